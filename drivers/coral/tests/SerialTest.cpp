@@ -1,0 +1,165 @@
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+#include <testing/FakeCutter.h>
+#include <testing/FakePort.h>
+#include <win32/user.h>
+
+#include "CoralTest.h"
+
+namespace {
+
+// The driver on COM1, which the port library's table leads to a fake cutter on a
+// pseudo-terminal.
+class SerialTest : public CoralTest {
+protected:
+    void SetUp() override {
+        CoralTest::SetUp();
+        if (!cutter_.IsOpen()) GTEST_SKIP() << "no pseudo-terminal";
+        port_ = std::make_unique<FakePort>("COM1", cutter_.PortPath());
+    }
+    void TearDown() override {
+        port_.reset();
+        CoralTest::TearDown();
+    }
+
+    PlotterDriver* AttachSerial(const std::string& keys) { return Attach("Device=COM1\n" + keys); }
+
+    FakeCutter cutter_;
+    std::unique_ptr<FakePort> port_;
+};
+
+TEST_F(SerialTest, CutWaitsWhileTheCutterHoldsTheLine) {
+    ini_ = Path("Devices.ini");
+    std::filesystem::copy_file(CORAL_DEVICES_INI, ini_); // Device=COM1 with XON/XOFF
+    PlotterDriver* d = Bind("Generic HP-GL Cutter");
+    ASSERT_NE(d, nullptr);
+    const std::string expected = "IN;PR;SP1;VS20;PU400,400;PD800,0;PD0,800;PD-800,0;PD0,-800;"
+                                 "PU;SP0;";
+    d->Init();
+    // The cutter stops the line once the port is open (opening discards what came before).
+    cutter_.Hold();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string passedWhileHeld;
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        passedWhileHeld = cutter_.Received();
+        cutter_.Release();
+    });
+    auto start = std::chrono::steady_clock::now();
+    d->HPStart();
+    d->HPEnd();
+    d->Start(1);
+    d->SetSpeed(d->cutSpeed);
+    d->MoveTo(400, 400);
+    d->LineTo(1200, 400);
+    d->LineTo(1200, 1200);
+    d->LineTo(400, 1200);
+    d->LineTo(400, 400);
+    d->End();
+    auto took = std::chrono::steady_clock::now() - start;
+    d->Exit();
+    release.join();
+    EXPECT_TRUE(cutter_.LineSettings().xonXoff);
+    EXPECT_TRUE(cutter_.WaitForReceived(expected));
+    EXPECT_EQ(cutter_.Received(), expected);
+    EXPECT_EQ(passedWhileHeld, "");
+    EXPECT_GE(took, std::chrono::milliseconds(250)); // End waited for the line to drain
+    EXPECT_GT(plotter_.polls, 0);
+    EXPECT_EQ(plotter_.aborted, 0);
+}
+
+TEST_F(SerialTest, SheetSizeTakesOnlyPositiveLimits) {
+    struct Case {
+        std::string reply;
+        int result;
+        LONG maxX, maxY;
+    } cases[] = {
+        {"0,0,40000,24000\r", 1, 40000, 24000},
+        {"0,0,30000\r", 1, 30000, 18800},  // no third comma: max y stays
+        {"0,0,abc,-5\r", 0, 80000, 18800}, // garbled: nothing taken
+        {"0,0,0,0;", 0, 80000, 18800},
+        {"", 0, 80000, 18800}, // no answer
+    };
+    for (const Case& c : cases) {
+        PlotterDriver* d = AttachSerial("GetPlottingArea=OH;\nMaxX=2000\nMaxY=470");
+        cutter_.ClearReceived();
+        cutter_.SetReply("OH;", c.reply);
+        EXPECT_EQ(d->ReadSheetSize(), c.result) << c.reply;
+        EXPECT_EQ(d->maxX, c.maxX) << c.reply;
+        EXPECT_EQ(d->maxY, c.maxY) << c.reply;
+        EXPECT_EQ(cutter_.Received(), "OH;");
+    }
+}
+
+TEST_F(SerialTest, SheetSizeInGPGL) {
+    PlotterDriver* d = AttachSerial("GetPlottingArea=unused\nisGPGL=1");
+    cutter_.SetReply("U", "100 200\x03");
+    cutter_.SetReply("[", "40100 24200\x03");
+    EXPECT_EQ(d->ReadSheetSize(), 1);
+    EXPECT_EQ(d->maxX, 40000);
+    EXPECT_EQ(d->maxY, 24000);
+    EXPECT_EQ(cutter_.Received(), "U[");
+}
+
+TEST_F(SerialTest, SheetSizeOnlyOverPortsThatAnswer) {
+    PlotterDriver* d = Attach("GetPlottingArea=OH;"); // a file
+    EXPECT_EQ(d->ReadSheetSize(), 0);
+    d = AttachSerial("");
+    EXPECT_EQ(d->ReadSheetSize(), 0);
+    EXPECT_EQ(cutter_.Received(), "");
+}
+
+TEST_F(SerialTest, HeadPositionIsReadSecondCoordinateFirst) {
+    PlotterDriver* d = AttachSerial("GetHeadPos=OA;\nOrigoPos=1\nPaperWidth=100");
+    cutter_.SetReply("OA;", "1000,2000,1\r");
+    EXPECT_EQ(d->ReadHeadPos(), 1);
+    LONG x = 0, y = 0;
+    d->GetHeadPos(x, y);
+    EXPECT_EQ(x, 2000);
+    EXPECT_EQ(y, 3000); // 4000 - 1000: back into driver axes
+    EXPECT_EQ(cutter_.Received(), "OA;");
+
+    cutter_.SetReply("OA;", "");
+    EXPECT_EQ(d->ReadHeadPos(), 0);
+}
+
+TEST_F(SerialTest, MarkerSearch) {
+    PlotterDriver* d = AttachSerial("FindSynchMarkers=FM#,#;\nGetSynchMarkers=GM;");
+    EXPECT_EQ(d->CanAutoCalibrate(), 1);
+    cutter_.SetReply("GM;", "1,2 3,4 5,6\r");
+    PushMessageBoxAnswer(IDOK);
+    LONG r[6] = {-1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(d->AutoCalibrate(0, 500, 100, 200, 900, 0, r[0], r[1], r[2], r[3], r[4], r[5]), 1);
+    const LONG expected[] = {4, 3, 2, 1, 6, 5};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(r[i], expected[i]) << i;
+    EXPECT_EQ(cutter_.Received(), "FM300,800;GM;");
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+
+    cutter_.SetReply("GM;", "1,2,3,4,5\r");
+    PushMessageBoxAnswer(IDOK);
+    LONG s[6] = {-1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(d->AutoCalibrate(0, 500, 100, 200, 900, 0, s[0], s[1], s[2], s[3], s[4], s[5]), 0);
+    EXPECT_EQ(s[0], -1);
+}
+
+TEST_F(SerialTest, AutoCalibrationNeedsAnAnsweringPortAndBothTemplates) {
+    struct Case {
+        const char* keys;
+        int expected;
+    } cases[] = {
+        {"Device=COM1\nFindSynchMarkers=FM;\nGetSynchMarkers=GM;", 1},
+        {"Device=com9\nFindSynchMarkers=FM;\nGetSynchMarkers=GM;", 1},
+        {"Device=usb\nFindSynchMarkers=FM;\nGetSynchMarkers=GM;", 1},
+        {"Device=COM1\nFindSynchMarkers=FM;", 0},
+        {"Device=LPT1\nFindSynchMarkers=FM;\nGetSynchMarkers=GM;", 0},
+        {"FindSynchMarkers=FM;\nGetSynchMarkers=GM;", 0}, // a file
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Attach(c.keys)->CanAutoCalibrate(), c.expected) << c.keys;
+}
+
+} // namespace
