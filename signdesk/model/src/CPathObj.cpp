@@ -2,12 +2,14 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CWnd.h"
 #include "model/HashBytes.h"
+#include "pathkit/KnownCopy.h"
 #include "pathkit/NonLinearTrans.h"
 #include "pathkit/NumericToolkit.h"
 #include "pathkit/TMatrix.h"
@@ -24,15 +26,36 @@ bool IsOpenOrEmpty(const SubPath& sp) {
     return s.x != e.x || s.y != e.y;
 }
 
+namespace {
+
+// HashBytes over N bytes (N < 23, so the shift is the position + 1), unrolled: the stamp of
+// a large path is this per member.
+template <DWORD N> DWORD MixBytes(const BYTE* bytes, DWORD h) {
+    static_assert(N < 23);
+    for (DWORD i = 0; i < N; ++i) {
+        const DWORD b = DWORD(bytes[i]) + 17;
+        h += b;
+        h ^= b << (i + 1);
+    }
+    return h;
+}
+
+} // namespace
+
 void HashPathMember(const PathMember& pm, DWORD* hash) {
     const WORD flags = WORD(pm.flags & ~PM_CHANGED);
-    HashBytes(&flags, 2, hash);
+    BYTE bytes[16];
+    std::memcpy(bytes, &flags, 2);
+    DWORD h = MixBytes<2>(bytes, *hash);
     const float ends[4] = {pm.start.x, pm.start.y, pm.end.x, pm.end.y};
-    HashBytes(ends, sizeof ends, hash);
+    std::memcpy(bytes, ends, 16);
+    h = MixBytes<16>(bytes, h);
     if (pm.flags & PM_CURVE) {
         const float ctrls[4] = {pm.ctrl1.x, pm.ctrl1.y, pm.ctrl2.x, pm.ctrl2.y};
-        HashBytes(ctrls, sizeof ctrls, hash);
+        std::memcpy(bytes, ctrls, 16);
+        h = MixBytes<16>(bytes, h);
     }
+    *hash = h;
 }
 
 CPathObj::CPathObj() {
@@ -95,7 +118,7 @@ CSignObj* CPathObj::HitTest(floatPoint& p, int layer, float tolerance, int mode,
     if (m_path.IsBeside(p, tolerance, sub, member, param)) {
         floatPoint onPath;
         m_path.subPaths[std::uint16_t(sub)].members[std::uint16_t(member)].GetPointAt(param,
-                                                                                    onPath);
+                                                                                      onPath);
         p = onPath;
         return this;
     }
@@ -176,7 +199,8 @@ void CPathObj::CopyInto(CPathObj* pCopy) {
 
 CSignObj* CPathObj::Duplicate() {
     auto* pCopy = new CPathObj;
-    static_cast<Path&>(pCopy->m_path) = Path(m_path);
+    // What is known of the contours holds for the copy's equal ones: not worked out again.
+    static_cast<Path&>(pCopy->m_path) = KnownCopy(m_path);
     CopyInto(pCopy);
     return pCopy;
 }

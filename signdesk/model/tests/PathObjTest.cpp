@@ -15,6 +15,7 @@
 #include "mfc/CMetaFileDC.h"
 #include "model/CPathObj.h"
 #include "model/CSign.h"
+#include "model/HashBytes.h"
 #include "model/ViewColors.h"
 #include "pathkit/AIWriter.h"
 #include "pathkit/ColorWPFWriter.h"
@@ -132,6 +133,32 @@ TEST(PathObjTest, StampFollowsGeometryAndSelectionNotTheChangedBit) {
     EXPECT_NE(o.m_nStamp, base);
     CPathObj empty;
     EXPECT_EQ(empty.GetBBox(), nullptr);
+}
+
+// The member's stamp is HashBytes over its flags word (the changed bit cleared), its ends and,
+// for a curve, its control points, each call starting its positions again.
+TEST(PathObjTest, MemberStampIsHashBytesOverItsFields) {
+    PathMember line({1.5f, -2.25f}, {30.125f, 4});
+    line.flags = PM_SELECTED | PM_CHANGED;
+    PathMember curve({0, 0}, {10, 10});
+    curve.flags = PM_CURVE;
+    curve.ctrl1 = {3.5f, -1};
+    curve.ctrl2 = {7, 12.75f};
+    for (const PathMember& m : {line, curve}) {
+        SCOPED_TRACE(m.flags);
+        DWORD expected = 7;
+        const WORD flags = WORD(m.flags & ~PM_CHANGED);
+        HashBytes(&flags, 2, &expected);
+        const float ends[4] = {m.start.x, m.start.y, m.end.x, m.end.y};
+        HashBytes(ends, 16, &expected);
+        if (m.flags & PM_CURVE) {
+            const float ctrls[4] = {m.ctrl1.x, m.ctrl1.y, m.ctrl2.x, m.ctrl2.y};
+            HashBytes(ctrls, 16, &expected);
+        }
+        DWORD stamp = 7;
+        HashPathMember(m, &stamp);
+        EXPECT_EQ(stamp, expected);
+    }
 }
 
 TEST(PathObjTest, MirrorKeepsContoursAndHolesOpposite) {

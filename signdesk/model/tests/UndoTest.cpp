@@ -63,6 +63,13 @@ TEST(HashBytesTest, RunningValueOverFields) {
     HashBytes(two, 2, &once);
     EXPECT_EQ(twice, (51u + 17u) ^ (17u << 1));
     EXPECT_EQ(once, (51u + 17u) ^ (17u << 2));
+    // Past 22 bytes the shift starts again at 0: bytes 0..29 from 0.
+    BYTE run[30];
+    for (int i = 0; i < 30; ++i)
+        run[i] = BYTE(i);
+    DWORD longRun = 0;
+    HashBytes(run, sizeof run, &longRun);
+    EXPECT_EQ(longRun, 244915330u);
 }
 
 TEST(UndoTest, RecordingTwiceWithoutAChangeGivesZero) {
