@@ -210,15 +210,14 @@ bool FiniteClosed(Path& path) {
     return true;
 }
 
-// Path::Prepare of the united contours (prepared) followed by the far contours of a prepared
-// path whose other contours are `near`, into joined, without asking every pair of contours
-// again: a far contour keeps the far holders it had, loses the near ones and gains the
-// united ones around it; a united contour keeps its united holders and gains the far ones.
-// Containment, the stable order and the turns are Prepare's own, and a contour whose depth
-// keeps its parity keeps the turn Prepare found for it, so joined is what Prepare makes of
-// the contours. False (nothing moved) for a box that is no finite number or an open contour:
-// Prepare decides then.
-bool PrepareJoined(Path& united, Path& far, Path& near, Path& joined) {
+// The depths Path::Prepare gives the united contours (prepared) followed by the far contours
+// of a prepared path whose other contours are `near`, without asking every pair of contours
+// again: a far contour keeps the far holders it had, loses the near ones and gains the united
+// ones around it; a united contour keeps its united holders and gains the far ones.
+// Containment is Prepare's own. False for a box that is no finite number or an open contour
+// (Prepare decides then), or for far contours whose depths were not Prepare's. Only what is
+// known of the contours (their boxes and clusters) is worked out on the way.
+bool JoinedDepths(Path& united, Path& far, Path& near, std::vector<int>& depth) {
     if (!FiniteClosed(united) || !FiniteClosed(far) || !FiniteClosed(near)) return false;
     Holders nearHolders(near), unitedHolders(united), farHolders(far);
     for (const SubPath& sp : far.subPaths) {
@@ -230,58 +229,175 @@ bool PrepareJoined(Path& united, Path& far, Path& near, Path& joined) {
     nearHolders.Index();
     unitedHolders.Index();
     farHolders.Index();
-    std::vector<int> depth;
+    depth.clear();
     for (SubPath& sp : united.subPaths)
         depth.push_back(sp.depth + farHolders.Around(sp));
     for (SubPath& sp : far.subPaths)
         depth.push_back(sp.depth - nearHolders.Around(sp) + unitedHolders.Around(sp));
-    if (std::any_of(depth.begin(), depth.end(), [](int d) { return d < 0; }))
-        return false; // the far contours' depths were not Prepare's
+    return std::none_of(depth.begin(), depth.end(), [](int d) { return d < 0; });
+}
+
+std::int16_t DepthOf(int d) {
+    return std::int16_t(std::min(d, int(INT16_MAX)));
+}
+
+// Whether the contour at depth d turns the other way than it does now.
+bool ParityChanges(const SubPath& sp, int d) {
+    return (sp.depth & 1) != (DepthOf(d) & 1);
+}
+
+// Gives sp depth d, turned as Prepare turns it where the parity of its depth changes: a
+// contour whose depth keeps its parity keeps the turn Prepare found for it. The turn does not
+// depend on the order, so it may be settled before the sort.
+void SetDepth(SubPath& sp, int d) {
+    const bool turn = ParityChanges(sp, d);
+    sp.depth = DepthOf(d);
+    if (!turn) return;
+    sp.CalcRotation();
+    if ((sp.depth & 1) ? sp.rotation < 0 : sp.rotation >= 0) sp.Reverse();
+}
+
+// The united contours followed by the far ones at their depths, into joined, in Prepare's
+// (stable) order.
+void Join(Path& united, Path& far, const std::vector<int>& depth, Path& joined) {
     joined.Concat(united);
     joined.Concat(far);
     SubPathEClassDynArr& all = joined.subPaths;
-    for (std::uint16_t i = 0; i < all.Filled(); ++i) {
-        SubPath& sp = all[i];
-        const auto d = std::int16_t(std::min(depth[i], int(INT16_MAX)));
-        const bool parityKept = (sp.depth & 1) == (d & 1);
-        sp.depth = d;
-        if (parityKept) continue;
-        // The turn does not depend on the order, so it may be settled before the sort.
-        sp.CalcRotation();
-        if ((d & 1) ? sp.rotation < 0 : sp.rotation >= 0) sp.Reverse();
-    }
-    // Stable, as Prepare sorts.
+    for (std::uint16_t i = 0; i < all.Filled(); ++i)
+        SetDepth(all[i], depth[i]);
     all.Sort(CompareForPrepare);
-    return true;
+}
+
+// b's contours taken into a path of their own for the work and put back in their places
+// unless the result took them: moving a contour moves its buffers, so one put back is as it
+// was, whatever was known of it.
+class TakenContours {
+public:
+    explicit TakenContours(Path& b) : b_(b) {}
+    TakenContours(const TakenContours&) = delete;
+    TakenContours& operator=(const TakenContours&) = delete;
+    ~TakenContours() {
+        if (!kept_) PutBack();
+    }
+    // Moves the marked contours of b into taken, in their order.
+    void Take(const std::vector<char>& marked, Path& taken) {
+        std::uint16_t n = 0;
+        for (char m : marked)
+            n = std::uint16_t(n + (m != 0));
+        // With the room made first, the moves cannot fail half-way.
+        taken.subPaths.Grow(n);
+        slots_.reserve(n);
+        depths_.reserve(n);
+        taken_ = &taken;
+        for (std::uint16_t i = 0; i < marked.size(); ++i) {
+            if (!marked[i]) continue;
+            slots_.push_back(i);
+            depths_.push_back(b_.subPaths[i].depth);
+            taken.AddSubPath(b_.subPaths[i]);
+        }
+    }
+    // Puts the contour taken k-th back into b; a copy of it stays in its place in the taken
+    // path, so that it may change.
+    void CopyBack(std::uint16_t k) {
+        SubPath& sp = taken_->subPaths[k];
+        SubPath copy(sp);
+        CarryClusters(sp, copy);
+        b_.subPaths[std::uint16_t(slots_[k])] = sp;
+        sp = copy;
+        slots_[k] = NotTaken;
+    }
+    // Every contour back into b, with the depth it had.
+    void PutBack() {
+        for (std::size_t k = 0; k < slots_.size(); ++k) {
+            if (slots_[k] == NotTaken) continue;
+            SubPath& sp = taken_->subPaths[std::uint16_t(k)];
+            sp.depth = depths_[k];
+            b_.subPaths[std::uint16_t(slots_[k])] = sp;
+        }
+        slots_.clear();
+    }
+    // The result holds the taken contours now.
+    void Keep() { kept_ = true; }
+
+private:
+    static constexpr std::uint32_t NotTaken = 0x10000;
+    Path& b_;
+    Path* taken_ = nullptr;
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::int16_t> depths_;
+    bool kept_ = false;
+};
+
+// Copies of the marked contours of b (what is known of them kept), into copies.
+void CopyMarked(Path& b, const std::vector<char>& marked, Path& copies) {
+    for (std::uint16_t i = 0; i < b.subPaths.Filled(); ++i) {
+        if (!marked[i]) continue;
+        SubPath copy(b.subPaths[i]);
+        CarryClusters(b.subPaths[i], copy);
+        copies.AddSubPath(copy);
+    }
 }
 
 // The union with a path in normal form works on its contours that meet a's: an outer contour
 // that meets a comes with it (a hole or island inside it lies in its box), and those left out
 // touch neither a's contours nor the others, so the result stays in normal form as well.
-int UniteNearContours(Path& a, Path& b, Path& out) {
+// With take, the far contours are moved from b into out rather than copied (b is left with
+// its near ones and empty places); b is as it was when this throws.
+int UniteNearContours(Path& a, Path& b, Path& out, bool take) {
     const float accuracy = b.accuracy;
-    Path near(accuracy), far(accuracy);
-    for (const SubPath& sp : b.subPaths) {
-        bool meets = std::any_of(a.subPaths.begin(), a.subPaths.end(),
-                                 [&](const SubPath& p) { return Meet(p.ctrlBox, sp.ctrlBox); });
-        SubPath copy(sp);
-        CarryClusters(sp, copy);
-        (meets ? near : far).AddSubPath(copy);
+    const std::uint16_t n = b.subPaths.Filled();
+    std::vector<char> isNear(n), isFar(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const SubPath& sp = b.subPaths[i];
+        isNear[i] = std::any_of(a.subPaths.begin(), a.subPaths.end(),
+                                [&](const SubPath& p) { return Meet(p.ctrlBox, sp.ctrlBox); });
+        isFar[i] = !isNear[i];
+        // An empty contour would leave the taken path when validated.
+        if (!sp.members.Filled()) take = false;
     }
+    Path near(accuracy), far(accuracy);
+    CopyMarked(b, isNear, near);
     // Contours of a path in normal form, with every one around them: in normal form too.
     near.Validate(SP_ALL_INVALID);
     near.MarkNormal();
+    TakenContours taken(b);
+    if (take) {
+        taken.Take(isFar, far);
+    } else {
+        CopyMarked(b, isFar, far);
+    }
     Path result(accuracy);
     const int code = SafeMerge(a, near, result);
     MakeNormal(code, result);
     const bool normal = result.IsNormal() || !result.subPaths.Filled();
     result.ClosePath();
     Path joined(accuracy);
-    if (!(normal && code == 0) || !PrepareJoined(result, far, near, joined)) {
+    std::vector<int> depth;
+    if (normal && code == 0 && JoinedDepths(result, far, near, depth)) {
+        // A taken contour that is to turn is turned as a copy: the one put back stays as it was.
+        if (take)
+            for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k)
+                if (ParityChanges(far.subPaths[k], depth[result.subPaths.Filled() + k]))
+                    taken.CopyBack(k);
+        const std::uint16_t united = result.subPaths.Filled();
+        // The turns first: what may fail is done before the taken contours change.
+        for (std::uint16_t i = 0; i < united; ++i)
+            SetDepth(result.subPaths[i], depth[i]);
+        for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k)
+            if (ParityChanges(far.subPaths[k], depth[united + k]))
+                SetDepth(far.subPaths[k], depth[united + k]);
+        Join(result, far, depth, joined);
+    } else {
+        if (take) {
+            taken.PutBack();
+            far.subPaths.Destroy();
+            CopyMarked(b, isFar, far);
+        }
         joined.Concat(result);
         joined.Concat(far);
         joined.Prepare();
     }
+    taken.Keep();
     joined.RefreshBBoxes();
     if (normal && code == 0) joined.MarkNormal();
     out.ClosePath();
@@ -297,7 +413,7 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
     b.ClosePath();
     if (op == 1 && b.IsNormal()) {
         b.Validate(SP_CTRLBOX_INVALID);
-        return UniteNearContours(a, b, out);
+        return UniteNearContours(a, b, out, false);
     }
     float accuracy = Path::ValidAccuracy(b.accuracy);
     PathGroup islands = Islands(b, accuracy);
@@ -331,5 +447,22 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
     if (op != 2) result.Concat(far);
     Replace(out, result);
     if (normal) out.MarkNormal();
+    return code;
+}
+
+int CombineNearIslandsInto(int op, Path& a, Path& b) {
+    a.ClosePath();
+    a.Validate(SP_CTRLBOX_INVALID);
+    b.ClosePath();
+    Path result(Path::ValidAccuracy(b.accuracy));
+    int code;
+    if (op == 1 && b.IsNormal()) {
+        b.Validate(SP_CTRLBOX_INVALID);
+        code = UniteNearContours(a, b, result, true);
+    } else {
+        code = CombineNearIslands(op, a, b, result);
+    }
+    result.ClosePath();
+    b = std::move(result);
     return code;
 }

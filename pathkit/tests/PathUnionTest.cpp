@@ -6,9 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "MemoryFailure.h"
 #include "PathTestUtil.h"
 #include "pathkit/AbortHandler.h"
 #include "pathkit/Exceptions.h"
+#include "pathkit/KnownCopy.h"
 #include "pathkit/PathCombination.h"
 #include "pathkit/PathUnion.h"
 
@@ -332,6 +334,86 @@ TEST(CombineNearIslands, ClicksLeaveWhatAFullPrepareLeaves) {
     // Rings 0 and 8 (outer 18 x 10, holes 4 x 4 twice), corner square, ring at (16,12),
     // the bridged rings, the far ring and its island: only the counts are checked here.
     EXPECT_EQ(s.holes, 6);
+}
+
+// The three rings in normal form and the clicks into them: a ring overlapping the first, an
+// island in the last one's hole.
+Path ThreeRings() {
+    Path target(Acc);
+    for (Path r : {Ring(0, 0, 10, 3), Ring(100, 0, 30, 5), Ring(200, 0, 40, 4)})
+        target.Concat(r);
+    for (int i = 0; i < 2 && !target.IsNormal(); ++i)
+        target.Normalize();
+    return target;
+}
+
+// Into the target itself, the far contours moved rather than copied: the same result, member
+// for member, as into a path of its own, known in normal form as that one is.
+TEST(CombineNearIslandsInto, GivesWhatCombiningIntoAnotherPathGives) {
+    Path target = ThreeRings();
+    ASSERT_TRUE(target.IsNormal());
+    std::vector<Path> clicks;
+    clicks.push_back(Ring(8, 0, 10, 3));
+    clicks.emplace_back(Acc);
+    Square(clicks.back(), 210, 10, 5, false);
+    clicks.emplace_back(Acc); // meets nothing
+    Square(clicks.back(), 400, 0, 5, false);
+    for (int op : {1, 2, 3}) {
+        Path into = KnownCopy(target), other = KnownCopy(target);
+        for (std::size_t c = 0; c < clicks.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "op " << op << " click " << c);
+            Path s1(clicks[c]), s2(clicks[c]), out(Acc);
+            const int expected = CombineNearIslands(op, s1, other, out);
+            EXPECT_EQ(expected, CombineNearIslandsInto(op, s2, into));
+            EXPECT_EQ(Describe(out), Describe(into));
+            EXPECT_EQ(out.IsNormal(), into.IsNormal());
+            other.subPaths.Destroy();
+            other.Concat(out);
+        }
+    }
+}
+
+// Stopped by the abort handler at any of its polls, or refused memory anywhere, the target is
+// as it was, still known in normal form, with its far contours back in their places.
+TEST(CombineNearIslandsInto, LeavesTheTargetAsItWasWhenStopped) {
+    const Path fixture = ThreeRings();
+    const std::string before = Describe(fixture);
+    CountingHandler counter;
+    int requests = 0;
+    {
+        HandlerScope scope(&counter);
+        Path target = KnownCopy(fixture), source(Ring(8, 0, 10, 3));
+        SdResetMemoryTesting();
+        ASSERT_EQ(0, CombineNearIslandsInto(1, source, target));
+        requests = SdHeapRequestCount();
+    }
+    ASSERT_GE(counter.polls, 1);
+    for (int k = 1; k <= counter.polls; ++k) {
+        SCOPED_TRACE(testing::Message() << "abort at poll " << k);
+        CountingHandler stop;
+        stop.abortAt = k;
+        HandlerScope scope(&stop);
+        Path target = KnownCopy(fixture), source(Ring(8, 0, 10, 3));
+        EXPECT_THROW(CombineNearIslandsInto(1, source, target), AbortedError);
+        EXPECT_EQ(before, Describe(target));
+        EXPECT_TRUE(target.IsNormal());
+    }
+    ASSERT_GE(requests, 10);
+    int refusedThrew = 0;
+    for (int after = 0; after < requests; after += 1 + requests / 40) {
+        SCOPED_TRACE(testing::Message() << "refused after " << after);
+        Path target = KnownCopy(fixture), source(Ring(8, 0, 10, 3));
+        MemoryFailureScope refuse;
+        refuse.Refuse(1, after);
+        try {
+            CombineNearIslandsInto(1, source, target);
+        } catch (const NoMemory&) {
+            ++refusedThrew;
+            EXPECT_EQ(before, Describe(target));
+            EXPECT_TRUE(target.IsNormal());
+        }
+    }
+    EXPECT_GT(refusedThrew, 0);
 }
 
 } // namespace unionfixture

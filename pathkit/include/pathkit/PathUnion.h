@@ -38,3 +38,7 @@ private:
 // even-odd rule. out's sub-paths are replaced and prepared; out may not be a or b. Returns
 // the combination's result (0 success).
 PATHKIT_API int CombineNearIslands(int op, Path& a, Path& b, Path& out);
+// CombineNearIslands into b itself: b's sub-paths give way to the combination's result.
+// b's contours that take no part move into the result rather than being copied; b is as it
+// was when this throws.
+PATHKIT_API int CombineNearIslandsInto(int op, Path& a, Path& b);

@@ -381,13 +381,9 @@ int CSignObj::ApplyBooleanOp(int operation, Path& other) {
     // Set only when it changes, so that a path known in normal form stays known.
     if (pPath->accuracy != Path::ValidAccuracy(other.accuracy)) pPath->SetAccuracy(other.accuracy);
     Path copy(other);
-    Path result(Path::ValidAccuracy(other.accuracy));
     // Only the islands of the path that meet the other path take part; the region is that of
-    // the plain guarded operation.
-    int code = CombineNearIslands(operation, copy, *pPath, result);
-    pPath->ClosePath();
-    result.ClosePath();
-    *pPath = std::move(result);
+    // the plain guarded operation. The others move into the result as they are.
+    int code = CombineNearIslandsInto(operation, copy, *pPath);
     pPath->Prepare();
     UpdateStamp();
     return code;
