@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <imaging/KovaFilter.h>
+#include <win32/ModuleTesting.h>
 #include <win32/module.h>
 #include <win32/resource.h>
 
@@ -353,6 +354,53 @@ TEST(SunRasterPeers, NetpbmBothWays) {
     const std::string back = TempPath("back.ppm");
     ASSERT_TRUE(imagingtest::RunShell("rasttopnm " + ours + " > " + back));
     EXPECT_EQ(imagingtest::ReadPnm(back), imagingtest::PixelsOf(dib));
+    GlobalFree(dib);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SunRasterHost, MissingToolkitLibraries) {
+    const std::string ras = TempPath("libraries.ras");
+    WriteBytes(ras, Sun(3, 2, 8, 2, {}, {0x80, 7, 9}));
+    HGLOBAL dib = imagingtest::MakePicture(4, 3, 24);
+    const std::string png = TempPath("libraries.png");
+    ASSERT_EQ(imagingtest::Save(dib, png, IMG_PNG, 0), IMG_SUCCESS);
+    struct Case {
+        const char* library;
+        int result; // of loading the Sun file
+        const char* cause;
+    };
+    const Case cases[] = {
+        {KOVA_KERNEL_MODULE, IMG_ERR_FORMAT, "kovakern.so is missing"},
+        // Sun raster needs neither the fax codec nor the file library.
+        {KOVA_FAX_MODULE, IMG_SUCCESS, ""},
+        {KOVA_FILE_MODULE, IMG_SUCCESS, ""},
+    };
+    for (const Case& c : cases) {
+        SdSetModuleMissing(c.library, true);
+        int result = 0;
+        HGLOBAL loaded = imagingtest::Load(ras, &result);
+        EXPECT_EQ(result, c.result) << c.library;
+        EXPECT_STREQ(KovaFilterCause(), c.cause) << c.library;
+        if (loaded != nullptr) GlobalFree(loaded);
+        HGLOBAL other = imagingtest::Load(png, &result);
+        EXPECT_NE(other, nullptr) << c.library;
+        if (other != nullptr) GlobalFree(other);
+        if (c.result != IMG_SUCCESS) {
+            // Through its ordinal the module fails before it opens the file.
+            MemoryFiles files(Sun(2, 1, 8, 1, {}, {1, 2}));
+            Entries e;
+            Calls calls;
+            KOVAFLTBITMAP target{};
+            KOVAFLTLOADREQUEST request{"mem", &target, 4096, Calls::Take, &calls, 0};
+            EXPECT_EQ(e.load(&request), FLT_ERR_READ);
+            EXPECT_EQ(files.opened, 0);
+            EXPECT_TRUE(calls.flags.empty());
+        }
+        SdSetModuleMissing(c.library, false);
+    }
     GlobalFree(dib);
 }
 

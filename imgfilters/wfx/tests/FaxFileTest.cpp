@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <imaging/KovaFilter.h>
+#include <win32/ModuleTesting.h>
 #include <win32/module.h>
 #include <win32/resource.h>
 
@@ -289,6 +290,49 @@ TEST(FaxFilePeers, NetpbmPagesInOurHeaders) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(imagingtest::PixelsOf(back), imagingtest::ReadPnm(pbm));
     GlobalFree(back);
+}
+
+} // namespace
+
+namespace {
+
+// Marks a toolkit library missing for the length of a scope.
+struct MissingLibrary {
+    const char* name;
+    explicit MissingLibrary(const char* n) : name(n) { SdSetModuleMissing(name, true); }
+    ~MissingLibrary() { SdSetModuleMissing(name, false); }
+};
+
+TEST(FaxFileHost, WithoutTheFaxCodecFaxFilesFailByName) {
+    std::vector<BYTE> file;
+    AddPage(file, KOVA_FAX_G4, kPages[0]);
+    const std::string fax = FaxTemp("nocodec.fxs");
+    PutFax(fax, file);
+    HGLOBAL dib = imagingtest::MakePicture(4, 3, 24);
+    const std::string png = FaxTemp("nocodec.png");
+    ASSERT_EQ(imagingtest::Save(dib, png, IMG_PNG, 0), IMG_SUCCESS);
+    {
+        MissingLibrary missing(KOVA_FAX_MODULE);
+        int result = 0;
+        EXPECT_EQ(imagingtest::Load(fax, &result), nullptr);
+        EXPECT_EQ(result, IMG_ERR_FORMAT);
+        EXPECT_STREQ(KovaFilterCause(), "kovafax.so is missing");
+        EXPECT_EQ(imagingtest::Save(dib, FaxTemp("nocodec-out.fxs"), IMG_WFX_G4, 0),
+                  IMG_ERR_UNSUPPORTED);
+        EXPECT_STREQ(KovaFilterCause(), "kovafax.so is missing");
+        // Called through its ordinal, the module fails before opening anything.
+        Collected rows;
+        EXPECT_EQ(LoadPage(fax, 0, rows), FLT_ERR_READ);
+        EXPECT_TRUE(rows.flags.empty());
+        // The toolkit's own formats still load.
+        HGLOBAL back = imagingtest::Load(png);
+        ASSERT_NE(back, nullptr);
+        GlobalFree(back);
+    }
+    Collected rows;
+    EXPECT_EQ(LoadPage(fax, 0, rows), 1);
+    EXPECT_EQ(rows.rows, kPages[0]);
+    GlobalFree(dib);
 }
 
 } // namespace
