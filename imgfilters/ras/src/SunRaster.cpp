@@ -268,7 +268,14 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
 
     const int depth = bits == 4 ? 8 : bits;
     const DWORD sunStride = DWORD((std::uint64_t(width) * unsigned(depth) + 15) / 16 * 2);
-    const int mapLength = bits <= 8 ? 3 * entries : 0;
+    // A black-and-white picture goes without a map, 1 black, as the format's readers expect
+    // (some ignore a map at 1 bit); other two-colour pictures keep theirs.
+    auto isGrey = [&](int i, BYTE v) {
+        return table[i].rgbRed == v && table[i].rgbGreen == v && table[i].rgbBlue == v;
+    };
+    const bool blackFirst = bits == 1 && isGrey(0, 0) && isGrey(1, 255);
+    const bool whiteFirst = bits == 1 && isGrey(0, 255) && isGrey(1, 0);
+    const int mapLength = bits <= 8 && !blackFirst && !whiteFirst ? 3 * entries : 0;
     BYTE head[32 + 768] = {};
     std::memcpy(head, kMagic, 4);
     PutBe32(head + 4, std::uint32_t(width));
@@ -278,7 +285,7 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     PutBe32(head + 20, kTypeStandard);
     PutBe32(head + 24, mapLength > 0 ? 1 : 0);
     PutBe32(head + 28, std::uint32_t(mapLength));
-    for (int i = 0; i < entries; ++i) {
+    for (int i = 0; i < (mapLength > 0 ? entries : 0); ++i) {
         head[32 + i] = table[i].rgbRed;
         head[32 + entries + i] = table[i].rgbGreen;
         head[32 + 2 * entries + i] = table[i].rgbBlue;
@@ -298,7 +305,13 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
         } else if (bits == 24) {
             std::memcpy(s.row, in, std::uint64_t(width) * 3); // B, G, R as the standard type keeps
         } else {
-            std::memcpy(s.row, in, (std::uint64_t(width) * unsigned(bits) + 7) / 8);
+            const std::size_t bytes = (std::uint64_t(width) * unsigned(bits) + 7) / 8;
+            std::memcpy(s.row, in, bytes);
+            if (blackFirst) // index 1 is white: turned to 1 black
+                for (std::size_t i = 0; i < bytes; ++i)
+                    s.row[i] = BYTE(~s.row[i]);
+            if (bits == 1 && width % 8 != 0) // the padding stays 0
+                s.row[bytes - 1] &= BYTE(0xFF << (8 - width % 8));
         }
         if (flt::Write(s.file, s.row, sunStride) != int(sunStride)) return IMG_ERR_WRITE;
     }
