@@ -1,5 +1,6 @@
 // Fuzz target of one filter module (its source compiled in, FILTER_SOURCE): fltInfo, then fltLoad,
-// on bytes served from memory through the filter services.
+// on bytes served from memory through the filter services, reached as the module reaches them
+// (the toolkit's modules in the program folder).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KovaTestingSetFilterServices(&services);
     g_data = data;
     g_size = size;
+    // The module's entries bind the toolkit's libraries themselves; called here by name, they
+    // need the binding around them.
+    flt::ServiceScope scope(flt::kKernel | flt::kFaxCodec | flt::kFileLibrary);
+    if (!scope.Bound()) std::abort();
     KOVAFLTINFO info{};
     KOVAFLTINFOREQUEST request{3, &info};
     if (FltInfo(&request) != 1) return 0;

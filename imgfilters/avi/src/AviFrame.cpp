@@ -9,9 +9,7 @@
 // naming their four-character code. The frame delay is the time of one sample (scale / rate
 // seconds), 0 when either is 0.
 #include <imaging/ImagingToolkit.h>
-#include <imaging/KovaFile.h>
 #include <imaging/KovaFilter.h>
-#include <imaging/KovaKern.h>
 #include <imgfilter/FilterEntry.h>
 #include <imgfilter/FilterRows.h>
 #include <win32/module.h>
@@ -65,8 +63,8 @@ struct Video {
 };
 
 int ReadAt(int file, long at, void* buffer, DWORD count) {
-    if (KovaFltSeek(file, at, 0) != at) return -1;
-    const int n = KovaFltRead(file, buffer, count);
+    if (flt::Seek(file, at, 0) != at) return -1;
+    const int n = flt::Read(file, buffer, count);
     return n < 0 ? -1 : n == int(count) ? 1 : 0;
 }
 
@@ -206,7 +204,7 @@ int Open(int file, Video& v) {
     const int r = ReadAt(file, 0, h, 12);
     if (r < 0) return FLT_ERR_READ;
     if (r == 0 || !Is(h, "RIFF") || !Is(h + 8, "AVI ")) return 0;
-    v.fileSize = KovaFltSeek(file, 0, 2);
+    v.fileSize = flt::Seek(file, 0, 2);
     if (v.fileSize < 12) return FLT_ERR_READ;
     const std::uint64_t riffEnd = std::uint64_t(Le32(h + 4)) + 8;
     const long end =
@@ -283,10 +281,10 @@ struct Buffers {
     BYTE* pixels = nullptr; // RLE: one byte a pixel, bottom row first
     BYTE* out = nullptr;    // the rows handed over
     ~Buffers() {
-        KovaFltFree(frame);
-        KovaFltFree(pixels);
-        KovaFltFree(out);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(frame);
+        flt::Free(pixels);
+        flt::Free(out);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -390,12 +388,18 @@ int DecodeMjpeg(const BYTE* data, std::uint32_t size, const Video& v, BYTE* out,
     if (block == nullptr) return IMG_ERR_MEMORY;
     std::memcpy(GlobalLock(block), data, size);
     GlobalUnlock(block);
-    KOVABITMAP bitmap;
-    KovaInitBitmap(&bitmap, 1, 1, 1);
-    const int r = KovaLoadMemory(block, &bitmap, 24, 0, 0, nullptr, nullptr, size);
+    // An empty descriptor, as the kernel prepares one for a load to fill.
+    KOVABITMAP bitmap{};
+    bitmap.structSize = sizeof bitmap;
+    bitmap.width = bitmap.height = bitmap.bitsPerPixel = 1;
+    const int r = flt::LoadMemory(block, &bitmap, 24, size);
     GlobalFree(block);
-    if (r != IMG_SUCCESS) return r == IMG_ERR_MEMORY ? r : FLT_ERR_FORMAT;
-    HGLOBAL dib = KovaDibFromBitmap(&bitmap);
+    if (r != IMG_SUCCESS) {
+        flt::FreeBitmap(&bitmap);
+        return r == IMG_ERR_MEMORY ? r : FLT_ERR_FORMAT;
+    }
+    HGLOBAL dib = flt::DibFromBitmap(&bitmap);
+    flt::FreeBitmap(&bitmap); // what the hand-over left, when memory was short
     const BYTE* p = dib != nullptr ? static_cast<const BYTE*>(GlobalLock(dib)) : nullptr;
     int result = FLT_ERR_FORMAT;
     if (p != nullptr) {
@@ -419,7 +423,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
         request->page < 0)
         return IMG_ERR_PARAM;
     Buffers b;
-    b.file = KovaFltOpen(request->path, 0, 0);
+    b.file = flt::Open(request->path, 0, 0);
     if (b.file < 0) return FLT_ERR_OPEN;
     Video v;
     if (const int r = Open(b.file, v); r != 1) return r == 0 ? FLT_ERR_FORMAT : r;
@@ -435,7 +439,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
             std::snprintf(cause, sizeof cause,
                           "AVI frames of coding %u at %d bits per pixel are not read", c, v.bits);
         }
-        KovaFltSetCause(cause);
+        flt::SetCause(cause);
         return FLT_ERR_FORMAT;
     }
     Finder finder;
@@ -456,12 +460,12 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     if (!rle && finder.last < 0) return FLT_ERR_FORMAT; // only dropped frames
     if (!rle && !IsMjpeg(v.compression) && finder.lastSize < capacity) return FLT_ERR_FORMAT;
 
-    b.frame = static_cast<BYTE*>(KovaFltAlloc(DWORD(capacity == 0 ? 1 : capacity)));
-    b.out = static_cast<BYTE*>(KovaFltAlloc(DWORD(outBytes)));
+    b.frame = static_cast<BYTE*>(flt::Alloc(DWORD(capacity == 0 ? 1 : capacity)));
+    b.out = static_cast<BYTE*>(flt::Alloc(DWORD(outBytes)));
     if (b.frame == nullptr || b.out == nullptr) return IMG_ERR_MEMORY;
     std::memset(b.out, 0, std::size_t(outBytes));
     if (rle) {
-        b.pixels = static_cast<BYTE*>(KovaFltAlloc(DWORD(pixels)));
+        b.pixels = static_cast<BYTE*>(flt::Alloc(DWORD(pixels)));
         if (b.pixels == nullptr) return IMG_ERR_MEMORY;
         std::memset(b.pixels, 0, std::size_t(pixels));
         RleFrames frames;
@@ -479,7 +483,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     }
 
     KOVAFLTBITMAP* bitmap = request->bitmap;
-    if (const int r = KovaFltAllocBitmap(bitmap, v.width, v.height, bits); r != IMG_SUCCESS)
+    if (const int r = flt::AllocBitmap(bitmap, v.width, v.height, bits); r != IMG_SUCCESS)
         return r == IMG_ERR_TOO_LARGE ? FLT_ERR_FORMAT : r;
     if (bits <= 8) {
         RGBQUAD table[256] = {};
@@ -490,7 +494,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
         for (std::uint32_t i = 0;
              i < count && std::uint64_t(header) + 4 * i + 4 <= std::uint64_t(v.formatSize); ++i)
             std::memcpy(&table[i], v.format + header + 4 * i, 4);
-        KovaFltCreatePalette(bitmap, table, entries);
+        flt::CreatePalette(bitmap, table, entries);
     }
     bitmap->perspective = 2;
     bitmap->colorOrder = 0;
@@ -545,4 +549,4 @@ int FltSave(KOVAFLTSAVEREQUEST*) {
 
 } // namespace
 
-IMGFILTER_ORDINAL_TABLE(FltInfo, FltLoad, FltSave)
+IMGFILTER_ORDINAL_TABLE(flt::kKernel | flt::kFileLibrary, FltInfo, FltLoad, FltSave)

@@ -58,8 +58,8 @@ int Numbers(const char* p, const char* end, long* out, int most) {
 // Reads and checks the header: 1, 0 for another format, or the module's failure code.
 int ReadHeader(int file, Header& h) {
     char text[kHeader];
-    if (KovaFltSeek(file, 0, 0) != 0) return FLT_ERR_READ;
-    const int got = KovaFltRead(file, text, kHeader);
+    if (flt::Seek(file, 0, 0) != 0) return FLT_ERR_READ;
+    const int got = flt::Read(file, text, kHeader);
     if (got < 0) return FLT_ERR_READ;
     bool pelcnt = false, any = false;
     for (int r = 0; r * kRecord < got; ++r) {
@@ -109,7 +109,7 @@ int ReadHeader(int file, Header& h) {
     if (!any) return 0;
     if (!pelcnt) return FLT_ERR_FORMAT;
     if (std::uint64_t(h.width) * std::uint64_t(h.height) > IMG_MAX_PIXELS) return FLT_ERR_FORMAT;
-    h.fileSize = KovaFltSeek(file, 0, 2);
+    h.fileSize = flt::Seek(file, 0, 2);
     if (h.fileSize < 0) return FLT_ERR_READ;
     // Group 4 rows take a bit at least.
     if (h.fileSize <= kHeader ||
@@ -144,10 +144,10 @@ struct Buffers {
     BYTE* rows = nullptr;
     BYTE* turned = nullptr;
     ~Buffers() {
-        KovaFltFree(data);
-        KovaFltFree(rows);
-        KovaFltFree(turned);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(data);
+        flt::Free(rows);
+        flt::Free(turned);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -159,7 +159,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     if (request == nullptr || request->bitmap == nullptr || request->callback == nullptr)
         return IMG_ERR_PARAM;
     Buffers b;
-    b.file = KovaFltOpen(request->path, 0, 0);
+    b.file = flt::Open(request->path, 0, 0);
     if (b.file < 0) return FLT_ERR_OPEN;
     Header h;
     if (const int r = ReadHeader(b.file, h); r != 1) return r == 0 ? FLT_ERR_FORMAT : r;
@@ -167,13 +167,13 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     const DWORD stride = PaddedStride(h.width);
     const std::uint64_t rowsSize = std::uint64_t(stride) * std::uint64_t(h.height);
     if (dataSize > 0x7FFF0000u || rowsSize > 0x7FFF0000u) return IMG_ERR_MEMORY;
-    b.data = static_cast<BYTE*>(KovaFltAlloc(DWORD(dataSize)));
-    b.rows = static_cast<BYTE*>(KovaFltAlloc(DWORD(rowsSize)));
+    b.data = static_cast<BYTE*>(flt::Alloc(DWORD(dataSize)));
+    b.rows = static_cast<BYTE*>(flt::Alloc(DWORD(rowsSize)));
     if (b.data == nullptr || b.rows == nullptr) return IMG_ERR_MEMORY;
     std::memset(b.rows, 0, size_t(rowsSize));
-    if (KovaFltSeek(b.file, kHeader, 0) != kHeader) return FLT_ERR_READ;
-    if (KovaFltRead(b.file, b.data, DWORD(dataSize)) != int(dataSize)) return FLT_ERR_READ;
-    if (KovaFaxDecode(b.data, DWORD(dataSize), h.width, h.height, KOVA_FAX_G4, b.rows, stride) !=
+    if (flt::Seek(b.file, kHeader, 0) != kHeader) return FLT_ERR_READ;
+    if (flt::Read(b.file, b.data, DWORD(dataSize)) != int(dataSize)) return FLT_ERR_READ;
+    if (flt::FaxDecode(b.data, DWORD(dataSize), h.width, h.height, KOVA_FAX_G4, b.rows, stride) !=
         IMG_SUCCESS)
         return FLT_ERR_FORMAT;
 
@@ -183,7 +183,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     const BYTE* out = b.rows;
     if (h.orientation != 0) {
         const std::uint64_t size = std::uint64_t(outStride) * std::uint64_t(ht);
-        b.turned = static_cast<BYTE*>(KovaFltAlloc(DWORD(size)));
+        b.turned = static_cast<BYTE*>(flt::Alloc(DWORD(size)));
         if (b.turned == nullptr) return IMG_ERR_MEMORY;
         std::memset(b.turned, 0, size_t(size));
         for (int y = 0; y < ht; ++y)
@@ -203,10 +203,10 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     }
 
     KOVAFLTBITMAP* bitmap = request->bitmap;
-    if (const int r = KovaFltAllocBitmap(bitmap, w, ht, 1); r != IMG_SUCCESS)
+    if (const int r = flt::AllocBitmap(bitmap, w, ht, 1); r != IMG_SUCCESS)
         return r == IMG_ERR_TOO_LARGE ? FLT_ERR_FORMAT : r;
     const RGBQUAD bw[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-    KovaFltCreatePalette(bitmap, bw, 2);
+    flt::CreatePalette(bitmap, bw, 2);
     bitmap->perspective = 2;
     bitmap->colorOrder = 0;
     for (int y = 0; y < ht; ++y) {
@@ -224,9 +224,9 @@ struct SaveBuffers {
     BYTE* rows = nullptr;
     BYTE* coded = nullptr;
     ~SaveBuffers() {
-        KovaFltFree(rows);
-        KovaFltFree(coded);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(rows);
+        flt::Free(coded);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -246,7 +246,7 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     const bool invert = grey(table[0]) < grey(table[1]);
     const std::uint64_t size = std::uint64_t(stride) * unsigned(height);
     if (size > 0x7FFF0000u) return IMG_ERR_MEMORY;
-    s.rows = static_cast<BYTE*>(KovaFltAlloc(DWORD(size)));
+    s.rows = static_cast<BYTE*>(flt::Alloc(DWORD(size)));
     if (s.rows == nullptr) return IMG_ERR_MEMORY;
     for (int y = 0; y < height; ++y) {
         const BYTE* in =
@@ -257,7 +257,7 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     }
     DWORD codedSize = 0;
     if (const int r =
-            KovaFaxEncode(s.rows, stride, width, height, KOVA_FAX_G4, &s.coded, &codedSize);
+            flt::FaxEncode(s.rows, stride, width, height, KOVA_FAX_G4, &s.coded, &codedSize);
         r != IMG_SUCCESS)
         return r;
 
@@ -273,15 +273,15 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
                              density,          "notes: NONE"};
     for (int i = 0; i < int(std::size(records)); ++i)
         std::memcpy(header + i * kRecord, records[i], std::strlen(records[i]));
-    s.file = KovaFltOpen(request->path, 1, 0);
+    s.file = flt::Open(request->path, 1, 0);
     if (s.file < 0) return FLT_ERR_CREATE;
-    if (KovaFltWrite(s.file, header, kHeader) != kHeader) return IMG_ERR_WRITE;
-    if (KovaFltWrite(s.file, s.coded, codedSize) != int(codedSize)) return IMG_ERR_WRITE;
+    if (flt::Write(s.file, header, kHeader) != kHeader) return IMG_ERR_WRITE;
+    if (flt::Write(s.file, s.coded, codedSize) != int(codedSize)) return IMG_ERR_WRITE;
     const int file = s.file;
     s.file = -1;
-    return KovaFltClose(file) == 0 ? 1 : IMG_ERR_WRITE;
+    return flt::Close(file) == 0 ? 1 : IMG_ERR_WRITE;
 }
 
 } // namespace
 
-IMGFILTER_ORDINAL_TABLE(FltInfo, FltLoad, FltSave)
+IMGFILTER_ORDINAL_TABLE(flt::kKernel | flt::kFaxCodec, FltInfo, FltLoad, FltSave)

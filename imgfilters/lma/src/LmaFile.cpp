@@ -16,18 +16,18 @@ namespace {
 // the limits and against the bytes there: every row takes at least one bit.
 int ReadHeader(int file, bilevel::Header& h) {
     std::uint8_t bytes[bilevel::kHeaderBytes];
-    if (KovaFltSeek(file, 0, 0) != 0) return FLT_ERR_READ;
-    const int n = KovaFltRead(file, bytes, sizeof bytes);
+    if (flt::Seek(file, 0, 0) != 0) return FLT_ERR_READ;
+    const int n = flt::Read(file, bytes, sizeof bytes);
     if (n < 0) return FLT_ERR_READ;
     if (!bilevel::ParseHeader(bytes, std::size_t(n), h)) return 0;
     if (h.width < 1 || h.height < 1 ||
         std::uint64_t(h.width) * std::uint64_t(h.height) > IMG_MAX_PIXELS)
         return FLT_ERR_FORMAT;
-    const long end = KovaFltSeek(file, 0, 2);
+    const long end = flt::Seek(file, 0, 2);
     if (end < long(bilevel::kHeaderBytes)) return FLT_ERR_READ;
     if (std::uint64_t(h.height) > (std::uint64_t(end) - bilevel::kHeaderBytes) * 8)
         return FLT_ERR_FORMAT;
-    return KovaFltSeek(file, long(bilevel::kHeaderBytes), 0) == long(bilevel::kHeaderBytes)
+    return flt::Seek(file, long(bilevel::kHeaderBytes), 0) == long(bilevel::kHeaderBytes)
                ? 1
                : FLT_ERR_READ;
 }
@@ -50,11 +50,11 @@ int FltInfo(KOVAFLTINFOREQUEST* request) {
 }
 
 void* Alloc(std::size_t bytes) {
-    return bytes > 0x7FFF0000u ? nullptr : KovaFltAlloc(DWORD(bytes));
+    return bytes > 0x7FFF0000u ? nullptr : flt::Alloc(DWORD(bytes));
 }
 
 int Fill(void* user, std::uint8_t* buffer, int capacity) {
-    return KovaFltRead(*static_cast<int*>(user), buffer, DWORD(capacity));
+    return flt::Read(*static_cast<int*>(user), buffer, DWORD(capacity));
 }
 
 struct Buffers {
@@ -62,9 +62,9 @@ struct Buffers {
     BYTE* rows = nullptr; // three unpacked rows for the cleaning and its result
     BYTE* out = nullptr;  // two packed rows
     ~Buffers() {
-        KovaFltFree(rows);
-        KovaFltFree(out);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(rows);
+        flt::Free(out);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -72,25 +72,25 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     if (request == nullptr || request->bitmap == nullptr || request->callback == nullptr)
         return IMG_ERR_PARAM;
     Buffers b;
-    b.file = KovaFltOpen(request->path, 0, 0);
+    b.file = flt::Open(request->path, 0, 0);
     if (b.file < 0) return FLT_ERR_OPEN;
     bilevel::Header h;
     if (const int r = ReadHeader(b.file, h); r != 1) return r == 0 ? FLT_ERR_FORMAT : r;
     const std::size_t width = std::size_t(h.width);
     const DWORD stride = PaddedStride(h.width);
-    b.rows = static_cast<BYTE*>(KovaFltAlloc(DWORD(4 * width)));
-    b.out = static_cast<BYTE*>(KovaFltAlloc(2 * stride));
+    b.rows = static_cast<BYTE*>(flt::Alloc(DWORD(4 * width)));
+    b.out = static_cast<BYTE*>(flt::Alloc(2 * stride));
     if (b.rows == nullptr || b.out == nullptr) return IMG_ERR_MEMORY;
-    bilevel::Decoder decoder(Alloc, KovaFltFree);
+    bilevel::Decoder decoder(Alloc, flt::Free);
     if (const int r = decoder.Start(h.width, request->bufferSize, Fill, &b.file); r != bilevel::kOk)
         return r;
 
     KOVAFLTBITMAP* bitmap = request->bitmap;
-    if (const int r = KovaFltAllocBitmap(bitmap, h.width, h.height, 1); r != IMG_SUCCESS)
+    if (const int r = flt::AllocBitmap(bitmap, h.width, h.height, 1); r != IMG_SUCCESS)
         return r == IMG_ERR_TOO_LARGE ? FLT_ERR_FORMAT : r;
     const RGBQUAD black{0, 0, 0, 0}, white{255, 255, 255, 0};
     const RGBQUAD table[2] = {h.indexZeroWhite ? white : black, h.indexZeroWhite ? black : white};
-    KovaFltCreatePalette(bitmap, table, 2);
+    flt::CreatePalette(bitmap, table, 2);
     bitmap->perspective = h.bottomUp ? 0 : 2;
     bitmap->colorOrder = 0;
 
@@ -124,4 +124,4 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
 
 } // namespace
 
-IMGFILTER_ORDINAL_TABLE_READ_ONLY(FltInfo, FltLoad)
+IMGFILTER_ORDINAL_TABLE_READ_ONLY(flt::kKernel, FltInfo, FltLoad)

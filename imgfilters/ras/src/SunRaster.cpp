@@ -44,15 +44,15 @@ struct Header {
 // Reads the header and checks it against the file: 1, or the module's failure code.
 int ReadHeader(int file, Header& h) {
     BYTE b[32];
-    if (KovaFltSeek(file, 0, 0) != 0) return FLT_ERR_READ;
-    const int n = KovaFltRead(file, b, 32);
+    if (flt::Seek(file, 0, 0) != 0) return FLT_ERR_READ;
+    const int n = flt::Read(file, b, 32);
     if (n < 0) return FLT_ERR_READ;
     if (n < 32 || std::memcmp(b, kMagic, 4) != 0) return 0;
     h.width = int(Be32(b + 4) & 0xFFFF);
     h.height = int(Be32(b + 8) & 0xFFFF);
     h.depth = int(Be32(b + 12) & 0xFFFF);
     const std::uint32_t type = Be32(b + 20), mapType = Be32(b + 24), mapLength = Be32(b + 28);
-    h.fileSize = KovaFltSeek(file, 0, 2);
+    h.fileSize = flt::Seek(file, 0, 2);
     if (h.fileSize < 0) return FLT_ERR_READ;
     if (type > kTypeIff || mapType > 1) return FLT_ERR_FORMAT;
     if (mapLength > 768 || mapLength % 3 != 0 || (mapType == 0) != (mapLength == 0))
@@ -113,9 +113,9 @@ struct Buffers {
     BYTE* raw = nullptr;
     BYTE* row = nullptr;
     ~Buffers() {
-        KovaFltFree(raw);
-        KovaFltFree(row);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(raw);
+        flt::Free(row);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -177,7 +177,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     if (request == nullptr || request->bitmap == nullptr || request->callback == nullptr)
         return IMG_ERR_PARAM;
     Buffers b;
-    b.file = KovaFltOpen(request->path, 0, 0);
+    b.file = flt::Open(request->path, 0, 0);
     if (b.file < 0) return FLT_ERR_OPEN;
     Header h;
     if (const int r = ReadHeader(b.file, h); r != 1) return r;
@@ -188,10 +188,10 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     // The colour map: three planes; without one black on white or a grey ramp.
     RGBQUAD quads[256] = {};
     int colours = 0;
-    if (KovaFltSeek(b.file, 32, 0) != 32) return FLT_ERR_READ;
+    if (flt::Seek(b.file, 32, 0) != 32) return FLT_ERR_READ;
     if (h.mapLength > 0) {
         BYTE map[768];
-        if (KovaFltRead(b.file, map, DWORD(h.mapLength)) != h.mapLength) return FLT_ERR_READ;
+        if (flt::Read(b.file, map, DWORD(h.mapLength)) != h.mapLength) return FLT_ERR_READ;
         colours = h.mapLength / 3;
         for (int i = 0; i < colours; ++i)
             quads[i] = RGBQUAD{map[2 * colours + i], map[colours + i], map[i], 0};
@@ -212,24 +212,24 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     const std::uint64_t readSize = h.type == kTypeRle ? dataSize : rawSize;
     if (rawSize > 0x7FFF0000u || readSize > 0x7FFF0000u) return IMG_ERR_MEMORY;
     const DWORD outStride = PaddedStride(h.width, bits);
-    b.raw = static_cast<BYTE*>(KovaFltAlloc(DWORD(rawSize)));
-    b.row = static_cast<BYTE*>(KovaFltAlloc(outStride));
+    b.raw = static_cast<BYTE*>(flt::Alloc(DWORD(rawSize)));
+    b.row = static_cast<BYTE*>(flt::Alloc(outStride));
     if (b.raw == nullptr || b.row == nullptr) return IMG_ERR_MEMORY;
     if (h.type == kTypeRle) {
-        BYTE* packed = static_cast<BYTE*>(KovaFltAlloc(DWORD(readSize)));
+        BYTE* packed = static_cast<BYTE*>(flt::Alloc(DWORD(readSize)));
         if (packed == nullptr) return IMG_ERR_MEMORY;
-        const int n = KovaFltRead(b.file, packed, DWORD(readSize));
+        const int n = flt::Read(b.file, packed, DWORD(readSize));
         const bool ok = n == int(readSize) && Unrun(packed, readSize, b.raw, rawSize);
-        KovaFltFree(packed);
+        flt::Free(packed);
         if (n != int(readSize)) return FLT_ERR_READ;
         if (!ok) return FLT_ERR_FORMAT;
-    } else if (KovaFltRead(b.file, b.raw, DWORD(rawSize)) != int(rawSize)) {
+    } else if (flt::Read(b.file, b.raw, DWORD(rawSize)) != int(rawSize)) {
         return FLT_ERR_READ;
     }
 
-    if (const int r = KovaFltAllocBitmap(bitmap, h.width, h.height, bits); r != IMG_SUCCESS)
+    if (const int r = flt::AllocBitmap(bitmap, h.width, h.height, bits); r != IMG_SUCCESS)
         return r == IMG_ERR_TOO_LARGE ? FLT_ERR_FORMAT : r;
-    if (colours > 0) KovaFltCreatePalette(bitmap, quads, colours);
+    if (colours > 0) flt::CreatePalette(bitmap, quads, colours);
     bitmap->perspective = 2;
     bitmap->colorOrder = bits == 24 ? 1 : 0;
     for (int y = 0; y < h.height; ++y) {
@@ -247,8 +247,8 @@ struct SaveBuffers {
     int file = -1;
     BYTE* row = nullptr;
     ~SaveBuffers() {
-        KovaFltFree(row);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(row);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -268,7 +268,14 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
 
     const int depth = bits == 4 ? 8 : bits;
     const DWORD sunStride = DWORD((std::uint64_t(width) * unsigned(depth) + 15) / 16 * 2);
-    const int mapLength = bits <= 8 ? 3 * entries : 0;
+    // A black-and-white picture goes without a map, 1 black, as the format's readers expect
+    // (some ignore a map at 1 bit); other two-colour pictures keep theirs.
+    auto isGrey = [&](int i, BYTE v) {
+        return table[i].rgbRed == v && table[i].rgbGreen == v && table[i].rgbBlue == v;
+    };
+    const bool blackFirst = bits == 1 && isGrey(0, 0) && isGrey(1, 255);
+    const bool whiteFirst = bits == 1 && isGrey(0, 255) && isGrey(1, 0);
+    const int mapLength = bits <= 8 && !blackFirst && !whiteFirst ? 3 * entries : 0;
     BYTE head[32 + 768] = {};
     std::memcpy(head, kMagic, 4);
     PutBe32(head + 4, std::uint32_t(width));
@@ -278,16 +285,16 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     PutBe32(head + 20, kTypeStandard);
     PutBe32(head + 24, mapLength > 0 ? 1 : 0);
     PutBe32(head + 28, std::uint32_t(mapLength));
-    for (int i = 0; i < entries; ++i) {
+    for (int i = 0; i < (mapLength > 0 ? entries : 0); ++i) {
         head[32 + i] = table[i].rgbRed;
         head[32 + entries + i] = table[i].rgbGreen;
         head[32 + 2 * entries + i] = table[i].rgbBlue;
     }
-    s.row = static_cast<BYTE*>(KovaFltAlloc(sunStride));
+    s.row = static_cast<BYTE*>(flt::Alloc(sunStride));
     if (s.row == nullptr) return IMG_ERR_MEMORY;
-    s.file = KovaFltOpen(request->path, 1, 0);
+    s.file = flt::Open(request->path, 1, 0);
     if (s.file < 0) return FLT_ERR_CREATE;
-    if (KovaFltWrite(s.file, head, DWORD(32 + mapLength)) != 32 + mapLength) return IMG_ERR_WRITE;
+    if (flt::Write(s.file, head, DWORD(32 + mapLength)) != 32 + mapLength) return IMG_ERR_WRITE;
     for (int y = 0; y < height; ++y) {
         const BYTE* in =
             pixels + std::uint64_t(stride) * unsigned(bih.biHeight < 0 ? y : height - 1 - y);
@@ -298,15 +305,21 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
         } else if (bits == 24) {
             std::memcpy(s.row, in, std::uint64_t(width) * 3); // B, G, R as the standard type keeps
         } else {
-            std::memcpy(s.row, in, (std::uint64_t(width) * unsigned(bits) + 7) / 8);
+            const std::size_t bytes = (std::uint64_t(width) * unsigned(bits) + 7) / 8;
+            std::memcpy(s.row, in, bytes);
+            if (blackFirst) // index 1 is white: turned to 1 black
+                for (std::size_t i = 0; i < bytes; ++i)
+                    s.row[i] = BYTE(~s.row[i]);
+            if (bits == 1 && width % 8 != 0) // the padding stays 0
+                s.row[bytes - 1] &= BYTE(0xFF << (8 - width % 8));
         }
-        if (KovaFltWrite(s.file, s.row, sunStride) != int(sunStride)) return IMG_ERR_WRITE;
+        if (flt::Write(s.file, s.row, sunStride) != int(sunStride)) return IMG_ERR_WRITE;
     }
     const int file = s.file;
     s.file = -1;
-    return KovaFltClose(file) == 0 ? 1 : IMG_ERR_WRITE;
+    return flt::Close(file) == 0 ? 1 : IMG_ERR_WRITE;
 }
 
 } // namespace
 
-IMGFILTER_ORDINAL_TABLE(FltInfo, FltLoad, FltSave)
+IMGFILTER_ORDINAL_TABLE(flt::kKernel, FltInfo, FltLoad, FltSave)

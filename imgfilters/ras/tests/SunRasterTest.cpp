@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <imaging/KovaFilter.h>
+#include <win32/ModuleTesting.h>
 #include <win32/module.h>
 #include <win32/resource.h>
 
@@ -120,15 +121,30 @@ TEST(SunRasterWrite, ByteExactStandardFiles) {
     EXPECT_EQ(ReadBytes(path), Sun(3, 2, 24, 1, {}, data));
     GlobalFree(dib);
 
-    // 1 bit with its two-colour map.
-    dib = imagingtest::MakePicture(3, 1, 1);
-    const Rgb bw = imagingtest::PixelsOf(dib);
-    ASSERT_EQ(imagingtest::Save(dib, path, IMG_SUN, 0), IMG_SUCCESS);
-    const BYTE* row = static_cast<const BYTE*>(GlobalLock(dib)) + 48;
-    EXPECT_EQ(ReadBytes(path), Sun(3, 1, 1, 1, {0, 255, 0, 255, 0, 255}, {row[0], 0}));
-    GlobalUnlock(dib);
-    EXPECT_EQ(LoadRgb(ReadBytes(path)), bw);
-    GlobalFree(dib);
+    // 1 bit: black and white without a map, 1 black, whichever index the picture's black has;
+    // two other colours keep their map.
+    struct OneBit {
+        RGBQUAD table[2];
+        std::vector<BYTE> map;
+        BYTE row;
+    };
+    const OneBit oneBit[] = {
+        {{{0, 0, 0, 0}, {255, 255, 255, 0}}, {}, 0x40},                   // x 0 1 0: white
+        {{{255, 255, 255, 0}, {0, 0, 0, 0}}, {}, 0xA0},                   // x 1 0 1: black
+        {{{0, 0, 255, 0}, {255, 0, 0, 0}}, {255, 0, 0, 0, 0, 255}, 0xA0}, // red, blue
+    };
+    for (const OneBit& c : oneBit) {
+        dib = imagingtest::MakePicture(3, 1, 1);
+        BYTE* p = static_cast<BYTE*>(GlobalLock(dib));
+        std::memcpy(p + 40, c.table, sizeof c.table);
+        p[48] = 0xA0 | 0x1F; // pixels 1 0 1, then bits past the width
+        GlobalUnlock(dib);
+        const Rgb pixels = imagingtest::PixelsOf(dib);
+        ASSERT_EQ(imagingtest::Save(dib, path, IMG_SUN, 0), IMG_SUCCESS);
+        EXPECT_EQ(ReadBytes(path), Sun(3, 1, 1, 1, c.map, {c.row, 0})) << int(c.row);
+        EXPECT_EQ(LoadRgb(ReadBytes(path)), pixels);
+        GlobalFree(dib);
+    }
 
     // 4 and 8 bits read back as written.
     for (int bits : {4, 8}) {
@@ -353,6 +369,94 @@ TEST(SunRasterPeers, NetpbmBothWays) {
     const std::string back = TempPath("back.ppm");
     ASSERT_TRUE(imagingtest::RunShell("rasttopnm " + ours + " > " + back));
     EXPECT_EQ(imagingtest::ReadPnm(back), imagingtest::PixelsOf(dib));
+    GlobalFree(dib);
+}
+
+TEST(SunRasterPeers, ImageMagickBothWays) {
+    if (!imagingtest::HasProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    Rgb rgb{6, 4, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            rgb.px.insert(rgb.px.end(), {BYTE(x * 40), BYTE(y * 60), BYTE((x + y) * 30)});
+    const std::string ppm = TempPath("magick.ppm"), pbm = TempPath("magick.pbm");
+    imagingtest::WritePpm(ppm, rgb);
+    ASSERT_TRUE(imagingtest::RunShell("convert " + ppm + " -monochrome " + pbm));
+    // ImageMagick writes 8 bits with a colour map, else 24 or 32 bits in R, G, B order (type 3);
+    // a black-and-white picture it writes at 24 bits too.
+    struct Case {
+        const char* options;
+        int depth;
+        bool blackAndWhite;
+    };
+    const Case cases[] = {{"-type Palette", 8, false},
+                          {"-type TrueColor", 24, false},
+                          {"-type TrueColorAlpha", 32, false},
+                          {"", 24, true}};
+    for (const Case& c : cases) {
+        const std::string ras = TempPath("magick.ras");
+        ASSERT_TRUE(imagingtest::RunShell("convert " + (c.blackAndWhite ? pbm : ppm) + " " +
+                                          c.options + " SUN:" + ras))
+            << c.options;
+        const std::vector<BYTE> file = ReadBytes(ras);
+        ASSERT_GE(file.size(), 32u);
+        EXPECT_EQ(file[15], c.depth) << c.options;
+        EXPECT_EQ(LoadRgb(file), c.blackAndWhite ? imagingtest::ReadPnm(pbm) : rgb) << c.options;
+    }
+    // Ours, at 1, 8 and 24 bits, read by ImageMagick.
+    for (int bits : {1, 8, 24}) {
+        HGLOBAL dib = imagingtest::MakePicture(7, 5, bits);
+        const std::string ours = TempPath("ours-magick.ras"), back = TempPath("back-magick.ppm");
+        ASSERT_EQ(imagingtest::Save(dib, ours, IMG_SUN, 0), IMG_SUCCESS);
+        ASSERT_TRUE(imagingtest::RunShell("convert SUN:" + ours + " -depth 8 PPM:" + back)) << bits;
+        EXPECT_EQ(imagingtest::ReadPnm(back), imagingtest::PixelsOf(dib)) << bits;
+        GlobalFree(dib);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SunRasterHost, MissingToolkitLibraries) {
+    const std::string ras = TempPath("libraries.ras");
+    WriteBytes(ras, Sun(3, 2, 8, 2, {}, {0x80, 7, 9}));
+    HGLOBAL dib = imagingtest::MakePicture(4, 3, 24);
+    const std::string png = TempPath("libraries.png");
+    ASSERT_EQ(imagingtest::Save(dib, png, IMG_PNG, 0), IMG_SUCCESS);
+    struct Case {
+        const char* library;
+        int result; // of loading the Sun file
+        const char* cause;
+    };
+    const Case cases[] = {
+        {KOVA_KERNEL_MODULE, IMG_ERR_FORMAT, "kovakern.so is missing"},
+        // Sun raster needs neither the fax codec nor the file library.
+        {KOVA_FAX_MODULE, IMG_SUCCESS, ""},
+        {KOVA_FILE_MODULE, IMG_SUCCESS, ""},
+    };
+    for (const Case& c : cases) {
+        SdSetModuleMissing(c.library, true);
+        int result = 0;
+        HGLOBAL loaded = imagingtest::Load(ras, &result);
+        EXPECT_EQ(result, c.result) << c.library;
+        EXPECT_STREQ(KovaFilterCause(), c.cause) << c.library;
+        if (loaded != nullptr) GlobalFree(loaded);
+        HGLOBAL other = imagingtest::Load(png, &result);
+        EXPECT_NE(other, nullptr) << c.library;
+        if (other != nullptr) GlobalFree(other);
+        if (c.result != IMG_SUCCESS) {
+            // Through its ordinal the module fails before it opens the file.
+            MemoryFiles files(Sun(2, 1, 8, 1, {}, {1, 2}));
+            Entries e;
+            Calls calls;
+            KOVAFLTBITMAP target{};
+            KOVAFLTLOADREQUEST request{"mem", &target, 4096, Calls::Take, &calls, 0};
+            EXPECT_EQ(e.load(&request), FLT_ERR_READ);
+            EXPECT_EQ(files.opened, 0);
+            EXPECT_TRUE(calls.flags.empty());
+        }
+        SdSetModuleMissing(c.library, false);
+    }
     GlobalFree(dib);
 }
 

@@ -44,8 +44,8 @@ struct Page {
 // Reads the page header at `start`: 1, 0 when it is not one, or a failure code.
 int ReadPage(int file, long start, long fileSize, Page& page) {
     BYTE h[kHeader];
-    if (KovaFltSeek(file, start, 0) != start) return FLT_ERR_READ;
-    const int n = KovaFltRead(file, h, kHeader);
+    if (flt::Seek(file, start, 0) != start) return FLT_ERR_READ;
+    const int n = flt::Read(file, h, kHeader);
     if (n < 0) return FLT_ERR_READ;
     if (n < kHeader || h[0] != 0x0B || h[1] != '#' || (h[2] != 'd' && h[2] != 0xC8)) return 0;
     if (h[3] > 2) return FLT_ERR_FORMAT;
@@ -69,7 +69,7 @@ int ReadPage(int file, long start, long fileSize, Page& page) {
 
 // Walks the pages: the count, and `wanted` filled when it exists. 1 or a failure code.
 int Walk(int file, int wantedIndex, Page* wanted, int* count) {
-    const long fileSize = KovaFltSeek(file, 0, 2);
+    const long fileSize = flt::Seek(file, 0, 2);
     if (fileSize < 0) return FLT_ERR_READ;
     long start = 0;
     int pages = 0;
@@ -112,9 +112,9 @@ struct Buffers {
     BYTE* data = nullptr;
     BYTE* rows = nullptr;
     ~Buffers() {
-        KovaFltFree(data);
-        KovaFltFree(rows);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(data);
+        flt::Free(rows);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -123,7 +123,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
         request->page < 0)
         return IMG_ERR_PARAM;
     Buffers b;
-    b.file = KovaFltOpen(request->path, 0, 0);
+    b.file = flt::Open(request->path, 0, 0);
     if (b.file < 0) return FLT_ERR_OPEN;
     Page page;
     int count = 0;
@@ -133,21 +133,21 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     const DWORD stride = PaddedStride(page.width);
     const std::uint64_t rowsSize = std::uint64_t(stride) * unsigned(page.height);
     if (rowsSize > 0x7FFF0000u || page.dataLength > 0x7FFF0000u) return IMG_ERR_MEMORY;
-    b.data = static_cast<BYTE*>(KovaFltAlloc(page.dataLength));
-    b.rows = static_cast<BYTE*>(KovaFltAlloc(DWORD(rowsSize)));
+    b.data = static_cast<BYTE*>(flt::Alloc(page.dataLength));
+    b.rows = static_cast<BYTE*>(flt::Alloc(DWORD(rowsSize)));
     if (b.data == nullptr || b.rows == nullptr) return IMG_ERR_MEMORY;
     std::memset(b.rows, 0, size_t(rowsSize));
     const long at = long(std::uint64_t(page.start) + page.dataOffset);
-    if (KovaFltSeek(b.file, at, 0) != at) return FLT_ERR_READ;
-    if (KovaFltRead(b.file, b.data, page.dataLength) != int(page.dataLength)) return FLT_ERR_READ;
-    if (KovaFaxDecode(b.data, page.dataLength, page.width, page.height, page.coding, b.rows,
-                      stride) != IMG_SUCCESS)
+    if (flt::Seek(b.file, at, 0) != at) return FLT_ERR_READ;
+    if (flt::Read(b.file, b.data, page.dataLength) != int(page.dataLength)) return FLT_ERR_READ;
+    if (flt::FaxDecode(b.data, page.dataLength, page.width, page.height, page.coding, b.rows,
+                       stride) != IMG_SUCCESS)
         return FLT_ERR_FORMAT;
     KOVAFLTBITMAP* bitmap = request->bitmap;
-    if (const int r = KovaFltAllocBitmap(bitmap, page.width, page.height, 1); r != IMG_SUCCESS)
+    if (const int r = flt::AllocBitmap(bitmap, page.width, page.height, 1); r != IMG_SUCCESS)
         return r == IMG_ERR_TOO_LARGE ? FLT_ERR_FORMAT : r;
     const RGBQUAD bw[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-    KovaFltCreatePalette(bitmap, bw, 2);
+    flt::CreatePalette(bitmap, bw, 2);
     bitmap->perspective = 2;
     for (int y = 0; y < page.height; ++y) {
         const int r = DeliverRow(request, bitmap, b.rows + std::uint64_t(stride) * unsigned(y), y,
@@ -165,10 +165,10 @@ struct SaveBuffers {
     BYTE* coded = nullptr;
     int* errors = nullptr;
     ~SaveBuffers() {
-        KovaFltFree(rows);
-        KovaFltFree(coded);
-        KovaFltFree(errors);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(rows);
+        flt::Free(coded);
+        flt::Free(errors);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -189,12 +189,13 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     const DWORD stride = DWORD((width + 7) / 8);
     const std::uint64_t size = std::uint64_t(stride) * unsigned(height);
     if (size > 0x7FFF0000u) return IMG_ERR_MEMORY;
-    s.rows = static_cast<BYTE*>(KovaFltAlloc(DWORD(size)));
-    s.errors = static_cast<int*>(KovaFltAlloc(DWORD(sizeof(int) * 2 * DWORD(width + 2))));
+    s.rows = static_cast<BYTE*>(flt::Alloc(DWORD(size)));
+    s.errors = static_cast<int*>(flt::Alloc(DWORD(sizeof(int) * 2 * DWORD(width + 2))));
     if (s.rows == nullptr || s.errors == nullptr) return IMG_ERR_MEMORY;
     std::memset(s.rows, 0, size_t(size));
     std::memset(s.errors, 0, sizeof(int) * 2 * size_t(width + 2));
-    const BYTE* grey = KovaFltGreyTable();
+    const BYTE* grey = flt::GreyTable();
+    if (grey == nullptr) return FLT_ERR_READ;
     // Error diffusion over levels 0 .. 30, one output row per source row.
     for (int y = 0; y < height; ++y) {
         int* cur = s.errors + (y & 1) * (width + 2) + 1;
@@ -225,7 +226,7 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     }
     DWORD codedSize = 0;
     const int coding = request->format == IMG_WFX_G4 ? KOVA_FAX_G4 : KOVA_FAX_G3_1D;
-    if (const int r = KovaFaxEncode(s.rows, stride, width, height, coding, &s.coded, &codedSize);
+    if (const int r = flt::FaxEncode(s.rows, stride, width, height, coding, &s.coded, &codedSize);
         r != IMG_SUCCESS)
         return r;
     BYTE header[kHeader] = {0x0B,         '#',
@@ -234,15 +235,15 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
                             BYTE(height), BYTE(height >> 8)};
     PutLe32(header + 8, codedSize);
     PutLe32(header + 12, kHeader);
-    s.file = KovaFltOpen(request->path, 1, 0);
+    s.file = flt::Open(request->path, 1, 0);
     if (s.file < 0) return FLT_ERR_CREATE;
-    if (KovaFltWrite(s.file, header, kHeader) != kHeader) return IMG_ERR_WRITE;
-    if (KovaFltWrite(s.file, s.coded, codedSize) != int(codedSize)) return IMG_ERR_WRITE;
+    if (flt::Write(s.file, header, kHeader) != kHeader) return IMG_ERR_WRITE;
+    if (flt::Write(s.file, s.coded, codedSize) != int(codedSize)) return IMG_ERR_WRITE;
     const int file = s.file;
     s.file = -1;
-    return KovaFltClose(file) == 0 ? 1 : IMG_ERR_WRITE;
+    return flt::Close(file) == 0 ? 1 : IMG_ERR_WRITE;
 }
 
 } // namespace
 
-IMGFILTER_ORDINAL_TABLE(FltInfo, FltLoad, FltSave)
+IMGFILTER_ORDINAL_TABLE(flt::kKernel | flt::kFaxCodec, FltInfo, FltLoad, FltSave)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <imaging/KovaFilter.h>
+#include <win32/ModuleTesting.h>
 #include <win32/module.h>
 #include <win32/resource.h>
 
@@ -289,6 +290,108 @@ TEST(FaxFilePeers, NetpbmPagesInOurHeaders) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(imagingtest::PixelsOf(back), imagingtest::ReadPnm(pbm));
     GlobalFree(back);
+}
+
+// The data of a one-strip TIFF (little- or big-endian), or nothing.
+std::vector<BYTE> TiffStrip(const std::vector<BYTE>& tiff) {
+    if (tiff.size() < 8) return {};
+    const bool little = tiff[0] == 'I';
+    auto u16 = [&](size_t at) -> std::uint32_t {
+        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+    };
+    auto u32 = [&](size_t at) -> std::uint32_t {
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    };
+    const std::uint32_t ifd = u32(4);
+    if (ifd + 2 > tiff.size()) return {};
+    std::uint32_t offset = 0, count = 0;
+    for (std::uint32_t i = 0, n = u16(ifd); i < n && ifd + 14 + 12 * i <= tiff.size(); ++i) {
+        const size_t e = ifd + 2 + 12 * i;
+        const std::uint32_t value = u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8);
+        if (u32(e + 4) != 1) continue;
+        if (u16(e) == 273) offset = value;
+        if (u16(e) == 279) count = value;
+    }
+    if (count == 0 || std::uint64_t(offset) + count > tiff.size()) return {};
+    return {tiff.begin() + offset, tiff.begin() + offset + count};
+}
+
+TEST(FaxFilePeers, NetpbmTiffStripsInOurHeaders) {
+    if (!imagingtest::HasProgram("pamtotiff")) GTEST_SKIP() << "netpbm is not installed";
+    const int w = 203, h = 37;
+    Rgb rgb{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool ink = (x * x + 3 * y * y) % 97 < 30 || (x > 20 && x < 180 && y == 9);
+            rgb.px.insert(rgb.px.end(), 3, ink ? 0 : 255);
+        }
+    const std::string pbm = FaxTemp("strip.pbm");
+    imagingtest::WritePpm(FaxTemp("strip.ppm"), rgb);
+    ASSERT_TRUE(imagingtest::RunShell("ppmtopgm " + FaxTemp("strip.ppm") +
+                                      " | pgmtopbm -threshold > " + pbm));
+    struct Case {
+        const char* options;
+        int coding;
+    };
+    const Case cases[] = {
+        {"-g3", KOVA_FAX_G3_1D}, {"-g3 -2d", KOVA_FAX_G3_2D}, {"-g4", KOVA_FAX_G4}};
+    for (const Case& c : cases) {
+        const std::string tif = FaxTemp("strip.tif");
+        ASSERT_TRUE(imagingtest::RunShell("pamtotiff " + std::string(c.options) +
+                                          " -rowsperstrip=10000 " + pbm + " > " + tif));
+        const std::vector<BYTE> strip = TiffStrip(GetFax(tif));
+        ASSERT_FALSE(strip.empty()) << c.options;
+        std::vector<BYTE> file;
+        AddPage(file, c.coding, w, h, strip);
+        PutFax(FaxTemp("strip.fxs"), file);
+        HGLOBAL back = imagingtest::Load(FaxTemp("strip.fxs"));
+        ASSERT_NE(back, nullptr) << c.options;
+        EXPECT_EQ(imagingtest::PixelsOf(back), imagingtest::ReadPnm(pbm)) << c.options;
+        GlobalFree(back);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Marks a toolkit library missing for the length of a scope.
+struct MissingLibrary {
+    const char* name;
+    explicit MissingLibrary(const char* n) : name(n) { SdSetModuleMissing(name, true); }
+    ~MissingLibrary() { SdSetModuleMissing(name, false); }
+};
+
+TEST(FaxFileHost, WithoutTheFaxCodecFaxFilesFailByName) {
+    std::vector<BYTE> file;
+    AddPage(file, KOVA_FAX_G4, kPages[0]);
+    const std::string fax = FaxTemp("nocodec.fxs");
+    PutFax(fax, file);
+    HGLOBAL dib = imagingtest::MakePicture(4, 3, 24);
+    const std::string png = FaxTemp("nocodec.png");
+    ASSERT_EQ(imagingtest::Save(dib, png, IMG_PNG, 0), IMG_SUCCESS);
+    {
+        MissingLibrary missing(KOVA_FAX_MODULE);
+        int result = 0;
+        EXPECT_EQ(imagingtest::Load(fax, &result), nullptr);
+        EXPECT_EQ(result, IMG_ERR_FORMAT);
+        EXPECT_STREQ(KovaFilterCause(), "kovafax.so is missing");
+        EXPECT_EQ(imagingtest::Save(dib, FaxTemp("nocodec-out.fxs"), IMG_WFX_G4, 0),
+                  IMG_ERR_UNSUPPORTED);
+        EXPECT_STREQ(KovaFilterCause(), "kovafax.so is missing");
+        // Called through its ordinal, the module fails before opening anything.
+        Collected rows;
+        EXPECT_EQ(LoadPage(fax, 0, rows), FLT_ERR_READ);
+        EXPECT_TRUE(rows.flags.empty());
+        // The toolkit's own formats still load.
+        HGLOBAL back = imagingtest::Load(png);
+        ASSERT_NE(back, nullptr);
+        GlobalFree(back);
+    }
+    Collected rows;
+    EXPECT_EQ(LoadPage(fax, 0, rows), 1);
+    EXPECT_EQ(rows.rows, kPages[0]);
+    GlobalFree(dib);
 }
 
 } // namespace

@@ -37,23 +37,23 @@ struct Image {
 };
 
 int ReadExact(int file, void* buffer, DWORD count) {
-    const int n = KovaFltRead(file, buffer, count);
+    const int n = flt::Read(file, buffer, count);
     return n < 0 ? -1 : n == int(count) ? 1 : 0;
 }
 
 // Walks the records to the first bitmap: 1, 0 for another format, or a failure code.
 int Scan(int file, Image& image) {
     BYTE h[kFileHeader];
-    if (KovaFltSeek(file, 0, 0) != 0) return FLT_ERR_READ;
-    const int got = KovaFltRead(file, h, kFileHeader);
+    if (flt::Seek(file, 0, 0) != 0) return FLT_ERR_READ;
+    const int got = flt::Read(file, h, kFileHeader);
     if (got < 0) return FLT_ERR_READ;
     if (got < kFileHeader || std::memcmp(h, kMagic, 4) != 0 || h[10] != 1) return 0;
-    image.fileSize = KovaFltSeek(file, 0, 2);
+    image.fileSize = flt::Seek(file, 0, 2);
     if (image.fileSize < 0) return FLT_ERR_READ;
     long at = kFileHeader;
     while (at < image.fileSize) {
         BYTE head[2];
-        if (KovaFltSeek(file, at, 0) != at) return FLT_ERR_READ;
+        if (flt::Seek(file, at, 0) != at) return FLT_ERR_READ;
         if (int r = ReadExact(file, head, 2); r <= 0) return r < 0 ? FLT_ERR_READ : FLT_ERR_FORMAT;
         at += 2;
         std::uint64_t length = head[1];
@@ -143,10 +143,10 @@ struct Buffers {
     BYTE* raw = nullptr;
     BYTE* row = nullptr;
     ~Buffers() {
-        KovaFltFree(data);
-        KovaFltFree(raw);
-        KovaFltFree(row);
-        if (file >= 0) KovaFltClose(file);
+        flt::Free(data);
+        flt::Free(raw);
+        flt::Free(row);
+        if (file >= 0) flt::Close(file);
     }
 };
 
@@ -184,7 +184,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     if (request == nullptr || request->bitmap == nullptr || request->callback == nullptr)
         return IMG_ERR_PARAM;
     Buffers b;
-    b.file = KovaFltOpen(request->path, 0, 0);
+    b.file = flt::Open(request->path, 0, 0);
     if (b.file < 0) return FLT_ERR_OPEN;
     Image image;
     if (const int r = Scan(b.file, image); r != 1) return r == 0 ? FLT_ERR_FORMAT : r;
@@ -193,16 +193,16 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
     const int bits = image.LoadBits();
     const DWORD outStride = PaddedStride(image.width, bits);
     if (total > 0x7FFF0000u || image.dataLength > 0x7FFF0000u) return IMG_ERR_MEMORY;
-    b.data = static_cast<BYTE*>(KovaFltAlloc(DWORD(image.dataLength)));
-    b.raw = static_cast<BYTE*>(KovaFltAlloc(DWORD(total)));
-    b.row = static_cast<BYTE*>(KovaFltAlloc(outStride));
+    b.data = static_cast<BYTE*>(flt::Alloc(DWORD(image.dataLength)));
+    b.raw = static_cast<BYTE*>(flt::Alloc(DWORD(total)));
+    b.row = static_cast<BYTE*>(flt::Alloc(outStride));
     if (b.data == nullptr || b.raw == nullptr || b.row == nullptr) return IMG_ERR_MEMORY;
-    if (KovaFltSeek(b.file, image.dataStart, 0) != image.dataStart) return FLT_ERR_READ;
+    if (flt::Seek(b.file, image.dataStart, 0) != image.dataStart) return FLT_ERR_READ;
     if (ReadExact(b.file, b.data, DWORD(image.dataLength)) <= 0) return FLT_ERR_READ;
     if (!Expand(b.data, image.dataLength, b.raw, rowBytes, total)) return FLT_ERR_FORMAT;
 
     KOVAFLTBITMAP* bitmap = request->bitmap;
-    if (const int r = KovaFltAllocBitmap(bitmap, image.width, image.height, bits); r != IMG_SUCCESS)
+    if (const int r = flt::AllocBitmap(bitmap, image.width, image.height, bits); r != IMG_SUCCESS)
         return r == IMG_ERR_TOO_LARGE ? FLT_ERR_FORMAT : r;
     RGBQUAD palette[256];
     const int entries = 1 << bits;
@@ -215,7 +215,7 @@ int FltLoad(KOVAFLTLOADREQUEST* request) {
             palette[i] = RGBQUAD{v, v, v, 0};
         }
     }
-    KovaFltCreatePalette(bitmap, palette, entries);
+    flt::CreatePalette(bitmap, palette, entries);
     bitmap->perspective = 2;
     for (int y = 0; y < image.height; ++y) {
         std::memset(b.row, 0, outStride);
@@ -317,13 +317,13 @@ int FltSave(KOVAFLTSAVEREQUEST* request) {
     PutRecord(out, 11, bitmap);
     PutRecord(out, 16, {});
 
-    const int file = KovaFltOpen(request->path, 1, 0);
+    const int file = flt::Open(request->path, 1, 0);
     if (file < 0) return FLT_ERR_CREATE;
-    const bool written = KovaFltWrite(file, out.data(), DWORD(out.size())) == int(out.size());
-    const bool closed = KovaFltClose(file) == 0;
+    const bool written = flt::Write(file, out.data(), DWORD(out.size())) == int(out.size());
+    const bool closed = flt::Close(file) == 0;
     return written && closed ? 1 : IMG_ERR_WRITE;
 }
 
 } // namespace
 
-IMGFILTER_ORDINAL_TABLE(FltInfo, FltLoad, FltSave)
+IMGFILTER_ORDINAL_TABLE(flt::kKernel, FltInfo, FltLoad, FltSave)

@@ -4,7 +4,9 @@
 #include <win32/module.h>
 #include <win32/resource.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Bitmap.h"
@@ -15,35 +17,56 @@ namespace {
 
 struct ModuleName {
     const char* name;
-    const char* extension; // the files that need it
+    const char* extension;    // the files that need it
+    const char* libraries[2]; // the toolkit libraries it binds besides the kernel
 };
 // Recognition order.
-constexpr ModuleName kModules[] = {{"lma", "cmp"}, {"wpg", "wpg"}, {"cals", "cal"},
-                                   {"ras", "ras"}, {"wfx", "fxs"}, {"avi", "avi"}};
+constexpr ModuleName kModules[] = {{"lma", "cmp", {}},
+                                   {"wpg", "wpg", {}},
+                                   {"cals", "cal", {KOVA_FAX_MODULE}},
+                                   {"ras", "ras", {}},
+                                   {"wfx", "fxs", {KOVA_FAX_MODULE}},
+                                   {"avi", "avi", {KOVA_FILE_MODULE}}};
 
 std::string g_cause;
 std::string g_folder; // empty: the program folder
 
+// A filter module with the toolkit libraries it binds by ordinal: without one of them the
+// module cannot run, as a library whose imports are missing does not load.
 class Module {
 public:
-    explicit Module(const char* name) : m_name(std::string("imgflt-") + name) {
+    explicit Module(const ModuleName& module) : m_name(std::string("imgflt-") + module.name) {
         const std::string file = g_folder.empty() ? m_name : g_folder + "/" + m_name;
         m_handle = LoadLibraryA(file.c_str());
+        if (m_handle == nullptr) {
+            m_missing = m_name;
+            return;
+        }
+        const char* needed[] = {KOVA_KERNEL_MODULE, module.libraries[0], module.libraries[1]};
+        for (const char* library : needed) {
+            if (library == nullptr) continue;
+            HMODULE handle = LoadLibraryA(library);
+            if (handle == nullptr) {
+                m_missing = library;
+                break;
+            }
+            FreeLibrary(handle);
+        }
     }
     ~Module() {
         if (m_handle != nullptr) FreeLibrary(m_handle);
     }
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
-    bool Loaded() const { return m_handle != nullptr; }
+    bool Loaded() const { return m_missing.empty(); }
     FARPROC Entry(int ordinal) const {
-        return m_handle == nullptr ? nullptr
-                                   : GetProcAddress(m_handle, MAKEINTRESOURCEA(WORD(ordinal)));
+        return !Loaded() ? nullptr : GetProcAddress(m_handle, MAKEINTRESOURCEA(WORD(ordinal)));
     }
-    std::string Missing() const { return m_name + ".so is missing"; }
+    std::string Missing() const { return m_missing + ".so is missing"; }
 
 private:
     std::string m_name;
+    std::string m_missing; // the module or library that did not load
     HMODULE m_handle = nullptr;
 };
 
@@ -71,7 +94,7 @@ int Recognise(const char* path, KOVAFLTINFO& info, int* code) {
     std::string missing;
     int found = -1;
     for (int i = 0; i < int(std::size(kModules)) && found < 0; ++i) {
-        Module module(kModules[i].name);
+        Module module(kModules[i]);
         if (!module.Loaded()) {
             if (ext == kModules[i].extension) missing = module.Missing();
             continue;
@@ -156,7 +179,7 @@ int FilterLoad(const char* path, KOVABITMAP* bitmap, int page) {
     int code;
     const int index = Recognise(path, info, &code);
     if (index < 0) return code;
-    Module module(kModules[index].name);
+    Module module(kModules[index]);
     auto fltLoad = reinterpret_cast<KovaFltLoad>(reinterpret_cast<void (*)()>(module.Entry(101)));
     if (fltLoad == nullptr) {
         g_cause = "the module has no load entry";
@@ -190,7 +213,10 @@ int FilterSave(const char* path, KOVABITMAP* bitmap, int format, int bits, int q
                        : format == IMG_WPG ? "wpg"
                        : format == IMG_SUN ? "ras"
                                            : "wfx";
-    Module module(name);
+    const ModuleName* saver =
+        std::find_if(std::begin(kModules), std::end(kModules),
+                     [&](const ModuleName& m) { return std::strcmp(m.name, name) == 0; });
+    Module module(*saver);
     if (!module.Loaded()) {
         g_cause = module.Missing();
         return IMG_ERR_UNSUPPORTED;

@@ -1,8 +1,9 @@
 #pragma once
 // The raster filter modules: plug-ins "imgflt-<name>.so" in the program folder that teach the
 // file library further formats. A module exports only its ordinal table: 100 fltInfo, 101 fltLoad,
-// 102 fltSave. It reaches files and memory only through the filter services below (their
-// ordinals in the comments), which tests may replace.
+// 102 fltSave. It reaches files and memory only through the filter services below, by ordinal
+// of the toolkit's libraries ("kovakern", "kovafax", "kovafile", loaded by name from the program
+// folder, each forwarding into this stand-in); tests may replace the services.
 
 #include <win32/wingdi.h>
 
@@ -85,6 +86,27 @@ struct KOVAFLTSAVEREQUEST {
 using KovaFltInfo = int (*)(KOVAFLTINFOREQUEST* request);
 using KovaFltLoad = int (*)(KOVAFLTLOADREQUEST* request);
 using KovaFltSave = int (*)(KOVAFLTSAVEREQUEST* request);
+
+// The toolkit's libraries and the ordinals the modules bind in them.
+constexpr const char* KOVA_KERNEL_MODULE = "kovakern";
+constexpr const char* KOVA_FAX_MODULE = "kovafax";
+constexpr const char* KOVA_FILE_MODULE = "kovafile";
+constexpr int KOVA_ORD_ALLOC_BITMAP = 146; // kovakern
+constexpr int KOVA_ORD_CREATE_PALETTE = 186;
+constexpr int KOVA_ORD_GREY_TABLE = 191;
+constexpr int KOVA_ORD_ALLOC = 203;
+constexpr int KOVA_ORD_FREE = 208;
+constexpr int KOVA_ORD_CLOSE = 217;
+constexpr int KOVA_ORD_OPEN = 218;
+constexpr int KOVA_ORD_READ = 219;
+constexpr int KOVA_ORD_SEEK = 220;
+constexpr int KOVA_ORD_WRITE = 221;
+constexpr int KOVA_ORD_DIB_FROM_BITMAP = 106; // kovakern, as KovaDibFromBitmap
+constexpr int KOVA_ORD_FREE_BITMAP = 134;     // kovakern, as KovaFreeBitmap
+constexpr int KOVA_ORD_SET_CAUSE = 1000;      // kovakern: the stand-in's own, KovaFltSetCause
+constexpr int KOVA_ORD_FAX_DECODE = 200;      // kovafax
+constexpr int KOVA_ORD_FAX_ENCODE = 201;
+constexpr int KOVA_ORD_LOAD_MEMORY = 119; // kovafile, as KovaLoadMemory
 
 // ---- the filter services ----
 // 218: a handle, negative on failure. mode: 0 read, 1 write (created, emptied).
