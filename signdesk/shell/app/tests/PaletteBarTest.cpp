@@ -516,3 +516,72 @@ TEST_F(PaletteBarTest, AGridDragEndingOffTheBarReachesTheTargetThereWithItsColou
     target.DestroyWindow();
 }
 } // namespace
+
+namespace {
+// The ink of one colour (or of every colour but the face) within an area of a window.
+struct Ink {
+    CRect box;
+    int count = 0;
+};
+Ink InkOf(HWND hwnd, const CRect& area, COLORREF colour, bool allButFace = false) {
+    const SdGdiImage img = SdGdiReadWindow(hwnd);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    Ink ink{CRect(area.right, area.bottom, area.left, area.top), 0};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (allButFace ? img.at(x, y) != face : img.at(x, y) == colour) {
+                ink.box.left = std::min(ink.box.left, LONG(x));
+                ink.box.top = std::min(ink.box.top, LONG(y));
+                ink.box.right = std::max(ink.box.right, LONG(x + 1));
+                ink.box.bottom = std::max(ink.box.bottom, LONG(y + 1));
+                ++ink.count;
+            }
+    return ink;
+}
+
+TEST_F(PaletteBarTest, TheButtonsShowTheirPicturesAndTheBarDeletesThem) {
+    const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+    // Inside the buttons' edges (two pixels each side) only the pictures are drawn.
+    struct Case {
+        int item;
+        COLORREF colour;
+        CSize inkSize;
+        int pixels;
+        CSize pictureSize;
+    } cases[] = {
+        {IDC_PAL_BACK, text, CSize(4, 7), 16, CSize(4, 7)}, // a triangle
+        {IDC_PAL_FORWARD, text, CSize(4, 7), 16, CSize(4, 7)},
+        {IDC_PAL_BACK_PAGE, text, CSize(6, 7), 23, CSize(6, 7)}, // a triangle against a bar
+        {IDC_PAL_FORWARD_PAGE, text, CSize(6, 7), 23, CSize(6, 7)},
+        {IDC_PAL_NOCOLOR, RGB(255, 0, 0), CSize(8, 8), 16, CSize(10, 10)},  // a crossed-out cell
+        {IDC_PAL_OPTIONS, RGB(255, 255, 0), CSize(3, 3), 9, CSize(10, 10)}, // four colour cells
+    };
+    std::vector<HBITMAP> pictures;
+    for (const Case& c : cases) {
+        CWnd* button = bar->GetDlgItem(c.item);
+        ASSERT_NE(button, nullptr) << c.item;
+        EXPECT_TRUE(button->GetStyle() & BS_BITMAP) << c.item;
+        EXPECT_EQ(button->GetWindowTextLength(), 0) << c.item;
+        auto picture = reinterpret_cast<HBITMAP>(button->SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+        ASSERT_NE(picture, nullptr) << c.item;
+        pictures.push_back(picture);
+        button->UpdateWindow();
+        CRect inside;
+        button->GetClientRect(&inside);
+        inside.DeflateRect(2, 2);
+        const Ink ink = InkOf(button->m_hWnd, inside, c.colour);
+        EXPECT_EQ(ink.box.Size(), c.inkSize) << c.item;
+        EXPECT_EQ(ink.count, c.pixels) << c.item;
+        // The whole picture, centred: as much room on either side, within a pixel.
+        const Ink all = InkOf(button->m_hWnd, inside, 0, true);
+        EXPECT_EQ(all.box.Size(), c.pictureSize) << c.item;
+        EXPECT_NEAR(all.box.left - inside.left, inside.right - all.box.right, 1) << c.item;
+        EXPECT_NEAR(all.box.top - inside.top, inside.bottom - all.box.bottom, 1) << c.item;
+    }
+    bar->DestroyWindow();
+    for (HBITMAP picture : pictures) {
+        BITMAP info{};
+        EXPECT_EQ(::GetObjectA(picture, sizeof info, &info), 0);
+    }
+}
+} // namespace
