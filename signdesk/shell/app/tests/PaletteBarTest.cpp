@@ -14,6 +14,7 @@
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>
+#include <win32/InputRouter.h>
 #include <win32/KernelTesting.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/UserTesting.h>
@@ -583,5 +584,39 @@ TEST_F(PaletteBarTest, TheButtonsShowTheirPicturesAndTheBarDeletesThem) {
         BITMAP info{};
         EXPECT_EQ(::GetObjectA(picture, sizeof info, &info), 0);
     }
+}
+} // namespace
+
+namespace {
+TEST_F(PaletteBarTest, ThePaletteEditorTakesItsDialogKeysFromTheApplicationsLoop) {
+    bar->SetColors({A, B, C});
+    Frame()->SendMessage(WM_COMMAND, ID_PALETTE_EDITOR);
+    CPaletteEditorDialog* editor = bar->GetPaletteEditor();
+    ASSERT_NE(editor, nullptr);
+    const HWND dlg = editor->m_hWnd;
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(app->IsModelessDialog(dlg));
+    // Keys as the program's loop takes them: the application translates first.
+    auto key = [&](int vk) {
+        ::SdRouteKey(WM_KEYDOWN, vk);
+        ::SdRouteKey(WM_KEYUP, vk);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!app->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+    };
+    ::SetFocus(::GetDlgItem(dlg, IDC_PE_INDEX));
+    key(VK_TAB);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_PE_COUNT);
+    EXPECT_EQ(::GetAncestor(::GetFocus(), GA_ROOT), dlg);
+    // Enter takes nothing and leaves it open; Escape closes it and it leaves the list.
+    key(VK_RETURN);
+    EXPECT_EQ(editor->m_hWnd, dlg);
+    EXPECT_EQ(bar->colors, (std::vector<COLORREF>{A, B, C}));
+    key(VK_ESCAPE);
+    EXPECT_EQ(editor->m_hWnd, nullptr);
+    EXPECT_FALSE(app->IsModelessDialog(dlg));
 }
 } // namespace
