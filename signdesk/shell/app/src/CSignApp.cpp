@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include <doc/CSignDoc.h>
 #include <doc/CWMPDocMan.h>
@@ -62,6 +67,35 @@ public:
 private:
     CSignApp& app;
 };
+
+// The file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The file as it was read (or none, as there was none), replaced at once through a
+// temporary file when it differs.
+void RestoreWholeFile(const char* path, const std::optional<std::string>& bytes) {
+    if (ReadWholeFile(path) == bytes) return;
+    if (!bytes) {
+        std::remove(path);
+        return;
+    }
+    const std::string temporary = std::string(path) + ".restore";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+        if (!out.flush()) {
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), path) != 0) std::remove(temporary.c_str());
+}
 
 CString LoadText(UINT id) {
     CString s;
@@ -128,10 +162,14 @@ BOOL CSignApp::InitInstance() {
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     SetSplashEnabled(cmdInfo.m_bShowSplash);
+    // A frame made for a design that then fails saves its placement, bars and view settings
+    // as it is destroyed: the profile as it stood is put back.
+    const std::optional<std::string> before = ReadWholeFile(m_pszProfileName);
     const BOOL processed = ProcessShellCommand(cmdInfo);
     SetSplashEnabled(FALSE);
     if (!processed) {
-        // Nothing of this run reaches the profile, not even the frame's placement.
+        RestoreWholeFile(m_pszProfileName, before);
+        // Nothing more of this run reaches the profile.
         std::free(const_cast<char*>(m_pszProfileName));
         m_pszProfileName = nullptr;
         return FALSE;

@@ -210,6 +210,8 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
 // A start-up that ends early says why, ends with status 1 and leaves the profile as it was.
 TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     const std::string original = "[Settings]\r\nDPI=50\r\n; the user's own note\r\nAutoSave=7\r\n";
+    const std::filesystem::path junk = DataFolder() / "junk.wtp";
+    std::ofstream(junk, std::ios::binary) << "not a design at all";
     struct Case {
         const char* name;
         const char* exe;
@@ -221,6 +223,11 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
          "signdesk",
          {"/no/such/design.wtp"},
          "Cannot open the file /no/such/design.wtp."},
+        // Read, found bad: the frame was made before the design failed.
+        {"unreadable document",
+         "signdesk",
+         {junk.string()},
+         junk.string() + " has an invalid format or was written by a newer version."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
