@@ -597,3 +597,35 @@ TEST_F(SignAppTest, PrintSetupKeepsTheChosenPrinterWithItsNameCutInTheDeviceMode
     ::GlobalUnlock(app->m_hDevMode);
     Exit();
 }
+
+namespace {
+TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
+    ASSERT_TRUE(Start());
+    CSignFrame* frame = Frame();
+    frame->FloatControlBar(&frame->toolOptionsBar, CPoint(300, 200));
+    frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
+    Exit();
+
+    Settings() = AppSettings{};
+    COleSheetFrame::framesCreated = 0;
+    app = std::make_unique<CSignApp>();
+    app->m_pszExeName = strdup("signdesk");
+    ASSERT_TRUE(Start());
+    frame = Frame();
+    ASSERT_TRUE(frame->toolOptionsBar.IsFloating());
+    CRect floating;
+    frame->toolOptionsBar.GetParent()->GetWindowRect(&floating);
+    EXPECT_EQ(floating.TopLeft(), CPoint(300, 200));
+    EXPECT_FALSE(frame->signToolBar.IsVisible());
+    EXPECT_TRUE(frame->mainToolBar.IsVisible());
+    EXPECT_FALSE(frame->paletteBar.IsFloating());
+    EXPECT_TRUE(frame->paletteBar.IsVisible());
+    // Shown again and docked, it is saved so.
+    frame->ShowControlBar(&frame->signToolBar, TRUE, FALSE);
+    frame->DockControlBar(&frame->toolOptionsBar, AFX_IDW_DOCKBAR_TOP);
+    Exit();
+    const std::string profile = ReadProfile();
+    EXPECT_EQ(profile.find("FloatX"), std::string::npos);
+    EXPECT_EQ(profile.find("Visible=0"), std::string::npos);
+}
+} // namespace
