@@ -25,6 +25,7 @@
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
+#include <shell/HalftonePalette.h>
 #include <shell/SectionLineReader.h>
 #include <win32/DisplayBackend.h>
 #include <win32/help.h>
@@ -126,6 +127,13 @@ BOOL CSignApp::InitInstance() {
     }
     AfxSetResourceHandle(m_hResources);
 
+    // 3. The display: the shared half-tone palette.
+    if (!AcquireHalftonePalette()) {
+        AfxMessageBox("This program requires at least 256 colour display", MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    m_bPaletteAcquired = TRUE;
+
     // 4.-5. OLE, the control container, 3-D controls: nothing to do here, all succeed.
     if (!AfxOleInit()) {
         AfxMessageBox(IDS_OLE_INIT_FAILED);
@@ -190,6 +198,10 @@ int CSignApp::ExitInstance() {
     if (m_bStarted) {
         Settings().Write();
         SaveTemplates();
+    }
+    if (m_bPaletteAcquired) {
+        ReleaseHalftonePalette();
+        m_bPaletteAcquired = FALSE;
     }
     return CWinApp::ExitInstance();
 }

@@ -28,6 +28,8 @@
 
 #include <cstring>
 
+#include <shell/HalftonePalette.h>
+
 #include "SignAppFixture.h"
 
 namespace {
@@ -217,8 +219,14 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
         const char* exe;
         std::vector<std::string> args;
         std::string box;
+        int screenDepth = 24;
     } cases[] = {
         {"no resource module", "nosuchprogram", {}, "Unable to find nosuchprogram.so."},
+        {"16-colour display",
+         "signdesk",
+         {},
+         "This program requires at least 256 colour display",
+         4},
         {"unopenable document",
          "signdesk",
          {"/no/such/design.wtp"},
@@ -242,7 +250,10 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
         for (std::string& a : storage)
             argv.push_back(a.data());
         PushMessageBoxAnswer(IDOK);
+        SdGdiSetScreenDepth(c.screenDepth);
         EXPECT_EQ(AfxWinMain(int(argv.size()), argv.data()), 1);
+        SdGdiSetScreenDepth(24);
+        EXPECT_EQ(GetAppPalette(), nullptr);
         const auto log = MessageBoxLog();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back().text, c.box);
