@@ -620,3 +620,27 @@ TEST_F(PaletteBarTest, ThePaletteEditorTakesItsDialogKeysFromTheApplicationsLoop
     EXPECT_FALSE(app->IsModelessDialog(dlg));
 }
 } // namespace
+
+namespace {
+TEST_F(PaletteBarTest, TheRowsSpinKeepsOneToThreeRowsAndTheCellsFollow) {
+    HWND spin = ::GetDlgItem(bar->m_hWnd, IDC_PAL_ROWS);
+    ASSERT_NE(spin, nullptr);
+    CRect grid, arrows;
+    bar->grid.GetClientRect(&grid);
+    ::GetClientRect(spin, &arrows);
+    auto click = [&](bool up) {
+        sdtest::Click(spin, arrows.Width() / 2, up ? 2 : arrows.Height() - 3);
+        PumpMessages();
+        return std::pair{bar->rows, bar->cellSize};
+    };
+    ASSERT_EQ(bar->rows, 2);
+    // The spin's range is the default one (100 to 0): its upper arrow asks for a negative step,
+    // more rows. Each arrow once more than the rows allow.
+    for (int rows : {3, 3})
+        EXPECT_EQ(click(true), (std::pair{rows, int(grid.Height()) / rows}));
+    EXPECT_EQ(bar->pageSize, bar->columns * 3);
+    for (int rows : {2, 1, 1})
+        EXPECT_EQ(click(false), (std::pair{rows, int(grid.Height()) / rows}));
+    EXPECT_EQ(bar->pageSize, bar->columns);
+}
+} // namespace
