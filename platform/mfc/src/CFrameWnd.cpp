@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "mfc/CCmdUI.h"
 #include "mfc/CDocTemplate.h"
@@ -12,26 +16,27 @@
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
 #include "win32/menu.h"
+#include "win32/nls.h"
 #include "win32/resource.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_CLOSE()
-    ON_WM_SIZE()
-    ON_WM_INITMENUPOPUP()
-    ON_WM_SETFOCUS()
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
-    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
-    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
-    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_WM_INITMENUPOPUP()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -63,7 +68,8 @@ DWORD sideOf(DWORD style) {
 } // namespace
 
 CFrameWnd::~CFrameWnd() {
-    for (BarPlace& place : m_listControlBars) place.bar->m_pDockSite = nullptr;
+    for (BarPlace& place : m_listControlBars)
+        place.bar->m_pDockSite = nullptr;
     if (m_hAccelTable != nullptr) ::DestroyAcceleratorTable(m_hAccelTable);
     delete m_pPreviewState;
 }
@@ -119,7 +125,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     HACCEL accelerators =
         ::FindResourceA(module, name, RT_ACCELERATOR) ? ::LoadAcceleratorsA(module, name) : nullptr;
     const LPCSTR menuName = ::FindResourceA(module, name, RT_MENU) ? name : nullptr;
-    if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, menuName, 0, pContext)) {
+    if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, menuName, 0,
+                pContext)) {
         if (accelerators != nullptr) ::DestroyAcceleratorTable(accelerators);
         return FALSE;
     }
@@ -147,13 +154,15 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
         return nullptr;
     }
     // A view that fails deletes itself (PostNcDestroy).
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID, pContext))
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID,
+                      pContext))
         return nullptr;
     return view;
 }
 
 void CFrameWnd::OnDestroy() {
-    if (m_hMenuDefault != nullptr && ::GetMenu(m_hWnd) == m_hMenuDefault) ::SetMenu(m_hWnd, nullptr);
+    if (m_hMenuDefault != nullptr && ::GetMenu(m_hWnd) == m_hMenuDefault)
+        ::SetMenu(m_hWnd, nullptr);
     if (m_hMenuDefault != nullptr) {
         ::DestroyMenu(m_hMenuDefault);
         m_hMenuDefault = nullptr;
@@ -191,7 +200,8 @@ void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
     CView* old = m_pViewActive;
     if (old == pViewNew) return;
     m_pViewActive = pViewNew;
-    if (bNotify && old != nullptr && old->m_hWnd != nullptr) old->OnActivateView(FALSE, pViewNew, old);
+    if (bNotify && old != nullptr && old->m_hWnd != nullptr)
+        old->OnActivateView(FALSE, pViewNew, old);
     if (bNotify && pViewNew != nullptr) pViewNew->OnActivateView(TRUE, pViewNew, old);
 }
 
@@ -220,9 +230,11 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     if (m_hWnd == nullptr) return;
     CString text = m_strTitle;
     CDocument* doc = GetActiveDocument();
-    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc != nullptr && !doc->GetTitle().IsEmpty()) {
+    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc != nullptr &&
+        !doc->GetTitle().IsEmpty()) {
         if (GetStyle() & FWS_PREFIXTITLE)
-            text = doc->GetTitle() + (m_strTitle.IsEmpty() ? CString() : CString(" - ") + m_strTitle);
+            text =
+                doc->GetTitle() + (m_strTitle.IsEmpty() ? CString() : CString(" - ") + m_strTitle);
         else
             text = m_strTitle + " - " + doc->GetTitle();
     }
@@ -270,8 +282,10 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     auto* bar = DYNAMIC_DOWNCAST(CStatusBar, GetControlBar(AFX_IDW_STATUS_BAR));
     if (bar == nullptr) return 0;
     CString text;
-    if (lParam != 0) text = reinterpret_cast<LPCSTR>(lParam);
-    else if (wParam != 0) text.LoadString(UINT(wParam));
+    if (lParam != 0)
+        text = reinterpret_cast<LPCSTR>(lParam);
+    else if (wParam != 0)
+        text.LoadString(UINT(wParam));
     // A command's string is its prompt, then its tip after a line break.
     const int tip = text.Find('\n');
     if (tip >= 0) text = text.Left(tip);
@@ -336,12 +350,13 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
 
 CControlBar* CFrameWnd::GetControlBarAt(int nIndex) const {
     return nIndex >= 0 && nIndex < GetControlBarCount() ? m_listControlBars[std::size_t(nIndex)].bar
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
     for (const BarPlace& place : m_listControlBars)
-        if (place.bar->m_hWnd != nullptr && UINT(place.bar->GetDlgCtrlID()) == nID) return place.bar;
+        if (place.bar->m_hWnd != nullptr && UINT(place.bar->GetDlgCtrlID()) == nID)
+            return place.bar;
     return nullptr;
 }
 
@@ -349,6 +364,13 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
     if (pBar == nullptr || pBar->m_hWnd == nullptr) return;
     pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
     RecalcLayout();
+}
+
+void CFrameWnd::KeepFloatingPlace(CControlBar* pBar, CPoint at, bool visible) {
+    if (pBar == nullptr || pBar->m_hWnd == nullptr) return;
+    const int id = pBar->GetDlgCtrlID();
+    std::erase_if(m_goneFloatingBars, [id](const GoneFloatingBar& g) { return g.id == id; });
+    m_goneFloatingBars.push_back(GoneFloatingBar{id, sideOf(pBar->m_dwStyle), visible, at});
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
@@ -402,7 +424,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
         // The row of another bar on that side that the rectangle meets across the row.
         const bool horizontal = (side & CBRS_ORIENT_HORZ) != 0;
         for (BarPlace& other : m_listControlBars) {
-            if (other.bar == pBar || sideOf(other.bar->m_dwStyle) != side || !other.bar->IsVisible())
+            if (other.bar == pBar || sideOf(other.bar->m_dwStyle) != side ||
+                !other.bar->IsVisible())
                 continue;
             CRect r;
             other.bar->GetWindowRect(&r);
@@ -452,7 +475,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
         if (m_listControlBars[i].row != 0)
             for (std::size_t j = i + 1; j < m_listControlBars.size(); ++j)
                 if (m_listControlBars[j].row == m_listControlBars[i].row) row.push_back(j);
-        for (std::size_t j : row) placed[j] = true;
+        for (std::size_t j : row)
+            placed[j] = true;
         const DWORD side = sideOf(m_listControlBars[i].bar->m_dwStyle);
         const bool horizontal = (side & CBRS_ORIENT_HORZ) != 0;
         if (side == 0 || m_listControlBars[i].bar->IsFloating()) continue;
@@ -471,32 +495,70 @@ void CFrameWnd::RecalcLayout(BOOL) {
         int at = 0;
         for (std::size_t k = 0; k < sizes.size(); ++k) {
             // A row of several bars gives each its own length, the last the rest.
-            CSize wanted = sizes.size() == 1 ? sizes[k].second
-                                             : sizes[k].first->CalcFixedLayout(FALSE, horizontal ? TRUE : FALSE);
+            CSize wanted = sizes.size() == 1
+                               ? sizes[k].second
+                               : sizes[k].first->CalcFixedLayout(FALSE, horizontal ? TRUE : FALSE);
             int span = horizontal ? wanted.cx : wanted.cy;
             if (k + 1 == sizes.size() || span > length - at) span = length - at;
             span = std::max(0, span);
             CRect r;
-            if (side == CBRS_ALIGN_TOP) r = CRect(rest.left + at, rest.top, rest.left + at + span, rest.top + thick);
-            else if (side == CBRS_ALIGN_BOTTOM) r = CRect(rest.left + at, rest.bottom - thick, rest.left + at + span, rest.bottom);
-            else if (side == CBRS_ALIGN_LEFT) r = CRect(rest.left, rest.top + at, rest.left + thick, rest.top + at + span);
-            else r = CRect(rest.right - thick, rest.top + at, rest.right, rest.top + at + span);
+            if (side == CBRS_ALIGN_TOP)
+                r = CRect(rest.left + at, rest.top, rest.left + at + span, rest.top + thick);
+            else if (side == CBRS_ALIGN_BOTTOM)
+                r = CRect(rest.left + at, rest.bottom - thick, rest.left + at + span, rest.bottom);
+            else if (side == CBRS_ALIGN_LEFT)
+                r = CRect(rest.left, rest.top + at, rest.left + thick, rest.top + at + span);
+            else
+                r = CRect(rest.right - thick, rest.top + at, rest.right, rest.top + at + span);
             sizes[k].first->MoveWindow(&r, TRUE);
             at += span;
         }
-        if (side == CBRS_ALIGN_TOP) rest.top += thick;
-        else if (side == CBRS_ALIGN_BOTTOM) rest.bottom -= thick;
-        else if (side == CBRS_ALIGN_LEFT) rest.left += thick;
-        else rest.right -= thick;
+        if (side == CBRS_ALIGN_TOP)
+            rest.top += thick;
+        else if (side == CBRS_ALIGN_BOTTOM)
+            rest.bottom -= thick;
+        else if (side == CBRS_ALIGN_LEFT)
+            rest.left += thick;
+        else
+            rest.right -= thick;
     }
     if (CWnd* pane = GetDlgItem(int(AFX_IDW_PANE_FIRST))) pane->MoveWindow(&rest, TRUE);
     m_inLayout = false;
 }
 
+namespace {
+
+// A number the profile holds exactly as written: optional sign and digits, nothing else.
+std::optional<int> storedInt(CWinApp& app, LPCSTR section, LPCSTR key) {
+    const CString text = app.GetProfileString(section, key, "");
+    const char* p = text;
+    const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+    if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits) ||
+        std::strlen(digits) > 9)
+        return std::nullopt;
+    return std::atoi(p);
+}
+
+} // namespace
+
+// Per bar, in section "<name>-Bar<n>": BarID, Visible, DockSide (the side it docks on, or
+// the orientation it floats in), Floating, and for a floating bar FloatX and FloatY (its
+// small frame's top-left on the screen). "<name>-Summary" holds the count.
 void CFrameWnd::SaveBarState(LPCSTR lpszProfileName) const {
     CWinApp* app = AfxGetApp();
     if (app == nullptr || lpszProfileName == nullptr) return;
     int count = 0;
+    for (const GoneFloatingBar& gone : m_goneFloatingBars) {
+        if (const_cast<CFrameWnd*>(this)->GetControlBar(UINT(gone.id)) != nullptr) continue;
+        char section[256];
+        std::snprintf(section, sizeof section, "%s-Bar%d", lpszProfileName, count++);
+        app->WriteProfileInt(section, "BarID", gone.id);
+        app->WriteProfileInt(section, "Visible", gone.visible ? 1 : 0);
+        app->WriteProfileInt(section, "DockSide", int(gone.side));
+        app->WriteProfileInt(section, "Floating", 1);
+        app->WriteProfileString(section, "FloatX", std::to_string(gone.at.x).c_str());
+        app->WriteProfileString(section, "FloatY", std::to_string(gone.at.y).c_str());
+    }
     for (const BarPlace& place : m_listControlBars) {
         if (place.bar->m_hWnd == nullptr) continue;
         char section[256];
@@ -504,36 +566,72 @@ void CFrameWnd::SaveBarState(LPCSTR lpszProfileName) const {
         app->WriteProfileInt(section, "BarID", place.bar->GetDlgCtrlID());
         app->WriteProfileInt(section, "Visible", place.bar->IsVisible() ? 1 : 0);
         app->WriteProfileInt(section, "DockSide", int(sideOf(place.bar->m_dwStyle)));
+        const bool floating =
+            place.bar->IsFloating() && place.bar->m_pFloatFrame->m_hWnd != nullptr;
+        app->WriteProfileInt(section, "Floating", floating ? 1 : 0);
+        CRect frame;
+        if (floating) place.bar->m_pFloatFrame->GetWindowRect(&frame);
+        app->WriteProfileString(section, "FloatX",
+                                floating ? std::to_string(frame.left).c_str() : nullptr);
+        app->WriteProfileString(section, "FloatY",
+                                floating ? std::to_string(frame.top).c_str() : nullptr);
     }
     char summary[256];
     std::snprintf(summary, sizeof summary, "%s-Summary", lpszProfileName);
     app->WriteProfileInt(summary, "Bars", count);
 }
 
+// What cannot be read keeps the bar as the program placed it: an unknown id, side or flag is
+// passed over, only a stored 0 hides a bar, and a floating bar comes back whole on the screen.
 void CFrameWnd::LoadBarState(LPCSTR lpszProfileName) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr || lpszProfileName == nullptr) return;
     char summary[256];
     std::snprintf(summary, sizeof summary, "%s-Summary", lpszProfileName);
-    const int count = int(app->GetProfileInt(summary, "Bars", 0));
+    const int count = storedInt(*app, summary, "Bars").value_or(0);
     // A count beyond the bars there are cannot name more of them.
     const int limit = std::min(count, 256);
     for (int i = 0; i < limit; ++i) {
         char section[256];
         std::snprintf(section, sizeof section, "%s-Bar%d", lpszProfileName, i);
-        const int id = int(app->GetProfileInt(section, "BarID", 0));
-        CControlBar* bar = id != 0 ? GetControlBar(UINT(id)) : nullptr;
+        const int id = storedInt(*app, section, "BarID").value_or(0);
+        CControlBar* bar = id > 0 ? GetControlBar(UINT(id)) : nullptr;
         if (bar == nullptr) continue;
-        const int side = int(app->GetProfileInt(section, "DockSide", 0));
-        if ((side == int(CBRS_ALIGN_TOP) || side == int(CBRS_ALIGN_BOTTOM) ||
-             side == int(CBRS_ALIGN_LEFT) || side == int(CBRS_ALIGN_RIGHT)) &&
-            (bar->m_dwDockStyle & DWORD(side)) && DWORD(side) != sideOf(bar->m_dwStyle))
-            DockControlBar(bar, side == int(CBRS_ALIGN_TOP)      ? AFX_IDW_DOCKBAR_TOP
-                                : side == int(CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
-                                : side == int(CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
-                                                                 : AFX_IDW_DOCKBAR_RIGHT);
-        const int visible = int(app->GetProfileInt(section, "Visible", 1));
-        bar->ShowWindow(visible != 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
+        const int stored = storedInt(*app, section, "DockSide").value_or(0);
+        const DWORD side = (stored == int(CBRS_ALIGN_TOP) || stored == int(CBRS_ALIGN_BOTTOM) ||
+                            stored == int(CBRS_ALIGN_LEFT) || stored == int(CBRS_ALIGN_RIGHT))
+                               ? DWORD(stored)
+                               : 0;
+        const std::optional<int> x = storedInt(*app, section, "FloatX");
+        const std::optional<int> y = storedInt(*app, section, "FloatY");
+        const bool floating = storedInt(*app, section, "Floating").value_or(0) == 1 && x && y &&
+                              (bar->m_dwDockStyle & CBRS_ALIGN_ANY) != 0;
+        if (floating) {
+            const DWORD orientation = side != 0 ? side : sideOf(bar->m_dwStyle);
+            FloatControlBar(bar, CPoint(*x, *y), orientation);
+            if (CMiniFrameWnd* mini = bar->m_pFloatFrame) {
+                // Whole on the screen, the top-left first when it is larger.
+                CRect r;
+                mini->GetWindowRect(&r);
+                const int screenX = ::GetSystemMetrics(SM_CXSCREEN);
+                const int screenY = ::GetSystemMetrics(SM_CYSCREEN);
+                const CPoint onScreen(std::max(0, std::min(int(r.left), screenX - r.Width())),
+                                      std::max(0, std::min(int(r.top), screenY - r.Height())));
+                if (onScreen != r.TopLeft()) FloatControlBar(bar, onScreen, orientation);
+            }
+        } else if (bar->IsFloating() ||
+                   (side != 0 && (bar->m_dwDockStyle & side) && side != sideOf(bar->m_dwStyle))) {
+            const DWORD to =
+                side != 0 && (bar->m_dwDockStyle & side) ? side : sideOf(bar->m_dwStyle);
+            DockControlBar(bar, to == CBRS_ALIGN_TOP      ? AFX_IDW_DOCKBAR_TOP
+                                : to == CBRS_ALIGN_BOTTOM ? AFX_IDW_DOCKBAR_BOTTOM
+                                : to == CBRS_ALIGN_LEFT   ? AFX_IDW_DOCKBAR_LEFT
+                                                          : AFX_IDW_DOCKBAR_RIGHT);
+        }
+        const bool visible = storedInt(*app, section, "Visible").value_or(1) != 0;
+        bar->ShowWindow(visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+        if (CMiniFrameWnd* mini = bar->m_pFloatFrame)
+            mini->ShowWindow(visible ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
     RecalcLayout();
 }

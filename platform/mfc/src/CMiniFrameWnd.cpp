@@ -4,6 +4,7 @@ IMPLEMENT_DYNAMIC(CMiniFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
 ON_WM_CLOSE()
+ON_WM_DESTROY()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -42,4 +43,19 @@ void CMiniFrameWnd::OnClose() {
 void CMiniFrameWnd::OnSize(UINT, int cx, int cy) {
     if (m_pBar != nullptr && m_pBar->m_hWnd != nullptr && cx > 0 && cy > 0)
         m_pBar->MoveWindow(0, 0, cx, cy);
+}
+
+void CMiniFrameWnd::OnDestroy() {
+    // Destroyed with its bar inside (its owner is going): the bar floats no more, and the
+    // owner keeps where it floated for the bar state it saves.
+    if (m_pBar != nullptr && m_pBar->m_pFloatFrame == this) {
+        if (m_pOwnerFrame != nullptr) {
+            CRect r;
+            GetWindowRect(&r);
+            m_pOwnerFrame->KeepFloatingPlace(m_pBar, r.TopLeft(), m_pBar->IsVisible() != FALSE);
+        }
+        m_pBar->m_pFloatFrame = nullptr;
+    }
+    m_pBar = nullptr;
+    CFrameWnd::OnDestroy();
 }

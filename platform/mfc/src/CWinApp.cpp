@@ -9,6 +9,7 @@
 #include "AppState.h"
 #include "mfc/CDocTemplate.h"
 #include "mfc/CWnd.h"
+#include "win32/dialog.h"
 #include "win32/kernel.h"
 #include "win32/module.h"
 
@@ -101,4 +102,35 @@ void CWinApp::OnAppExit() {
 
 void CWinApp::CloseAllDocuments(BOOL bEndSession) {
     if (m_pDocManager != nullptr) m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+// ---- modeless dialogs ----
+
+void CWinApp::AddModelessDialog(HWND hWnd) {
+    if (hWnd == nullptr || IsModelessDialog(hWnd)) return;
+    m_modelessDialogs.push_back(hWnd);
+}
+
+void CWinApp::RemoveModelessDialog(HWND hWnd) {
+    std::erase(m_modelessDialogs, hWnd);
+}
+
+BOOL CWinApp::IsModelessDialog(HWND hWnd) const {
+    return hWnd != nullptr && std::find(m_modelessDialogs.begin(), m_modelessDialogs.end(), hWnd) !=
+                                  m_modelessDialogs.end();
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
+    if (CWinThread::PreTranslateMessage(pMsg)) return TRUE;
+    std::erase_if(m_modelessDialogs, [](HWND dialog) { return !::IsWindow(dialog); });
+    if (pMsg == nullptr || pMsg->hwnd == nullptr || m_modelessDialogs.empty()) return FALSE;
+    const bool input = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
+                       (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
+    if (!input) return FALSE;
+    // A copy: the dialog may close itself (Escape) while it handles the key.
+    const std::vector<HWND> dialogs = m_modelessDialogs;
+    for (HWND dialog : dialogs)
+        if (pMsg->hwnd == dialog || ::IsChild(dialog, pMsg->hwnd))
+            return ::IsDialogMessageA(dialog, pMsg);
+    return FALSE;
 }

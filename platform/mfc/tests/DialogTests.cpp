@@ -9,6 +9,7 @@
 #include "mfc/afx.h"
 #include "testing/DialogDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/InputRouter.h"
 #include "win32/module.h"
 
 namespace {
@@ -32,7 +33,8 @@ public:
 protected:
     BOOL OnInitDialog() override {
         auto* kinds = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
-        for (LPCSTR kind : {"Vinyl", "Paper", "Film"}) kinds->AddString(kind);
+        for (LPCSTR kind : {"Vinyl", "Paper", "Film"})
+            kinds->AddString(kind);
         static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN))->SetRange(1, 99);
         const BOOL result = CDialog::OnInitDialog();
         m_slider.SetRange(0, 100);
@@ -195,8 +197,8 @@ TEST_F(DialogTest, UnscriptedModalDialogIsCancelled) {
 
 TEST_F(DialogTest, ModelessDialogAndUpdateData) {
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 400, 400, nullptr,
-                               nullptr));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 400, 400, nullptr, nullptr));
     JobDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_JOB, &owner));
     EXPECT_EQ(CWnd::FromHandlePermanent(dialog.m_hWnd), &dialog);
@@ -298,4 +300,80 @@ TEST_F(DialogTest, ControlsSeeTheirMessagesBeforeTheDialog) {
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_value, 5);
+}
+
+namespace {
+
+int g_modelessCommand = 0;
+INT_PTR CALLBACK plainDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND) g_modelessCommand = LOWORD(DWORD(wParam));
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// What the application's message loop does with each queued message.
+void RunAppLoop(CWinApp& app) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!app.PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+}
+
+} // namespace
+
+TEST_F(DialogTest, AListedModelessDialogGetsItsKeysFromTheApplicationsLoop) {
+    CWinApp app("signdesk");
+    // A dialog of the window layer alone: no framework object translates its keys.
+    static const DialogTemplateBuilder t = [] {
+        DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 60, "Plain");
+        b.control("Edit", "", 1500, WS_TABSTOP | WS_BORDER, 5, 5, 50, 12)
+            .control("Edit", "", 1501, WS_TABSTOP | WS_BORDER, 5, 20, 50, 12)
+            .control("Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 50, 14)
+            .control("Button", "Cancel", IDCANCEL, WS_TABSTOP, 60, 40, 50, 14);
+        return b;
+    }();
+    HWND dialog = ::CreateDialogIndirectParamA(nullptr, t.get(), nullptr, plainDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    auto key = [&](int vk) {
+        ::SdRouteKey(WM_KEYDOWN, vk);
+        ::SdRouteKey(WM_KEYUP, vk);
+        RunAppLoop(app);
+    };
+    ::SetFocus(::GetDlgItem(dialog, 1500));
+    // Not listed: Tab is the field's own key, and nothing moves.
+    key(VK_TAB);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 1500);
+
+    app.AddModelessDialog(dialog);
+    app.AddModelessDialog(dialog); // once is enough
+    key(VK_TAB);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 1501);
+    struct Case {
+        int key;
+        int command;
+    } cases[] = {{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}};
+    for (const Case& c : cases) {
+        g_modelessCommand = 0;
+        key(c.key);
+        EXPECT_EQ(g_modelessCommand, c.command) << c.key;
+    }
+
+    app.RemoveModelessDialog(dialog);
+    EXPECT_FALSE(app.IsModelessDialog(dialog));
+    key(VK_TAB);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 1501);
+
+    // Destroyed while listed: passed over and forgotten.
+    app.AddModelessDialog(dialog);
+    ::DestroyWindow(dialog);
+    MSG threadMessage{};
+    threadMessage.message = WM_KEYDOWN;
+    EXPECT_FALSE(app.PreTranslateMessage(&threadMessage));
+    EXPECT_FALSE(app.IsModelessDialog(dialog));
+    HWND other = ::CreateDialogIndirectParamA(nullptr, t.get(), nullptr, plainDialogProc, 0);
+    ::SetFocus(::GetDlgItem(other, 1500));
+    key(VK_TAB);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 1500);
+    ::DestroyWindow(other);
 }

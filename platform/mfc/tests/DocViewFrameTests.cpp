@@ -37,8 +37,10 @@ class TestItem : public CDocItem {
     DECLARE_SERIAL(TestItem)
 public:
     void Serialize(CArchive& ar) override {
-        if (ar.IsStoring()) ar << m_value;
-        else ar >> m_value;
+        if (ar.IsStoring())
+            ar << m_value;
+        else
+            ar >> m_value;
     }
     BOOL IsBlank() const override { return m_value == 0; }
     LONG m_value = 0;
@@ -61,8 +63,8 @@ protected:
 };
 IMPLEMENT_DYNCREATE(TestDoc, COleDocument)
 BEGIN_MESSAGE_MAP(TestDoc, COleDocument)
-    ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
-    ON_COMMAND(ID_VIEW_AND_DOC, OnViewAndDoc)
+ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
+ON_COMMAND(ID_VIEW_AND_DOC, OnViewAndDoc)
 END_MESSAGE_MAP()
 
 class TestView : public CScrollView {
@@ -108,16 +110,16 @@ protected:
 };
 IMPLEMENT_DYNCREATE(TestView, CScrollView)
 BEGIN_MESSAGE_MAP(TestView, CScrollView)
-    ON_COMMAND(ID_VIEW_ONLY, OnViewOnly)
-    ON_COMMAND(ID_VIEW_AND_DOC, OnViewAndDoc)
-    ON_COMMAND(ID_DISABLED, OnDisabled)
-    ON_UPDATE_COMMAND_UI(ID_DISABLED, OnUpdateDisabled)
-    ON_UPDATE_COMMAND_UI(ID_TOOL_B, OnUpdateToolB)
-    ON_UPDATE_COMMAND_UI(ID_TOOL_C, OnUpdateToolC)
-    ON_COMMAND(ID_TOOL_A, OnToolA)
-    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_COMMAND(ID_VIEW_ONLY, OnViewOnly)
+ON_COMMAND(ID_VIEW_AND_DOC, OnViewAndDoc)
+ON_COMMAND(ID_DISABLED, OnDisabled)
+ON_UPDATE_COMMAND_UI(ID_DISABLED, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(ID_TOOL_B, OnUpdateToolB)
+ON_UPDATE_COMMAND_UI(ID_TOOL_C, OnUpdateToolC)
+ON_COMMAND(ID_TOOL_A, OnToolA)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 // A bar of fixed thickness along its side.
@@ -162,12 +164,12 @@ protected:
 };
 IMPLEMENT_DYNCREATE(TestFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
-    ON_COMMAND(ID_TEST_UNDO, OnFrameOnly)
-    ON_CONTROL(EN_KILLFOCUS, ID_FRAME_ONLY, OnFieldLeft)
-    ON_COMMAND_EX(ID_RULER, OnBarCheck)
-    ON_UPDATE_COMMAND_UI(ID_RULER, OnUpdateControlBarMenu)
+ON_WM_CREATE()
+ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
+ON_COMMAND(ID_TEST_UNDO, OnFrameOnly)
+ON_CONTROL(EN_KILLFOCUS, ID_FRAME_ONLY, OnFieldLeft)
+ON_COMMAND_EX(ID_RULER, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_RULER, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 class TestApp : public CWinApp {
@@ -179,8 +181,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestApp, CWinApp)
-    ON_COMMAND(ID_APP_ONLY, OnAppOnly)
-    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_APP_ONLY, OnAppOnly)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
 END_MESSAGE_MAP()
 
 class DocViewTest : public PlatformTest {
@@ -195,7 +197,8 @@ protected:
         m_app = std::make_unique<TestApp>();
         m_app->m_pszProfileName = strdup((DataFolder() / "test.ini").c_str());
         m_app->AddDocTemplate(new CSingleDocTemplate(IDR_DOCFRAME, RUNTIME_CLASS(TestDoc),
-                                                     RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView)));
+                                                     RUNTIME_CLASS(TestFrame),
+                                                     RUNTIME_CLASS(TestView)));
         m_app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(TestFrame, m_app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -223,8 +226,8 @@ protected:
         return Text(r);
     }
     static std::string Text(const CRect& r) {
-        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-               "," + std::to_string(r.bottom);
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
     }
     CRect Rect(CWnd* wnd) {
         CRect r;
@@ -316,7 +319,8 @@ TEST_F(DocViewTest, BarsTakeTheirSidesInOrderAndTheViewTheRest) {
         {&frame->m_side, CRect(0, toolHeight + 25, 30, bottom - SD_STATUS_HEIGHT)},
         {view, CRect(30, toolHeight + 25, 640, bottom - SD_STATUS_HEIGHT)},
     };
-    for (auto& c : cases) EXPECT_EQ(RectIn(c.wnd), Text(c.expected)) << c.wnd->GetDlgCtrlID();
+    for (auto& c : cases)
+        EXPECT_EQ(RectIn(c.wnd), Text(c.expected)) << c.wnd->GetDlgCtrlID();
 
     // A bar hidden by its command gives its room back.
     Command(ID_RULER);
@@ -338,7 +342,8 @@ TEST_F(DocViewTest, BarsTakeTheirSidesInOrderAndTheViewTheRest) {
 }
 
 TEST_F(DocViewTest, CommandsGoToViewDocumentFrameAndApplicationInThatOrder) {
-    for (UINT id : {ID_VIEW_ONLY, ID_DOC_ONLY, ID_FRAME_ONLY, ID_APP_ONLY, ID_VIEW_AND_DOC, ID_DISABLED})
+    for (UINT id :
+         {ID_VIEW_ONLY, ID_DOC_ONLY, ID_FRAME_ONLY, ID_APP_ONLY, ID_VIEW_AND_DOC, ID_DISABLED})
         Command(id);
     EXPECT_EQ(g_handled, (std::vector<std::string>{"view", "doc", "frame", "app", "view"}));
     // Menus opened on the frame are updated through the same route; commands nobody handles
@@ -375,7 +380,7 @@ TEST_F(DocViewTest, IdleTimeUpdatesToolButtonsAndKeyIndicators) {
     EXPECT_EQ(tools.GetButtonStyle(0) & TBBS_DISABLED, 0u);
     EXPECT_EQ(tools.GetButtonStyle(2) & TBBS_DISABLED, TBBS_DISABLED);
     EXPECT_EQ(tools.GetButtonStyle(3) & TBBS_CHECKED, TBBS_CHECKED);
-    EXPECT_EQ(frame->m_status.GetPaneStyle(1) & SBPS_DISABLED, 0u); // CAPS
+    EXPECT_EQ(frame->m_status.GetPaneStyle(1) & SBPS_DISABLED, 0u);            // CAPS
     EXPECT_EQ(frame->m_status.GetPaneStyle(2) & SBPS_DISABLED, SBPS_DISABLED); // NUM
     EXPECT_EQ(frame->m_status.GetPaneText(1), CString("CAP"));
 
@@ -438,9 +443,11 @@ TEST_F(DocViewTest, BarsPaintButtonStatesPanesAndTheGrip) {
     EXPECT_EQ(img.at(cap.right - 1, cap.bottom - 1), ::GetSysColor(COLOR_3DHILIGHT));
     int ink = 0, numInk = 0;
     for (int y = cap.top + 1; y < cap.bottom - 1; ++y)
-        for (int x = cap.left + 1; x < cap.right - 1; ++x) ink += img.at(x, y) == ::GetSysColor(COLOR_BTNTEXT);
+        for (int x = cap.left + 1; x < cap.right - 1; ++x)
+            ink += img.at(x, y) == ::GetSysColor(COLOR_BTNTEXT);
     for (int y = num.top + 1; y < num.bottom - 1; ++y)
-        for (int x = num.left + 1; x < num.right - 1; ++x) numInk += img.at(x, y) == ::GetSysColor(COLOR_BTNTEXT);
+        for (int x = num.left + 1; x < num.right - 1; ++x)
+            numInk += img.at(x, y) == ::GetSysColor(COLOR_BTNTEXT);
     EXPECT_GT(ink, 10);
     EXPECT_EQ(numInk, 0);
     ASSERT_TRUE(frame->GetStyle() & WS_THICKFRAME);
@@ -450,7 +457,8 @@ TEST_F(DocViewTest, BarsPaintButtonStatesPanesAndTheGrip) {
 
 TEST_F(DocViewTest, FlatToolBarsRaiseTheButtonUnderThePointer) {
     CToolBar flat;
-    ASSERT_TRUE(flat.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0), 0xE810));
+    ASSERT_TRUE(flat.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                              CRect(0, 0, 0, 0), 0xE810));
     const UINT ids[] = {ID_TOOL_A, ID_TOOL_C, ID_TOOL_B};
     ASSERT_TRUE(flat.SetButtons(ids, 3));
     flat.SetButtonStyle(1, TBBS_CHECKED);
@@ -509,6 +517,90 @@ TEST_F(DocViewTest, BarStateComesBackAndJunkIsPassedOver) {
     EXPECT_EQ(Rect(&frame->m_side).right, client.right);
     m_app->WriteProfileInt("General-Summary", "Bars", -7);
     frame->LoadBarState("General");
+}
+
+TEST_F(DocViewTest, AFloatingBarComesBackWhereItFloatedAndWholeOnTheScreen) {
+    // The side bar's section in the saved state.
+    auto sectionOf = [&](UINT id) {
+        for (int i = 0; i < 4; ++i) {
+            const std::string section = "General-Bar" + std::to_string(i);
+            if (m_app->GetProfileInt(section.c_str(), "BarID", 0) == id) return section;
+        }
+        return std::string();
+    };
+    auto frameRect = [&] {
+        CRect r;
+        EXPECT_TRUE(frame->m_side.IsFloating());
+        if (frame->m_side.IsFloating()) frame->m_side.GetParent()->GetWindowRect(&r);
+        return r;
+    };
+    frame->FloatControlBar(&frame->m_side, CPoint(120, 90), CBRS_ALIGN_LEFT);
+    frame->SaveBarState("General");
+    const std::string side = sectionOf(ID_RULER + 1);
+    ASSERT_FALSE(side.empty());
+    EXPECT_EQ(m_app->GetProfileInt(side.c_str(), "Floating", 0), 1u);
+    EXPECT_EQ(m_app->GetProfileString(side.c_str(), "FloatX"), CString("120"));
+    EXPECT_EQ(m_app->GetProfileString(side.c_str(), "FloatY"), CString("90"));
+
+    frame->DockControlBar(&frame->m_side, AFX_IDW_DOCKBAR_RIGHT);
+    frame->LoadBarState("General");
+    EXPECT_EQ(frameRect().TopLeft(), CPoint(120, 90));
+    // Floating left-aligned: upright.
+    EXPECT_EQ(frame->m_side.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+
+    // Saved far off the screen (or before it): moved back whole onto it.
+    const int screenX = ::GetSystemMetrics(SM_CXSCREEN), screenY = ::GetSystemMetrics(SM_CYSCREEN);
+    const CSize size = frameRect().Size();
+    struct Case {
+        const char* x;
+        const char* y;
+        CPoint at;
+    } cases[] = {
+        {"50000", "-40", CPoint(screenX - size.cx, 0)},
+        {"-300", "99999", CPoint(0, screenY - size.cy)},
+    };
+    for (const Case& c : cases) {
+        m_app->WriteProfileString(side.c_str(), "FloatX", c.x);
+        m_app->WriteProfileString(side.c_str(), "FloatY", c.y);
+        frame->LoadBarState("General");
+        EXPECT_EQ(frameRect().TopLeft(), c.at) << c.x << "," << c.y;
+        EXPECT_TRUE(frame->m_side.IsVisible());
+    }
+
+    // Junk where a position or a flag should be: the bar stays docked and shown.
+    struct Junk {
+        const char* key;
+        const char* value;
+    } junk[] = {{"FloatX", "left"}, {"FloatY", ""}, {"FloatX", "12abc"}, {"Floating", "yes"}};
+    for (const Junk& j : junk) {
+        frame->FloatControlBar(&frame->m_side, CPoint(40, 40));
+        frame->SaveBarState("General");
+        frame->DockControlBar(&frame->m_side, AFX_IDW_DOCKBAR_LEFT);
+        m_app->WriteProfileString(side.c_str(), j.key, j.value);
+        m_app->WriteProfileString(side.c_str(), "Visible", "junk");
+        frame->LoadBarState("General");
+        EXPECT_FALSE(frame->m_side.IsFloating()) << j.key << "=" << j.value;
+        EXPECT_TRUE(frame->m_side.IsVisible()) << j.key << "=" << j.value;
+    }
+    // Saved docked: a floating bar is docked again, and a hidden floating bar hides its frame.
+    frame->SaveBarState("General");
+    frame->FloatControlBar(&frame->m_side, CPoint(10, 10));
+    frame->LoadBarState("General");
+    EXPECT_FALSE(frame->m_side.IsFloating());
+    frame->FloatControlBar(&frame->m_side, CPoint(10, 10));
+    frame->ShowControlBar(&frame->m_side, FALSE, FALSE);
+    frame->SaveBarState("General");
+    frame->DockControlBar(&frame->m_side, AFX_IDW_DOCKBAR_LEFT);
+    frame->LoadBarState("General");
+    ASSERT_TRUE(frame->m_side.IsFloating());
+    EXPECT_FALSE(frame->m_side.IsVisible());
+    EXPECT_FALSE(frame->m_side.GetParent()->IsWindowVisible());
+    // A bar that cannot dock never floats.
+    m_app->WriteProfileString(sectionOf(ID_RULER).c_str(), "Floating", "1");
+    m_app->WriteProfileString(sectionOf(ID_RULER).c_str(), "FloatX", "5");
+    m_app->WriteProfileString(sectionOf(ID_RULER).c_str(), "FloatY", "5");
+    frame->LoadBarState("General");
+    EXPECT_FALSE(frame->m_ruler.IsFloating());
 }
 
 TEST_F(DocViewTest, AScrollViewShowsTheBarsItNeedsAndStaysInsideItsSize) {
@@ -646,13 +738,16 @@ TEST_F(PrintingTest, PreviewStandsInForTheViewAndDrawsThePageThroughThePreviewCo
     const COLORREF workspace = ::GetSysColor(COLOR_APPWORKSPACE);
     const int middle = img.height / 2;
     int left = 0, right = img.width - 1;
-    while (left < img.width && img.at(left, middle) == workspace) ++left;
-    while (right > 0 && (img.at(right, middle) == workspace || img.at(right, middle) == 0)) --right;
+    while (left < img.width && img.at(left, middle) == workspace)
+        ++left;
+    while (right > 0 && (img.at(right, middle) == workspace || img.at(right, middle) == 0))
+        --right;
     const int pageWidth = right - left + 1;
     ASSERT_GT(pageWidth, 40);
     EXPECT_LT(std::abs((left - 0) - (img.width - 1 - right)), 6); // centred, the shadow aside
     int top = 0;
-    while (top < img.height && img.at(left + pageWidth * 3 / 4, top) == workspace) ++top;
+    while (top < img.height && img.at(left + pageWidth * 3 / 4, top) == workspace)
+        ++top;
     EXPECT_EQ(img.at(left + 2, top + 2), RGB(0, 0, 0));
     EXPECT_EQ(img.at(left + pageWidth / 2 - 3, top + pageWidth / 2 - 3), RGB(0, 0, 0));
     EXPECT_EQ(img.at(left + pageWidth / 2 + 3, top + 2), RGB(255, 255, 255));
@@ -722,7 +817,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestDialogBar, CDialogBar)
-    ON_COMMAND(IDC_BAR_OWN, OnOwn)
+ON_COMMAND(IDC_BAR_OWN, OnOwn)
 END_MESSAGE_MAP()
 } // namespace
 
@@ -873,8 +968,8 @@ TEST_F(DocViewTest, ToolTipsShowTheTipOfTheButtonUnderThePointer) {
 TEST_F(DocViewTest, ABarsFieldTellsTheFrameWhenLeft) {
     // A field on a tool bar: its notifications go on to the frame, as its buttons' commands.
     CEdit field;
-    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, CRect(30, 2, 60, 12), &frame->m_tools,
-                             ID_FRAME_ONLY));
+    ASSERT_TRUE(
+        field.Create(WS_CHILD | WS_VISIBLE, CRect(30, 2, 60, 12), &frame->m_tools, ID_FRAME_ONLY));
     field.SetFocus();
     view->SetFocus();
     EXPECT_EQ(g_handled, (std::vector<std::string>{"field left"}));

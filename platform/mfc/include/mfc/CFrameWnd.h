@@ -42,14 +42,15 @@ public:
     CFrameWnd() = default;
     ~CFrameWnd() override;
 
-    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
-                DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
-                CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr, DWORD dwExStyle = 0,
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr,
+                LPCSTR lpszMenuName = nullptr, DWORD dwExStyle = 0,
                 CCreateContext* pContext = nullptr);
     // Title from the first text of string nIDResource, menu and accelerators of that id
     // (each optional); the context's view is made as the pane. FALSE when the window
     // cannot be made.
-    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+    virtual BOOL LoadFrame(UINT nIDResource,
+                           DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
 
     CView* GetActiveView() const { return m_pViewActive; }
@@ -133,12 +134,24 @@ private:
         CControlBar* bar;
         int row; // bars with the same row share a line; 0 for a bar of its own
     };
+    // Floating bars whose small frames went with this frame's owned windows before the
+    // frame's own destruction saves the bar state: where each floated, for that save.
+    struct GoneFloatingBar {
+        int id;
+        DWORD side;
+        bool visible;
+        CPoint at;
+    };
+    std::vector<GoneFloatingBar> m_goneFloatingBars;
+    // Called by a small frame destroyed with its bar still in it.
+    void KeepFloatingPlace(CControlBar* pBar, CPoint at, bool visible);
     std::vector<BarPlace> m_listControlBars;
     int m_nextRow = 1;
     CView* m_pViewActive = nullptr;
     CCreateContext* m_pCreating = nullptr;
     bool m_inLayout = false;
     friend class CControlBar;
+    friend class CMiniFrameWnd;
 };
 
 // Dock side of an AFX_IDW_DOCKBAR_ id (0 for another id).

@@ -22,6 +22,7 @@ public:
 
 protected:
     void OnClose();
+    void OnDestroy();
     void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,8 @@
 // The application object. There is one per process; constructing it makes it the current
 // thread object. Its profile is the INI file m_pszProfileName.
 
+#include <vector>
+
 #include "mfc/CString.h"
 #include "mfc/CStringArray.h"
 #include "mfc/CWinThread.h"
@@ -89,6 +91,17 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadStandardIcon(LPCSTR lpszIconName) const;
 
+    // The modeless dialogs whose dialog keys (Tab, Enter, Escape, arrows, mnemonics) the
+    // message loop hands to IsDialogMessage, whatever their window's class or object. A
+    // dialog adds itself when it is made and removes itself when it is destroyed; one
+    // destroyed without that is passed over and forgotten.
+    void AddModelessDialog(HWND hWnd);
+    void RemoveModelessDialog(HWND hWnd);
+    BOOL IsModelessDialog(HWND hWnd) const;
+    // The thread's translation (the window and its ancestors, then the main window's
+    // accelerators); then the modeless dialog that holds the message's window.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     // Every AfxMessageBox goes through here: the application's name is the caption, the main
     // window the owner, and a box without an icon gets the usual one for its buttons.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
@@ -107,6 +120,9 @@ public:
     // The recent files, most recent first; at most m_nMaxMRU.
     CStringArray m_recentFiles;
     UINT m_nMaxMRU = 0;
+
+private:
+    std::vector<HWND> m_modelessDialogs;
 };
 
 // The framework's entry: InitInstance, Run, and ExitInstance after a failed start-up too.

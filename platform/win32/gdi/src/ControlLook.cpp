@@ -114,6 +114,33 @@ RECT buttonText(HWND hwnd, HDC dc, RECT r, UINT horizontal, bool enabled, COLORR
     return box;
 }
 
+// A disabled button's picture: its dark pixels as a shadow with a highlight one pixel down
+// and right; the light ones vanish into the face.
+void embossedBitmap(HDC dc, HBITMAP bitmap, const RECT& r) {
+    BITMAP bm{};
+    if (!bitmap || GetObjectA(bitmap, sizeof bm, &bm) != sizeof bm) return;
+    HDC source = CreateCompatibleDC(dc);
+    if (!source) return;
+    HGDIOBJ old = SelectObject(source, bitmap);
+    const int x0 = int(r.left) + (int(r.right - r.left) - int(bm.bmWidth)) / 2;
+    const int y0 = int(r.top) + (int(r.bottom - r.top) - int(bm.bmHeight)) / 2;
+    std::vector<bool> dark(std::size_t(bm.bmWidth) * std::size_t(bm.bmHeight));
+    for (int y = 0; y < bm.bmHeight; ++y)
+        for (int x = 0; x < bm.bmWidth; ++x) {
+            const COLORREF c = GetPixel(source, x, y);
+            dark[std::size_t(y) * std::size_t(bm.bmWidth) + std::size_t(x)] =
+                GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 < 128 * 100;
+        }
+    for (const auto& [dx, colour] :
+         {std::pair{1, GetSysColor(COLOR_3DHILIGHT)}, std::pair{0, GetSysColor(COLOR_3DSHADOW)}})
+        for (int y = 0; y < bm.bmHeight; ++y)
+            for (int x = 0; x < bm.bmWidth; ++x)
+                if (dark[std::size_t(y) * std::size_t(bm.bmWidth) + std::size_t(x)])
+                    SetPixel(dc, x0 + x + dx, y0 + y + dx, colour);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
 void pushButton(HWND hwnd, HDC dc, DWORD kind, bool checkedLike) {
     const RECT client = clientOf(hwnd);
     const LRESULT state = SendMessageA(hwnd, BM_GETSTATE, 0, 0);
@@ -143,7 +170,20 @@ void pushButton(HWND hwnd, HDC dc, DWORD kind, bool checkedLike) {
     RECT textArea = deflate(r, 2);
     if (pushed || checked) OffsetRect(&textArea, 1, 1);
     SetBkMode(dc, TRANSPARENT);
-    buttonText(hwnd, dc, textArea, DT_CENTER, enabled, GetSysColor(COLOR_BTNTEXT));
+    // BS_BITMAP: the picture of BM_SETIMAGE, centred, in place of the text.
+    const auto picture =
+        reinterpret_cast<HBITMAP>(SendMessageA(hwnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    if ((styleOf(hwnd) & BS_BITMAP) && picture != nullptr) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, textArea.left, textArea.top, textArea.right, textArea.bottom);
+        if (enabled)
+            drawBitmap(dc, picture, textArea, true);
+        else
+            embossedBitmap(dc, picture, textArea);
+        RestoreDC(dc, saved);
+    } else {
+        buttonText(hwnd, dc, textArea, DT_CENTER, enabled, GetSysColor(COLOR_BTNTEXT));
+    }
     if (focused) {
         RECT focus = deflate(client, isDefault ? 4 : 3);
         DrawFocusRect(dc, &focus);

@@ -85,7 +85,7 @@ SdGdiImage SdGdiReadWindow(HWND hwnd) {
 }
 
 void SdGdiSetScreenDepth(int bits) {
-    depth = bits == 8 ? 8 : 24;
+    depth = bits == 4 || bits == 8 ? bits : 24;
 }
 
 void SdGdiSetScreenSize(int width, int height) {

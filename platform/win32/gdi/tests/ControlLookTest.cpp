@@ -1,6 +1,8 @@
 // The predefined controls paint themselves: a window holding each kind in its states,
 // read back through PrintWindow and checked at hand-chosen pixels.
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "GdiFixture.h"
@@ -142,6 +144,54 @@ TEST_F(ControlLookTest, PushButtonsShowEdgesCaptionAndState) {
     RECT pressedInk = Ink(img, RECT{12, 52, 83, 71}, sys(COLOR_BTNTEXT));
     EXPECT_EQ(pressedInk.left, ink.left + 1);
     EXPECT_EQ(pressedInk.top, ink.top + 40 + 1);
+}
+
+TEST_F(ControlLookTest, BitmapButtonsShowTheirPictureCentredInPlaceOfTheCaption) {
+    auto Box = [](RECT r) { return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom}; };
+    // A 6 x 4 picture: red, with a black left column.
+    HDC screen = GetDC(nullptr);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 6, 4);
+    ReleaseDC(nullptr, screen);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, picture);
+    RECT all{0, 0, 6, 4}, column{0, 0, 1, 4};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, &all, red);
+    FillRect(mem, &column, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DeleteObject(red);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+
+    const RECT a{10, 10, 30, 30}, b{40, 10, 60, 30}, c{70, 10, 74, 14}, d{100, 10, 120, 30};
+    HWND shown = Add("Button", "Cap", BS_PUSHBUTTON | BS_BITMAP, a);
+    HWND plain = Add("Button", "Cap", BS_PUSHBUTTON, b);
+    HWND tiny = Add("Button", "", BS_PUSHBUTTON | BS_BITMAP, c);
+    HWND off = Add("Button", "", BS_PUSHBUTTON | BS_BITMAP, d);
+    for (HWND h : {shown, plain, tiny, off})
+        SendMessageA(h, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    EnableWindow(off, FALSE);
+    SdGdiImage img = Picture();
+    // Centred in the 20 x 20 button: columns 17..22, rows 18..21; no caption ink beside it.
+    EXPECT_EQ(Box(Ink(img, RECT{12, 12, 28, 28}, RGB(255, 0, 0))), Box(RECT{18, 18, 23, 22}));
+    EXPECT_EQ(Box(Ink(img, RECT{12, 12, 28, 28}, sys(COLOR_BTNTEXT))), Box(RECT{17, 18, 18, 22}));
+    // Without BS_BITMAP the caption stays and the picture is not drawn.
+    EXPECT_EQ(Count(img, RECT{42, 12, 58, 28}, RGB(255, 0, 0)), 0);
+    EXPECT_GT(Count(img, RECT{42, 12, 58, 28}, sys(COLOR_BTNTEXT)), 5);
+    // Too big for its button: kept inside the face, the edges stay.
+    EXPECT_EQ(Count(img, RECT{70, 10, 74, 14}, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(img.at(70, 10), sys(COLOR_3DHILIGHT));
+    // Disabled: no colour of the picture, its dark pixels in shadow over a highlight.
+    EXPECT_EQ(Count(img, RECT{102, 12, 118, 28}, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(Box(Ink(img, RECT{102, 12, 118, 28}, sys(COLOR_3DSHADOW))),
+              Box(RECT{107, 18, 113, 22}));
+    EXPECT_EQ(img.at(113, 22), sys(COLOR_3DHILIGHT));
+
+    // Pressed, the picture moves one pixel down and right.
+    SendMessageA(shown, BM_SETSTATE, TRUE, 0);
+    img = Picture();
+    EXPECT_EQ(Box(Ink(img, RECT{12, 12, 28, 28}, RGB(255, 0, 0))), Box(RECT{19, 19, 24, 23}));
+    DestroyWindow(panel);
+    DeleteObject(picture);
 }
 
 TEST_F(ControlLookTest, CheckBoxesRadioButtonsAndGroupBoxes) {

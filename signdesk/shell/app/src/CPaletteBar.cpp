@@ -71,6 +71,21 @@ BOOL CPaletteBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT n
         DestroyWindow();
         return FALSE;
     }
+    // The buttons' pictures, in the button colours of the system.
+    static const struct {
+        int item;
+        UINT bitmap;
+    } pictures[kButtonPictures] = {
+        {IDC_PAL_NOCOLOR, IDB_PAL_NOCOLOR},           {IDC_PAL_BACK, IDB_PAL_BACK},
+        {IDC_PAL_BACK_PAGE, IDB_PAL_BACK_PAGE},       {IDC_PAL_FORWARD, IDB_PAL_FORWARD},
+        {IDC_PAL_FORWARD_PAGE, IDB_PAL_FORWARD_PAGE}, {IDC_PAL_OPTIONS, IDB_PAL_OPTIONS}};
+    for (int i = 0; i < kButtonPictures; ++i) {
+        buttonPictures[i] =
+            ::CreateMappedBitmap(AfxGetResourceHandle(), pictures[i].bitmap, 0, nullptr, 0);
+        if (CWnd* button = GetDlgItem(pictures[i].item))
+            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP,
+                                reinterpret_cast<LPARAM>(buttonPictures[i]));
+    }
     SetWindowMeasure(&widthField, Settings().DefaultWidth);
     CRect client;
     GetClientRect(&client);
@@ -103,6 +118,10 @@ void CPaletteBar::OnDestroy() {
     KillTimer(kTipTimer);
     KillTimer(kRepeatTimer);
     CDialogBar::OnDestroy();
+    for (HBITMAP& picture : buttonPictures) {
+        if (picture != nullptr) ::DeleteObject(picture);
+        picture = nullptr;
+    }
 }
 
 // ---- the list ----

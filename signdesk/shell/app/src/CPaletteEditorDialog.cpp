@@ -47,6 +47,8 @@ CPaletteEditorDialog::~CPaletteEditorDialog() {
 
 BOOL CPaletteEditorDialog::Create(CWnd* pParentWnd) {
     if (!CDialog::Create(IDD_PALETTE_EDITOR, pParentWnd)) return FALSE;
+    // The application's loop gives it its dialog keys.
+    if (CWinApp* app = AfxGetApp()) app->AddModelessDialog(m_hWnd);
     RestoreWindowPlacement(PlacementName, this);
     if (placementValid) ::SetWindowPlacement(m_hWnd, &placement);
     // The frame routes drags over the editor's swatches here.
@@ -155,6 +157,7 @@ void CPaletteEditorDialog::OnClose() {
 }
 
 void CPaletteEditorDialog::OnDestroy() {
+    if (CWinApp* app = AfxGetApp()) app->RemoveModelessDialog(m_hWnd);
     if (auto* frame = dynamic_cast<COleSheetFrame*>(AfxGetMainWnd())) frame->RemoveDropTarget(this);
     placement = WINDOWPLACEMENT{};
     placement.length = sizeof placement;

@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include <doc/CSignDoc.h>
 #include <doc/CWMPDocMan.h>
@@ -20,6 +25,7 @@
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
+#include <shell/HalftonePalette.h>
 #include <shell/SectionLineReader.h>
 #include <win32/DisplayBackend.h>
 #include <win32/help.h>
@@ -63,6 +69,35 @@ private:
     CSignApp& app;
 };
 
+// The file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The file as it was read (or none, as there was none), replaced at once through a
+// temporary file when it differs.
+void RestoreWholeFile(const char* path, const std::optional<std::string>& bytes) {
+    if (ReadWholeFile(path) == bytes) return;
+    if (!bytes) {
+        std::remove(path);
+        return;
+    }
+    const std::string temporary = std::string(path) + ".restore";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+        if (!out.flush()) {
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), path) != 0) std::remove(temporary.c_str());
+}
+
 CString LoadText(UINT id) {
     CString s;
     s.LoadString(id);
@@ -91,6 +126,13 @@ BOOL CSignApp::InitInstance() {
         return FALSE;
     }
     AfxSetResourceHandle(m_hResources);
+
+    // 3. The display: the shared half-tone palette.
+    if (!AcquireHalftonePalette()) {
+        AfxMessageBox("This program requires at least 256 colour display", MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    m_bPaletteAcquired = TRUE;
 
     // 4.-5. OLE, the control container, 3-D controls: nothing to do here, all succeed.
     if (!AfxOleInit()) {
@@ -128,10 +170,14 @@ BOOL CSignApp::InitInstance() {
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     SetSplashEnabled(cmdInfo.m_bShowSplash);
+    // A frame made for a design that then fails saves its placement, bars and view settings
+    // as it is destroyed: the profile as it stood is put back.
+    const std::optional<std::string> before = ReadWholeFile(m_pszProfileName);
     const BOOL processed = ProcessShellCommand(cmdInfo);
     SetSplashEnabled(FALSE);
     if (!processed) {
-        // Nothing of this run reaches the profile, not even the frame's placement.
+        RestoreWholeFile(m_pszProfileName, before);
+        // Nothing more of this run reaches the profile.
         std::free(const_cast<char*>(m_pszProfileName));
         m_pszProfileName = nullptr;
         return FALSE;
@@ -152,6 +198,10 @@ int CSignApp::ExitInstance() {
     if (m_bStarted) {
         Settings().Write();
         SaveTemplates();
+    }
+    if (m_bPaletteAcquired) {
+        ReleaseHalftonePalette();
+        m_bPaletteAcquired = FALSE;
     }
     return CWinApp::ExitInstance();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,7 +126,7 @@ BOOL ImportCmykPalette(LPCSTR path) {
             double d = std::strtod(p, &end);
             if (end == p) return; // fewer than four numbers
             p = end;
-            d = std::clamp(d, 0.0, 100.0);
+            d = std::isnan(d) ? 0.0 : std::clamp(d, 0.0, 100.0); // outside 0-100 %: its end
             value = int(float(d * 2.55));
         }
         const int r = 255 - std::min(255, v[0] + v[3]);

@@ -9,6 +9,7 @@
 #include <settings/CUnit.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <win32/KernelTesting.h>
 
 namespace {
 
@@ -176,3 +177,31 @@ TEST_F(OptionsTest, SplashClosesOnAKeyOrItsTimerAndNeedsItsPicture) {
     SetSplashEnabled(FALSE);
     SetSplashEnabled(FALSE);
 }
+
+namespace {
+TEST_F(OptionsTest, AnAutosaveIntervalSetInTheSheetRestartsTheTimer) {
+    SdInstallFakeClock(1000, SYSTEMTIME{});
+    Frame()->SetAutoSaveTimer(0);
+    ASSERT_EQ(Frame()->autoSaveTimer, 0u);
+    RunOptions([&](HWND hwnd) {
+        sdtest::Type(Page(Sheet(hwnd), 1), IDC_AUTOSAVE, "3");
+        sdtest::Click(hwnd, IDOK);
+    });
+    EXPECT_EQ(Settings().AutoSave, 3);
+    auto autosaveAfter = [&](DWORD ms) {
+        SdAdvanceFakeClock(ms);
+        MSG msg;
+        bool found = false;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_COMMAND && LOWORD(msg.wParam) == ID_AUTOSAVE)
+                found = true;
+            else
+                ::DispatchMessageA(&msg);
+        }
+        return found;
+    };
+    EXPECT_FALSE(autosaveAfter(179999));
+    EXPECT_TRUE(autosaveAfter(1));
+    SdRemoveFakeClock();
+}
+} // namespace

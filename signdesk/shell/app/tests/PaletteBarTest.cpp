@@ -14,6 +14,7 @@
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>
+#include <win32/InputRouter.h>
 #include <win32/KernelTesting.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/UserTesting.h>
@@ -514,5 +515,132 @@ TEST_F(PaletteBarTest, AGridDragEndingOffTheBarReachesTheTargetThereWithItsColou
     EXPECT_EQ(bar->colors, (std::vector<COLORREF>{A, B, C}));
     Frame()->RemoveDropTarget(&target);
     target.DestroyWindow();
+}
+} // namespace
+
+namespace {
+// The ink of one colour (or of every colour but the face) within an area of a window.
+struct Ink {
+    CRect box;
+    int count = 0;
+};
+Ink InkOf(HWND hwnd, const CRect& area, COLORREF colour, bool allButFace = false) {
+    const SdGdiImage img = SdGdiReadWindow(hwnd);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    Ink ink{CRect(area.right, area.bottom, area.left, area.top), 0};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (allButFace ? img.at(x, y) != face : img.at(x, y) == colour) {
+                ink.box.left = std::min(ink.box.left, LONG(x));
+                ink.box.top = std::min(ink.box.top, LONG(y));
+                ink.box.right = std::max(ink.box.right, LONG(x + 1));
+                ink.box.bottom = std::max(ink.box.bottom, LONG(y + 1));
+                ++ink.count;
+            }
+    return ink;
+}
+
+TEST_F(PaletteBarTest, TheButtonsShowTheirPicturesAndTheBarDeletesThem) {
+    const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+    // Inside the buttons' edges (two pixels each side) only the pictures are drawn.
+    struct Case {
+        int item;
+        COLORREF colour;
+        CSize inkSize;
+        int pixels;
+        CSize pictureSize;
+    } cases[] = {
+        {IDC_PAL_BACK, text, CSize(4, 7), 16, CSize(4, 7)}, // a triangle
+        {IDC_PAL_FORWARD, text, CSize(4, 7), 16, CSize(4, 7)},
+        {IDC_PAL_BACK_PAGE, text, CSize(6, 7), 23, CSize(6, 7)}, // a triangle against a bar
+        {IDC_PAL_FORWARD_PAGE, text, CSize(6, 7), 23, CSize(6, 7)},
+        {IDC_PAL_NOCOLOR, RGB(255, 0, 0), CSize(8, 8), 16, CSize(10, 10)},  // a crossed-out cell
+        {IDC_PAL_OPTIONS, RGB(255, 255, 0), CSize(3, 3), 9, CSize(10, 10)}, // four colour cells
+    };
+    std::vector<HBITMAP> pictures;
+    for (const Case& c : cases) {
+        CWnd* button = bar->GetDlgItem(c.item);
+        ASSERT_NE(button, nullptr) << c.item;
+        EXPECT_TRUE(button->GetStyle() & BS_BITMAP) << c.item;
+        EXPECT_EQ(button->GetWindowTextLength(), 0) << c.item;
+        auto picture = reinterpret_cast<HBITMAP>(button->SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+        ASSERT_NE(picture, nullptr) << c.item;
+        pictures.push_back(picture);
+        button->UpdateWindow();
+        CRect inside;
+        button->GetClientRect(&inside);
+        inside.DeflateRect(2, 2);
+        const Ink ink = InkOf(button->m_hWnd, inside, c.colour);
+        EXPECT_EQ(ink.box.Size(), c.inkSize) << c.item;
+        EXPECT_EQ(ink.count, c.pixels) << c.item;
+        // The whole picture, centred: as much room on either side, within a pixel.
+        const Ink all = InkOf(button->m_hWnd, inside, 0, true);
+        EXPECT_EQ(all.box.Size(), c.pictureSize) << c.item;
+        EXPECT_NEAR(all.box.left - inside.left, inside.right - all.box.right, 1) << c.item;
+        EXPECT_NEAR(all.box.top - inside.top, inside.bottom - all.box.bottom, 1) << c.item;
+    }
+    bar->DestroyWindow();
+    for (HBITMAP picture : pictures) {
+        BITMAP info{};
+        EXPECT_EQ(::GetObjectA(picture, sizeof info, &info), 0);
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(PaletteBarTest, ThePaletteEditorTakesItsDialogKeysFromTheApplicationsLoop) {
+    bar->SetColors({A, B, C});
+    Frame()->SendMessage(WM_COMMAND, ID_PALETTE_EDITOR);
+    CPaletteEditorDialog* editor = bar->GetPaletteEditor();
+    ASSERT_NE(editor, nullptr);
+    const HWND dlg = editor->m_hWnd;
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(app->IsModelessDialog(dlg));
+    // Keys as the program's loop takes them: the application translates first.
+    auto key = [&](int vk) {
+        ::SdRouteKey(WM_KEYDOWN, vk);
+        ::SdRouteKey(WM_KEYUP, vk);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!app->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+    };
+    ::SetFocus(::GetDlgItem(dlg, IDC_PE_INDEX));
+    key(VK_TAB);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_PE_COUNT);
+    EXPECT_EQ(::GetAncestor(::GetFocus(), GA_ROOT), dlg);
+    // Enter takes nothing and leaves it open; Escape closes it and it leaves the list.
+    key(VK_RETURN);
+    EXPECT_EQ(editor->m_hWnd, dlg);
+    EXPECT_EQ(bar->colors, (std::vector<COLORREF>{A, B, C}));
+    key(VK_ESCAPE);
+    EXPECT_EQ(editor->m_hWnd, nullptr);
+    EXPECT_FALSE(app->IsModelessDialog(dlg));
+}
+} // namespace
+
+namespace {
+TEST_F(PaletteBarTest, TheRowsSpinKeepsOneToThreeRowsAndTheCellsFollow) {
+    HWND spin = ::GetDlgItem(bar->m_hWnd, IDC_PAL_ROWS);
+    ASSERT_NE(spin, nullptr);
+    CRect grid, arrows;
+    bar->grid.GetClientRect(&grid);
+    ::GetClientRect(spin, &arrows);
+    auto click = [&](bool up) {
+        sdtest::Click(spin, arrows.Width() / 2, up ? 2 : arrows.Height() - 3);
+        PumpMessages();
+        return std::pair{bar->rows, bar->cellSize};
+    };
+    ASSERT_EQ(bar->rows, 2);
+    // The spin's range is the default one (100 to 0): its upper arrow asks for a negative step,
+    // more rows. Each arrow once more than the rows allow.
+    for (int rows : {3, 3})
+        EXPECT_EQ(click(true), (std::pair{rows, int(grid.Height()) / rows}));
+    EXPECT_EQ(bar->pageSize, bar->columns * 3);
+    for (int rows : {2, 1, 1})
+        EXPECT_EQ(click(false), (std::pair{rows, int(grid.Height()) / rows}));
+    EXPECT_EQ(bar->pageSize, bar->columns);
 }
 } // namespace

@@ -64,11 +64,14 @@ TEST_F(PaletteFilesTest, SavesOneCrLfLineEachWithTheNameOfListedColours) {
 
 TEST_F(PaletteFilesTest, ImportsACmykList) {
     const std::string path = Write("list.txt", "\"Red\" 0 100 100 0\r\n\"Half\" 0 0 0 50\n"
-                                               "no quotes 1 2 3 4\n\"Short\" 1 2\n");
+                                               "no quotes 1 2 3 4\n\"Short\" 1 2\n"
+                                               "\"Wild\" nan -20 1e300 inf\n");
     ASSERT_TRUE(ImportCmykPalette(path.c_str()));
-    ASSERT_EQ(PaletteEntries().GetSize(), 2);
+    ASSERT_EQ(PaletteEntries().GetSize(), 3);
     EXPECT_STREQ(LPCSTR(PaletteEntries()[0]), "FF0000 Red");
     EXPECT_EQ(ParsePaletteEntries()[1], RGB(128, 128, 128));
+    // Values outside 0-100 % take the nearer end; what is no number is 0.
+    EXPECT_STREQ(LPCSTR(PaletteEntries()[2]), "000000 Wild");
 }
 
 TEST_F(PaletteFilesTest, TheGridLaysOutItsCellsAndIndexesThem) {

@@ -28,6 +28,8 @@
 
 #include <cstring>
 
+#include <shell/HalftonePalette.h>
+
 #include "SignAppFixture.h"
 
 namespace {
@@ -210,17 +212,30 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
 // A start-up that ends early says why, ends with status 1 and leaves the profile as it was.
 TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     const std::string original = "[Settings]\r\nDPI=50\r\n; the user's own note\r\nAutoSave=7\r\n";
+    const std::filesystem::path junk = DataFolder() / "junk.wtp";
+    std::ofstream(junk, std::ios::binary) << "not a design at all";
     struct Case {
         const char* name;
         const char* exe;
         std::vector<std::string> args;
         std::string box;
+        int screenDepth = 24;
     } cases[] = {
         {"no resource module", "nosuchprogram", {}, "Unable to find nosuchprogram.so."},
+        {"16-colour display",
+         "signdesk",
+         {},
+         "This program requires at least 256 colour display",
+         4},
         {"unopenable document",
          "signdesk",
          {"/no/such/design.wtp"},
          "Cannot open the file /no/such/design.wtp."},
+        // Read, found bad: the frame was made before the design failed.
+        {"unreadable document",
+         "signdesk",
+         {junk.string()},
+         junk.string() + " has an invalid format or was written by a newer version."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +250,10 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
         for (std::string& a : storage)
             argv.push_back(a.data());
         PushMessageBoxAnswer(IDOK);
+        SdGdiSetScreenDepth(c.screenDepth);
         EXPECT_EQ(AfxWinMain(int(argv.size()), argv.data()), 1);
+        SdGdiSetScreenDepth(24);
+        EXPECT_EQ(GetAppPalette(), nullptr);
         const auto log = MessageBoxLog();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back().text, c.box);
@@ -590,3 +608,35 @@ TEST_F(SignAppTest, PrintSetupKeepsTheChosenPrinterWithItsNameCutInTheDeviceMode
     ::GlobalUnlock(app->m_hDevMode);
     Exit();
 }
+
+namespace {
+TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
+    ASSERT_TRUE(Start());
+    CSignFrame* frame = Frame();
+    frame->FloatControlBar(&frame->toolOptionsBar, CPoint(300, 200));
+    frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
+    Exit();
+
+    Settings() = AppSettings{};
+    COleSheetFrame::framesCreated = 0;
+    app = std::make_unique<CSignApp>();
+    app->m_pszExeName = strdup("signdesk");
+    ASSERT_TRUE(Start());
+    frame = Frame();
+    ASSERT_TRUE(frame->toolOptionsBar.IsFloating());
+    CRect floating;
+    frame->toolOptionsBar.GetParent()->GetWindowRect(&floating);
+    EXPECT_EQ(floating.TopLeft(), CPoint(300, 200));
+    EXPECT_FALSE(frame->signToolBar.IsVisible());
+    EXPECT_TRUE(frame->mainToolBar.IsVisible());
+    EXPECT_FALSE(frame->paletteBar.IsFloating());
+    EXPECT_TRUE(frame->paletteBar.IsVisible());
+    // Shown again and docked, it is saved so.
+    frame->ShowControlBar(&frame->signToolBar, TRUE, FALSE);
+    frame->DockControlBar(&frame->toolOptionsBar, AFX_IDW_DOCKBAR_TOP);
+    Exit();
+    const std::string profile = ReadProfile();
+    EXPECT_EQ(profile.find("FloatX"), std::string::npos);
+    EXPECT_EQ(profile.find("Visible=0"), std::string::npos);
+}
+} // namespace

@@ -25,7 +25,8 @@ WIN32_API SdGdiImage SdGdiReadBitmap(HBITMAP bitmap);
 WIN32_API SdGdiImage SdGdiReadWindow(HWND hwnd);
 
 // ---- the screen
-// Bits per pixel of the screen: 24 (default) or 8 (palette device, for dithering tests).
+// Bits per pixel of the screen: 24 (default), 8 (palette device, for dithering tests) or 4
+// (16 colours, a display too poor for some programs).
 WIN32_API void SdGdiSetScreenDepth(int bitsPerPixel);
 WIN32_API void SdGdiSetScreenSize(int width, int height);
 

@@ -63,6 +63,13 @@
 #define IDC_PAL_DELETE 343
 #define IDC_PAL_MOVE 344
 #define IDC_PAL_DROP 190
+// Its buttons' pictures.
+#define IDB_PAL_BACK 153
+#define IDB_PAL_FORWARD 154
+#define IDB_PAL_NOCOLOR 155
+#define IDB_PAL_OPTIONS 180
+#define IDB_PAL_BACK_PAGE 234
+#define IDB_PAL_FORWARD_PAGE 235
 
 // Its commands.
 #define ID_PASTE_PALETTE 32897

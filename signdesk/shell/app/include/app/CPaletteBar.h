@@ -126,6 +126,9 @@ private:
     void SyncCellTips();
     HWND tipWnd = nullptr;
     int tipCells = 0;
+    // The six buttons' pictures, deleted with the bar.
+    static constexpr int kButtonPictures = 6;
+    HBITMAP buttonPictures[kButtonPictures] = {};
 
     std::unique_ptr<CColourEditor> colourEditor;
     std::unique_ptr<CPaletteEditorDialog> paletteEditor;

@@ -36,6 +36,8 @@ protected:
     // Only a start-up that completed writes the settings back: a failed one leaves the
     // user's profile as it was.
     BOOL m_bStarted = FALSE;
+    // The shared half-tone palette is held from start-up to the exit.
+    BOOL m_bPaletteAcquired = FALSE;
 
     // From the "WMPPath" folder, through the document manager's dialog.
     void OnFileOpen();
