@@ -6,6 +6,7 @@
 #include <string>
 
 #include "XdndTarget.h"
+#include "win32/Screen.h"
 #include "win32/nls.h"
 
 namespace sdxcb {
@@ -27,6 +28,48 @@ XcbTopWindows::XcbTopWindows(xcb_connection_t* conn, xcb_screen_t* screen,
     motifHints_ = atom("_MOTIF_WM_HINTS");
     wmChangeState_ = atom("WM_CHANGE_STATE");
     wmCheck_ = atom("_NET_SUPPORTING_WM_CHECK");
+    workArea_ = atom("_NET_WORKAREA");
+    currentDesktop_ = atom("_NET_CURRENT_DESKTOP");
+    // The root's size and properties, for the screen record.
+    const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(conn_, screen_->root, XCB_CW_EVENT_MASK, &rootEvents);
+    readScreen();
+}
+
+void XcbTopWindows::readScreen() {
+    SdScreen s;
+    s.width = screen_->width_in_pixels;
+    s.height = screen_->height_in_pixels;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, screen_->root), nullptr);
+    if (geometry) {
+        s.width = geometry->width;
+        s.height = geometry->height;
+    }
+    free(geometry);
+    s.bitsPerPixel = screen_->root_depth == 32 ? 32 : 24;
+    s.workArea = RECT{0, 0, s.width, s.height};
+    uint32_t desktop = 0;
+    xcb_get_property_reply_t* current = xcb_get_property_reply(
+        conn_, xcb_get_property(conn_, 0, screen_->root, currentDesktop_, XCB_ATOM_CARDINAL, 0, 1),
+        nullptr);
+    if (current && current->format == 32 && xcb_get_property_value_length(current) == 4)
+        desktop = *static_cast<const uint32_t*>(xcb_get_property_value(current));
+    free(current);
+    // Four numbers per desktop: x, y, width, height.
+    xcb_get_property_reply_t* area = xcb_get_property_reply(
+        conn_,
+        xcb_get_property(conn_, 0, screen_->root, workArea_, XCB_ATOM_CARDINAL,
+                         std::min<uint32_t>(desktop, 1024) * 4, 4),
+        nullptr);
+    if (area && area->format == 32 && xcb_get_property_value_length(area) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(area));
+        const int64_t x = v[0], y = v[1], w = v[2], h = v[3];
+        if (w > 0 && h > 0 && x + w <= s.width && y + h <= s.height)
+            s.workArea = RECT{LONG(x), LONG(y), LONG(x + w), LONG(y + h)};
+    }
+    free(area);
+    SdSetScreen(&s);
 }
 
 xcb_atom_t XcbTopWindows::atom(const char* name) {
@@ -178,6 +221,12 @@ bool XcbTopWindows::windowManaged() {
 
 bool XcbTopWindows::handle(const xcb_generic_event_t* event) {
     switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (e->window != screen_->root) return false;
+        if (e->atom == workArea_ || e->atom == currentDesktop_) readScreen();
+        return false; // others may watch the root too
+    }
     case XCB_MAP_NOTIFY: {
         // The user restored a minimised window from the window manager's icon.
         auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
@@ -190,6 +239,10 @@ bool XcbTopWindows::handle(const xcb_generic_event_t* event) {
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (e->window == screen_->root) {
+            readScreen(); // the screen changed its size
+            return true;
+        }
         HWND hwnd = windowOf(e->window);
         if (!hwnd) return true;
         TopWindow& top = tops_[hwnd];

@@ -29,8 +29,12 @@ public:
     bool sync(HWND hwnd, TopWindow& top);
     // Whether a window manager runs (it names itself on the root window).
     bool windowManaged();
-    // Takes the window manager's events for our windows; false for other events.
+    // Takes the window manager's events for our windows and the root's changes of size and
+    // work area; false for other events.
     bool handle(const xcb_generic_event_t* event);
+    // The screen record from the root window: size, depth, the work area the window manager
+    // names for the current desktop (else the whole screen).
+    void readScreen();
 
 private:
     xcb_atom_t atom(const char* name);
@@ -41,6 +45,7 @@ private:
     xcb_screen_t* screen_;
     std::map<HWND, TopWindow>& tops_;
     XdndTarget& xdnd_;
+    xcb_atom_t workArea_, currentDesktop_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };
