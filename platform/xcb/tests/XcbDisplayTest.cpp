@@ -700,24 +700,21 @@ TEST_F(XcbDisplayTest, TheDisplaysFocusActivatesWindowsAndTheFocusReturnsToTheLa
     EnableWindow(a, TRUE);
 }
 
-TEST_F(XcbDisplayTest, AWindowLargerThanTheScreenShowsItsVisiblePart) {
+TEST_F(XcbDisplayTest, AWindowAskedLargerThanTheScreenIsHeldToItAndShownWhole) {
     HWND w = Probe(RECT{0, 0, 5000, 4000});
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 1920);
+    EXPECT_EQ(r.bottom, 1080);
     Paint(w, RECT{1000, 500, 1100, 600}, RGB(10, 200, 30));
-    Paint(w, RECT{4000, 3000, 4100, 3100}, RGB(200, 10, 30)); // off the screen
-    SdDisplayPump(0); // one picture of 80 MB: composed once, not per wait
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Screen(RECT{1000, 500, 1001, 501})[0] != 0x0AC81E &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-    ASSERT_EQ(Screen(RECT{1000, 500, 1001, 501})[0], 0x0AC81Eu);
-    const std::vector<uint32_t> printed = Printed(w);
-    const std::vector<uint32_t> screen = Screen(RECT{0, 0, 1920, 1080});
-    ASSERT_EQ(screen.size(), size_t(1920 * 1080));
-    size_t differing = 0;
-    for (int y = 0; y < 1080; ++y)
-        for (int x = 0; x < 1920; ++x)
-            differing += screen[size_t(y) * 1920 + x] != printed[size_t(y) * 5000 + x];
-    EXPECT_EQ(differing, 0u);
+    Paint(w, RECT{1900, 1070, 1920, 1080}, RGB(200, 10, 30)); // the last corner
+    ASSERT_TRUE(ScreenShows(w));
+    EXPECT_EQ(Screen(RECT{1919, 1079, 1920, 1080})[0], 0xC80A1Eu);
+    // Resized past the screen by the program: held again.
+    SetWindowPos(w, nullptr, 0, 0, 6000, 500, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 1920);
+    EXPECT_TRUE(ScreenShows(w));
 }
 
 TEST_F(XcbDisplayTest, MinimisingAsksTheWindowManagerAndItsRestoreReachesTheModel) {
