@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <map>
+#include <vector>
 
 #include "TopWindow.h"
 #include "win32/user.h"
@@ -28,7 +29,7 @@ public:
     // false while it is minimised (nothing to show).
     bool sync(HWND hwnd, TopWindow& top);
     // Whether a window manager runs (it names itself on the root window).
-    bool windowManaged();
+    bool windowManaged() const { return windowManager_; }
     // Takes the window manager's events for our windows and the root's changes of size and
     // work area; false for other events.
     bool handle(const xcb_generic_event_t* event);
@@ -39,13 +40,25 @@ public:
 private:
     xcb_atom_t atom(const char* name);
     void setTitle(HWND hwnd, TopWindow& top);
+    bool askWindowManaged();
+    // WM_NORMAL_HINTS: the place and size given, the least and largest sizes of
+    // WM_GETMINMAXINFO; written again only when those change.
+    void writeSizeHints(HWND hwnd, TopWindow& top, bool always);
+    // _NET_WM_STATE before the window is mapped; a request to the window manager after.
+    void writeState(const TopWindow& top);
+    void askMaximized(const TopWindow& top, bool maximized);
+    // The model follows the window manager's WM_STATE and _NET_WM_STATE of the window; at:
+    // the X window's place.
+    void followState(HWND hwnd, TopWindow& top, const RECT& at);
+    std::vector<xcb_atom_t> atoms(xcb_window_t window, xcb_atom_t property);
     HWND windowOf(xcb_window_t id) const;
 
     xcb_connection_t* conn_;
     xcb_screen_t* screen_;
     std::map<HWND, TopWindow>& tops_;
     XdndTarget& xdnd_;
-    xcb_atom_t workArea_, currentDesktop_;
+    bool windowManager_ = false;
+    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };
