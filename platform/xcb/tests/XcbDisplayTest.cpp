@@ -767,6 +767,14 @@ TEST_F(XcbDisplayTest, MinimisingAsksTheWindowManagerAndItsRestoreReachesTheMode
         return asked;
     });
     EXPECT_TRUE(asked) << "WM_CHANGE_STATE, iconic";
+    // No window manager keeps an icon (none names itself): the window leaves the screen.
+    EXPECT_TRUE(PumpUntil([&] {
+        auto* a =
+            xcb_get_window_attributes_reply(probe_, xcb_get_window_attributes(probe_, id), nullptr);
+        const bool unmapped = a && a->map_state == XCB_MAP_STATE_UNMAPPED;
+        free(a);
+        return unmapped;
+    }));
     xcb_unmap_window(probe_, id);
     xcb_map_window(probe_, id); // the user restores it from its icon
     xcb_flush(probe_);

@@ -510,8 +510,10 @@ struct MINMAXINFO {
 };
 
 // Positions are in the parent's client coordinates (screen coordinates for top-level
-// windows). The screen is SD_SCREEN_WIDTH x SD_SCREEN_HEIGHT; a maximised window fills it
-// (a maximised child fills its parent's client area).
+// windows). The headless screen is SD_SCREEN_WIDTH x SD_SCREEN_HEIGHT (the screen record,
+// win32/Screen.h, holds the screen in use); a maximised top-level window takes the place its
+// WM_GETMINMAXINFO names (the work area unless it answers), a maximised child fills its
+// parent's client area.
 constexpr int SD_SCREEN_WIDTH = 1920;
 constexpr int SD_SCREEN_HEIGHT = 1080;
 

@@ -25,7 +25,8 @@ WIN32_API SdGdiImage SdGdiReadBitmap(HBITMAP bitmap);
 WIN32_API SdGdiImage SdGdiReadWindow(HWND hwnd);
 
 // ---- the screen
-// Bits per pixel of the screen: 24 (default) or 8 (palette device, for dithering tests).
+// Change the screen record (win32/Screen.h) until SdGdiResetTesting: bits per pixel 24
+// (default) or 8 (palette device, for dithering tests); a size, all of it work area.
 WIN32_API void SdGdiSetScreenDepth(int bitsPerPixel);
 WIN32_API void SdGdiSetScreenSize(int width, int height);
 
