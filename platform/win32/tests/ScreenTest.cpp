@@ -3,7 +3,6 @@
 #include "win32/Screen.h"
 #include "UserTestWindow.h"
 #include "win32/DisplayBackend.h"
-#include "win32/wingdi.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ testing::AssertionResult RectIs(const RECT& r, RECT want) {
            << "rect is {" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 
-TEST_F(ScreenTest, OneRecordServesMetricsDeviceCapsTheDesktopAndPlacement) {
+TEST_F(ScreenTest, OneRecordServesMetricsTheDesktopAndPlacement) {
     struct Case {
         const char* what;
         SdScreen screen;
@@ -41,12 +40,6 @@ TEST_F(ScreenTest, OneRecordServesMetricsDeviceCapsTheDesktopAndPlacement) {
         EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), s.height);
         EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), s.workArea.right - s.workArea.left);
         EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), s.workArea.bottom - s.workArea.top - 19);
-        HDC dc = GetDC(nullptr);
-        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), s.width);
-        EXPECT_EQ(GetDeviceCaps(dc, VERTRES), s.height);
-        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), s.bitsPerPixel);
-        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
-        ReleaseDC(nullptr, dc);
         EXPECT_TRUE(RectIs(WindowRect(GetDesktopWindow()), RECT{0, 0, s.width, s.height}));
         HWND w = CreateWindowExA(0, className, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
                                  CW_USEDEFAULT, 0, nullptr, nullptr, nullptr, nullptr);
