@@ -13,6 +13,7 @@
 #include "mfc/CDC.h"
 #include "mfc/CMenu.h"
 #include "mfc/CWinApp.h"
+#include "win32/Screen.h"
 #include "win32/controls.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -657,7 +658,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     ::GetWindowRect(m_hWnd, &self);
     const bool child = (GetStyle() & WS_CHILD) != 0;
     HWND center = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    RECT area{0, 0, SD_SCREEN_WIDTH, SD_SCREEN_HEIGHT};
+    const RECT workArea = SdGetScreen().workArea;
+    RECT area = workArea;
     if (child) {
         ::GetClientRect(::GetParent(m_hWnd), &area);
     } else if (center != nullptr && ::IsWindowVisible(center) && !::IsIconic(center)) {
@@ -669,8 +671,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     int y = (area.top + area.bottom) / 2 - height / 2;
     if (!child) {
         // A top-level window stays on the screen.
-        x = std::max(0, std::min(x, SD_SCREEN_WIDTH - width));
-        y = std::max(0, std::min(y, SD_SCREEN_HEIGHT - height));
+        x = std::max(int(workArea.left), std::min(x, int(workArea.right) - width));
+        y = std::max(int(workArea.top), std::min(y, int(workArea.bottom) - height));
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

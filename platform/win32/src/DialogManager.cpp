@@ -11,6 +11,7 @@
 #include "DialogManager.h"
 #include "DialogTemplate.h"
 #include "win32/DialogTesting.h"
+#include "win32/Screen.h"
 #include "win32/UserTesting.h"
 #include "win32/WindowLook.h"
 #include "win32/kernel.h"
@@ -75,7 +76,7 @@ HWND makeDialog(HINSTANCE instance, const DialogTemplateData& t, HWND parent, DL
             y += origin.y;
         }
         if (style & DS_CENTER) {
-            RECT area{0, 0, SD_SCREEN_WIDTH, SD_SCREEN_HEIGHT};
+            RECT area = SdGetScreen().workArea;
             if (parent) GetWindowRect(GetAncestor(parent, GA_ROOT), &area);
             x = area.left + (area.right - area.left - cx) / 2;
             y = area.top + (area.bottom - area.top - cy) / 2;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "win32/DisplayBackend.h"
+#include "win32/Screen.h"
 #include "win32/module.h"
 
 namespace {
@@ -110,6 +111,7 @@ void SdDisconnectDisplay() {
     liveBackend.store(nullptr);
     delete state.backend;
     state.backend = nullptr;
+    SdSetScreen(nullptr); // the headless screen again
     // The library stays loaded: its code may still be on another thread's stack in wake().
 }
 

@@ -1,6 +1,7 @@
-// The metrics of the classic scheme, fixed.
+// The metrics of the classic scheme, fixed; the screen's from the screen record.
 
 #include "WindowTable.h"
+#include "win32/Screen.h"
 #include "win32/nls.h"
 
 namespace sduser {
@@ -8,12 +9,17 @@ namespace sduser {
 int systemMetric(int index) {
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-        return SD_SCREEN_WIDTH;
+        return SdGetScreen().width;
     case SM_CYSCREEN:
-        return SD_SCREEN_HEIGHT;
-    case SM_CYFULLSCREEN:
-        return SD_SCREEN_HEIGHT - 19;
+        return SdGetScreen().height;
+    case SM_CXFULLSCREEN: {
+        const RECT area = SdGetScreen().workArea;
+        return int(area.right - area.left);
+    }
+    case SM_CYFULLSCREEN: {
+        const RECT area = SdGetScreen().workArea;
+        return int(area.bottom - area.top) - 19;
+    }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVTHUMB:

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "WindowTable.h"
+#include "win32/DisplayBackend.h"
+#include "win32/Screen.h"
 #include "win32/kernel.h"
 
 using namespace sduser;
@@ -189,8 +191,18 @@ BOOL setWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
 namespace sduser {
 
-void setShowState(HWND hwnd, ShowState target, UINT extraFlags) {
+bool isTopLevel(HWND hwnd) {
+    UserLock lock = lockUser();
+    Window* w = findWindow(hwnd);
+    return w && hwnd != userState().desktop && w->parent == userState().desktop;
+}
+
+void setShowState(HWND hwnd, ShowState target, UINT extraFlags, const RECT* at) {
     RECT r{};
+    // A top-level window is maximised where its WM_GETMINMAXINFO says.
+    MINMAXINFO info{};
+    const bool topLevel = isTopLevel(hwnd);
+    if (target == ShowState::Maximized && topLevel && !at) SdQueryMinMaxInfo(hwnd, &info);
     {
         UserLock lock = lockUser();
         Window* w = findWindow(hwnd);
@@ -212,6 +224,10 @@ void setShowState(HWND hwnd, ShowState target, UINT extraFlags) {
             break;
         case ShowState::Maximized:
             r = maximizedRect(w);
+            if (topLevel)
+                r = RECT{info.ptMaxPosition.x, info.ptMaxPosition.y,
+                         info.ptMaxPosition.x + info.ptMaxSize.x,
+                         info.ptMaxPosition.y + info.ptMaxSize.y};
             break;
         case ShowState::Minimized:
             r = minimizedRect(w);
@@ -220,12 +236,31 @@ void setShowState(HWND hwnd, ShowState target, UINT extraFlags) {
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         if (target == ShowState::Minimized) w->style |= WS_MINIMIZE;
         if (target == ShowState::Maximized) w->style |= WS_MAXIMIZE;
+        if (at) r = normalized(*at);
     }
     setWindowPos(hwnd, nullptr, int(r.left), int(r.top), int(r.right - r.left),
                  int(r.bottom - r.top), extraFlags | SWP_NOZORDER | SWP_NOACTIVATE, true);
 }
 
 } // namespace sduser
+
+void SdDisplayShowState(HWND hwnd, int cmdShow, const RECT* rect) {
+    const ShowState target = cmdShow == SW_MAXIMIZE   ? ShowState::Maximized
+                             : cmdShow == SW_MINIMIZE ? ShowState::Minimized
+                                                      : ShowState::Normal;
+    if (!isTopLevel(hwnd)) return;
+    if (target == ShowState::Minimized) rect = nullptr; // off the screen, as ever
+    setShowState(hwnd, target, 0, rect);
+    // Already in that state: only the place changes.
+    if (rect && !IsIconic(hwnd)) {
+        RECT now{};
+        GetWindowRect(hwnd, &now);
+        if (!EqualRect(&now, rect))
+            SetWindowPos(hwnd, nullptr, int(rect->left), int(rect->top),
+                         int(rect->right - rect->left), int(rect->bottom - rect->top),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     return setWindowPos(hwnd, insertAfter, x, y, cx, cy, flags, false);

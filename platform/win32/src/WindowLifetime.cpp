@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WindowTable.h"
+#include "win32/Screen.h"
 #include "win32/kernel.h"
 #include "win32/menu.h"
 
@@ -157,13 +158,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
         // CW_USEDEFAULT means something only for overlapped windows.
         bool overlapped = !(style & (WS_CHILD | WS_POPUP));
+        const RECT area = SdGetScreen().workArea;
+        const int areaWidth = int(area.right - area.left), areaHeight = int(area.bottom - area.top);
         if (x == CW_USEDEFAULT) {
-            x = overlapped ? SD_SCREEN_WIDTH / 16 : 0;
-            y = overlapped ? SD_SCREEN_HEIGHT / 16 : 0;
+            x = overlapped ? int(area.left) + areaWidth / 16 : 0;
+            y = overlapped ? int(area.top) + areaHeight / 16 : 0;
         }
         if (width == CW_USEDEFAULT) {
-            width = overlapped ? SD_SCREEN_WIDTH * 3 / 4 : 0;
-            height = overlapped ? SD_SCREEN_HEIGHT * 3 / 4 : 0;
+            width = overlapped ? areaWidth * 3 / 4 : 0;
+            height = overlapped ? areaHeight * 3 / 4 : 0;
         }
         if (height == CW_USEDEFAULT) height = 0;
         LONG left = clampCoordinate(x);
@@ -192,11 +195,25 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     // A top-level window's menu is its menu bar from the start.
     if (menu && !(style & WS_CHILD) && IsMenu(menu)) SetMenu(hwnd, menu);
+    // A top-level window starts no larger than its largest size.
+    if (!(style & WS_CHILD)) {
+        MINMAXINFO info{};
+        SdQueryMinMaxInfo(hwnd, &info);
+        UserLock lock = lockUser();
+        if (Window* w = findWindow(hwnd)) {
+            w->rect.right = std::min(w->rect.right, w->rect.left + info.ptMaxTrackSize.x);
+            w->rect.bottom = std::min(w->rect.bottom, w->rect.top + info.ptMaxTrackSize.y);
+            w->normalRect = w->rect;
+            cs.cx = int(w->rect.right - w->rect.left);
+            cs.cy = int(w->rect.bottom - w->rect.top);
+        }
+    }
     LPARAM create = reinterpret_cast<LPARAM>(&cs);
     if (!callProc(hwnd, WM_NCCREATE, 0, create)) {
         if (IsWindow(hwnd)) destroyTree(hwnd, false);
         return nullptr;
     }
+    if (!IsWindow(hwnd)) return nullptr;
     if (!IsWindow(hwnd)) return nullptr;
     {
         RECT r{};

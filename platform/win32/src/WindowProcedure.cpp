@@ -6,6 +6,7 @@
 #include "ControlSupport.h"
 #include "NonClient.h"
 #include "WindowTable.h"
+#include "win32/Screen.h"
 #include "win32/ScrollBarParts.h"
 #include "win32/WindowLook.h"
 #include "win32/icon.h"
@@ -252,6 +253,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return look && look->controlColour ? reinterpret_cast<LRESULT>(look->controlColour(
                                                  reinterpret_cast<HDC>(wParam), msg))
                                            : 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // A top-level window is held to its largest size.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos && !(pos->flags & SWP_NOSIZE) && !IsIconic(hwnd) && isTopLevel(hwnd)) {
+            MINMAXINFO info{};
+            SdQueryMinMaxInfo(hwnd, &info);
+            pos->cx = std::min(pos->cx, int(info.ptMaxTrackSize.x));
+            pos->cy = std::min(pos->cy, int(info.ptMaxTrackSize.y));
+        }
+        return 0;
     }
     case WM_WINDOWPOSCHANGED:
         notifyPosition(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));

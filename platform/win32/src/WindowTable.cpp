@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "win32/Screen.h"
 #include "win32/controls.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
@@ -27,7 +28,8 @@ Window* desktopWindow() {
         state.nextHandle += 4;
         desktop->proc = DefWindowProcA;
         desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        desktop->rect = {0, 0, SD_SCREEN_WIDTH, SD_SCREEN_HEIGHT};
+        const SdScreen screen = SdGetScreen();
+        desktop->rect = {0, 0, screen.width, screen.height};
         desktop->normalRect = desktop->rect;
         state.desktop = desktop->handle;
         state.windows.emplace(reinterpret_cast<UINT_PTR>(desktop->handle), std::move(desktop));

@@ -153,8 +153,11 @@ HWND setFocusTo(HWND hwnd); // null removes the focus
 void activeWindowGoing(HWND hwnd);
 
 enum class ShowState { Normal, Minimized, Maximized };
-// Minimises, maximises or restores without changing visibility unless extraFlags say so.
-void setShowState(HWND hwnd, ShowState target, UINT extraFlags);
+// Minimises, maximises or restores without changing visibility unless extraFlags say so; at
+// `at` (the parent's coordinates) instead of the state's own place when given.
+void setShowState(HWND hwnd, ShowState target, UINT extraFlags, const RECT* at = nullptr);
+// A window whose parent is the desktop (not the desktop itself).
+bool isTopLevel(HWND hwnd);
 // Asks the window procedure for the client area of the window at its present rectangle
 // (WM_NCCALCSIZE: wParam FALSE without `pos`, as at creation) and keeps what it answers;
 // TRUE when the client area changed. Called without the lock held.

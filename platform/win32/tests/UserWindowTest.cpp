@@ -49,11 +49,14 @@ TEST_F(UserWindowTest, FailedCreationsReturnNullAndLeaveNoWindow) {
         std::vector<UINT> expected;
     };
     const Case cases[] = {
-        {"WM_NCCREATE refuses", WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}},
+        {"WM_NCCREATE refuses",
+         WM_NCCREATE,
+         FALSE,
+         {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCDESTROY}},
         {"WM_CREATE refuses",
          WM_CREATE,
          -1,
-         {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+         {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

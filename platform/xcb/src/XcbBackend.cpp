@@ -29,7 +29,9 @@
 #include <vector>
 
 #include "KeyTable.h"
+#include "TopWindow.h"
 #include "XcbClipboard.h"
+#include "XcbTopWindows.h"
 #include "XdndTarget.h"
 #include "win32/DisplayBackend.h"
 #include "win32/InputRouter.h"
@@ -42,41 +44,12 @@ namespace sdxcb {
 
 namespace {
 
-// One visible top-level window and what the server shows of it.
-struct TopWindow {
-    xcb_window_t id = 0;
-    RECT rect{};                 // the model's window rectangle the X window stands for
-    std::vector<uint32_t> shown; // the picture last put, rows top-down, 0x00RRGGBB
-    bool mapped = false;
-    std::string title;    // as last given to the window manager
-    bool iconic = false;  // minimised in the model, asked of the window manager
-    HWND owner = nullptr; // gets the X focus back when this window goes (no window manager)
-    // The picture shared with the server (MIT-SHM), when it allows.
-    xcb_shm_seg_t segment = 0;
-    uint8_t* shared = nullptr;
-    size_t sharedSize = 0;
-};
-
 class XcbBackend : public SdDisplayBackend {
 public:
     XcbBackend(xcb_connection_t* c, xcb_screen_t* screen) : conn_(c), screen_(screen) {
         wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         gc_ = xcb_generate_id(conn_);
         xcb_create_gc(conn_, gc_, screen_->root, 0, nullptr);
-        wmProtocols_ = atom("WM_PROTOCOLS");
-        wmDelete_ = atom("WM_DELETE_WINDOW");
-        wmTransientFor_ = atom("WM_TRANSIENT_FOR");
-        netName_ = atom("_NET_WM_NAME");
-        utf8_ = atom("UTF8_STRING");
-        netType_ = atom("_NET_WM_WINDOW_TYPE");
-        typeNormal_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
-        typeDialog_ = atom("_NET_WM_WINDOW_TYPE_DIALOG");
-        typeUtility_ = atom("_NET_WM_WINDOW_TYPE_UTILITY");
-        netState_ = atom("_NET_WM_STATE");
-        stateModal_ = atom("_NET_WM_STATE_MODAL");
-        motifHints_ = atom("_MOTIF_WM_HINTS");
-        wmChangeState_ = atom("WM_CHANGE_STATE");
-        wmCheck_ = atom("_NET_SUPPORTING_WM_CHECK");
         maxRequestBytes_ = size_t(xcb_get_maximum_request_length(conn_)) * 4;
         const char* noShm = std::getenv("SDXCB_NO_SHM");
         if (!noShm || !*noShm) {
@@ -89,6 +62,7 @@ public:
                                                     [this] { return readEvents(); });
         xdnd_ =
             std::make_unique<XdndTarget>(conn_, [this](xcb_window_t id) { return windowOf(id); });
+        windows_ = std::make_unique<XcbTopWindows>(conn_, screen_, tops_, *xdnd_);
         setUpKeyboard();
         if (xcb_cursor_context_new(conn_, screen_, &cursors_) < 0) cursors_ = nullptr;
     }
@@ -146,14 +120,6 @@ public:
     void clipboardImport() override { clipboard_->import(); }
 
 private:
-    xcb_atom_t atom(const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, uint16_t(std::strlen(name)), name), nullptr);
-        xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    }
-
     void setUpKeyboard() {
         if (!xkb_x11_setup_xkb_extension(
                 conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
@@ -188,88 +154,6 @@ private:
         keyState_ = state;
     }
 
-    // The X window for a newly visible top-level window, typed by its style.
-    TopWindow create(HWND hwnd, const RECT& r) {
-        TopWindow top;
-        top.id = xcb_generate_id(conn_);
-        top.rect = r;
-        char className[64] = {};
-        GetClassNameA(hwnd, className, sizeof className);
-        const DWORD style = DWORD(GetWindowLongA(hwnd, GWL_STYLE));
-        const DWORD exStyle = DWORD(GetWindowLongA(hwnd, GWL_EXSTYLE));
-        // The layer's own pop-ups take no part in window management.
-        const bool layerPopup = !std::strcmp(className, "#32768") ||
-                                !std::strcmp(className, "ComboLBox") ||
-                                !std::strcmp(className, "tooltips_class32");
-        const uint32_t values[] = {screen_->white_pixel, uint32_t(layerPopup),
-                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                       XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
-                                       XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
-                                       XCB_EVENT_MASK_ENTER_WINDOW};
-        const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
-        xcb_create_window(conn_, XCB_COPY_FROM_PARENT, top.id, screen_->root, int16_t(r.left),
-                          int16_t(r.top), uint16_t(w), uint16_t(h), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        if (!layerPopup) {
-            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, wmProtocols_, XCB_ATOM_ATOM,
-                                32, 1, &wmDelete_);
-            xdnd_->makeAware(top.id);
-            xcb_atom_t type = typeNormal_;
-            if (exStyle & WS_EX_TOOLWINDOW)
-                type = typeUtility_;
-            else if (!std::strcmp(className, "#32770") || (exStyle & WS_EX_DLGMODALFRAME))
-                type = typeDialog_;
-            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, netType_, XCB_ATOM_ATOM, 32,
-                                1, &type);
-            HWND owner = GetWindow(hwnd, GW_OWNER);
-            if (owner && tops_.count(owner)) {
-                xcb_window_t ownerId = tops_[owner].id;
-                xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, wmTransientFor_,
-                                    XCB_ATOM_WINDOW, 32, 1, &ownerId);
-                // An owner that cannot take input waits for this one: a modal window.
-                if (type == typeDialog_ && !IsWindowEnabled(owner))
-                    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, netState_,
-                                        XCB_ATOM_ATOM, 32, 1, &stateModal_);
-            }
-            if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {
-                const uint32_t hints[5] = {2, 0, 0, 0, 0}; // decorations: none
-                xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, motifHints_, motifHints_,
-                                    32, 5, hints);
-            }
-            // Placed where the model says, not where the window manager likes.
-            uint32_t sizeHints[18] = {};
-            sizeHints[0] = 1 | 2 | 4 | 8; // user position and size, program position and size
-            sizeHints[1] = uint32_t(r.left);
-            sizeHints[2] = uint32_t(r.top);
-            sizeHints[3] = uint32_t(w);
-            sizeHints[4] = uint32_t(h);
-            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, XCB_ATOM_WM_NORMAL_HINTS,
-                                XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
-        }
-        setTitle(hwnd, top);
-        return top;
-    }
-
-    void setTitle(HWND hwnd, TopWindow& top) {
-        char text[512] = {};
-        int n = std::max(0, GetWindowTextA(hwnd, text, sizeof text));
-        if (top.mapped && top.title == std::string(text, size_t(n))) return;
-        top.title.assign(text, size_t(n));
-        const xcb_window_t id = top.id;
-        std::u16string wide(size_t(std::max(0, n)) + 1, L'\0');
-        int wn = MultiByteToWideChar(CP_ACP, 0, text, n, wide.data(), int(wide.size()));
-        std::string utf8(size_t(std::max(0, wn)) * 4 + 1, '\0');
-        int un = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wn, utf8.data(), int(utf8.size()),
-                                     nullptr, nullptr);
-        utf8.resize(size_t(std::max(0, un)));
-        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, netName_, utf8_, 8,
-                            uint32_t(utf8.size()), utf8.data());
-        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            uint32_t(std::max(0, n)), text);
-    }
-
     // Brings the X windows in line with the visible top-level windows and puts what changed.
     void show() {
         std::vector<HWND> visible;
@@ -290,64 +174,27 @@ private:
         // Bottom first, so that each new window is mapped above the ones under it.
         for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
             HWND hwnd = *it;
-            RECT r{};
-            GetWindowRect(hwnd, &r);
             auto found = tops_.find(hwnd);
             if (found == tops_.end()) {
-                found = tops_.emplace(hwnd, create(hwnd, r)).first;
+                RECT r{};
+                GetWindowRect(hwnd, &r);
+                found = tops_.emplace(hwnd, windows_->create(hwnd, r)).first;
                 found->second.owner = GetWindow(hwnd, GW_OWNER);
                 newWindows_ = true;
                 if (takesFocus(hwnd)) focusTo = hwnd;
             }
             TopWindow& top = found->second;
-            // Minimised: the window manager keeps it as an icon, the picture waits.
-            if (IsIconic(hwnd)) {
-                if (!top.iconic && top.mapped) {
-                    xcb_client_message_event_t e{};
-                    e.response_type = XCB_CLIENT_MESSAGE;
-                    e.format = 32;
-                    e.window = top.id;
-                    e.type = wmChangeState_;
-                    e.data.data32[0] = 3; // IconicState
-                    xcb_send_event(conn_, 0, screen_->root,
-                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                   reinterpret_cast<const char*>(&e));
-                }
-                top.iconic = true;
-                continue;
-            }
-            if (top.iconic) {
-                top.iconic = false;
-                xcb_map_window(conn_, top.id); // asks the window manager to restore it
-            }
-            if (!EqualRect(&r, &top.rect)) {
-                const uint32_t geometry[] = {uint32_t(r.left), uint32_t(r.top),
-                                             uint32_t(std::max<LONG>(1, r.right - r.left)),
-                                             uint32_t(std::max<LONG>(1, r.bottom - r.top))};
-                xcb_configure_window(conn_, top.id,
-                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                                     geometry);
-                top.rect = r;
-            }
-            // Mapped first: pixels put into an unmapped window are lost (Expose puts them again
-            // when a window manager maps it later).
-            if (!top.mapped) {
-                xcb_map_window(conn_, top.id);
-                top.mapped = true;
-            }
+            if (!windows_->sync(hwnd, top)) continue;
             // Without a window manager nobody else gives a new window the keyboard.
-            if (hwnd == focusTo && !windowManaged()) {
+            if (hwnd == focusTo && !windows_->windowManaged()) {
                 xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, top.id, XCB_CURRENT_TIME);
                 focusTo = nullptr;
             }
-            setTitle(hwnd, top);
             present(hwnd, top);
         }
         // The window holding the X focus went: its owner takes it, as a window manager would.
         if (focusTo && tops_.count(focusTo) && tops_[focusTo].mapped && !tops_[focusTo].iconic &&
-            !windowManaged())
+            !windows_->windowManaged())
             xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, tops_[focusTo].id, XCB_CURRENT_TIME);
         grabForCapture();
         showCursor();
@@ -363,16 +210,6 @@ private:
             !std::strcmp(className, "tooltips_class32"))
             return false;
         return IsWindowEnabled(hwnd);
-    }
-
-    // Whether a window manager runs (it names itself on the root window).
-    bool windowManaged() {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            conn_, xcb_get_property(conn_, 0, screen_->root, wmCheck_, XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
-        const bool managed = reply && xcb_get_property_value_length(reply) == 4;
-        free(reply);
-        return managed;
     }
 
     // The X focus came to one of the windows: the layer activates it (which gives the focus
@@ -600,7 +437,7 @@ private:
             handleXkb(event);
             return;
         }
-        if (clipboard_->handle(event) || xdnd_->handle(event)) return;
+        if (clipboard_->handle(event) || xdnd_->handle(event) || windows_->handle(event)) return;
         switch (type) {
         case XCB_EXPOSE: {
             auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
@@ -610,33 +447,6 @@ private:
                     const int h = top.rect.bottom - top.rect.top;
                     put(top, std::min<int>(e->y, h), std::min<int>(e->y + e->height, h));
                 }
-            break;
-        }
-        case XCB_MAP_NOTIFY: {
-            // The user restored a minimised window from the window manager's icon.
-            auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
-            HWND hwnd = windowOf(e->window);
-            if (hwnd && tops_[hwnd].iconic && IsIconic(hwnd)) {
-                tops_[hwnd].iconic = false;
-                ShowWindow(hwnd, SW_RESTORE);
-            }
-            break;
-        }
-        case XCB_CONFIGURE_NOTIFY: {
-            auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            HWND hwnd = windowOf(e->window);
-            if (!hwnd) break;
-            TopWindow& top = tops_[hwnd];
-            // Only a managed window's moves come from the user; the position is the root's.
-            int x = top.rect.left, y = top.rect.top;
-            if (e->response_type & 0x80) { // sent by the window manager
-                x = e->x;
-                y = e->y;
-            }
-            const RECT r{x, y, x + e->width, y + e->height};
-            if (EqualRect(&r, &top.rect)) break;
-            top.rect = r; // taken as shown: SetWindowPos is not echoed back
-            SetWindowPos(hwnd, nullptr, x, y, e->width, e->height, SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
         case XCB_FOCUS_IN:
@@ -655,12 +465,6 @@ private:
                 if (focused_ == e->event) focused_ = 0;
                 focusLeft_ = true;
             }
-            break;
-        }
-        case XCB_CLIENT_MESSAGE: {
-            auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
-            if (e->type == wmProtocols_ && e->data.data32[0] == wmDelete_)
-                if (HWND hwnd = windowOf(e->window)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         }
         case XCB_MOTION_NOTIFY: {
@@ -826,10 +630,10 @@ private:
     bool pumping_ = false;
     xcb_window_t focused_ = 0; // ours holding the X focus
     bool focusLeft_ = false;   // the X focus left one of ours in this round
-    xcb_atom_t wmCheck_ = 0;
-    bool shm_ = false; // the server takes pictures through shared memory
+    bool shm_ = false;         // the server takes pictures through shared memory
     std::unique_ptr<XcbClipboard> clipboard_;
     std::unique_ptr<XdndTarget> xdnd_;
+    std::unique_ptr<XcbTopWindows> windows_;
     xcb_window_t grabbed_ = 0; // the window grabbing the pointer for the capture
     HDC composeDc_ = nullptr;
     HBITMAP composeBitmap_ = nullptr;
@@ -843,8 +647,6 @@ private:
     bool altCombined_ = false; // a key went down while Alt was held
     int32_t deviceId_ = -1;
     uint8_t xkbEvent_ = 0;
-    xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
-        typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_ = 0;
 };
 
 } // namespace

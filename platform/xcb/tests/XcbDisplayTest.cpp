@@ -27,8 +27,10 @@
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
+#include "win32/Screen.h"
 #include "win32/clipboard.h"
 #include "win32/kernel.h"
+#include "win32/nls.h"
 #include "win32/resource.h"
 #include "win32/wingdi.h"
 
@@ -71,7 +73,24 @@ std::vector<Activation>& activations() {
     return log;
 }
 
+// WM_SIZE's kinds as they came.
+std::vector<WPARAM>& sizeKinds() {
+    static std::vector<WPARAM> kinds;
+    return kinds;
+}
+
+// The largest size the probe's windows answer WM_GETMINMAXINFO with ({0, 0}: no answer).
+POINT& largest() {
+    static POINT size;
+    return size;
+}
+
 LRESULT CALLBACK recordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) sizeKinds().push_back(wParam);
+    if (message == WM_GETMINMAXINFO && largest().x > 0) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = largest();
+        return 0;
+    }
     if (message == WM_ACTIVATE || message == WM_ACTIVATEAPP)
         activations().push_back(Activation{hwnd, message, LOWORD(wParam)});
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK ||
@@ -106,6 +125,8 @@ protected:
         activations().clear();
         keyLog().clear();
         keyFlags().clear();
+        sizeKinds().clear();
+        largest() = POINT{0, 0};
         WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = recordProc;
@@ -700,24 +721,21 @@ TEST_F(XcbDisplayTest, TheDisplaysFocusActivatesWindowsAndTheFocusReturnsToTheLa
     EnableWindow(a, TRUE);
 }
 
-TEST_F(XcbDisplayTest, AWindowLargerThanTheScreenShowsItsVisiblePart) {
+TEST_F(XcbDisplayTest, AWindowAskedLargerThanTheScreenIsHeldToItAndShownWhole) {
     HWND w = Probe(RECT{0, 0, 5000, 4000});
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 1920);
+    EXPECT_EQ(r.bottom, 1080);
     Paint(w, RECT{1000, 500, 1100, 600}, RGB(10, 200, 30));
-    Paint(w, RECT{4000, 3000, 4100, 3100}, RGB(200, 10, 30)); // off the screen
-    SdDisplayPump(0); // one picture of 80 MB: composed once, not per wait
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Screen(RECT{1000, 500, 1001, 501})[0] != 0x0AC81E &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-    ASSERT_EQ(Screen(RECT{1000, 500, 1001, 501})[0], 0x0AC81Eu);
-    const std::vector<uint32_t> printed = Printed(w);
-    const std::vector<uint32_t> screen = Screen(RECT{0, 0, 1920, 1080});
-    ASSERT_EQ(screen.size(), size_t(1920 * 1080));
-    size_t differing = 0;
-    for (int y = 0; y < 1080; ++y)
-        for (int x = 0; x < 1920; ++x)
-            differing += screen[size_t(y) * 1920 + x] != printed[size_t(y) * 5000 + x];
-    EXPECT_EQ(differing, 0u);
+    Paint(w, RECT{1900, 1070, 1920, 1080}, RGB(200, 10, 30)); // the last corner
+    ASSERT_TRUE(ScreenShows(w));
+    EXPECT_EQ(Screen(RECT{1919, 1079, 1920, 1080})[0], 0xC80A1Eu);
+    // Resized past the screen by the program: held again.
+    SetWindowPos(w, nullptr, 0, 0, 6000, 500, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 1920);
+    EXPECT_TRUE(ScreenShows(w));
 }
 
 TEST_F(XcbDisplayTest, MinimisingAsksTheWindowManagerAndItsRestoreReachesTheModel) {
@@ -749,6 +767,14 @@ TEST_F(XcbDisplayTest, MinimisingAsksTheWindowManagerAndItsRestoreReachesTheMode
         return asked;
     });
     EXPECT_TRUE(asked) << "WM_CHANGE_STATE, iconic";
+    // No window manager keeps an icon (none names itself): the window leaves the screen.
+    EXPECT_TRUE(PumpUntil([&] {
+        auto* a =
+            xcb_get_window_attributes_reply(probe_, xcb_get_window_attributes(probe_, id), nullptr);
+        const bool unmapped = a && a->map_state == XCB_MAP_STATE_UNMAPPED;
+        free(a);
+        return unmapped;
+    }));
     xcb_unmap_window(probe_, id);
     xcb_map_window(probe_, id); // the user restores it from its icon
     xcb_flush(probe_);
@@ -918,6 +944,304 @@ TEST_F(XcbDisplayTest, PrivateFormatsGoByteForByteUnderTheNamesAtom) {
     SdDisplayPump(0);
     giver.join();
     EXPECT_EQ(pasted, theirs);
+}
+
+// Reads the X window's properties and place through the probe's own connection.
+class XcbWindowState {
+public:
+    XcbWindowState(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {}
+    xcb_atom_t Atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name),
+                                        nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+    std::vector<uint32_t> Property(xcb_window_t w, xcb_atom_t name) {
+        std::vector<uint32_t> values;
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        if (r && r->format == 32) {
+            auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            values.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        free(r);
+        return values;
+    }
+    bool Has(xcb_window_t w, const char* state) {
+        const std::vector<uint32_t> all = Property(w, Atom("_NET_WM_STATE"));
+        return std::find(all.begin(), all.end(), Atom(state)) != all.end();
+    }
+    // The window's place on the screen (inside any frame of a window manager).
+    RECT Place(xcb_window_t w) {
+        RECT r{};
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* at = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        if (g && at) r = RECT{at->dst_x, at->dst_y, at->dst_x + g->width, at->dst_y + g->height};
+        free(g);
+        free(at);
+        return r;
+    }
+    // A request to the window manager as a pager or task bar sends it.
+    void Ask(xcb_window_t w, const char* type, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = Atom(type);
+        e.data.data32[0] = a;
+        e.data.data32[1] = b;
+        e.data.data32[2] = c;
+        e.data.data32[3] = 2; // from the user
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+};
+
+RECT ModelRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+
+TEST_F(XcbDisplayTest, TheScreenRecordIsTheDisplaysWithTheWorkAreaItNames) {
+    const SdScreen screen = SdGetScreen();
+    EXPECT_EQ(screen.width, 1920);
+    EXPECT_EQ(screen.height, 1080);
+    EXPECT_EQ(screen.bitsPerPixel, 24);
+    // A panel of 30 pixels at the top, as a desktop names it.
+    XcbWindowState x(probe_, root_);
+    const uint32_t area[] = {0, 30, 1920, 1050};
+    xcb_change_property(probe_, XCB_PROP_MODE_REPLACE, root_, x.Atom("_NET_WORKAREA"),
+                        XCB_ATOM_CARDINAL, 32, 4, area);
+    xcb_flush(probe_);
+    ASSERT_TRUE(PumpUntil([] { return SdGetScreen().workArea.top == 30; }));
+    EXPECT_EQ(SdGetScreen().workArea.bottom, 1080);
+    EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 1050 - 19);
+    // Maximised without a window manager: the work area, on the screen too.
+    HWND w = Probe(RECT{100, 100, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ShowWindow(w, SW_MAXIMIZE);
+    EXPECT_TRUE(Same(ModelRect(w), RECT{0, 30, 1920, 1080}));
+    EXPECT_TRUE(ScreenShows(w));
+    xcb_delete_property(probe_, root_, x.Atom("_NET_WORKAREA"));
+    xcb_flush(probe_);
+    ASSERT_TRUE(PumpUntil([] { return SdGetScreen().workArea.top == 0; }));
+    SdDisconnectDisplay();
+    EXPECT_EQ(SdGetScreen().height, SD_SCREEN_HEIGHT) << "headless again";
+}
+
+TEST_F(XcbDisplayTest, AWindowIsHeldToItsLargestSizeWhenTheDisplayResizesIt) {
+    largest() = POINT{640, 480};
+    HWND w = Probe(RECT{100, 100, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(ScreenShows(w));
+    auto* at = xcb_translate_coordinates_reply(
+        probe_, xcb_translate_coordinates(probe_, root_, root_, 150, 150), nullptr);
+    ASSERT_TRUE(at && at->child);
+    const xcb_window_t id = at->child;
+    free(at);
+    XcbWindowState x(probe_, root_);
+    // The least and largest sizes for the window manager (flags PMinSize | PMaxSize).
+    std::vector<uint32_t> hints = x.Property(id, XCB_ATOM_WM_NORMAL_HINTS);
+    ASSERT_EQ(hints.size(), 18u);
+    EXPECT_EQ(hints[0] & 48u, 48u);
+    EXPECT_EQ(std::vector<uint32_t>(hints.begin() + 5, hints.begin() + 9),
+              (std::vector<uint32_t>{112, 27, 640, 480}));
+    // Resized past it (as by a window manager ignoring the hints): the model holds it and
+    // the X window follows.
+    const uint32_t size[] = {900, 700};
+    xcb_configure_window(probe_, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(probe_);
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id);
+        return r.right - r.left == 640 && r.bottom - r.top == 480;
+    }));
+    EXPECT_EQ(ModelRect(w).right - ModelRect(w).left, 640);
+    EXPECT_TRUE(ScreenShows(w));
+    // A new answer reaches the hints with the next change of size.
+    largest() = POINT{500, 400};
+    SetWindowPos(w, nullptr, 0, 0, 450, 350, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(PumpUntil([&] {
+        hints = x.Property(id, XCB_ATOM_WM_NORMAL_HINTS);
+        return hints.size() == 18 && hints[7] == 500 && hints[8] == 400;
+    }));
+}
+
+// The same under openbox, the window manager of a desktop user.
+class XcbManagedTest : public XcbDisplayTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!server().WhyNot().empty()) return;
+        if (std::system("command -v openbox >/dev/null 2>&1") != 0) {
+            whyNot() = "openbox is not installed";
+            return;
+        }
+        xcb_connection_t* c = xcb_connect(server().Name().c_str(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        wm() = fork();
+        if (wm() == 0) {
+            setenv("DISPLAY", server().Name().c_str(), 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it takes a window into its frame.
+        const xcb_window_t trial = xcb_generate_id(c);
+        const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, trial, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &structure);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool framed = false;
+        while (!framed && std::chrono::steady_clock::now() < end) {
+            xcb_map_window(c, trial); // again: a request before it ran went unanswered
+            xcb_flush(c);
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            poll(&fd, 1, 100);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                framed = framed || (e->response_type & 0x7f) == XCB_REPARENT_NOTIFY;
+                free(e);
+            }
+        }
+        if (!framed) whyNot() = "openbox did not start";
+        xcb_destroy_window(c, trial);
+        xcb_disconnect(c);
+    }
+    static void TearDownTestSuite() {
+        if (wm() <= 0) return;
+        kill(wm(), SIGTERM); // it takes its name off the root window as it goes
+        waitpid(wm(), nullptr, 0);
+        wm() = -1;
+    }
+    void SetUp() override {
+        if (!whyNot().empty()) GTEST_SKIP() << whyNot();
+        XcbDisplayTest::SetUp();
+    }
+    static pid_t& wm() {
+        static pid_t pid = -1;
+        return pid;
+    }
+    static std::string& whyNot() {
+        static std::string why;
+        return why;
+    }
+
+    // The window's X window once the window manager has it on the screen.
+    xcb_window_t Managed(HWND hwnd) {
+        xcb_window_t id = 0;
+        XcbWindowState x(probe_, root_);
+        PumpUntil([&] {
+            RECT r = ModelRect(hwnd);
+            auto* at = xcb_translate_coordinates_reply(
+                probe_,
+                xcb_translate_coordinates(probe_, root_, root_, int16_t((r.left + r.right) / 2),
+                                          int16_t((r.top + r.bottom) / 2)),
+                nullptr);
+            // Under the point: the frame, then the window inside it.
+            xcb_window_t under = at ? at->child : 0;
+            free(at);
+            while (under) {
+                if (x.Property(under, x.Atom("WM_STATE")).size() >= 1) {
+                    id = under;
+                    return true;
+                }
+                auto* in = xcb_translate_coordinates_reply(
+                    probe_,
+                    xcb_translate_coordinates(probe_, root_, under, int16_t((r.left + r.right) / 2),
+                                              int16_t((r.top + r.bottom) / 2)),
+                    nullptr);
+                under = in ? in->child : 0;
+                free(in);
+            }
+            return false;
+        });
+        return id;
+    }
+};
+
+TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
+    HWND w = Probe(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    const RECT normal = x.Place(id);
+    SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(w));
+    // The window manager maximises it inside its frame, and the model takes that place.
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return x.Has(id, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && r.right - r.left > 1800 &&
+               EqualRect(&r, &m);
+    }));
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(sizeKinds().back(), SIZE_MAXIMIZED);
+    EXPECT_TRUE(ScreenShows(w));
+    SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id);
+        return !x.Has(id, "_NET_WM_STATE_MAXIMIZED_VERT") && EqualRect(&r, &normal);
+    }));
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_TRUE(Same(ModelRect(w), normal));
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::vector<uint32_t> state = x.Property(id, x.Atom("WM_STATE"));
+        return !state.empty() && state[0] == 3; // IconicState
+    }));
+    EXPECT_TRUE(IsIconic(w));
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::vector<uint32_t> state = x.Property(id, x.Atom("WM_STATE"));
+        return !state.empty() && state[0] == 1; // NormalState
+    }));
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_TRUE(ScreenShows(w));
+}
+
+TEST_F(XcbManagedTest, TheUsersMaximiseMinimiseRestoreAndCloseReachTheModel) {
+    HWND w = Probe(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    const RECT normal = x.Place(id);
+    x.Ask(id, "_NET_WM_STATE", 1, x.Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+          x.Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return IsZoomed(w) && r.right - r.left > 1800 && EqualRect(&r, &m);
+    }));
+    EXPECT_EQ(sizeKinds().back(), SIZE_MAXIMIZED);
+    x.Ask(id, "_NET_WM_STATE", 0, x.Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+          x.Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT m = ModelRect(w);
+        return !IsZoomed(w) && EqualRect(&m, &normal);
+    }));
+    EXPECT_EQ(sizeKinds().back(), SIZE_RESTORED);
+    x.Ask(id, "WM_CHANGE_STATE", 3); // iconic, as a task bar asks
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(w) != FALSE; }));
+    EXPECT_EQ(sizeKinds().back(), SIZE_MINIMIZED);
+    x.Ask(id, "_NET_ACTIVE_WINDOW", 2); // the task bar's button again
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT m = ModelRect(w);
+        return !IsIconic(w) && EqualRect(&m, &normal);
+    }));
+    EXPECT_TRUE(ScreenShows(w));
+    x.Ask(id, "_NET_CLOSE_WINDOW", 0);
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_CLOSE) == 1; }));
 }
 
 TEST(XcbDisplaySwitchTest, NoServerGivesAReasonNamingTheDisplay) {

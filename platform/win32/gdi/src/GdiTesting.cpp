@@ -8,14 +8,12 @@
 
 #include "DeviceContext.h"
 #include "GdiSettings.h"
+#include "win32/Screen.h"
 
 namespace sdgdi {
 
 namespace {
 
-std::atomic<int> depth{24};
-std::atomic<int> screenW{1280};
-std::atomic<int> screenH{1024};
 std::atomic<bool> paletteFailure{false};
 std::atomic<bool> anyFailure{false};
 std::mutex failLock;
@@ -27,13 +25,13 @@ std::map<std::string, int>& failures() {
 } // namespace
 
 int screenDepth() {
-    return depth;
+    return SdGetScreen().bitsPerPixel;
 }
 int screenWidth() {
-    return screenW;
+    return SdGetScreen().width;
 }
 int screenHeight() {
-    return screenH;
+    return SdGetScreen().height;
 }
 bool palettesFail() {
     return paletteFailure;
@@ -85,14 +83,18 @@ SdGdiImage SdGdiReadWindow(HWND hwnd) {
 }
 
 void SdGdiSetScreenDepth(int bits) {
-    depth = bits == 4 || bits == 8 ? bits : 24;
+    SdScreen screen = SdGetScreen();
+    screen.bitsPerPixel = bits == 4 || bits == 8 ? bits : 24;
+    SdSetScreen(&screen);
 }
 
 void SdGdiSetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) {
-        screenW = width;
-        screenH = height;
-    }
+    if (width <= 0 || height <= 0) return;
+    SdScreen screen = SdGetScreen();
+    screen.width = width;
+    screen.height = height;
+    screen.workArea = RECT{0, 0, width, height};
+    SdSetScreen(&screen);
 }
 
 void SdGdiFailCall(const char* function, int times) {
@@ -133,9 +135,7 @@ HDC SdCreateRecordingDC(int width, int height) {
 }
 
 void SdGdiResetTesting() {
-    depth = 24;
-    screenW = 1280;
-    screenH = 1024;
+    SdSetScreen(nullptr);
     paletteFailure = false;
     SdGdiClearFailures();
     resetPrinterSettings();

@@ -1,6 +1,8 @@
 // DIB sections of every depth and row order, GetDIBits and bad bitmap input.
 
 #include "GdiFixture.h"
+#include "win32/Screen.h"
+#include "win32/nls.h"
 
 namespace {
 
@@ -132,6 +134,35 @@ TEST(Bitmaps, ScreenDepthHook) {
     EXPECT_EQ(info.bmBitsPixel, 8);
     DeleteObject(bm);
     DeleteDC(screen);
+    SdGdiResetTesting();
+}
+
+TEST(Bitmaps, ScreenContextsAreOfTheOneScreenRecord) {
+    struct Case {
+        const char* what;
+        SdScreen screen;
+        int millimetresWide; // at 96 pixels an inch
+    };
+    const Case cases[] = {
+        {"headless", SdScreen{}, 508},
+        {"a display's", SdScreen{2560, 1440, 32, RECT{0, 30, 2560, 1400}}, 677},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdSetScreen(&c.screen);
+        for (HDC dc : {GetDC(nullptr), CreateCompatibleDC(nullptr)}) {
+            EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.screen.width);
+            EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.screen.height);
+            EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), c.screen.bitsPerPixel);
+            EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+            EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), c.millimetresWide);
+            EXPECT_EQ(GetDeviceCaps(dc, HORZRES), GetSystemMetrics(SM_CXSCREEN));
+            if (GetObjectType(dc) == OBJ_MEMDC)
+                DeleteDC(dc);
+            else
+                ReleaseDC(nullptr, dc);
+        }
+    }
     SdGdiResetTesting();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GdiFixture.h"
+#include "win32/Screen.h"
 #include "win32/wingdi_meta.h"
 
 namespace {
@@ -239,6 +240,8 @@ TEST(MetaFile, WindowsPlaybackEqualsDirectDrawing) {
 
 // The recorder's bytes for a fixed drawing: header fields, description, 16-bit forms.
 TEST(MetaFile, RecorderWritesTheCommittedFixture) {
+    // The header names the reference screen: the fixture's is 1280 x 1024.
+    SdGdiSetScreenSize(1280, 1024);
     HDC screen = CreateCompatibleDC(nullptr);
     RECT frame{0, 0, 2000, 1000};
     HDC mdc = CreateEnhMetaFileA(screen, nullptr, &frame, "app\0pic\0\0");
@@ -285,6 +288,7 @@ TEST(MetaFile, RecorderWritesTheCommittedFixture) {
         o.write(reinterpret_cast<const char*>(got.data()), std::streamsize(got.size()));
     }
     EXPECT_EQ(got, fixture);
+    SdSetScreen(nullptr);
 }
 
 TEST(MetaFile, FilesAndPlaceableHeaders) {

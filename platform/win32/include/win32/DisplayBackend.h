@@ -49,6 +49,11 @@ WIN32_API void SdDisplayClipboardImport();
 // in formats[i]; the clipboard has no owner window.
 WIN32_API void SdClipboardReplaceForeign(const UINT* formats, const HANDLE* mems, int count);
 
+// The display's window manager maximised (SW_MAXIMIZE), minimised (SW_MINIMIZE) or restored
+// (SW_SHOWNORMAL) a top-level window: the model follows at once, without WM_SYSCOMMAND, and
+// takes rect (screen coordinates; not for SW_MINIMIZE) as the window's place when given.
+WIN32_API void SdDisplayShowState(HWND hwnd, int cmdShow, const RECT* rect);
+
 // When the connection is lost the layer writes one line to standard error naming the display
 // and turns headless; once a window is registered here it then sends it WM_COMMAND command,
 // runs the exit processing and exits with 4 (a watchdog ends the process 10 s later if that

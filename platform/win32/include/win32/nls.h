@@ -97,11 +97,11 @@ constexpr int SM_CYMENUCHECK = 72;
 constexpr int SM_CXFOCUSBORDER = 83;
 constexpr int SM_CYFOCUSBORDER = 84;
 
-// The classic metrics: screen SD_SCREEN_WIDTH x SD_SCREEN_HEIGHT, 1-pixel borders, 2-pixel
+// The classic metrics: the screen of the screen record (win32/Screen.h), 1-pixel borders, 2-pixel
 // edges, 3-pixel dialog frames and 4-pixel sizing frames; scroll bars, their arrows and
 // thumbs 16 pixels; captions 19 (small 15) with 18 x 18 buttons (small 12 x 14); menu bar
 // lines 19 with 13 x 13 check marks; 32-pixel icons and cursors, 16-pixel small icons; a
-// 4 x 4 double-click square. SM_CXFULLSCREEN / SM_CYFULLSCREEN: the screen less a caption.
+// 4 x 4 double-click square. SM_CXFULLSCREEN / SM_CYFULLSCREEN: the work area less a caption.
 // SM_DBCSENABLED: nonzero while the ANSI code page is a double-byte one. Other metrics: 0.
 WIN32_API int GetSystemMetrics(int index);
 

@@ -497,9 +497,23 @@ struct WINDOWPLACEMENT {
     RECT rcNormalPosition;
 };
 
+// WM_GETMINMAXINFO's answer for a top-level window: the size and place it takes maximised, the
+// least and largest sizes it may take. Each SetWindowPos holds a top-level window to the
+// largest (DefWindowProc on WM_WINDOWPOSCHANGING), and so does CreateWindow; defaults: the
+// work area for the maximised place, SM_CXMINTRACK x SM_CYMINTRACK, the screen.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // Positions are in the parent's client coordinates (screen coordinates for top-level
-// windows). The screen is SD_SCREEN_WIDTH x SD_SCREEN_HEIGHT; a maximised window fills it
-// (a maximised child fills its parent's client area).
+// windows). The headless screen is SD_SCREEN_WIDTH x SD_SCREEN_HEIGHT (the screen record,
+// win32/Screen.h, holds the screen in use); a maximised top-level window takes the place its
+// WM_GETMINMAXINFO names (the work area unless it answers), a maximised child fills its
+// parent's client area.
 constexpr int SD_SCREEN_WIDTH = 1920;
 constexpr int SD_SCREEN_HEIGHT = 1080;
 

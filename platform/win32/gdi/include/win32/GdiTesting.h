@@ -25,8 +25,9 @@ WIN32_API SdGdiImage SdGdiReadBitmap(HBITMAP bitmap);
 WIN32_API SdGdiImage SdGdiReadWindow(HWND hwnd);
 
 // ---- the screen
-// Bits per pixel of the screen: 24 (default), 8 (palette device, for dithering tests) or 4
-// (16 colours, a display too poor for some programs).
+// Change the screen record (win32/Screen.h) until SdGdiResetTesting: bits per pixel 24
+// (default), 8 (palette device, for dithering tests) or 4 (16 colours, a display too poor for
+// some programs); a size, all of it work area.
 WIN32_API void SdGdiSetScreenDepth(int bitsPerPixel);
 WIN32_API void SdGdiSetScreenSize(int width, int height);
 
