@@ -87,5 +87,8 @@ LRESULT CALLBACK toolTipProc(HWND, UINT, WPARAM, LPARAM);
 // F10, Alt with a mnemonic and clicks on a menu bar, as the default window procedure takes
 // them; false when the message is not one of these.
 bool menuBarInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A popup menu worked by the user on the display, its corner at the screen point; runs the
+// queue until an item is chosen (its command) or the menu is dismissed (0).
+UINT trackPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner);
 
 } // namespace sdctl

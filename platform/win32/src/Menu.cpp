@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlSupport.h"
 #include "MenuTable.h"
 #include "WindowTable.h"
 #include "win32/MenuTesting.h"
@@ -455,9 +456,11 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
         return FALSE;
     }
     // The owner sets the items' states first.
-    if (hwnd) SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    if (hwnd && !(flags & TPM_NONOTIFY))
+        SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     SdPopupMenuRecord record{menu, hwnd, POINT{x, y}, flags, {}, 0, false};
     UINT chosen = 0;
+    bool user = false; // a user chooses on the display
     {
         Lock lock(menus().mutex);
         if (MenuData* data = find(menu))
@@ -476,10 +479,16 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
             // A command the menu does not hold, or holds disabled, cannot be chosen.
             const UINT state = chosen ? itemFlags(menu, chosen) : UINT(-1);
             if (state == UINT(-1) || (state & (MF_GRAYED | MF_DISABLED))) chosen = 0;
-        } else if (!SdDisplayActive()) {
-            chosen = 0; // nobody can choose
+        } else {
+            user = SdDisplayActive() != FALSE; // headless nobody can choose
         }
-        record.chosen = chosen;
+    }
+    // The menu's own loop runs without the locks: the owner's handlers run meanwhile.
+    if (user) chosen = sdctl::trackPopupMenu(menu, flags, POINT{x, y}, hwnd);
+    record.chosen = chosen;
+    {
+        PopupScript& script = popupScript();
+        std::lock_guard<std::mutex> guard(script.mutex);
         script.log.push_back(record);
     }
     if (flags & TPM_RETURNCMD) return BOOL(chosen);

@@ -295,6 +295,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         return setCursor(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
     case WM_SYSCHAR:
         sdctl::menuBarInput(hwnd, msg, wParam, lParam);
         return 0;

@@ -35,6 +35,7 @@
 #include "XdndTarget.h"
 #include "win32/DisplayBackend.h"
 #include "win32/InputRouter.h"
+#include "win32/WindowLook.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
 #include "win32/resource.h"
@@ -163,7 +164,9 @@ private:
         for (auto it = tops_.begin(); it != tops_.end();) {
             if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
                 xcb_destroy_window(conn_, it->second.id);
-                if (it->second.id == grabbed_) grabbed_ = 0; // the server ended the grab
+                // The server ends the grabs of a window that goes.
+                if (it->second.id == grabbed_) grabbed_ = 0;
+                if (it->second.id == keyboardGrabbed_) keyboardGrabbed_ = 0;
                 if (it->second.id == focused_) focusTo = it->second.owner;
                 release(it->second);
                 it = tops_.erase(it);
@@ -274,11 +277,33 @@ private:
             xcb_change_window_attributes(conn_, top.id, XCB_CW_CURSOR, &found->second);
     }
 
-    // A window holding the capture gets the pointer wherever it goes.
+    // A window holding the capture gets the pointer wherever it goes. While menus are worked
+    // the pointer and the keyboard are theirs: a press outside every window of ours still
+    // reaches them (and ends them), and keys come whichever window the server would give
+    // them to.
     void grabForCapture() {
+        xcb_window_t menus = 0;
+        if (HWND owner = SdMenuTrackingOwner()) {
+            auto top = tops_.find(GetAncestor(owner, GA_ROOT));
+            if (top != tops_.end() && top->second.mapped && !top->second.iconic)
+                menus = top->second.id;
+        }
+        if (menus != keyboardGrabbed_) {
+            if (keyboardGrabbed_) xcb_ungrab_keyboard(conn_, XCB_CURRENT_TIME);
+            keyboardGrabbed_ = 0;
+            if (menus) {
+                xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(
+                    conn_,
+                    xcb_grab_keyboard(conn_, 1, menus, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                      XCB_GRAB_MODE_ASYNC),
+                    nullptr);
+                if (r && r->status == XCB_GRAB_STATUS_SUCCESS) keyboardGrabbed_ = menus;
+                free(r);
+            }
+        }
         HWND capture = GetCapture();
         auto top = capture ? tops_.find(GetAncestor(capture, GA_ROOT)) : tops_.end();
-        const xcb_window_t want = top != tops_.end() ? top->second.id : 0;
+        const xcb_window_t want = menus ? menus : top != tops_.end() ? top->second.id : 0;
         if (want == grabbed_) return;
         if (grabbed_) xcb_ungrab_pointer(conn_, XCB_CURRENT_TIME);
         grabbed_ = 0;
@@ -494,6 +519,12 @@ private:
                              MAKELPARAM(WORD(at.x), WORD(at.y)));
                 break;
             }
+            // A click while Alt is held (Alt with the zoom tool) keeps its release from
+            // starting the menu bar.
+            if (down && keyState_ &&
+                xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT,
+                                             XKB_STATE_MODS_EFFECTIVE) > 0)
+                altCombined_ = true;
             UINT message = 0;
             if (e->detail == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
             if (e->detail == 2) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
@@ -634,7 +665,8 @@ private:
     std::unique_ptr<XcbClipboard> clipboard_;
     std::unique_ptr<XdndTarget> xdnd_;
     std::unique_ptr<XcbTopWindows> windows_;
-    xcb_window_t grabbed_ = 0; // the window grabbing the pointer for the capture
+    xcb_window_t grabbed_ = 0;         // the window grabbing the pointer (capture, menus)
+    xcb_window_t keyboardGrabbed_ = 0; // the window grabbing the keyboard for the menus
     HDC composeDc_ = nullptr;
     HBITMAP composeBitmap_ = nullptr;
     uint32_t* composeBits_ = nullptr;

@@ -6,6 +6,7 @@
 #include "GdiFixture.h"
 #include "testing/InputDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/InputRouter.h"
 #include "win32/WindowLook.h"
 #include "win32/menu.h"
 #include "win32/nls.h"
@@ -22,10 +23,14 @@ constexpr UINT MN_GETHMENU = 0x01E1;
 
 std::vector<UINT> g_messages;
 std::vector<WORD> g_commands;
+std::vector<UINT> g_clicks;    // the frame's own button messages
+std::vector<WPARAM> g_selects; // WM_MENUSELECT's wParam
 
 LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
     if (msg == WM_INITMENU || msg == WM_INITMENUPOPUP) g_messages.push_back(msg);
+    if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) g_clicks.push_back(msg);
+    if (msg == WM_MENUSELECT) g_selects.push_back(wParam);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -35,6 +40,8 @@ protected:
         PlatformTest::SetUp();
         g_messages.clear();
         g_commands.clear();
+        g_clicks.clear();
+        g_selects.clear();
         WNDCLASSA wc{};
         wc.lpfnWndProc = frameProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -90,6 +97,19 @@ protected:
                 n += img.at(int(x), int(y)) == c;
         return n;
     }
+    // The screen point in the middle of a bar item.
+    POINT BarItem(int i) const {
+        const RECT r = SdLookPaintersInstalled()->menuBarItemRect(frame, i);
+        RECT w{};
+        GetWindowRect(frame, &w);
+        return POINT{w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2};
+    }
+    static void Route(UINT message, POINT screen) {
+        SdRouteMouse(message, screen);
+        sdtest::PumpInput();
+    }
+    // File's items from the popup's top: New, the separator, Open..., Recent, Exit.
+    static constexpr int kOpenY = 3 + 17 + 9 + 8, kRecentY = kOpenY + 17, kExitY = kRecentY + 17;
     HMENU bar = nullptr, file = nullptr, recent = nullptr;
     HWND frame = nullptr;
 };
@@ -250,6 +270,90 @@ TEST_F(MenuLookTest, ClicksOnTheBarAndThePopup) {
     sdtest::Click(popup, 30, 3 + 8);
     EXPECT_EQ(g_commands, std::vector<WORD>{101});
     EXPECT_FALSE(IsWindow(popup));
+}
+
+TEST_F(MenuLookTest, ThePointerSwitchesPopupsAlongTheBarOpensSubmenusAndChooses) {
+    // Pressed on File, dragged to Edit and back: the bar's popups follow the pointer.
+    Route(WM_LBUTTONDOWN, BarItem(0));
+    EXPECT_EQ(MenuOf(OpenPopup()), file);
+    Route(WM_MOUSEMOVE, BarItem(1));
+    EXPECT_EQ(MenuOf(OpenPopup()), GetSubMenu(bar, 1));
+    EXPECT_EQ(SdMenuBarHighlight(frame), 1);
+    Route(WM_MOUSEMOVE, BarItem(0));
+    // Released on the bar: the popup stays open.
+    Route(WM_LBUTTONUP, BarItem(0));
+    HWND popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(MenuOf(popup), file);
+    EXPECT_TRUE(g_commands.empty());
+
+    // Resting on Recent opens its submenu, with WM_INITMENUPOPUP and WM_MENUSELECT.
+    g_messages.clear();
+    sdtest::MouseMove(popup, 30, kRecentY);
+    HWND sub = OpenPopup();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(MenuOf(sub), recent);
+    EXPECT_EQ(g_messages, std::vector<UINT>{WM_INITMENUPOPUP});
+    ASSERT_FALSE(g_selects.empty());
+    EXPECT_EQ(g_selects.back(), MAKEWPARAM(3, MF_POPUP | MF_HILITE | MF_MOUSESELECT));
+
+    // Greyed Exit closes the submenu and refuses the click; the menus stay.
+    sdtest::MouseMove(popup, 30, kExitY);
+    EXPECT_FALSE(IsWindow(sub));
+    sdtest::Click(popup, 30, kExitY);
+    EXPECT_TRUE(g_commands.empty());
+    EXPECT_EQ(OpenPopup(), popup);
+
+    // Back on Recent, into the submenu, a click chooses its item.
+    sdtest::MouseMove(popup, 30, kRecentY);
+    sub = OpenPopup();
+    ASSERT_NE(sub, nullptr);
+    sdtest::MouseMove(sub, 30, 3 + 8);
+    EXPECT_TRUE(IsWindow(sub));
+    sdtest::Click(sub, 30, 3 + 8);
+    EXPECT_EQ(g_commands, std::vector<WORD>{111});
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetFocus(), frame);
+    EXPECT_EQ(g_selects.back(), MAKEWPARAM(0, 0xFFFF));
+    EXPECT_TRUE(g_clicks.empty());
+}
+
+TEST_F(MenuLookTest, APressOutsideTheMenusEndsThemAndNoWindowGetsTheClick) {
+    struct Case {
+        const char* how;
+        bool popupOpen;
+    };
+    for (const Case& c : {Case{"bar only", false}, Case{"popup open", true}}) {
+        SCOPED_TRACE(c.how);
+        g_clicks.clear();
+        g_commands.clear();
+        sdtest::PressKey(VK_F10);
+        if (c.popupOpen) sdtest::PressKey(VK_DOWN);
+        ASSERT_EQ(OpenPopup() != nullptr, c.popupOpen);
+        // The frame's client area, right of the popup.
+        sdtest::Click(frame, 280, 150);
+        sdtest::Click(frame, 280, 150, true);
+        EXPECT_EQ(SdMenuBarHighlight(frame), -1);
+        EXPECT_EQ(OpenPopup(), nullptr);
+        EXPECT_EQ(GetFocus(), frame);
+        EXPECT_TRUE(g_commands.empty());
+        // The first click ended the menus unseen; the second is the frame's again.
+        EXPECT_EQ(g_clicks, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    }
+    // A click on the open popup's bar item closes it.
+    Route(WM_LBUTTONDOWN, BarItem(1));
+    Route(WM_LBUTTONUP, BarItem(1));
+    ASSERT_NE(OpenPopup(), nullptr);
+    Route(WM_LBUTTONDOWN, BarItem(1));
+    Route(WM_LBUTTONUP, BarItem(1));
+    EXPECT_EQ(OpenPopup(), nullptr);
+    EXPECT_EQ(SdMenuBarHighlight(frame), -1);
+    // Another window taking the mouse ends the menus too.
+    sdtest::PressKey(VK_F10);
+    SetCapture(frame);
+    EXPECT_EQ(SdMenuBarHighlight(frame), -1);
+    ReleaseCapture();
 }
 
 } // namespace menu_look_test

@@ -10,7 +10,7 @@
 struct SdScreen {
     int width = SD_SCREEN_WIDTH;
     int height = SD_SCREEN_HEIGHT;
-    int bitsPerPixel = 24; // 8 (a palette device, for tests), 24 or 32
+    int bitsPerPixel = 24; // 4 or 8 (poor or palette devices, for tests), 24 or 32
     RECT workArea{0, 0, SD_SCREEN_WIDTH, SD_SCREEN_HEIGHT};
 };
 

@@ -39,3 +39,6 @@ WIN32_API void SdPaintControl(HWND hwnd, const SdLookState& state);
 WIN32_API int SdMenuBarHighlight(HWND hwnd);
 // Closes the menus being worked, choosing nothing.
 WIN32_API void SdEndMenuTracking();
+// The window that owns the menus being worked (the menu bar's or a tracked popup's), else
+// NULL. Meanwhile a display keeps the pointer and the keyboard for them.
+WIN32_API HWND SdMenuTrackingOwner();

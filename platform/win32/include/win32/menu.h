@@ -1,8 +1,8 @@
 #pragma once
-// Menus: handles to lists of items (strings, separators, popups) kept by the layer. Nothing
-// is shown: a window's menu is a record (SetMenu / GetMenu), and a popup menu tracked
-// headless chooses what a test scripted. MENU resources hold the original's menu template (version
-// 0).
+// Menus: handles to lists of items (strings, separators, popups) kept by the layer. A
+// window's menu is a record (SetMenu / GetMenu) that its non-client area paints; a popup
+// menu tracked headless chooses what a test scripted. MENU resources hold the original's menu
+// template (version 0).
 
 #include "win32/resource.h"
 #include "win32/user.h"
@@ -40,6 +40,7 @@ constexpr UINT MFT_RADIOCHECK = 0x0200;
 
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_NONOTIFY = 0x0080; // no WM_INITMENUPOPUP nor WM_MENUSELECT
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
 constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
@@ -84,9 +85,12 @@ WIN32_API HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 WIN32_API HMENU GetMenu(HWND hwnd);
 WIN32_API BOOL SetMenu(HWND hwnd, HMENU menu);
 WIN32_API BOOL DrawMenuBar(HWND hwnd);
-// Sends WM_INITMENUPOPUP to the window first. Headless the next scripted choice is taken
-// (win32/MenuTesting.h), else nothing: with TPM_RETURNCMD the command chosen (0 for none) is
-// returned, otherwise WM_COMMAND with it is posted to the window and the result is TRUE.
+// Sends WM_INITMENUPOPUP to the window first (not with TPM_NONOTIFY). The next scripted
+// choice is taken (win32/MenuTesting.h); else, on a display, the user works the menu (its
+// own loop runs until a command is chosen or the menu dismissed; TPM_RIGHTBUTTON lets the
+// right button choose too), and headless nothing is chosen. With TPM_RETURNCMD the command
+// chosen (0 for none) is returned, otherwise WM_COMMAND with it is posted to the window and
+// the result is TRUE.
 WIN32_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd,
                               const RECT* rect);
 
