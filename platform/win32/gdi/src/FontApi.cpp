@@ -225,6 +225,24 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
         fillBox(RECT{LONG(left), LONG(top), LONG(left + width), LONG(top + ascent + descent)},
                 dc.st.bkColor);
 
+    // Glyphs stay within an em of their cell: text wholly outside the clip rectangles paints
+    // nothing, and is not rasterised.
+    {
+        const long em = ascent + descent;
+        double ax, ay, bx, by;
+        dc.lpToDp(double(left - em), double(top - em), ax, ay);
+        dc.lpToDp(double(left + width + em), double(top + 2 * em), bx, by);
+        const double x0 = std::min(ax, bx) - 2, x1 = std::max(ax, bx) + 2;
+        const double y0 = std::min(ay, by) - 2, y1 = std::max(ay, by) + 2;
+        bool visible = false;
+        for (const auto& r : dc.clipRects())
+            if (r.x1 < x1 && r.x2 > x0 && r.y1 < y1 && r.y2 > y0) {
+                visible = true;
+                break;
+            }
+        if (!visible) return TRUE;
+    }
+
     double scale = dc.lengthScale();
     double ox, oy;
     dc.lpToDp(double(left), double(top), ox, oy);
