@@ -180,7 +180,27 @@ void Surface::trackDamage() {
     tilesWide_ = (width_ + kDamageTile - 1) / kDamageTile;
     const int tilesHigh = (height_ + kDamageTile - 1) / kDamageTile;
     tiles_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh), 0);
+    taken_.resize(std::size_t(stride_) * std::size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(taken_.data() + std::size_t(y) * std::size_t(stride_), row(y), std::size_t(stride_));
     damaged_ = false;
+}
+
+bool Surface::takeTile(int tx, int ty) {
+    // The tile's bytes in each of its rows.
+    const std::size_t from = std::size_t(tx) * kDamageTile * std::size_t(bpp_) / 8;
+    const std::size_t to = std::min<std::size_t>(
+        std::size_t(stride_), (std::size_t(tx + 1) * kDamageTile * std::size_t(bpp_) + 7) / 8);
+    bool differs = false;
+    for (int y = ty * kDamageTile; y < std::min(height_, (ty + 1) * kDamageTile); ++y) {
+        std::uint8_t* kept = taken_.data() + std::size_t(y) * std::size_t(stride_) + from;
+        const std::uint8_t* now = row(y) + from;
+        if (std::memcmp(kept, now, to - from) != 0) {
+            std::memcpy(kept, now, to - from);
+            differs = true;
+        }
+    }
+    return differs;
 }
 
 void Surface::markDamage(int y, int x0, int x1) {
@@ -206,8 +226,14 @@ std::vector<RECT> Surface::takeDamage() {
                 ++tx;
                 continue;
             }
+            // A run of tiles that differ from what was taken.
+            if (!takeTile(tx, ty)) {
+                t[tx++] = 0;
+                continue;
+            }
             int end = tx;
-            while (end < tilesWide_ && t[end]) t[end++] = 0;
+            t[end++] = 0;
+            while (end < tilesWide_ && t[end] && takeTile(end, ty)) t[end++] = 0;
             const LONG left = LONG(tx) * kDamageTile;
             const LONG right = std::min<LONG>(width_, LONG(end) * kDamageTile);
             bool grown = false;
