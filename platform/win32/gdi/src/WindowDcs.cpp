@@ -103,9 +103,23 @@ void scroll(HWND hwnd, int dx, int dy, const RECT& area, const RECT& clip) {
     }
 }
 
+void clipToParts(HDC dc, const RECT* rects, int count) {
+    HRGN parts = CreateRectRgn(0, 0, 0, 0);
+    HRGN part = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        SetRectRgn(part, int(rects[i].left), int(rects[i].top), int(rects[i].right),
+                   int(rects[i].bottom));
+        CombineRgn(parts, parts, part, RGN_OR);
+    }
+    SelectClipRgn(dc, parts);
+    DeleteObject(part);
+    DeleteObject(parts);
+}
+
 struct Installer {
     Installer() {
         SdSetWindowDcProvider(acquire, release);
+        SdSetWindowDcClip(clipToParts);
         SdSetWindowSurfaceScroll(scroll);
     }
 } installer;
