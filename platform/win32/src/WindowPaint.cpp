@@ -56,8 +56,8 @@ void invalidate(Window* w, const RECT* rect, bool erase) {
     auto& parts = w->updateParts;
     if (!w->hasUpdate) {
         parts.assign(1, r);
-    } else if (!parts.empty() &&
-               std::none_of(parts.begin(), parts.end(), [&](const RECT& p) { return inside(r, p); })) {
+    } else if (!parts.empty() && std::none_of(parts.begin(), parts.end(),
+                                              [&](const RECT& p) { return inside(r, p); })) {
         if (parts.size() < kUpdateParts)
             parts.push_back(r);
         else

@@ -475,7 +475,8 @@ private:
         auto* data = reinterpret_cast<RGNDATA*>(regionData_.data());
         if (GetRegionData(changed_, size, data) != size) return;
         const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
-        for (DWORD i = 0; i < data->rdh.nCount; ++i) put(top, rects[i]);
+        for (DWORD i = 0; i < data->rdh.nCount; ++i)
+            put(top, rects[i]);
     }
 
     // The window's kept picture at its size; a new one is composed whole.

@@ -151,7 +151,8 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
             y0 = std::max(y0, dy - sy);
             y1 = std::min(y1, dy - sy + src->height());
             for (std::int64_t y = y0; y < y1 && x0 < x1; ++y) {
-                const auto* from = reinterpret_cast<const std::uint32_t*>(src->row(int(sy + y - dy)));
+                const auto* from =
+                    reinterpret_cast<const std::uint32_t*>(src->row(int(sy + y - dy)));
                 ds->copyRow32(int(y), int(x0), from + (sx + x0 - dx), int(x1 - x0));
             }
             continue;

@@ -3,12 +3,12 @@
 // glyph outlines.
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
@@ -288,8 +288,10 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
                         while (end < g.width && g.pixels[std::size_t(y) * std::size_t(g.width) + std::size_t(end)]) ++end;
                         if (direct) {
                             const std::int64_t row = gy + y;
-                            const std::int64_t a = std::max<std::int64_t>(gx + x, directBounds.left);
-                            const std::int64_t b = std::min<std::int64_t>(gx + end, directBounds.right);
+                            const std::int64_t a =
+                                std::max<std::int64_t>(gx + x, directBounds.left);
+                            const std::int64_t b =
+                                std::min<std::int64_t>(gx + end, directBounds.right);
                             if (row >= directBounds.top && row < directBounds.bottom && a < b)
                                 direct->span(row, row + 1, a, b);
                             x = end;

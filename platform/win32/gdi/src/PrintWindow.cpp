@@ -5,8 +5,8 @@
 #include <strings.h>
 #include <vector>
 
-#include "NonClientLook.h"
 #include "GdiSettings.h"
+#include "NonClientLook.h"
 #include "WindowCompose.h"
 #include "win32/controls.h"
 #include "win32/nls.h"

@@ -123,15 +123,18 @@ void Surface::fillRow(int y, int x0, int x1, std::uint32_t v) {
     std::uint8_t* r = row(y);
     if (!tiles_.empty()) {
         if (bpp_ != 32) {
-            for (int x = x0; x < x1; ++x) set(x, y, v);
+            for (int x = x0; x < x1; ++x)
+                set(x, y, v);
             return;
         }
         // Only the pixels between the first and the last that differ change.
         const std::uint32_t px = v & 0xFFFFFF;
         auto* p = reinterpret_cast<std::uint32_t*>(r);
         int first = x0, last = x1;
-        while (first < last && (p[first] & 0xFFFFFF) == px) ++first;
-        while (last > first && (p[last - 1] & 0xFFFFFF) == px) --last;
+        while (first < last && (p[first] & 0xFFFFFF) == px)
+            ++first;
+        while (last > first && (p[last - 1] & 0xFFFFFF) == px)
+            --last;
         if (first == last) return;
         markDamage(y, first, last);
         x0 = first;
@@ -164,15 +167,18 @@ void Surface::copyRow32(int y, int x, const std::uint32_t* from, int n) {
     auto* to = reinterpret_cast<std::uint32_t*>(row(y)) + x;
     if (!tiles_.empty()) {
         int first = 0, last = n;
-        while (first < last && (to[first] & 0xFFFFFF) == (from[first] & 0xFFFFFF)) ++first;
-        while (last > first && (to[last - 1] & 0xFFFFFF) == (from[last - 1] & 0xFFFFFF)) --last;
+        while (first < last && (to[first] & 0xFFFFFF) == (from[first] & 0xFFFFFF))
+            ++first;
+        while (last > first && (to[last - 1] & 0xFFFFFF) == (from[last - 1] & 0xFFFFFF))
+            --last;
         if (first == last) return;
         markDamage(y, x + first, x + last);
         to += first;
         from += first;
         n = last - first;
     }
-    for (int i = 0; i < n; ++i) to[i] = from[i] & 0xFFFFFF;
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i] & 0xFFFFFF;
 }
 
 void Surface::trackDamage() {
@@ -182,7 +188,8 @@ void Surface::trackDamage() {
     tiles_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh), 0);
     taken_.resize(std::size_t(stride_) * std::size_t(height_));
     for (int y = 0; y < height_; ++y)
-        std::memcpy(taken_.data() + std::size_t(y) * std::size_t(stride_), row(y), std::size_t(stride_));
+        std::memcpy(taken_.data() + std::size_t(y) * std::size_t(stride_), row(y),
+                    std::size_t(stride_));
     damaged_ = false;
 }
 
@@ -205,7 +212,8 @@ bool Surface::takeTile(int tx, int ty) {
 
 void Surface::markDamage(int y, int x0, int x1) {
     std::uint8_t* t = tiles_.data() + std::size_t(y / kDamageTile) * std::size_t(tilesWide_);
-    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx) t[tx] = 1;
+    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx)
+        t[tx] = 1;
     damaged_ = true;
 }
 
@@ -233,7 +241,8 @@ std::vector<RECT> Surface::takeDamage() {
             }
             int end = tx;
             t[end++] = 0;
-            while (end < tilesWide_ && t[end] && takeTile(end, ty)) t[end++] = 0;
+            while (end < tilesWide_ && t[end] && takeTile(end, ty))
+                t[end++] = 0;
             const LONG left = LONG(tx) * kDamageTile;
             const LONG right = std::min<LONG>(width_, LONG(end) * kDamageTile);
             bool grown = false;

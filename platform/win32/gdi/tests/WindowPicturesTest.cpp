@@ -185,15 +185,30 @@ TEST_F(WindowPicturesTest, APaintCoversTheInvalidatedRectanglesNotTheSpaceBetwee
         {"one inside another", {{1, 0, 6, 3}, {2, 1, 3, 2}}, ".#####......"},
         {"a part, then the whole window", {{1, 0, 2, 3}, {}}, "############"},
         {"more parts than are kept: the box",
-         {{0, 0, 1, 1}, {2, 0, 3, 1}, {4, 0, 5, 1}, {6, 0, 7, 1}, {8, 0, 9, 1}, {10, 0, 11, 1},
-          {0, 2, 1, 3}, {2, 2, 3, 3}, {4, 2, 5, 3}, {6, 2, 7, 3}, {8, 2, 9, 3}, {10, 2, 11, 3},
-          {1, 0, 2, 1}, {3, 0, 4, 1}, {5, 0, 6, 1}, {7, 0, 8, 1}, {9, 0, 10, 1}},
+         {{0, 0, 1, 1},
+          {2, 0, 3, 1},
+          {4, 0, 5, 1},
+          {6, 0, 7, 1},
+          {8, 0, 9, 1},
+          {10, 0, 11, 1},
+          {0, 2, 1, 3},
+          {2, 2, 3, 3},
+          {4, 2, 5, 3},
+          {6, 2, 7, 3},
+          {8, 2, 9, 3},
+          {10, 2, 11, 3},
+          {1, 0, 2, 1},
+          {3, 0, 4, 1},
+          {5, 0, 6, 1},
+          {7, 0, 8, 1},
+          {9, 0, 10, 1}},
          "###########."},
     };
     for (const auto& c : cases) {
         UpdateWindow(w);
         Fill(w, RECT{0, 0, 12, 3}, white);
-        for (const RECT& r : c.invalid) InvalidateRect(w, r.right > r.left ? &r : nullptr, FALSE);
+        for (const RECT& r : c.invalid)
+            InvalidateRect(w, r.right > r.left ? &r : nullptr, FALSE);
         UpdateWindow(w);
         EXPECT_EQ(mask(SdGdiReadWindow(w), red)[1], c.painted) << c.what;
     }
