@@ -77,6 +77,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
         clip = clipRect ? intersection(*clipRect, area) : area;
         strip = uncovered(area, clip, dx, dy);
         // What waited to be painted in the area now waits where its pixels went.
+        if (w->hasUpdate) w->updateParts.clear();
         if (w->hasUpdate && !emptyRect(intersection(w->update, area))) {
             RECT moved = intersection(offset(w->update, dx, dy), clip);
             RECT outside = w->update;

@@ -1,5 +1,7 @@
-// Invalidation and painting. The update region of a window is kept as one rectangle, the
-// bounding box of everything invalidated: painting a little more than needed is harmless.
+// Invalidation and painting. The update region of a window is kept as its bounding box, and
+// while it is a few rectangles, as those too: BeginPaint's context then paints inside them
+// only (a cross-hair's lines do not repaint the window between them). Painting a little more
+// than needed is harmless.
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,13 @@ namespace {
 
 std::atomic<SdWindowDcAcquire> dcAcquire{nullptr};
 std::atomic<SdWindowDcRelease> dcRelease{nullptr};
+std::atomic<SdWindowDcClip> dcClip{nullptr};
+// More parts than this and the update is its box.
+constexpr std::size_t kUpdateParts = 16;
+
+bool inside(const RECT& a, const RECT& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
 
 bool emptyRect(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
@@ -44,6 +53,16 @@ void invalidate(Window* w, const RECT* rect, bool erase) {
     }
     RECT r = intersection(*rect, clientRect(w));
     if (emptyRect(r)) return;
+    auto& parts = w->updateParts;
+    if (!w->hasUpdate) {
+        parts.assign(1, r);
+    } else if (!parts.empty() && std::none_of(parts.begin(), parts.end(),
+                                              [&](const RECT& p) { return inside(r, p); })) {
+        if (parts.size() < kUpdateParts)
+            parts.push_back(r);
+        else
+            parts.clear();
+    }
     w->update = w->hasUpdate ? bounds(w->update, r) : r;
     w->hasUpdate = true;
     w->erasePending = w->erasePending || erase;
@@ -52,6 +71,7 @@ void invalidate(Window* w, const RECT* rect, bool erase) {
 // Removes `r` from the update rectangle where the rest is still a rectangle.
 void validate(Window* w, const RECT& r) {
     if (!w->hasUpdate) return;
+    w->updateParts.clear();
     RECT& u = w->update;
     bool coversX = r.left <= u.left && r.right >= u.right;
     bool coversY = r.top <= u.top && r.bottom >= u.bottom;
@@ -81,6 +101,10 @@ HDC acquireDc(HWND hwnd) {
 void SdSetWindowDcProvider(SdWindowDcAcquire acquire, SdWindowDcRelease release) {
     dcAcquire = acquire;
     dcRelease = release;
+}
+
+void SdSetWindowDcClip(SdWindowDcClip clip) {
+    dcClip = clip;
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
@@ -141,18 +165,23 @@ BOOL UpdateWindow(HWND hwnd) {
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     RECT paint{};
     bool erase;
+    std::vector<RECT> parts;
     {
         UserLock lock = lockUser();
         Window* w = lookup(hwnd);
         if (!w || !ps) return nullptr;
         paint = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
         erase = w->hasUpdate && w->erasePending;
+        if (w->hasUpdate && w->updateParts.size() > 1) parts.swap(w->updateParts);
         w->hasUpdate = false;
         w->erasePending = false;
         w->update = RECT{0, 0, 0, 0};
+        w->updateParts.clear();
     }
     std::memset(ps, 0, sizeof *ps);
     ps->hdc = acquireDc(hwnd);
+    if (SdWindowDcClip clip = dcClip.load(); clip && ps->hdc && !parts.empty())
+        clip(ps->hdc, parts.data(), int(parts.size()));
     ps->rcPaint = paint;
     // fErase tells the window to erase the background itself: WM_ERASEBKGND did not.
     ps->fErase = erase && !SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);

@@ -182,6 +182,7 @@ void invalidateWhole(Window* window, bool erase) {
     RECT client = clientRect(window);
     if (client.right <= client.left || client.bottom <= client.top) return;
     window->update = client;
+    window->updateParts.clear();
     window->hasUpdate = true;
     window->erasePending = window->erasePending || erase;
 }

@@ -65,6 +65,9 @@ struct Window {
 
     bool hasUpdate = false;
     RECT update{}; // client coordinates
+    // The rectangles invalidated since the update began, while they are few; empty once the
+    // update is just its box (a whole window, a scroll, a validation, too many parts).
+    std::vector<RECT> updateParts;
     bool erasePending = false;
 
     WindowScrollBar scrollBars[2]; // SB_HORZ, SB_VERT

@@ -4,7 +4,8 @@
 //    put_image of the same pixels alone;
 //  - mouse-move latency with a cross-hair following the pointer (XTEST motion to the changed
 //    pixel read back), median and 95th percentile of 500, beside a minimal xcb client that
-//    draws a cross-hair per motion.
+//    draws a cross-hair per motion; the layer's cross-hair both repainted through WM_PAINT
+//    and drawn in XOR through GetDC, as the sign view draws it.
 //
 //   xcb_display_bench [repaints]
 
@@ -44,7 +45,31 @@ void crossRects(POINT p, RECT* horizontal, RECT* vertical) {
     *vertical = RECT{p.x, 0, p.x + 1, kH};
 }
 
+// The sign view's way: the cross-hair drawn in XOR straight into the window, off and on.
+bool xorCross = false;
+bool lettering = true;
+
+void drawXorCross(HWND hwnd, POINT p) {
+    HDC dc = GetDC(hwnd);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetROP2(dc, R2_XORPEN);
+    MoveToEx(dc, 0, p.y, nullptr);
+    LineTo(dc, kW, p.y);
+    MoveToEx(dc, p.x, 0, nullptr);
+    LineTo(dc, p.x, kH);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(hwnd, dc);
+}
+
 LRESULT CALLBACK letteringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE && xorCross) {
+        if (cross.x >= 0) drawXorCross(hwnd, cross);
+        cross = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        drawXorCross(hwnd, cross);
+        return 0;
+    }
     if (message == WM_MOUSEMOVE) {
         RECT h, v;
         if (cross.x >= 0) {
@@ -70,7 +95,7 @@ LRESULT CALLBACK letteringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         SetTextColor(dc, RGB(20, 40, 120));
         // 2,000 pieces of lettering: 40 columns, 50 rows.
         static const char* words[] = {"SIGNS", "Vinyl", "Cutter", "Banner", "Sale!", "OPEN"};
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; lettering && i < 2000; ++i) {
             const int x = (i % 40) * 48, y = (i / 40) * 21;
             const RECT item{x, y, x + 48, y + 21};
             RECT hit;
@@ -188,6 +213,15 @@ int main(int argc, char** argv) {
 
     // The cross-hair through the layer.
     const Stats layerMotion = stats(latencies(probe, root, [] { pumpLayer(); }));
+    // The same drawn in XOR (white under the lines turns red) on a blank window: the
+    // picture is not painted again, only the lines are composed.
+    background = RGB(255, 255, 255);
+    lettering = false;
+    cross = POINT{-1, -1};
+    InvalidateRect(hwnd, nullptr, FALSE);
+    pumpLayer();
+    xorCross = true;
+    const Stats xorMotion = stats(latencies(probe, root, [] { pumpLayer(); }));
     DestroyWindow(hwnd);
     pumpLayer();
     SdDisconnectDisplay();
@@ -258,5 +292,9 @@ int main(int argc, char** argv) {
                 "ms p95 %.2f ms; ratios %.2f / %.2f\n",
                 layerMotion.median, layerMotion.p95, plainMotion.median, plainMotion.p95,
                 layerMotion.median / plainMotion.median, layerMotion.p95 / plainMotion.p95);
+    std::printf("cross-hair in XOR through GetDC: layer median %.2f ms p95 %.2f ms; ratios "
+                "%.2f / %.2f\n",
+                xorMotion.median, xorMotion.p95, xorMotion.median / plainMotion.median,
+                xorMotion.p95 / plainMotion.p95);
     return 0;
 }

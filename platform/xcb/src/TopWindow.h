@@ -10,13 +10,20 @@
 #include <vector>
 
 #include "win32/user.h"
+#include "win32/wingdi.h"
 
 namespace sdxcb {
 
 struct TopWindow {
     xcb_window_t id = 0;
-    RECT rect{};                 // the model's window rectangle the X window stands for
-    std::vector<uint32_t> shown; // the picture last put, rows top-down, 0x00RRGGBB
+    RECT rect{}; // the model's window rectangle the X window stands for
+    // The picture last composed and put, rows top-down, 0x00RRGGBB: a DIB section the
+    // composer keeps up to date.
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    const uint32_t* shown = nullptr;
+    int shownW = 0, shownH = 0;
     bool mapped = false;
     std::string title;          // as last given to the window manager
     bool iconic = false;        // minimised in the model, asked of the window manager

@@ -72,10 +72,10 @@ public:
         for (auto& [hwnd, top] : tops_) {
             if (!xcb_connection_has_error(conn_)) xcb_destroy_window(conn_, top.id);
             release(top);
+            SdForgetComposedWindow(hwnd);
         }
+        DeleteObject(changed_);
         clipboard_.reset();
-        if (composeDc_) DeleteDC(composeDc_);
-        if (composeBitmap_) DeleteObject(composeBitmap_);
         if (cursors_) {
             for (auto& [handle, id] : cursorIds_)
                 if (!xcb_connection_has_error(conn_)) xcb_free_cursor(conn_, id);
@@ -169,6 +169,7 @@ private:
                 if (it->second.id == keyboardGrabbed_) keyboardGrabbed_ = 0;
                 if (it->second.id == focused_) focusTo = it->second.owner;
                 release(it->second);
+                SdForgetComposedWindow(it->first);
                 it = tops_.erase(it);
             } else {
                 ++it;
@@ -319,58 +320,63 @@ private:
         free(r);
     }
 
-    // Composes the window and puts the rows that differ from what the server shows.
+    // Composes what changed in the window and puts those rectangles.
     void present(HWND hwnd, TopWindow& top) {
         const int w = top.rect.right - top.rect.left, h = top.rect.bottom - top.rect.top;
-        if (w <= 0 || h <= 0) return;
-        const uint32_t* bits = compose(hwnd, w, h);
-        if (!bits) return;
-        const size_t count = size_t(w) * size_t(h);
-        const bool fresh = top.shown.size() != count;
-        if (fresh) top.shown.assign(count, 0);
-        int first = -1;
-        for (int y = 0; y <= h; ++y) {
-            const bool differs =
-                y < h && (fresh || std::memcmp(&top.shown[size_t(y) * size_t(w)],
-                                               bits + size_t(y) * size_t(w), size_t(w) * 4) != 0);
-            if (differs && first < 0) first = y;
-            if (!differs && first >= 0) {
-                std::memcpy(&top.shown[size_t(first) * size_t(w)], bits + size_t(first) * size_t(w),
-                            size_t(y - first) * size_t(w) * 4);
-                put(top, first, y);
-                first = -1;
-            }
-        }
+        if (w <= 0 || h <= 0 || !picture(top, w, h)) return;
+        if (!SdComposeWindowChanges(hwnd, top.dc, changed_)) return;
+        const DWORD size = GetRegionData(changed_, 0, nullptr);
+        if (size <= sizeof(RGNDATAHEADER)) return;
+        regionData_.resize(size);
+        auto* data = reinterpret_cast<RGNDATA*>(regionData_.data());
+        if (GetRegionData(changed_, size, data) != size) return;
+        const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+        for (DWORD i = 0; i < data->rdh.nCount; ++i)
+            put(top, rects[i]);
     }
 
-    // The window's picture in the compose buffer, rows top-down.
-    const uint32_t* compose(HWND hwnd, int w, int h) {
-        if (w != composeW_ || h != composeH_) {
-            if (composeBitmap_) DeleteObject(composeBitmap_);
-            if (!composeDc_) composeDc_ = CreateCompatibleDC(nullptr);
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof info.bmiHeader;
-            info.bmiHeader.biWidth = w;
-            info.bmiHeader.biHeight = -h;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
-            void* bits = nullptr;
-            composeBitmap_ = CreateDIBSection(composeDc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            composeBits_ = static_cast<uint32_t*>(bits);
-            if (!composeBitmap_ || !composeBits_) {
-                composeW_ = composeH_ = 0;
-                return nullptr;
-            }
-            SelectObject(composeDc_, composeBitmap_);
-            composeW_ = w;
-            composeH_ = h;
+    // The window's kept picture at its size; a new one is composed whole.
+    bool picture(TopWindow& top, int w, int h) {
+        if (top.shown && top.shownW == w && top.shownH == h) return true;
+        dropPicture(top);
+        if (!top.dc) top.dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        top.bitmap = CreateDIBSection(top.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!top.bitmap || !bits) {
+            dropPicture(top);
+            return false;
         }
-        SdComposeWindow(hwnd, composeDc_);
-        return composeBits_;
+        top.oldBitmap = SelectObject(top.dc, top.bitmap);
+        top.shown = static_cast<const uint32_t*>(bits);
+        top.shownW = w;
+        top.shownH = h;
+        return true;
+    }
+
+    static void dropPicture(TopWindow& top) {
+        if (top.oldBitmap) SelectObject(top.dc, top.oldBitmap);
+        if (top.bitmap) DeleteObject(top.bitmap);
+        top.oldBitmap = nullptr;
+        top.bitmap = nullptr;
+        top.shown = nullptr;
+        top.shownW = top.shownH = 0;
     }
 
     void release(TopWindow& top) {
+        dropPicture(top);
+        if (top.dc) DeleteDC(top.dc);
+        top.dc = nullptr;
+        releaseShared(top);
+    }
+
+    void releaseShared(TopWindow& top) {
         if (!top.shared) return;
         if (!xcb_connection_has_error(conn_)) xcb_shm_detach(conn_, top.segment);
         shmdt(top.shared);
@@ -382,7 +388,7 @@ private:
     // server cannot attach it, as across hosts.
     bool share(TopWindow& top, size_t size) {
         if (top.shared && top.sharedSize == size) return true;
-        release(top);
+        releaseShared(top);
         if (!shm_) return false;
         const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
         if (id < 0) return false;
@@ -407,31 +413,48 @@ private:
         return true;
     }
 
-    // Rows [from, to) of the shown picture: from shared memory, else in strips under the
+    // A rectangle of the kept picture: through shared memory, else in strips under the
     // request limit.
-    void put(TopWindow& top, int from, int to) {
+    void put(TopWindow& top, RECT r) {
         const int w = top.rect.right - top.rect.left;
         const int h = top.rect.bottom - top.rect.top;
         // A size the user just gave is shown with the next picture.
-        if (from >= to || top.shown.size() != size_t(w) * size_t(h)) return;
-        if (share(top, top.shown.size() * 4)) {
-            const size_t offset = size_t(from) * size_t(w) * 4;
-            std::memcpy(top.shared + offset,
-                        reinterpret_cast<const uint8_t*>(top.shown.data()) + offset,
-                        size_t(to - from) * size_t(w) * 4);
-            xcb_shm_put_image(conn_, top.id, gc_, uint16_t(w), uint16_t(h), 0, uint16_t(from),
-                              uint16_t(w), uint16_t(to - from), 0, int16_t(from),
-                              screen_->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, top.segment, 0);
+        if (!top.shown || top.shownW != w || top.shownH != h) return;
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, w);
+        r.bottom = std::min<LONG>(r.bottom, h);
+        if (r.left >= r.right || r.top >= r.bottom) return;
+        const int rw = r.right - r.left;
+        if (share(top, size_t(w) * size_t(h) * 4)) {
+            auto* shared = reinterpret_cast<uint32_t*>(top.shared);
+            for (LONG y = r.top; y < r.bottom; ++y) {
+                const size_t at = size_t(y) * size_t(w) + size_t(r.left);
+                std::memcpy(shared + at, top.shown + at, size_t(rw) * 4);
+            }
+            xcb_shm_put_image(conn_, top.id, gc_, uint16_t(w), uint16_t(h), uint16_t(r.left),
+                              uint16_t(r.top), uint16_t(rw), uint16_t(r.bottom - r.top),
+                              int16_t(r.left), int16_t(r.top), screen_->root_depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, top.segment, 0);
             return;
         }
-        const size_t rowBytes = size_t(w) * 4;
+        const size_t rowBytes = size_t(rw) * 4;
         const int rowsPerStrip = int(std::max<size_t>(1, (maxRequestBytes_ - 64) / rowBytes));
-        for (int y = from; y < to; y += rowsPerStrip) {
-            const int rows = std::min(rowsPerStrip, to - y);
-            xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, top.id, gc_, uint16_t(w),
-                          uint16_t(rows), 0, int16_t(y), 0, screen_->root_depth,
+        for (LONG y = r.top; y < r.bottom; y += rowsPerStrip) {
+            const int rows = std::min<int>(rowsPerStrip, int(r.bottom - y));
+            const uint32_t* data = top.shown + size_t(y) * size_t(w) + size_t(r.left);
+            if (rw != w) {
+                // The rectangle's rows side by side.
+                strip_.resize(size_t(rw) * size_t(rows));
+                for (int i = 0; i < rows; ++i)
+                    std::memcpy(&strip_[size_t(i) * size_t(rw)], data + size_t(i) * size_t(w),
+                                rowBytes);
+                data = strip_.data();
+            }
+            xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, top.id, gc_, uint16_t(rw),
+                          uint16_t(rows), int16_t(r.left), int16_t(y), 0, screen_->root_depth,
                           uint32_t(rowBytes * size_t(rows)),
-                          reinterpret_cast<const uint8_t*>(&top.shown[size_t(y) * size_t(w)]));
+                          reinterpret_cast<const uint8_t*>(data));
         }
     }
 
@@ -468,10 +491,8 @@ private:
             auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
             // The kept picture again; no window procedure runs.
             for (auto& [hwnd, top] : tops_)
-                if (top.id == e->window && !top.shown.empty()) {
-                    const int h = top.rect.bottom - top.rect.top;
-                    put(top, std::min<int>(e->y, h), std::min<int>(e->y + e->height, h));
-                }
+                if (top.id == e->window)
+                    put(top, RECT{e->x, e->y, e->x + e->width, e->y + e->height});
             break;
         }
         case XCB_FOCUS_IN:
@@ -667,10 +688,9 @@ private:
     std::unique_ptr<XcbTopWindows> windows_;
     xcb_window_t grabbed_ = 0;         // the window grabbing the pointer (capture, menus)
     xcb_window_t keyboardGrabbed_ = 0; // the window grabbing the keyboard for the menus
-    HDC composeDc_ = nullptr;
-    HBITMAP composeBitmap_ = nullptr;
-    uint32_t* composeBits_ = nullptr;
-    int composeW_ = 0, composeH_ = 0;
+    HRGN changed_ = CreateRectRgn(0, 0, 0, 0); // what the composer changed in a present
+    std::vector<char> regionData_;
+    std::vector<uint32_t> strip_; // rows of a rectangle for put_image
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* keyState_ = nullptr;

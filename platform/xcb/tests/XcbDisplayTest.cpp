@@ -27,6 +27,7 @@
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
+#include "win32/GdiTesting.h"
 #include "win32/Screen.h"
 #include "win32/clipboard.h"
 #include "win32/kernel.h"
@@ -323,6 +324,26 @@ TEST_F(XcbDisplayTest, ScreenShowsWhatPrintWindowComposesAlsoAfterChangesAndMove
     EXPECT_TRUE(ScreenShows(w)) << "uncovered";
 }
 
+TEST_F(XcbDisplayTest, ASmallChangeIsComposedAndPutAloneAndTheScreenStillShowsTheWindow) {
+    HWND w = Probe(RECT{0, 0, 800, 600});
+    HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, "Static", "", WS_CHILD | WS_VISIBLE, 300, 200,
+                                 200, 100, w, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ScreenShows(w));
+    SdGdiResetComposeCounts();
+    // 10×10 pixels at (20, 20) of the window and at (5, 5) of the child's client area: a
+    // tile of 8 pixels either side at most, no more.
+    Paint(w, RECT{20, 20, 30, 30}, RGB(255, 0, 0));
+    Paint(child, RECT{5, 5, 15, 15}, RGB(0, 0, 0));
+    EXPECT_TRUE(ScreenShows(w));
+    EXPECT_LE(SdGdiComposeCounts().pixels, 2 * 16 * 16);
+    EXPECT_GE(SdGdiComposeCounts().pixels, 2 * 10 * 10);
+    // Shown again unchanged: nothing composed.
+    SdGdiResetComposeCounts();
+    Paint(w, RECT{20, 20, 30, 30}, RGB(255, 0, 0));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(SdGdiComposeCounts().pixels, 0);
+}
+
 TEST_F(XcbDisplayTest, UncoveringPutsTheKeptPictureAgainWithoutPainting) {
     HWND w = Probe(RECT{200, 200, 400, 300});
     Paint(w, RECT{10, 10, 190, 90}, RGB(90, 30, 200));
@@ -617,11 +638,78 @@ TEST_F(XcbDisplayTest, AStormOfInvalidationsAndMovesEndsInTheRightPictureAndQuic
     for (int i = 0; i < 1000; ++i)
         SetWindowPos(w, nullptr, i % 500, i % 300, 300, 200, SWP_NOZORDER);
     Paint(w, RECT{50, 50, 100, 100}, RGB(255, 0, 255));
+    SdGdiResetComposeCounts();
     const auto start = std::chrono::steady_clock::now();
     PostMessageA(w, WM_USER, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_USER) == 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_TRUE(ScreenShows(w));
+    // The storm came to one picture of the window where it ended.
+    EXPECT_LE(SdGdiComposeCounts().frames, 2);
+}
+
+// Pointer moves faster than frames while the loop is busy: each move invalidates ten
+// rectangles, and the window is shown at most once a frame, in the end as it stands.
+TEST_F(XcbDisplayTest, AStormOfMovesFromTheDisplayIsShownOnceAFrameAtMost) {
+    static int moves = 0;
+    static bool userSeen = false;
+    moves = 0;
+    userSeen = false;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_USER) userSeen = true;
+        if (message == WM_MOUSEMOVE) {
+            ++moves;
+            const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+            for (int i = 0; i < 10; ++i) {
+                RECT r{x + i, y, x + i + 2, y + 2};
+                InvalidateRect(hwnd, &r, FALSE);
+            }
+            // Work at each move, as a view drawing its cross-hair: the loop stays busy.
+            Paint(hwnd, RECT{0, 0, 400, 300}, RGB(0, moves % 256, 0));
+        }
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            HBRUSH b = CreateSolidBrush(RGB(moves % 256, 0, 0));
+            FillRect(dc, &ps.rcPaint, b);
+            DeleteObject(b);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = "XcbStorm";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "XcbStorm", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ScreenShows(w));
+    for (int i = 0; i < 1000; ++i)
+        xcb_test_fake_input(probe_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
+                            int16_t(10 + i % 380), int16_t(10 + (i * 7) % 280), 0);
+    xcb_flush(probe_);
+    free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    SdGdiResetComposeCounts();
+    const auto start = std::chrono::steady_clock::now();
+    MSG msg;
+    // The loop as a busy program runs it: it only peeks while there is work.
+    while (moves < 1000 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            SdDisplayPump(0);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(moves, 1000);
+    const long long frames = SdGdiComposeCounts().frames;
+    EXPECT_LE(frames, std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 16 + 2);
+    const auto posted = std::chrono::steady_clock::now();
+    PostMessageA(w, WM_USER, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return userSeen; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(100));
+    EXPECT_TRUE(ScreenShows(w));
+    DestroyWindow(w);
+    UnregisterClassA("XcbStorm", nullptr);
 }
 
 TEST_F(XcbDisplayTest, TheCursorTheLayerSetsIsShown) {

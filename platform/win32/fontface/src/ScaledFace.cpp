@@ -39,6 +39,8 @@ struct ScaledFace::Impl {
     std::vector<std::uint8_t> cachedBytes;
     // One-bit glyphs rendered so far, by code (false: the face has none).
     std::map<UINT, std::pair<bool, MonoGlyph>> monoGlyphs;
+    // Widths measured so far, by glyph.
+    std::map<FT_UInt, ABC> widths;
     ~Impl() {
         if (ft != nullptr) {
             std::lock_guard<std::mutex> lock(FreeTypeLock());
@@ -388,6 +390,11 @@ BOOL ScaledFace::CharABCWidths(UINT first, UINT last, ABC* widths) {
     std::lock_guard<std::mutex> lock(FreeTypeLock());
     for (UINT code = first; code <= last; ++code) {
         FT_UInt glyph = im.glyphOf(code); // unmapped codes take the missing glyph's widths
+        if (auto known = im.widths.find(glyph); known != im.widths.end()) {
+            widths[code - first] = known->second;
+            if (code == last) break;
+            continue;
+        }
         ABC abc{0, 0, 0};
         if (FT_Load_Glyph(im.ft, glyph,
                           FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
@@ -398,6 +405,7 @@ BOOL ScaledFace::CharABCWidths(UINT first, UINT last, ABC* widths) {
             abc.abcA = int(a);
             abc.abcB = UINT(b > 0 ? b : 0);
             abc.abcC = int(advance - a - long(abc.abcB));
+            im.widths.emplace(glyph, abc);
         }
         widths[code - first] = abc;
         if (code == last) break; // last may be the largest UINT

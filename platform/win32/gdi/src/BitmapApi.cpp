@@ -138,9 +138,25 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
         std::uint32_t p;
         if (pat.at(0, 0, p)) constant = p & mask;
     }
+    // A plain copy between 32-bit surfaces at one scale goes row by row.
+    const bool rowCopy = useSrc && table == 0xCC && !flipX && !flipY && sw == dw && sh == dh &&
+                         src != ds && src->bitsPerPixel() == 32 && ds->bitsPerPixel() == 32;
     for (const auto& r : dst.clipRects()) {
         std::int64_t x0 = std::max<std::int64_t>(r.x1, dx), x1 = std::min<std::int64_t>(r.x2, dx + dw);
         std::int64_t y0 = std::max<std::int64_t>(r.y1, dy), y1 = std::min<std::int64_t>(r.y2, dy + dh);
+        if (rowCopy) {
+            // Pixels outside the source are left alone.
+            x0 = std::max(x0, dx - sx);
+            x1 = std::min(x1, dx - sx + src->width());
+            y0 = std::max(y0, dy - sy);
+            y1 = std::min(y1, dy - sy + src->height());
+            for (std::int64_t y = y0; y < y1 && x0 < x1; ++y) {
+                const auto* from =
+                    reinterpret_cast<const std::uint32_t*>(src->row(int(sy + y - dy)));
+                ds->copyRow32(int(y), int(x0), from + (sx + x0 - dx), int(x1 - x0));
+            }
+            continue;
+        }
         if (constant) {
             for (std::int64_t y = y0; y < y1; ++y) ds->fillRow(int(y), int(x0), int(x1), *constant);
             continue;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
@@ -225,6 +226,24 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
         fillBox(RECT{LONG(left), LONG(top), LONG(left + width), LONG(top + ascent + descent)},
                 dc.st.bkColor);
 
+    // Glyphs stay within an em of their cell: text wholly outside the clip rectangles paints
+    // nothing, and is not rasterised.
+    {
+        const long em = ascent + descent;
+        double ax, ay, bx, by;
+        dc.lpToDp(double(left - em), double(top - em), ax, ay);
+        dc.lpToDp(double(left + width + em), double(top + 2 * em), bx, by);
+        const double x0 = std::min(ax, bx) - 2, x1 = std::max(ax, bx) + 2;
+        const double y0 = std::min(ay, by) - 2, y1 = std::max(ay, by) + 2;
+        bool visible = false;
+        for (const auto& r : dc.clipRects())
+            if (r.x1 < x1 && r.x2 > x0 && r.y1 < y1 && r.y2 > y0) {
+                visible = true;
+                break;
+            }
+        if (!visible) return TRUE;
+    }
+
     double scale = dc.lengthScale();
     double ox, oy;
     dc.lpToDp(double(left), double(top), ox, oy);
@@ -236,6 +255,23 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
     dc.lpToDp(double(left) + 1, double(top), ux, uy);
     dc.lpToDp(double(left), double(top) + 1, vx, vy);
     const bool unscaled = ux - ox == 1 && uy == oy && vx == ox && vy - oy == 1;
+    // Runs of one-bit glyphs painted straight as spans, where painting a pixel twice is the
+    // same as once: the pixels the rectangles' union would fill.
+    std::optional<Painter> direct;
+    Ink directInk = Ink::solid(dc, dc.st.textColor);
+    PixelBox directBounds{};
+    if (unscaled && face->PixelsPerEm() <= 24 && dc.st.rop2 == R2_COPYPEN) {
+        direct.emplace(dc, directInk);
+        directBounds = direct->bounds();
+        if ((options & kClipped) && rect != nullptr) {
+            FixPoint a = dc.lpToFixCorner(rect->left, rect->top),
+                     b = dc.lpToFixCorner(rect->right, rect->bottom);
+            directBounds.left = std::max(directBounds.left, std::min(a.x, b.x) / kFix);
+            directBounds.top = std::max(directBounds.top, std::min(a.y, b.y) / kFix);
+            directBounds.right = std::min(directBounds.right, std::max(a.x, b.x) / kFix);
+            directBounds.bottom = std::min(directBounds.bottom, std::max(a.y, b.y) / kFix);
+        }
+    }
     if (unscaled && face->PixelsPerEm() <= 24) {
         const long baseX = std::lround(ox), baseY = std::lround(oy) + ascent;
         fontface::ScaledFace::MonoGlyph g;
@@ -250,6 +286,17 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
                         }
                         int end = x;
                         while (end < g.width && g.pixels[std::size_t(y) * std::size_t(g.width) + std::size_t(end)]) ++end;
+                        if (direct) {
+                            const std::int64_t row = gy + y;
+                            const std::int64_t a =
+                                std::max<std::int64_t>(gx + x, directBounds.left);
+                            const std::int64_t b =
+                                std::min<std::int64_t>(gx + end, directBounds.right);
+                            if (row >= directBounds.top && row < directBounds.bottom && a < b)
+                                direct->span(row, row + 1, a, b);
+                            x = end;
+                            continue;
+                        }
                         const std::int64_t x0 = (gx + x) * kFix, x1 = (gx + end) * kFix;
                         const std::int64_t y0 = (gy + y) * kFix, y1 = (gy + y + 1) * kFix;
                         polygons.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});

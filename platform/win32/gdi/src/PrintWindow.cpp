@@ -5,16 +5,15 @@
 #include <strings.h>
 #include <vector>
 
-#include "NonClientLook.h"
 #include "GdiSettings.h"
+#include "NonClientLook.h"
+#include "WindowCompose.h"
 #include "win32/controls.h"
 #include "win32/nls.h"
 #include "win32/user.h"
 #include "win32/wingdi.h"
 
 namespace sdgdi {
-
-namespace {
 
 bool isGroupBox(HWND hwnd) {
     char name[16] = {};
@@ -84,8 +83,6 @@ void compose(HWND hwnd, HDC dc, POINT windowAt, const RECT& clip) {
             compose(*it, dc, at, childClip);
     }
 }
-
-} // namespace
 
 } // namespace sdgdi
 

@@ -1,5 +1,6 @@
 #include "Surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -76,6 +77,10 @@ std::uint32_t Surface::get(int x, int y) const {
 }
 
 void Surface::set(int x, int y, std::uint32_t v) {
+    if (!tiles_.empty()) {
+        if (get(x, y) == (v & rawMask())) return;
+        markDamage(y, x, x + 1);
+    }
     std::uint8_t* r = row(y);
     switch (bpp_) {
     case 1: {
@@ -116,6 +121,25 @@ void Surface::set(int x, int y, std::uint32_t v) {
 void Surface::fillRow(int y, int x0, int x1, std::uint32_t v) {
     if (x0 >= x1) return;
     std::uint8_t* r = row(y);
+    if (!tiles_.empty()) {
+        if (bpp_ != 32) {
+            for (int x = x0; x < x1; ++x)
+                set(x, y, v);
+            return;
+        }
+        // Only the pixels between the first and the last that differ change.
+        const std::uint32_t px = v & 0xFFFFFF;
+        auto* p = reinterpret_cast<std::uint32_t*>(r);
+        int first = x0, last = x1;
+        while (first < last && (p[first] & 0xFFFFFF) == px)
+            ++first;
+        while (last > first && (p[last - 1] & 0xFFFFFF) == px)
+            --last;
+        if (first == last) return;
+        markDamage(y, first, last);
+        x0 = first;
+        x1 = last;
+    }
     if (bpp_ == 8) {
         std::memset(r + x0, int(v & 0xFF), std::size_t(x1 - x0));
     } else if (bpp_ == 32) {
@@ -136,6 +160,108 @@ void Surface::fillRow(int y, int x0, int x1, std::uint32_t v) {
 
 void Surface::fill(std::uint32_t v) {
     for (int y = 0; y < height_; ++y) fillRow(y, 0, width_, v);
+}
+
+void Surface::copyRow32(int y, int x, const std::uint32_t* from, int n) {
+    if (n <= 0) return;
+    auto* to = reinterpret_cast<std::uint32_t*>(row(y)) + x;
+    if (!tiles_.empty()) {
+        int first = 0, last = n;
+        while (first < last && (to[first] & 0xFFFFFF) == (from[first] & 0xFFFFFF))
+            ++first;
+        while (last > first && (to[last - 1] & 0xFFFFFF) == (from[last - 1] & 0xFFFFFF))
+            --last;
+        if (first == last) return;
+        markDamage(y, x + first, x + last);
+        to += first;
+        from += first;
+        n = last - first;
+    }
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i] & 0xFFFFFF;
+}
+
+void Surface::trackDamage() {
+    if (!tiles_.empty()) return;
+    tilesWide_ = (width_ + kDamageTile - 1) / kDamageTile;
+    const int tilesHigh = (height_ + kDamageTile - 1) / kDamageTile;
+    tiles_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh), 0);
+    taken_.resize(std::size_t(stride_) * std::size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(taken_.data() + std::size_t(y) * std::size_t(stride_), row(y),
+                    std::size_t(stride_));
+    damaged_ = false;
+}
+
+bool Surface::takeTile(int tx, int ty) {
+    // The tile's bytes in each of its rows.
+    const std::size_t from = std::size_t(tx) * kDamageTile * std::size_t(bpp_) / 8;
+    const std::size_t to = std::min<std::size_t>(
+        std::size_t(stride_), (std::size_t(tx + 1) * kDamageTile * std::size_t(bpp_) + 7) / 8);
+    bool differs = false;
+    for (int y = ty * kDamageTile; y < std::min(height_, (ty + 1) * kDamageTile); ++y) {
+        std::uint8_t* kept = taken_.data() + std::size_t(y) * std::size_t(stride_) + from;
+        const std::uint8_t* now = row(y) + from;
+        if (std::memcmp(kept, now, to - from) != 0) {
+            std::memcpy(kept, now, to - from);
+            differs = true;
+        }
+    }
+    return differs;
+}
+
+void Surface::markDamage(int y, int x0, int x1) {
+    std::uint8_t* t = tiles_.data() + std::size_t(y / kDamageTile) * std::size_t(tilesWide_);
+    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx)
+        t[tx] = 1;
+    damaged_ = true;
+}
+
+std::vector<RECT> Surface::takeDamage() {
+    std::vector<RECT> out;
+    if (!damaged_) return out;
+    damaged_ = false;
+    const int tilesHigh = int(tiles_.size() / std::size_t(tilesWide_));
+    // Rectangles still growing downwards: those that ended on the previous tile row.
+    std::vector<std::size_t> open, next;
+    for (int ty = 0; ty < tilesHigh; ++ty) {
+        std::uint8_t* t = tiles_.data() + std::size_t(ty) * std::size_t(tilesWide_);
+        const LONG top = LONG(ty) * kDamageTile;
+        const LONG bottom = std::min<LONG>(height_, top + kDamageTile);
+        next.clear();
+        for (int tx = 0; tx < tilesWide_;) {
+            if (!t[tx]) {
+                ++tx;
+                continue;
+            }
+            // A run of tiles that differ from what was taken.
+            if (!takeTile(tx, ty)) {
+                t[tx++] = 0;
+                continue;
+            }
+            int end = tx;
+            t[end++] = 0;
+            while (end < tilesWide_ && t[end] && takeTile(end, ty))
+                t[end++] = 0;
+            const LONG left = LONG(tx) * kDamageTile;
+            const LONG right = std::min<LONG>(width_, LONG(end) * kDamageTile);
+            bool grown = false;
+            for (std::size_t i : open)
+                if (out[i].left == left && out[i].right == right) {
+                    out[i].bottom = bottom;
+                    next.push_back(i);
+                    grown = true;
+                    break;
+                }
+            if (!grown) {
+                next.push_back(out.size());
+                out.push_back(RECT{left, top, right, bottom});
+            }
+            tx = end;
+        }
+        open.swap(next);
+    }
+    return out;
 }
 
 void Surface::setColors(const std::vector<RGBQUAD>& colors) {

@@ -61,6 +61,20 @@ public:
 
     void fill(std::uint32_t raw);
 
+    // Copies n pixels of a 32-bit row into row y from x on, the unused top byte cleared; for
+    // 32-bit surfaces only, the pixels inside the surface.
+    void copyRow32(int y, int x, const std::uint32_t* from, int n);
+
+    // Damage: once tracking is on, every write that changes a pixel's value marks the tile
+    // of kDamageTile × kDamageTile pixels holding it, and a copy of the pixels as last taken
+    // is kept: a tile painted over and back (a background, then the same text) is no damage.
+    static constexpr int kDamageTile = 8;
+    void trackDamage();
+    bool tracksDamage() const { return !tiles_.empty(); }
+    // The tiles that differ from the last take, as rectangles (whole tiles, clipped to the
+    // surface; runs of a tile row merged with equal runs below); they are taken as seen.
+    std::vector<RECT> takeDamage();
+
 private:
     Surface() = default;
     int width_ = 0;
@@ -72,6 +86,14 @@ private:
     std::vector<std::uint8_t> owned_;
     std::vector<RGBQUAD> colors_;
     mutable std::unordered_map<COLORREF, std::uint32_t> nearest_;
+    // One byte per damage tile, rows of tilesWide_; empty while not tracking.
+    std::vector<std::uint8_t> tiles_;
+    std::vector<std::uint8_t> taken_; // the pixels as last taken, rows of stride_
+    int tilesWide_ = 0;
+    bool damaged_ = false;
+    void markDamage(int y, int x0, int x1);
+    // Whether the tile differs from the pixels last taken; they are then taken.
+    bool takeTile(int tx, int ty);
 };
 
 // The default colour table of an indexed surface of that depth: black and white for 1 bit,

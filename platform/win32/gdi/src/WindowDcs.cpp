@@ -41,8 +41,14 @@ std::shared_ptr<Surface> windowSurface(HWND hwnd, bool create) {
         fresh->fill(fresh->rawFromColor(RGB(255, 255, 255)));
         if (s && s->bitsPerPixel() == bpp) {
             // Keep what was painted where the sizes overlap.
-            for (int y = 0; y < std::min(h, s->height()); ++y)
+            for (int y = 0; y < std::min(h, s->height()); ++y) {
+                if (bpp == 32) {
+                    fresh->copyRow32(y, 0, reinterpret_cast<const std::uint32_t*>(s->row(y)),
+                                     std::min(w, s->width()));
+                    continue;
+                }
                 for (int x = 0; x < std::min(w, s->width()); ++x) fresh->set(x, y, s->get(x, y));
+            }
         }
         s = fresh;
     }
@@ -97,9 +103,23 @@ void scroll(HWND hwnd, int dx, int dy, const RECT& area, const RECT& clip) {
     }
 }
 
+void clipToParts(HDC dc, const RECT* rects, int count) {
+    HRGN parts = CreateRectRgn(0, 0, 0, 0);
+    HRGN part = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        SetRectRgn(part, int(rects[i].left), int(rects[i].top), int(rects[i].right),
+                   int(rects[i].bottom));
+        CombineRgn(parts, parts, part, RGN_OR);
+    }
+    SelectClipRgn(dc, parts);
+    DeleteObject(part);
+    DeleteObject(parts);
+}
+
 struct Installer {
     Installer() {
         SdSetWindowDcProvider(acquire, release);
+        SdSetWindowDcClip(clipToParts);
         SdSetWindowSurfaceScroll(scroll);
     }
 } installer;

@@ -88,6 +88,35 @@ SdGdiImage readPng(const std::string& path) {
 
 class DialogPictureTest : public PlatformTest {
 protected:
+    // The display's change composer on the dialog: composed whole, then nothing when nothing
+    // changed; a change in a field and in a check box composes little, and the kept picture
+    // equals a whole composition.
+    static void ComposeChanges(HWND dialog) {
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        const int w = int(r.right - r.left), h = int(r.bottom - r.top);
+        DibCanvas kept(w, h, 32);
+        auto compose = [&] {
+            SdGdiResetComposeCounts();
+            EXPECT_TRUE(SdComposeWindowChanges(dialog, kept.dc.m_hDC, nullptr));
+            return SdGdiComposeCounts().pixels;
+        };
+        auto keptIsWhole = [&] {
+            DibCanvas whole(w, h, 32);
+            SdComposeWindow(dialog, whole.dc.m_hDC);
+            return kept.Read().pixels == whole.Read().pixels;
+        };
+        EXPECT_EQ(compose(), w * h);
+        EXPECT_EQ(compose(), 0) << "nothing changed";
+        SetDlgItemTextA(dialog, IDC_NAME, "Shop");
+        CheckDlgButton(dialog, IDC_CHECK, BST_UNCHECKED);
+        const long long changed = compose();
+        EXPECT_GT(changed, 0);
+        EXPECT_LT(changed, w * h / 4);
+        EXPECT_TRUE(keptIsWhole());
+        SdForgetComposedWindow(dialog);
+    }
+
     void TearDown() override {
         PlatformTest::TearDown();
         SdGdiResetTesting();
@@ -154,6 +183,7 @@ TEST_F(DialogPictureTest, EveryControlKindInADialog) {
             if (img.at(x, y) != reference.at(x, y) && different++ < 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << " differs from the reference";
     EXPECT_EQ(different, 0);
+    ComposeChanges(dialog);
 }
 
 } // namespace dialog_picture_test

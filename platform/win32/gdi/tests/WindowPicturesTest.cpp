@@ -152,4 +152,77 @@ TEST_F(WindowPicturesTest, MappedBitmapsTakeTheMapsColours) {
     FreeLibrary(module);
 }
 
+// A window that fills what BeginPaint gives it with red.
+LRESULT CALLBACK fillRedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH b = CreateSolidBrush(red);
+        FillRect(dc, &ps.rcPaint, b);
+        DeleteObject(b);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowPicturesTest, APaintCoversTheInvalidatedRectanglesNotTheSpaceBetween) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = fillRedProc;
+    wc.lpszClassName = "FillRedWindow";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "FillRedWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 12, 3, nullptr,
+                             nullptr, nullptr, nullptr);
+    const struct {
+        const char* what;
+        std::vector<RECT> invalid; // empty: the whole window
+        const char* painted;       // the middle row
+    } cases[] = {
+        {"one rectangle", {{2, 0, 4, 3}}, "..##........"},
+        {"two apart: their box is rcPaint, the gap stays",
+         {{1, 0, 2, 3}, {9, 0, 11, 3}},
+         ".#.......##."},
+        {"one inside another", {{1, 0, 6, 3}, {2, 1, 3, 2}}, ".#####......"},
+        {"a part, then the whole window", {{1, 0, 2, 3}, {}}, "############"},
+        {"more parts than are kept: the box",
+         {{0, 0, 1, 1},
+          {2, 0, 3, 1},
+          {4, 0, 5, 1},
+          {6, 0, 7, 1},
+          {8, 0, 9, 1},
+          {10, 0, 11, 1},
+          {0, 2, 1, 3},
+          {2, 2, 3, 3},
+          {4, 2, 5, 3},
+          {6, 2, 7, 3},
+          {8, 2, 9, 3},
+          {10, 2, 11, 3},
+          {1, 0, 2, 1},
+          {3, 0, 4, 1},
+          {5, 0, 6, 1},
+          {7, 0, 8, 1},
+          {9, 0, 10, 1}},
+         "###########."},
+    };
+    for (const auto& c : cases) {
+        UpdateWindow(w);
+        Fill(w, RECT{0, 0, 12, 3}, white);
+        for (const RECT& r : c.invalid)
+            InvalidateRect(w, r.right > r.left ? &r : nullptr, FALSE);
+        UpdateWindow(w);
+        EXPECT_EQ(mask(SdGdiReadWindow(w), red)[1], c.painted) << c.what;
+    }
+    // A scroll makes the update its box again.
+    Fill(w, RECT{0, 0, 12, 3}, white);
+    RECT a{0, 0, 1, 3}, b{5, 0, 6, 3};
+    InvalidateRect(w, &a, FALSE);
+    InvalidateRect(w, &b, FALSE);
+    ScrollWindowEx(w, 1, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    Fill(w, RECT{0, 0, 12, 3}, white);
+    UpdateWindow(w);
+    EXPECT_EQ(mask(SdGdiReadWindow(w), red)[1], ".######.....");
+    DestroyWindow(w);
+    UnregisterClassA("FillRedWindow", nullptr);
+}
+
 } // namespace

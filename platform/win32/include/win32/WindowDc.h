@@ -11,6 +11,11 @@ using SdWindowDcRelease = int (*)(HWND hwnd, HDC dc);
 // Null functions remove the provider.
 WIN32_API void SdSetWindowDcProvider(SdWindowDcAcquire acquire, SdWindowDcRelease release);
 
+// Limits a context BeginPaint hands out to the parts of the update region (client
+// coordinates), when it is more than one rectangle. The drawing layer installs it.
+using SdWindowDcClip = void (*)(HDC dc, const RECT* rects, int count);
+WIN32_API void SdSetWindowDcClip(SdWindowDcClip clip);
+
 // Moves the pixels of `area` (client coordinates) by dx, dy on the window's surface; only
 // pixels inside `clip` are written. The drawing layer installs it with the provider.
 using SdWindowSurfaceScroll = void (*)(HWND hwnd, int dx, int dy, const RECT& area,

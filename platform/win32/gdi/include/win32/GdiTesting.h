@@ -31,6 +31,16 @@ WIN32_API SdGdiImage SdGdiReadWindow(HWND hwnd);
 WIN32_API void SdGdiSetScreenDepth(int bitsPerPixel);
 WIN32_API void SdGdiSetScreenSize(int width, int height);
 
+// ---- the display's composer
+// What SdComposeWindowChanges composed since the last reset: pixels, and calls that
+// composed any.
+struct SdComposeCounts {
+    long long pixels = 0;
+    long long frames = 0;
+};
+WIN32_API SdComposeCounts SdGdiComposeCounts();
+WIN32_API void SdGdiResetComposeCounts();
+
 // ---- failures
 // The next `times` calls of the named function (its API name, e.g. "PolyPolygon",
 // "CreatePolygonRgn", "CombineRgn") fail with ERROR_NOT_ENOUGH_MEMORY; -1 for every call

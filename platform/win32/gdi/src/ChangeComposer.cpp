@@ -1,0 +1,236 @@
+// The display's composer for a kept picture: after the first whole picture only what changed
+// is composed again. Changes are
+// - client pixels whose value changed (window surfaces record damage per tile),
+// - non-client parts that now look different (each window's parts are painted into a kept
+//   picture of their own, which records damage the same way),
+// - everything, when a window of the tree moved, was resized, shown or hidden, changed its
+//   z-order or surface, or the context is not the one composed last.
+// The changed area is composed through PrintWindow's composer clipped to it, so the kept
+// picture stays equal to PrintWindow's.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GdiObjects.h"
+#include "GdiSettings.h"
+#include "NonClientLook.h"
+#include "Surface.h"
+#include "WindowCompose.h"
+#include "win32/GdiTesting.h"
+#include "win32/wingdi.h"
+
+namespace sdgdi {
+
+namespace {
+
+// One window of the tree as composed: where it is and what it is composed from.
+struct Placed {
+    HWND hwnd = nullptr;
+    POINT windowAt{};
+    SIZE windowSize{};
+    POINT clientAt{};
+    SIZE clientSize{};
+    RECT clip{};
+    const Surface* surface = nullptr;
+    bool groupBox = false;
+    bool operator==(const Placed& o) const {
+        return hwnd == o.hwnd && windowAt.x == o.windowAt.x && windowAt.y == o.windowAt.y &&
+               windowSize.cx == o.windowSize.cx && windowSize.cy == o.windowSize.cy &&
+               clientAt.x == o.clientAt.x && clientAt.y == o.clientAt.y &&
+               clientSize.cx == o.clientSize.cx && clientSize.cy == o.clientSize.cy &&
+               EqualRect(&clip, &o.clip) && surface == o.surface && groupBox == o.groupBox;
+    }
+};
+
+// A window's non-client parts as last painted, in a picture of the window's size.
+class NonClientPicture {
+public:
+    NonClientPicture(int w, int h) : w_(w), h_(h) {
+        dc_ = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (auto b = findAs<BitmapObject>(bitmap_, OBJ_BITMAP)) surface_ = b->surface;
+        if (surface_) {
+            old_ = SelectObject(dc_, bitmap_);
+            surface_->trackDamage();
+        }
+    }
+    ~NonClientPicture() {
+        if (old_) SelectObject(dc_, old_);
+        if (bitmap_) DeleteObject(bitmap_);
+        if (dc_) DeleteDC(dc_);
+    }
+    NonClientPicture(const NonClientPicture&) = delete;
+    NonClientPicture& operator=(const NonClientPicture&) = delete;
+
+    bool fits(int w, int h) const { return surface_ && w == w_ && h == h_; }
+    // Paints the parts again; what looks different, in window coordinates.
+    std::vector<RECT> repaint(HWND hwnd) {
+        if (!surface_) return {};
+        sdlook::paintNonClient(hwnd, dc_, POINT{0, 0});
+        return surface_->takeDamage();
+    }
+
+private:
+    int w_, h_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    std::shared_ptr<Surface> surface_;
+};
+
+// What is kept for one top-level window.
+struct Kept {
+    const Surface* target = nullptr;
+    std::vector<Placed> placed;
+    std::map<HWND, std::unique_ptr<NonClientPicture>> nonClient;
+};
+
+std::map<HWND, Kept>& keptWindows() {
+    static auto* m = new std::map<HWND, Kept>;
+    return *m;
+}
+
+SdComposeCounts& counts() {
+    static SdComposeCounts c;
+    return c;
+}
+
+// The tree as compose() walks it.
+void place(HWND hwnd, POINT windowAt, const RECT& clip, std::vector<Placed>& out) {
+    RECT client{}, windowRect{};
+    GetClientRect(hwnd, &client);
+    GetWindowRect(hwnd, &windowRect);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(hwnd, &clientOrigin);
+    const POINT clientAt{windowAt.x + clientOrigin.x - windowRect.left,
+                         windowAt.y + clientOrigin.y - windowRect.top};
+    auto surface = windowSurface(hwnd, true);
+    if (surface) surface->trackDamage();
+    out.push_back(
+        Placed{hwnd, windowAt,
+               SIZE{windowRect.right - windowRect.left, windowRect.bottom - windowRect.top},
+               clientAt, SIZE{client.right, client.bottom}, clip, surface.get(), isGroupBox(hwnd)});
+    const RECT clientClip{std::max(clip.left, clientAt.x), std::max(clip.top, clientAt.y),
+                          std::min(clip.right, clientAt.x + client.right),
+                          std::min(clip.bottom, clientAt.y + client.bottom)};
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!(GetWindowLongA(*it, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT r{};
+        GetWindowRect(*it, &r);
+        const POINT at{clientAt.x + r.left - clientOrigin.x, clientAt.y + r.top - clientOrigin.y};
+        const RECT childClip{std::max(clientClip.left, at.x), std::max(clientClip.top, at.y),
+                             std::min(clientClip.right, at.x + (r.right - r.left)),
+                             std::min(clientClip.bottom, at.y + (r.bottom - r.top))};
+        if (childClip.right > childClip.left && childClip.bottom > childClip.top)
+            place(*it, at, childClip, out);
+    }
+}
+
+bool hasNonClient(const Placed& p) {
+    return p.windowSize.cx != p.clientSize.cx || p.windowSize.cy != p.clientSize.cy;
+}
+
+// Adds rectangles (in the coordinates of a window whose origin is at `at`), clipped.
+void addDamage(pixman_region32_t* region, const std::vector<RECT>& rects, POINT at,
+               const RECT& clip) {
+    for (const RECT& r : rects) {
+        const LONG l = std::max(clip.left, r.left + at.x), t = std::max(clip.top, r.top + at.y);
+        const LONG rt = std::min(clip.right, r.right + at.x),
+                   b = std::min(clip.bottom, r.bottom + at.y);
+        if (l < rt && t < b) pixman_region32_union_rect(region, region, l, t, rt - l, b - t);
+    }
+}
+
+void setRegion(HRGN out, const pixman_region32_t* region) {
+    if (!out) return;
+    if (auto o = findAs<RegionObject>(out, OBJ_REGION))
+        pixman_region32_copy(&o->region, const_cast<pixman_region32_t*>(region));
+}
+
+} // namespace
+
+} // namespace sdgdi
+
+using namespace sdgdi;
+
+BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
+    auto d = findDc(dc);
+    if (!IsWindow(hwnd) || !d || !d->surface()) return FALSE;
+    paintTree(hwnd, false);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
+    std::vector<Placed> placed;
+    place(hwnd, POINT{0, 0}, whole, placed);
+
+    Kept& kept = keptWindows()[hwnd];
+    const bool fresh = kept.target != d->surface() || kept.placed != placed;
+    pixman_region32_t region;
+    pixman_region32_init(&region);
+    // Non-client pictures of the windows now in the tree; the others are dropped.
+    std::map<HWND, std::unique_ptr<NonClientPicture>> nonClient;
+    for (const Placed& p : placed) {
+        std::vector<RECT> clientDamage;
+        if (p.surface) {
+            // Tracking began in place() for a surface new to the tree: its damage is then
+            // empty, and the layout differs, so all is composed.
+            clientDamage = const_cast<Surface*>(p.surface)->takeDamage();
+        }
+        if (!fresh) addDamage(&region, clientDamage, p.clientAt, p.clip);
+        if (!hasNonClient(p)) continue;
+        auto found = kept.nonClient.find(p.hwnd);
+        std::unique_ptr<NonClientPicture> picture;
+        if (found != kept.nonClient.end() &&
+            found->second->fits(int(p.windowSize.cx), int(p.windowSize.cy)))
+            picture = std::move(found->second);
+        else
+            picture =
+                std::make_unique<NonClientPicture>(int(p.windowSize.cx), int(p.windowSize.cy));
+        const std::vector<RECT> frameDamage = picture->repaint(p.hwnd);
+        if (!fresh) addDamage(&region, frameDamage, p.windowAt, p.clip);
+        nonClient[p.hwnd] = std::move(picture);
+    }
+    kept.nonClient = std::move(nonClient);
+    kept.placed = std::move(placed);
+    kept.target = d->surface();
+    if (fresh) pixman_region32_union_rect(&region, &region, 0, 0, whole.right, whole.bottom);
+
+    if (pixman_region32_not_empty(&region)) {
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        setRegion(clip, &region);
+        const int saved = SaveDC(dc);
+        SelectClipRgn(dc, clip);
+        const pixman_box32_t* box = pixman_region32_extents(&region);
+        compose(hwnd, dc, POINT{0, 0}, RECT{box->x1, box->y1, box->x2, box->y2});
+        RestoreDC(dc, saved);
+        DeleteObject(clip);
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &n);
+        for (int i = 0; i < n; ++i)
+            counts().pixels += (long long)(boxes[i].x2 - boxes[i].x1) * (boxes[i].y2 - boxes[i].y1);
+        ++counts().frames;
+    }
+    setRegion(changed, &region);
+    pixman_region32_fini(&region);
+    return TRUE;
+}
+
+void SdForgetComposedWindow(HWND hwnd) {
+    keptWindows().erase(hwnd);
+}
+
+SdComposeCounts SdGdiComposeCounts() {
+    return counts();
+}
+
+void SdGdiResetComposeCounts() {
+    counts() = SdComposeCounts{};
+}

@@ -1,0 +1,144 @@
+// The display's change composer: after a first whole picture only what changed is composed
+// again, and the kept picture always equals what SdComposeWindow makes of the same windows.
+
+#include <gtest/gtest.h>
+
+#include "GdiFixture.h"
+#include "testing/PlatformTest.h"
+#include "win32/nls.h"
+#include "win32/user.h"
+
+namespace {
+
+class ChangeComposerTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "ComposerTestWindow";
+        RegisterClassA(&wc);
+        top_ = Make(WS_POPUP | WS_VISIBLE, 0, nullptr, RECT{100, 50, 300, 170});
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 299, 100, 0, 0};
+        SetScrollInfo(top_, SB_VERT, &info, TRUE);
+        child_ = Make(WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, top_, RECT{40, 30, 120, 90});
+        Fill(top_, RECT{0, 0, 200, 120}, RGB(255, 255, 255));
+        Fill(child_, RECT{0, 0, 80, 60}, RGB(0, 128, 0));
+        changed_ = CreateRectRgn(0, 0, 0, 0);
+    }
+    void TearDown() override {
+        DeleteObject(changed_);
+        SdForgetComposedWindow(top_);
+        PlatformTest::TearDown();
+        SdGdiResetTesting();
+        UnregisterClassA("ComposerTestWindow", nullptr);
+    }
+    HWND Make(DWORD style, DWORD exStyle, HWND parent, RECT r) {
+        return CreateWindowExA(exStyle, "ComposerTestWindow", "", style, int(r.left), int(r.top),
+                               int(r.right - r.left), int(r.bottom - r.top), parent, nullptr,
+                               nullptr, nullptr);
+    }
+    static void Fill(HWND hwnd, RECT r, COLORREF c) {
+        HDC dc = GetDC(hwnd);
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(hwnd, dc);
+    }
+    // Composes the changes into the kept picture; the area composed (its box) and its pixels.
+    long long Compose(RECT* box = nullptr) {
+        SdGdiResetComposeCounts();
+        EXPECT_TRUE(SdComposeWindowChanges(top_, kept_.dc.m_hDC, changed_));
+        RECT b{};
+        GetRgnBox(changed_, &b);
+        if (box) *box = b;
+        return SdGdiComposeCounts().pixels;
+    }
+    // The kept picture equals a whole composition of the windows as they stand.
+    bool KeptIsWhole() {
+        DibCanvas whole(200, 120, 32);
+        SdComposeWindow(top_, whole.dc.m_hDC);
+        return kept_.Read().pixels == whole.Read().pixels;
+    }
+
+    HWND top_ = nullptr, child_ = nullptr;
+    HRGN changed_ = nullptr;
+    DibCanvas kept_{200, 120, 32};
+};
+
+TEST_F(ChangeComposerTest, AFirstPictureAndAMovedWindowAreComposedWhole) {
+    EXPECT_EQ(Compose(), 200 * 120);
+    EXPECT_TRUE(KeptIsWhole());
+    EXPECT_EQ(Compose(), 0) << "nothing changed";
+    SetWindowPos(child_, nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(Compose(), 200 * 120);
+    EXPECT_TRUE(KeptIsWhole());
+    ShowWindow(child_, SW_HIDE);
+    EXPECT_EQ(Compose(), 200 * 120);
+    EXPECT_TRUE(KeptIsWhole());
+    // Another picture (a new size, say) is composed whole too.
+    DibCanvas other(200, 120, 32);
+    SdGdiResetComposeCounts();
+    ASSERT_TRUE(SdComposeWindowChanges(top_, other.dc.m_hDC, changed_));
+    EXPECT_EQ(SdGdiComposeCounts().pixels, 200 * 120);
+}
+
+TEST_F(ChangeComposerTest, OnlyTheTilesOfChangedPixelsAreComposedAgain) {
+    Compose();
+    // A 10×10 square at (20, 20): tiles of 8 pixels from 16 to 32 both ways.
+    Fill(top_, RECT{20, 20, 30, 30}, RGB(200, 0, 0));
+    RECT box{};
+    EXPECT_EQ(Compose(&box), 16 * 16);
+    EXPECT_EQ(box.left, 16);
+    EXPECT_EQ(box.top, 16);
+    EXPECT_EQ(box.right, 32);
+    EXPECT_EQ(box.bottom, 32);
+    EXPECT_TRUE(KeptIsWhole());
+    // The same pixels again change nothing.
+    Fill(top_, RECT{20, 20, 30, 30}, RGB(200, 0, 0));
+    EXPECT_EQ(Compose(), 0);
+    // In the child (client at 42, 32 past its edge): its square lands where the child is.
+    Fill(child_, RECT{0, 0, 4, 4}, RGB(0, 0, 200));
+    EXPECT_EQ(Compose(&box), 8 * 8);
+    EXPECT_EQ(box.left, 42);
+    EXPECT_EQ(box.top, 32);
+    EXPECT_TRUE(KeptIsWhole());
+    // A child's pixels outside its parent's client area are not shown, nor composed.
+    EXPECT_EQ(Compose(), 0);
+}
+
+TEST_F(ChangeComposerTest, AnXorCrossHairComposesItsLinesNotTheWindow) {
+    Compose();
+    HDC dc = GetDC(top_);
+    SetROP2(dc, R2_NOTXORPEN);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    // The client is 200 - 16 (the scroll bar) wide.
+    const int clientW = 200 - GetSystemMetrics(SM_CXVSCROLL);
+    MoveToEx(dc, 0, 61, nullptr);
+    LineTo(dc, clientW, 61);
+    MoveToEx(dc, 77, 0, nullptr);
+    LineTo(dc, 77, 120);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(top_, dc);
+    const long long pixels = Compose();
+    EXPECT_GT(pixels, 0);
+    EXPECT_LE(pixels, 8LL * clientW + 8LL * 120);
+    EXPECT_TRUE(KeptIsWhole());
+}
+
+TEST_F(ChangeComposerTest, NonClientPartsThatLookDifferentAreComposedAgain) {
+    Compose();
+    SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 150, 0};
+    SetScrollInfo(top_, SB_VERT, &info, TRUE);
+    RECT box{};
+    const long long pixels = Compose(&box);
+    EXPECT_GT(pixels, 0);
+    // Within the scroll bar's strip at the right.
+    EXPECT_GE(box.left, 200 - GetSystemMetrics(SM_CXVSCROLL) - 8);
+    EXPECT_TRUE(KeptIsWhole());
+    EXPECT_EQ(Compose(), 0) << "the same scroll bar again";
+}
+
+} // namespace
