@@ -321,11 +321,12 @@ bool XcbTopWindows::sync(HWND hwnd, TopWindow& top) {
 }
 
 bool XcbTopWindows::askWindowManaged() {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        conn_, xcb_get_property(conn_, 0, screen_->root, wmCheck_, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool managed = reply && xcb_get_property_value_length(reply) == 4;
-    free(reply);
-    return managed;
+    // The root names the manager's check window, and that window names itself; a manager
+    // that ended without cleaning up leaves the root naming a window that is gone.
+    const std::vector<xcb_atom_t> named = atoms(screen_->root, wmCheck_);
+    if (named.size() != 1) return false;
+    const std::vector<xcb_atom_t> self = atoms(named[0], wmCheck_);
+    return self.size() == 1 && self[0] == named[0];
 }
 
 bool XcbTopWindows::handle(const xcb_generic_event_t* event) {
