@@ -1208,6 +1208,7 @@ TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
     ASSERT_NE(id, 0u);
     XcbWindowState x(probe_, root_);
     const RECT normal = x.Place(id);
+    EXPECT_TRUE(Same(normal, RECT{100, 100, 500, 400})) << "framed around the model's place";
     SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_TRUE(IsZoomed(w));
     // The window manager maximises it inside its frame, and the model takes that place.
@@ -1240,6 +1241,25 @@ TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
     }));
     EXPECT_FALSE(IsIconic(w));
     EXPECT_TRUE(ScreenShows(w));
+}
+
+TEST_F(XcbManagedTest, AWindowShownMaximisedIsMappedMaximised) {
+    HWND w = Probe(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(w));
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && Same(r, m);
+    }));
+    EXPECT_TRUE(IsZoomed(w));
+    SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0); // to the place it was made at
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return !x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && Same(r, RECT{100, 100, 500, 400}) &&
+               Same(r, m);
+    })) << "the window manager's frame goes around the model's rectangle";
 }
 
 TEST_F(XcbManagedTest, TheUsersMaximiseMinimiseRestoreAndCloseReachTheModel) {
