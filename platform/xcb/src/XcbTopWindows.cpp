@@ -161,8 +161,8 @@ void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
     const RECT& r = top.rect;
     uint32_t hints[18] = {};
     // Placed where the model says, not where the window manager likes: user and program
-    // position and size; then the least and largest sizes.
-    hints[0] = 1 | 2 | 4 | 8 | 16 | 32;
+    // position and size; then the least and largest sizes, and the gravity.
+    hints[0] = 1 | 2 | 4 | 8 | 16 | 32 | 512;
     hints[1] = uint32_t(r.left);
     hints[2] = uint32_t(r.top);
     hints[3] = uint32_t(std::max<LONG>(1, r.right - r.left));
@@ -171,6 +171,7 @@ void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
     hints[6] = uint32_t(least.y);
     hints[7] = uint32_t(largest.x);
     hints[8] = uint32_t(largest.y);
+    hints[17] = 10; // static gravity: the frame goes around the model's rectangle
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
@@ -321,11 +322,12 @@ bool XcbTopWindows::sync(HWND hwnd, TopWindow& top) {
 }
 
 bool XcbTopWindows::askWindowManaged() {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        conn_, xcb_get_property(conn_, 0, screen_->root, wmCheck_, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool managed = reply && xcb_get_property_value_length(reply) == 4;
-    free(reply);
-    return managed;
+    // The root names the manager's check window, and that window names itself; a manager
+    // that ended without cleaning up leaves the root naming a window that is gone.
+    const std::vector<xcb_atom_t> named = atoms(screen_->root, wmCheck_);
+    if (named.size() != 1) return false;
+    const std::vector<xcb_atom_t> self = atoms(named[0], wmCheck_);
+    return self.size() == 1 && self[0] == named[0];
 }
 
 bool XcbTopWindows::handle(const xcb_generic_event_t* event) {
@@ -378,6 +380,17 @@ bool XcbTopWindows::handle(const xcb_generic_event_t* event) {
         if (e->response_type & 0x80) { // sent by the window manager
             x = e->x;
             y = e->y;
+        }
+        // In a window manager's frame the events' places are the frame's or stale: the
+        // server says where the window is now.
+        if (windowManager_ && top.managed) {
+            xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+                conn_, xcb_translate_coordinates(conn_, top.id, screen_->root, 0, 0), nullptr);
+            if (at) {
+                x = at->dst_x;
+                y = at->dst_y;
+            }
+            free(at);
         }
         const RECT r{x, y, x + e->width, y + e->height};
         // A maximise or restore comes with its new place: the state first, at that place.

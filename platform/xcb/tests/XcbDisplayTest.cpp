@@ -1129,6 +1129,37 @@ TEST_F(XcbDisplayTest, TheScreenRecordIsTheDisplaysWithTheWorkAreaItNames) {
     EXPECT_EQ(SdGetScreen().height, SD_SCREEN_HEIGHT) << "headless again";
 }
 
+TEST_F(XcbDisplayTest, AWindowManagerGoneWithoutCleaningUpIsNotTakenForOne) {
+    // The root still names the check window of a manager that ended.
+    XcbWindowState x(probe_, root_);
+    const xcb_window_t gone = xcb_generate_id(probe_);
+    xcb_create_window(probe_, XCB_COPY_FROM_PARENT, gone, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t check = x.Atom("_NET_SUPPORTING_WM_CHECK");
+    xcb_change_property(probe_, XCB_PROP_MODE_REPLACE, root_, check, XCB_ATOM_WINDOW, 32, 1, &gone);
+    xcb_destroy_window(probe_, gone);
+    xcb_flush(probe_);
+    SdDisplayPump(0);
+    // Minimised as without a window manager: the window leaves the screen.
+    HWND w = Probe(RECT{100, 100, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(ScreenShows(w));
+    auto* under = xcb_translate_coordinates_reply(
+        probe_, xcb_translate_coordinates(probe_, root_, root_, 150, 150), nullptr);
+    ASSERT_TRUE(under);
+    const xcb_window_t id = under->child;
+    free(under);
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto* a =
+            xcb_get_window_attributes_reply(probe_, xcb_get_window_attributes(probe_, id), nullptr);
+        const bool unmapped = a && a->map_state == XCB_MAP_STATE_UNMAPPED;
+        free(a);
+        return unmapped;
+    }));
+    xcb_delete_property(probe_, root_, check);
+    xcb_flush(probe_);
+}
+
 TEST_F(XcbDisplayTest, AWindowIsHeldToItsLargestSizeWhenTheDisplayResizesIt) {
     largest() = POINT{640, 480};
     HWND w = Probe(RECT{100, 100, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -1265,6 +1296,7 @@ TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
     ASSERT_NE(id, 0u);
     XcbWindowState x(probe_, root_);
     const RECT normal = x.Place(id);
+    EXPECT_TRUE(Same(normal, RECT{100, 100, 500, 400})) << "framed around the model's place";
     SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_TRUE(IsZoomed(w));
     // The window manager maximises it inside its frame, and the model takes that place.
@@ -1297,6 +1329,25 @@ TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
     }));
     EXPECT_FALSE(IsIconic(w));
     EXPECT_TRUE(ScreenShows(w));
+}
+
+TEST_F(XcbManagedTest, AWindowShownMaximisedIsMappedMaximised) {
+    HWND w = Probe(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(w));
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && Same(r, m);
+    }));
+    EXPECT_TRUE(IsZoomed(w));
+    SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0); // to the place it was made at
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return !x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && Same(r, RECT{100, 100, 500, 400}) &&
+               Same(r, m);
+    })) << "the window manager's frame goes around the model's rectangle";
 }
 
 TEST_F(XcbManagedTest, TheUsersMaximiseMinimiseRestoreAndCloseReachTheModel) {
