@@ -1060,10 +1060,12 @@ BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
     view->ClientToScreen(&screen);
     CMenu menu;
     if (hitGuide >= 0) {
-        // The guide-line commands: the fifth popup of the view's menu, where it has one.
+        // The guide line's commands; its own edit tool comes with its work.
         if (menu.LoadMenu(IDR_SHEET_MENU)) {
-            if (CMenu* popup = menu.GetSubMenu(4))
+            if (CMenu* popup = menu.GetSubMenu(SelectIds::GuideLinePopup)) {
+                popup->EnableMenuItem(SelectIds::GuideEdit, MF_BYCOMMAND | MF_GRAYED);
                 popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, view);
+            }
             menu.DestroyMenu();
         }
         return TRUE;

@@ -21,12 +21,14 @@
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
+#include <select/SelectDialogIds.h>
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
 #include <select/TransformMode.h>
 #include <select/WeldMode.h>
 #include <sheet/SheetSettings.h>
 #include <shell/MeasureFields.h>
+#include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
 #include <view/CSignView.h>
@@ -706,4 +708,52 @@ TEST_F(SignViewSelectTest, TheCursorTellsWhatAPressWouldDoAndStays) {
     EXPECT_EQ(cursor(113), view->cursor);
     sdtest::MouseMove(view->m_hWnd, (left + right) / 2, top);
     EXPECT_EQ(cursor(111), view->cursor);
+}
+
+TEST_F(SignViewSelectTest, TheGuideLinesMenuWorksOnTheLineUnderThePointer) {
+    Command(SelectToolIds::Select);
+    *doc->m_guideLines.Append() = GuideLine{600, 20, 0};
+    view->Invalidate();
+    const CPoint on = At(690, 20);
+    // The guide line's menu: its properties and delete; its edit tool is not there yet.
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    SdPopupMenuRecord popup = sdtest::LastPopupMenu();
+    EXPECT_EQ(view->m_hWnd, popup.owner);
+    EXPECT_EQ(0, ItemState(popup, SelectIds::GuideProperties));
+    EXPECT_EQ(0, ItemState(popup, SelectIds::GuideDelete));
+    EXPECT_NE(0, ItemState(popup, SelectIds::GuideEdit));
+    EXPECT_EQ(-1, ItemState(popup, SelectIds::Properties));
+
+    // Properties, chosen from the menu: the line moves up 10 mm and turns 30 degrees.
+    SetDialogScript(IDD_GUIDE_LINE, [](HWND dlg) {
+        EXPECT_EQ("20", sdtest::TextOf(dlg, IDC_GUIDE_Y));
+        ::SetDlgItemTextA(dlg, IDC_GUIDE_Y, "30");
+        ::SetDlgItemTextA(dlg, IDC_GUIDE_ANGLE, "30");
+        sdtest::Click(dlg, IDOK);
+    });
+    sdtest::ChooseFromPopupMenus({SelectIds::GuideProperties});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    ASSERT_EQ(1, int(doc->m_guideLines.Filled()));
+    EXPECT_FLOAT_EQ(30, doc->m_guideLines[0].y);
+    EXPECT_NEAR(M_PI / 6, doc->m_guideLines[0].angle, 1e-6);
+    EXPECT_EQ("Guideline properties", LastStep());
+
+    // Locked guide lines are not picked: the selection's menu comes instead.
+    const CPoint through = At(600, 30);
+    view->guideLinesLocked = TRUE;
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, through.x, through.y, true);
+    EXPECT_EQ(-1, ItemState(sdtest::LastPopupMenu(), SelectIds::GuideDelete));
+    EXPECT_NE(-1, ItemState(sdtest::LastPopupMenu(), SelectIds::Properties));
+    view->guideLinesLocked = FALSE;
+
+    // Delete, chosen from the menu over the line's anchor.
+    const int steps = doc->GetStepCount();
+    sdtest::ChooseFromPopupMenus({SelectIds::GuideDelete});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, through.x, through.y, true);
+    EXPECT_EQ(0, int(doc->m_guideLines.Filled()));
+    EXPECT_EQ("Guideline delete", LastStep());
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
 }
