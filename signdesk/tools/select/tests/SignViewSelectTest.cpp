@@ -18,6 +18,7 @@
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
+#include <model/CClippedObj.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
@@ -26,6 +27,7 @@
 #include <select/SelectTools.h>
 #include <select/TransformMode.h>
 #include <select/WeldMode.h>
+#include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <shell/MeasureFields.h>
 #include <testing/DialogDriver.h>
@@ -332,19 +334,30 @@ TEST_F(SignViewSelectTest, TheTransformationToolShowsItsSquaresAndCentreCross) {
 
 namespace {
 
-// A vertical line 100 mm long at x = 650, added to the design on the lettering's layer.
-CPathObj* AddLine(CSignDoc* doc) {
-    auto* line = new CPathObj;
-    line->m_path.MoveTo({650, 40});
-    line->m_path.LineTo({650, 140});
-    line->m_path.ClosePath();
-    line->SetLayer(2, 1);
-    line->m_path.Prepare();
-    line->RefreshBBox();
-    doc->AddObject(line, FALSE, -1);
+// An object added to the design on the lettering's layer.
+CSignObj* Add(CSignDoc* doc, CSignObj* obj) {
+    obj->SetLayer(2, 1);
+    obj->RefreshBBox();
+    doc->AddObject(obj, FALSE, -1);
     doc->m_sheet.CountLayerObjects();
     doc->RecalcBounds();
+    return obj;
+}
+
+// A straight line from a to b.
+CPathObj* AddSegment(CSignDoc* doc, floatPoint a, floatPoint b) {
+    auto* line = new CPathObj;
+    line->m_path.MoveTo(a);
+    line->m_path.LineTo(b);
+    line->m_path.ClosePath();
+    line->m_path.Prepare();
+    Add(doc, line);
     return line;
+}
+
+// A vertical line 100 mm long at x = 650.
+CPathObj* AddLine(CSignDoc* doc) {
+    return AddSegment(doc, {650, 40}, {650, 140});
 }
 
 } // namespace
@@ -756,4 +769,80 @@ TEST_F(SignViewSelectTest, TheGuideLinesMenuWorksOnTheLineUnderThePointer) {
     EXPECT_EQ(0, int(doc->m_guideLines.Filled()));
     EXPECT_EQ("Guideline delete", LastStep());
     EXPECT_EQ(steps + 1, doc->GetStepCount());
+}
+
+TEST_F(SignViewSelectTest, TheTransformationToolsMenuLevelsTheLineUnderThePointer) {
+    // A line rising at 50 degrees, an arch (one cubic) beside it, nothing else about.
+    const double rise = 50 * M_PI / 180;
+    const floatPoint a(600, 30),
+        b(float(600 + 100 * std::cos(rise)), float(30 + 100 * std::sin(rise)));
+    CPathObj* line = AddSegment(doc, a, b);
+    auto* arch = new CPathObj;
+    arch->m_path.MoveTo({670, 20});
+    arch->m_path.CurveTo({670, 40}, {710, 40}, {710, 20});
+    arch->m_path.Prepare();
+    Add(doc, arch);
+    const CPoint onLine = At(a.x + 0.3f * (b.x - a.x), a.y + 0.3f * (b.y - a.y));
+    const CPoint onArch = At(690, 35); // the cubic's middle
+    Command(SelectToolIds::Select);
+    ClickAt(onLine);
+    ASSERT_TRUE(line->m_bSelected);
+    Command(SelectToolIds::Transform);
+    auto* tool = dynamic_cast<TransformMode*>(view->mode);
+    ASSERT_NE(nullptr, tool);
+
+    // Over the arch or empty ground the line item is grayed; the view's own items and the
+    // deskew tool are there.
+    for (CPoint at : {onArch, At(690, 5)}) {
+        SdAdvanceFakeClock(1000);
+        sdtest::Click(view->m_hWnd, at.x, at.y, true);
+        const SdPopupMenuRecord popup = sdtest::LastPopupMenu();
+        EXPECT_EQ(view->m_hWnd, popup.owner);
+        EXPECT_NE(0, ItemState(popup, ID_DESKEW_LINE)) << at.x << "," << at.y;
+        EXPECT_EQ(0, ItemState(popup, ID_DESKEW_TOOL));
+        EXPECT_EQ(0, ItemState(popup, ID_ZOOM_TOOL));
+    }
+    // Hovering, the cross shows where a line can be levelled.
+    sdtest::MouseMove(view->m_hWnd, onArch.x, onArch.y);
+    EXPECT_EQ(::LoadCursorA(nullptr, IDC_ARROW), view->cursor);
+    floatPoint probe;
+    view->ClientToWorld(onLine.x, onLine.y, probe);
+    ASSERT_EQ(-1, tool->HitHandle(probe));
+    sdtest::MouseMove(view->m_hWnd, onLine.x, onLine.y);
+    EXPECT_EQ(::LoadCursorA(nullptr, IDC_CROSS), view->cursor);
+
+    // Over the line: nearer upright than level, it turns +40 degrees and stands upright.
+    sdtest::ChooseFromPopupMenus({ID_DESKEW_LINE});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, onLine.x, onLine.y, true);
+    EXPECT_EQ(0, ItemState(sdtest::LastPopupMenu(), ID_DESKEW_LINE));
+    EXPECT_EQ("Deskew", LastStep());
+    const floatBBox& box = *line->GetBBox();
+    EXPECT_NEAR(0, box.right - box.left, 1e-3);
+    EXPECT_NEAR(100, box.top - box.bottom, 1e-3);
+    EXPECT_EQ(0, tool->rotation);
+}
+
+TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNothing) {
+    CPathObj* line = AddSegment(doc, {600, 40}, {640, 50});
+    auto* clipped = new CClippedObj;
+    clipped->m_bbClip = floatBBox(660, 40, 690, 60);
+    clipped->ResetContour();
+    Add(doc, clipped);
+    Command(SelectToolIds::Select);
+    line->Select();
+    clipped->Select();
+    doc->m_sheet.UpdateSelection();
+    Command(SelectToolIds::Transform);
+    ASSERT_NE(nullptr, dynamic_cast<TransformMode*>(view->mode));
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    SdResetBeeps();
+    sdtest::ChooseFromPopupMenus({ID_DESKEW_LINE});
+    const CPoint on = At(620, 45);
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    EXPECT_EQ(0, ItemState(sdtest::LastPopupMenu(), ID_DESKEW_LINE));
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(before, StoredBytes());
 }
