@@ -29,6 +29,7 @@
 #include <select/WeldMode.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
+#include <shell/BoxTransforms.h>
 #include <shell/MeasureFields.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
@@ -353,6 +354,20 @@ CPathObj* AddSegment(CSignDoc* doc, floatPoint a, floatPoint b) {
     line->m_path.Prepare();
     Add(doc, line);
     return line;
+}
+
+// A closed rectangle.
+CPathObj* AddBox(CSignDoc* doc, float x0, float y0, float x1, float y1) {
+    auto* box = new CPathObj;
+    box->m_path.MoveTo({x0, y0});
+    box->m_path.LineTo({x1, y0});
+    box->m_path.LineTo({x1, y1});
+    box->m_path.LineTo({x0, y1});
+    box->m_path.LineTo({x0, y0});
+    box->m_path.ClosePath();
+    box->m_path.Prepare();
+    Add(doc, box);
+    return box;
 }
 
 // A vertical line 100 mm long at x = 650.
@@ -845,4 +860,74 @@ TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNo
     EXPECT_EQ(1, SdBeepCount());
     EXPECT_EQ(steps, doc->GetStepCount());
     EXPECT_EQ(before, StoredBytes());
+}
+
+TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
+    // Solid XOR outlines in the selection colour.
+    Settings().Detail = 0;
+    CPathObj* a = AddBox(doc, 600, 40, 610, 50);
+    CPathObj* b = AddBox(doc, 620, 60, 640, 70);
+    Command(SelectToolIds::Align);
+    auto* tool = dynamic_cast<AlignMode*>(view->mode);
+    ASSERT_NE(nullptr, tool);
+    a->Select();
+    b->Select();
+    doc->m_sheet.UpdateSelection();
+    Command(AlignIds::Kinds[0]); // left edges on 600
+    ASSERT_FLOAT_EQ(600, b->GetBBox()->left);
+
+    const CPoint marker = At(600, 55), to(marker.x - 40, marker.y);
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, marker.x, marker.y);
+    sdtest::MouseMove(view->m_hWnd, to.x, to.y);
+    const SdGdiImage moving = SdGdiReadWindow(view->m_hWnd);
+    SdAdvanceFakeClock(600);
+    sdtest::PumpInput();
+    const SdGdiImage rested = SdGdiReadWindow(view->m_hWnd);
+    floatBBox edge = doc->m_sheet.m_bbSelection;
+    TransformBBox(tool->shownMatrix, edge);
+    const float target = edge.left;
+    ASSERT_LT(target, 590);
+    // The top edge of a's outline: drawn at the moved edge, taken away from its place.
+    const COLORREF pen = Settings().SelectionColor;
+    auto toggled = [&](floatPoint p) {
+        const CPoint c = At(p.x, p.y);
+        for (int y = c.y - 1; y <= c.y + 1; ++y)
+            for (int x = c.x - 1; x <= c.x + 1; ++x)
+                if (rested.at(x, y) == (moving.at(x, y) ^ pen)) return true;
+        return false;
+    };
+    // Moved whole, not stretched with the box: a's right edge 10 mm from the moved edge.
+    EXPECT_TRUE(toggled({target + 5, 50})) << "the outline at the moved edge";
+    EXPECT_TRUE(toggled({target + 10, 45})) << "its right side";
+    EXPECT_TRUE(toggled({target + 20, 65})) << "b's right side";
+    EXPECT_TRUE(toggled({605, 50})) << "the outline at the objects";
+    EXPECT_FALSE(toggled({target + 5, 45})) << "inside the outline";
+
+    // Released: both left edges on the moved edge, one "Align", nothing left on the window.
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, to.x, to.y);
+    EXPECT_EQ("Align", LastStep());
+    EXPECT_NEAR(target, a->GetBBox()->left, 1e-3);
+    EXPECT_NEAR(target, b->GetBBox()->left, 1e-3);
+    view->UpdateWindow();
+    const SdGdiImage painted = SdGdiReadWindow(view->m_hWnd);
+    EXPECT_EQ(Picture().pixels, painted.pixels);
+
+    // Space drops a rested marker drag: the window as before the press, nothing recorded.
+    view->UpdateWindow();
+    const SdGdiImage again = SdGdiReadWindow(view->m_hWnd);
+    const CPoint moved = At(target, 55);
+    const int steps = doc->GetStepCount();
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, moved.x, moved.y);
+    ASSERT_EQ(SelectMode::DragResize, tool->dragState);
+    sdtest::MouseMove(view->m_hWnd, moved.x + 30, moved.y);
+    SdAdvanceFakeClock(600);
+    sdtest::PumpInput();
+    view->SendMessage(WM_KEYDOWN, VK_SPACE, 1);
+    sdtest::PumpInput();
+    EXPECT_EQ(again.pixels, SdGdiReadWindow(view->m_hWnd).pixels);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, moved.x + 30, moved.y);
+    EXPECT_NEAR(target, a->GetBBox()->left, 1e-3);
+    EXPECT_EQ(steps, doc->GetStepCount());
 }
