@@ -10,6 +10,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <model/CSign.h>
+#include <model/ViewHooks.h>
 #include <sheet/SheetSettings.h>
 #include <shell/BoxTransforms.h>
 #include <view/CSignView.h>
@@ -197,6 +198,8 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
         SelectMode::OnMouseMove(flags, x, y);
         return;
     }
+    // A marker follows the pointer on its one axis; no key changes that.
+    ShowKeyHints(0, 0, 0, 0);
     StartTimer();
     if (outlineDrawn) DrawDragOutline();
     floatPoint p;

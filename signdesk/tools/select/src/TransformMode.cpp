@@ -10,6 +10,7 @@
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
 #include <model/CSign.h>
+#include <model/ViewHooks.h>
 #include <pathkit/Path.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
@@ -273,6 +274,8 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
     if (!doc) return;
     floatPoint p;
     view->ClientToWorld(x, y, p);
+    // Ctrl turns and skews by whole degrees.
+    if (dragState == Rotating || dragState == Skewing) ShowKeyHints(0, 1, 0, 0);
     if (dragState == Rotating) {
         StartTimer();
         if (outlineDrawn) DrawDragOutline();
@@ -287,6 +290,7 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
             MessageBeep(0);
         }
         DrawDragOutline();
+        UpdateSizeFields(nullptr);
     } else if (dragState == Skewing) {
         StartTimer();
         if (outlineDrawn) DrawDragOutline();
@@ -296,12 +300,19 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
             MessageBeep(0);
         }
         DrawDragOutline();
+        // The top's shift against the bottom over the height, or the left side's rise
+        // against the right side over the width.
+        skew = hitHandle == 4 || hitHandle == 6 ? std::atan(double(dragMatrix.m21))
+                                                : std::atan(-double(dragMatrix.m12));
+        UpdateSizeFields(nullptr);
     } else if (dragState == MovingCentre) {
         doc->SnapPoint(&p, float(SheetSettings::SnapProximity) / Scale(), 0);
         ToggleCentreCross();
         centre = p;
         ToggleCentreCross();
+        UpdateSizeFields(nullptr);
     } else if (dragState == Idle) {
+        ShowKeyHints(0, 0, 0, 0);
         const int handle = HitHandle(p);
         if (handle == -1) {
             // The cross where a right press could level a line.
@@ -329,8 +340,9 @@ BOOL TransformMode::OnLButtonUp(UINT, int, int) {
         Apply(dragMatrix, dragState == Rotating ? "Rotate" : "Skew");
         dragMatrix.IdentMatrix();
     }
-    rotation = 0;
+    rotation = skew = 0;
     dragState = Idle;
+    UpdateSizeFields(nullptr);
     return TRUE;
 }
 

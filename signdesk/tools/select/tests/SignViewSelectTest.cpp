@@ -931,3 +931,71 @@ TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
     EXPECT_NEAR(target, a->GetBBox()->left, 1e-3);
     EXPECT_EQ(steps, doc->GetStepCount());
 }
+
+TEST_F(SignViewSelectTest, TheStatusBarShowsTheKeysEachGestureHonours) {
+    // Panes 3-6: Shift, Ctrl, Alt, Shift+Ctrl.
+    auto hints = [&] {
+        std::string s;
+        for (int pane = 3; pane <= 6; ++pane)
+            s += std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(pane))) + "|";
+        return s;
+    };
+    auto move = [&](CPoint p, UINT flags = 0) {
+        view->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(p.x, p.y));
+        sdtest::PumpInput();
+    };
+    Command(SelectToolIds::Select);
+    ClickAt(Middle(6));
+    const CPoint ground = At(690, 5);
+    // Hovering: Shift toggles an object under the pointer; nothing applies on empty ground.
+    move(Middle(1));
+    EXPECT_EQ("Sh||||", hints());
+    move(ground);
+    EXPECT_EQ("||||", hints());
+    // Moving the star: Ctrl keeps the move on the axes, held or not.
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, Middle(6).x, Middle(6).y);
+    move(CPoint(Middle(6).x - 30, Middle(6).y - 5), MK_LBUTTON);
+    EXPECT_EQ("|Ct|||", hints());
+    SdSetKeyDown(VK_CONTROL, true);
+    move(CPoint(Middle(6).x - 40, Middle(6).y - 5), MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ("|Ct|||", hints());
+    SdSetKeyDown(VK_CONTROL, false);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, Middle(6).x - 40, Middle(6).y - 5);
+    // A band from empty ground: Shift adds to the selection.
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, ground.x, ground.y);
+    move(CPoint(ground.x - 20, ground.y - 20), MK_LBUTTON);
+    EXPECT_EQ("Sh||||", hints());
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, ground.x - 20, ground.y - 20);
+
+    // The transformation tool: nothing while hovering, Ctrl while turning, whole degrees
+    // when it is held.
+    ClickAt(Middle(6));
+    Command(SelectToolIds::Transform);
+    auto* tool = dynamic_cast<TransformMode*>(view->mode);
+    ASSERT_NE(nullptr, tool);
+    const floatBBox star = doc->m_sheet.m_bbSelection;
+    const CPoint corner(At(star.right, star.top).x + 7, At(star.right, star.top).y - 7);
+    move(Middle(1));
+    EXPECT_EQ("||||", hints());
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, corner.x, corner.y);
+    ASSERT_EQ(TransformMode::Rotating, tool->dragState);
+    SdSetKeyDown(VK_CONTROL, true);
+    move(CPoint(corner.x - 23, corner.y - 31), MK_LBUTTON | MK_CONTROL);
+    SdSetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ("|Ct|||", hints());
+    float shown = 0;
+    ASSERT_TRUE(
+        GetWindowFloat(view->GetModeToolBar()->GetDlgItem(TransformIds::FieldRotation), shown));
+    EXPECT_NE(0, shown);
+    EXPECT_EQ(std::round(shown), shown);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, corner.x - 23, corner.y - 31);
+    EXPECT_EQ("Rotate", LastStep());
+
+    // The alignment tool: as the selection tool over an object.
+    Command(SelectToolIds::Align);
+    move(Middle(1));
+    EXPECT_EQ("Sh||||", hints());
+}
