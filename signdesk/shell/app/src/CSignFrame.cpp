@@ -9,7 +9,9 @@
 #include <mfc/CStatusBar.h>
 #include <mfc/CView.h>
 #include <mfc/CWinApp.h>
+#include <mfc/CWinThread.h>
 #include <mfc/FrameworkIds.h>
+#include <model/ViewHooks.h>
 #include <sheet/SheetIds.h>
 #include <shell/PrivateMessages.h>
 #include <win32/shellapi.h>
@@ -124,11 +126,18 @@ int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     // The designs store the palette bar's colours and give theirs to it.
     CSignDoc::Palette().Bind([this] { return paletteBar.colors; },
                              [this](const std::vector<COLORREF>& c) { paletteBar.SetColors(c); });
+    // The tools' and objects' key hints reach the status bar of the program's main window.
+    SetKeyHintsReceiver([](const KeyHints& hints) {
+        auto* frame = dynamic_cast<CSignFrame*>(AfxGetMainWnd());
+        if (frame != nullptr && frame->statusBar.m_hWnd != nullptr)
+            frame->ShowKeyHints(hints.shift, hints.ctrl, hints.shiftCtrl, hints.alt);
+    });
     ShowSplash(this);
     return 0;
 }
 
 void CSignFrame::OnDestroy() {
+    if (AfxGetMainWnd() == this) SetKeyHintsReceiver(nullptr);
     if (CSignDoc::Frame == &documentLink) {
         CSignDoc::Frame = nullptr;
         CSignDoc::Palette().Bind(nullptr, nullptr);

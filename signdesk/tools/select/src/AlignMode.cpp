@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
+#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <model/CSign.h>
+#include <model/ViewHooks.h>
 #include <sheet/SheetSettings.h>
+#include <shell/BoxTransforms.h>
 #include <view/CSignView.h>
+#include <win32/user.h>
 
 #include "select/Alignment.h"
 
@@ -172,12 +177,12 @@ BOOL AlignMode::OnLButtonDown(UINT flags, int x, int y) {
         view->ClientToWorld(x, y, p);
         const int marker = HitHandle(p);
         if (marker >= 4) {
-            dragState = DragResize;
             hitHandle = marker;
+            dragMatrix.IdentMatrix();
+            SetDragState(DragResize);
             view->SetCapture();
             captured = TRUE;
             dragStart = p;
-            dragMatrix.IdentMatrix();
             DrawDragOutline();
             return TRUE;
         }
@@ -193,6 +198,8 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
         SelectMode::OnMouseMove(flags, x, y);
         return;
     }
+    // A marker follows the pointer on its one axis; no key changes that.
+    ShowKeyHints(0, 0, 0, 0);
     StartTimer();
     if (outlineDrawn) DrawDragOutline();
     floatPoint p;
@@ -224,26 +231,68 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
     DrawDragOutline();
 }
 
-BOOL AlignMode::OnLButtonUp(UINT flags, int x, int y) {
-    if (dragState != DragResize) return SelectMode::OnLButtonUp(flags, x, y);
+void AlignMode::SetDragState(int state) {
+    if (handlesShown) ToggleFeedback(FALSE, TRUE);
+    dragState = state;
+    shownMatrix.IdentMatrix();
+    if (handlesShown) ToggleFeedback(FALSE, TRUE);
+}
+
+void AlignMode::EndMarkerDrag() {
     StopTimer();
     if (outlineDrawn) DrawDragOutline();
-    CSignDoc* doc = Doc();
-    if (doc && !dragMatrix.IsIdentMatrix() && activeAlignment >= 0) {
-        // The alignment again, against the moved edge.
-        const floatBBox& b = doc->m_sheet.m_bbSelection;
-        float x0 = b.left, y0 = b.bottom, x1 = b.right, y1 = b.top;
-        dragMatrix.Transform(x0, y0);
-        dragMatrix.Transform(x1, y1);
-        const floatBBox changed(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
-                                std::max(y0, y1));
-        shownMatrix.IdentMatrix();
-        ApplyAlignment(activeAlignment, changed);
-    }
-    dragMatrix.IdentMatrix();
-    shownMatrix.IdentMatrix();
+    SetDragState(DragNone);
     ::ReleaseCapture();
     captured = FALSE;
-    dragState = DragNone;
+}
+
+BOOL AlignMode::OnLButtonUp(UINT flags, int x, int y) {
+    if (dragState != DragResize) return SelectMode::OnLButtonUp(flags, x, y);
+    const floatTMatrix moved = dragMatrix;
+    EndMarkerDrag();
+    dragMatrix.IdentMatrix();
+    CSignDoc* doc = Doc();
+    if (doc && !moved.IsIdentMatrix() && activeAlignment >= 0) {
+        // The alignment again, against the moved edge.
+        floatBBox changed = doc->m_sheet.m_bbSelection;
+        TransformBBox(moved, changed);
+        ApplyAlignment(activeAlignment, changed);
+    }
     return TRUE;
+}
+
+void AlignMode::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (key == VK_SPACE && dragState == DragResize) {
+        // Nothing moves; a later release records "No operation".
+        EndMarkerDrag();
+        dragMatrix.IdentMatrix();
+        return;
+    }
+    SelectMode::OnKeyDown(key, repeat, flags);
+}
+
+void AlignMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || dragState != DragResize || activeAlignment < 0) {
+        SelectMode::DrawPreview(dc, m);
+        return;
+    }
+    CSign& sheet = doc->m_sheet;
+    floatBBox reference = sheet.m_bbSelection;
+    TransformBBox(shownMatrix, reference);
+    const std::vector<CSignObj*> objects = alignment::SelectedWithBoxes(sheet);
+    std::vector<floatBBox> boxes;
+    boxes.reserve(objects.size());
+    for (CSignObj* obj : objects)
+        boxes.push_back(*obj->GetBBox());
+    const std::vector<floatPoint> moves = alignment::Moves(activeAlignment, reference, boxes);
+    const bool detailed = Settings().Detail >= 2;
+    const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
+    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : Settings().SelectionColor);
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
+    for (std::size_t i = 0; i < objects.size() && i < moves.size(); ++i)
+        objects[i]->PaintOutline(dc, floatTMatrix(1, 0, 0, 1, moves[i].x, moves[i].y) * m, 0);
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldPen);
 }

@@ -31,6 +31,7 @@
 #include <model/CClippedObj.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
+#include <model/ViewHooks.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
@@ -503,23 +504,29 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         hitGuide = view->guideLinesShown && !view->guideLinesLocked
                        ? FindGuideLine(doc->m_guideLines, p, tolPick)
                        : -1;
+        // The status bar's key hints: Shift toggles a clicked object and copies a guide line.
         if (hitHandle != -1) {
+            ShowKeyHints(0, 0, 0, 0);
             UpdateCursor(hitHandle);
         } else if (hitObject != nullptr) {
+            ShowKeyHints(1, 0, 0, 0);
             SetViewCursor(hitObject->m_bSelected ? ToolCursor(SelectIds::CursorMove)
                                                  : ::LoadCursorA(nullptr, IDC_CROSS));
         } else if (hitGuide >= 0) {
+            ShowKeyHints(1, 0, 0, 0);
             const double angle = doc->m_guideLines[std::uint16_t(hitGuide)].angle;
             const UINT id = angle == 0                      ? SelectIds::CursorUpDown
                             : angle == std::numbers::pi / 2 ? SelectIds::CursorLeftRight
                                                             : SelectIds::CursorMove;
             SetViewCursor(ToolCursor(id));
         } else {
+            ShowKeyHints(0, 0, 0, 0);
             SetViewCursor(::LoadCursorA(nullptr, IDC_ARROW));
         }
         return;
     }
     case DragBand:
+        ShowKeyHints(1, 0, 0, 0);
         SetViewCursor(ToolCursor(SelectIds::CursorBand));
         COleOperatingMode::OnMouseMove(flags, x, y);
         return;
@@ -531,6 +538,8 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
             DrawDragOutline();
             return;
         }
+        // Ctrl keeps the move on the cross-hair's axes.
+        ShowKeyHints(0, 1, 0, 0);
         if (flags & MK_CONTROL) {
             // The offset keeps its length along the nearest of the cross-hair's four directions.
             const double dx = p.x - dragStart.x, dy = p.y - dragStart.y;
@@ -549,6 +558,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         return;
     }
     case DragResize:
+        ShowKeyHints(0, 0, 0, 0);
         StartTimer();
         if (outlineDrawn) DrawDragOutline();
         dragMatrix = ResizeMatrix(hitHandle, p);
@@ -1060,10 +1070,12 @@ BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
     view->ClientToScreen(&screen);
     CMenu menu;
     if (hitGuide >= 0) {
-        // The guide-line commands: the fifth popup of the view's menu, where it has one.
+        // The guide line's commands; its own edit tool comes with its work.
         if (menu.LoadMenu(IDR_SHEET_MENU)) {
-            if (CMenu* popup = menu.GetSubMenu(4))
+            if (CMenu* popup = menu.GetSubMenu(SelectIds::GuideLinePopup)) {
+                popup->EnableMenuItem(SelectIds::GuideEdit, MF_BYCOMMAND | MF_GRAYED);
                 popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, view);
+            }
             menu.DestroyMenu();
         }
         return TRUE;

@@ -6,16 +6,28 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CMenu.h>
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
 #include <model/CSign.h>
+#include <model/ViewHooks.h>
+#include <pathkit/Path.h>
 #include <sheet/COleSheetView.h>
+#include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
+#include <shell/CopyMenuItem.h>
 #include <shell/MeasureFields.h>
+#include <text/TextResourceIds.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
 
+#include "select/DeskewMode.h"
+
 IMPLEMENT_DYNCREATE(TransformMode, SelectMode)
+
+BEGIN_MESSAGE_MAP(TransformMode, SelectMode)
+ON_COMMAND(ID_DESKEW_LINE, OnDeskew)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -262,6 +274,8 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
     if (!doc) return;
     floatPoint p;
     view->ClientToWorld(x, y, p);
+    // Ctrl turns and skews by whole degrees.
+    if (dragState == Rotating || dragState == Skewing) ShowKeyHints(0, 1, 0, 0);
     if (dragState == Rotating) {
         StartTimer();
         if (outlineDrawn) DrawDragOutline();
@@ -276,6 +290,7 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
             MessageBeep(0);
         }
         DrawDragOutline();
+        UpdateSizeFields(nullptr);
     } else if (dragState == Skewing) {
         StartTimer();
         if (outlineDrawn) DrawDragOutline();
@@ -285,15 +300,24 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
             MessageBeep(0);
         }
         DrawDragOutline();
+        // The top's shift against the bottom over the height, or the left side's rise
+        // against the right side over the width.
+        skew = hitHandle == 4 || hitHandle == 6 ? std::atan(double(dragMatrix.m21))
+                                                : std::atan(-double(dragMatrix.m12));
+        UpdateSizeFields(nullptr);
     } else if (dragState == MovingCentre) {
         doc->SnapPoint(&p, float(SheetSettings::SnapProximity) / Scale(), 0);
         ToggleCentreCross();
         centre = p;
         ToggleCentreCross();
+        UpdateSizeFields(nullptr);
     } else if (dragState == Idle) {
+        ShowKeyHints(0, 0, 0, 0);
         const int handle = HitHandle(p);
         if (handle == -1) {
-            SetViewCursor(::LoadCursorA(nullptr, IDC_ARROW));
+            // The cross where a right press could level a line.
+            SetViewCursor(
+                ::LoadCursorA(nullptr, FindLineUnderPointer(x, y) ? IDC_CROSS : IDC_ARROW));
         } else {
             UpdateCursor(handle);
         }
@@ -316,8 +340,9 @@ BOOL TransformMode::OnLButtonUp(UINT, int, int) {
         Apply(dragMatrix, dragState == Rotating ? "Rotate" : "Skew");
         dragMatrix.IdentMatrix();
     }
-    rotation = 0;
+    rotation = skew = 0;
     dragState = Idle;
+    UpdateSizeFields(nullptr);
     return TRUE;
 }
 
@@ -373,4 +398,59 @@ void TransformMode::SkewBy(double degrees) {
     const float k = float(std::tan(degrees * 0.017453292519943295));
     // x' = x + k (y - py): the bottom edge stays, the top moves right for a positive angle.
     Apply(floatTMatrix(1, 0, k, 1, -k * py, 0), "Skew");
+}
+
+std::optional<double> TransformMode::FindLineUnderPointer(int x, int y) {
+    CSignDoc* doc = Doc();
+    if (!doc || !view) return std::nullopt;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    const float tolerance = float(SheetSettings::UsableMouseSens()) / Scale();
+    floatPoint hitPoint = p;
+    CSignObj* obj = doc->m_sheet.HitTest(hitPoint, tolerance, 1, 2);
+    Path* path = obj ? obj->GetPath() : nullptr;
+    if (path == nullptr) return std::nullopt;
+    unsigned sub = 0, member = 0;
+    std::uint32_t param = 0;
+    if (!path->IsBeside(p, tolerance, sub, member, param)) return std::nullopt;
+    const PathMember& m = path->subPaths[std::uint16_t(sub)].members[std::uint16_t(member)];
+    if (m.IsCurve()) return std::nullopt;
+    const double dx = double(m.end.x) - m.start.x, dy = double(m.end.y) - m.start.y;
+    if (dx == 0 && dy == 0) return std::nullopt;
+    // An upright line is upright already.
+    double a = dx == 0 ? 0.0 : -std::atan(dy / dx);
+    if (a > M_PI / 4) a -= M_PI / 2;
+    if (a < -M_PI / 4) a += M_PI / 2;
+    return a;
+}
+
+BOOL TransformMode::OnRButtonDown(UINT, int x, int y) {
+    CSignDoc* doc = Doc();
+    if (!doc || !view) return TRUE;
+    CMenu menu, items;
+    if (!menu.LoadMenu(IDR_SHEET_MENU)) return TRUE;
+    CMenu* popup = menu.GetSubMenu(1);
+    if (popup != nullptr && items.LoadMenu(IDR_TEXT_CONTEXT_MENU)) {
+        popup->AppendMenu(MF_SEPARATOR);
+        CopyMenuItem(&items, popup, ID_DESKEW_TOOL);
+        CopyMenuItem(&items, popup, ID_DESKEW_LINE);
+        items.DestroyMenu();
+        const std::optional<double> level = FindLineUnderPointer(x, y);
+        rotation = level.value_or(0);
+        if (!level) popup->EnableMenuItem(ID_DESKEW_LINE, MF_BYCOMMAND | MF_GRAYED);
+        if (doc->m_sheet.UpdateSelection() == 0)
+            popup->EnableMenuItem(ID_DESKEW_TOOL, MF_BYCOMMAND | MF_GRAYED);
+        CPoint screen(x, y);
+        view->ClientToScreen(&screen);
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, view);
+    }
+    menu.DestroyMenu();
+    return TRUE;
+}
+
+void TransformMode::OnDeskew() {
+    // Unlike a drag, the command has no preview that would have refused it: Apply asks.
+    Apply(AboutCentre(rotation), "Deskew");
+    rotation = 0;
+    UpdateSizeFields(nullptr);
 }

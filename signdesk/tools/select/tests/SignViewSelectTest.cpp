@@ -18,15 +18,20 @@
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
+#include <model/CClippedObj.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
+#include <select/SelectDialogIds.h>
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
 #include <select/TransformMode.h>
 #include <select/WeldMode.h>
+#include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
+#include <shell/BoxTransforms.h>
 #include <shell/MeasureFields.h>
+#include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
 #include <view/CSignView.h>
@@ -330,19 +335,44 @@ TEST_F(SignViewSelectTest, TheTransformationToolShowsItsSquaresAndCentreCross) {
 
 namespace {
 
-// A vertical line 100 mm long at x = 650, added to the design on the lettering's layer.
-CPathObj* AddLine(CSignDoc* doc) {
-    auto* line = new CPathObj;
-    line->m_path.MoveTo({650, 40});
-    line->m_path.LineTo({650, 140});
-    line->m_path.ClosePath();
-    line->SetLayer(2, 1);
-    line->m_path.Prepare();
-    line->RefreshBBox();
-    doc->AddObject(line, FALSE, -1);
+// An object added to the design on the lettering's layer.
+CSignObj* Add(CSignDoc* doc, CSignObj* obj) {
+    obj->SetLayer(2, 1);
+    obj->RefreshBBox();
+    doc->AddObject(obj, FALSE, -1);
     doc->m_sheet.CountLayerObjects();
     doc->RecalcBounds();
+    return obj;
+}
+
+// A straight line from a to b.
+CPathObj* AddSegment(CSignDoc* doc, floatPoint a, floatPoint b) {
+    auto* line = new CPathObj;
+    line->m_path.MoveTo(a);
+    line->m_path.LineTo(b);
+    line->m_path.ClosePath();
+    line->m_path.Prepare();
+    Add(doc, line);
     return line;
+}
+
+// A closed rectangle.
+CPathObj* AddBox(CSignDoc* doc, float x0, float y0, float x1, float y1) {
+    auto* box = new CPathObj;
+    box->m_path.MoveTo({x0, y0});
+    box->m_path.LineTo({x1, y0});
+    box->m_path.LineTo({x1, y1});
+    box->m_path.LineTo({x0, y1});
+    box->m_path.LineTo({x0, y0});
+    box->m_path.ClosePath();
+    box->m_path.Prepare();
+    Add(doc, box);
+    return box;
+}
+
+// A vertical line 100 mm long at x = 650.
+CPathObj* AddLine(CSignDoc* doc) {
+    return AddSegment(doc, {650, 40}, {650, 140});
 }
 
 } // namespace
@@ -706,4 +736,266 @@ TEST_F(SignViewSelectTest, TheCursorTellsWhatAPressWouldDoAndStays) {
     EXPECT_EQ(cursor(113), view->cursor);
     sdtest::MouseMove(view->m_hWnd, (left + right) / 2, top);
     EXPECT_EQ(cursor(111), view->cursor);
+}
+
+TEST_F(SignViewSelectTest, TheGuideLinesMenuWorksOnTheLineUnderThePointer) {
+    Command(SelectToolIds::Select);
+    *doc->m_guideLines.Append() = GuideLine{600, 20, 0};
+    view->Invalidate();
+    const CPoint on = At(690, 20);
+    // The guide line's menu: its properties and delete; its edit tool is not there yet.
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    SdPopupMenuRecord popup = sdtest::LastPopupMenu();
+    EXPECT_EQ(view->m_hWnd, popup.owner);
+    EXPECT_EQ(0, ItemState(popup, SelectIds::GuideProperties));
+    EXPECT_EQ(0, ItemState(popup, SelectIds::GuideDelete));
+    EXPECT_NE(0, ItemState(popup, SelectIds::GuideEdit));
+    EXPECT_EQ(-1, ItemState(popup, SelectIds::Properties));
+
+    // Properties, chosen from the menu: the line moves up 10 mm and turns 30 degrees.
+    SetDialogScript(IDD_GUIDE_LINE, [](HWND dlg) {
+        EXPECT_EQ("20", sdtest::TextOf(dlg, IDC_GUIDE_Y));
+        ::SetDlgItemTextA(dlg, IDC_GUIDE_Y, "30");
+        ::SetDlgItemTextA(dlg, IDC_GUIDE_ANGLE, "30");
+        sdtest::Click(dlg, IDOK);
+    });
+    sdtest::ChooseFromPopupMenus({SelectIds::GuideProperties});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    ASSERT_EQ(1, int(doc->m_guideLines.Filled()));
+    EXPECT_FLOAT_EQ(30, doc->m_guideLines[0].y);
+    EXPECT_NEAR(M_PI / 6, doc->m_guideLines[0].angle, 1e-6);
+    EXPECT_EQ("Guideline properties", LastStep());
+
+    // Locked guide lines are not picked: the selection's menu comes instead.
+    const CPoint through = At(600, 30);
+    view->guideLinesLocked = TRUE;
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, through.x, through.y, true);
+    EXPECT_EQ(-1, ItemState(sdtest::LastPopupMenu(), SelectIds::GuideDelete));
+    EXPECT_NE(-1, ItemState(sdtest::LastPopupMenu(), SelectIds::Properties));
+    view->guideLinesLocked = FALSE;
+
+    // Delete, chosen from the menu over the line's anchor.
+    const int steps = doc->GetStepCount();
+    sdtest::ChooseFromPopupMenus({SelectIds::GuideDelete});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, through.x, through.y, true);
+    EXPECT_EQ(0, int(doc->m_guideLines.Filled()));
+    EXPECT_EQ("Guideline delete", LastStep());
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+}
+
+TEST_F(SignViewSelectTest, TheTransformationToolsMenuLevelsTheLineUnderThePointer) {
+    // A line rising at 50 degrees, an arch (one cubic) beside it, nothing else about.
+    const double rise = 50 * M_PI / 180;
+    const floatPoint a(600, 30),
+        b(float(600 + 100 * std::cos(rise)), float(30 + 100 * std::sin(rise)));
+    CPathObj* line = AddSegment(doc, a, b);
+    auto* arch = new CPathObj;
+    arch->m_path.MoveTo({670, 20});
+    arch->m_path.CurveTo({670, 40}, {710, 40}, {710, 20});
+    arch->m_path.Prepare();
+    Add(doc, arch);
+    const CPoint onLine = At(a.x + 0.3f * (b.x - a.x), a.y + 0.3f * (b.y - a.y));
+    const CPoint onArch = At(690, 35); // the cubic's middle
+    Command(SelectToolIds::Select);
+    ClickAt(onLine);
+    ASSERT_TRUE(line->m_bSelected);
+    Command(SelectToolIds::Transform);
+    auto* tool = dynamic_cast<TransformMode*>(view->mode);
+    ASSERT_NE(nullptr, tool);
+
+    // Over the arch or empty ground the line item is grayed; the view's own items and the
+    // deskew tool are there.
+    for (CPoint at : {onArch, At(690, 5)}) {
+        SdAdvanceFakeClock(1000);
+        sdtest::Click(view->m_hWnd, at.x, at.y, true);
+        const SdPopupMenuRecord popup = sdtest::LastPopupMenu();
+        EXPECT_EQ(view->m_hWnd, popup.owner);
+        EXPECT_NE(0, ItemState(popup, ID_DESKEW_LINE)) << at.x << "," << at.y;
+        EXPECT_EQ(0, ItemState(popup, ID_DESKEW_TOOL));
+        EXPECT_EQ(0, ItemState(popup, ID_ZOOM_TOOL));
+    }
+    // Hovering, the cross shows where a line can be levelled.
+    sdtest::MouseMove(view->m_hWnd, onArch.x, onArch.y);
+    EXPECT_EQ(::LoadCursorA(nullptr, IDC_ARROW), view->cursor);
+    floatPoint probe;
+    view->ClientToWorld(onLine.x, onLine.y, probe);
+    ASSERT_EQ(-1, tool->HitHandle(probe));
+    sdtest::MouseMove(view->m_hWnd, onLine.x, onLine.y);
+    EXPECT_EQ(::LoadCursorA(nullptr, IDC_CROSS), view->cursor);
+
+    // Over the line: nearer upright than level, it turns +40 degrees and stands upright.
+    sdtest::ChooseFromPopupMenus({ID_DESKEW_LINE});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, onLine.x, onLine.y, true);
+    EXPECT_EQ(0, ItemState(sdtest::LastPopupMenu(), ID_DESKEW_LINE));
+    EXPECT_EQ("Deskew", LastStep());
+    const floatBBox& box = *line->GetBBox();
+    EXPECT_NEAR(0, box.right - box.left, 1e-3);
+    EXPECT_NEAR(100, box.top - box.bottom, 1e-3);
+    EXPECT_EQ(0, tool->rotation);
+}
+
+TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNothing) {
+    CPathObj* line = AddSegment(doc, {600, 40}, {640, 50});
+    auto* clipped = new CClippedObj;
+    clipped->m_bbClip = floatBBox(660, 40, 690, 60);
+    clipped->ResetContour();
+    Add(doc, clipped);
+    Command(SelectToolIds::Select);
+    line->Select();
+    clipped->Select();
+    doc->m_sheet.UpdateSelection();
+    Command(SelectToolIds::Transform);
+    ASSERT_NE(nullptr, dynamic_cast<TransformMode*>(view->mode));
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    SdResetBeeps();
+    sdtest::ChooseFromPopupMenus({ID_DESKEW_LINE});
+    const CPoint on = At(620, 45);
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    EXPECT_EQ(0, ItemState(sdtest::LastPopupMenu(), ID_DESKEW_LINE));
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(before, StoredBytes());
+}
+
+TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
+    // Solid XOR outlines in the selection colour.
+    Settings().Detail = 0;
+    CPathObj* a = AddBox(doc, 600, 40, 610, 50);
+    CPathObj* b = AddBox(doc, 620, 60, 640, 70);
+    Command(SelectToolIds::Align);
+    auto* tool = dynamic_cast<AlignMode*>(view->mode);
+    ASSERT_NE(nullptr, tool);
+    a->Select();
+    b->Select();
+    doc->m_sheet.UpdateSelection();
+    Command(AlignIds::Kinds[0]); // left edges on 600
+    ASSERT_FLOAT_EQ(600, b->GetBBox()->left);
+
+    const CPoint marker = At(600, 55), to(marker.x - 40, marker.y);
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, marker.x, marker.y);
+    sdtest::MouseMove(view->m_hWnd, to.x, to.y);
+    const SdGdiImage moving = SdGdiReadWindow(view->m_hWnd);
+    SdAdvanceFakeClock(600);
+    sdtest::PumpInput();
+    const SdGdiImage rested = SdGdiReadWindow(view->m_hWnd);
+    floatBBox edge = doc->m_sheet.m_bbSelection;
+    TransformBBox(tool->shownMatrix, edge);
+    const float target = edge.left;
+    ASSERT_LT(target, 590);
+    // The top edge of a's outline: drawn at the moved edge, taken away from its place.
+    const COLORREF pen = Settings().SelectionColor;
+    auto toggled = [&](floatPoint p) {
+        const CPoint c = At(p.x, p.y);
+        for (int y = c.y - 1; y <= c.y + 1; ++y)
+            for (int x = c.x - 1; x <= c.x + 1; ++x)
+                if (rested.at(x, y) == (moving.at(x, y) ^ pen)) return true;
+        return false;
+    };
+    // Moved whole, not stretched with the box: a's right edge 10 mm from the moved edge.
+    EXPECT_TRUE(toggled({target + 5, 50})) << "the outline at the moved edge";
+    EXPECT_TRUE(toggled({target + 10, 45})) << "its right side";
+    EXPECT_TRUE(toggled({target + 20, 65})) << "b's right side";
+    EXPECT_TRUE(toggled({605, 50})) << "the outline at the objects";
+    EXPECT_FALSE(toggled({target + 5, 45})) << "inside the outline";
+
+    // Released: both left edges on the moved edge, one "Align", nothing left on the window.
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, to.x, to.y);
+    EXPECT_EQ("Align", LastStep());
+    EXPECT_NEAR(target, a->GetBBox()->left, 1e-3);
+    EXPECT_NEAR(target, b->GetBBox()->left, 1e-3);
+    view->UpdateWindow();
+    const SdGdiImage painted = SdGdiReadWindow(view->m_hWnd);
+    EXPECT_EQ(Picture().pixels, painted.pixels);
+
+    // Space drops a rested marker drag: the window as before the press, nothing recorded.
+    view->UpdateWindow();
+    const SdGdiImage again = SdGdiReadWindow(view->m_hWnd);
+    const CPoint moved = At(target, 55);
+    const int steps = doc->GetStepCount();
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, moved.x, moved.y);
+    ASSERT_EQ(SelectMode::DragResize, tool->dragState);
+    sdtest::MouseMove(view->m_hWnd, moved.x + 30, moved.y);
+    SdAdvanceFakeClock(600);
+    sdtest::PumpInput();
+    view->SendMessage(WM_KEYDOWN, VK_SPACE, 1);
+    sdtest::PumpInput();
+    EXPECT_EQ(again.pixels, SdGdiReadWindow(view->m_hWnd).pixels);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, moved.x + 30, moved.y);
+    EXPECT_NEAR(target, a->GetBBox()->left, 1e-3);
+    EXPECT_EQ(steps, doc->GetStepCount());
+}
+
+TEST_F(SignViewSelectTest, TheStatusBarShowsTheKeysEachGestureHonours) {
+    // Panes 3-6: Shift, Ctrl, Alt, Shift+Ctrl.
+    auto hints = [&] {
+        std::string s;
+        for (int pane = 3; pane <= 6; ++pane)
+            s += std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(pane))) + "|";
+        return s;
+    };
+    auto move = [&](CPoint p, UINT flags = 0) {
+        view->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(p.x, p.y));
+        sdtest::PumpInput();
+    };
+    Command(SelectToolIds::Select);
+    ClickAt(Middle(6));
+    const CPoint ground = At(690, 5);
+    // Hovering: Shift toggles an object under the pointer; nothing applies on empty ground.
+    move(Middle(1));
+    EXPECT_EQ("Sh||||", hints());
+    move(ground);
+    EXPECT_EQ("||||", hints());
+    // Moving the star: Ctrl keeps the move on the axes, held or not.
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, Middle(6).x, Middle(6).y);
+    move(CPoint(Middle(6).x - 30, Middle(6).y - 5), MK_LBUTTON);
+    EXPECT_EQ("|Ct|||", hints());
+    SdSetKeyDown(VK_CONTROL, true);
+    move(CPoint(Middle(6).x - 40, Middle(6).y - 5), MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ("|Ct|||", hints());
+    SdSetKeyDown(VK_CONTROL, false);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, Middle(6).x - 40, Middle(6).y - 5);
+    // A band from empty ground: Shift adds to the selection.
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, ground.x, ground.y);
+    move(CPoint(ground.x - 20, ground.y - 20), MK_LBUTTON);
+    EXPECT_EQ("Sh||||", hints());
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, ground.x - 20, ground.y - 20);
+
+    // The transformation tool: nothing while hovering, Ctrl while turning, whole degrees
+    // when it is held.
+    ClickAt(Middle(6));
+    Command(SelectToolIds::Transform);
+    auto* tool = dynamic_cast<TransformMode*>(view->mode);
+    ASSERT_NE(nullptr, tool);
+    const floatBBox star = doc->m_sheet.m_bbSelection;
+    const CPoint corner(At(star.right, star.top).x + 7, At(star.right, star.top).y - 7);
+    move(Middle(1));
+    EXPECT_EQ("||||", hints());
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, corner.x, corner.y);
+    ASSERT_EQ(TransformMode::Rotating, tool->dragState);
+    SdSetKeyDown(VK_CONTROL, true);
+    move(CPoint(corner.x - 23, corner.y - 31), MK_LBUTTON | MK_CONTROL);
+    SdSetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ("|Ct|||", hints());
+    float shown = 0;
+    ASSERT_TRUE(
+        GetWindowFloat(view->GetModeToolBar()->GetDlgItem(TransformIds::FieldRotation), shown));
+    EXPECT_NE(0, shown);
+    EXPECT_EQ(std::round(shown), shown);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, corner.x - 23, corner.y - 31);
+    EXPECT_EQ("Rotate", LastStep());
+
+    // The alignment tool: as the selection tool over an object.
+    Command(SelectToolIds::Align);
+    move(Middle(1));
+    EXPECT_EQ("Sh||||", hints());
 }

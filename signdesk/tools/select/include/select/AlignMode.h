@@ -26,6 +26,12 @@ public:
     int HitHandle(floatPoint& p) override;
     // The reference box and, with an alignment in force, its markers.
     void DrawHandles(CDC* dc, const floatTMatrix& m) override;
+    // During a marker drag: the outlines of the selected objects where the alignment in force
+    // would put them against the moved edge (the box under shownMatrix); else the selection
+    // tool's preview.
+    void DrawPreview(CDC* dc, const floatTMatrix& m) override;
+    // Space drops a marker drag as it drops a move.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     // The alignments' buttons; the tool has no fields.
     void BuildToolBar() override;
     // No value fields: only the alignment in force ends with the selection.
@@ -45,4 +51,11 @@ protected:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnAlign(int kind);
     void OnToggleToPage();
+
+private:
+    // A marker drag's preview differs from the selection tool's, so the drawn preview is
+    // erased before the drag state changes and drawn again after: XOR pairs stay pairs.
+    void SetDragState(int state);
+    // Ends a marker drag: outline and preview off, the capture released.
+    void EndMarkerDrag();
 };

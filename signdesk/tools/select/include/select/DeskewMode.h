@@ -8,7 +8,7 @@
 #include "select/SelectMode.h"
 
 namespace DeskewIds {
-constexpr UINT Start = 32938;
+constexpr UINT Start = ID_DESKEW_TOOL;
 } // namespace DeskewIds
 
 class DeskewMode : public SelectMode {

@@ -8,6 +8,8 @@
 #include <sheet/COleOperatingMode.h>
 #include <shell/CFilterEdit.h>
 
+#include "select/SelectMenuIds.h"
+
 class CMenu;
 class CSignDoc;
 class CSignObj;
@@ -24,6 +26,8 @@ constexpr UINT LockSelection = 32879;
 constexpr UINT UnlockAll = 32880;
 constexpr UINT EditObject = 33068;
 constexpr UINT SheetSize = 40013;
+// The guide-line popup: submenu 4 of the sheet's menu.
+constexpr int GuideLinePopup = 4;
 constexpr UINT Cut = 57635, Copy = 57634, Paste = 57637;
 // The right-button menu's items (their texts).
 constexpr UINT ContextMenu = 103;
@@ -37,11 +41,11 @@ constexpr UINT WeldFirst = 32823;
 constexpr UINT WeldLast = 32825;
 constexpr UINT Trace = 32854;
 constexpr UINT Simplify = 32884;
-constexpr UINT GuideEdit = 33066;
+constexpr UINT GuideEdit = ID_GUIDE_EDIT;
 constexpr UINT KeepProportionsSwitch = 33100;
 constexpr UINT Multiplicate = 33027;
-constexpr UINT GuideProperties = 33063;
-constexpr UINT GuideDelete = 33064;
+constexpr UINT GuideProperties = ID_GUIDE_PROPERTIES;
+constexpr UINT GuideDelete = ID_GUIDE_DELETE;
 constexpr UINT Outline = 32930;
 constexpr UINT Import = 32828;
 constexpr UINT Export = 32886;

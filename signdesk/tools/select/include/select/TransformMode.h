@@ -2,7 +2,10 @@
 // The transformation tool: the selection tool whose corner handles rotate the selection about
 // a centre (Ctrl: whole degrees), whose side handles skew it, whose centre cross moves that
 // centre and whose cross arms mirror the selection at once. Typed rotations and skews act the same
-// way. A click outside every handle returns to the selection tool.
+// way. A click outside every handle returns to the selection tool. The right button offers
+// the deskew tool and the levelling of the straight line under the pointer.
+
+#include <optional>
 
 #include "select/SelectMode.h"
 
@@ -38,6 +41,16 @@ public:
     void DrawHandles(CDC* dc, const floatTMatrix& m) override;
     // The cross through the rotation centre, as wide and high as the selection box on screen.
     void DrawCentreCross(CDC* dc, const floatTMatrix& m);
+    // The view's menu, then the deskew tool and the levelling of the line under the pointer
+    // (grayed without one); the line's level angle is kept as the rotation.
+    BOOL OnRButtonDown(UINT flags, int x, int y) override;
+    // The rotation (radians) that makes the straight member of the topmost outline under the
+    // client point level, or upright when it is nearer upright: within [-45°, 45°]. None over
+    // a curve, over nothing, or for a member without length.
+    std::optional<double> FindLineUnderPointer(int x, int y);
+    // Turns the selection about the centre by the kept rotation as "Deskew", unless a selected
+    // object refuses (a beep, no step); the rotation returns to 0.
+    void OnDeskew();
 
     // A rotation about the centre by degrees, as typed: "Rotate"; nothing for 0.
     void RotateBy(double degrees);
@@ -59,4 +72,5 @@ private:
     // The shear that a drag of side handle 4-7 to p gives: the dragged side follows the
     // pointer, the opposite side stays; wholeDegrees rounds the shear angle.
     floatTMatrix SkewMatrix(int handle, const floatPoint& p, bool wholeDegrees);
+    DECLARE_MESSAGE_MAP()
 };
