@@ -205,3 +205,30 @@ TEST_F(OptionsTest, AnAutosaveIntervalSetInTheSheetRestartsTheTimer) {
     SdRemoveFakeClock();
 }
 } // namespace
+
+TEST_F(OptionsTest, EveryControlLiesWholeOnItsPage) {
+    RunOptions([&](HWND hwnd) {
+        CPropertySheet* sheet = Sheet(hwnd);
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            HWND page = Page(sheet, i);
+            RECT client;
+            ::GetClientRect(page, &client);
+            POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+            ::ClientToScreen(page, &corners[0]);
+            ::ClientToScreen(page, &corners[1]);
+            client = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+            for (HWND child = ::GetWindow(page, GW_CHILD); child != nullptr;
+                 child = ::GetWindow(child, GW_HWNDNEXT)) {
+                RECT r;
+                ::GetWindowRect(child, &r);
+                EXPECT_TRUE(r.left >= client.left && r.top >= client.top &&
+                            r.right <= client.right && r.bottom <= client.bottom)
+                    << "page " << i << ", control " << ::GetDlgCtrlID(child) << " ends at ("
+                    << r.right - client.left << ", " << r.bottom - client.top << ") on a page of "
+                    << client.right - client.left << " x " << client.bottom - client.top;
+            }
+        }
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+}

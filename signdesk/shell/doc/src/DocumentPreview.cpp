@@ -18,16 +18,16 @@ const std::uint8_t PreviewIdentifier[16] = {0x31, 0x3D, 0x69, 0x84, 0x26, 0xDA, 
 namespace {
 
 // The picture's colours as an 8-bit palette bitmap: exact when it has at most 256 colours,
-// else by 3-3-2 levels.
+// else by 3-3-2 levels. GetRGB gives blue first, as the palette's entries hold it.
 std::vector<std::uint8_t> PackTo8Bits(DIBInterface& dib) {
     const int w = dib.GetWidth(), h = dib.GetHeight();
     std::map<std::uint32_t, int> index;
     bool exact = true;
     for (int y = 0; y < h && exact; ++y)
         for (int x = 0; x < w; ++x) {
-            BYTE rgb[3];
-            dib.GetRGB(x, y, rgb);
-            const std::uint32_t key = rgb[0] | (rgb[1] << 8) | (std::uint32_t(rgb[2]) << 16);
+            BYTE bgr[3];
+            dib.GetRGB(x, y, bgr);
+            const std::uint32_t key = bgr[0] | (bgr[1] << 8) | (std::uint32_t(bgr[2]) << 16);
             if (index.count(key)) continue;
             if (index.size() == 256) {
                 exact = false;
@@ -50,9 +50,9 @@ std::vector<std::uint8_t> PackTo8Bits(DIBInterface& dib) {
         int i = 0;
         for (auto& [key, slot] : index) {
             slot = i;
-            table[i * 4 + 0] = std::uint8_t(key >> 16); // blue
+            table[i * 4 + 0] = std::uint8_t(key); // blue
             table[i * 4 + 1] = std::uint8_t(key >> 8);
-            table[i * 4 + 2] = std::uint8_t(key);
+            table[i * 4 + 2] = std::uint8_t(key >> 16);
             ++i;
         }
     } else {
@@ -65,13 +65,13 @@ std::vector<std::uint8_t> PackTo8Bits(DIBInterface& dib) {
     std::uint8_t* bits = table + 1024;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            BYTE rgb[3];
-            dib.GetRGB(x, y, rgb);
+            BYTE bgr[3];
+            dib.GetRGB(x, y, bgr);
             int v;
             if (exact)
-                v = index[rgb[0] | (rgb[1] << 8) | (std::uint32_t(rgb[2]) << 16)];
+                v = index[bgr[0] | (bgr[1] << 8) | (std::uint32_t(bgr[2]) << 16)];
             else
-                v = ((rgb[0] >> 5) << 5) | ((rgb[1] >> 5) << 2) | (rgb[2] >> 6);
+                v = ((bgr[2] >> 5) << 5) | ((bgr[1] >> 5) << 2) | (bgr[0] >> 6);
             // Packed rows run bottom-up; GetRGB counts y from the top.
             bits[std::size_t(h - 1 - y) * stride + x] = std::uint8_t(v);
         }

@@ -167,6 +167,50 @@ TEST_F(SignDocFileTest, PreviewBlockHoldsAn8BitPngOf150Pixels) {
     EXPECT_EQ(doc.m_sheet.GetSize(), 3);
 }
 
+TEST_F(SignDocFileTest, PreviewKeepsTheDesignsColours) {
+    SignDocSettings::ShowFilePreview = TRUE;
+    const fs::path path = dir / "colours.wtp";
+    {
+        CSignDoc doc;
+        // Red left, blue right, yellow below: a swap of red and blue shows in all three.
+        for (CPathObj* obj : {Square(0, 50, 50, RGB(255, 0, 0)), Square(50, 50, 50, RGB(0, 0, 255)),
+                              Square(25, 0, 50, RGB(255, 204, 0))}) {
+            obj->SetLayer(1, 0);
+            obj->m_path.Prepare();
+            doc.m_sheet.Add(obj);
+        }
+        doc.m_sheet.RefreshBounds(1);
+        doc.m_sheet.CountLayerObjects();
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    const Bytes bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), 22u);
+    const std::uint32_t n =
+        bytes[18] | (bytes[19] << 8) | (bytes[20] << 16) | (std::uint32_t(bytes[21]) << 24);
+    ASSERT_LE(22 + n, bytes.size());
+    HGLOBAL dib = ImgDecode(bytes.data() + 22, n);
+    ASSERT_NE(dib, nullptr);
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    ASSERT_EQ(header->biBitCount, 8);
+    ASSERT_EQ(header->biWidth, 150);
+    ASSERT_EQ(header->biHeight, 150);
+    const auto* table = reinterpret_cast<const std::uint8_t*>(header) + header->biSize;
+    const std::uint32_t entries = header->biClrUsed != 0 ? header->biClrUsed : 256;
+    const std::uint8_t* bits = table + 4 * entries;
+    const int stride = (header->biWidth + 3) & ~3;
+    // The colour at (x, y) counted from the picture's top left, as RGB().
+    auto at = [&](int x, int y) {
+        const std::uint8_t* e =
+            table + 4 * bits[std::size_t(header->biHeight - 1 - y) * stride + x];
+        return RGB(e[2], e[1], e[0]);
+    };
+    EXPECT_EQ(at(37, 37), RGB(255, 0, 0));
+    EXPECT_EQ(at(112, 37), RGB(0, 0, 255));
+    EXPECT_EQ(at(75, 112), RGB(255, 204, 0));
+    GlobalUnlock(dib);
+    GlobalFree(dib);
+}
+
 // The archive cause of opening bytes as plan.wtp; -1 when it opens.
 int OpenCause(const fs::path& path, const Bytes& bytes, CSignDoc& doc) {
     WriteAll(path, bytes);
