@@ -210,6 +210,15 @@ protected:
                             int16_t(at.y), 0);
         xcb_flush(probe_);
     }
+    // A window of another client, mapped and given the input focus.
+    void TakeFocusElsewhere() {
+        const xcb_window_t w = xcb_generate_id(probe_);
+        xcb_create_window(probe_, XCB_COPY_FROM_PARENT, w, root_, 1200, 700, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(probe_, w);
+        xcb_set_input_focus(probe_, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
+        xcb_flush(probe_);
+    }
     void MoveTo(POINT at) { Fake(XCB_MOTION_NOTIFY, 0, at); }
     void Click(POINT at, uint8_t button = 1) {
         MoveTo(at);
@@ -240,7 +249,7 @@ protected:
         XcbMenuTest* t = active;
         if (!t) return;
         if (++t->ticks_ > 500) {
-            ADD_FAILURE() << "step " << t->next_ << " never became ready";
+            ADD_FAILURE() << "still open after 5 s, " << t->next_ << " steps played";
             t->steps_.clear();
             t->next_ = 0;
             SdEndMenuTracking();
@@ -362,6 +371,11 @@ TEST_F(XcbMenuTest, OutsideClicksEscapeAndKeysEndThePopupWithTheRightCommand) {
          {{open(menu_), key(kM)}, {open(more_), key(kA)}},
          21,
          false},
+        {"another program takes the keyboard",
+         TPM_RETURNCMD,
+         {{open(menu_), [&] { TakeFocusElsewhere(); }}},
+         0,
+         true},
         {"a click without TPM_RETURNCMD posts the command",
          0,
          {{open(menu_), [&] { Click(ItemOf(menu_, 0)); }}},
