@@ -25,12 +25,17 @@ std::vector<UINT> g_messages;
 std::vector<WORD> g_commands;
 std::vector<UINT> g_clicks;    // the frame's own button messages
 std::vector<WPARAM> g_selects; // WM_MENUSELECT's wParam
+bool g_cross = false;          // the frame sets the cross-hair cursor
 
 LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
     if (msg == WM_INITMENU || msg == WM_INITMENUPOPUP) g_messages.push_back(msg);
     if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) g_clicks.push_back(msg);
     if (msg == WM_MENUSELECT) g_selects.push_back(wParam);
+    if (msg == WM_SETCURSOR && g_cross) {
+        SetCursor(LoadCursorA(nullptr, IDC_CROSS));
+        return TRUE;
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -42,6 +47,7 @@ protected:
         g_commands.clear();
         g_clicks.clear();
         g_selects.clear();
+        g_cross = false;
         WNDCLASSA wc{};
         wc.lpfnWndProc = frameProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -273,8 +279,11 @@ TEST_F(MenuLookTest, ClicksOnTheBarAndThePopup) {
 }
 
 TEST_F(MenuLookTest, ThePointerSwitchesPopupsAlongTheBarOpensSubmenusAndChooses) {
-    // Pressed on File, dragged to Edit and back: the bar's popups follow the pointer.
+    // Pressed on File, dragged to Edit and back: the bar's popups follow the pointer, shown
+    // with the arrow whatever cursor the frame sets.
+    g_cross = true;
     Route(WM_LBUTTONDOWN, BarItem(0));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_EQ(MenuOf(OpenPopup()), file);
     Route(WM_MOUSEMOVE, BarItem(1));
     EXPECT_EQ(MenuOf(OpenPopup()), GetSubMenu(bar, 1));
