@@ -14,6 +14,7 @@
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
+#include "win32/MenuTesting.h"
 #include "win32/WindowLook.h"
 #include "win32/menu.h"
 #include "win32/wingdi.h"
@@ -399,6 +400,10 @@ TEST_F(XcbMenuTest, OutsideClicksEscapeAndKeysEndThePopupWithTheRightCommand) {
         EXPECT_EQ(!heard().initPopups.empty(), c.notified);
         EXPECT_EQ(!heard().selects.empty(), c.notified);
     }
+    // A scripted choice still answers first, with no menu shown.
+    SdPushPopupMenuChoice(11);
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 11);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(XcbMenuTest, TheMenuBarWorksByAltMnemonicsArrowsAndByThePointer) {
