@@ -365,4 +365,28 @@ TEST_F(MenuLookTest, APressOutsideTheMenusEndsThemAndNoWindowGetsTheClick) {
     ReleaseCapture();
 }
 
+TEST_F(MenuLookTest, PopupsNearTheScreensEdgesOpenToTheOtherSide) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    SetWindowPos(frame, nullptr, cx - 60, cy - 60, 320, 200, SWP_NOZORDER);
+    sdtest::PressKey(VK_F10);
+    sdtest::PressKey(VK_DOWN);
+    HWND popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    RECT pr{};
+    GetWindowRect(popup, &pr);
+    const RECT item = SdLookPaintersInstalled()->menuBarItemRect(frame, 0);
+    // Above the bar item, its right edge on the item's.
+    EXPECT_EQ(pr.bottom, cy - 60 + item.top);
+    EXPECT_EQ(pr.right, cx - 60 + item.right);
+    // Recent's submenu opens left of the popup.
+    sdtest::MouseMove(popup, 30, kRecentY);
+    HWND sub = OpenPopup();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(MenuOf(sub), recent);
+    RECT sr{};
+    GetWindowRect(sub, &sr);
+    EXPECT_EQ(sr.right, pr.left);
+    EXPECT_LE(sr.bottom, cy);
+}
+
 } // namespace menu_look_test
