@@ -254,6 +254,8 @@ bool begin(HWND owner, HMENU bar, UINT flags) {
     t.tracker = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, 0, 0, 0, 0,
                                 GetAncestor(owner, GA_ROOT), nullptr, nullptr, nullptr);
     if (t.tracker) SetCapture(t.tracker);
+    // Under the capture no window sets the cursor: menus are worked with the arrow.
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     return true;
 }
 

@@ -241,7 +241,10 @@ private:
             xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr);
         const xcb_window_t now = reply ? reply->focus : XCB_NONE;
         free(reply);
-        if (!windowOf(now)) SetActiveWindow(nullptr);
+        if (windowOf(now)) return;
+        // Another program has the keyboard: menus being worked end, as on any deactivation.
+        SdEndMenuTracking();
+        SetActiveWindow(nullptr);
     }
 
     // The cursor the layer set, on every window: the system's as the theme's cursor of that

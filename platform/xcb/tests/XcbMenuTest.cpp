@@ -14,6 +14,7 @@
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
+#include "win32/MenuTesting.h"
 #include "win32/WindowLook.h"
 #include "win32/menu.h"
 #include "win32/wingdi.h"
@@ -210,6 +211,15 @@ protected:
                             int16_t(at.y), 0);
         xcb_flush(probe_);
     }
+    // A window of another client, mapped and given the input focus.
+    void TakeFocusElsewhere() {
+        const xcb_window_t w = xcb_generate_id(probe_);
+        xcb_create_window(probe_, XCB_COPY_FROM_PARENT, w, root_, 1200, 700, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(probe_, w);
+        xcb_set_input_focus(probe_, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
+        xcb_flush(probe_);
+    }
     void MoveTo(POINT at) { Fake(XCB_MOTION_NOTIFY, 0, at); }
     void Click(POINT at, uint8_t button = 1) {
         MoveTo(at);
@@ -240,7 +250,7 @@ protected:
         XcbMenuTest* t = active;
         if (!t) return;
         if (++t->ticks_ > 500) {
-            ADD_FAILURE() << "step " << t->next_ << " never became ready";
+            ADD_FAILURE() << "still open after 5 s, " << t->next_ << " steps played";
             t->steps_.clear();
             t->next_ = 0;
             SdEndMenuTracking();
@@ -362,6 +372,11 @@ TEST_F(XcbMenuTest, OutsideClicksEscapeAndKeysEndThePopupWithTheRightCommand) {
          {{open(menu_), key(kM)}, {open(more_), key(kA)}},
          21,
          false},
+        {"another program takes the keyboard",
+         TPM_RETURNCMD,
+         {{open(menu_), [&] { TakeFocusElsewhere(); }}},
+         0,
+         true},
         {"a click without TPM_RETURNCMD posts the command",
          0,
          {{open(menu_), [&] { Click(ItemOf(menu_, 0)); }}},
@@ -385,6 +400,10 @@ TEST_F(XcbMenuTest, OutsideClicksEscapeAndKeysEndThePopupWithTheRightCommand) {
         EXPECT_EQ(!heard().initPopups.empty(), c.notified);
         EXPECT_EQ(!heard().selects.empty(), c.notified);
     }
+    // A scripted choice still answers first, with no menu shown.
+    SdPushPopupMenuChoice(11);
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 11);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(XcbMenuTest, TheMenuBarWorksByAltMnemonicsArrowsAndByThePointer) {

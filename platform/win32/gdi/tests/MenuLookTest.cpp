@@ -25,12 +25,17 @@ std::vector<UINT> g_messages;
 std::vector<WORD> g_commands;
 std::vector<UINT> g_clicks;    // the frame's own button messages
 std::vector<WPARAM> g_selects; // WM_MENUSELECT's wParam
+bool g_cross = false;          // the frame sets the cross-hair cursor
 
 LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
     if (msg == WM_INITMENU || msg == WM_INITMENUPOPUP) g_messages.push_back(msg);
     if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) g_clicks.push_back(msg);
     if (msg == WM_MENUSELECT) g_selects.push_back(wParam);
+    if (msg == WM_SETCURSOR && g_cross) {
+        SetCursor(LoadCursorA(nullptr, IDC_CROSS));
+        return TRUE;
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -42,6 +47,7 @@ protected:
         g_commands.clear();
         g_clicks.clear();
         g_selects.clear();
+        g_cross = false;
         WNDCLASSA wc{};
         wc.lpfnWndProc = frameProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -273,8 +279,11 @@ TEST_F(MenuLookTest, ClicksOnTheBarAndThePopup) {
 }
 
 TEST_F(MenuLookTest, ThePointerSwitchesPopupsAlongTheBarOpensSubmenusAndChooses) {
-    // Pressed on File, dragged to Edit and back: the bar's popups follow the pointer.
+    // Pressed on File, dragged to Edit and back: the bar's popups follow the pointer, shown
+    // with the arrow whatever cursor the frame sets.
+    g_cross = true;
     Route(WM_LBUTTONDOWN, BarItem(0));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_EQ(MenuOf(OpenPopup()), file);
     Route(WM_MOUSEMOVE, BarItem(1));
     EXPECT_EQ(MenuOf(OpenPopup()), GetSubMenu(bar, 1));
@@ -354,6 +363,30 @@ TEST_F(MenuLookTest, APressOutsideTheMenusEndsThemAndNoWindowGetsTheClick) {
     SetCapture(frame);
     EXPECT_EQ(SdMenuBarHighlight(frame), -1);
     ReleaseCapture();
+}
+
+TEST_F(MenuLookTest, PopupsNearTheScreensEdgesOpenToTheOtherSide) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    SetWindowPos(frame, nullptr, cx - 60, cy - 60, 320, 200, SWP_NOZORDER);
+    sdtest::PressKey(VK_F10);
+    sdtest::PressKey(VK_DOWN);
+    HWND popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    RECT pr{};
+    GetWindowRect(popup, &pr);
+    const RECT item = SdLookPaintersInstalled()->menuBarItemRect(frame, 0);
+    // Above the bar item, its right edge on the item's.
+    EXPECT_EQ(pr.bottom, cy - 60 + item.top);
+    EXPECT_EQ(pr.right, cx - 60 + item.right);
+    // Recent's submenu opens left of the popup.
+    sdtest::MouseMove(popup, 30, kRecentY);
+    HWND sub = OpenPopup();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(MenuOf(sub), recent);
+    RECT sr{};
+    GetWindowRect(sub, &sr);
+    EXPECT_EQ(sr.right, pr.left);
+    EXPECT_LE(sr.bottom, cy);
 }
 
 } // namespace menu_look_test
