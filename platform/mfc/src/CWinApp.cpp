@@ -121,16 +121,20 @@ BOOL CWinApp::IsModelessDialog(HWND hWnd) const {
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
-    if (CWinThread::PreTranslateMessage(pMsg)) return TRUE;
     std::erase_if(m_modelessDialogs, [](HWND dialog) { return !::IsWindow(dialog); });
-    if (pMsg == nullptr || pMsg->hwnd == nullptr || m_modelessDialogs.empty()) return FALSE;
-    const bool input = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
-                       (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
-    if (!input) return FALSE;
-    // A copy: the dialog may close itself (Escape) while it handles the key.
-    const std::vector<HWND> dialogs = m_modelessDialogs;
-    for (HWND dialog : dialogs)
-        if (pMsg->hwnd == dialog || ::IsChild(dialog, pMsg->hwnd))
-            return ::IsDialogMessageA(dialog, pMsg);
-    return FALSE;
+    const bool input = pMsg != nullptr && pMsg->hwnd != nullptr &&
+                       ((pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
+                        (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST));
+    if (input) {
+        // A copy: the dialog may close itself (Escape) while it handles the key.
+        const std::vector<HWND> dialogs = m_modelessDialogs;
+        for (HWND dialog : dialogs)
+            if (pMsg->hwnd == dialog || ::IsChild(dialog, pMsg->hwnd)) {
+                // Its controls and its own object first; its keys are its own, not its
+                // owner's accelerators.
+                if (CWnd::WalkPreTranslateTree(dialog, pMsg)) return TRUE;
+                return ::IsDialogMessageA(dialog, pMsg);
+            }
+    }
+    return CWinThread::PreTranslateMessage(pMsg);
 }

@@ -305,6 +305,17 @@ TEST_F(DialogTest, ControlsSeeTheirMessagesBeforeTheDialog) {
 namespace {
 
 int g_modelessCommand = 0;
+
+// A main window whose translation (its accelerators) takes every key it is offered.
+class GreedyMainWindow : public CWnd {
+public:
+    int m_keys = 0;
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        if (pMsg->message != WM_KEYDOWN) return FALSE;
+        ++m_keys;
+        return TRUE;
+    }
+};
 INT_PTR CALLBACK plainDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND) g_modelessCommand = LOWORD(DWORD(wParam));
     return message == WM_INITDIALOG ? TRUE : FALSE;
@@ -333,7 +344,12 @@ TEST_F(DialogTest, AListedModelessDialogGetsItsKeysFromTheApplicationsLoop) {
             .control("Button", "Cancel", IDCANCEL, WS_TABSTOP, 60, 40, 50, 14);
         return b;
     }();
-    HWND dialog = ::CreateDialogIndirectParamA(nullptr, t.get(), nullptr, plainDialogProc, 0);
+    GreedyMainWindow mainWindow;
+    ASSERT_TRUE(
+        mainWindow.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    app.m_pMainWnd = &mainWindow;
+    HWND dialog =
+        ::CreateDialogIndirectParamA(nullptr, t.get(), mainWindow.m_hWnd, plainDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     auto key = [&](int vk) {
         ::SdRouteKey(WM_KEYDOWN, vk);
@@ -341,9 +357,10 @@ TEST_F(DialogTest, AListedModelessDialogGetsItsKeysFromTheApplicationsLoop) {
         RunAppLoop(app);
     };
     ::SetFocus(::GetDlgItem(dialog, 1500));
-    // Not listed: Tab is the field's own key, and nothing moves.
+    // Not listed: the owner's accelerators take the key, and nothing moves.
     key(VK_TAB);
     EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 1500);
+    EXPECT_EQ(mainWindow.m_keys, 1);
 
     app.AddModelessDialog(dialog);
     app.AddModelessDialog(dialog); // once is enough
@@ -358,6 +375,7 @@ TEST_F(DialogTest, AListedModelessDialogGetsItsKeysFromTheApplicationsLoop) {
         key(c.key);
         EXPECT_EQ(g_modelessCommand, c.command) << c.key;
     }
+    EXPECT_EQ(mainWindow.m_keys, 1) << "a listed dialog's keys are its own";
 
     app.RemoveModelessDialog(dialog);
     EXPECT_FALSE(app.IsModelessDialog(dialog));
@@ -376,4 +394,6 @@ TEST_F(DialogTest, AListedModelessDialogGetsItsKeysFromTheApplicationsLoop) {
     key(VK_TAB);
     EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 1500);
     ::DestroyWindow(other);
+    app.m_pMainWnd = nullptr;
+    mainWindow.DestroyWindow();
 }

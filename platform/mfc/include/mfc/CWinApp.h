@@ -98,8 +98,9 @@ public:
     void AddModelessDialog(HWND hWnd);
     void RemoveModelessDialog(HWND hWnd);
     BOOL IsModelessDialog(HWND hWnd) const;
-    // The thread's translation (the window and its ancestors, then the main window's
-    // accelerators); then the modeless dialog that holds the message's window.
+    // Input to a listed modeless dialog: its windows' own translation up to the dialog, then
+    // IsDialogMessage (its owner's accelerators do not take its keys). Anything else: the
+    // thread's translation (the window and its ancestors, then the main window's accelerators).
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Every AfxMessageBox goes through here: the application's name is the caption, the main
