@@ -4,10 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include <doc/SignDocSettings.h>
 #include <mfc/CWinApp.h>
 #include <settings/NumericText.h>
-#include <win32/ProfileTransaction.h>
 #include <shell/ProfileSettings.h>
+#include <win32/ProfileTransaction.h>
 
 namespace {
 constexpr const char* kSettings = "Settings";
@@ -125,7 +126,12 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readByte(kSettings, "DefCustomKerning", DefCustomKerning);
     readByte(kSettings, "DefAutoBLShift", DefAutoBLShift);
     readInt(kSettings, "DefReversedLine", DefReversedLine);
-    readByte(kSettings, "Detail", Detail);
+    {
+        // The display detail is the document's setting, which its commands change.
+        BYTE detail = BYTE(SignDocSettings::Detail);
+        readByte(kSettings, "Detail", detail);
+        SignDocSettings::Detail = detail <= 3 ? detail : 2;
+    }
     readInt(kSettings, "Unit", Unit);
     readInt(kSettings, "FlatLook", FlatLook);
     readInt(kSettings, "SnapToObject", SnapToObject);
@@ -207,7 +213,7 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "DefCustomKerning", DefCustomKerning);
     writeInt(t, kSettings, "DefAutoBLShift", DefAutoBLShift);
     writeInt(t, kSettings, "DefReversedLine", DefReversedLine);
-    writeInt(t, kSettings, "Detail", Detail);
+    writeInt(t, kSettings, "Detail", SignDocSettings::Detail);
     writeInt(t, kSettings, "Unit", Unit);
     writeInt(t, kSettings, "FlatLook", FlatLook);
     writeInt(t, kSettings, "SnapToObject", SnapToObject);

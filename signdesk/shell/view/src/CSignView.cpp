@@ -12,6 +12,7 @@
 #include <content/PastedBitmap.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignClipboard.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CException.h>
@@ -437,7 +438,7 @@ CSignObj* CSignView::HitObject(int x, int y, int hitMode) {
     ClientToWorld(x, y, p);
     const float scale = std::fabs(worldToDevice.m11);
     const float tolerance = scale > 0 ? float(SheetSettings::UsableMouseSens()) / scale : 0;
-    return doc->m_sheet.HitTest(p, tolerance, hitMode, Settings().Detail);
+    return doc->m_sheet.HitTest(p, tolerance, hitMode, SignDocSettings::Detail);
 }
 
 BOOL CSignView::OnCtrlDragEnter(CWnd* sender, UINT, int, int) {

@@ -6,6 +6,7 @@
 
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <doc/Snapping.h>
 #include <mfc/CDC.h>
 #include <mfc/CWinApp.h>
@@ -106,7 +107,8 @@ namespace {
 bool NeedsPicture(CSignDoc* doc, CDC* pDC) {
     const AppSettings& s = Settings();
     const bool calibrated = s.EnableWCL && !s.WCLProfile.IsEmpty();
-    return calibrated || (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Detail));
+    return calibrated ||
+           (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
 }
 } // namespace
 
@@ -126,7 +128,7 @@ BOOL CSignView::NeedsRasterOutput(CDC* pDC) {
     if (PostScriptFlag) return FALSE;
     if (Settings().EnableWCL) return TRUE;
     CSignDoc* doc = GetSignDoc();
-    return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Detail);
+    return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail);
 }
 
 void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
@@ -136,9 +138,8 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     if (!pDC->IsPrinting()) {
         DrawSheetObjects(pDC, m, detail);
     } else {
-        AppSettings& s = Settings();
-        const BYTE savedDetail = s.Detail;
-        if (detail > 0) s.Detail = BYTE(detail);
+        const int savedDetail = SignDocSettings::Detail;
+        if (detail > 0) SignDocSettings::Detail = detail;
         const int savedState = CSignDoc::PrintDrawingState;
         CSignDoc::PrintDrawingState = 0;
         const BOOL savedEngine = EngineDrawing;
@@ -149,7 +150,7 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
         pDC->RestoreDC(state);
         EngineDrawing = savedEngine;
         CSignDoc::PrintDrawingState = savedState;
-        s.Detail = savedDetail;
+        SignDocSettings::Detail = savedDetail;
     }
     printMatrix = savedPrint;
     worldToDevice = savedWorld;

@@ -8,6 +8,7 @@
 
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CWaitCursor.h>
@@ -223,7 +224,7 @@ void CSignView::DrawContent(CDC* pDC, const floatTMatrix* matrix) {
 void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     CSignDoc* doc = GetSignDoc();
     if (doc == nullptr) return;
-    if (detail <= 0) detail = Settings().Detail;
+    if (detail <= 0) detail = SignDocSettings::Detail;
     const BOOL printing = pDC->IsPrinting();
     const BOOL outline = printing && CSignDoc::OutlinePrint;
     CSign& sign = doc->m_sheet;

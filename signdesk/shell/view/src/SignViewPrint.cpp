@@ -6,6 +6,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CPreviewDC.h>
@@ -130,7 +131,8 @@ void CSignView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();
         const bool calibrated = s.EnableWCL && !s.WCLProfile.IsEmpty();
-        if (calibrated || (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Detail))) {
+        if (calibrated ||
+            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail))) {
             if (AfxMessageBox(SignViewIds::PrintAsImageQuestion, MB_YESNO) != IDNO)
                 PostScriptFlag = FALSE;
         }
@@ -159,7 +161,8 @@ void CSignView::PrintPaint(CDC* pDC) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();
         const bool raster =
-            s.EnableWCL != 0 || (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Detail));
+            s.EnableWCL != 0 ||
+            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
         if (PostScriptFlag || !raster)
             COleSheetView::OnDraw(pDC);
         else
@@ -206,7 +209,7 @@ void CSignView::PaintOutlineCopy(CDC* pDC, const floatTMatrix& m, CSignObj* sour
     copy.SetLayer(char(layer), 1);
     copy.RefreshBBox();
     const int saved = pDC->SaveDC();
-    copy.Paint(pDC, m, Settings().Detail, layer, 0);
+    copy.Paint(pDC, m, SignDocSettings::Detail, layer, 0);
     pDC->RestoreDC(saved);
 }
 

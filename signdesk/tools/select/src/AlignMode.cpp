@@ -5,6 +5,7 @@
 
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
@@ -286,7 +287,7 @@ void AlignMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     for (CSignObj* obj : objects)
         boxes.push_back(*obj->GetBBox());
     const std::vector<floatPoint> moves = alignment::Moves(activeAlignment, reference, boxes);
-    const bool detailed = Settings().Detail >= 2;
+    const bool detailed = SignDocSettings::Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
     CPen pen(style, 1, detailed ? RGB(0, 0, 0) : Settings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);

@@ -19,6 +19,7 @@
 #include <dialogs/CGeneralPage.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignClipboard.h>
+#include <doc/SignDocSettings.h>
 #include <doc/Snapping.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
@@ -399,7 +400,7 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
 void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     CSignDoc* doc = Doc();
     if (!doc) return;
-    const bool detailed = Settings().Detail >= 2;
+    const bool detailed = SignDocSettings::Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
     CPen pen(style, 1, detailed ? RGB(0, 0, 0) : Settings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);

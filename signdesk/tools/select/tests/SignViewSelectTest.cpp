@@ -15,6 +15,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
@@ -53,6 +54,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         Settings() = AppSettings{};
+        SignDocSettings::Detail = 2;
         SheetSettings::Grid = FALSE;
         SheetSettings::MouseSens = 3;
         SelectMode::KeepProportions = 0;
@@ -92,6 +94,7 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
+        SignDocSettings::Detail = 2;
         app.reset();
         ToolTable::Reset();
         SdRemoveFakeClock();
@@ -864,7 +867,7 @@ TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNo
 
 TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
     // Solid XOR outlines in the selection colour.
-    Settings().Detail = 0;
+    SignDocSettings::Detail = 0;
     CPathObj* a = AddBox(doc, 600, 40, 610, 50);
     CPathObj* b = AddBox(doc, 620, 60, 640, 70);
     Command(SelectToolIds::Align);
@@ -998,4 +1001,22 @@ TEST_F(SignViewSelectTest, TheStatusBarShowsTheKeysEachGestureHonours) {
     Command(SelectToolIds::Align);
     move(Middle(1));
     EXPECT_EQ("Sh||||", hints());
+}
+
+TEST_F(SignViewSelectTest, TheDetailCommandsChangeWhatIsShownAndPicked) {
+    Command(SelectToolIds::Select);
+    const CPoint inside = Middle(6); // inside the star, off its outline
+    const SdGdiImage filled = Picture();
+    // The outline view: the star is no longer filled, and a click inside it picks nothing.
+    Command(SignDocIds::DetailOutline);
+    EXPECT_EQ(0, SignDocSettings::Detail);
+    const SdGdiImage outlines = Picture();
+    EXPECT_NE(filled.at(inside.x, inside.y), outlines.at(inside.x, inside.y));
+    ClickAt(inside);
+    EXPECT_EQ("0000000", Selected());
+    // Back to the normal view: filled and picked again.
+    Command(SignDocIds::DetailNormal);
+    EXPECT_EQ(filled.pixels, Picture().pixels);
+    ClickAt(inside);
+    EXPECT_EQ("0000001", Selected());
 }

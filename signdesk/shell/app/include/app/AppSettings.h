@@ -41,7 +41,8 @@ struct AppSettings {
     float WordSpacing = 40.0f, LineSpacing = 140.0f;
     BYTE DefAlign = 0, DefAutoKerning = 1, DefCustomKerning = 1, DefAutoBLShift = 0;
     int DefReversedLine = 0;
-    BYTE Detail = 2;
+    // "Detail" is read and written here but held as the document's SignDocSettings::Detail,
+    // which the document's detail commands change.
     int Unit = 0, FlatLook = 1, SnapToObject = 1, SnapToCorners = 1, SnapToGuideLines = 1,
         AdvPrinting = 1;
     // "DimensionalLine"
