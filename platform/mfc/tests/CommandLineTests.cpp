@@ -44,6 +44,8 @@ TEST(CommandLineTest, FilesFlagsAndAbsolutePaths) {
         {{"/home/user/a.wtp"}, CCommandLineInfo::FileOpen, "/home/user/a.wtp", TRUE},
         // A path of one part that exists is a file, not a flag: it is opened and told about.
         {{"/tmp"}, CCommandLineInfo::FileOpen, "/tmp", TRUE},
+        // A missing design in the root is still a file: its open is refused with a message.
+        {{"/no-such-design.wtp"}, CCommandLineInfo::FileOpen, "/no-such-design.wtp", TRUE},
         {{"/p", "b.wtp"}, CCommandLineInfo::FilePrint, "b.wtp", TRUE},
         {{"-nologo", "c.wtp"}, CCommandLineInfo::FileOpen, "c.wtp", FALSE},
         {{"/Embedding"}, CCommandLineInfo::FileNothing, "", FALSE},

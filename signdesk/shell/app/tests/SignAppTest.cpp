@@ -368,6 +368,19 @@ TEST_F(SignAppTest, EveryShortcutTheMenuShowsIsAKeyThatRunsItsCommand) {
     Exit();
 }
 
+TEST_F(SignAppTest, TheMenuReachesTheViewsWindowsAndDialogs) {
+    ASSERT_TRUE(Start());
+    const HMENU bar = ::GetMenu(Frame()->m_hWnd);
+    // Commands that open a window of the view: without a menu item no user reaches them.
+    for (UINT id : {32781u /* layers */, 40013u /* sheet size */}) {
+        bool found = false;
+        for (int i = 0; i < ::GetMenuItemCount(bar) && !found; ++i)
+            found = ::GetMenuState(::GetSubMenu(bar, i), id, MF_BYCOMMAND) != UINT(-1);
+        EXPECT_TRUE(found) << id;
+    }
+    Exit();
+}
+
 namespace {
 // A frame whose imports are recorded; "refused" in a name refuses it.
 class DropFrame : public CSignFrame {
