@@ -1457,6 +1457,20 @@ TEST_F(XcbManagedTest, ADialogPlacedAndSizedAfterItShowsIsShownWholeAtOnce) {
     EXPECT_TRUE(PumpUntil([&] { return Same(x.Place(id), RECT{300, 200, 720, 530}); }));
     EXPECT_TRUE(Same(ModelRect(w), RECT{300, 200, 720, 530}));
     EXPECT_TRUE(ScreenShows(w));
+    // Without a sizing frame or a maximise box the window manager offers neither.
+    std::vector<uint32_t> allowed;
+    EXPECT_TRUE(PumpUntil([&] {
+        allowed = x.Property(id, x.Atom("_NET_WM_ALLOWED_ACTIONS"));
+        return !allowed.empty();
+    }));
+    auto offers = [&](const char* action) {
+        return std::find(allowed.begin(), allowed.end(), x.Atom(action)) != allowed.end();
+    };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_MOVE"));
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_RESIZE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
 }
 
 TEST_F(XcbDisplayTest, PartsExposedWhileAStaleSizeWasReportedAreShownAgain) {
