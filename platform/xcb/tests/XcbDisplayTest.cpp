@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "XcbTestSupport.h"
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
@@ -147,20 +148,9 @@ protected:
         UnregisterClassA("XcbProbe", nullptr);
     }
 
-    // Pumps the display and the queue until done() holds or 5 s pass.
     template <class Done>
     bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            SdDisplayPump(20);
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            if (done()) return true;
-        }
-        return false;
+        return xcbtest::PumpUntil(done, limit);
     }
 
     HWND Probe(RECT r, DWORD style = WS_POPUP | WS_VISIBLE) {
@@ -172,21 +162,7 @@ protected:
     }
 
     // The screen's pixels of the rectangle, 0xRRGGBB.
-    std::vector<uint32_t> Screen(RECT r) {
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            probe_,
-            xcb_get_image(probe_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(r.left), int16_t(r.top),
-                          uint16_t(w), uint16_t(h), ~0u),
-            nullptr);
-        std::vector<uint32_t> pixels;
-        if (!reply) return pixels;
-        const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-        for (int i = 0; i < w * h; ++i)
-            pixels.push_back(data[i] & 0xFFFFFF);
-        free(reply);
-        return pixels;
-    }
+    std::vector<uint32_t> Screen(RECT r) { return xcbtest::ReadScreen(probe_, root_, r); }
 
     std::vector<uint32_t> Printed(HWND hwnd) {
         RECT r{};

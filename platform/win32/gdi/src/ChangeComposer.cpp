@@ -115,23 +115,9 @@ void place(HWND hwnd, POINT windowAt, const RECT& clip, std::vector<Placed>& out
         Placed{hwnd, windowAt,
                SIZE{windowRect.right - windowRect.left, windowRect.bottom - windowRect.top},
                clientAt, SIZE{client.right, client.bottom}, clip, surface.get(), isGroupBox(hwnd)});
-    const RECT clientClip{std::max(clip.left, clientAt.x), std::max(clip.top, clientAt.y),
-                          std::min(clip.right, clientAt.x + client.right),
-                          std::min(clip.bottom, clientAt.y + client.bottom)};
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (!(GetWindowLongA(*it, GWL_STYLE) & WS_VISIBLE)) continue;
-        RECT r{};
-        GetWindowRect(*it, &r);
-        const POINT at{clientAt.x + r.left - clientOrigin.x, clientAt.y + r.top - clientOrigin.y};
-        const RECT childClip{std::max(clientClip.left, at.x), std::max(clientClip.top, at.y),
-                             std::min(clientClip.right, at.x + (r.right - r.left)),
-                             std::min(clientClip.bottom, at.y + (r.bottom - r.top))};
-        if (childClip.right > childClip.left && childClip.bottom > childClip.top)
-            place(*it, at, childClip, out);
-    }
+    forVisibleChildren(hwnd, clientAt, clip, [&](HWND child, POINT at, const RECT& childClip) {
+        place(child, at, childClip, out);
+    });
 }
 
 bool hasNonClient(const Placed& p) {

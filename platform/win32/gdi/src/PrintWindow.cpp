@@ -64,7 +64,17 @@ void compose(HWND hwnd, HDC dc, POINT windowAt, const RECT& clip) {
     sdlook::paintNonClient(hwnd, dc, windowAt);
     RestoreDC(dc, saved);
 
-    // Children bottom first, each inside this window's client area.
+    forVisibleChildren(hwnd, clientAt, clip, [&](HWND child, POINT at, const RECT& childClip) {
+        compose(child, dc, at, childClip);
+    });
+}
+
+void forVisibleChildren(HWND hwnd, POINT clientAt, const RECT& clip,
+                        const std::function<void(HWND, POINT, const RECT&)>& visit) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(hwnd, &clientOrigin);
     const RECT clientClip{std::max(clip.left, clientAt.x), std::max(clip.top, clientAt.y),
                           std::min(clip.right, clientAt.x + client.right),
                           std::min(clip.bottom, clientAt.y + client.bottom)};
@@ -80,7 +90,7 @@ void compose(HWND hwnd, HDC dc, POINT windowAt, const RECT& clip) {
                              std::min(clientClip.right, at.x + (r.right - r.left)),
                              std::min(clientClip.bottom, at.y + (r.bottom - r.top))};
         if (childClip.right > childClip.left && childClip.bottom > childClip.top)
-            compose(*it, dc, at, childClip);
+            visit(*it, at, childClip);
     }
 }
 
