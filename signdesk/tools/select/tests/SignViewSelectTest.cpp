@@ -1107,3 +1107,27 @@ TEST_F(SignViewSelectTest, DeleteIsEnabledOnlyWithASelection) {
     EXPECT_EQ(6, doc->m_sheet.GetSize());
     EXPECT_FALSE(enabled());
 }
+
+TEST_F(SignViewSelectTest, TheFieldsShowLengthsToThousandthsOfAMillimetre) {
+    Command(SelectToolIds::Select);
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(nullptr, bar);
+    ClickAt(Middle(6));
+    struct Case {
+        UINT id;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{1500, "153.2494", "153.249"}, {1501, "80.0006", "80.001"},
+                 {1502, "71.04523", "71.045"},  {1503, "40.12345", "40.123"},
+                 {1554, "1.23456", "1.235"},    {1555, "12", "12"}};
+    for (const Case& c : cases) {
+        CWnd* field = bar->GetDlgItem(int(c.id));
+        ASSERT_NE(nullptr, field) << c.id;
+        field->SetFocus();
+        field->SetWindowText(c.typed);
+        sdtest::PressKey(VK_RETURN);
+        CString text;
+        field->GetWindowText(text);
+        EXPECT_STREQ(c.shown, LPCSTR(text)) << c.id;
+    }
+}
