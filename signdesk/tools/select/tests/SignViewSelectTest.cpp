@@ -1053,8 +1053,22 @@ TEST_F(SignViewSelectTest, ThePalettesPicksRecolourAndWidenTheSelectionOneStepEa
     const std::vector<BYTE> before = StoredBytes();
     steps = doc->GetStepCount();
 
-    // Left: the fill of every selected object; the outline stays.
+    // Pixels of the letter's box in a colour.
+    auto count = [&](COLORREF colour) {
+        const SdGdiImage picture = Picture();
+        const floatBBox& b = *letter->GetBBox();
+        const CPoint a = At(b.left, b.top), z = At(b.right, b.bottom);
+        int n = 0;
+        for (int y = std::max(0, a.y); y < std::min(picture.height, z.y); ++y)
+            for (int x = std::max(0, a.x); x < std::min(picture.width, z.x); ++x)
+                n += picture.at(x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(0, count(red));
+
+    // Left: the fill of every selected object, seen on the view; the outline stays.
     pick(0, false);
+    EXPECT_GT(count(red), 20);
     EXPECT_EQ("Color change", LastStep());
     EXPECT_EQ(steps + 1, doc->GetStepCount());
     EXPECT_EQ(red, letter->GetColor());
@@ -1100,10 +1114,20 @@ TEST_F(SignViewSelectTest, DeleteIsEnabledOnlyWithASelection) {
         EXPECT_TRUE(frame->OnCmdMsg(SelectIds::Delete, CN_UPDATE_COMMAND_UI, &probe, nullptr));
         return probe.enabled;
     };
+    // Nothing selected: disabled, and the Delete key records nothing.
     EXPECT_FALSE(enabled());
+    const int steps = doc->GetStepCount();
+    view->SetFocus();
+    sdtest::PressKey(VK_DELETE);
+    sdtest::PumpInput();
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(7, doc->m_sheet.GetSize());
     ClickAt(Middle(6));
     EXPECT_TRUE(enabled());
-    Command(SelectIds::Delete);
+    view->SetFocus();
+    sdtest::PressKey(VK_DELETE);
+    sdtest::PumpInput();
+    EXPECT_EQ("Delete", LastStep());
     EXPECT_EQ(6, doc->m_sheet.GetSize());
     EXPECT_FALSE(enabled());
 }
