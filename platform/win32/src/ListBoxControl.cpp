@@ -1,5 +1,7 @@
 // The "ListBox" class: single, multiple and extended selection; notifications only with
 // LBS_NOTIFY, and only for what the user did (never for messages that set the selection).
+// With WS_VSCROLL the window's own vertical bar follows the top index; without
+// LBS_DISABLENOSCROLL it hides while every item fits.
 
 #include <algorithm>
 
@@ -11,12 +13,16 @@ namespace sdctl {
 namespace {
 
 constexpr int defaultItemHeight = 16;
+constexpr int wheelDelta = 120;
+constexpr int wheelLines = 3;
 
 struct ListBoxState {
     ListItems list;
     int top = 0;
     int itemHeight = defaultItemHeight;
     HFONT font = nullptr;
+    bool scrollBar = false; // created with WS_VSCROLL (the style bit itself comes and goes)
+    int wheel = 0;          // wheel turns not yet a whole notch
 };
 
 bool multiple(HWND hwnd) {
@@ -46,6 +52,80 @@ void userSelect(HWND hwnd, ListBoxState& s, int index) {
     s.list.current = index;
     InvalidateRect(hwnd, nullptr, FALSE);
     notify(hwnd, LBN_SELCHANGE);
+}
+
+// Whole rows the client area shows (at least one).
+int visibleRows(HWND hwnd, const ListBoxState& s) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return std::max(1, int(client.bottom - client.top) / std::max(1, s.itemHeight));
+}
+
+int lastTop(HWND hwnd, const ListBoxState& s) {
+    return std::max(0, s.list.count() - visibleRows(hwnd, s));
+}
+
+// The bar shows the top index in items - rows positions, a page being the rows shown.
+// Showing or hiding it changes the client width and comes back here through WM_SIZE.
+void updateScrollBar(HWND hwnd, ListBoxState& s) {
+    s.top = std::clamp(s.top, 0, lastTop(hwnd, s));
+    if (!s.scrollBar) return;
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (styleOf(hwnd) & LBS_DISABLENOSCROLL) info.fMask |= SIF_DISABLENOSCROLL;
+    info.nMax = std::max(0, s.list.count() - 1);
+    info.nPage = UINT(visibleRows(hwnd, s));
+    info.nPos = s.top;
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+void setTop(HWND hwnd, ListBoxState& s, int top) {
+    const int before = s.top;
+    s.top = top;
+    updateScrollBar(hwnd, s);
+    if (s.top != before) InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Scrolls the least that shows the item whole.
+void showItem(HWND hwnd, ListBoxState& s, int index) {
+    if (index < 0 || index >= s.list.count()) return;
+    const int rows = visibleRows(hwnd, s);
+    if (index < s.top)
+        setTop(hwnd, s, index);
+    else if (index >= s.top + rows)
+        setTop(hwnd, s, index - rows + 1);
+}
+
+void scroll(HWND hwnd, ListBoxState& s, WORD code) {
+    const int rows = visibleRows(hwnd, s);
+    switch (code) {
+    case SB_LINEUP:
+        setTop(hwnd, s, s.top - 1);
+        break;
+    case SB_LINEDOWN:
+        setTop(hwnd, s, s.top + 1);
+        break;
+    case SB_PAGEUP:
+        setTop(hwnd, s, s.top - rows);
+        break;
+    case SB_PAGEDOWN:
+        setTop(hwnd, s, s.top + rows);
+        break;
+    case SB_TOP:
+        setTop(hwnd, s, 0);
+        break;
+    case SB_BOTTOM:
+        setTop(hwnd, s, lastTop(hwnd, s));
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The 32-bit track position: the message's word holds only 16 bits of it.
+        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (s.scrollBar && GetScrollInfo(hwnd, SB_VERT, &info)) setTop(hwnd, s, info.nTrackPos);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 int itemAt(const ListBoxState& s, LPARAM lParam) {
@@ -87,7 +167,9 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         DWORD style = cs ? DWORD(cs->style) : 0;
         s->list.sorted = style & LBS_SORT;
-        s->list.hasStrings = !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+        s->list.hasStrings =
+            !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+        s->scrollBar = style & WS_VSCROLL;
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     ListBoxState* s = stateOf<ListBoxState>(hwnd);
@@ -100,6 +182,20 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         detachState<ListBoxState>(hwnd);
         return 0;
+    case WM_CREATE:
+    case WM_SIZE:
+        updateScrollBar(hwnd, *s);
+        return 0;
+    case WM_VSCROLL:
+        scroll(hwnd, *s, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        s->wheel += SHORT(HIWORD(wParam));
+        const int notches = s->wheel / wheelDelta;
+        s->wheel %= wheelDelta;
+        setTop(hwnd, *s, s->top - notches * std::min(wheelLines, visibleRows(hwnd, *s)));
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
@@ -124,6 +220,7 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         int n = list.count();
         if (n == 0) return 0;
         int at = list.current;
+        const int page = std::max(1, visibleRows(hwnd, *s) - 1);
         switch (wParam) {
         case VK_UP:
             at = at <= 0 ? 0 : at - 1;
@@ -137,28 +234,45 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case VK_END:
             at = n - 1;
             break;
+        case VK_PRIOR:
+            at = std::max(0, at - page);
+            break;
+        case VK_NEXT:
+            at = std::min(n - 1, std::max(0, at + page));
+            break;
         default:
             return 0;
         }
         userSelect(hwnd, *s, at);
+        showItem(hwnd, *s, list.current);
         return 0;
     }
     case WM_CHAR: {
         if (wParam < 0x20 || !list.hasStrings) return 0;
-        int at = list.find(list.current, reinterpret_cast<LPARAM>(std::string(1, char(wParam)).c_str()), false);
-        if (at >= 0) userSelect(hwnd, *s, at);
+        int at = list.find(list.current,
+                           reinterpret_cast<LPARAM>(std::string(1, char(wParam)).c_str()), false);
+        if (at >= 0) {
+            userSelect(hwnd, *s, at);
+            showItem(hwnd, *s, at);
+        }
         return 0;
     }
     case LB_ADDSTRING:
-        return list.add(lParam);
-    case LB_INSERTSTRING:
-        return list.insert(LONG_PTR(int(wParam)), lParam);
+    case LB_INSERTSTRING: {
+        const int at =
+            msg == LB_ADDSTRING ? list.add(lParam) : list.insert(LONG_PTR(int(wParam)), lParam);
+        if (at >= 0) updateScrollBar(hwnd, *s);
+        return at;
+    }
     case LB_DELETESTRING:
-        return list.remove(wParam) < 0 ? LB_ERR : list.count();
+        if (list.remove(wParam) < 0) return LB_ERR;
+        updateScrollBar(hwnd, *s);
+        return list.count();
     case LB_RESETCONTENT:
         list.items.clear();
         list.current = -1;
         s->top = 0;
+        updateScrollBar(hwnd, *s);
         return 0;
     case LB_GETCOUNT:
         return list.count();
@@ -177,6 +291,7 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return LONG_PTR(int(wParam)) == -1 ? 0 : LB_ERR;
         }
         list.current = int(wParam);
+        showItem(hwnd, *s, list.current);
         return list.current;
     case LB_GETCURSEL:
         return list.current;
@@ -198,7 +313,8 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return multiple(hwnd) ? list.items[wParam].selected : int(wParam) == list.current;
     case LB_GETSELCOUNT:
         if (!multiple(hwnd)) return LB_ERR;
-        return std::count_if(list.items.begin(), list.items.end(), [](const ListItem& i) { return i.selected; });
+        return std::count_if(list.items.begin(), list.items.end(),
+                             [](const ListItem& i) { return i.selected; });
     case LB_GETSELITEMS: {
         if (!multiple(hwnd)) return LB_ERR;
         auto* out = reinterpret_cast<int*>(lParam);
@@ -213,18 +329,22 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_SELECTSTRING: {
         if (multiple(hwnd)) return LB_ERR;
         int at = list.find(LONG_PTR(int(wParam)), lParam, false);
-        if (at >= 0) list.current = at;
+        if (at >= 0) {
+            list.current = at;
+            showItem(hwnd, *s, at);
+        }
         return at;
     }
     case LB_GETTOPINDEX:
         return s->top;
     case LB_SETTOPINDEX:
         if (!list.valid(wParam) && wParam != 0) return LB_ERR;
-        s->top = int(wParam);
+        setTop(hwnd, *s, int(wParam));
         return 0;
     case LB_SETCARETINDEX:
         if (!list.valid(wParam)) return LB_ERR;
         list.current = int(wParam);
+        showItem(hwnd, *s, list.current);
         return 0;
     case LB_GETCARETINDEX:
         return list.current < 0 ? 0 : list.current;
@@ -233,6 +353,7 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_SETITEMHEIGHT:
         if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
         s->itemHeight = LOWORD(lParam);
+        updateScrollBar(hwnd, *s);
         return 0;
     case LB_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);

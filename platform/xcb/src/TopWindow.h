@@ -25,12 +25,13 @@ struct TopWindow {
     const uint32_t* shown = nullptr;
     int shownW = 0, shownH = 0;
     bool mapped = false;
-    std::string title;          // as last given to the window manager
-    bool iconic = false;        // minimised in the model, asked of the window manager
-    HWND owner = nullptr;       // gets the X focus back when this window goes (no window manager)
-    bool managed = false;       // the window manager's (not override-redirect)
-    bool modal = false;         // said to be modal in _NET_WM_STATE
-    bool maximized = false;     // as last asked of the window manager or told by it
+    bool putWhole = false;  // parts went unshown (exposed at another size): next present puts all
+    std::string title;      // as last given to the window manager
+    bool iconic = false;    // minimised in the model, asked of the window manager
+    HWND owner = nullptr;   // gets the X focus back when this window goes (no window manager)
+    bool managed = false;   // the window manager's (not override-redirect)
+    bool modal = false;     // said to be modal in _NET_WM_STATE
+    bool maximized = false; // as last asked of the window manager or told by it
     POINT minSize{}, maxSize{}; // the size hints last given
     // The picture shared with the server (MIT-SHM), when it allows.
     xcb_shm_seg_t segment = 0;

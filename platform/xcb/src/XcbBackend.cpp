@@ -328,6 +328,11 @@ private:
         const int w = top.rect.right - top.rect.left, h = top.rect.bottom - top.rect.top;
         if (w <= 0 || h <= 0 || !picture(top, w, h)) return;
         if (!SdComposeWindowChanges(hwnd, top.dc, changed_)) return;
+        if (top.putWhole) {
+            top.putWhole = false;
+            put(top, RECT{0, 0, w, h});
+            return;
+        }
         const DWORD size = GetRegionData(changed_, 0, nullptr);
         if (size <= sizeof(RGNDATAHEADER)) return;
         regionData_.resize(size);
@@ -421,8 +426,12 @@ private:
     void put(TopWindow& top, RECT r) {
         const int w = top.rect.right - top.rect.left;
         const int h = top.rect.bottom - top.rect.top;
-        // A size the user just gave is shown with the next picture.
-        if (!top.shown || top.shownW != w || top.shownH != h) return;
+        // A size the user just gave is shown with the next picture, whole: what the server
+        // cleared meanwhile has no other way back.
+        if (!top.shown || top.shownW != w || top.shownH != h) {
+            top.putWhole = true;
+            return;
+        }
         r.left = std::max<LONG>(r.left, 0);
         r.top = std::max<LONG>(r.top, 0);
         r.right = std::min<LONG>(r.right, w);
@@ -689,8 +698,8 @@ private:
     std::unique_ptr<XcbClipboard> clipboard_;
     std::unique_ptr<XdndTarget> xdnd_;
     std::unique_ptr<XcbTopWindows> windows_;
-    xcb_window_t grabbed_ = 0;         // the window grabbing the pointer (capture, menus)
-    xcb_window_t keyboardGrabbed_ = 0; // the window grabbing the keyboard for the menus
+    xcb_window_t grabbed_ = 0;                 // the window grabbing the pointer (capture, menus)
+    xcb_window_t keyboardGrabbed_ = 0;         // the window grabbing the keyboard for the menus
     HRGN changed_ = CreateRectRgn(0, 0, 0, 0); // what the composer changed in a present
     std::vector<char> regionData_;
     std::vector<uint32_t> strip_; // rows of a rectangle for put_image

@@ -137,15 +137,42 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
         }
         top.maximized = IsZoomed(hwnd);
         writeState(top);
-        if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {
-            const uint32_t hints[5] = {2, 0, 0, 0, 0}; // decorations: none
-            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, motifHints_, motifHints_, 32,
-                                5, hints);
-        }
+        writeMotifHints(top, style);
         writeSizeHints(hwnd, top, true);
     }
     setTitle(hwnd, top);
     return top;
+}
+
+void XcbTopWindows::writeMotifHints(const TopWindow& top, DWORD style) {
+    // flags, functions, decorations, input mode, status
+    uint32_t hints[5] = {2, 0, 0, 0, 0}; // captionless pop-up: no decorations
+    if (!(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION) {
+        enum : uint32_t { fnResize = 2, fnMove = 4, fnMinimize = 8, fnMaximize = 16, fnClose = 32 };
+        enum : uint32_t { dBorder = 2, dResize = 4, dTitle = 8, dMenu = 16, dMin = 32, dMax = 64 };
+        uint32_t functions = fnMove, decorations = dBorder | dTitle;
+        if (style & WS_THICKFRAME) {
+            functions |= fnResize;
+            decorations |= dResize;
+        }
+        if (style & WS_SYSMENU) {
+            functions |= fnClose;
+            decorations |= dMenu;
+        }
+        if (style & WS_MINIMIZEBOX) {
+            functions |= fnMinimize;
+            decorations |= dMin;
+        }
+        if (style & WS_MAXIMIZEBOX) {
+            functions |= fnMaximize;
+            decorations |= dMax;
+        }
+        hints[0] = 1 | 2;
+        hints[1] = functions;
+        hints[2] = decorations;
+    }
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, motifHints_, motifHints_, 32, 5,
+                        hints);
 }
 
 void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {

@@ -44,6 +44,10 @@ private:
     // WM_NORMAL_HINTS: the place and size given, the least and largest sizes of
     // WM_GETMINMAXINFO; written again only when those change.
     void writeSizeHints(HWND hwnd, TopWindow& top, bool always);
+    // _MOTIF_WM_HINTS: the frame's buttons and what the user may do (move, resize,
+    // minimise, maximise, close) as the window's style has them; no frame for a captionless
+    // pop-up.
+    void writeMotifHints(const TopWindow& top, DWORD style);
     // _NET_WM_STATE before the window is mapped; a request to the window manager after.
     void writeState(const TopWindow& top);
     void askMaximized(const TopWindow& top, bool maximized);

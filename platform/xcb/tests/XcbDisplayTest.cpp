@@ -1441,3 +1441,96 @@ TEST(XcbLostDisplayTest, ALostConnectionRunsTheAutosaveCommandAndExitsWith4) {
 }
 
 } // namespace
+
+TEST_F(XcbManagedTest, ADialogPlacedAndSizedAfterItShowsIsShownWholeAtOnce) {
+    // As a sheet does: shown small where it was made, then sized and centred at once.
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    HWND w = CreateWindowExA(WS_EX_DLGMODALFRAME, "XcbProbe", "Options", style, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+    UpdateWindow(w);
+    SdDisplayPump(0);
+    SetWindowPos(w, nullptr, 300, 200, 420, 330, SWP_NOZORDER);
+    UpdateWindow(w);
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    EXPECT_TRUE(PumpUntil([&] { return Same(x.Place(id), RECT{300, 200, 720, 530}); }));
+    EXPECT_TRUE(Same(ModelRect(w), RECT{300, 200, 720, 530}));
+    EXPECT_TRUE(ScreenShows(w));
+    // Without a sizing frame or a maximise box the window manager offers neither.
+    std::vector<uint32_t> allowed;
+    EXPECT_TRUE(PumpUntil([&] {
+        allowed = x.Property(id, x.Atom("_NET_WM_ALLOWED_ACTIONS"));
+        return !allowed.empty();
+    }));
+    auto offers = [&](const char* action) {
+        return std::find(allowed.begin(), allowed.end(), x.Atom(action)) != allowed.end();
+    };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_MOVE"));
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_RESIZE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
+}
+
+TEST_F(XcbDisplayTest, PartsExposedWhileAStaleSizeWasReportedAreShownAgain) {
+    HWND w = Probe(RECT{100, 100, 400, 300});
+    Paint(w, RECT{0, 0, 300, 200}, RGB(0, 160, 0));
+    ASSERT_TRUE(ScreenShows(w));
+    auto* at = xcb_translate_coordinates_reply(
+        probe_, xcb_translate_coordinates(probe_, root_, root_, 150, 150), nullptr);
+    ASSERT_TRUE(at);
+    const xcb_window_t id = at->child;
+    free(at);
+    // As a window manager may: a size already gone, the server clearing the window, then
+    // the size that holds, all in one round.
+    auto configure = [&](int width, int height) {
+        xcb_configure_notify_event_t e{};
+        e.response_type = XCB_CONFIGURE_NOTIFY;
+        e.event = e.window = id;
+        e.x = 100;
+        e.y = 100;
+        e.width = uint16_t(width);
+        e.height = uint16_t(height);
+        xcb_send_event(probe_, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+    };
+    configure(200, 150);
+    xcb_clear_area(probe_, 1, id, 0, 0, 0, 0);
+    configure(300, 200);
+    xcb_flush(probe_);
+    EXPECT_TRUE(ScreenShows(w));
+    EXPECT_TRUE(Same(ModelRect(w), RECT{100, 100, 400, 300}));
+}
+
+TEST_F(XcbDisplayTest, TheFramesButtonsFollowTheWindowsStyle) {
+    XcbWindowState x(probe_, root_);
+    auto hintsAt = [&](int px, int py) {
+        auto* at = xcb_translate_coordinates_reply(
+            probe_, xcb_translate_coordinates(probe_, root_, root_, int16_t(px), int16_t(py)),
+            nullptr);
+        const xcb_window_t id = at ? at->child : 0;
+        free(at);
+        return x.Property(id, x.Atom("_MOTIF_WM_HINTS"));
+    };
+    struct Case {
+        DWORD style;
+        std::vector<uint32_t> hints; // flags, functions, decorations, input, status
+    } cases[] = {
+        // move, resize, minimise, maximise, close; border, resize handles, title, menu, buttons
+        {WS_OVERLAPPEDWINDOW, {3, 2 | 4 | 8 | 16 | 32, 2 | 4 | 8 | 16 | 32 | 64, 0, 0}},
+        // a modal dialog: moved and closed, nothing more
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, {3, 4 | 32, 2 | 8 | 16, 0, 0}},
+        // sized, no system menu
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, {3, 2 | 4, 2 | 4 | 8, 0, 0}},
+        {WS_POPUP | WS_BORDER, {2, 0, 0, 0, 0}},
+    };
+    int left = 0;
+    for (const Case& c : cases) {
+        HWND w = Probe(RECT{left, 0, left + 150, 100}, c.style | WS_VISIBLE);
+        SdDisplayPump(0);
+        EXPECT_EQ(hintsAt(left + 75, 50), c.hints) << std::hex << c.style;
+        DestroyWindow(w);
+        left += 200;
+    }
+}

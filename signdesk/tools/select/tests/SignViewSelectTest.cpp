@@ -181,6 +181,19 @@ TEST_F(SignViewSelectTest, TheToolCommandsStartTheirTools) {
     EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
 }
 
+TEST_F(SignViewSelectTest, TheToolsBarsArrowStartsTheSelectionToolAndDeletesNothing) {
+    ClickAt(Middle(6));
+    Command(SelectToolIds::Transform);
+    ASSERT_EQ(RUNTIME_CLASS(TransformMode), view->mode->GetRuntimeClass());
+    const int steps = doc->GetStepCount();
+    frame->SendMessage(WM_COMMAND, frame->signToolBar.GetItemID(0));
+    sdtest::PumpInput();
+    EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
+    EXPECT_EQ(7, doc->m_sheet.GetSize());
+    EXPECT_EQ("0000001", Selected());
+    EXPECT_EQ(steps, doc->GetStepCount());
+}
+
 TEST_F(SignViewSelectTest, ClicksBandsAndTheStatusOnTheSampleDesign) {
     Command(SelectToolIds::Select);
     // The panel (0), the lettering (1-5) on it, the star (6): a click inside a filled shape
