@@ -8,7 +8,9 @@
 #include <numbers>
 #include <vector>
 
+#include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignFrame.h>
 #include <app/ModeToolBar.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
@@ -30,6 +32,7 @@
 #include <mfc/CPropertySheet.h>
 #include <mfc/CWinApp.h>
 #include <model/CClippedObj.h>
+#include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
 #include <model/ViewHooks.h>
@@ -74,6 +77,9 @@ ON_UPDATE_COMMAND_UI(SelectIds::BreakApart, OnUpdateAllPaths)
 ON_COMMAND(SelectIds::Simplify, OnSimplify)
 ON_UPDATE_COMMAND_UI(SelectIds::Simplify, OnUpdateAllPaths)
 ON_COMMAND(SelectIds::Delete, OnDelete)
+ON_UPDATE_COMMAND_UI(SelectIds::Delete, OnUpdateHasSelection)
+ON_COMMAND(ID_COLORS_CHANGED, OnColorsChanged)
+ON_COMMAND(ID_WIDTH_CHANGED, OnWidthChanged)
 ON_COMMAND(SelectIds::Duplicate, OnDuplicate)
 ON_UPDATE_COMMAND_UI(SelectIds::Duplicate, OnUpdateHasSelection)
 ON_COMMAND_RANGE(SelectIds::WeldFirst, SelectIds::WeldLast, OnWeld)
@@ -1045,6 +1051,44 @@ void SelectMode::OnDelete() {
     CSignDoc* doc = Doc();
     if (doc->m_sheet.UpdateSelection()) doc->DeleteSelection();
     Finish("Delete");
+}
+
+void SelectMode::ApplyToSelected(const char* step, void (*apply)(CSignObj*)) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || doc->m_sheet.UpdateSelection() == 0) return;
+    CObjTreeIterator it(&doc->m_sheet);
+    for (it.First(); !it.IsDone(); it.Next()) {
+        CSignObj* obj = it.Current();
+        if (obj == nullptr || !obj->m_bSelected) continue;
+        apply(obj);
+        obj->UpdateStamp();
+    }
+    doc->UpdateSelectedObjects();
+    doc->RecordStep(step);
+}
+
+void SelectMode::OnColorsChanged() {
+    CSignFrame* frame = view ? DYNAMIC_DOWNCAST(CSignFrame, view->GetParentFrame()) : nullptr;
+    if (frame == nullptr) return;
+    const BOOL fill = frame->paletteBar.fillChanged, outline = frame->paletteBar.outlineChanged;
+    if (!fill && !outline) return;
+    if (fill && outline)
+        ApplyToSelected("Color change", [](CSignObj* obj) {
+            obj->SetColor(Settings().DefaultFillColor);
+            obj->SetOutlineColor(Settings().DefaultOutlineColor);
+        });
+    else if (fill)
+        ApplyToSelected("Color change",
+                        [](CSignObj* obj) { obj->SetColor(Settings().DefaultFillColor); });
+    else
+        ApplyToSelected("Color change", [](CSignObj* obj) {
+            obj->SetOutlineColor(Settings().DefaultOutlineColor);
+        });
+}
+
+void SelectMode::OnWidthChanged() {
+    ApplyToSelected("Width change",
+                    [](CSignObj* obj) { obj->m_fOutlineWidth = Settings().DefaultWidth; });
 }
 
 void SelectMode::OnDuplicate() {

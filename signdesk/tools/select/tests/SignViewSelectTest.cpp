@@ -1033,3 +1033,138 @@ TEST_F(SignViewSelectTest, TheDetailCommandsChangeWhatIsShownAndPicked) {
     ClickAt(inside);
     EXPECT_EQ("0000001", Selected());
 }
+
+TEST_F(SignViewSelectTest, ThePalettesPicksRecolourAndWidenTheSelectionOneStepEach) {
+    Command(SelectToolIds::Select);
+    CPaletteBar& bar = frame->paletteBar;
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    bar.SetColors({red, blue});
+    sdtest::PumpInput();
+    auto pick = [&](int index, bool right) {
+        const int cell = bar.cellSize;
+        sdtest::Click(bar.grid.m_hWnd, index * cell + cell / 2, cell / 2, right);
+        sdtest::PumpInput();
+    };
+    CSignObj* letter = doc->m_sheet.GetObj(2);
+    CSignObj* star = doc->m_sheet.GetObj(6);
+    CSignObj* other = doc->m_sheet.GetObj(3);
+    const COLORREF otherFill = other->GetColor(), otherOutline = other->m_clrOutline;
+    const float otherWidth = other->m_fOutlineWidth;
+    const COLORREF starOutline = star->m_clrOutline;
+
+    // Nothing selected: the pick sets the default only, records nothing.
+    const std::vector<BYTE> plain = StoredBytes();
+    int steps = doc->GetStepCount();
+    pick(1, false);
+    EXPECT_EQ(blue, Settings().DefaultFillColor);
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(plain, StoredBytes());
+
+    ClickAt(Middle(2));
+    ClickAt(Middle(6), true);
+    ASSERT_EQ("0010001", Selected());
+    const std::vector<BYTE> before = StoredBytes();
+    steps = doc->GetStepCount();
+
+    // Pixels of the letter's box in a colour.
+    auto count = [&](COLORREF colour) {
+        const SdGdiImage picture = Picture();
+        const floatBBox& b = *letter->GetBBox();
+        const CPoint a = At(b.left, b.top), z = At(b.right, b.bottom);
+        int n = 0;
+        for (int y = std::max(0, a.y); y < std::min(picture.height, z.y); ++y)
+            for (int x = std::max(0, a.x); x < std::min(picture.width, z.x); ++x)
+                n += picture.at(x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(0, count(red));
+
+    // Left: the fill of every selected object, seen on the view; the outline stays.
+    pick(0, false);
+    EXPECT_GT(count(red), 20);
+    EXPECT_EQ("Color change", LastStep());
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    EXPECT_EQ(red, letter->GetColor());
+    EXPECT_EQ(red, star->GetColor());
+    EXPECT_EQ(starOutline, star->m_clrOutline);
+    // Right: the outline; the fill stays.
+    pick(1, true);
+    EXPECT_EQ("Color change", LastStep());
+    EXPECT_EQ(steps + 2, doc->GetStepCount());
+    EXPECT_EQ(blue, letter->m_clrOutline);
+    EXPECT_EQ(blue, star->m_clrOutline);
+    EXPECT_EQ(red, star->GetColor());
+    // The width typed into the bar's field.
+    bar.widthField.SetFocus();
+    bar.widthField.SetWindowText("0.5");
+    sdtest::PressKey(VK_RETURN);
+    sdtest::PumpInput();
+    EXPECT_EQ("Width change", LastStep());
+    EXPECT_EQ(steps + 3, doc->GetStepCount());
+    EXPECT_FLOAT_EQ(0.5f, letter->m_fOutlineWidth);
+    EXPECT_FLOAT_EQ(0.5f, star->m_fOutlineWidth);
+    // The unselected letter kept all.
+    EXPECT_EQ(otherFill, other->GetColor());
+    EXPECT_EQ(otherOutline, other->m_clrOutline);
+    EXPECT_EQ(otherWidth, other->m_fOutlineWidth);
+    // The new colour is stored and drawn; three undos give the stored bytes back.
+    EXPECT_NE(before, StoredBytes());
+    for (int i = 0; i < 3; ++i)
+        Command(ID_EDIT_UNDO);
+    EXPECT_EQ(before, StoredBytes());
+}
+
+TEST_F(SignViewSelectTest, DeleteIsEnabledOnlyWithASelection) {
+    class Probe : public CCmdUI {
+    public:
+        explicit Probe(UINT id) { m_nID = id; }
+        void Enable(BOOL on = TRUE) override { enabled = on; }
+        BOOL enabled = TRUE;
+    };
+    Command(SelectToolIds::Select);
+    auto enabled = [&] {
+        Probe probe(SelectIds::Delete);
+        EXPECT_TRUE(frame->OnCmdMsg(SelectIds::Delete, CN_UPDATE_COMMAND_UI, &probe, nullptr));
+        return probe.enabled;
+    };
+    // Nothing selected: disabled, and the Delete key records nothing.
+    EXPECT_FALSE(enabled());
+    const int steps = doc->GetStepCount();
+    view->SetFocus();
+    sdtest::PressKey(VK_DELETE);
+    sdtest::PumpInput();
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(7, doc->m_sheet.GetSize());
+    ClickAt(Middle(6));
+    EXPECT_TRUE(enabled());
+    view->SetFocus();
+    sdtest::PressKey(VK_DELETE);
+    sdtest::PumpInput();
+    EXPECT_EQ("Delete", LastStep());
+    EXPECT_EQ(6, doc->m_sheet.GetSize());
+    EXPECT_FALSE(enabled());
+}
+
+TEST_F(SignViewSelectTest, TheFieldsShowLengthsToThousandthsOfAMillimetre) {
+    Command(SelectToolIds::Select);
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(nullptr, bar);
+    ClickAt(Middle(6));
+    struct Case {
+        UINT id;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{1500, "153.2494", "153.249"}, {1501, "80.0006", "80.001"},
+                 {1502, "71.04523", "71.045"},  {1503, "40.12345", "40.123"},
+                 {1554, "1.23456", "1.235"},    {1555, "12", "12"}};
+    for (const Case& c : cases) {
+        CWnd* field = bar->GetDlgItem(int(c.id));
+        ASSERT_NE(nullptr, field) << c.id;
+        field->SetFocus();
+        field->SetWindowText(c.typed);
+        sdtest::PressKey(VK_RETURN);
+        CString text;
+        field->GetWindowText(text);
+        EXPECT_STREQ(c.shown, LPCSTR(text)) << c.id;
+    }
+}

@@ -157,6 +157,11 @@ protected:
     void OnSimplify();
     void OnDelete();
     void OnDuplicate();
+    // The palette bar's picks: the default fill and/or outline colour, or the default width,
+    // onto every selected object of the tree, as one step. Nothing selected: no step.
+    void OnColorsChanged();
+    void OnWidthChanged();
+    void ApplyToSelected(const char* step, void (*apply)(CSignObj*));
     void OnWeld(UINT id);
     void OnDeskewTool();
     void OnMultiplicate();
