@@ -6,6 +6,7 @@
 
 #include <doc/SignDocSettings.h>
 #include <mfc/CWinApp.h>
+#include <model/ViewColors.h>
 #include <settings/NumericText.h>
 #include <shell/ProfileSettings.h>
 #include <win32/ProfileTransaction.h>
@@ -26,6 +27,9 @@ void readInt(const char* section, const char* key, int& value) {
 }
 void readColor(const char* key, COLORREF& value) {
     value = COLORREF(profileInt(kSettings, key, int(value)));
+}
+void readSwitch(const char* key, BOOL& value) {
+    value = profileInt(kSettings, key, value ? 1 : 0) != 0 ? TRUE : FALSE;
 }
 void readByte(const char* section, const char* key, BYTE& value) {
     value = BYTE(profileInt(section, key, value));
@@ -95,10 +99,12 @@ void AppSettings::ReadFirstSettings() {
     readFloat(kSettings, "NudgeSmall", NudgeSmall);
     readFloat(kSettings, "NudgeLarge", NudgeLarge);
     readInt(kSettings, "DefaultLayer", DefaultLayer);
-    readColor("LineColor", LineColor);
-    readColor("CurveColor", CurveColor);
-    readColor("SelectionColor", SelectionColor);
-    readColor("TraceBGColor", TraceBGColor);
+    // The display colours are the document's and the model's, which paint with them.
+    ViewColors& colors = GetViewColors();
+    readColor("LineColor", colors.LineColor);
+    readColor("CurveColor", colors.CurveColor);
+    readColor("SelectionColor", SignDocSettings::SelectionColor);
+    readColor("TraceBGColor", colors.TraceBGColor);
     readInt(kSettings, "AutoSave", AutoSave);
     readInt(kSettings, "CutPenStyle", CutPenStyle);
     readColor("CutPenColor", CutPenColor);
@@ -134,9 +140,10 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     }
     readInt(kSettings, "Unit", Unit);
     readInt(kSettings, "FlatLook", FlatLook);
-    readInt(kSettings, "SnapToObject", SnapToObject);
-    readInt(kSettings, "SnapToCorners", SnapToCorners);
-    readInt(kSettings, "SnapToGuideLines", SnapToGuideLines);
+    // The snap switches are the document's, which its snapping reads.
+    readSwitch("SnapToObject", SignDocSettings::SnapToObject);
+    readSwitch("SnapToCorners", SignDocSettings::SnapToCorners);
+    readSwitch("SnapToGuideLines", SignDocSettings::SnapToGuideLines);
     readInt(kSettings, "AdvPrinting", AdvPrinting);
     // Held as a float, stored as an integer.
     ArrowSize = float(profileInt(kDim, "ArrowSize", int(ArrowSize)));
@@ -187,10 +194,11 @@ void AppSettings::Write() const {
     writeFloat(t, kSettings, "NudgeSmall", NudgeSmall);
     writeFloat(t, kSettings, "NudgeLarge", NudgeLarge);
     writeInt(t, kSettings, "DefaultLayer", DefaultLayer);
-    writeInt(t, kSettings, "LineColor", int(LineColor));
-    writeInt(t, kSettings, "CurveColor", int(CurveColor));
-    writeInt(t, kSettings, "SelectionColor", int(SelectionColor));
-    writeInt(t, kSettings, "TraceBGColor", int(TraceBGColor));
+    const ViewColors& colors = GetViewColors();
+    writeInt(t, kSettings, "LineColor", int(colors.LineColor));
+    writeInt(t, kSettings, "CurveColor", int(colors.CurveColor));
+    writeInt(t, kSettings, "SelectionColor", int(SignDocSettings::SelectionColor));
+    writeInt(t, kSettings, "TraceBGColor", int(colors.TraceBGColor));
     writeInt(t, kSettings, "AutoSave", AutoSave);
     writeInt(t, kSettings, "CutPenStyle", CutPenStyle);
     writeInt(t, kSettings, "CutPenColor", int(CutPenColor));
@@ -216,9 +224,9 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "Detail", SignDocSettings::Detail);
     writeInt(t, kSettings, "Unit", Unit);
     writeInt(t, kSettings, "FlatLook", FlatLook);
-    writeInt(t, kSettings, "SnapToObject", SnapToObject);
-    writeInt(t, kSettings, "SnapToCorners", SnapToCorners);
-    writeInt(t, kSettings, "SnapToGuideLines", SnapToGuideLines);
+    writeInt(t, kSettings, "SnapToObject", SignDocSettings::SnapToObject ? 1 : 0);
+    writeInt(t, kSettings, "SnapToCorners", SignDocSettings::SnapToCorners ? 1 : 0);
+    writeInt(t, kSettings, "SnapToGuideLines", SignDocSettings::SnapToGuideLines ? 1 : 0);
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
     writeFloat(t, kSettings, "CropMarkWidth", CropMarkWidth);
     writeFloat(t, kSettings, "SynchMarkWidth", SynchMarkWidth);

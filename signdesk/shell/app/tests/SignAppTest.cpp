@@ -13,6 +13,8 @@
 #include <mfc/CStatusBar.h>
 #include <mfc/CView.h>
 #include <mfc/FrameworkIds.h>
+#include <model/CPathObj.h>
+#include <model/ViewColors.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
@@ -154,7 +156,7 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     const AppSettings& s = Settings();
     EXPECT_EQ(s.DPI, 150);
     EXPECT_EQ(s.AutoSave, 5);
-    EXPECT_EQ(s.CurveColor, 0x7F7F7Fu);
+    EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
     EXPECT_STREQ(LPCSTR(s.FontName), "DejaVu Sans Book");
     EXPECT_EQ(std::string(LPCSTR(s.WCLPath)), programDir.string() + "/WCLProfiles");
@@ -167,6 +169,55 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     EXPECT_EQ(ValueOf(text, "Templates", "Default setting"), "2,3,10,0.5,5,5,1,1,1,1,1,0,1,");
     EXPECT_EQ(ValueOf(text, "Templates", "Line art"), "<missing>");
     EXPECT_EQ(KeysOf(text, "Templates").size(), 5u);
+}
+
+TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAndSaves) {
+    WriteProfile("[Settings]\nSnapToCorners=0\nSnapToObject=0\nSnapToGuideLines=1\n"
+                 "SelectionColor=65535\nLineColor=65280\n");
+    ASSERT_TRUE(Start());
+    SheetSettings::SnapToGrid = FALSE;
+    auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* segment = new CPathObj;
+    segment->m_path.MoveTo(floatPoint(0, 0));
+    segment->m_path.LineTo(floatPoint(10, 0));
+    segment->m_path.ClosePath();
+    segment->m_path.RefreshBBoxes();
+    segment->SetLayer(1, 0);
+    segment->RefreshBBox();
+    doc->m_sheet.Add(segment);
+    doc->RecalcBounds();
+
+    // Corners and outlines switched off in the profile: nothing near the segment snaps.
+    floatPoint p(0.5f, 0.3f);
+    EXPECT_FALSE(doc->SnapPoint(&p, 1, 0));
+    EXPECT_FLOAT_EQ(p.x, 0.5f);
+    EXPECT_FLOAT_EQ(p.y, 0.3f);
+    // The menu command switches the same value on: the end point is taken.
+    Frame()->SendMessage(WM_COMMAND, SignDocIds::SnapToCorners);
+    EXPECT_TRUE(doc->SnapPoint(&p, 1, 0));
+    EXPECT_FLOAT_EQ(p.x, 0);
+    EXPECT_FLOAT_EQ(p.y, 0);
+
+    // The colours the tools and the model paint with are the profile's.
+    EXPECT_EQ(SignDocSettings::SelectionColor, RGB(255, 255, 0));
+    EXPECT_EQ(COLORREF(Settings().SelectionColor), RGB(255, 255, 0));
+    EXPECT_EQ(GetViewColors().LineColor, RGB(0, 255, 0));
+    // The palette's colour taken as the selection colour.
+    Frame()->paletteBar.SetColors({RGB(1, 2, 3)});
+    Frame()->paletteBar.selectedIndex = 0;
+    Frame()->SendMessage(WM_COMMAND, SignDocIds::TakeSelectionColor);
+    EXPECT_EQ(COLORREF(Settings().SelectionColor), RGB(1, 2, 3));
+    EXPECT_EQ(Exit(), 0);
+
+    const std::string text = ReadProfile();
+    const std::pair<const char*, std::string> written[] = {
+        {"SnapToCorners", "1"},    {"SnapToObject", "0"},
+        {"SnapToGuideLines", "1"}, {"SelectionColor", std::to_string(RGB(1, 2, 3))},
+        {"LineColor", "65280"},    {"CurveColor", "8355711"},
+    };
+    for (const auto& [key, value] : written)
+        EXPECT_EQ(ValueOf(text, "Settings", key), value) << key;
 }
 
 TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {

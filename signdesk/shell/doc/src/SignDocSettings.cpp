@@ -41,9 +41,9 @@ void SignDocSettings::Load() {
     GetViewColors().CurveColor = COLORREF(ReadInt("CurveColor", int(GetViewColors().CurveColor)));
     GetViewColors().TraceBGColor =
         COLORREF(ReadInt("TraceBGColor", int(GetViewColors().TraceBGColor)));
-    SnapToObject = ReadInt("SnapToObject", 0) != 0;
-    SnapToCorners = ReadInt("SnapToCorners", 0) != 0;
-    SnapToGuideLines = ReadInt("SnapToGuideLines", 0) != 0;
+    SnapToObject = ReadInt("SnapToObject", 1) != 0;
+    SnapToCorners = ReadInt("SnapToCorners", 1) != 0;
+    SnapToGuideLines = ReadInt("SnapToGuideLines", 1) != 0;
     EnableWPF = ReadInt("EnableWPF", 1) != 0;
     EnableWMF = ReadInt("EnableWMF", 1) != 0;
     EnableEMF = ReadInt("EnableEMF", 1) != 0;

@@ -289,7 +289,7 @@ void AlignMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     const std::vector<floatPoint> moves = alignment::Moves(activeAlignment, reference, boxes);
     const bool detailed = SignDocSettings::Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
-    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : Settings().SelectionColor);
+    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : SignDocSettings::SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     for (std::size_t i = 0; i < objects.size() && i < moves.size(); ++i)

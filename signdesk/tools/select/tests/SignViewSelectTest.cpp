@@ -55,6 +55,10 @@ protected:
         PlatformTest::SetUp();
         Settings() = AppSettings{};
         SignDocSettings::Detail = 2;
+        // Gestures here are checked unsnapped unless a test switches snapping on.
+        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
+        SignDocSettings::SnapToGuideLines = FALSE;
+        SignDocSettings::SelectionColor = RGB(0, 0, 255);
         SheetSettings::Grid = FALSE;
         SheetSettings::MouseSens = 3;
         SelectMode::KeepProportions = 0;
@@ -95,6 +99,9 @@ protected:
     void TearDown() override {
         PlatformTest::TearDown();
         SignDocSettings::Detail = 2;
+        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
+        SignDocSettings::SnapToGuideLines = TRUE;
+        SignDocSettings::SelectionColor = RGB(0, 0, 255);
         app.reset();
         ToolTable::Reset();
         SdRemoveFakeClock();
@@ -392,6 +399,28 @@ CPathObj* AddLine(CSignDoc* doc) {
 }
 
 } // namespace
+
+TEST_F(SignViewSelectTest, AMoveSnapsToAnOutlineOnlyWhileTheDocumentsSwitchIsOn) {
+    Command(SelectToolIds::Select);
+    SheetSettings::SnapToGrid = FALSE;
+    float y = 40;
+    for (const BOOL snapOn : {FALSE, TRUE}) {
+        SignDocSettings::SnapToObject = snapOn;
+        CPathObj* box = AddBox(doc, 600, y, 610, y + 10);
+        AddSegment(doc, {640, y - 5}, {640, y + 15});
+        // The box's right side dropped 3 pixels beside the line.
+        const CPoint grab = At(610, y + 5), line = At(640, y + 5);
+        ClickAt(grab);
+        Drag(grab, CPoint(line.x + 3, line.y));
+        EXPECT_EQ("Move", LastStep());
+        const float right = box->GetBBox()->right;
+        if (snapOn)
+            EXPECT_NEAR(640, right, 1e-3);
+        else
+            EXPECT_GT(std::fabs(right - 640), 0.01f) << "snapped though switched off";
+        y += 40;
+    }
+}
 
 TEST_F(SignViewSelectTest, TheOptionsBarHoldsTheFieldsAndTypedValuesMoveAndResize) {
     Command(SelectToolIds::Select);
@@ -879,8 +908,9 @@ TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNo
 }
 
 TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
-    // Solid XOR outlines in the selection colour.
+    // Solid XOR outlines in the selection colour, the one the document's command sets.
     SignDocSettings::Detail = 0;
+    SignDocSettings::SelectionColor = RGB(0, 160, 0);
     CPathObj* a = AddBox(doc, 600, 40, 610, 50);
     CPathObj* b = AddBox(doc, 620, 60, 640, 70);
     Command(SelectToolIds::Align);
@@ -905,7 +935,7 @@ TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
     const float target = edge.left;
     ASSERT_LT(target, 590);
     // The top edge of a's outline: drawn at the moved edge, taken away from its place.
-    const COLORREF pen = Settings().SelectionColor;
+    const COLORREF pen = RGB(0, 160, 0);
     auto toggled = [&](floatPoint p) {
         const CPoint c = At(p.x, p.y);
         for (int y = c.y - 1; y <= c.y + 1; ++y)

@@ -4,8 +4,20 @@
 // profile's float functions (always a '.' as decimal point); byte settings keep their low
 // byte.
 
+#include <doc/SignDocSettings.h>
 #include <mfc/CString.h>
 #include <win32/base.h>
+
+// The selection colour is the document's SignDocSettings::SelectionColor (its command changes
+// it); this member reads and assigns that one value and is not copied with the record.
+struct SharedSelectionColor {
+    operator COLORREF() const { return SignDocSettings::SelectionColor; }
+    SharedSelectionColor& operator=(COLORREF c) {
+        SignDocSettings::SelectionColor = c;
+        return *this;
+    }
+    SharedSelectionColor& operator=(const SharedSelectionColor&) { return *this; }
+};
 
 struct AppSettings {
     // "Settings"
@@ -25,8 +37,9 @@ struct AppSettings {
     int ColourDepth = 2;
     float NudgeSmall = 1.0f, NudgeLarge = 10.0f;
     int DefaultLayer = 1;
-    COLORREF LineColor = 0, CurveColor = 0x7F7F7F, SelectionColor = 0xFF0000,
-             TraceBGColor = 0xFFFFFF;
+    // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
+    // model's ViewColors, which paint with them and which the document's commands change.
+    SharedSelectionColor SelectionColor;
     int AutoSave = 5;
     int CutPenStyle = 2;
     COLORREF CutPenColor = 0xFF0000;
@@ -41,10 +54,9 @@ struct AppSettings {
     float WordSpacing = 40.0f, LineSpacing = 140.0f;
     BYTE DefAlign = 0, DefAutoKerning = 1, DefCustomKerning = 1, DefAutoBLShift = 0;
     int DefReversedLine = 0;
-    // "Detail" is read and written here but held as the document's SignDocSettings::Detail,
-    // which the document's detail commands change.
-    int Unit = 0, FlatLook = 1, SnapToObject = 1, SnapToCorners = 1, SnapToGuideLines = 1,
-        AdvPrinting = 1;
+    // "Detail" and the snap switches are read and written here but held as the document's
+    // SignDocSettings::Detail and SnapTo..., which its commands change and its snapping reads.
+    int Unit = 0, FlatLook = 1, AdvPrinting = 1;
     // "DimensionalLine"
     float ArrowSize = 20.0f;
     BYTE ArrowType = 1;

@@ -18,10 +18,10 @@ struct SignDocSettings {
     // Documents are saved with a preview picture while set.
     static inline BOOL ShowFilePreview = TRUE;
     static inline int Detail = 2;
-    static inline COLORREF SelectionColor = 0x0000FF;
-    static inline BOOL SnapToObject = FALSE;
-    static inline BOOL SnapToCorners = FALSE;
-    static inline BOOL SnapToGuideLines = FALSE;
+    static inline COLORREF SelectionColor = 0xFF0000;
+    static inline BOOL SnapToObject = TRUE;
+    static inline BOOL SnapToCorners = TRUE;
+    static inline BOOL SnapToGuideLines = TRUE;
     // Clipboard formats offered on Copy.
     static inline BOOL EnableWPF = TRUE;
     static inline BOOL EnableWMF = TRUE;
