@@ -253,7 +253,7 @@ void CSignApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
 }
 
 void CSignApp::OnFileOpen() {
-    if (!Settings().WMPPath.IsEmpty()) (void)::chdir(Settings().WMPPath);
+    if (!SignDocSettings::WMPPath.IsEmpty()) (void)::chdir(SignDocSettings::WMPPath);
     CWinApp::OnFileOpen();
 }
 
@@ -289,19 +289,19 @@ void CSignApp::OnOptions() {
     sheet.AddPage(&memory);
     sheet.AddPage(&text);
 
-    clipboard.enableWPF = settings.EnableWPF;
-    clipboard.enableWMF = settings.EnableWMF;
-    clipboard.enableDIB = settings.EnableDIB;
-    clipboard.colourDepth = settings.ColourDepth;
-    clipboard.dpi = settings.DPI;
-    clipboard.enableEMF = settings.EnableEMF;
+    clipboard.enableWPF = SignDocSettings::EnableWPF;
+    clipboard.enableWMF = SignDocSettings::EnableWMF;
+    clipboard.enableDIB = SignDocSettings::EnableDIB;
+    clipboard.colourDepth = SignDocSettings::ColourDepth;
+    clipboard.dpi = SignDocSettings::DPI;
+    clipboard.enableEMF = SignDocSettings::EnableEMF;
     misc.dupDx = settings.DupDx;
     misc.dupDy = settings.DupDy;
     misc.mouseSens = UINT(settings.MouseSens);
     misc.nudgeSmall = settings.NudgeSmall;
     misc.nudgeLarge = settings.NudgeLarge;
     misc.defaultLayer = settings.DefaultLayer;
-    misc.autoSave = UINT(settings.AutoSave);
+    misc.autoSave = UINT(SignDocSettings::AutoSave);
     misc.snapProximity = UINT(SheetSettings::SnapProximity);
     memory.minUndoSteps = UINT(settings.MinUndoSteps);
     memory.maxUndoMem = UINT(settings.MaxUndoMem);
@@ -315,12 +315,12 @@ void CSignApp::OnOptions() {
 
     if (sheet.DoModal() != IDOK) return;
 
-    settings.EnableWPF = clipboard.enableWPF;
-    settings.EnableWMF = clipboard.enableWMF;
-    settings.EnableDIB = clipboard.enableDIB;
-    settings.ColourDepth = clipboard.colourDepth;
-    settings.DPI = clipboard.dpi;
-    settings.EnableEMF = clipboard.enableEMF;
+    SignDocSettings::EnableWPF = clipboard.enableWPF;
+    SignDocSettings::EnableWMF = clipboard.enableWMF;
+    SignDocSettings::EnableDIB = clipboard.enableDIB;
+    SignDocSettings::ColourDepth = clipboard.colourDepth;
+    SignDocSettings::DPI = clipboard.dpi;
+    SignDocSettings::EnableEMF = clipboard.enableEMF;
     settings.DupDx = misc.dupDx;
     settings.DupDy = misc.dupDy;
     settings.MouseSens = int(misc.mouseSens);
@@ -341,7 +341,7 @@ void CSignApp::OnOptions() {
     if (auto* frame = dynamic_cast<CSignFrame*>(m_pMainWnd))
         frame->SetAutoSaveTimer(int(misc.autoSave));
     else
-        settings.AutoSave = int(misc.autoSave);
+        SignDocSettings::AutoSave = int(misc.autoSave);
 }
 
 BOOL CSignApp::PreTranslateMessage(MSG* pMsg) {

@@ -152,14 +152,14 @@ UINT_PTR CSignFrame::SetAutoSaveTimer(int minutes) {
         KillTimer(autoSaveTimer);
         autoSaveTimer = 0;
     }
-    if (minutes >= 0) Settings().AutoSave = minutes;
-    if (Settings().AutoSave <= 0) return 0;
-    autoSaveTimer = SetTimer(kAutoSaveTimer, UINT(Settings().AutoSave) * 60000u);
+    if (minutes >= 0) SignDocSettings::AutoSave = minutes;
+    if (SignDocSettings::AutoSave <= 0) return 0;
+    autoSaveTimer = SetTimer(kAutoSaveTimer, UINT(SignDocSettings::AutoSave) * 60000u);
     return autoSaveTimer;
 }
 
 void CSignFrame::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kAutoSaveTimer && Settings().AutoSave >= 1) {
+    if (nIDEvent == kAutoSaveTimer && SignDocSettings::AutoSave >= 1) {
         if (printing != 0)
             SetAutoSaveTimer(-1);
         else if (autoSaveBusy == 0)

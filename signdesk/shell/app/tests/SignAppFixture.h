@@ -28,6 +28,7 @@ protected:
         std::filesystem::copy(APP_DATA_DIR, programDir, std::filesystem::copy_options::recursive);
         SdSetShellProgramDir((programDir.string() + "/").c_str());
         Settings() = AppSettings{};
+        SignDocSettings::Reset();
         COleSheetFrame::framesCreated = 0;
         previousResources = AfxGetResourceHandle();
         app = std::make_unique<CSignApp>();

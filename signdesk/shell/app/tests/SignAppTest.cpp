@@ -1,15 +1,18 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <app/AppIds.h>
 #include <app/CPaletteBar.h>
+#include <app/OptionPageIds.h>
 #include <doc/CSignDoc.h>
 #include <doc/DocResourceIds.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CPrintDialog.h>
+#include <mfc/CPropertySheet.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CView.h>
 #include <mfc/FrameworkIds.h>
@@ -117,7 +120,7 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
-    EXPECT_EQ(s.DPI, 75);
+    EXPECT_EQ(SignDocSettings::DPI, 75);
     EXPECT_FLOAT_EQ(s.DefaultWidth, 0.5f);
     EXPECT_FLOAT_EQ(s.DupDx, 0.3f);
     EXPECT_FLOAT_EQ(s.DupDy, 10.0f);
@@ -154,8 +157,8 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
 TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
-    EXPECT_EQ(s.DPI, 150);
-    EXPECT_EQ(s.AutoSave, 5);
+    EXPECT_EQ(SignDocSettings::DPI, 150);
+    EXPECT_EQ(SignDocSettings::AutoSave, 5);
     EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
     EXPECT_STREQ(LPCSTR(s.FontName), "DejaVu Sans Book");
@@ -220,13 +223,67 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
         EXPECT_EQ(ValueOf(text, "Settings", key), value) << key;
 }
 
+TEST_F(SignAppTest, TheDocumentsClipboardSaveAndFolderSettingsComeFromTheProfileAndGoBack) {
+    const std::string folder = (DataFolder() / "designs").string();
+    const std::string moved = (DataFolder() / "moved").string();
+    std::filesystem::create_directories(moved);
+    WriteProfile("[Settings]\nDPI=50\nEnableWMF=1\nEnableDIB=0\nColourDepth=3\nWMPPath=" + folder +
+                 "\nPlotman=plotman\nSpoolDirectory=/var/spool/cut\nAutoCut=0\nClippathOnly=1\n"
+                 "AutoSave=7\n");
+    ASSERT_TRUE(Start());
+    // Key, the document's value read from the profile, the value the exit writes.
+    const struct {
+        const char* key;
+        std::function<std::string()> value;
+        std::string read, written;
+    } table[] = {
+        {"DPI", [] { return std::to_string(SignDocSettings::DPI); }, "75", "600"},
+        {"EnableWMF", [] { return std::to_string(SignDocSettings::EnableWMF); }, "1", "1"},
+        {"EnableDIB", [] { return std::to_string(SignDocSettings::EnableDIB); }, "0", "0"},
+        {"EnableEMF", [] { return std::to_string(SignDocSettings::EnableEMF); }, "1", "1"},
+        {"ColourDepth", [] { return std::to_string(SignDocSettings::ColourDepth); }, "3", "3"},
+        {"WMPPath", [] { return std::string(LPCSTR(SignDocSettings::WMPPath)); }, folder, moved},
+        {"Plotman", [] { return std::string(LPCSTR(SignDocSettings::Plotman)); }, "plotman",
+         "plotman"},
+        {"SpoolDirectory", [] { return std::string(LPCSTR(SignDocSettings::SpoolDirectory)); },
+         "/var/spool/cut", "/var/spool/cut"},
+        {"AutoCut", [] { return std::to_string(SignDocSettings::AutoCut); }, "0", "0"},
+        {"ClippathOnly", [] { return std::to_string(SignDocSettings::ClippathOnly); }, "1", "1"},
+        {"AutoSave", [] { return std::to_string(SignDocSettings::AutoSave); }, "7", "7"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.value(), row.read) << row.key;
+
+    // The options page shows and changes the document's resolution.
+    SetDialogScriptForClass("CPropertySheet", [&](HWND hwnd) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(hwnd));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->SetActivePage(0));
+        HWND clipboard = sheet->GetPage(0)->m_hWnd;
+        EXPECT_EQ(sdtest::TextOf(clipboard, IDC_CLIPBOARD_DPI), "75");
+        sdtest::Type(clipboard, IDC_CLIPBOARD_DPI, "600");
+        sdtest::Click(hwnd, IDOK);
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS);
+    EXPECT_EQ(SignDocSettings::DPI, 600);
+    // Saving the design moves the document folder.
+    auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->OnSaveDocument((moved + "/plan.wtp").c_str()));
+    EXPECT_EQ(Exit(), 0);
+
+    const std::string text = ReadProfile();
+    for (const auto& row : table)
+        EXPECT_EQ(ValueOf(text, "Settings", row.key), row.written) << row.key;
+}
+
 TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {
     std::string junk = "[Settings]\nDPI=300\n" + std::string(5000, 'z') + "\n";
     junk += std::string("\x01\x02\xff\0binary=1\n", 14);
     junk += "=no key\n[unclosed\nAutoSave=9\n[Settings]\nMouseSens=abc\nDupDx=1e999x\n";
     WriteProfile(junk);
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Settings().DPI, 300);
+    EXPECT_EQ(SignDocSettings::DPI, 300);
     EXPECT_EQ(Settings().MouseSens, 0);
     EXPECT_TRUE(std::isfinite(Settings().DupDx));
     EXPECT_EQ(Exit(), 0);
@@ -251,6 +308,7 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     EXPECT_EQ(std::string(LPCSTR(Settings().WCLProfile)), readOnly.string());
     Exit();
     Settings() = AppSettings{};
+    SignDocSettings::Reset();
     WriteProfile("[ColorCalibration]\nWCLProfile=" + (DataFolder() / "gone.wcl").string() + "\n");
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");
@@ -292,6 +350,7 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
         SCOPED_TRACE(c.name);
         WriteProfile(original);
         Settings() = AppSettings{};
+        SignDocSettings::Reset();
         COleSheetFrame::framesCreated = 0;
         app = std::make_unique<CSignApp>();
         app->m_pszExeName = strdup(c.exe);
@@ -345,7 +404,7 @@ TEST_F(SignAppTest, TheAutosaveTimerPostsOnlyWhenNothingElseRuns) {
     EXPECT_FALSE(autosavePosted());
     frame->autoSaveBusy = 0;
     EXPECT_EQ(frame->SetAutoSaveTimer(0), 0u);
-    EXPECT_EQ(Settings().AutoSave, 0);
+    EXPECT_EQ(SignDocSettings::AutoSave, 0);
     frame->SendMessage(WM_TIMER, CSignFrame::kAutoSaveTimer);
     EXPECT_FALSE(autosavePosted());
     Exit();
@@ -506,7 +565,7 @@ TEST_F(SignAppTest, TheAutosaveIntervalIsTheSettingInMinutes) {
     frame->SetAutoSaveTimer(3);
     EXPECT_FALSE(autosaveAfter(179999));
     EXPECT_TRUE(autosaveAfter(1));
-    Settings().AutoSave = 5;
+    SignDocSettings::AutoSave = 5;
     frame->SetAutoSaveTimer(-1);
     EXPECT_FALSE(autosaveAfter(299999));
     EXPECT_TRUE(autosaveAfter(1));
@@ -682,6 +741,8 @@ TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
     Exit();
 
     Settings() = AppSettings{};
+
+    SignDocSettings::Reset();
     COleSheetFrame::framesCreated = 0;
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");

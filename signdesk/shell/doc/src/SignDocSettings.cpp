@@ -33,7 +33,7 @@ void SignDocSettings::Load() {
     Plotman = ReadText("Plotman");
     AutoCut = ReadInt("AutoCut", 1);
     ClippathOnly = ReadInt("ClippathOnly", 0);
-    AutoSave = ReadInt("AutoSave", 0);
+    AutoSave = ReadInt("AutoSave", 5);
     Detail = ReadInt("Detail", 2);
     if (Detail < 0 || Detail > 3) Detail = 2;
     SelectionColor = COLORREF(ReadInt("SelectionColor", int(SelectionColor)));
@@ -45,10 +45,11 @@ void SignDocSettings::Load() {
     SnapToCorners = ReadInt("SnapToCorners", 1) != 0;
     SnapToGuideLines = ReadInt("SnapToGuideLines", 1) != 0;
     EnableWPF = ReadInt("EnableWPF", 1) != 0;
-    EnableWMF = ReadInt("EnableWMF", 1) != 0;
+    EnableWMF = ReadInt("EnableWMF", 0) != 0;
     EnableEMF = ReadInt("EnableEMF", 1) != 0;
     EnableDIB = ReadInt("EnableDIB", 1) != 0;
-    DPI = ReadInt("DPI", 300);
+    DPI = ReadInt("DPI", 150);
+    if (DPI <= 75) DPI = 75;
     ColourDepth = ReadInt("ColourDepth", 2);
 }
 
@@ -73,4 +74,23 @@ void SignDocSettings::Save() {
     WriteInt("SnapToObject", SnapToObject);
     WriteInt("SnapToCorners", SnapToCorners);
     WriteInt("SnapToGuideLines", SnapToGuideLines);
+}
+
+void SignDocSettings::Reset() {
+    WMPPath.Empty();
+    SpoolDirectory.Empty();
+    Plotman.Empty();
+    AutoCut = 1;
+    ClippathOnly = 0;
+    AutoSave = 5;
+    ShowFilePreview = TRUE;
+    Detail = 2;
+    SelectionColor = 0xFF0000;
+    SnapToObject = SnapToCorners = SnapToGuideLines = TRUE;
+    EnableWPF = TRUE;
+    EnableWMF = FALSE;
+    EnableEMF = TRUE;
+    EnableDIB = TRUE;
+    DPI = 150;
+    ColourDepth = 2;
 }

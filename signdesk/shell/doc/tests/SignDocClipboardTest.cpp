@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         SignDocTest::SetUp();
         SignDocSettings::EnableWPF = SignDocSettings::EnableDIB = TRUE;
+        SignDocSettings::EnableWMF = SignDocSettings::EnableEMF = TRUE;
         SignDocSettings::DPI = 300;
     }
     void TearDown() override {

@@ -39,6 +39,7 @@ void LoggingMode::OnDrawContent(CDC* dc, const floatTMatrix* matrix) {
 void SignViewTest::SetUp() {
     PlatformTest::SetUp();
     Settings() = AppSettings{};
+    SignDocSettings::Reset();
     COleSheetView::initialisedViews = 0;
     COleSheetFrame::framesCreated = 0;
     SheetSettings::Grid = FALSE;

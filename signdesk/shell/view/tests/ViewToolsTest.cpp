@@ -176,6 +176,7 @@ protected:
         previousResources = AfxGetResourceHandle();
         AfxSetResourceHandle(resources);
         Settings() = AppSettings{};
+        SignDocSettings::Reset();
         RegisterStandIns();
         SignViewHooks& hooks = ViewHooks();
         hooks.layerDialog = [this](CSignView&) { return Window(layerDialog); };

@@ -54,6 +54,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         Settings() = AppSettings{};
+        SignDocSettings::Reset();
         SignDocSettings::Detail = 2;
         // Gestures here are checked unsnapped unless a test switches snapping on.
         SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;

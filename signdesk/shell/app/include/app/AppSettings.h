@@ -24,23 +24,20 @@ struct AppSettings {
     COLORREF DefaultOutlineColor = 0;
     COLORREF DefaultFillColor = 0;
     float DefaultWidth = 0.0f;
-    CString ImportPath, ExportPath, TexturePath, WMPPath, VectSettings, Plotman, SpoolDirectory;
-    int ClippathOnly = 0;
-    int AutoCut = 1;
+    // "WMPPath", "Plotman", "SpoolDirectory", "ClippathOnly", "AutoCut", the clipboard switches,
+    // "DPI", "ColourDepth" and "AutoSave" are read and written here but held as the document's
+    // SignDocSettings, which its Copy, Save, autosave and folder code read.
+    CString ImportPath, ExportPath, TexturePath, VectSettings;
     float DupDx = 10.0f, DupDy = 10.0f;
     int MouseSens = 3;
     int MaxUndoMem = 4000;
     int MinUndoSteps = 1;
     int WorkMemSize = 4096;
-    int EnableWPF = 1, EnableWMF = 0, EnableDIB = 1, EnableEMF = 1;
-    int DPI = 150;
-    int ColourDepth = 2;
     float NudgeSmall = 1.0f, NudgeLarge = 10.0f;
     int DefaultLayer = 1;
     // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
     // model's ViewColors, which paint with them and which the document's commands change.
     SharedSelectionColor SelectionColor;
-    int AutoSave = 5;
     int CutPenStyle = 2;
     COLORREF CutPenColor = 0xFF0000;
     int CornerMarkers = 1, SyncMarkers = 1;

@@ -14,7 +14,7 @@ struct SignDocSettings {
     static inline int AutoCut = 1;
     static inline int ClippathOnly = 0;
     // Autosave interval, minutes (0: off).
-    static inline int AutoSave = 0;
+    static inline int AutoSave = 5;
     // Documents are saved with a preview picture while set.
     static inline BOOL ShowFilePreview = TRUE;
     static inline int Detail = 2;
@@ -24,10 +24,10 @@ struct SignDocSettings {
     static inline BOOL SnapToGuideLines = TRUE;
     // Clipboard formats offered on Copy.
     static inline BOOL EnableWPF = TRUE;
-    static inline BOOL EnableWMF = TRUE;
+    static inline BOOL EnableWMF = FALSE;
     static inline BOOL EnableEMF = TRUE;
     static inline BOOL EnableDIB = TRUE;
-    static inline int DPI = 300;
+    static inline int DPI = 150;
     // The copied bitmap's depth: 0..3 for 1, 4, 8 or 24 bits.
     static inline int ColourDepth = 2;
 
@@ -35,4 +35,6 @@ struct SignDocSettings {
     static void Load();
     // Writes every key back.
     static void Save();
+    // Every value back to its default.
+    static void Reset();
 };
