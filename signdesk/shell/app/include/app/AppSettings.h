@@ -11,6 +11,8 @@
 // The selection colour is the document's SignDocSettings::SelectionColor (its command changes
 // it); this member reads and assigns that one value and is not copied with the record.
 struct SharedSelectionColor {
+    SharedSelectionColor() = default;
+    SharedSelectionColor(const SharedSelectionColor&) = default;
     operator COLORREF() const { return SignDocSettings::SelectionColor; }
     SharedSelectionColor& operator=(COLORREF c) {
         SignDocSettings::SelectionColor = c;
