@@ -5,8 +5,9 @@ the no-colour button (a white cell crossed out in red) and the options button (f
 cells), 10 x 10 each. The pictures are 24-bit BMPs on button grey, drawn in black, so that
 a mapped bitmap takes the system's colours."""
 import os
-import struct
 import sys
+
+from bmp24 import bmp24
 
 GREY, BLACK, WHITE, RED = (192, 192, 192), (0, 0, 0), (255, 255, 255), (255, 0, 0)
 
@@ -35,15 +36,7 @@ class Picture:
         return out
 
     def bmp(self):
-        stride = (self.w * 3 + 3) & ~3
-        rows = b""
-        for y in range(self.h - 1, -1, -1):
-            row = b"".join(struct.pack("<BBB", b, g, r) for r, g, b in self.px[y])
-            rows += row + b"\0" * (stride - len(row))
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(rows), 2835, 2835,
-                           0, 0)
-        return header + info + rows
+        return bmp24(self.w, self.h, self.px)
 
 
 def back(page):

@@ -13,6 +13,8 @@ import os
 import struct
 import sys
 
+from bmp24 import bmp24
+
 GREY, BLACK, WHITE, BLUE = (192, 192, 192), (0, 0, 0), (255, 255, 255), (0, 0, 128)
 GLYPHS = {  # 5 x 7, rows top to bottom
     'X': ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
@@ -56,15 +58,7 @@ class Picture:
                     self.set(x0 + c, y0 + r)
 
     def bmp(self):
-        stride = (self.w * 3 + 3) & ~3
-        rows = b""
-        for y in range(self.h - 1, -1, -1):
-            row = b"".join(struct.pack("<BBB", b, g, r) for r, g, b in self.px[y])
-            rows += row + b"\0" * (stride - len(row))
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(rows), 2835, 2835,
-                           0, 0)
-        return header + info + rows
+        return bmp24(self.w, self.h, self.px)
 
 
 def side_by_side(pictures):

@@ -204,13 +204,12 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
 
     // The colours the tools and the model paint with are the profile's.
     EXPECT_EQ(SignDocSettings::SelectionColor, RGB(255, 255, 0));
-    EXPECT_EQ(COLORREF(Settings().SelectionColor), RGB(255, 255, 0));
     EXPECT_EQ(GetViewColors().LineColor, RGB(0, 255, 0));
     // The palette's colour taken as the selection colour.
     Frame()->paletteBar.SetColors({RGB(1, 2, 3)});
     Frame()->paletteBar.selectedIndex = 0;
     Frame()->SendMessage(WM_COMMAND, SignDocIds::TakeSelectionColor);
-    EXPECT_EQ(COLORREF(Settings().SelectionColor), RGB(1, 2, 3));
+    EXPECT_EQ(SignDocSettings::SelectionColor, RGB(1, 2, 3));
     EXPECT_EQ(Exit(), 0);
 
     const std::string text = ReadProfile();

@@ -408,7 +408,7 @@ void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     if (!doc) return;
     const bool detailed = SignDocSettings::Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
-    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : Settings().SelectionColor);
+    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : SignDocSettings::SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     const floatTMatrix toClient = shownMatrix * m;

@@ -8,19 +8,6 @@
 #include <mfc/CString.h>
 #include <win32/base.h>
 
-// The selection colour is the document's SignDocSettings::SelectionColor (its command changes
-// it); this member reads and assigns that one value and is not copied with the record.
-struct SharedSelectionColor {
-    SharedSelectionColor() = default;
-    SharedSelectionColor(const SharedSelectionColor&) = default;
-    operator COLORREF() const { return SignDocSettings::SelectionColor; }
-    SharedSelectionColor& operator=(COLORREF c) {
-        SignDocSettings::SelectionColor = c;
-        return *this;
-    }
-    SharedSelectionColor& operator=(const SharedSelectionColor&) { return *this; }
-};
-
 struct AppSettings {
     // "Settings"
     COLORREF DefaultOutlineColor = 0;
@@ -38,8 +25,8 @@ struct AppSettings {
     float NudgeSmall = 1.0f, NudgeLarge = 10.0f;
     int DefaultLayer = 1;
     // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
-    // model's ViewColors, which paint with them and which the document's commands change.
-    SharedSelectionColor SelectionColor;
+    // model's ViewColors, which paint with them and which the document's commands change;
+    // "SelectionColor" likewise as the document's SignDocSettings::SelectionColor.
     int CutPenStyle = 2;
     COLORREF CutPenColor = 0xFF0000;
     int CornerMarkers = 1, SyncMarkers = 1;
