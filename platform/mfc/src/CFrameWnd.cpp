@@ -176,8 +176,11 @@ void CFrameWnd::OnClose() {
     CWinApp* app = AfxGetApp();
     const HWND self = m_hWnd;
     if (app != nullptr && app->m_pMainWnd == this) {
-        // The main window ends the application: every document goes, and the loop ends.
-        if (app->m_pDocManager != nullptr && !app->m_pDocManager->SaveAllModified()) return;
+        // The main window ends the application: every document goes, and the loop ends. The
+        // active document was asked above; asking all of them again would ask it twice.
+        if (doc == nullptr && app->m_pDocManager != nullptr &&
+            !app->m_pDocManager->SaveAllModified())
+            return;
         app->m_pMainWnd = nullptr;
         ::PostQuitMessage(0);
         // Closing the documents destroys their frames, this one among them.

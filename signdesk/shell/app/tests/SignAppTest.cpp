@@ -606,6 +606,19 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndABadFileLeavesAnEmptyDesign) {
 }
 
 // A design stores the palette bar's colours and gives its own to the bar when it opens.
+TEST_F(SignAppTest, ClosingWithAModifiedDesignAsksOnce) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+    auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    PushMessageBoxAnswer(IDNO);
+    EXPECT_EQ(Exit(), 0);
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find("Save changes to Sample.wtp?"), std::string::npos) << log[0].text;
+}
+
 TEST_F(SignAppTest, DesignsCarryThePaletteBarsColours) {
     ASSERT_TRUE(Start());
     CPaletteBar& bar = Frame()->paletteBar;
