@@ -6,7 +6,7 @@
 
 #include <imaging/KovaFilter.h>
 
-#include "../../../platform/imaging/tests/ImagingTestSupport.h"
+#include "../../../services/imaging/tests/ImagingTestSupport.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>
 #include <rasterkit/TexturePaint.h>
-#include <shell/CopyMenuItem.h>
-#include <shell/PSWriter.h>
+#include <support/CopyMenuItem.h>
+#include <support/PSWriter.h>
 #include <win32/DeviceRange.h>
 
 #include "content/CBitmapObj.h"

@@ -9,7 +9,7 @@
 #include <model/CSign.h>
 #include <model/UndoList.h>
 #include <rasterkit/TexturePaint.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <win32/controls.h>
 
 #include "content/CBitmapObj.h"

@@ -8,7 +8,7 @@
 #include "pathkit/NumericToolkit.h"
 #include "pathkit/Path.h"
 #include "pathkit/PathCombination.h"
-#include "shell/BoxTransforms.h"
+#include "support/BoxTransforms.h"
 
 namespace {
 

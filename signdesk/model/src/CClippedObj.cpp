@@ -10,8 +10,8 @@
 #include "model/ViewColors.h"
 #include "rasterkit/DIBInterface.h"
 #include "shared/RasterExtensions.h"
-#include "shell/BoxTransforms.h"
-#include "shell/GeometryRecords.h"
+#include "support/BoxTransforms.h"
+#include "support/GeometryRecords.h"
 
 IMPLEMENT_SERIAL(CClippedObj, CPathObj, VERSIONABLE_SCHEMA | 0)
 

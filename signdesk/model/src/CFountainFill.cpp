@@ -9,7 +9,7 @@
 #include <mfc/CGdiObject.h>
 #include <pathkit/NumericToolkit.h>
 #include <pathkit/PathDraw.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <win32/wingdi.h>
 
 #include "model/ToolGeometry.h"

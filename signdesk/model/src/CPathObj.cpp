@@ -13,7 +13,7 @@
 #include "pathkit/NonLinearTrans.h"
 #include "pathkit/NumericToolkit.h"
 #include "pathkit/TMatrix.h"
-#include "shell/GeometryRecords.h"
+#include "support/GeometryRecords.h"
 #include "win32/user.h"
 
 IMPLEMENT_SERIAL(CPathObj, CSignObj, VERSIONABLE_SCHEMA | 0)

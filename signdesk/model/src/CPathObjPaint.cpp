@@ -20,8 +20,8 @@
 #include "pathkit/PathDraw.h"
 #include "pathkit/StreamArgs.h"
 #include "rasterkit/CDibDC.h"
-#include "shell/GeometryRecords.h"
-#include "shell/PSWriter.h"
+#include "support/GeometryRecords.h"
+#include "support/PSWriter.h"
 #include "win32/DeviceRange.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <rasterkit/CDibDC.h>
 #include <rasterkit/TexturePaint.h>
 #include <shared/CSharedBmp.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <win32/wingdi.h>
 
 #include "PostScriptText.h"

@@ -6,7 +6,7 @@
 #include <mfc/CDC.h>
 #include <pathkit/NumericToolkit.h>
 #include <pathkit/Path.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <win32/wingdi.h>
 
 #include "UnitCircle.h"

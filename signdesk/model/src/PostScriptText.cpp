@@ -4,7 +4,7 @@
 #include <pathkit/Path.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/DIBInterface.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 
 namespace {
 

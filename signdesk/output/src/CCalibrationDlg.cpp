@@ -5,7 +5,7 @@
 #include <mfc/CWinApp.h>
 #include <plot/Plotter.h>
 #include <settings/CUnit.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>

@@ -17,8 +17,8 @@
 #include <settings/CIniFile.h>
 #include <settings/PathNames.h>
 #include <settings/ProgramFolders.h>
-#include <shell/BoxTransforms.h>
-#include <shell/MeasureFields.h>
+#include <support/BoxTransforms.h>
+#include <support/MeasureFields.h>
 #include <win32/controls.h>
 #include <win32/icon.h>
 #include <win32/user.h>

@@ -3,7 +3,7 @@
 #include <mfc/CDataExchange.h>
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 
 #include "output/CPrintEngine.h"
 #include "output/CTileLayout.h"

@@ -7,7 +7,7 @@
 #include <pathkit/Path.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/TMatrix.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 #include <win32/controls.h>
 
 OutlineOptions& TheOutlineOptions() {

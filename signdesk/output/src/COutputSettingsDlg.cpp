@@ -4,7 +4,7 @@
 #include <mfc/CWinApp.h>
 #include <plot/Plotter.h>
 #include <settings/PathNames.h>
-#include <shell/CFolderDialog.h>
+#include <support/CFolderDialog.h>
 
 COutputSettingsDlg::COutputSettingsDlg(CWnd* parent) : CDialog(IDD, parent) {}
 

@@ -11,8 +11,8 @@
 #include <rasterkit/CDibDC.h>
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
-#include <shell/DefaultPrinterPage.h>
-#include <shell/PSWriter.h>
+#include <support/DefaultPrinterPage.h>
+#include <support/PSWriter.h>
 
 #include "output/CPrinterStream.h"
 #include "output/CTileLayout.h"

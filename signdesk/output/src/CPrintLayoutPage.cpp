@@ -6,7 +6,7 @@
 #include <mfc/CDataExchange.h>
 #include <settings/CUnit.h>
 #include <settings/NumberFields.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 #include <win32/controls.h>
 
 #include "output/CMarginsDlg.h"

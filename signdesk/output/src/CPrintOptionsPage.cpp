@@ -10,8 +10,8 @@
 #include <settings/CIniFile.h>
 #include <settings/PathNames.h>
 #include <settings/ProgramFolders.h>
-#include <shell/DefaultPrinterPage.h>
-#include <shell/MeasureFields.h>
+#include <support/DefaultPrinterPage.h>
+#include <support/MeasureFields.h>
 #include <win32/controls.h>
 #include <win32/kernel.h>
 

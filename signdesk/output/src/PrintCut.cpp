@@ -8,7 +8,7 @@
 #include <pathkit/Path.h>
 #include <plot/PlotPath.h>
 #include <plot/Plotter.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <win32/user.h>
 
 #include "output/CPrintEngine.h"

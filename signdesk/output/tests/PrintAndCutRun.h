@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <plot/Plotter.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeCutter.h>
 #include <testing/FakeSpooler.h>

@@ -9,7 +9,7 @@
 
 #include <pathkit/AbortHandler.h>
 #include <plot/Plotter.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <testing/DibCanvas.h>
 #include <testing/FakeSpooler.h>
 

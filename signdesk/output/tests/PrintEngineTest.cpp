@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <pathkit/Path.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 
 #include "OutputFixture.h"
 #include "output/PrintCut.h"

@@ -16,7 +16,7 @@
 #include <pathkit/ColorPath.h>
 #include <pathkit/TMatrix.h>
 
-#include "shell/GeometryRecords.h"
+#include "support/GeometryRecords.h"
 #include "text/FontRegistry.h"
 #include "text/GeneralFont.h"
 #include "text/TrueTypeFont.h"

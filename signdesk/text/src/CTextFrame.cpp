@@ -13,7 +13,7 @@
 #include "model/TMatrixRecord.h"
 #include "pathkit/NumericToolkit.h"
 #include "pathkit/PathDraw.h"
-#include "shell/GeometryRecords.h"
+#include "support/GeometryRecords.h"
 #include "text/CCharacter.h"
 #include "text/CTextLine.h"
 #include "text/CTextObj.h"

@@ -13,7 +13,7 @@
 #include "model/HashBytes.h"
 #include "model/ToolGeometry.h"
 #include "pathkit/NumericToolkit.h"
-#include "shell/GeometryRecords.h"
+#include "support/GeometryRecords.h"
 #include "text/BaselineGeometry.h"
 #include "text/CCharacter.h"
 #include "text/TextResourceIds.h"

@@ -16,7 +16,7 @@
 #include "model/HashBytes.h"
 #include "model/PathConnections.h"
 #include "model/TMatrixRecord.h"
-#include "shell/CopyMenuItem.h"
+#include "support/CopyMenuItem.h"
 #include "text/CCharacter.h"
 #include "text/CTextLine.h"
 #include "text/CharCodes.h"

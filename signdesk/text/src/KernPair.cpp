@@ -5,7 +5,7 @@
 
 #include "pathkit/Path.h"
 #include "pathkit/PathQueries.h"
-#include "shell/GeometryRecords.h"
+#include "support/GeometryRecords.h"
 #include "text/CCharacter.h"
 #include "text/CTextLine.h"
 #include "text/CTextObj.h"

@@ -8,7 +8,7 @@
 #include "LetteringTestSupport.h"
 #include "ObjectArchive.h"
 #include "mfc/CWnd.h"
-#include "shell/GeometryRecords.h"
+#include "support/GeometryRecords.h"
 #include "text/CTextFrame.h"
 #include "text/TextResourceIds.h"
 #include "win32/KernelTesting.h"

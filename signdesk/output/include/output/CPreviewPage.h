@@ -3,7 +3,7 @@
 // 2770) painted by the engine's preview painter, zoom and scrolling, the preview's mouse
 // turned into the layout's move, scale and pan, and the pointer's position in page units.
 #include <mfc/CPropertySheet.h>
-#include <shell/CMouseEventButton.h>
+#include <support/CMouseEventButton.h>
 
 class CPrintEngine;
 

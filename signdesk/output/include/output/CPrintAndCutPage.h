@@ -2,7 +2,7 @@
 // The print-and-cut page of the application's options sheet (template 249): the defaults of
 // the output sheet's print options. The sheet fills the fields and takes them back after OK.
 #include <mfc/CPropertySheet.h>
-#include <shell/CColorSwatch.h>
+#include <support/CColorSwatch.h>
 
 class CPrintAndCutPage : public CPropertyPage {
 public:

@@ -2,7 +2,7 @@
 // The print options page (template 427): print-and-cut, the mark settings, the detail level,
 // the colour profile and the printer set-up. It reads and writes section "General".
 #include <mfc/CPropertySheet.h>
-#include <shell/CColorSwatch.h>
+#include <support/CColorSwatch.h>
 
 class CPrintEngine;
 

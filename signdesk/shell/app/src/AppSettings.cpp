@@ -8,7 +8,7 @@
 #include <mfc/CWinApp.h>
 #include <model/ViewColors.h>
 #include <settings/NumericText.h>
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 #include <win32/ProfileTransaction.h>
 
 namespace {

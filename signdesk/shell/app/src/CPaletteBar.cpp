@@ -13,8 +13,8 @@
 #include <mfc/CWinApp.h>
 #include <settings/ProgramFolders.h>
 #include <sheet/SheetIds.h>
-#include <shell/MeasureFields.h>
-#include <shell/PrivateMessages.h>
+#include <support/MeasureFields.h>
+#include <support/PrivateMessages.h>
 #include <win32/clipboard.h>
 #include <win32/controls.h>
 #include <win32/userdraw.h>

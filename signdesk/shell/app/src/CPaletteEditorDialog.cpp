@@ -7,8 +7,8 @@
 #include <mfc/CGdiObject.h>
 #include <mfc/CWinApp.h>
 #include <sheet/COleSheetFrame.h>
-#include <shell/PrivateMessages.h>
-#include <shell/ProfileSettings.h>
+#include <support/PrivateMessages.h>
+#include <support/ProfileSettings.h>
 #include <win32/controls.h>
 
 #include "app/AppIds.h"

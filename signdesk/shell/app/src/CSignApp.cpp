@@ -25,8 +25,8 @@
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
-#include <shell/HalftonePalette.h>
-#include <shell/SectionLineReader.h>
+#include <support/HalftonePalette.h>
+#include <support/SectionLineReader.h>
 #include <win32/DisplayBackend.h>
 #include <win32/help.h>
 #include <win32/module.h>

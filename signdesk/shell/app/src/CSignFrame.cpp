@@ -13,7 +13,7 @@
 #include <mfc/FrameworkIds.h>
 #include <model/ViewHooks.h>
 #include <sheet/SheetIds.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <win32/shellapi.h>
 
 #include <string>

@@ -4,7 +4,7 @@
 #include <mfc/CFrameWnd.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
-#include <shell/CFilterEdit.h>
+#include <support/CFilterEdit.h>
 #include <win32/wingdi.h>
 
 BOOL AddToolBarEdit(CToolBar* bar, int index, CFilterEdit* edit, UINT editId, int editWidth,

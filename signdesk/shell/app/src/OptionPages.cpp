@@ -5,8 +5,8 @@
 #include <mfc/CControls.h>
 #include <mfc/CDataExchange.h>
 #include <settings/PathNames.h>
-#include <shell/CFolderDialog.h>
-#include <shell/MeasureFields.h>
+#include <support/CFolderDialog.h>
+#include <support/MeasureFields.h>
 #include <win32/controls.h>
 
 IMPLEMENT_DYNCREATE(CMiscPage, CPropertyPage)

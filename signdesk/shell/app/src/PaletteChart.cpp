@@ -8,7 +8,7 @@
 #include <mfc/CPrintDialog.h>
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
-#include <shell/DefaultPrinterPage.h>
+#include <support/DefaultPrinterPage.h>
 
 #include "app/AppIds.h"
 #include "app/CPaletteBar.h"

@@ -10,7 +10,7 @@
 #include <doc/CColourEditor.h>
 #include <mfc/CPrintDialog.h>
 #include <mfc/CString.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>

@@ -33,7 +33,7 @@
 
 #include <cstring>
 
-#include <shell/HalftonePalette.h>
+#include <support/HalftonePalette.h>
 
 #include "SignAppFixture.h"
 

@@ -9,7 +9,7 @@
 #include <model/CObjIterator.h>
 #include <model/CSign.h>
 #include <settings/NumberFields.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 #include <win32/user.h>
 
 #include "dialogs/GeneralPageIds.h"

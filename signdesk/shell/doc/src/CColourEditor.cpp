@@ -9,10 +9,10 @@
 #include <mfc/CWinApp.h>
 #include <mfc/CWinThread.h>
 #include <rasterkit/CWndDibDC.h>
-#include <shell/ColorModel.h>
-#include <shell/HalftonePalette.h>
-#include <shell/PrivateMessages.h>
-#include <shell/ProfileSettings.h>
+#include <support/ColorModel.h>
+#include <support/HalftonePalette.h>
+#include <support/PrivateMessages.h>
+#include <support/ProfileSettings.h>
 #include <win32/icon.h>
 #include <win32/userdraw.h>
 #include <win32/wingdi.h>

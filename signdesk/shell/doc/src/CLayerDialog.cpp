@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 
 #include "doc/CSignDoc.h"
 #include "doc/DocResourceIds.h"

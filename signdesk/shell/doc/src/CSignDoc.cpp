@@ -16,8 +16,8 @@
 #include <model/CUndoStep.h>
 #include <model/HashBytes.h>
 #include <sheet/SheetSettings.h>
-#include <shell/DefaultPrinterPage.h>
-#include <shell/ProfileSettings.h>
+#include <support/DefaultPrinterPage.h>
+#include <support/ProfileSettings.h>
 
 #include "doc/ISignDocFrame.h"
 #include "doc/SignDocSettings.h"

@@ -10,7 +10,7 @@
 #include <mfc/CWinApp.h>
 #include <pathkit/TMatrix.h>
 #include <rasterkit/CDIBSection.h>
-#include <shell/HalftonePalette.h>
+#include <support/HalftonePalette.h>
 
 #include "doc/CPreviewFileDlg.h"
 #include "doc/CSignDoc.h"

@@ -9,7 +9,7 @@
 #include <pathkit/ColorWPFWriter.h>
 #include <pathkit/Path.h>
 #include <pathkit/PathCombination.h>
-#include <shell/GeometryRecords.h>
+#include <support/GeometryRecords.h>
 
 #include "doc/COStreamOut.h"
 #include "doc/CSignDoc.h"

@@ -3,7 +3,7 @@
 #include <doc/CColourEditor.h>
 #include <doc/DocResourceIds.h>
 #include <rasterkit/CWndDibDC.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <testing/DialogDriver.h>
 #include <win32/GdiTesting.h>
 #include <win32/UserTesting.h>

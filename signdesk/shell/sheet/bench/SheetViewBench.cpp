@@ -18,7 +18,7 @@
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 #include <win32/GdiTesting.h>
 #include <win32/module.h>
 

@@ -9,7 +9,7 @@
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CMenu.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 
 #include "sheet/COleSheetFrame.h"
 #include "sheet/COleSheetView.h"

@@ -6,9 +6,9 @@
 #include <mfc/CArchive.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CView.h>
-#include <shell/DefaultPrinterPage.h>
-#include <shell/PrivateMessages.h>
-#include <shell/ProfileSettings.h>
+#include <support/DefaultPrinterPage.h>
+#include <support/PrivateMessages.h>
+#include <support/ProfileSettings.h>
 
 #include "sheet/SheetIds.h"
 #include "sheet/SheetSettings.h"

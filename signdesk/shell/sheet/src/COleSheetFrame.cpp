@@ -8,9 +8,9 @@
 #include <mfc/CWinApp.h>
 #include <settings/CUnit.h>
 #include <settings/ProgramFolders.h>
-#include <shell/PrivateMessages.h>
-#include <shell/ProfileSettings.h>
-#include <shell/StatusBarPrompts.h>
+#include <support/PrivateMessages.h>
+#include <support/ProfileSettings.h>
+#include <support/StatusBarPrompts.h>
 #include <win32/nls.h>
 
 #include "sheet/COleSheetView.h"

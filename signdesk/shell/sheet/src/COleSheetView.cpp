@@ -11,7 +11,7 @@
 #include <mfc/CGdiObject.h>
 #include <mfc/CMenu.h>
 #include <mfc/CWinApp.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 
 #include "sheet/COleRuler.h"
 #include "sheet/COleSheetDoc.h"

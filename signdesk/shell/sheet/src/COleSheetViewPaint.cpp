@@ -6,8 +6,8 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
-#include <shell/BoxTransforms.h>
-#include <shell/CSheetSizeDlg.h>
+#include <support/BoxTransforms.h>
+#include <support/CSheetSizeDlg.h>
 
 #include "sheet/COleOperatingMode.h"
 #include "sheet/COleSheetDoc.h"

@@ -5,8 +5,8 @@
 
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
-#include <shell/BoxTransforms.h>
-#include <shell/PrivateMessages.h>
+#include <support/BoxTransforms.h>
+#include <support/PrivateMessages.h>
 
 #include "sheet/COleOperatingMode.h"
 #include "sheet/COleRuler.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include <mfc/CWinApp.h>
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 
 namespace {
 

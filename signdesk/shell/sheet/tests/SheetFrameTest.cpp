@@ -10,8 +10,8 @@
 #include <mfc/CClientDC.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetIds.h>
-#include <shell/BusyIndicator.h>
-#include <shell/PrivateMessages.h>
+#include <support/BusyIndicator.h>
+#include <support/PrivateMessages.h>
 #include <testing/DibCanvas.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>

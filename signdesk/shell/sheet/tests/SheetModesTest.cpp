@@ -9,7 +9,7 @@
 #include <sheet/FrameworkModes.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>

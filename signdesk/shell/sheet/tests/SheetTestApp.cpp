@@ -6,7 +6,7 @@
 #include <settings/CUnit.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>
 

@@ -12,7 +12,7 @@
 #include <sheet/FrameworkModes.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/SheetSizeDlgIds.h>
+#include <support/SheetSizeDlgIds.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>

@@ -24,7 +24,7 @@
 #include <mfc/CPrintInfo.h>
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 #include <text/FontRegistry.h>
 #include <text/GeneralFont.h>
 #include <text/TrueTypeFont.h>

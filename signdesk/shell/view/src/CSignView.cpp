@@ -23,7 +23,7 @@
 #include <model/ViewHooks.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetSettings.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <win32/clipboard.h>
 
 #include "view/SignViewHooks.h"

@@ -19,7 +19,7 @@
 #include <pathkit/PathCombination.h>
 #include <plot/Plot.h>
 #include <settings/CUnit.h>
-#include <shell/GeometryRecords.h>
+#include <support/GeometryRecords.h>
 
 #include "view/CSignView.h"
 #include "view/SignViewHooks.h"

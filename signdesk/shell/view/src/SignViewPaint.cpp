@@ -18,7 +18,7 @@
 #include <rasterkit/CDibDC.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetSettings.h>
-#include <shell/PSWriter.h>
+#include <support/PSWriter.h>
 
 #include "view/CSignView.h"
 #include "view/FontEditLayout.h"

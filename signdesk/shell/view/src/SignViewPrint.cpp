@@ -19,7 +19,7 @@
 #include <pathkit/ParalelPath.h>
 #include <pathkit/PathCombination.h>
 #include <pathkit/PathDraw.h>
-#include <shell/GeometryRecords.h>
+#include <support/GeometryRecords.h>
 
 #include "view/CSignView.h"
 #include "view/SignViewHooks.h"

@@ -12,7 +12,7 @@
 #include <mfc/CWaitCursor.h>
 #include <model/CUndoStep.h>
 #include <model/ViewHooks.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <win32/UserTesting.h>

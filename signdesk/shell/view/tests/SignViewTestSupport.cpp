@@ -12,7 +12,7 @@
 #include <mfc/CWaitCursor.h>
 #include <model/ViewHooks.h>
 #include <sheet/SheetSettings.h>
-#include <shell/ProfileSettings.h>
+#include <support/ProfileSettings.h>
 #include <testing/InputDriver.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/module.h>

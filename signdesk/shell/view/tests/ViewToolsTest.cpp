@@ -20,7 +20,7 @@
 #include <model/CUndoStep.h>
 #include <sheet/FrameworkModes.h>
 #include <sheet/SheetSettings.h>
-#include <shell/PrivateMessages.h>
+#include <support/PrivateMessages.h>
 #include <testing/PlatformTest.h>
 #include <win32/module.h>
 

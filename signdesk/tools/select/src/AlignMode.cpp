@@ -13,7 +13,7 @@
 #include <model/CSign.h>
 #include <model/ViewHooks.h>
 #include <sheet/SheetSettings.h>
-#include <shell/BoxTransforms.h>
+#include <support/BoxTransforms.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
 

@@ -1,7 +1,7 @@
 #include "select/CGuideLineDlg.h"
 
 #include <mfc/CDataExchange.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 
 void CGuideLineDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

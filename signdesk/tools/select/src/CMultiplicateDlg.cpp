@@ -1,7 +1,7 @@
 #include "select/CMultiplicateDlg.h"
 
 #include <mfc/CDataExchange.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 #include <win32/controls.h>
 
 BOOL CMultiplicateDlg::OnInitDialog() {

@@ -15,7 +15,7 @@
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <sheet/COleSheetFrame.h>
-#include <shell/MeasureFields.h>
+#include <support/MeasureFields.h>
 #include <view/CSignView.h>
 
 #include <dialogs/CGeneralPage.h>
@@ -39,7 +39,7 @@
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/CopyMenuItem.h>
+#include <support/CopyMenuItem.h>
 #include <win32/nls.h>
 #include <win32/user.h>
 

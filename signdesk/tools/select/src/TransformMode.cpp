@@ -15,8 +15,8 @@
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/CopyMenuItem.h>
-#include <shell/MeasureFields.h>
+#include <support/CopyMenuItem.h>
+#include <support/MeasureFields.h>
 #include <text/TextResourceIds.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>

@@ -16,8 +16,8 @@
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
-#include <shell/BusyIndicator.h>
-#include <shell/CEscapeAbortHandler.h>
+#include <support/BusyIndicator.h>
+#include <support/CEscapeAbortHandler.h>
 #include <text/TextSettings.h>
 #include <view/CSignView.h>
 #include <win32/user.h>

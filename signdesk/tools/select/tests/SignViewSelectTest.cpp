@@ -30,8 +30,8 @@
 #include <select/WeldMode.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
-#include <shell/BoxTransforms.h>
-#include <shell/MeasureFields.h>
+#include <support/BoxTransforms.h>
+#include <support/MeasureFields.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>

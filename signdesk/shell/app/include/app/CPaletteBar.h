@@ -9,9 +9,9 @@
 
 #include <mfc/CDialogBar.h>
 #include <mfc/CRect.h>
-#include <shell/CDragButton.h>
-#include <shell/CFilterEdit.h>
-#include <shell/CMouseEventButton.h>
+#include <support/CDragButton.h>
+#include <support/CFilterEdit.h>
+#include <support/CMouseEventButton.h>
 
 class CColourEditor;
 class CPaletteEditorDialog;

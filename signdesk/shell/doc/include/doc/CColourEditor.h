@@ -7,8 +7,8 @@
 #include <memory>
 
 #include <mfc/CDialog.h>
-#include <shell/CDragButton.h>
-#include <shell/CMouseEventButton.h>
+#include <support/CDragButton.h>
+#include <support/CMouseEventButton.h>
 
 class CWndDibDC;
 class DIBInterface;

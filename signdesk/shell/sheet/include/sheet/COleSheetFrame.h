@@ -13,8 +13,8 @@
 #include <mfc/CToolBar.h>
 
 #include "sheet/COleRuler.h"
-#include "shell/BusyIndicator.h"
-#include "shell/CStatusBarProgress.h"
+#include "support/BusyIndicator.h"
+#include "support/CStatusBarProgress.h"
 
 class CMenu;
 

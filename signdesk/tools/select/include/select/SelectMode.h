@@ -6,7 +6,7 @@
 
 #include <mfc/CControls.h>
 #include <sheet/COleOperatingMode.h>
-#include <shell/CFilterEdit.h>
+#include <support/CFilterEdit.h>
 
 #include "select/SelectMenuIds.h"
 
