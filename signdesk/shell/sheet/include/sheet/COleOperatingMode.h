@@ -3,6 +3,8 @@
 // gives every operation a default and a rubber band (an XOR-drawn dotted rectangle dragged
 // with the left button). Coordinates are client pixels of the view, not snapped; a mode
 // converts them itself with the view's ClientToWorld. A BOOL result: the mode handled it.
+// Every tool derives from it; its class name stays, as stored modes and run-time class tests
+// name it, and `SheetTool` names it for the tools' code.
 
 #include <mfc/CCmdTarget.h>
 #include <mfc/CRect.h>
@@ -74,3 +76,5 @@ protected:
     void DrawBandOutline(CDC* dc, CPoint offset) const;
     BOOL ViewHasCapture() const;
 };
+
+using SheetTool = COleOperatingMode;

@@ -1,4 +1,0 @@
-// The program's one application object.
-#include "app/CSignApp.h"
-
-CSignApp theApp;
