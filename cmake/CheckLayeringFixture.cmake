@@ -2,7 +2,7 @@
 # (CASE) and one allowed use beside it, configures it, and passes when the configure fails on
 # that crossing alone.
 #   cmake -DCASE=<src|relative|link|hpp> -DWORK=<dir> -DGENERATOR=<generator>
-#         -P cmake/CheckLayeringFixture.cmake
+#         -DMAKE_PROGRAM=<its build program> -P cmake/CheckLayeringFixture.cmake
 
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(check "${CMAKE_CURRENT_LIST_DIR}/CheckLayering.cmake" ABSOLUTE)
@@ -87,6 +87,7 @@ file(WRITE "${tree}/src/CMakeLists.txt"
      "sd_check_layering()\n")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${tree}/src" -B "${tree}/build" -G "${GENERATOR}"
+                        "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
 if(result EQUAL 0)
   message(FATAL_ERROR "The configure passed:\n${out}")
