@@ -31,17 +31,17 @@ BOOL CPrintSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CPropertySheet::OnCommand(wParam, lParam);
 }
 
-void RunPrintSheet(CWnd* parent, PrintSource* source) {
-    RunPrintSheet(parent, source, ThePrintEngine());
+void RunPrintSheet(CWnd* parent, PrintSource* source, PrintOptions& options) {
+    RunPrintSheet(parent, source, ThePrintEngine(), options);
 }
 
-void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine) {
+void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, PrintOptions& options) {
     CString title;
     if (!title.LoadString(IDS_OUT_PRINT_TITLE)) title = "Print";
     CPrintSheet sheet(title, parent);
     CPrintLayoutPage layoutPage(engine);
     CTilePage tilePage(engine);
-    CPrintOptionsPage optionsPage(engine);
+    CPrintOptionsPage optionsPage(engine, options);
     CPrintPage printPage(engine);
     CCutPage cutPage(engine);
     sheet.AddPage(&layoutPage);

@@ -28,7 +28,7 @@ protected:
             script(sheet);
             if (::IsWindow(d)) sheet->EndDialog(IDCANCEL);
         });
-        RunPrintSheet(nullptr, &design, *engine);
+        RunPrintSheet(nullptr, &design, *engine, printOptions);
     }
     static void Mouse(HWND control, UINT message, int x, int y, WPARAM keys = 0) {
         ::SendMessageA(control, message, keys, MAKELPARAM(x, y));

@@ -1,6 +1,7 @@
 #pragma once
-// The print-and-cut settings the application keeps for the output pages: the print-and-cut
-// choice, the mark colour and the colour calibration profile.
+// The print settings of the output pages: the print-and-cut choice, the mark colour and the
+// colour calibration ("ColorCalibration": EnableWCL, WCLProfile, WCLPath). The application's
+// settings hold the one record and hand it to the pages.
 #include <mfc/CString.h>
 #include <win32/base.h>
 
@@ -11,6 +12,3 @@ struct PrintOptions {
     CString wclProfile;
     CString wclPath;
 };
-
-// The program's one record.
-PrintOptions& ThePrintOptions();

@@ -438,7 +438,7 @@ TEST_F(SignViewPrintTest, PrinterWithoutAPageEndsTheJobWithAMessage) {
 
 TEST_F(SignViewPrintTest, WithoutCalibrationPlainDesignsPrintDirectly) {
     StartApp();
-    Settings().EnableWCL = 0;
+    Settings().Print.enableWCL = 0;
     AddSquare(10, 10, 50, RGB(255, 0, 0));
     Print("Raster");
     EXPECT_EQ(Count("SetDIBitsToDevice") + Count("StretchDIBits"), 0);
