@@ -10,6 +10,7 @@
 #include "output/CPrintPage.h"
 #include "output/CTilePage.h"
 #include "output/OutputIds.h"
+#include "output/PrintOptions.h"
 
 IMPLEMENT_DYNAMIC(CPrintSheet, CPropertySheet)
 
@@ -53,6 +54,7 @@ void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, Prin
     Path lines(0);
     engine.outlinePaths = &outlines;
     engine.linePaths = &lines;
+    engine.correction = &options.correction;
     if (source) source->GetCutContours(outlines, lines);
     engine.Attach(source);
     engine.UpdateLayout(1);
@@ -70,5 +72,6 @@ void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, Prin
                                  engine.copies, engine.mirror, engine.rotation);
     engine.outlinePaths = nullptr;
     engine.linePaths = nullptr;
+    engine.correction = nullptr;
     engine.source = nullptr;
 }

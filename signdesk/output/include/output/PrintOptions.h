@@ -5,10 +5,14 @@
 #include <mfc/CString.h>
 #include <win32/base.h>
 
+#include "output/PrintCorrection.h"
+
 struct PrintOptions {
     int printAndCutChoice = 0; // 0..4
     COLORREF markColor = 0;
     int enableWCL = 0;
     CString wclProfile;
     CString wclPath;
+    // The tables printed images and the palette chart pass through.
+    PrintCorrection correction;
 };

@@ -55,8 +55,12 @@ struct AppSettings {
     BYTE Precision = 2, TextPos = 1, Align = 1;
     // "ColorCalibration" (EnableWCL, WCLProfile, WCLPath) with the output pages' other print
     // options, which the output sheet is handed and changes in place.
-    PrintOptions Print{
-        .printAndCutChoice = 0, .markColor = 0, .enableWCL = 1, .wclProfile = {}, .wclPath = {}};
+    PrintOptions Print{.printAndCutChoice = 0,
+                       .markColor = 0,
+                       .enableWCL = 1,
+                       .wclProfile = {},
+                       .wclPath = {},
+                       .correction = {}};
 
     // Section "Settings" from DefaultOutlineColor to SynchMarkWidth, in the table's order.
     void ReadFirstSettings();
