@@ -8,7 +8,7 @@
 
 #include "output/PrintOptions.h"
 
-CPrintAndCutPage::CPrintAndCutPage() : CPropertyPage(IDD) {}
+CPrintAndCutPage::CPrintAndCutPage(PrintOptions& options) : CPropertyPage(IDD), options_(options) {}
 
 BOOL CPrintAndCutPage::OnInitDialog() {
     swatch_.SubclassDlgItem(1130, this);
@@ -57,7 +57,7 @@ BOOL CPrintAndCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case 2701: {
-        PrintOptions& o = ThePrintOptions();
+        PrintOptions& o = options_;
         CString filter;
         if (!filter.LoadString(361)) filter = "Colour profiles (*.wcl)|*.wcl||";
         CFileDialog dlg(TRUE, "wcl", nullptr, 0, filter, this);

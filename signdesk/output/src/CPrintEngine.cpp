@@ -17,6 +17,7 @@
 #include "output/CPrinterStream.h"
 #include "output/CTileLayout.h"
 #include "output/OutputIds.h"
+#include "output/PrintCorrection.h"
 
 CPrintEngine::CPrintEngine(CTileLayout& t) : tiles(t) {
     tiles.engine = this;
@@ -468,16 +469,9 @@ bool CPrintEngine::RenderBands(CDC* dc, const RECT& clip, const floatTMatrix& de
     if (std::uint64_t(width) * std::uint64_t(height) * 3 > RasterBandLimit)
         bandHeight = std::max(1L, long(RasterBandLimit / (3 * std::uint64_t(width))));
     bool printing = dc->IsPrinting();
-    static BYTE identity[256];
-    static bool made = false;
-    if (!made) {
-        for (int i = 0; i < 256; ++i)
-            identity[i] = BYTE(i);
-        made = true;
-    }
-    const BYTE* table[4];
-    for (int i = 0; i < 4; ++i)
-        table[i] = correction[i] ? correction[i] : identity;
+    const PrintCorrection identity;
+    const PrintCorrection& tables = correction != nullptr ? *correction : identity;
+    const BYTE* table[4] = {tables.C, tables.M, tables.Y, tables.K};
     for (long top = clip.top; top < clip.bottom; top += bandHeight) {
         RECT band{clip.left, LONG(top), clip.right,
                   LONG(std::min<long>(top + bandHeight, clip.bottom))};

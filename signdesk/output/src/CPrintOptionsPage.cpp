@@ -36,7 +36,8 @@ enum : int {
 };
 } // namespace
 
-CPrintOptionsPage::CPrintOptionsPage(CPrintEngine& e) : CPropertyPage(IDD), engine_(e) {}
+CPrintOptionsPage::CPrintOptionsPage(CPrintEngine& e, PrintOptions& options)
+    : CPropertyPage(IDD), engine_(e), options_(options) {}
 
 void CPrintOptionsPage::LoadSettings() {
     CString file = GetProfileFileName();
@@ -64,7 +65,7 @@ void CPrintOptionsPage::SaveSettings() {
 
 BOOL CPrintOptionsPage::OnInitDialog() {
     swatch_.SubclassDlgItem(IDC_SWATCH, this);
-    swatch_.color = ThePrintOptions().markColor;
+    swatch_.color = options_.markColor;
     LoadSettings();
     CPropertyPage::OnInitDialog();
     EnableFields();
@@ -73,7 +74,7 @@ BOOL CPrintOptionsPage::OnInitDialog() {
 
 void CPrintOptionsPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
-    PrintOptions& o = ThePrintOptions();
+    PrintOptions& o = options_;
     DDX_Check(pDX, IDC_PRINT_AND_CUT, printAndCut);
     DDX_Radio(pDX, IDC_CHOICE0, o.printAndCutChoice);
     DDX_Check(pDX, IDC_WCL, o.enableWCL);
@@ -91,7 +92,7 @@ void CPrintOptionsPage::EnableFields() {
     for (int i = 0; i < 5; ++i)
         if (CWnd* w = GetDlgItem(IDC_CHOICE0 + i)) w->EnableWindow(printAndCut);
     for (int id : {IDC_PROFILE, IDC_CURVES, IDC_BROWSE})
-        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(ThePrintOptions().enableWCL);
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(options_.enableWCL);
 }
 
 void CPrintOptionsPage::TakeAndSave() {
@@ -115,7 +116,7 @@ BOOL CPrintOptionsPage::OnKillActive() {
 BOOL CPrintOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     int id = LOWORD(wParam);
     if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
-    PrintOptions& o = ThePrintOptions();
+    PrintOptions& o = options_;
     switch (id) {
     case IDC_DETAIL0:
     case IDC_DETAIL0 + 1: {

@@ -10,6 +10,7 @@
 #include "output/CPrintPage.h"
 #include "output/CTilePage.h"
 #include "output/OutputIds.h"
+#include "output/PrintOptions.h"
 
 IMPLEMENT_DYNAMIC(CPrintSheet, CPropertySheet)
 
@@ -31,17 +32,17 @@ BOOL CPrintSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CPropertySheet::OnCommand(wParam, lParam);
 }
 
-void RunPrintSheet(CWnd* parent, PrintSource* source) {
-    RunPrintSheet(parent, source, ThePrintEngine());
+void RunPrintSheet(CWnd* parent, PrintSource* source, PrintOptions& options) {
+    RunPrintSheet(parent, source, ThePrintEngine(), options);
 }
 
-void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine) {
+void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, PrintOptions& options) {
     CString title;
     if (!title.LoadString(IDS_OUT_PRINT_TITLE)) title = "Print";
     CPrintSheet sheet(title, parent);
     CPrintLayoutPage layoutPage(engine);
     CTilePage tilePage(engine);
-    CPrintOptionsPage optionsPage(engine);
+    CPrintOptionsPage optionsPage(engine, options);
     CPrintPage printPage(engine);
     CCutPage cutPage(engine);
     sheet.AddPage(&layoutPage);
@@ -53,6 +54,7 @@ void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine) {
     Path lines(0);
     engine.outlinePaths = &outlines;
     engine.linePaths = &lines;
+    engine.correction = &options.correction;
     if (source) source->GetCutContours(outlines, lines);
     engine.Attach(source);
     engine.UpdateLayout(1);
@@ -70,5 +72,6 @@ void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine) {
                                  engine.copies, engine.mirror, engine.rotation);
     engine.outlinePaths = nullptr;
     engine.linePaths = nullptr;
+    engine.correction = nullptr;
     engine.source = nullptr;
 }

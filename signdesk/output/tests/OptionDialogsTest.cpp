@@ -10,6 +10,7 @@
 #include "output/COutlineDlg.h"
 #include "output/CPrintAndCutPage.h"
 #include "output/CPrintOptionsPage.h"
+#include "output/PrintOptions.h"
 
 namespace {
 class OptionDialogsTest : public OutputTest {
@@ -62,7 +63,8 @@ TEST_F(OptionDialogsTest, OutlineDialogStartsAtTwoMillimetresAndKeepsItsRules) {
 }
 
 TEST_F(OptionDialogsTest, PrintAndCutPageEnablingAndLimits) {
-    CPrintAndCutPage page;
+    PrintOptions options;
+    CPrintAndCutPage page(options);
     page.markColor = RGB(255, 0, 0);
     page.choice = 3;
     CPropertySheet sheet("Options");
@@ -108,7 +110,8 @@ TEST_F(OptionDialogsTest, PrintOptionsPageSavesMarksAndLaysOutAgain) {
     ASSERT_EQ(engine->columnsPerPage, 4); // no marks: 4 x 50 in 210
     engine->BuildPreviewBitmap(100, 100);
     const int builds = engine->previewBitmapBuilds;
-    CPrintOptionsPage page(*engine);
+    PrintOptions options; // the program's settings, handed to the page
+    CPrintOptionsPage page(*engine, options);
     CPropertySheet sheet("Options");
     sheet.AddPage(&page);
     SetDialogScriptForClass("CPropertySheet", [&](HWND s) {
@@ -124,10 +127,14 @@ TEST_F(OptionDialogsTest, PrintOptionsPageSavesMarksAndLaysOutAgain) {
         EXPECT_FALSE(static_cast<CPropertySheet*>(CWnd::FromHandle(s))->PressButton(PSBTN_OK) &&
                      !::IsWindow(s));
         sdtest::Type(d, 2602, "5");
+        sdtest::Click(d, 2662); // the colour calibration, with its profile
+        sdtest::Type(d, 2600, "/profiles/shop.wcl");
         static_cast<CPropertySheet*>(CWnd::FromHandle(s))->PressButton(PSBTN_OK);
     });
     AllowUnscriptedMessageBoxes();
     sheet.DoModal();
+    EXPECT_EQ(options.enableWCL, 1);
+    EXPECT_EQ(std::string(options.wclProfile), "/profiles/shop.wcl");
     char text[32];
     ::GetPrivateProfileStringA("General", "CropMarks", "", text, sizeof text, profile.c_str());
     EXPECT_STREQ(text, "1");

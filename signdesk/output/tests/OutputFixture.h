@@ -14,6 +14,7 @@
 #include "PathSource.h"
 #include "output/CPrintEngine.h"
 #include "output/CTileLayout.h"
+#include "output/PrintOptions.h"
 #include "testing/PlatformTest.h"
 
 // True where a page pixel is not white.
@@ -82,6 +83,8 @@ protected:
     std::string profileName;
     std::unique_ptr<CTileLayout> tiles;
     std::unique_ptr<CPrintEngine> engine;
+    // The program's print settings, handed to the sheet.
+    PrintOptions printOptions;
     PathSource design;
     CDC printerDC;
 };

@@ -28,7 +28,7 @@ protected:
             script(sheet);
             if (::IsWindow(d)) sheet->EndDialog(IDCANCEL);
         });
-        RunPrintSheet(nullptr, &design, *engine);
+        RunPrintSheet(nullptr, &design, *engine, printOptions);
     }
     static void Mouse(HWND control, UINT message, int x, int y, WPARAM keys = 0) {
         ::SendMessageA(control, message, keys, MAKELPARAM(x, y));
@@ -48,6 +48,8 @@ TEST_F(PreviewPageTest, PaintsThePageAndDragsTheDesignWithinTheMargins) {
         SdGdiImage img = SdGdiReadWindow(preview);
         ASSERT_GT(img.width, 0);
         EXPECT_EQ(img.at(1, 1), RGB(128, 128, 128)); // the grey round the page
+        // The sheet prints through the program's correction tables it was handed.
+        EXPECT_EQ(engine->correction, &printOptions.correction);
         RECT d = engine->designRect;
         ASSERT_LT(d.left, d.right);
         EXPECT_EQ(img.at(int(engine->pageRect.left + 2), int(engine->pageRect.top + 2)),

@@ -138,6 +138,30 @@ TEST_F(PrintEngineTest, WorkedExampleCalibrationCutsThroughTheFit) {
     EXPECT_EQ(std::lround(std::floor(y + 0.5f)), 1024);
 }
 
+// Printed bands pass through the tables the engine is handed (the program's settings), and
+// through none without them.
+TEST_F(PrintEngineTest, PrintedBandsPassThroughTheTablesHanded) {
+    WorkedExample();
+    design.raster = true; // printed in bands, as a calibrated print is
+    PrintCorrection lighter;
+    for (int i = 0; i < 256; ++i)
+        lighter.K[i] = BYTE(i / 2);
+    for (const PrintCorrection* tables : {static_cast<const PrintCorrection*>(nullptr),
+                                          static_cast<const PrintCorrection*>(&lighter)}) {
+        engine->correction = tables;
+        CDC& dc = Printer("Raster");
+        ASSERT_EQ(PrintPages(dc, *engine, "Raster", "sign", false), PrintRunResult::Printed);
+        ReleasePrinter();
+        auto pages = SdGdiPrintedPages();
+        ASSERT_FALSE(pages.empty());
+        const SdGdiImage& img = pages.back().image;
+        const double px = double(img.width) / 210.0;
+        EXPECT_EQ(img.at(int(55 * px), int(35 * px)),
+                  tables != nullptr ? RGB(128, 128, 128) : RGB(0, 0, 0));
+    }
+    engine->correction = nullptr;
+}
+
 TEST_F(PrintEngineTest, LayoutUpdateTable) {
     struct Case {
         int copies;

@@ -61,7 +61,7 @@ protected:
             script(d, Sheet(d));
             if (::IsWindow(d)) Sheet(d)->EndDialog(IDCANCEL);
         });
-        RunPrintSheet(nullptr, &design, *engine);
+        RunPrintSheet(nullptr, &design, *engine, printOptions);
     }
     std::string Text(UINT id) {
         CString s;

@@ -25,7 +25,7 @@
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
 #include "text/KernPair.h"
-#include "text/TextSettings.h"
+#include "text/LetteringSettings.h"
 #include "text/TrueTypeFont.h"
 
 namespace {
@@ -45,16 +45,17 @@ std::string Characters(int n) {
 
 // One line of n characters, custom kerning only, laid out.
 std::unique_ptr<CTextObj> SetText(int n) {
-    DefaultFont = FontName;
-    CCharacter::DefaultStyle.size = 10;
+    LetteringSettings settings;
+    settings.DefaultFont = FontName;
+    settings.Style.size = 10;
     auto text = std::make_unique<CTextObj>(0, 0, nullptr, 0, 0);
     CTextLine* line = text->GetLine(0);
     line->m_bAutoKerning = 0;
     line->m_bCustomKerning = 1;
     CFontCache cache;
     for (char c : Characters(n))
-        line->m_children.Add(
-            MakeCharacter(std::uint16_t(std::uint8_t(c)), nullptr, text.get(), line, cache));
+        line->m_children.Add(MakeCharacter(std::uint16_t(std::uint8_t(c)), nullptr, text.get(),
+                                           line, cache, settings));
     return text;
 }
 

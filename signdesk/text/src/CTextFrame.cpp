@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "TextDefaultsKept.h"
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
@@ -20,6 +19,7 @@
 #include "text/CharCodes.h"
 #include "text/FontCache.h"
 #include "text/KernPair.h"
+#include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
 #include "win32/nls.h"
 #include "win32/user.h"
@@ -277,9 +277,16 @@ void CTextFrame::Layout() {
     EmptyOutline(m_path);
     if (m_text.IsEmpty()) return;
 
-    TextDefaultsKept kept;
-    TextDefaultsKept::Use(m_fontName, LayoutSize, m_fAspect, m_fCharSpacing, m_bVertical,
-                          m_nCharAlignment, m_fWordSpacing);
+    // The frame's own font and style; baseline shift, kerning and italic angle as the class
+    // default holds them.
+    LetteringSettings settings;
+    settings.DefaultFont = m_fontName;
+    settings.Style.size = LayoutSize;
+    settings.Style.aspect = m_fAspect;
+    settings.Style.charSpacing = m_fCharSpacing;
+    settings.Style.slant = m_bVertical;
+    settings.Style.charAlign = m_nCharAlignment;
+    settings.WordSpacingFactor = m_fWordSpacing;
 
     floatBBox textBox(m_frameBox.left + m_fMarginLeft, m_frameBox.bottom + m_fMarginBottom,
                       m_frameBox.right - m_fMarginRight, m_frameBox.top - m_fMarginTop);
@@ -315,7 +322,7 @@ void CTextFrame::Layout() {
         line->m_bCustomKerning = m_bCustomKerning;
         line->m_bAutoBLShift = m_bAutoBaselineShift;
         for (std::uint16_t code : codes)
-            line->m_children.Add(MakeCharacter(code, nullptr, &text, line, cache));
+            line->m_children.Add(MakeCharacter(code, nullptr, &text, line, cache, settings));
         if (!m_bVertical)
             for (int i = 1; i < line->GetCount(); ++i)
                 KernPair(line, i, &text, cache);

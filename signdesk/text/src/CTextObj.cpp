@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "TextDefaultsKept.h"
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
@@ -22,8 +21,8 @@
 #include "text/CharCodes.h"
 #include "text/FontCache.h"
 #include "text/FontRegistry.h"
+#include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
-#include "text/TextSettings.h"
 #include "win32/nls.h"
 #include "win32/user.h"
 
@@ -378,23 +377,25 @@ void CTextObj::TextIndexToCaret(int index, int& line, int& pos) {
 }
 
 CCharacter* MakeCharacter(std::uint16_t code, CCharacter* existing, CTextObj* text, CTextLine* line,
-                          CFontCache& cache) {
+                          CFontCache& cache, const LetteringSettings& settings) {
     std::unique_ptr<CCharacter> made;
     CCharacter* ch = existing;
     if (ch == nullptr) {
-        const int index = AddFontName(text->m_fontNames, DefaultFont);
+        const int index = AddFontName(text->m_fontNames, settings.DefaultFont);
         made.reset(ch = new CCharacter);
+        ch->m_style = settings.Style;
         ch->m_nFontIndex = std::uint8_t(index);
         ch->m_nCode = code;
-        ch->SetColor(GetDefaultFillColor());
-        ch->SetLayer(char(GetDefaultLayer(1)), 0);
-        ch->m_clrOutline = GetDefaultOutlineColor();
-        ch->m_fOutlineWidth = GetDefaultWidth();
+        ch->SetColor(settings.DefaultFillColor);
+        ch->SetLayer(char(settings.GetDefaultLayer(1)), 0);
+        ch->m_clrOutline = settings.DefaultOutlineColor;
+        ch->m_fOutlineWidth = settings.DefaultWidth;
         ch->m_bFixedOutlineWidth = 0;
         ch->SetFill(text->m_pFill);
     } else {
         EmptyOutline(ch->m_path);
     }
+    if (cache.m_standInFont.IsEmpty()) cache.m_standInFont = settings.DefaultFont;
     if (code != Space && code != Tab) {
         ch->BuildGlyph(text->m_fontNames, cache, line != nullptr ? line->LeftAlignsGlyphs() : 0);
     } else {
@@ -403,7 +404,7 @@ CCharacter* MakeCharacter(std::uint16_t code, CCharacter* existing, CTextObj* te
         ch->m_fOutlineWidth = 0;
         ch->m_bFixedOutlineWidth = 0;
         const CharStyle& s = ch->m_style;
-        const float space = s.IsUsable() ? s.aspect * s.size * CCharacter::WordSpacingFactor : 0.0f;
+        const float space = s.IsUsable() ? s.aspect * s.size * settings.WordSpacingFactor : 0.0f;
         ch->m_fWidth = std::isfinite(space) ? space : 0.0f;
         if (code == Tab) ch->m_fWidth *= TabSpaces;
     }
@@ -411,9 +412,10 @@ CCharacter* MakeCharacter(std::uint16_t code, CCharacter* existing, CTextObj* te
     return ch;
 }
 
-void AddTextLine(CTextObj* text, const char* lineText, CFontCache& cache, float lineFactor) {
+void AddTextLine(CTextObj* text, const char* lineText, CFontCache& cache, float lineFactor,
+                 const LetteringSettings& settings) {
     const int n = text->GetLineCount();
-    const float pitch = CCharacter::DefaultStyle.size * lineFactor;
+    const float pitch = settings.Style.size * lineFactor;
     std::unique_ptr<CTextLine> line(new CTextLine(0, -float(n) * pitch, nullptr, 0, 0));
     line->m_fPitch = pitch;
     line->m_nAlign = 0;
@@ -423,7 +425,7 @@ void AddTextLine(CTextObj* text, const char* lineText, CFontCache& cache, float 
     const CString codes(lineText != nullptr ? lineText : "");
     int pos = 0;
     while (std::uint16_t code = GetNextCharCode(codes, pos))
-        line->m_children.Add(MakeCharacter(code, nullptr, text, line.get(), cache));
+        line->m_children.Add(MakeCharacter(code, nullptr, text, line.get(), cache, settings));
     line->Layout(text->m_fontNames, cache, nullptr);
     text->m_children.Add(line.release());
 }
@@ -433,9 +435,14 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
                 std::uint8_t charAlign, float lineFactor, std::uint8_t merge) {
     EmptyOutline(out);
     {
-        TextDefaultsKept kept;
-        TextDefaultsKept::Use(fontName, size, aspect, charSpacing, slant, charAlign,
-                              wordSpacingFactor);
+        LetteringSettings settings;
+        settings.DefaultFont = fontName != nullptr ? fontName : "";
+        settings.Style.size = size;
+        settings.Style.aspect = aspect;
+        settings.Style.charSpacing = charSpacing;
+        settings.Style.slant = slant;
+        settings.Style.charAlign = charAlign;
+        settings.WordSpacingFactor = wordSpacingFactor;
 
         CFontCache cache;
         CTextObj textObj;
@@ -445,13 +452,13 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
         while (std::uint16_t code = GetNextCharCode(all, pos)) {
             if (code == CR) continue;
             if (code == LF) {
-                AddTextLine(&textObj, line, cache, lineFactor);
+                AddTextLine(&textObj, line, cache, lineFactor, settings);
                 line.Empty();
                 continue;
             }
             AppendCharCode(line, code);
         }
-        if (!line.IsEmpty()) AddTextLine(&textObj, line, cache, lineFactor);
+        if (!line.IsEmpty()) AddTextLine(&textObj, line, cache, lineFactor, settings);
 
         if (merge)
             textObj.AddToPath(out);

@@ -9,7 +9,6 @@
 #include "text/FontRegistry.h"
 #include "text/GeneralFont.h"
 #include "text/TextResourceIds.h"
-#include "text/TextSettings.h"
 #ifdef SIGNDESK_TEXT_TRUETYPE
 #include "text/TrueTypeFont.h"
 #endif
@@ -43,8 +42,8 @@ CString SubstitutionMessage(const CString& requested, const CString& used) {
     return text;
 }
 
-GeneralFont* MakeStandIn() {
-    CString fallback = DefaultFont;
+GeneralFont* MakeStandIn(const CString& standInFont) {
+    CString fallback = standInFont;
     if (fallback.IsEmpty()) fallback = LoadTextString(IDS_DEFAULT_FONT, "DejaVu Sans Book");
     if (GeneralFont* font = CreateFontByName(fallback)) return font;
 #ifdef SIGNDESK_TEXT_TRUETYPE
@@ -88,9 +87,9 @@ int GetFontIndex(const CString& name, CFontCache& cache) {
     if (found >= 0) return found;
     // An empty name (no font chosen, or an index past a text's names) would match any
     // installed face: it takes the stand-in, and nothing was lost to tell the user about.
-    if (name.IsEmpty()) return cache.AddFont(name, MakeStandIn());
+    if (name.IsEmpty()) return cache.AddFont(name, MakeStandIn(cache.m_standInFont));
     if (GeneralFont* font = CreateFontByName(name)) return cache.AddFont(name, font);
-    GeneralFont* standIn = MakeStandIn();
+    GeneralFont* standIn = MakeStandIn(cache.m_standInFont);
     const int index = cache.AddFont(name, standIn);
     if (WarnedNames().insert(std::string(static_cast<const char*>(name))).second)
         AfxMessageBox(SubstitutionMessage(name, standIn->fontName), MB_OK);

@@ -23,6 +23,7 @@
 #include "text/FontCache.h"
 #include "text/GeneralFont.h"
 #include "text/KernPair.h"
+#include "text/LetteringSettings.h"
 
 namespace {
 
@@ -153,9 +154,10 @@ protected:
 
     // The word set as the text tool sets it: custom kerning only, spacing `spacing`.
     std::unique_ptr<CTextObj> Word(float spacing = 0) {
-        DefaultFont = "DejaVu Sans Bold";
-        CCharacter::DefaultStyle.size = Size;
-        CCharacter::DefaultStyle.charSpacing = spacing;
+        LetteringSettings settings;
+        settings.DefaultFont = "DejaVu Sans Bold";
+        settings.Style.size = Size;
+        settings.Style.charSpacing = spacing;
         std::unique_ptr<CTextObj> text(new CTextObj(0, 0, nullptr, 0, 0));
         CTextLine* line = text->GetLine(0);
         line->m_bAutoKerning = 0;
@@ -164,7 +166,7 @@ protected:
         CFontCache cache;
         for (const char* c = WordText; *c; ++c)
             line->m_children.Add(
-                MakeCharacter(std::uint16_t(*c), nullptr, text.get(), line, cache));
+                MakeCharacter(std::uint16_t(*c), nullptr, text.get(), line, cache, settings));
         for (int i = 1; i < line->GetCount(); ++i)
             KernPair(line, i, text.get(), cache);
         text->LayoutText(0);

@@ -26,7 +26,6 @@
 #include "testing/SfntWriter.h"
 #include "text/CCharacter.h"
 #include "text/CTextLine.h"
-#include "text/TextSettings.h"
 #include "win32/FontTesting.h"
 #include "win32/module.h"
 
@@ -49,8 +48,6 @@ protected:
         autoKerning_ = CTextLine::CurrentAutoKerning;
         customKerning_ = CTextLine::CurrentCustomKerning;
         autoShift_ = CTextLine::CurrentAutoBLShift;
-        defaultFont_ = DefaultFont;
-        defaultLayer_ = DefaultLayer;
         UseFonts();
     }
     void TearDown() override {
@@ -61,8 +58,6 @@ protected:
         CTextLine::CurrentAutoKerning = autoKerning_;
         CTextLine::CurrentCustomKerning = customKerning_;
         CTextLine::CurrentAutoBLShift = autoShift_;
-        DefaultFont = defaultFont_;
-        DefaultLayer = defaultLayer_;
         SdUseSystemFonts();
         AfxSetResourceHandle(previousResources_);
         if (resources_ != nullptr) FreeLibrary(resources_);
@@ -111,8 +106,6 @@ private:
     float wordSpacing_ = 0;
     float pitch_ = 0;
     BYTE align_ = 0, autoKerning_ = 0, customKerning_ = 0, autoShift_ = 0;
-    CString defaultFont_;
-    int defaultLayer_ = 0;
 };
 
 // The object part of a record: schema 6, the attributes of a new object, the serial.

@@ -205,8 +205,7 @@ TEST_F(TextFrameTest, VerticalTextStandsInColumns) {
     ExpectBox(floatBBox(0, 0, 40, 100), Outlines(*frame), 1e-3);
 }
 
-TEST_F(TextFrameTest, TheToolsAttributesComeBackWhenALayoutFails) {
-    DefaultFont = "Other";
+TEST_F(TextFrameTest, TheToolsAttributesStayWhenALayoutFails) {
     CCharacter::DefaultStyle.size = 77;
     CCharacter::WordSpacingFactor = 0.5f;
     auto frame = MakeFrame(FrameSetup());
@@ -215,7 +214,6 @@ TEST_F(TextFrameTest, TheToolsAttributesComeBackWhenALayoutFails) {
     SdFailHeapRequests(1000, 0);
     EXPECT_ANY_THROW(frame->Layout());
     SdFailHeapRequests(0, 0);
-    EXPECT_STREQ("Other", DefaultFont);
     EXPECT_EQ(77, CCharacter::DefaultStyle.size);
     EXPECT_EQ(0.5f, CCharacter::WordSpacingFactor);
 }

@@ -23,6 +23,7 @@
 #include "model/Weld.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
+#include "text/LetteringSettings.h"
 
 namespace weldletters {
 
@@ -165,9 +166,10 @@ protected:
     // The word in the face at size 30, each letter `spacing` (of the size) closer.
 public:
     std::unique_ptr<CTextObj> Word(const char* face, const char* word, float spacing, float y = 0) {
-        DefaultFont = face;
-        CCharacter::DefaultStyle.size = 30;
-        CCharacter::DefaultStyle.charSpacing = spacing;
+        LetteringSettings settings;
+        settings.DefaultFont = face;
+        settings.Style.size = 30;
+        settings.Style.charSpacing = spacing;
         std::unique_ptr<CTextObj> text(new CTextObj(0, y, nullptr, 0, 0));
         CTextLine* line = text->GetLine(0);
         line->m_bAutoKerning = 0;
@@ -176,7 +178,7 @@ public:
         CFontCache cache;
         for (const char* c = word; *c; ++c)
             line->m_children.Add(
-                MakeCharacter(std::uint16_t(*c), nullptr, text.get(), line, cache));
+                MakeCharacter(std::uint16_t(*c), nullptr, text.get(), line, cache, settings));
         text->LayoutText(0);
         text->RefreshBBox();
         return text;

@@ -25,7 +25,7 @@
 #include "text/CTextLine.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
-#include "text/TextSettings.h"
+#include "text/LetteringSettings.h"
 #include "win32/module.h"
 
 #ifdef HAVE_POLYCLIPPING
@@ -48,9 +48,10 @@ std::map<std::string, Outcome> results;
 const std::vector<Path>& Block() {
     static std::vector<Path> letters = [] {
         std::vector<Path> out;
-        DefaultFont = "DejaVu Sans Bold";
-        CCharacter::DefaultStyle.size = 30;
-        CCharacter::DefaultStyle.charSpacing = -0.12f;
+        LetteringSettings settings;
+        settings.DefaultFont = "DejaVu Sans Bold";
+        settings.Style.size = 30;
+        settings.Style.charSpacing = -0.12f;
         for (int line = 0; int(out.size()) < Letters; ++line) {
             std::unique_ptr<CTextObj> text(new CTextObj(0, -24.0f * float(line), nullptr, 0, 0));
             CTextLine* l = text->GetLine(0);
@@ -58,7 +59,8 @@ const std::vector<Path>& Block() {
             l->m_bCustomKerning = 0;
             CFontCache cache;
             for (const char* c = LineText; *c; ++c)
-                l->m_children.Add(MakeCharacter(std::uint16_t(*c), nullptr, text.get(), l, cache));
+                l->m_children.Add(
+                    MakeCharacter(std::uint16_t(*c), nullptr, text.get(), l, cache, settings));
             text->LayoutText(0);
             for (int k = 0; k < l->GetCount() && int(out.size()) < Letters; ++k)
                 if (l->GetChar(k)->m_path.subPaths.Filled())

@@ -4,10 +4,13 @@
 #include <mfc/CPropertySheet.h>
 #include <support/CColorSwatch.h>
 
+struct PrintOptions;
+
 class CPrintAndCutPage : public CPropertyPage {
 public:
     enum { IDD = 249 };
-    CPrintAndCutPage();
+    // The profile dialog starts in, and moves, options.wclPath.
+    explicit CPrintAndCutPage(PrintOptions& options);
 
     COLORREF markColor = 0;
     int choice = 0;
@@ -24,5 +27,6 @@ protected:
 
 private:
     void Enable();
+    PrintOptions& options_;
     CColorSwatch swatch_;
 };

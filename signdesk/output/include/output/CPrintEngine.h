@@ -17,6 +17,7 @@
 
 class CDibDC;
 class CTileLayout;
+struct PrintCorrection;
 class Path;
 
 class CPrintEngine : public CPageLayout, public PrintSource {
@@ -112,8 +113,8 @@ public:
     float syncMarkWidth = 0.2f;
     int cutPenStyle = 2;
     COLORREF cutPenColor = 0xFF0000;
-    // Colour correction (cyan, magenta, yellow, black); null is identity.
-    const BYTE* correction[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Colour correction: the program's tables, which the sheet hands; null is identity.
+    const PrintCorrection* correction = nullptr;
 
     CTileLayout& tiles;
 

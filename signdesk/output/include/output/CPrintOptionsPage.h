@@ -5,11 +5,12 @@
 #include <support/CColorSwatch.h>
 
 class CPrintEngine;
+struct PrintOptions;
 
 class CPrintOptionsPage : public CPropertyPage {
 public:
     enum { IDD = 427 };
-    explicit CPrintOptionsPage(CPrintEngine& engine);
+    CPrintOptionsPage(CPrintEngine& engine, PrintOptions& options);
 
     void LoadSettings();
     void SaveSettings();
@@ -31,5 +32,6 @@ private:
     void TakeAndSave();
     void EnableFields();
     CPrintEngine& engine_;
+    PrintOptions& options_;
     CColorSwatch swatch_;
 };

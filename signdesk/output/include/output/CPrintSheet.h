@@ -5,6 +5,7 @@
 
 class CPrintEngine;
 class PrintSource;
+struct PrintOptions;
 
 class CPrintSheet : public CPropertySheet {
     DECLARE_DYNAMIC(CPrintSheet)
@@ -17,6 +18,7 @@ protected:
 };
 
 // The view's output command: the sheet over the source (its cut contours, its stored layout),
-// the layout stored back when it changed, whatever closed the sheet.
-void RunPrintSheet(CWnd* parent, PrintSource* source);
-void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine);
+// the layout stored back when it changed, whatever closed the sheet; the print options are the
+// program's settings, changed in place.
+void RunPrintSheet(CWnd* parent, PrintSource* source, PrintOptions& options);
+void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, PrintOptions& options);

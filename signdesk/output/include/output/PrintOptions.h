@@ -1,8 +1,11 @@
 #pragma once
-// The print-and-cut settings the application keeps for the output pages: the print-and-cut
-// choice, the mark colour and the colour calibration profile.
+// The print settings of the output pages: the print-and-cut choice, the mark colour and the
+// colour calibration ("ColorCalibration": EnableWCL, WCLProfile, WCLPath). The application's
+// settings hold the one record and hand it to the pages.
 #include <mfc/CString.h>
 #include <win32/base.h>
+
+#include "output/PrintCorrection.h"
 
 struct PrintOptions {
     int printAndCutChoice = 0; // 0..4
@@ -10,7 +13,6 @@ struct PrintOptions {
     int enableWCL = 0;
     CString wclProfile;
     CString wclPath;
+    // The tables printed images and the palette chart pass through.
+    PrintCorrection correction;
 };
-
-// The program's one record.
-PrintOptions& ThePrintOptions();

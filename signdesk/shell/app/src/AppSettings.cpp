@@ -9,6 +9,7 @@
 #include <model/ViewColors.h>
 #include <settings/NumericText.h>
 #include <support/ProfileSettings.h>
+#include <text/LetteringSettings.h>
 #include <win32/ProfileTransaction.h>
 
 namespace {
@@ -59,6 +60,16 @@ void writeString(ProfileTransaction& t, const char* section, const char* key,
 AppSettings& Settings() {
     static AppSettings settings;
     return settings;
+}
+
+LetteringSettings AppSettings::Lettering() const {
+    LetteringSettings lettering;
+    lettering.DefaultFont = DefaultFont;
+    lettering.DefaultFillColor = DefaultFillColor;
+    lettering.DefaultOutlineColor = DefaultOutlineColor;
+    lettering.DefaultWidth = DefaultWidth;
+    lettering.DefaultLayer = DefaultLayer;
+    return lettering;
 }
 
 CString AppSettings::WithoutTrailingSeparator(const CString& path) {
@@ -156,9 +167,9 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readByte(kDim, "Precision", Precision);
     readByte(kDim, "TextPos", TextPos);
     readByte(kDim, "Align", Align);
-    readString(kCal, "WCLPath", WCLPath, defaultWclPath);
-    readString(kCal, "WCLProfile", WCLProfile);
-    readInt(kCal, "EnableWCL", EnableWCL);
+    readString(kCal, "WCLPath", Print.wclPath, defaultWclPath);
+    readString(kCal, "WCLProfile", Print.wclProfile);
+    readInt(kCal, "EnableWCL", Print.enableWCL);
     (void)profileInt(kCal, "EnableCorrection", 0);
 }
 
@@ -240,9 +251,9 @@ void AppSettings::Write() const {
     writeInt(t, kDim, "Precision", Precision);
     writeInt(t, kDim, "TextPos", TextPos);
     writeInt(t, kDim, "Align", Align);
-    writeString(t, kCal, "WCLPath", WCLPath);
-    writeString(t, kCal, "WCLProfile", WCLProfile);
-    writeInt(t, kCal, "EnableWCL", EnableWCL);
+    writeString(t, kCal, "WCLPath", Print.wclPath);
+    writeString(t, kCal, "WCLProfile", Print.wclProfile);
+    writeInt(t, kCal, "EnableWCL", Print.enableWCL);
     writeInt(t, kCal, "EnableCorrection", 0);
     t.Commit();
 }

@@ -155,7 +155,8 @@ BOOL CSignApp::InitInstance() {
     MakeDirectories(s.KerningDirectory);
     s.ReadLastSettings(LoadText(IDS_DIMENSION_FONT), GetProgramDir() + "WCLProfiles");
     // A profile that cannot be read is dropped; one that is only read-only stays in use.
-    if (!s.WCLProfile.IsEmpty() && ::access(s.WCLProfile, R_OK) != 0) s.WCLProfile.Empty();
+    if (!s.Print.wclProfile.IsEmpty() && ::access(s.Print.wclProfile, R_OK) != 0)
+        s.Print.wclProfile.Empty();
 
     // 10. The document manager with the previewing file dialogs, and the document template.
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;

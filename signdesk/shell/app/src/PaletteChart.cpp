@@ -11,6 +11,7 @@
 #include <support/DefaultPrinterPage.h>
 
 #include "app/AppIds.h"
+#include "app/AppSettings.h"
 #include "app/CPaletteBar.h"
 #include "app/PaletteFiles.h"
 
@@ -39,13 +40,11 @@ COLORREF CorrectPrintColor(COLORREF colour) {
     c -= k;
     m -= k;
     y -= k;
-    const BYTE* const* t = PaletteChartCorrection::tables;
-    if (t[0] && t[1] && t[2] && t[3]) {
-        c = t[0][c];
-        m = t[1][m];
-        y = t[2][y];
-        k = t[3][k];
-    }
+    const PrintCorrection& t = Settings().Print.correction;
+    c = t.C[c];
+    m = t.M[m];
+    y = t.Y[y];
+    k = t.K[k];
     return RGB(255 - std::min(255, c + k), 255 - std::min(255, m + k), 255 - std::min(255, y + k));
 }
 

@@ -13,6 +13,11 @@
 #include <support/PrivateMessages.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
+#include <text/CCharacter.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
+#include <text/FontCache.h>
+#include <text/LetteringSettings.h>
 #include <win32/GdiTesting.h>
 #include <win32/InputRouter.h>
 #include <win32/KernelTesting.h>
@@ -21,6 +26,8 @@
 #include <win32/clipboard.h>
 
 #include "SignAppFixture.h"
+
+#include <memory>
 
 namespace {
 
@@ -644,3 +651,26 @@ TEST_F(PaletteBarTest, TheRowsSpinKeepsOneToThreeRowsAndTheCellsFollow) {
     EXPECT_EQ(bar->pageSize, bar->columns);
 }
 } // namespace
+
+// New lettering is made with what the palette picked and the options set, and nothing else.
+TEST_F(PaletteBarTest, NewLetteringTakesThePickedColoursLayerAndWidth) {
+    bar->SetColors({A, B, C});
+    const POINT fill = CellCentre(1);
+    sdtest::Click(bar->grid.m_hWnd, fill.x, fill.y);
+    const POINT outline = CellCentre(2);
+    sdtest::Click(bar->grid.m_hWnd, outline.x, outline.y, true);
+    bar->widthField.SetWindowText("0.75");
+    bar->SendMessage(WM_COMMAND, IDC_PAL_WIDTH);
+    PumpMessages();
+    Settings().DefaultLayer = 4; // the options sheet's default layer
+
+    const LetteringSettings lettering = Settings().Lettering();
+    auto text = std::make_unique<CTextObj>(0, 0, nullptr, 0, 0);
+    CTextLine* line = text->GetLine(0);
+    CFontCache cache;
+    std::unique_ptr<CCharacter> ch(MakeCharacter('H', nullptr, text.get(), line, cache, lettering));
+    EXPECT_EQ(B, ch->GetColor());
+    EXPECT_EQ(C, ch->m_clrOutline);
+    EXPECT_FLOAT_EQ(0.75f, ch->m_fOutlineWidth);
+    EXPECT_EQ(4, ch->GetLayer());
+}

@@ -162,7 +162,7 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
     EXPECT_STREQ(LPCSTR(s.FontName), "DejaVu Sans Book");
-    EXPECT_EQ(std::string(LPCSTR(s.WCLPath)), programDir.string() + "/WCLProfiles");
+    EXPECT_EQ(std::string(LPCSTR(s.Print.wclPath)), programDir.string() + "/WCLProfiles");
     ASSERT_EQ(app->m_templateNames.GetSize(), 6);
     EXPECT_STREQ(LPCSTR(app->m_templateNames[0]), "Default setting");
     EXPECT_STREQ(LPCSTR(app->m_templateValues[5]), "1,3,2,0.3,5,5,1,1,1,1,1,0,1,");
@@ -304,7 +304,7 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
     WriteProfile("[ColorCalibration]\nWCLProfile=" + readOnly.string() + "\n");
     ASSERT_TRUE(Start());
-    EXPECT_EQ(std::string(LPCSTR(Settings().WCLProfile)), readOnly.string());
+    EXPECT_EQ(std::string(LPCSTR(Settings().Print.wclProfile)), readOnly.string());
     Exit();
     Settings() = AppSettings{};
     SignDocSettings::Reset();
@@ -313,7 +313,7 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     app->m_pszExeName = strdup("signdesk");
     COleSheetFrame::framesCreated = 0;
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Settings().WCLProfile.IsEmpty());
+    EXPECT_TRUE(Settings().Print.wclProfile.IsEmpty());
     Exit();
 }
 

@@ -95,7 +95,7 @@ void BindOutputHooks() {
     hooks.runPrintSheet = [](CWnd* parent, CSignView& view) {
         ThePrintEngine().documentPath =
             view.GetSignDoc() ? view.GetSignDoc()->m_strFilePath : CString();
-        RunPrintSheet(parent, static_cast<PrintSource*>(&view));
+        RunPrintSheet(parent, static_cast<PrintSource*>(&view), Settings().Print);
     };
     hooks.cutJob = [](CSignView& view) { CutDesign(view, false); };
     hooks.plotJob = [](CSignView& view) { CutDesign(view, true); };
@@ -106,7 +106,7 @@ void BindOutputHooks() {
 namespace {
 bool NeedsPicture(CSignDoc* doc, CDC* pDC) {
     const AppSettings& s = Settings();
-    const bool calibrated = s.EnableWCL && !s.WCLProfile.IsEmpty();
+    const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
     return calibrated ||
            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
 }
@@ -126,7 +126,7 @@ void CSignView::EndPrinting(CDC*) {
 
 BOOL CSignView::NeedsRasterOutput(CDC* pDC) {
     if (PostScriptFlag) return FALSE;
-    if (Settings().EnableWCL) return TRUE;
+    if (Settings().Print.enableWCL) return TRUE;
     CSignDoc* doc = GetSignDoc();
     return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail);
 }

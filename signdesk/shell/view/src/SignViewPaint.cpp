@@ -22,10 +22,14 @@
 
 #include "view/CSignView.h"
 #include "view/FontEditLayout.h"
-#include "view/PrintColorCorrection.h"
 #include "view/SignViewHooks.h"
 
 namespace {
+// Printed pictures pass through the program's colour correction tables.
+void Correct(DIBInterface& image) {
+    const PrintCorrection& t = Settings().Print.correction;
+    image.CMYKCorrection(t.C, t.M, t.Y, t.K);
+}
 
 // The largest off-screen band, bytes (3 a pixel).
 constexpr long long kBandBytes = 0x100000;
@@ -165,7 +169,7 @@ void CSignView::PaintBand(CDC* pDC, const CRect& band, const floatTMatrix& m, BO
     const bool white = printing && dib.IsFilledWith(255, 255, 255, 0, 0, 0, 0);
     if (postScript) {
         if (white) return;
-        PrintColorCorrection::Apply(dib);
+        Correct(dib);
         floatTMatrix inverse = m.Inv();
         float x0 = float(band.left), y0 = float(band.top), x1 = float(band.right),
               y1 = float(band.bottom);
@@ -180,7 +184,7 @@ void CSignView::PaintBand(CDC* pDC, const CRect& band, const floatTMatrix& m, BO
         return;
     }
     if (white) return;
-    if (printing && !preview) PrintColorCorrection::Apply(dib);
+    if (printing && !preview) Correct(dib);
     const CRect source(0, 0, dib.GetWidth(), dib.GetHeight());
     dib.Paint(pDC, source, band, SmoothBitmapPaint ? 2 : 1);
 }

@@ -130,7 +130,7 @@ void CSignView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
         PostScriptFlag = TRUE;
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();
-        const bool calibrated = s.EnableWCL && !s.WCLProfile.IsEmpty();
+        const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
         if (calibrated ||
             (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail))) {
             if (AfxMessageBox(SignViewIds::PrintAsImageQuestion, MB_YESNO) != IDNO)
@@ -161,7 +161,7 @@ void CSignView::PrintPaint(CDC* pDC) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();
         const bool raster =
-            s.EnableWCL != 0 ||
+            s.Print.enableWCL != 0 ||
             (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
         if (PostScriptFlag || !raster)
             COleSheetView::OnDraw(pDC);

@@ -18,7 +18,6 @@
 #include <win32/SpoolerTesting.h>
 
 #include "SignViewTestSupport.h"
-#include "view/PrintColorCorrection.h"
 #include "view/SignViewHooks.h"
 #include "view/SignViewIds.h"
 
@@ -438,7 +437,7 @@ TEST_F(SignViewPrintTest, PrinterWithoutAPageEndsTheJobWithAMessage) {
 
 TEST_F(SignViewPrintTest, WithoutCalibrationPlainDesignsPrintDirectly) {
     StartApp();
-    Settings().EnableWCL = 0;
+    Settings().Print.enableWCL = 0;
     AddSquare(10, 10, 50, RGB(255, 0, 0));
     Print("Raster");
     EXPECT_EQ(Count("SetDIBitsToDevice") + Count("StretchDIBits"), 0);
@@ -455,7 +454,7 @@ TEST_F(SignViewPrintTest, ColourCorrectionOnPrintedBandsNotOnPreviews) {
     StartApp();
     AddSquare(10, 10, 50, RGB(255, 0, 0));
     for (int i = 0; i < 256; ++i)
-        PrintColorCorrection::M[i] = BYTE(i / 2);
+        Settings().Print.correction.M[i] = BYTE(i / 2);
     Print("Raster");
     const CPoint red = OnPaper(35, 35);
     const SdGdiImage page = Page();

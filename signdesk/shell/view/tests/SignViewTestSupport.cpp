@@ -17,7 +17,6 @@
 #include <win32/SpoolerTesting.h>
 #include <win32/module.h>
 
-#include "view/PrintColorCorrection.h"
 #include "view/SignViewHooks.h"
 
 void LoggingMode::Activate() {
@@ -52,7 +51,6 @@ void SignViewTest::SetUp() {
     CSignView::SmoothBitmapPaint = FALSE;
     CSignView::PrintPreviewFlag = FALSE;
     CSignView::PostScriptFlag = FALSE;
-    PrintColorCorrection::Reset();
     SetPrintPreview(FALSE);
     ViewHooks() = SignViewHooks{};
     resources = ::LoadLibraryA(SIGNDESK_RES);

@@ -11,6 +11,7 @@ class CCharacter;
 class CFontCache;
 class CTextLine;
 class Path;
+struct LetteringSettings;
 class SubPath;
 
 class CTextObj : public CGroupObj {
@@ -80,18 +81,19 @@ public:
 // The user's language reads right to left.
 bool IsRightToLeftUser();
 
-// A new character with the current attributes (or `existing` emptied), its glyph built for
-// the line; the caller inserts, kerns and places it.
+// A new character in the font, style and attributes of `settings` (or `existing` emptied), its
+// glyph built for the line; the caller inserts, kerns and places it.
 CCharacter* MakeCharacter(std::uint16_t code, CCharacter* existing, CTextObj* text, CTextLine* line,
-                          CFontCache& cache);
+                          CFontCache& cache, const LetteringSettings& settings);
 
-// Appends a line of lineText below the text's lines (one default size x lineFactor apart),
+// Appends a line of lineText below the text's lines (the settings' size x lineFactor apart),
 // laid out on its own baseline.
-void AddTextLine(CTextObj* text, const char* lineText, CFontCache& cache, float lineFactor);
+void AddTextLine(CTextObj* text, const char* lineText, CFontCache& cache, float lineFactor,
+                 const LetteringSettings& settings);
 
 // The outlines of text (lines split at line feeds, carriage returns dropped) in the font and
-// style given, united where glyphs overlap when merge is set. The default font, style and
-// word spacing are as before afterwards, also when an exception passes.
+// style given (baseline shift, kerning and italic angle as the class default holds them),
+// united where glyphs overlap when merge is set. Nothing program-wide changes.
 void TextToPath(Path& out, const char* text, const char* fontName, float size, float aspect,
                 float charSpacing, float wordSpacingFactor, std::uint32_t slant,
                 std::uint8_t charAlign, float lineFactor, std::uint8_t merge);

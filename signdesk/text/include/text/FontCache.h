@@ -18,12 +18,17 @@ public:
     // Appends the font (the cache owns it) under the requested name; returns its index.
     int AddFont(const char* requested, GeneralFont* font);
 
+    // The font a name no font list knows is stood in by: the program's default font, which
+    // the first new character made through the cache gives it; empty: the resource
+    // library's default font.
+    CString m_standInFont;
+
 private:
     CStringArray m_requested;
 };
 
 // The index in the cache of the font for `name`, made when the cache has none yet. A name no
-// font list knows gets a stand-in in the cache only: the DefaultFont setting's font, else
+// font list knows gets a stand-in in the cache only: the cache's stand-in font, else
 // the resource library's default font, else the first installed face; the text keeps the
 // requested name, so it comes back once the font is installed. The user is told once per
 // name and process (message 272); an empty name takes the stand-in silently. Never fails.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <app/AppSettings.h>
+
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CClientDC.h>
@@ -18,7 +20,6 @@
 #include <sheet/SheetSettings.h>
 #include <support/BusyIndicator.h>
 #include <support/CEscapeAbortHandler.h>
-#include <text/TextSettings.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
 
@@ -107,10 +108,11 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     weld.m_bKeepSources = KeepSources;
     weld.m_bKeepTarget = KeepTarget;
     weld.m_pUndo = doc;
-    weld.m_defaults.fillColor = GetDefaultFillColor();
-    weld.m_defaults.layer = static_cast<signed char>(GetDefaultLayer(0));
-    weld.m_defaults.outlineColor = GetDefaultOutlineColor();
-    weld.m_defaults.outlineWidth = GetDefaultWidth();
+    const AppSettings& settings = Settings();
+    weld.m_defaults.fillColor = settings.GetDefaultFillColor();
+    weld.m_defaults.layer = static_cast<signed char>(settings.GetDefaultLayer(0));
+    weld.m_defaults.outlineColor = settings.GetDefaultOutlineColor();
+    weld.m_defaults.outlineWidth = settings.GetDefaultWidth();
 
     Weld::Outcome outcome;
     {

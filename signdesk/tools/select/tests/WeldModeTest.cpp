@@ -3,7 +3,9 @@
 // the kind and the switches, the cursor shows what a click would take.
 #include <gtest/gtest.h>
 
+#include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
+#include <model/CGroupObj.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <pathkit/AbortHandler.h>
@@ -87,6 +89,39 @@ TEST_F(WeldModeTest, AClickWeldsTheSelectionIntoTheObjectClicked) {
     EXPECT_STREQ("Weld", LPCSTR(signDoc->GetStep(steps)->m_strName));
     signDoc->Undo();
     EXPECT_EQ(2, sheet.GetSize());
+}
+
+TEST_F(WeldModeTest, AWeldedGroupTakesTheProgramsColourLayerAndWidth) {
+    // What the palette's pick, its width field and the options sheet set, and nothing else.
+    AppSettings& settings = Settings();
+    const AppSettings kept = settings;
+    settings.DefaultFillColor = RGB(10, 120, 200);
+    settings.DefaultOutlineColor = RGB(200, 0, 0);
+    settings.DefaultWidth = 0.75f;
+    settings.DefaultLayer = 5;
+
+    auto* group = new CGroupObj;
+    group->m_children.Add(Square(20, 20, 40));
+    group->m_children.Add(Square(20, 70, 40));
+    group->RefreshBBox();
+    signDoc->m_sheet.Add(group);
+    source = Square(50, 20, 40);
+    signDoc->m_sheet.Add(source);
+    source->Select();
+    signDoc->RecalcBounds();
+    signDoc->RecordStep("Open");
+    Install(1);
+    const CPoint p = At(20, 40);
+    sdtest::Click(view->m_hWnd, p.x, p.y);
+    settings = kept;
+
+    CSign& sheet = signDoc->m_sheet;
+    ASSERT_EQ(1, sheet.GetSize());
+    CSignObj* welded = sheet.GetObj(0);
+    EXPECT_EQ(RGB(10, 120, 200), welded->GetColor());
+    EXPECT_EQ(5, welded->GetLayer());
+    EXPECT_EQ(RGB(200, 0, 0), welded->m_clrOutline);
+    EXPECT_FLOAT_EQ(0.75f, welded->m_fOutlineWidth);
 }
 
 TEST_F(WeldModeTest, ARefusedClickBeepsAndSaysWhy) {

@@ -6,7 +6,10 @@
 
 #include <doc/SignDocSettings.h>
 #include <mfc/CString.h>
+#include <output/PrintOptions.h>
 #include <win32/base.h>
+
+struct LetteringSettings;
 
 struct AppSettings {
     // "Settings"
@@ -50,9 +53,14 @@ struct AppSettings {
     CString FontName, Prefix, Suffix;
     float UnitPerMM = 1.0f;
     BYTE Precision = 2, TextPos = 1, Align = 1;
-    // "ColorCalibration"
-    CString WCLPath, WCLProfile;
-    int EnableWCL = 1;
+    // "ColorCalibration" (EnableWCL, WCLProfile, WCLPath) with the output pages' other print
+    // options, which the output sheet is handed and changes in place.
+    PrintOptions Print{.printAndCutChoice = 0,
+                       .markColor = 0,
+                       .enableWCL = 1,
+                       .wclProfile = {},
+                       .wclPath = {},
+                       .correction = {}};
 
     // Section "Settings" from DefaultOutlineColor to SynchMarkWidth, in the table's order.
     void ReadFirstSettings();
@@ -63,6 +71,18 @@ struct AppSettings {
     void ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWclPath);
     // Every key, in the exit order; EnableCorrection is written as 0.
     void Write() const;
+
+    // The attributes of new objects.
+    COLORREF GetDefaultFillColor() const { return DefaultFillColor; }
+    COLORREF GetDefaultOutlineColor() const { return DefaultOutlineColor; }
+    float GetDefaultWidth() const { return DefaultWidth; }
+    // DefaultLayer, or `fallback` when it is no layer (-127..127).
+    int GetDefaultLayer(int fallback) const {
+        return DefaultLayer >= -127 && DefaultLayer <= 127 ? DefaultLayer : fallback;
+    }
+    // What new lettering is made with: the default font and the attributes of new objects
+    // (the style is the text tool's current one).
+    LetteringSettings Lettering() const;
 };
 
 // The program's settings (the values the other parts of the program read).

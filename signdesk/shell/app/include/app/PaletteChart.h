@@ -19,11 +19,6 @@ struct PaletteChartLayout {
                  float offsetX, float offsetY);
 };
 
-// The four transfer tables (cyan, magenta, yellow, black) of printed colours; identity
-// while null.
-struct PaletteChartCorrection {
-    static inline const BYTE* tables[4] = {nullptr, nullptr, nullptr, nullptr};
-};
-
-// The colour after the tables: through CMYK with the grey part as black.
+// The colour after the program's print correction tables: through CMYK with the grey part as
+// black.
 COLORREF CorrectPrintColor(COLORREF colour);

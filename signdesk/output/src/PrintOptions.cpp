@@ -1,6 +1,0 @@
-#include "output/PrintOptions.h"
-
-PrintOptions& ThePrintOptions() {
-    static PrintOptions options;
-    return options;
-}
