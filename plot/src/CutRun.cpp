@@ -17,8 +17,8 @@
 #include "JobSheetStrings.h"
 #include "PlotJob.h"
 #include "PlotSettings.h"
-#include "plot/PlotIni.h"
 #include "plot/CutSession.h"
+#include "plot/PlotIni.h"
 #include "plot/Plottable.h"
 #include "plot/Plotter.h"
 
@@ -74,8 +74,8 @@ CutRun::CutRun(PlotJob& job, CutSettings& settings, CutRunHost& host)
     : abortHandler(job.session.plotter, host), job_(job), plotter_(job.session.plotter),
       settings_(settings), host_(host) {}
 
-int CutRun::Tell(UINT id, const char* fallback, const std::string& first,
-                 const std::string& second, UINT style) {
+int CutRun::Tell(UINT id, const char* fallback, const std::string& first, const std::string& second,
+                 UINT style) {
     return host_.Tell(JobSheetText(id, fallback, first.c_str(), second.c_str()), style);
 }
 

@@ -11,7 +11,6 @@
 #include <settings/CUnit.h>
 #include <settings/NumericText.h>
 
-
 namespace {
 
 bool Parse(const char* text, float& value) {
@@ -81,6 +80,6 @@ void DDV_Length(const CUnit& unit, CDataExchange* pDX, float mm, float lo, float
     if (std::round(mm * 1000) >= std::round(lo * 1000) &&
         std::round(mm * 1000) <= std::round(hi * 1000))
         return;
-    AfxFailMinMaxWithFormat(pDX, Format(unit.FromMM(lo)).c_str(),
-                            Format(unit.FromMM(hi)).c_str(), AFX_IDP_PARSE_REAL_RANGE);
+    AfxFailMinMaxWithFormat(pDX, Format(unit.FromMM(lo)).c_str(), Format(unit.FromMM(hi)).c_str(),
+                            AFX_IDP_PARSE_REAL_RANGE);
 }

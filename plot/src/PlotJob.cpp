@@ -89,10 +89,10 @@ floatBBox MapBox(const floatBBox& b, const floatTMatrix& m) {
 } // namespace
 
 PlotJob::PlotJob(TileTable& t, CutSession& s)
-    : tiles(t), session(s), design(nullptr), layerFilter(AllLayers), weedBox(0), weedDx(1), weedDy(1),
-      registrationMarkers(0), selectedMarker(-1), markerSize(10), pageLength(0), manualFeed(0),
-      fillPreview(1), markers{}, keepLeft(0), keepRight(0), keepBottom(0), keepTop(0), tiledW(0),
-      tiledH(0), extentSet(0) {
+    : tiles(t), session(s), design(nullptr), layerFilter(AllLayers), weedBox(0), weedDx(1),
+      weedDy(1), registrationMarkers(0), selectedMarker(-1), markerSize(10), pageLength(0),
+      manualFeed(0), fillPreview(1), markers{}, keepLeft(0), keepRight(0), keepBottom(0),
+      keepTop(0), tiledW(0), tiledH(0), extentSet(0) {
     tiles.layout = this;
 }
 
@@ -603,6 +603,7 @@ void PlotJob::RunSheet(const floatBBox& clipSteps, int sheet) {
         session.plotter.pagedDistance += LONG(std::floor(high + 0.5f));
     }
     pageOffset_ = 0;
-    session.plotter.MoveTo(0, extentSet ? LONG(std::floor(std::max(extentBox.top, 0.0f) + 0.5f)) : 0);
+    session.plotter.MoveTo(0,
+                           extentSet ? LONG(std::floor(std::max(extentBox.top, 0.0f) + 0.5f)) : 0);
     session.plotter.SetOrigin(0, 0);
 }

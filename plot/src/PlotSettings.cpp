@@ -6,8 +6,8 @@
 #include <settings/CIniFile.h>
 
 #include "DataFolder.h"
-#include "plot/PlotIni.h"
 #include "plot/CutSession.h"
+#include "plot/PlotIni.h"
 #include "plot/Plotter.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <pathkit/AbortHandler.h>
 #include <plotterdriver/DeviceFile.h>
 #include <plotterdriver/PlotterDriver.h>
-#include <settings/CUnit.h>
 #include <settings/CIniFile.h>
+#include <settings/CUnit.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
 #include <win32/user.h>

@@ -634,3 +634,45 @@ TEST_F(CutRunPortTest, DecliningTheNextSheetClosesThePortAfterTheFirst) {
 }
 
 } // namespace
+
+// The run itself opens no window and makes no sound: its reports and questions reach the host
+// with their style, and the host's answers decide.
+class CutRunReportTest : public JobTest, public CutRunHost {
+protected:
+    int Tell(const char* text, UINT style) override {
+        told_.emplace_back(text, style);
+        return answer_;
+    }
+    std::vector<std::pair<std::string, UINT>> told_;
+    int answer_ = IDOK;
+};
+
+TEST_F(CutRunReportTest, ReportsAndQuestionsGoToTheHost) {
+    Media(610, 2000, "weedBox=0\npanelMarkers=0\n");
+    CutSettings settings;
+    settings.Load(session_);
+    SdResetBeeps();
+    {
+        // Nothing to cut: refused, with its cause.
+        job_.SetDesign(&host_);
+        CutRun run(job_, settings, *this);
+        EXPECT_EQ(run.Cut(), CutRun::Refused);
+        ASSERT_EQ(told_.size(), 1u);
+        EXPECT_NE(told_[0].first.find("nothing to cut"), std::string::npos) << told_[0].first;
+        EXPECT_EQ(told_[0].second, UINT(MB_OK | MB_ICONEXCLAMATION));
+    }
+    told_.clear();
+    {
+        // A sheet wider than the cutter: the question, answered No by the host.
+        mock_->maxY = 300 * 40;
+        AddRectangle(host_.Add(), 0, 0, 500, 100);
+        job_.SetDesign(&host_);
+        answer_ = IDNO;
+        CutRun run(job_, settings, *this);
+        EXPECT_EQ(run.Cut(), CutRun::Refused);
+        ASSERT_EQ(told_.size(), 1u);
+        EXPECT_EQ(told_[0].second, UINT(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(SdBeepCount(), 0);
+}

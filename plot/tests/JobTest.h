@@ -12,8 +12,8 @@
 
 #include "PlotJob.h"
 #include "PlotTest.h"
-#include "plot/PlotIni.h"
 #include "plot/CutSession.h"
+#include "plot/PlotIni.h"
 #include "plot/Plottable.h"
 
 // A host that hands out the paths it holds.
@@ -47,9 +47,7 @@ inline void AddRectangle(Path& p, float l, float b, float r, float t) {
 
 class JobTest : public PlotTest {
 protected:
-    void SetUp() override {
-        PlotTest::SetUp();
-    }
+    void SetUp() override { PlotTest::SetUp(); }
     void TearDown() override {
         session_.plotter.Detach();
         PlotTest::TearDown();
@@ -70,14 +68,17 @@ protected:
     }
 
     void AttachDrv() {
-        ASSERT_EQ(session_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr), 0);
-        session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX = session_.plotter.homeY = 0;
+        ASSERT_EQ(session_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr),
+                  0);
+        session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX =
+            session_.plotter.homeY = 0;
         mock_->calls.clear();
     }
 
     // The clip box of the attached device, steps.
     floatBBox DeviceClip() const {
-        return floatBBox(0, 0, float(session_.plotter.GetMaxXStep()), float(session_.plotter.GetMaxYStep()));
+        return floatBBox(0, 0, float(session_.plotter.GetMaxXStep()),
+                         float(session_.plotter.GetMaxYStep()));
     }
 
     CutSession session_;

@@ -295,7 +295,8 @@ TEST_F(PlotJobTest, ThePreviewShowsTheDesignWhereItIsCutInEveryTurn) {
             EXPECT_EQ(pixel(out.x, out.y), RGB(255, 255, 255)) << out.x << "," << out.y;
 
         // Every corner the knife reaches lies on the drawn F, within a pixel.
-        session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX = session_.plotter.homeY = 0;
+        session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX =
+            session_.plotter.homeY = 0;
         TakeCalls();
         job_.RunSheet(DeviceClip(), 0);
         std::vector<DriverPoint> cut = MovesAndLines(TakeCalls());

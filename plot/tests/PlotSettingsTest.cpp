@@ -7,8 +7,8 @@
 
 #include "PlotSettings.h"
 #include "PlotTest.h"
-#include "plot/PlotIni.h"
 #include "plot/CutSession.h"
+#include "plot/PlotIni.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ std::string ReadFile(const std::string& path) {
 
 class PlotSettingsTest : public PlotTest {
 protected:
-    void SetUp() override {
-        PlotTest::SetUp();
-    }
+    void SetUp() override { PlotTest::SetUp(); }
     void TearDown() override {
         session_.plotter.Detach();
         PlotTest::TearDown();

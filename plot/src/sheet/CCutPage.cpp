@@ -67,7 +67,8 @@ ON_COMMAND(IDC_CUT_OFF, OnCutOff)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CCutPage::CCutPage(PlotSession& session) : CDisplayPage(IDD_CUT_PAGE, session), spoolDialog_(session.plotter, nullptr) {}
+CCutPage::CCutPage(PlotSession& session)
+    : CDisplayPage(IDD_CUT_PAGE, session), spoolDialog_(session.plotter, nullptr) {}
 
 void CCutPage::FillDevices() {
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO1));
@@ -300,9 +301,9 @@ void CCutPage::DrawPreview(CDC& dc) {
         const CRect clip = PixelRect(m, part);
         dc.IntersectClipRect(&clip);
         float ox = item.x + L - item.part.left, oy = item.y + L - item.part.bottom;
-        job_.DrawDesign(
-            dc,
-            job_.DesignToMedia(job_.contentX - item.tileX + ox, job_.contentY - item.tileY + oy) * m);
+        job_.DrawDesign(dc, job_.DesignToMedia(job_.contentX - item.tileX + ox,
+                                               job_.contentY - item.tileY + oy) *
+                                m);
         dc.RestoreDC(saved);
         Outline(dc, PixelRect(m, part));
         std::vector<floatBBox> marks;

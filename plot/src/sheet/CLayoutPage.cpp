@@ -224,7 +224,8 @@ void CLayoutPage::OnCopies() {
 
 void CLayoutPage::OnNudgeStep() {
     float v;
-    if (loading_ || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT6), v) || v < 0 || v > 100) return;
+    if (loading_ || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT6), v) || v < 0 || v > 100)
+        return;
     nudge_ = v;
 }
 
@@ -311,7 +312,8 @@ void CLayoutPage::OnCentreVertically() {
 
 void CLayoutPage::OnCentreHorizontally() {
     PanelMarksNote(job_.tiles);
-    job_.contentX = std::max((job_.tiles.getMaxWidth() - job_.getContentWidth()) / 2, job_.leftMargin);
+    job_.contentX =
+        std::max((job_.tiles.getMaxWidth() - job_.getContentWidth()) / 2, job_.leftMargin);
     Changed();
 }
 
@@ -381,7 +383,8 @@ void CLayoutPage::OnReadMediaSize() {
 
 void CLayoutPage::OnHeadPosition() {
     if (!UpdateData(TRUE)) return;
-    if (AttachSelectedDevice(plotter_, CurrentDevice(), nullptr) == 0 && !plotter_.ReadHeadPos()) MessageBeep(0);
+    if (AttachSelectedDevice(plotter_, CurrentDevice(), nullptr) == 0 && !plotter_.ReadHeadPos())
+        MessageBeep(0);
     plotter_.Detach();
     job_.contentX = plotter_.GetStepSize() * float(plotter_.headX);
     job_.contentY = plotter_.GetStepSize() * float(plotter_.headY);

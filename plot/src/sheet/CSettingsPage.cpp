@@ -159,7 +159,7 @@ void CSettingsPage::ShowChecks() {
 
 CString CSettingsPage::LayerText(int layer) {
     if (job_.design && std::string(job_.design->getPlottableName() ? job_.design->getPlottableName()
-                                                                 : "") == "QUENTARO") {
+                                                                   : "") == "QUENTARO") {
         CString name;
         job_.design->getLayerName(name, layer);
         return name;
@@ -259,8 +259,9 @@ void CSettingsPage::TileSizeAgain() {
 void CSettingsPage::OnWeedMargin() {
     float x, y;
     if (loading_) return;
-    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT2), x) || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), y) || x < 0 ||
-        x > 100 || y < 0 || y > 100) {
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT2), x) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), y) || x < 0 || x > 100 || y < 0 ||
+        y > 100) {
         MessageBeep(0);
         return;
     }
@@ -273,8 +274,9 @@ void CSettingsPage::OnWeedMargin() {
 void CSettingsPage::OnPanelMark() {
     float l, w;
     if (loading_) return;
-    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT4), l) || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT5), w) || l < 0 ||
-        l > 20 || w < 0 || w > 20) {
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT4), l) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT5), w) || l < 0 || l > 20 || w < 0 ||
+        w > 20) {
         MessageBeep(0);
         return;
     }

@@ -167,7 +167,9 @@ void CTilePage::OnInvert() {
 void CTilePage::OnTileSize() {
     float w, h;
     if (loading_) return;
-    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT0), w) || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT1), h)) return;
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT0), w) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT1), h))
+        return;
     if (w < 40 || h < 40) return;
     if (!UpdateData(TRUE)) return;
     BringUpToDate();
@@ -177,7 +179,9 @@ void CTilePage::OnOverlap() {
     float x, y;
     if (loading_) return;
     // Only a readable pair is taken; a value out of range is refused by the exchange.
-    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT2), x) || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), y)) return;
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT2), x) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), y))
+        return;
     if (x < 0 || x > 50 || y < 0 || y > 50) return;
     if (!UpdateData(TRUE)) return;
     BringUpToDate();
