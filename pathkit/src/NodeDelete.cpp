@@ -4,7 +4,6 @@
 #include "NodeGeometry.h"
 #include "pathkit/Path.h"
 #include "pathkit/SubPath.h"
-#include "win32/user.h"
 
 using namespace nodegeom;
 
@@ -23,8 +22,8 @@ bool NodeSelectedAt(const SubPath& sp, unsigned i) {
 }
 
 // Replaces the run first .. last; returns the number of members now in its place, 0 when the
-// run stays.
-unsigned DeleteRun(SubPath& sp, unsigned first, unsigned last, int kind) {
+// run stays. refused counts the runs of kind 2 whose outer tangents never cross.
+unsigned DeleteRun(SubPath& sp, unsigned first, unsigned last, int kind, int& refused) {
     const PathMember& a = sp.members[std::uint16_t(first)];
     const PathMember& b = sp.members[std::uint16_t(last)];
     if (kind == 0) {
@@ -46,7 +45,7 @@ unsigned DeleteRun(SubPath& sp, unsigned first, unsigned last, int kind) {
         if (last - first + 1 < 3) return 0;
         floatPoint corner;
         if (!CrossLines(a.start, StartTangentTo(a), EndTangentFrom(b), b.end, corner)) {
-            MessageBeep(0);
+            ++refused;
             return 0;
         }
         PathMember lines[2] = {LineBetween(a.start, corner, PM_SELECTED | PM_CHANGED),
@@ -95,9 +94,10 @@ int DeleteConnectionAt(SubPath& sp, unsigned node) {
     return int(node - 1);
 }
 
-void DeleteSelNodesIn(SubPath& sp, int kind) {
+int DeleteSelNodesIn(SubPath& sp, int kind) {
+    int refused = 0;
     std::uint16_t n = sp.members.Filled();
-    if (!n) return;
+    if (!n) return refused;
     if (sp.IsClosed()) {
         unsigned selected = 0, lastUnselected = 0;
         for (unsigned i = 0; i < n; ++i) {
@@ -107,12 +107,12 @@ void DeleteSelNodesIn(SubPath& sp, int kind) {
                 lastUnselected = i;
             }
         }
-        if (!selected) return;
+        if (!selected) return refused;
         if (selected == n) {
             sp.members.Destroy();
             sp.clusters.Destroy();
             sp.Invalidate(SP_ALL_INVALID);
-            return;
+            return refused;
         }
         // Node 0 is then unselected, so no run wraps around the end of the array.
         if (NodeSelectedAt(sp, 0)) sp.Rotate(int(lastUnselected));
@@ -126,17 +126,20 @@ void DeleteSelNodesIn(SubPath& sp, int kind) {
         unsigned j = i + 1;
         while (j < sp.members.Filled() && NodeSelectedAt(sp, j))
             ++j;
-        unsigned placed = DeleteRun(sp, i - 1, j - 1, kind);
+        unsigned placed = DeleteRun(sp, i - 1, j - 1, kind, refused);
         // Past the new members, or past the run when it stayed.
         i = placed ? i - 1 + placed + 1 : j + 1;
     }
     sp.Invalidate(SP_ALL_INVALID);
+    return refused;
 }
 
-void DeleteSelNodesIn(Path& path, int kind) {
+int DeleteSelNodesIn(Path& path, int kind) {
+    int refused = 0;
     for (SubPath& sp : path.subPaths)
-        DeleteSelNodesIn(sp, kind);
+        refused += DeleteSelNodesIn(sp, kind);
     path.Validate(SP_ALL_INVALID);
+    return refused;
 }
 
 void DeleteSelLinesIn(Path& path) {

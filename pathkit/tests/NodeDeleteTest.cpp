@@ -123,23 +123,23 @@ TEST(DeleteSelNodesIn, CurveRefitStaysCloseToTheRun) {
     EXPECT_EQ(sp.members[2].start, floatPoint(10, 0));
 }
 
-TEST(DeleteSelNodesIn, KindTwoBeepsAtParallelTangents) {
+TEST(DeleteSelNodesIn, KindTwoReportsParallelTangents) {
     // A U-turn: the run's outer tangents run opposite ways.
     SubPath sp = Contour({Line({0, 0}, {10, 0}), Curve({10, 0}, {15, 0}, {15, 10}, {10, 10}),
                           Line({10, 10}, {0, 10})});
     SelectNode(sp, 1);
     SelectNode(sp, 2);
     SdResetBeeps();
-    DeleteSelNodesIn(sp, 2);
-    EXPECT_EQ(SdBeepCount(), 1);
+    EXPECT_EQ(DeleteSelNodesIn(sp, 2), 1);
     EXPECT_EQ(sp.members.Filled(), 3);
+    // The caller tells the user; the path library makes no sound.
+    EXPECT_EQ(SdBeepCount(), 0);
 
     // Runs of two members are left to the other kinds.
     SubPath two = Polyline({{0, 0}, {10, 0}, {10, 10}}, false);
     SelectNode(two, 1);
-    DeleteSelNodesIn(two, 2);
+    EXPECT_EQ(DeleteSelNodesIn(two, 2), 0);
     EXPECT_EQ(two.members.Filled(), 2);
-    EXPECT_EQ(SdBeepCount(), 1);
 }
 
 TEST(DeleteSelNodesIn, OpenContourKeepsItsEnds) {

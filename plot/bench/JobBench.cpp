@@ -29,6 +29,7 @@
 #include "PlotJob.h"
 #include "PlotSettings.h"
 #include "TextLines.h"
+#include "plot/CutSession.h"
 #include "plot/PlotIni.h"
 #include "plot/PlotPath.h"
 #include "plot/Plottable.h"
@@ -100,19 +101,21 @@ void Settings(float width, int optimise) {
 
 // One Cut into the file; the seconds it took.
 double CutOnce(Host& host) {
+    CutSession session;
     TileTable tiles;
-    PlotJob job(tiles);
+    PlotJob job(tiles, session);
     job.SetDesign(&host);
     CutSettings settings;
-    settings.Load();
-    CutRunHost quiet;
+    settings.Load(session);
+    // Answers every report and question with OK.
+    struct QuietHost : CutRunHost {
+        int Tell(const char*, UINT) override { return IDOK; }
+    } quiet;
     CutRun run(job, settings, quiet);
-    SdPushMessageBoxAnswer(IDOK); // "finished"
     auto start = std::chrono::steady_clock::now();
     run.Cut();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    SdClearMessageBoxes();
     return seconds;
 }
 

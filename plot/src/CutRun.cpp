@@ -17,8 +17,8 @@
 #include "JobSheetStrings.h"
 #include "PlotJob.h"
 #include "PlotSettings.h"
+#include "plot/CutSession.h"
 #include "plot/PlotIni.h"
-#include "plot/PlotPath.h"
 #include "plot/Plottable.h"
 #include "plot/Plotter.h"
 
@@ -28,11 +28,6 @@ std::string Number(double v) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", v);
     return text;
-}
-
-int Tell(UINT id, const char* fallback, const std::string& first = {},
-         const std::string& second = {}, UINT type = MB_OK | MB_ICONEXCLAMATION) {
-    return AfxMessageBox(JobSheetText(id, fallback, first.c_str(), second.c_str()), type);
 }
 
 LONG Round(float v) {
@@ -56,10 +51,10 @@ void CutAbortHandler::CheckAbort() {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
     if (msg.message == WM_KEYDOWN && msg.wParam == WPARAM(VK_ESCAPE)) {
-        MessageBeep(0);
-        if (Tell(IDS_CONFIRM_ABORT, "Do you want to stop cutting?", {}, {},
-                 MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            DRV.aborted = 1;
+        host_.Alert();
+        if (host_.Tell(JobSheetText(IDS_CONFIRM_ABORT, "Do you want to stop cutting?"),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            plotter_.aborted = 1;
             aborted = 1;
         }
     } else if (msg.message == WM_PAINT) {
@@ -76,7 +71,13 @@ void CutAbortHandler::CheckAbort() {
 }
 
 CutRun::CutRun(PlotJob& job, CutSettings& settings, CutRunHost& host)
-    : job_(job), settings_(settings), host_(host) {}
+    : abortHandler(job.session.plotter, host), job_(job), plotter_(job.session.plotter),
+      settings_(settings), host_(host) {}
+
+int CutRun::Tell(UINT id, const char* fallback, const std::string& first, const std::string& second,
+                 UINT style) {
+    return host_.Tell(JobSheetText(id, fallback, first.c_str(), second.c_str()), style);
+}
 
 floatBBox CutRun::SheetBox(int sheet) {
     std::vector<PlotJob::SheetItem> items;
@@ -119,9 +120,10 @@ CString CutRun::CheckSettings() {
         return JobSheetText(IDS_SETTING_OUT_OF_RANGE, "The setting %s lies outside its range %s.",
                             what.c_str(), (Number(r.lo) + " to " + Number(r.hi)).c_str());
     }
-    if (!(OverCutting >= 0 && OverCutting <= 10)) {
+    const float overCut = job_.session.overCut;
+    if (!(overCut >= 0 && overCut <= 10)) {
         std::string what =
-            "Overcutting = " + Number(OverCutting) + " mm in " + static_cast<const char*>(plotIni);
+            "Overcutting = " + Number(overCut) + " mm in " + static_cast<const char*>(plotIni);
         return JobSheetText(IDS_SETTING_OUT_OF_RANGE, "The setting %s lies outside its range %s.",
                             what.c_str(), "0 to 10 mm");
     }
@@ -136,30 +138,30 @@ CString CutRun::CheckSettings() {
 }
 
 bool CutRun::Attach() {
-    return AttachSelectedDevice(settings_.currentPlotter, &abortHandler) == 0;
+    return AttachSelectedDevice(plotter_, settings_.currentPlotter, &abortHandler) == 0;
 }
 
 void CutRun::SheetTexts(int sheet, int sheets) {
     char text[64];
     std::snprintf(text, sizeof text, "%d/%d", sheet + 1, sheets);
-    DRV.sheetText = text;
+    plotter_.sheetText = text;
     floatBBox box = SheetBox(sheet);
     std::snprintf(text, sizeof text, "%d x %d", int(std::floor(box.right - box.left + 0.5f)),
                   int(std::floor(box.top - box.bottom + 0.5f)));
-    DRV.sheetSizeText = text;
+    plotter_.sheetSizeText = text;
 }
 
 void CutRun::StartSheet() {
-    DRV.HPStart();
-    DRV.HPEnd();
-    DRV.headX = DRV.headY = 0;
-    DRV.Start(settings_.plotMode == 0);
+    plotter_.HPStart();
+    plotter_.HPEnd();
+    plotter_.headX = plotter_.headY = 0;
+    plotter_.Start(settings_.plotMode == 0);
     // The first speed in plot mode, the second in cut mode.
-    DRV.SetSpeed(settings_.plotMode == 0);
+    plotter_.SetSpeed(settings_.plotMode == 0);
 }
 
 bool CutRun::SheetsFit(int sheets, const floatBBox& clip) {
-    float step = DRV.GetStepSize();
+    float step = plotter_.GetStepSize();
     float width = (clip.right - clip.left) * step, length = (clip.top - clip.bottom) * step;
     for (int i = 0; i < sheets; ++i) {
         floatBBox b = SheetBox(i);
@@ -186,22 +188,22 @@ void CutRun::Park(int headPos, const floatBBox& clip) {
     e.top = std::clamp(std::max(e.top, 0.0f), clip.bottom, clip.top);
     switch (headPos) {
     case 0:
-        DRV.Home();
+        plotter_.Home();
         break;
     case 1:
-        DRV.MoveTo(Round(e.left), Round(e.bottom));
+        plotter_.MoveTo(Round(e.left), Round(e.bottom));
         break;
     case 2:
-        DRV.MoveTo(Round(e.right), Round(e.bottom));
+        plotter_.MoveTo(Round(e.right), Round(e.bottom));
         break;
     case 3:
-        DRV.MoveTo(Round(e.left), Round(e.top));
+        plotter_.MoveTo(Round(e.left), Round(e.top));
         break;
     case 4:
-        DRV.MoveTo(Round(e.right), Round(e.top));
+        plotter_.MoveTo(Round(e.right), Round(e.top));
         break;
     case 5:
-        DRV.MoveTo(0, Round(e.top));
+        plotter_.MoveTo(0, Round(e.top));
         break;
     default:
         break;
@@ -209,12 +211,12 @@ void CutRun::Park(int headPos, const floatBBox& clip) {
 }
 
 void CutRun::FollowHead() {
-    if (DRV.aborted) return;
+    if (plotter_.aborted) return;
     bool wasTiled = job_.IsTiled();
     int copies = job_.copies;
-    float step = DRV.GetStepSize();
-    job_.contentX = float(DRV.headX) * step;
-    job_.contentY = float(DRV.headY) * step;
+    float step = plotter_.GetStepSize();
+    job_.contentX = float(plotter_.headX) * step;
+    job_.contentY = float(plotter_.headY) * step;
     job_.copies = 1;
     job_.notifyTileChange(0);
     if (!wasTiled && job_.IsTiled()) {
@@ -237,7 +239,7 @@ void CutRun::FollowHead() {
 CutRun::Outcome CutRun::Cut() {
     CString why = CheckSettings();
     if (!why.IsEmpty()) {
-        AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        host_.Tell(why, MB_OK | MB_ICONEXCLAMATION);
         return Refused;
     }
     if (job_.design && !job_.design->isCutAllowed()) {
@@ -265,45 +267,45 @@ CutRun::Outcome CutRun::Cut() {
         Tell(IDS_NOTHING_TO_CUT, "There is nothing to cut.");
         return Refused;
     }
-    if (DRV.useSpooler) {
+    if (plotter_.useSpooler) {
         if (host_.RunSpoolDialog() != IDOK) return Refused;
-        settings_.Save();
+        settings_.Save(job_.session);
     }
 
     const int sheets = job_.GetSheetCount();
     host_.ShowSheet(0);
     // A tiled roll job cuts its panels once.
-    DRV.copies = job_.IsTiled() && !job_.manualFeed ? 1 : job_.copies;
+    plotter_.copies = job_.IsTiled() && !job_.manualFeed ? 1 : job_.copies;
     SheetTexts(0, sheets);
 
     abortHandler.aborted = 0;
     if (!Attach()) {
         // Told by the binding; nothing is sent.
-        DRV.Detach();
+        plotter_.Detach();
         return Failed;
     }
-    const floatBBox clip(std::min(0L, long(DRV.GetMaxXStep())), 0,
-                         std::max(0L, long(DRV.GetMaxXStep())), float(DRV.GetMaxYStep()));
+    const floatBBox clip(std::min(0L, long(plotter_.GetMaxXStep())), 0,
+                         std::max(0L, long(plotter_.GetMaxXStep())), float(plotter_.GetMaxYStep()));
     if (!SheetsFit(sheets, clip)) {
-        DRV.Detach();
+        plotter_.Detach();
         return Refused;
     }
-    const bool port = !DRV.isPlotFile();
-    const bool spooling = DRV.useSpooler != 0;
+    const bool port = !plotter_.isPlotFile();
+    const bool spooling = plotter_.useSpooler != 0;
     const int leaveHead = !DeviceSettings(settings_.currentPlotter).DisableLeaveHeadAt();
 
     host_.SetStatus(1);
-    DRV.Init(1);
+    plotter_.Init(1);
     StartSheet();
 
     int sheet = 0;
     bool declined = false;
     for (; sheet < sheets; ++sheet) {
-        if (DRV.aborted) break; // the job could not be opened
+        if (plotter_.aborted) break; // the job could not be opened
         if (sheet > 0) {
             host_.ShowSheet(sheet);
             if (spooling) {
-                DRV.Exit();
+                plotter_.Exit();
             } else {
                 host_.SetStatus(0);
                 if (Tell(IDS_NEXT_SHEET, "Cut the next sheet?", {}, {},
@@ -311,7 +313,7 @@ CutRun::Outcome CutRun::Cut() {
                     declined = true;
                     if (port) {
                         host_.SetStatus(1);
-                        DRV.Exit();
+                        plotter_.Exit();
                     }
                     break;
                 }
@@ -319,29 +321,29 @@ CutRun::Outcome CutRun::Cut() {
             host_.SetStatus(1);
             SheetTexts(sheet, sheets);
             if (spooling || port)
-                DRV.Init(1);
+                plotter_.Init(1);
             else
-                DRV.SetHeadPos();
+                plotter_.SetHeadPos();
             StartSheet();
         }
         job_.RunSheet(clip, sheet);
         // Where the cut stopped, the rest of the job is skipped.
-        if (DRV.aborted) break;
+        if (plotter_.aborted) break;
         if (sheet == sheets - 1 && leaveHead) Park(settings_.headPos, clip);
         // Each spool job file is a job of its own, ended like one.
-        if (port || spooling) DRV.End();
+        if (port || spooling) plotter_.End();
         host_.SetStatus(0);
     }
 
-    if (DRV.aborted) {
+    if (plotter_.aborted) {
         // The sheet begun is closed (its driver ends what it began); a spooled sheet that
         // stopped is no job for the spooler.
-        CString spoolFile = DRV.spoolFile;
-        DRV.Exit();
+        CString spoolFile = plotter_.spoolFile;
+        plotter_.Exit();
         if (spooling && !spoolFile.IsEmpty()) DeleteFileA(spoolFile);
-        DRV.spoolFile = "";
+        plotter_.spoolFile = "";
         bool user = abortHandler.aborted != 0;
-        DRV.Detach();
+        plotter_.Detach();
         host_.SetStatus(0);
         if (!user) return Failed;
         Tell(IDS_CUT_STOPPED, "The cut was stopped in sheet %s of %s.", std::to_string(sheet + 1),
@@ -349,10 +351,10 @@ CutRun::Outcome CutRun::Cut() {
         return Stopped;
     }
     host_.SetStatus(1);
-    if (!port && !spooling) DRV.End();
+    if (!port && !spooling) plotter_.End();
     host_.SetStatus(0);
-    DRV.spoolFile = "";
-    DRV.Detach();
+    plotter_.spoolFile = "";
+    plotter_.Detach();
     Tell(IDS_JOB_FINISHED, "The job is finished.", {}, {}, MB_OK | MB_ICONINFORMATION);
     FollowHead();
     return declined ? Declined : Finished;
@@ -361,47 +363,47 @@ CutRun::Outcome CutRun::Cut() {
 CutRun::Outcome CutRun::Home() {
     abortHandler.aborted = 0;
     if (!Attach()) {
-        DRV.Detach();
+        plotter_.Detach();
         return Failed;
     }
     host_.SetStatus(1);
-    DRV.Init(1);
-    DRV.HPStart();
-    DRV.HPEnd();
-    DRV.headX = DRV.headY = 0;
-    DRV.Home();
-    DRV.Reset();
-    DRV.Exit();
+    plotter_.Init(1);
+    plotter_.HPStart();
+    plotter_.HPEnd();
+    plotter_.headX = plotter_.headY = 0;
+    plotter_.Home();
+    plotter_.Reset();
+    plotter_.Exit();
     host_.SetStatus(0);
-    bool failed = DRV.aborted != 0;
-    DRV.headX = DRV.headY = 0;
+    bool failed = plotter_.aborted != 0;
+    plotter_.headX = plotter_.headY = 0;
     FollowHead();
-    DRV.Detach();
+    plotter_.Detach();
     return failed ? Failed : Finished;
 }
 
 CutRun::Outcome CutRun::CutOff(float length, int count) {
     abortHandler.aborted = 0;
     if (!Attach()) {
-        DRV.Detach();
+        plotter_.Detach();
         return Failed;
     }
     host_.SetStatus(1);
-    DRV.Init(1);
-    DRV.headX = DRV.headY = 0;
-    DRV.Home();
-    DRV.Reset();
-    DRV.SetSpeed(count != 0);
-    LONG l = DRV.InSteps(length);
-    DRV.MoveTo(0, l);
-    DRV.LineTo(0, l);
-    DRV.Home();
-    DRV.Reset();
-    DRV.Exit();
+    plotter_.Init(1);
+    plotter_.headX = plotter_.headY = 0;
+    plotter_.Home();
+    plotter_.Reset();
+    plotter_.SetSpeed(count != 0);
+    LONG l = plotter_.InSteps(length);
+    plotter_.MoveTo(0, l);
+    plotter_.LineTo(0, l);
+    plotter_.Home();
+    plotter_.Reset();
+    plotter_.Exit();
     host_.SetStatus(0);
-    bool failed = DRV.aborted != 0;
-    DRV.headX = DRV.headY = 0;
+    bool failed = plotter_.aborted != 0;
+    plotter_.headX = plotter_.headY = 0;
     FollowHead();
-    DRV.Detach();
+    plotter_.Detach();
     return failed ? Failed : Finished;
 }

@@ -16,7 +16,7 @@
 #include "JobSheetResources.h"
 #include "JobSheetStrings.h"
 #include "PlotJob.h"
-#include "PlotUnit.h"
+#include "PlotSession.h"
 #include "plot/Plot.h"
 #include "plot/Plottable.h"
 #include "plot/Plotter.h"
@@ -28,11 +28,8 @@
 
 namespace {
 
-// The custom unit's name while a host's table unit is in use.
-std::string customUnitName;
-
 // The first path with outlines in the program folder's marker library.
-bool LoadMarkerShape() {
+bool LoadMarkerShape(PlotJob& job) {
     CString file = GetProgramDir() + "marker.mlb";
     FileInStream in(file);
     if (!in.IsOpen()) return false;
@@ -44,7 +41,7 @@ bool LoadMarkerShape() {
             if (shape.subPaths.Filled()) {
                 shape.Close();
                 shape.Prepare();
-                Job.SetMarkerShape(shape);
+                job.SetMarkerShape(shape);
                 return true;
             }
         }
@@ -54,7 +51,7 @@ bool LoadMarkerShape() {
     return false;
 }
 
-void RunSheet(CWnd* parent, Plottable* design) {
+void RunSheet(CWnd* parent, Plottable* design, PlotSession& session) {
     HINSTANCE previous = AfxGetResourceHandle();
     HMODULE resources = LoadLibraryA(JobSheetModule);
     if (!resources) {
@@ -63,25 +60,23 @@ void RunSheet(CWnd* parent, Plottable* design) {
     }
     AfxSetResourceHandle(HINSTANCE(resources));
 
-    Job.SetMarkerShape(Path());
-    if (!LoadMarkerShape())
+    PlotJob& job = session.job;
+    if (!LoadMarkerShape(job))
         AfxMessageBox(JobSheetText(IDS_NO_MARKER_SHAPE, "The marker library holds no shape."),
                       MB_OK | MB_ICONEXCLAMATION);
 
     {
         plotsheet::CPlotSheet sheet("Cut", parent);
-        plotsheet::CLayoutPage layout;
-        plotsheet::CSettingsPage settings;
-        plotsheet::CTilePage tiles;
-        plotsheet::CCutPage cut;
+        plotsheet::CLayoutPage layout(session);
+        plotsheet::CSettingsPage settings(session);
+        plotsheet::CTilePage tiles(session);
+        plotsheet::CCutPage cut(session);
         sheet.AddPage(&layout);
         sheet.AddPage(&settings);
         sheet.AddPage(&tiles);
         sheet.AddPage(&cut);
 
-        // A new design is shown with all its layers.
-        Job.layerFilter = PlotJob::AllLayers;
-        Job.SetDesign(design);
+        job.SetDesign(design);
         const char* name = design ? design->getJobName() : nullptr;
         CString jobName = name ? name : "";
         if (jobName.IsEmpty()) {
@@ -89,12 +84,11 @@ void RunSheet(CWnd* parent, Plottable* design) {
             if (!untitled.LoadString(AFX_IDS_UNTITLED)) untitled = "Untitled";
             jobName = untitled;
         }
-        DRV.jobName = jobName;
+        session.plotter.jobName = jobName;
         sheet.DoModal();
         // The host's paths are its own: nothing of them stays.
-        Job.SetDesign(nullptr);
+        job.SetDesign(nullptr);
     }
-    Job.SetMarkerShape(Path());
     AfxSetResourceHandle(previous);
     FreeLibrary(resources);
 }
@@ -102,23 +96,13 @@ void RunSheet(CWnd* parent, Plottable* design) {
 } // namespace
 
 void Plot(CWnd* parent, Plottable* design, int unit) {
-    PlotUnit.unit = std::uint32_t(unit >= 0 && unit <= CUnit::CUSTOM ? unit : CUnit::MM);
-    RunSheet(parent, design);
+    PlotSession session;
+    session.SetUnit(unit);
+    RunSheet(parent, design, session);
 }
 
 void Plot(CWnd* parent, Plottable* design, CUnit* unit) {
-    if (unit) {
-        if (unit->unit <= CUnit::CUSTOM) {
-            PlotUnit.unit = unit->unit;
-            PlotUnit.mmPerUnit = unit->mmPerUnit;
-            customUnitName = unit->customName ? unit->customName : "unit";
-        } else {
-            // A unit of the host's own table: Plot knows the built-in units only.
-            PlotUnit.unit = CUnit::CUSTOM;
-            PlotUnit.mmPerUnit = float(unit->ToMM(1));
-            customUnitName = unit->GetName();
-        }
-        PlotUnit.customName = customUnitName.c_str();
-    }
-    RunSheet(parent, design);
+    PlotSession session;
+    session.SetUnit(unit);
+    RunSheet(parent, design, session);
 }

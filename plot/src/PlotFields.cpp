@@ -8,9 +8,8 @@
 #include <mfc/CWinApp.h>
 #include <mfc/CWnd.h>
 #include <mfc/FrameworkStrings.h>
+#include <settings/CUnit.h>
 #include <settings/NumericText.h>
-
-#include "PlotUnit.h"
 
 namespace {
 
@@ -45,10 +44,10 @@ bool ReadNumber(CWnd* field, float& value) {
     return field && Parse(Text(field).c_str(), value);
 }
 
-bool ReadLength(CWnd* field, float& mm) {
+bool ReadLength(const CUnit& unit, CWnd* field, float& mm) {
     float v;
     if (!ReadNumber(field, v)) return false;
-    mm = float(PlotUnit.ToMM(v));
+    mm = float(unit.ToMM(v));
     return true;
 }
 
@@ -56,31 +55,31 @@ void ShowNumber(CWnd* field, float value) {
     if (field) field->SetWindowText(Format(value).c_str());
 }
 
-void ShowLength(CWnd* field, float mm) {
-    ShowNumber(field, float(PlotUnit.FromMM(mm)));
+void ShowLength(const CUnit& unit, CWnd* field, float mm) {
+    ShowNumber(field, float(unit.FromMM(mm)));
 }
 
-void DDX_Length(CDataExchange* pDX, int id, float& mm) {
+void DDX_Length(const CUnit& unit, CDataExchange* pDX, int id, float& mm) {
     HWND hwnd = pDX->PrepareEditCtrl(id);
     CWnd* field = CWnd::FromHandle(hwnd);
     if (!pDX->m_bSaveAndValidate) {
-        ShowLength(field, mm);
+        ShowLength(unit, field, mm);
         return;
     }
     float v;
-    if (!ReadLength(field, v)) {
+    if (!ReadLength(unit, field, v)) {
         AfxMessageBox(AFX_IDP_PARSE_REAL, MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
     mm = v;
 }
 
-void DDV_Length(CDataExchange* pDX, float mm, float lo, float hi) {
+void DDV_Length(const CUnit& unit, CDataExchange* pDX, float mm, float lo, float hi) {
     if (!pDX->m_bSaveAndValidate) return;
     // Compared in thousandths of a millimetre.
     if (std::round(mm * 1000) >= std::round(lo * 1000) &&
         std::round(mm * 1000) <= std::round(hi * 1000))
         return;
-    AfxFailMinMaxWithFormat(pDX, Format(PlotUnit.FromMM(lo)).c_str(),
-                            Format(PlotUnit.FromMM(hi)).c_str(), AFX_IDP_PARSE_REAL_RANGE);
+    AfxFailMinMaxWithFormat(pDX, Format(unit.FromMM(lo)).c_str(), Format(unit.FromMM(hi)).c_str(),
+                            AFX_IDP_PARSE_REAL_RANGE);
 }

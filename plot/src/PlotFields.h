@@ -1,18 +1,19 @@
 #pragma once
-// Lengths in the plot sheet's fields: held in millimetres, shown and typed in Plot's current
+// Lengths in the plot sheet's fields: held in millimetres, shown and typed in the session's
 // unit, numbers with '.' whatever the locale and shown with "%g".
 
 class CDataExchange;
+class CUnit;
 class CWnd;
 
 // False for an empty or unreadable text; the value is then unchanged.
 bool ReadNumber(CWnd* field, float& value);
 // A length typed in the current unit, as millimetres.
-bool ReadLength(CWnd* field, float& mm);
+bool ReadLength(const CUnit& unit, CWnd* field, float& mm);
 void ShowNumber(CWnd* field, float value);
-void ShowLength(CWnd* field, float mm);
+void ShowLength(const CUnit& unit, CWnd* field, float mm);
 
 // Exchange of a length; a refused text fails the exchange with the framework's prompt.
-void DDX_Length(CDataExchange* pDX, int id, float& mm);
+void DDX_Length(const CUnit& unit, CDataExchange* pDX, int id, float& mm);
 // While saving, a length outside lo..hi (mm) fails with the range prompt in the current unit.
-void DDV_Length(CDataExchange* pDX, float mm, float lo, float hi);
+void DDV_Length(const CUnit& unit, CDataExchange* pDX, float mm, float lo, float hi);

@@ -1,14 +1,9 @@
-// The plot library's module-wide objects.
-#include "PlotJob.h"
-#include "PlotUnit.h"
+// The exported shared binding and cut options, kept for hosts that drive a device themselves
+// through DRV and the plain PlotPath. Nothing in the library reads them: Plot and the program's
+// cut runs work through a cut session of their own.
 #include "plot/PlotPath.h"
 #include "plot/Plotter.h"
 
 Plotter DRV;
-CUnit PlotUnit;
 float OverCutting = 0;
 int Optimization = 1;
-
-// The tiling first: the job binds itself to it.
-TileTable Tiles;
-PlotJob Job(Tiles);

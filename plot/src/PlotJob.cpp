@@ -8,7 +8,7 @@
 #include <pathkit/SubPath.h>
 
 #include "PlotSettings.h"
-#include "plot/PlotPath.h"
+#include "plot/CutSession.h"
 #include "plot/Plottable.h"
 #include "plot/Plotter.h"
 
@@ -88,11 +88,11 @@ floatBBox MapBox(const floatBBox& b, const floatTMatrix& m) {
 
 } // namespace
 
-PlotJob::PlotJob(TileTable& t)
-    : tiles(t), design(nullptr), layerFilter(AllLayers), weedBox(0), weedDx(1), weedDy(1),
-      registrationMarkers(0), selectedMarker(-1), markerSize(10), pageLength(0), manualFeed(0),
-      fillPreview(1), markers{}, keepLeft(0), keepRight(0), keepBottom(0), keepTop(0), tiledW(0),
-      tiledH(0), extentSet(0) {
+PlotJob::PlotJob(TileTable& t, CutSession& s)
+    : tiles(t), session(s), design(nullptr), layerFilter(AllLayers), weedBox(0), weedDx(1),
+      weedDy(1), registrationMarkers(0), selectedMarker(-1), markerSize(10), pageLength(0),
+      manualFeed(0), fillPreview(1), markers{}, keepLeft(0), keepRight(0), keepBottom(0),
+      keepTop(0), tiledW(0), tiledH(0), extentSet(0) {
     tiles.layout = this;
 }
 
@@ -411,7 +411,7 @@ int PlotJob::GetSheetCount() {
 }
 
 floatTMatrix PlotJob::ToSteps() const {
-    float step = DRV.GetStepSize();
+    float step = session.plotter.GetStepSize();
     float f = step > 0 ? 1 / step : 1;
     return floatTMatrix(f, 0, 0, f, 0, -pageOffset_ * f);
 }
@@ -464,7 +464,7 @@ void PlotJob::PlotOne(Path& path, const floatTMatrix& toDevice, const floatBBox&
     floatBBox c = Intersect(clip, sheetClip);
     if (!HasArea(c)) return;
     floatTMatrix m = toDevice;
-    PlotPath(DRV, path, m, c, keepLeft, keepRight, keepBottom, keepTop, extent_);
+    session.PlotPath(path, m, c, keepLeft, keepRight, keepBottom, keepTop, extent_);
 }
 
 void PlotJob::PlotBox(const floatBBox& mm, const floatBBox& clip) {
@@ -476,7 +476,7 @@ void PlotJob::PlotBox(const floatBBox& mm, const floatBBox& clip) {
 void PlotJob::PlotDesign(const floatTMatrix& toDevice, const floatBBox& clip, int withWeedBox) {
     ColorPath** paths;
     int n = GetPaths(paths);
-    if (Optimization) {
+    if (session.optimization) {
         Path joined;
         for (int i = 0; i < n; ++i) {
             ColorPath* p = paths[i];
@@ -490,7 +490,7 @@ void PlotJob::PlotDesign(const floatTMatrix& toDevice, const floatBBox& clip, in
             ColorPath* p = paths[i];
             if (!p || !PassesLayer(*p) || !IsColourEnabled(p->colour)) continue;
             PlotOne(*p, toDevice, clip);
-            if (DRV.IsAborted()) return;
+            if (session.plotter.IsAborted()) return;
         }
     }
     if (registrationMarkers) {
@@ -514,7 +514,7 @@ void PlotJob::PlotSheetContent(const std::vector<SheetItem>& items, int sheet,
                                const floatBBox& clipSteps) {
     floatTMatrix steps = ToSteps();
     for (const SheetItem& item : items) {
-        if (item.sheet != sheet || DRV.IsAborted()) continue;
+        if (item.sheet != sheet || session.plotter.IsAborted()) continue;
         if (!item.order) {
             PlotDesign(CopyMatrix(item.x, item.y), clipSteps, 1);
             continue;
@@ -554,7 +554,7 @@ void PlotJob::RunSheet(const floatBBox& clipSteps, int sheet) {
         }
     }
 
-    const float step = DRV.GetStepSize() > 0 ? DRV.GetStepSize() : 1;
+    const float step = session.plotter.GetStepSize() > 0 ? session.plotter.GetStepSize() : 1;
     const float P = pageLength / step;
     if (!(pageLength > 0 && P >= 1)) {
         extentBox = floatBBox();
@@ -564,10 +564,10 @@ void PlotJob::RunSheet(const floatBBox& clipSteps, int sheet) {
         PlotSheetContent(items, sheet, clipSteps);
         extent_ = nullptr;
         extentSet = calc.IsInitialized();
-        if (fed && fed->runAfter && !DRV.IsAborted()) {
+        if (fed && fed->runAfter && !session.plotter.IsAborted()) {
             // The next panel of the run follows on the same media: feed it by this one.
-            DRV.MoveTo(0, DRV.InSteps(fed->tileH));
-            DRV.Reset();
+            session.plotter.MoveTo(0, session.plotter.InSteps(fed->tileH));
+            session.plotter.Reset();
         }
         return;
     }
@@ -580,9 +580,9 @@ void PlotJob::RunSheet(const floatBBox& clipSteps, int sheet) {
         if (item.sheet == sheet) top = std::max(top, item.y + item.h);
     const float contentTop = top / step;
     const int pages = int(std::min(std::ceil(contentTop / P), 65534.0f));
-    DRV.Home();
-    DRV.SetOrigin(0, 0);
-    for (int j = 0; j < std::max(pages, 1) && !DRV.IsAborted(); ++j) {
+    session.plotter.Home();
+    session.plotter.SetOrigin(0, 0);
+    for (int j = 0; j < std::max(pages, 1) && !session.plotter.IsAborted(); ++j) {
         pageOffset_ = float(j) * pageLength;
         const float low = clipSteps.bottom;
         const float high = std::min(low + P, clipSteps.top);
@@ -598,11 +598,12 @@ void PlotJob::RunSheet(const floatBBox& clipSteps, int sheet) {
         extentSet = calc.IsInitialized();
         if (!more) break;
         LONG band = LONG(std::floor(high - low + 0.5f));
-        DRV.MoveTo(0, LONG(std::floor(high + 0.5f)));
-        DRV.SetOrigin(0, band);
-        DRV.pagedDistance += LONG(std::floor(high + 0.5f));
+        session.plotter.MoveTo(0, LONG(std::floor(high + 0.5f)));
+        session.plotter.SetOrigin(0, band);
+        session.plotter.pagedDistance += LONG(std::floor(high + 0.5f));
     }
     pageOffset_ = 0;
-    DRV.MoveTo(0, extentSet ? LONG(std::floor(std::max(extentBox.top, 0.0f) + 0.5f)) : 0);
-    DRV.SetOrigin(0, 0);
+    session.plotter.MoveTo(0,
+                           extentSet ? LONG(std::floor(std::max(extentBox.top, 0.0f) + 0.5f)) : 0);
+    session.plotter.SetOrigin(0, 0);
 }

@@ -15,6 +15,7 @@
 struct Plottable;
 class ColorPath;
 class CDC;
+class CutSession;
 
 class PlotJob : public Layout {
 public:
@@ -43,7 +44,8 @@ public:
         int runBefore = 0, runAfter = 0;
     };
 
-    explicit PlotJob(TileTable& tiles);
+    // The job cuts through the session's plotter with its overcut and optimisation.
+    PlotJob(TileTable& tiles, CutSession& session);
 
     void MouseMove(MouseTracker& tracker) override;
     float getMaxWidth() override;
@@ -99,6 +101,7 @@ public:
     floatTMatrix DesignToMedia(float x, float y);
 
     TileTable& tiles;
+    CutSession& session;
     Plottable* design;
     floatTMatrix designMatrix;
     Path markerShape;
@@ -138,7 +141,3 @@ private:
     floatBBoxCalculator* extent_ = nullptr; // while a sheet runs
     float pageOffset_ = 0;                  // mm: the page being cut on a sheet-fed device
 };
-
-// The job's tiling and the job of the plot sheet.
-extern TileTable Tiles;
-extern PlotJob Job;

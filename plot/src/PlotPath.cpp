@@ -11,6 +11,7 @@
 
 #include "CutOrderOptimizer.h"
 #include "PathClipper.h"
+#include "plot/CutSession.h"
 #include "plot/Plotter.h"
 
 namespace {
@@ -80,9 +81,15 @@ bool Within(const floatBBox& inner, const floatBBox& outer) {
            inner.top <= outer.top;
 }
 
-// Retraces the start of a closed outline for OverCutting millimetres.
-void Overcut(Plotter& plotter, SubPath& sp, const floatTMatrix& m) {
-    float h = OverCutting / plotter.GetStepSize();
+// How one job cuts: its overcut in millimetres and whether outlines are reordered.
+struct CutOptions {
+    float overCut;
+    int optimization;
+};
+
+// Retraces the start of a closed outline for the overcut's millimetres.
+void Overcut(Plotter& plotter, SubPath& sp, const floatTMatrix& m, float overCut) {
+    float h = overCut / plotter.GetStepSize();
     if (!(h > 0)) return;
     for (PathMember member : sp.members) {
         member.Transform(m);
@@ -99,7 +106,7 @@ void Overcut(Plotter& plotter, SubPath& sp, const floatTMatrix& m) {
     }
 }
 
-void EmitSubPath(Plotter& plotter, SubPath& sp, const floatTMatrix& m) {
+void EmitSubPath(Plotter& plotter, SubPath& sp, const floatTMatrix& m, float overCut) {
     if (plotter.IsAborted()) return;
     std::uint16_t n = sp.members.Filled();
     for (std::uint16_t i = 0; i < n; ++i) {
@@ -112,12 +119,12 @@ void EmitSubPath(Plotter& plotter, SubPath& sp, const floatTMatrix& m) {
         Draw(plotter, member);
         if (plotter.IsAborted()) return;
     }
-    if (n && sp.IsClosed()) Overcut(plotter, sp, m);
+    if (n && sp.IsClosed()) Overcut(plotter, sp, m, overCut);
 }
 
-void EmitPath(Plotter& plotter, Path& p, const floatTMatrix& m) {
+void EmitPath(Plotter& plotter, Path& p, const floatTMatrix& m, const CutOptions& options) {
     if (!p.subPaths.Filled()) return;
-    if (Optimization) {
+    if (options.optimization) {
         CutOrderOptimizer optimizer;
         optimizer.Load(p);
         optimizer.SetMatrix(m);
@@ -127,15 +134,14 @@ void EmitPath(Plotter& plotter, Path& p, const floatTMatrix& m) {
         return;
     }
     for (SubPath& sp : p.subPaths) {
-        EmitSubPath(plotter, sp, m);
+        EmitSubPath(plotter, sp, m, options.overCut);
         if (plotter.IsAborted()) return;
     }
 }
 
-} // namespace
-
-void PlotPath(Plotter& plotter, Path& path, floatTMatrix& toDevice, floatBBox& clip, int keepLeft,
-              int keepRight, int keepBottom, int keepTop, floatBBoxCalculator* extent) {
+void PlotPathWith(const CutOptions& options, Plotter& plotter, Path& path,
+                  const floatTMatrix& toDevice, const floatBBox& clip, int keepLeft, int keepRight,
+                  int keepBottom, int keepTop, floatBBoxCalculator* extent) {
     if (plotter.IsAborted()) return;
     // Nothing lies inside a box without area, or one that is no box at all.
     if (!IsFinite(clip) || !(clip.left < clip.right && clip.bottom < clip.top)) return;
@@ -155,12 +161,12 @@ void PlotPath(Plotter& plotter, Path& path, floatTMatrix& toDevice, floatBBox& c
     floatBBox inner = clip;
     inner.Inflate(-1);
     if (Within(acc, inner)) {
-        if (Optimization) {
+        if (options.optimization) {
             // The optimiser reorders and restarts outlines: the caller's path stays as it is.
             Path work(path);
-            EmitPath(plotter, work, toDevice);
+            EmitPath(plotter, work, toDevice, options);
         } else {
-            EmitPath(plotter, path, toDevice);
+            EmitPath(plotter, path, toDevice, options);
         }
         return;
     }
@@ -183,5 +189,20 @@ void PlotPath(Plotter& plotter, Path& path, floatTMatrix& toDevice, floatBBox& c
     result.SetAccuracy(kStepAccuracy);
     ClipPathToBox(copy, clip, ClipEdges{keepLeft, keepRight, keepBottom, keepTop}, result);
     floatTMatrix identity;
-    EmitPath(plotter, result, identity);
+    EmitPath(plotter, result, identity, options);
+}
+
+} // namespace
+
+void PlotPath(Plotter& plotter, Path& path, floatTMatrix& toDevice, floatBBox& clip, int keepLeft,
+              int keepRight, int keepBottom, int keepTop, floatBBoxCalculator* extent) {
+    PlotPathWith(CutOptions{OverCutting, Optimization}, plotter, path, toDevice, clip, keepLeft,
+                 keepRight, keepBottom, keepTop, extent);
+}
+
+void CutSession::PlotPath(Path& path, const floatTMatrix& toDevice, const floatBBox& clip,
+                          int keepLeft, int keepRight, int keepBottom, int keepTop,
+                          floatBBoxCalculator* extent) {
+    PlotPathWith(CutOptions{overCut, optimization}, plotter, path, toDevice, clip, keepLeft,
+                 keepRight, keepBottom, keepTop, extent);
 }

@@ -6,8 +6,8 @@
 #include <settings/CIniFile.h>
 
 #include "DataFolder.h"
+#include "plot/CutSession.h"
 #include "plot/PlotIni.h"
-#include "plot/PlotPath.h"
 #include "plot/Plotter.h"
 
 namespace {
@@ -32,30 +32,32 @@ float MediaLength(float setting, float limit, float def) {
 
 } // namespace
 
-void CutSettings::Load() {
+void CutSettings::Load(CutSession& session) {
+    Plotter& plotter = session.plotter;
     CIniFile ini(GetPlotIni());
     currentPlotter = ini.GetCString(General, "CurrentPlotter", "");
-    OverCutting = ReadFloat(ini, General, "Overcutting", 0);
-    Optimization = ReadInt(ini, General, "Optimization", 1);
+    session.overCut = ReadFloat(ini, General, "Overcutting", 0);
+    session.optimization = ReadInt(ini, General, "Optimization", 1);
     headPos = ReadInt(ini, General, "HeadPos", 3);
     plotMode = ReadInt(ini, General, "PlotMode", 0);
-    DRV.useSpooler = ReadInt(ini, General, "UseSpooler", 0);
-    DRV.spoolDirectory = ini.GetCString(General, "SpoolDirectory", "");
-    DRV.media = ini.GetCString(General, "Media", "");
-    DRV.color = ini.GetCString(General, "Color", "");
+    plotter.useSpooler = ReadInt(ini, General, "UseSpooler", 0);
+    plotter.spoolDirectory = ini.GetCString(General, "SpoolDirectory", "");
+    plotter.media = ini.GetCString(General, "Media", "");
+    plotter.color = ini.GetCString(General, "Color", "");
 }
 
-void CutSettings::Save() const {
+void CutSettings::Save(const CutSession& session) const {
+    const Plotter& plotter = session.plotter;
     CIniFile ini(GetPlotIni());
     ini.WriteString(General, "CurrentPlotter", currentPlotter);
-    ini.WriteFloat(General, "Overcutting", OverCutting);
-    ini.WriteInt(General, "Optimization", Optimization);
+    ini.WriteFloat(General, "Overcutting", session.overCut);
+    ini.WriteInt(General, "Optimization", session.optimization);
     ini.WriteInt(General, "PlotMode", plotMode);
     ini.WriteInt(General, "HeadPos", headPos);
-    ini.WriteInt(General, "UseSpooler", DRV.useSpooler);
-    ini.WriteString(General, "SpoolDirectory", DRV.spoolDirectory);
-    ini.WriteString(General, "Media", DRV.media);
-    ini.WriteString(General, "Color", DRV.color);
+    ini.WriteInt(General, "UseSpooler", plotter.useSpooler);
+    ini.WriteString(General, "SpoolDirectory", plotter.spoolDirectory);
+    ini.WriteString(General, "Media", plotter.media);
+    ini.WriteString(General, "Color", plotter.color);
     ini.Flush();
 }
 
@@ -168,7 +170,7 @@ CString CurrentDevice() {
     return ini.GetCString(General, "CurrentPlotter", "");
 }
 
-int AttachSelectedDevice(const char* device, AbortHandler* handler) {
+int AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler) {
     CString driver = DeviceSettings(device).Driver();
-    return DRV.Attach(driver, device, GetDevicesIni(), handler);
+    return plotter.Attach(driver, device, GetDevicesIni(), handler);
 }

@@ -9,13 +9,15 @@
 #include <mfc/CStringArray.h>
 
 class AbortHandler;
+class CutSession;
+class Plotter;
 
-// Plot.ini [General], the cut page's part. Load also sets OverCutting, Optimization and the
-// spool fields of DRV; Save writes them back.
+// Plot.ini [General], the cut page's part. Load also sets the session's overcut, optimisation
+// and the spool fields of its plotter; Save writes them back.
 class CutSettings {
 public:
-    void Load();
-    void Save() const;
+    void Load(CutSession& session);
+    void Save(const CutSession& session) const;
 
     CString currentPlotter; // section of Devices.ini
     int headPos = 3;        // where the head is left after the job, 0..5
@@ -77,5 +79,6 @@ private:
 // Plot.ini's CurrentPlotter.
 CString CurrentDevice();
 
-// Binds DRV to a device: its Driver key names the plug-in. Returns Plotter::Attach's result.
-int AttachSelectedDevice(const char* device, AbortHandler* handler);
+// Binds the plotter to a device: its Driver key names the plug-in. Returns Plotter::Attach's
+// result.
+int AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler);

@@ -12,6 +12,7 @@
 #include <plotterdriver/DeviceFile.h>
 #include <plotterdriver/PlotterDriver.h>
 #include <settings/CIniFile.h>
+#include <settings/CUnit.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
 #include <win32/user.h>
@@ -20,7 +21,6 @@
 #include "DriverAxes.h"
 #include "JobSheetResources.h"
 #include "JobSheetStrings.h"
-#include "PlotUnit.h"
 #include "SpoolJobFile.h"
 
 namespace {
@@ -60,6 +60,9 @@ bool SectionExists(const std::string& ini, const std::string& section) {
     return false;
 }
 
+// The unit of a binding that was given none.
+const CUnit kMillimetres;
+
 const char* const kPortNames[] = {
     "LPT1",  "LPT2",  "LPT3",  "LPT4",  "COM1",  "COM2",  "COM3",  "COM4",
     "LPT1:", "LPT2:", "LPT3:", "LPT4:", "COM1:", "COM2:", "COM3:", "COM4:"};
@@ -74,7 +77,7 @@ Plotter::Plotter(const Plotter& other)
       spoolDirectory(other.spoolDirectory), jobName(other.jobName), media(other.media),
       color(other.color), deviceName(other.deviceName), savedDevice(other.savedDevice),
       sheetText(other.sheetText), sheetSizeText(other.sheetSizeText), copies(other.copies),
-      spoolFile(other.spoolFile), ownsBinding_(false) {}
+      spoolFile(other.spoolFile), unit_(other.unit_), ownsBinding_(false) {}
 
 Plotter& Plotter::operator=(const Plotter& other) {
     if (this == &other) return *this;
@@ -96,6 +99,7 @@ Plotter& Plotter::operator=(const Plotter& other) {
     sheetSizeText = other.sheetSizeText;
     copies = other.copies;
     spoolFile = other.spoolFile;
+    unit_ = other.unit_;
     ownsBinding_ = keepsOwnBinding;
     return *this;
 }
@@ -123,15 +127,23 @@ int Plotter::IsAborted() {
 }
 
 float Plotter::MMToUnit(float mm) {
-    return float(PlotUnit.FromMM(mm));
+    return float(Unit().FromMM(mm));
 }
 
 float Plotter::UnitToMM(float value) {
-    return float(PlotUnit.ToMM(value));
+    return float(Unit().ToMM(value));
 }
 
 const char* Plotter::UnitName() {
-    return PlotUnit.GetName();
+    return Unit().GetName();
+}
+
+void Plotter::SetUnit(const CUnit* unit) {
+    unit_ = unit;
+}
+
+const CUnit& Plotter::Unit() const {
+    return unit_ ? *unit_ : kMillimetres;
 }
 
 void Plotter::GetPlotSize(float& width, float& height) {

@@ -249,7 +249,7 @@ TEST_F(CoralEndToEndTest, BadSettingsAreToldAndNoJobIsDone) {
         if (c.key) WritePrivateProfileStringA(kSection, c.key, c.value, ini_.c_str());
         std::filesystem::remove(out_);
         PushMessageBoxAnswer(IDOK);
-        int attached = AttachSelectedDevice(c.section, nullptr);
+        int attached = AttachSelectedDevice(DRV, c.section, nullptr);
         EXPECT_EQ(attached, c.attaches ? 0 : -1);
         if (attached == 0) {
             DRV.Init(1);

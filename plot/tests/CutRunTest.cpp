@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <mfc/CString.h>
+#include <mfc/CWinApp.h>
 #include <settings/CIniFile.h>
 #include <testing/FakeCutter.h>
 #include <testing/FakePort.h>
@@ -78,23 +79,27 @@ HpglRead ReadHpgl(const std::string& text) {
     return r;
 }
 
-class CutRunTest : public JobTest, public CutRunHost {
+// Tells the run's reports and questions in message boxes, as the cut page does.
+class MessageBoxHost : public CutRunHost {
+public:
+    int Tell(const char* text, UINT style) override { return AfxMessageBox(text, style); }
+    void Alert() override { MessageBeep(0); }
+};
+
+class CutRunTest : public JobTest, public MessageBoxHost {
 protected:
     void SetUp() override {
         JobTest::SetUp();
         spooler_ = std::make_unique<FakeSpooler>();
-        savedDrv_ = DRV;
         // The default Devices.ini, its HP-GL section cutting into a file.
         std::filesystem::remove(DevicesIni());
         ini_ = std::string(GetDevicesIni());
         out_ = (DataFolder() / "job.plt").string();
         WritePrivateProfileStringA(kSection, "Device", out_.c_str(), ini_.c_str());
-        OverCutting = 0;
-        Optimization = 0;
+        session_.overCut = 0;
+        session_.optimization = 0;
     }
     void TearDown() override {
-        DRV.Detach();
-        DRV = savedDrv_;
         spooler_.reset();
         JobTest::TearDown();
     }
@@ -107,7 +112,7 @@ protected:
     }
 
     CutRun::Outcome Run() {
-        settings_.Load();
+        settings_.Load(session_);
         CutRun run(job_, settings_, *this);
         return run.Cut();
     }
@@ -126,7 +131,6 @@ protected:
     }
 
     std::unique_ptr<FakeSpooler> spooler_;
-    Plotter savedDrv_;
     std::string ini_, out_;
     CutSettings settings_;
     std::vector<int> shown_;
@@ -463,15 +467,15 @@ TEST_F(CutRunPortTest, TheCutterGetsTheFilesBytesAndItsLossIsToldOnce) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("COM1"), std::string::npos) << texts[0];
     EXPECT_TRUE(lost.Vanished());
-    EXPECT_EQ(DRV.driver, nullptr);
+    EXPECT_EQ(session_.plotter.driver, nullptr);
 }
 
 // The run on the recording driver: where the head is left, and the questions and refusals
 // that need no output file.
-class CutRunMockTest : public JobTest, public CutRunHost {
+class CutRunMockTest : public JobTest, public MessageBoxHost {
 protected:
     CutRun::Outcome Run(CutRun::Outcome (CutRun::*what)() = &CutRun::Cut) {
-        settings_.Load();
+        settings_.Load(session_);
         CutRun run(job_, settings_, *this);
         return (run.*what)();
     }
@@ -554,12 +558,12 @@ TEST_F(CutRunMockTest, HomeAndCutOffWithoutACutterAreToldOnce) {
     for (int which = 0; which < 2; ++which) {
         SdClearMessageBoxes();
         PushMessageBoxAnswer(IDOK);
-        settings_.Load();
+        settings_.Load(session_);
         CutRun run(job_, settings_, *this);
         EXPECT_EQ(which ? run.CutOff(100, 1) : run.Home(), CutRun::Failed);
         ASSERT_EQ(MessageBoxLog().size(), 1u);
         EXPECT_NE(MessageBoxLog()[0].text.find("\"Gone\""), std::string::npos);
-        EXPECT_EQ(DRV.driver, nullptr);
+        EXPECT_EQ(session_.plotter.driver, nullptr);
     }
 }
 
@@ -626,7 +630,49 @@ TEST_F(CutRunPortTest, DecliningTheNextSheetClosesThePortAfterTheFirst) {
     EXPECT_TRUE(r.whole);
     EXPECT_EQ(r.cuts.size(), 3u); // the three copies of sheet 1
     EXPECT_EQ(std::count(r.commands.begin(), r.commands.end(), "SP0"), 1);
-    EXPECT_EQ(DRV.driver, nullptr);
+    EXPECT_EQ(session_.plotter.driver, nullptr);
 }
 
 } // namespace
+
+// The run itself opens no window and makes no sound: its reports and questions reach the host
+// with their style, and the host's answers decide.
+class CutRunReportTest : public JobTest, public CutRunHost {
+protected:
+    int Tell(const char* text, UINT style) override {
+        told_.emplace_back(text, style);
+        return answer_;
+    }
+    std::vector<std::pair<std::string, UINT>> told_;
+    int answer_ = IDOK;
+};
+
+TEST_F(CutRunReportTest, ReportsAndQuestionsGoToTheHost) {
+    Media(610, 2000, "weedBox=0\npanelMarkers=0\n");
+    CutSettings settings;
+    settings.Load(session_);
+    SdResetBeeps();
+    {
+        // Nothing to cut: refused, with its cause.
+        job_.SetDesign(&host_);
+        CutRun run(job_, settings, *this);
+        EXPECT_EQ(run.Cut(), CutRun::Refused);
+        ASSERT_EQ(told_.size(), 1u);
+        EXPECT_NE(told_[0].first.find("nothing to cut"), std::string::npos) << told_[0].first;
+        EXPECT_EQ(told_[0].second, UINT(MB_OK | MB_ICONEXCLAMATION));
+    }
+    told_.clear();
+    {
+        // A sheet wider than the cutter: the question, answered No by the host.
+        mock_->maxY = 300 * 40;
+        AddRectangle(host_.Add(), 0, 0, 500, 100);
+        job_.SetDesign(&host_);
+        answer_ = IDNO;
+        CutRun run(job_, settings, *this);
+        EXPECT_EQ(run.Cut(), CutRun::Refused);
+        ASSERT_EQ(told_.size(), 1u);
+        EXPECT_EQ(told_[0].second, UINT(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(SdBeepCount(), 0);
+}

@@ -1,6 +1,7 @@
 #pragma once
-// A job of the plot library over a host of plain paths: the recording driver bound to DRV,
-// Plot.ini and Devices.ini written by the test, and a job object with a tiling of its own.
+// A job of the plot library over a host of plain paths: the recording driver bound to the
+// test's cut session, Plot.ini and Devices.ini written by the test, and a job object with a
+// tiling of its own.
 
 #include <memory>
 #include <sstream>
@@ -11,8 +12,8 @@
 
 #include "PlotJob.h"
 #include "PlotTest.h"
+#include "plot/CutSession.h"
 #include "plot/PlotIni.h"
-#include "plot/PlotPath.h"
 #include "plot/Plottable.h"
 
 // A host that hands out the paths it holds.
@@ -46,15 +47,9 @@ inline void AddRectangle(Path& p, float l, float b, float r, float t) {
 
 class JobTest : public PlotTest {
 protected:
-    void SetUp() override {
-        PlotTest::SetUp();
-        savedOptimization_ = Optimization;
-        savedOvercut_ = OverCutting;
-    }
+    void SetUp() override { PlotTest::SetUp(); }
     void TearDown() override {
-        DRV.Detach();
-        Optimization = savedOptimization_;
-        OverCutting = savedOvercut_;
+        session_.plotter.Detach();
         PlotTest::TearDown();
     }
 
@@ -73,20 +68,22 @@ protected:
     }
 
     void AttachDrv() {
-        ASSERT_EQ(DRV.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr), 0);
-        DRV.headX = DRV.headY = DRV.homeX = DRV.homeY = 0;
+        ASSERT_EQ(session_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr),
+                  0);
+        session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX =
+            session_.plotter.homeY = 0;
         mock_->calls.clear();
     }
 
     // The clip box of the attached device, steps.
     floatBBox DeviceClip() const {
-        return floatBBox(0, 0, float(DRV.GetMaxXStep()), float(DRV.GetMaxYStep()));
+        return floatBBox(0, 0, float(session_.plotter.GetMaxXStep()),
+                         float(session_.plotter.GetMaxYStep()));
     }
 
-    int savedOptimization_ = 1;
-    float savedOvercut_ = 0;
+    CutSession session_;
     TileTable tiles_;
-    PlotJob job_{tiles_};
+    PlotJob job_{tiles_, session_};
     PathHost host_;
 };
 

@@ -73,7 +73,7 @@ TEST_F(PlotJobTest, TheBannerIsCutInThreePanelsWithOverlapsOnOneSheet) {
 
 TEST_F(PlotJobTest, TheBannersPanelsReachTheDriverWhereTheyLieOnTheSheet) {
     Banner();
-    Optimization = 0;
+    session_.optimization = 0;
     AttachDrv();
     job_.RunSheet(DeviceClip(), 0);
     std::vector<DriverPoint> points = MovesAndLines(TakeCalls());
@@ -295,7 +295,8 @@ TEST_F(PlotJobTest, ThePreviewShowsTheDesignWhereItIsCutInEveryTurn) {
             EXPECT_EQ(pixel(out.x, out.y), RGB(255, 255, 255)) << out.x << "," << out.y;
 
         // Every corner the knife reaches lies on the drawn F, within a pixel.
-        DRV.headX = DRV.headY = DRV.homeX = DRV.homeY = 0;
+        session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX =
+            session_.plotter.homeY = 0;
         TakeCalls();
         job_.RunSheet(DeviceClip(), 0);
         std::vector<DriverPoint> cut = MovesAndLines(TakeCalls());

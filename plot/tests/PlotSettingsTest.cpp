@@ -7,8 +7,8 @@
 
 #include "PlotSettings.h"
 #include "PlotTest.h"
+#include "plot/CutSession.h"
 #include "plot/PlotIni.h"
-#include "plot/PlotPath.h"
 
 namespace {
 
@@ -19,17 +19,9 @@ std::string ReadFile(const std::string& path) {
 
 class PlotSettingsTest : public PlotTest {
 protected:
-    void SetUp() override {
-        PlotTest::SetUp();
-        saved_ = DRV;
-        savedOvercut_ = OverCutting;
-        savedOptimization_ = Optimization;
-    }
+    void SetUp() override { PlotTest::SetUp(); }
     void TearDown() override {
-        DRV.Detach();
-        DRV = saved_;
-        OverCutting = savedOvercut_;
-        Optimization = savedOptimization_;
+        session_.plotter.Detach();
         PlotTest::TearDown();
     }
 
@@ -37,9 +29,7 @@ protected:
         std::ofstream(std::string(GetPlotIni()), std::ios::binary | std::ios::trunc) << text;
     }
 
-    Plotter saved_;
-    float savedOvercut_ = 0;
-    int savedOptimization_ = 1;
+    CutSession session_;
 };
 
 TEST_F(PlotSettingsTest, TheFilesLieInTheDataFolderAndStartAsTheProgramsDefaults) {
@@ -122,30 +112,30 @@ TEST_F(PlotSettingsTest, JobSettingsKeepTheFractionOfLengthsWrittenAsFloats) {
     EXPECT_EQ(again.manualFeed, 1);
 }
 
-TEST_F(PlotSettingsTest, CutSettingsLoadIntoThePageTheGlobalsAndTheBinding) {
+TEST_F(PlotSettingsTest, CutSettingsLoadIntoThePageTheSessionAndItsBinding) {
     WritePlotIni("[General]\nCurrentPlotter=Mock Cutter\nOvercutting=0.75\nHeadPos=5\n"
                  "PlotMode=1\nUseSpooler=1\nSpoolDirectory=/var/spool/signs\nMedia=Vinyl\n"
                  "Color=Blue\n");
-    Optimization = 0;
+    session_.optimization = 0;
     CutSettings page;
-    page.Load();
+    page.Load(session_);
     EXPECT_EQ(page.currentPlotter, "Mock Cutter");
-    EXPECT_EQ(OverCutting, 0.75f);
-    EXPECT_EQ(Optimization, 1); // missing means on
+    EXPECT_EQ(session_.overCut, 0.75f);
+    EXPECT_EQ(session_.optimization, 1); // missing means on
     EXPECT_EQ(page.headPos, 5);
     EXPECT_EQ(page.plotMode, 1);
-    EXPECT_EQ(DRV.useSpooler, 1);
-    EXPECT_EQ(DRV.spoolDirectory, "/var/spool/signs");
-    EXPECT_EQ(DRV.media, "Vinyl");
-    EXPECT_EQ(DRV.color, "Blue");
+    EXPECT_EQ(session_.plotter.useSpooler, 1);
+    EXPECT_EQ(session_.plotter.spoolDirectory, "/var/spool/signs");
+    EXPECT_EQ(session_.plotter.media, "Vinyl");
+    EXPECT_EQ(session_.plotter.color, "Blue");
 
     WritePlotIni("");
-    page.Load();
+    page.Load(session_);
     EXPECT_EQ(page.currentPlotter, "");
-    EXPECT_EQ(OverCutting, 0.0f);
+    EXPECT_EQ(session_.overCut, 0.0f);
     EXPECT_EQ(page.headPos, 3);
     EXPECT_EQ(page.plotMode, 0);
-    EXPECT_EQ(DRV.useSpooler, 0);
+    EXPECT_EQ(session_.plotter.useSpooler, 0);
 }
 
 TEST_F(PlotSettingsTest, CutSettingsAreSavedInTheirOrder) {
@@ -154,13 +144,13 @@ TEST_F(PlotSettingsTest, CutSettingsAreSavedInTheirOrder) {
     page.currentPlotter = "Mock Cutter";
     page.headPos = 2;
     page.plotMode = 0;
-    OverCutting = 1.5f;
-    Optimization = 0;
-    DRV.useSpooler = 1;
-    DRV.spoolDirectory = "/spool";
-    DRV.media = "Flex";
-    DRV.color = "";
-    page.Save();
+    session_.overCut = 1.5f;
+    session_.optimization = 0;
+    session_.plotter.useSpooler = 1;
+    session_.plotter.spoolDirectory = "/spool";
+    session_.plotter.media = "Flex";
+    session_.plotter.color = "";
+    page.Save(session_);
     EXPECT_EQ(ReadFile(std::string(GetPlotIni())),
               "[General]\r\nCurrentPlotter=Mock Cutter\r\nOvercutting=1.5\r\nOptimization=0\r\n"
               "PlotMode=0\r\nHeadPos=2\r\nUseSpooler=1\r\nSpoolDirectory=/spool\r\n"
@@ -201,21 +191,21 @@ TEST_F(PlotSettingsTest, DeviceSectionsAreListedReadAndRemoved) {
     EXPECT_EQ(names[0], "Alpha");
 }
 
-TEST_F(PlotSettingsTest, AttachSelectedDeviceBindsTheSharedPlotterToTheDevicesDriver) {
-    EXPECT_EQ(AttachSelectedDevice(Device, nullptr), 0);
-    EXPECT_NE(DRV.driver, nullptr);
+TEST_F(PlotSettingsTest, AttachSelectedDeviceBindsThePlotterToTheDevicesDriver) {
+    EXPECT_EQ(AttachSelectedDevice(session_.plotter, Device, nullptr), 0);
+    EXPECT_NE(session_.plotter.driver, nullptr);
     EXPECT_EQ(mock_->attachedSection, Device);
     EXPECT_EQ(mock_->attachedIni, DevicesIni());
-    DRV.Detach();
+    session_.plotter.Detach();
 
     // A driver that is not installed is reported and leaves the fallback limits.
     WriteDevicesIni("[Plain]\nDriver=plot-nosuchdriver.dll\n");
     PushMessageBoxAnswer(IDOK);
-    EXPECT_EQ(AttachSelectedDevice("Plain", nullptr), -1);
+    EXPECT_EQ(AttachSelectedDevice(session_.plotter, "Plain", nullptr), -1);
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_NE(MessageBoxLog()[0].text.find("plot-nosuchdriver.dll"), std::string::npos);
-    EXPECT_EQ(DRV.driver, nullptr);
-    EXPECT_EQ(DRV.GetMaxXStep(), 18800);
+    EXPECT_EQ(session_.plotter.driver, nullptr);
+    EXPECT_EQ(session_.plotter.GetMaxXStep(), 18800);
 }
 
 } // namespace

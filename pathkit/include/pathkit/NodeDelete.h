@@ -19,11 +19,12 @@ PATHKIT_API int DeleteConnectionAt(SubPath& sp, unsigned node);
 
 // Replaces every run of consecutive selected nodes and the members around them: kind 0 by one
 // fitted curve, kind 1 by one line, kind 2 (runs of three members or more) by the lines along
-// the run's outer tangents, meeting where they cross (parallel tangents beep and keep the
-// run). The new members are selected. An open sub-path keeps its start and end; a closed one
-// with every node selected is emptied.
-PATHKIT_API void DeleteSelNodesIn(SubPath& sp, int kind);
-PATHKIT_API void DeleteSelNodesIn(Path& path, int kind);
+// the run's outer tangents, meeting where they cross (a run whose tangents never cross stays).
+// The new members are selected. An open sub-path keeps its start and end; a closed one with
+// every node selected is emptied. Returns the number of runs that stayed for want of a
+// crossing, for the caller to tell the user.
+PATHKIT_API int DeleteSelNodesIn(SubPath& sp, int kind);
+PATHKIT_API int DeleteSelNodesIn(Path& path, int kind);
 
 // Removes the selected members, splitting contours where they were; the path is rebuilt from
 // the members kept and prepared.

@@ -15,6 +15,7 @@
 #include "plot/export.h"
 
 class AbortHandler;
+class CUnit;
 class CWnd;
 
 class PLOT_API Plotter : public DriverOwner {
@@ -37,6 +38,10 @@ public:
     const char* UnitName() override;
     // Slot 4: both set to 1000.
     void GetPlotSize(float& width, float& height) override;
+
+    // The unit of slots 1 to 3, kept by the caller (a cut session); millimetres without one.
+    void SetUnit(const CUnit* unit);
+    const CUnit& Unit() const;
 
     // Binding. Attach returns 0 when the plug-in gave a driver object, -1 otherwise (the
     // fallback limits are then in force and no driver is called). A binding already held is
@@ -111,9 +116,11 @@ public:
     CString spoolFile;
 
 private:
+    const CUnit* unit_ = nullptr;
     // Set while this object holds the library reference it must free; never in a copy.
     bool ownsBinding_ = false;
 };
 
-// The shared binding of the whole system.
+// The exported shared binding, for a host that drives a device by itself. The plot sheet and
+// the program's own cut runs bind a cut session's plotter instead.
 PLOT_API extern Plotter DRV;

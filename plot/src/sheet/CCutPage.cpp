@@ -18,6 +18,7 @@
 #include "../JobSheetStrings.h"
 #include "../PlotFields.h"
 #include "../PlotJob.h"
+#include "../PlotSession.h"
 #include "SheetIds.h"
 #include "plot/PlotIni.h"
 #include "plot/PlotPath.h"
@@ -66,7 +67,8 @@ ON_COMMAND(IDC_CUT_OFF, OnCutOff)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CCutPage::CCutPage() : CDisplayPage(IDD_CUT_PAGE), spoolDialog_(nullptr) {}
+CCutPage::CCutPage(PlotSession& session)
+    : CDisplayPage(IDD_CUT_PAGE, session), spoolDialog_(session.plotter, nullptr) {}
 
 void CCutPage::FillDevices() {
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO1));
@@ -78,7 +80,7 @@ void CCutPage::FillDevices() {
         combo->AddString(names[i]);
     if (settings.currentPlotter.IsEmpty() && names.GetSize() > 0) {
         settings.currentPlotter = names[0];
-        settings.Save();
+        settings.Save(session_);
     }
     if (combo->SelectString(-1, settings.currentPlotter) < 0 && combo->GetCount() > 0)
         combo->SetCurSel(0);
@@ -90,7 +92,7 @@ void CCutPage::ReadHeadOption() {
 }
 
 BOOL CCutPage::OnInitDialog() {
-    settings.Load();
+    settings.Load(session_);
     CDisplayPage::OnInitDialog();
     FillDevices();
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO2))) {
@@ -99,7 +101,7 @@ BOOL CCutPage::OnInitDialog() {
             combo->AddString(entry);
     }
     ReadHeadOption();
-    sheets = Job.GetSheetCount();
+    sheets = job_.GetSheetCount();
     current = 0;
     ShowLabel();
     UpdateData(FALSE);
@@ -119,10 +121,10 @@ void CCutPage::DoDataExchange(CDataExchange* pDX) {
             combo->SetCurSel(std::clamp(settings.headPos, 0, 5));
         }
     }
-    DDX_Check(pDX, IDC_CHECK3, DRV.useSpooler);
-    DDX_Length(pDX, IDC_EDIT0, OverCutting);
-    DDV_Length(pDX, OverCutting, 0, 10);
-    DDX_Check(pDX, IDC_CHECK2, Optimization);
+    DDX_Check(pDX, IDC_CHECK3, plotter_.useSpooler);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT0, session_.overCut);
+    DDV_Length(session_.Unit(), pDX, session_.overCut, 0, 10);
+    DDX_Check(pDX, IDC_CHECK2, session_.optimization);
 }
 
 void CCutPage::ShowLabel() {
@@ -133,11 +135,11 @@ void CCutPage::ShowLabel() {
 
 BOOL CCutPage::OnSetActive() {
     UpdateData(TRUE);
-    if (Job.IsTiled() && Job.manualFeed && Job.tiles.orderMode != 3) {
-        Job.tiles.orderMode = 3;
-        Job.notifyTileChange(1);
+    if (job_.IsTiled() && job_.manualFeed && job_.tiles.orderMode != 3) {
+        job_.tiles.orderMode = 3;
+        job_.notifyTileChange(1);
     }
-    sheets = Job.GetSheetCount();
+    sheets = job_.GetSheetCount();
     current = 0;
     ShowLabel();
     BOOL active = CDisplayPage::OnSetActive();
@@ -147,14 +149,14 @@ BOOL CCutPage::OnSetActive() {
 
 BOOL CCutPage::OnKillActive() {
     if (!UpdateData(TRUE)) return FALSE;
-    settings.Save();
+    settings.Save(session_);
     return CDisplayPage::OnKillActive();
 }
 
 void CCutPage::OnDestroy() {
     if (m_hWnd) {
         UpdateData(TRUE);
-        settings.Save();
+        settings.Save(session_);
     }
     CDisplayPage::OnDestroy();
 }
@@ -165,22 +167,22 @@ void CCutPage::OnDeviceChange() {
     int sel = std::max(combo->GetCurSel(), 0);
     if (combo->GetCount() > 0) combo->GetLBText(sel, settings.currentPlotter);
     UpdateData(TRUE);
-    settings.Save();
-    Job.LoadSettings();
+    settings.Save(session_);
+    job_.LoadSettings();
     ReadHeadOption();
-    sheets = Job.GetSheetCount();
+    sheets = job_.GetSheetCount();
     current = std::min(current, sheets - 1);
     ShowLabel();
     Refresh();
 }
 
 void CCutPage::OnSetup() {
-    AttachSelectedDevice(settings.currentPlotter, nullptr);
-    if (DRV.driver) DRV.Setup(this);
+    AttachSelectedDevice(plotter_, settings.currentPlotter, nullptr);
+    if (plotter_.driver) plotter_.Setup(this);
     FillDevices();
-    DRV.Detach();
-    settings.Save();
-    Job.LoadSettings();
+    plotter_.Detach();
+    settings.Save(session_);
+    job_.LoadSettings();
     Refresh();
 }
 
@@ -230,12 +232,20 @@ int CCutPage::RunSpoolDialog() {
     return int(spoolDialog_.DoModal());
 }
 
+int CCutPage::Tell(const char* text, UINT style) {
+    return AfxMessageBox(text, style);
+}
+
+void CCutPage::Alert() {
+    MessageBeep(0);
+}
+
 void CCutPage::OnCut() {
     if (!UpdateData(TRUE)) return;
-    sheets = Job.GetSheetCount();
-    CutRun run(Job, settings, *this);
+    sheets = job_.GetSheetCount();
+    CutRun run(job_, settings, *this);
     run.Cut();
-    sheets = Job.GetSheetCount();
+    sheets = job_.GetSheetCount();
     current = std::min(current, sheets - 1);
     ShowLabel();
     UpdateData(FALSE);
@@ -244,15 +254,15 @@ void CCutPage::OnCut() {
 
 void CCutPage::OnHome() {
     if (!UpdateData(TRUE)) return;
-    CutRun run(Job, settings, *this);
+    CutRun run(job_, settings, *this);
     run.Home();
     Refresh();
 }
 
 void CCutPage::OnCutOff() {
     if (!UpdateData(TRUE)) return;
-    CJobParamDialog dialog(this);
-    CutRun run(Job, settings, *this);
+    CJobParamDialog dialog(session_.Unit(), this);
+    CutRun run(job_, settings, *this);
     floatBBox box = run.SheetBox(current);
     dialog.length = box.top - box.bottom;
     if (dialog.DoModal() != IDOK) return;
@@ -262,12 +272,12 @@ void CCutPage::OnCutOff() {
 
 void CCutPage::DrawPreview(CDC& dc) {
     // The layout's scale and offset; the current sheet as the run will cut it.
-    Job.DrawLayout(dc, 0);
-    const floatTMatrix& m = Job.displayMatrix;
-    const CRect area = PixelRect(m, floatBBox(0, 0, Job.mediaWidth, Job.mediaLength));
+    job_.DrawLayout(dc, 0);
+    const floatTMatrix& m = job_.displayMatrix;
+    const CRect area = PixelRect(m, floatBBox(0, 0, job_.mediaWidth, job_.mediaLength));
     dc.FillSolidRect(&area, RGB(255, 255, 255));
     std::vector<PlotJob::SheetItem> items;
-    Job.Arrange(items);
+    job_.Arrange(items);
     bool first = true;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&pen);
@@ -280,24 +290,24 @@ void CCutPage::DrawPreview(CDC& dc) {
             sheetBox += r;
         first = false;
         if (!item.order) {
-            Job.DrawDesign(dc, Job.DesignToMedia(item.x, item.y) * m);
+            job_.DrawDesign(dc, job_.DesignToMedia(item.x, item.y) * m);
             continue;
         }
         if (!item.hasPart) continue;
-        float L = Job.tiles.getEarLength();
+        float L = job_.tiles.getEarLength();
         floatBBox part(item.x + L, item.y + L, item.x + L + item.part.right - item.part.left,
                        item.y + L + item.part.top - item.part.bottom);
         int saved = dc.SaveDC();
         const CRect clip = PixelRect(m, part);
         dc.IntersectClipRect(&clip);
         float ox = item.x + L - item.part.left, oy = item.y + L - item.part.bottom;
-        Job.DrawDesign(
-            dc,
-            Job.DesignToMedia(Job.contentX - item.tileX + ox, Job.contentY - item.tileY + oy) * m);
+        job_.DrawDesign(dc, job_.DesignToMedia(job_.contentX - item.tileX + ox,
+                                               job_.contentY - item.tileY + oy) *
+                                m);
         dc.RestoreDC(saved);
         Outline(dc, PixelRect(m, part));
         std::vector<floatBBox> marks;
-        Job.PanelMarks(item, marks);
+        job_.PanelMarks(item, marks);
         for (const floatBBox& mark : marks)
             Outline(dc, PixelRect(m, mark));
     }

@@ -11,7 +11,7 @@ namespace plotsheet {
 
 class CCutPage : public CDisplayPage, public CutRunHost {
 public:
-    CCutPage();
+    explicit CCutPage(PlotSession& session);
 
     int CanEditLayout() override { return 0; }
     BOOL OnInitDialog() override;
@@ -22,6 +22,8 @@ public:
     void ShowSheet(int sheet) override;
     void SetStatus(int on) override;
     int RunSpoolDialog() override;
+    int Tell(const char* text, UINT style) override;
+    void Alert() override;
 
     CutSettings settings;
     int sheets = 1;

@@ -11,7 +11,7 @@
 
 #include "../PlotFields.h"
 #include "../PlotJob.h"
-#include "../PlotUnit.h"
+#include "../PlotSession.h"
 #include "SheetIds.h"
 
 namespace plotsheet {
@@ -68,7 +68,8 @@ ON_WM_VSCROLL()
 ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CDisplayPage::CDisplayPage(UINT templateId) : CPropertyPage(templateId) {}
+CDisplayPage::CDisplayPage(UINT templateId, PlotSession& session)
+    : CPropertyPage(templateId), session_(session), job_(session.job), plotter_(session.plotter) {}
 
 BOOL CDisplayPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
@@ -80,7 +81,7 @@ BOOL CDisplayPage::OnSetActive() {
     if (CWnd* p = GetDlgItem(IDC_PREVIEW)) {
         CRect r;
         p->GetClientRect(&r);
-        Job.setDisplayRect(r);
+        job_.setDisplayRect(r);
     }
     BOOL active = CPropertyPage::OnSetActive();
     UpdateScrollBars();
@@ -95,7 +96,7 @@ void CDisplayPage::Refresh(bool now) {
 }
 
 void CDisplayPage::DrawPreview(CDC& dc) {
-    Job.DrawLayout(dc, CanEditLayout());
+    job_.DrawLayout(dc, CanEditLayout());
 }
 
 void CDisplayPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
@@ -120,7 +121,7 @@ void CDisplayPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
     CDC dc;
     dc.Attach(memory);
     dc.FillSolidRect(0, 0, r.Width(), r.Height(), RGB(128, 128, 128));
-    Job.setDisplayRect(r);
+    job_.setDisplayRect(r);
     DrawPreview(dc);
     BitBlt(item->hDC, r.left, r.top, r.Width(), r.Height(), memory, 0, 0, SRCCOPY);
     dc.Detach();
@@ -130,27 +131,27 @@ void CDisplayPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
 }
 
 void CDisplayPage::UpdateScrollBars() {
-    const int w = Job.drawingRect.Width() + 2 * Layout::margin - int(Job.displayMatrix.dx) -
-                  Job.displayRect.Width();
-    const int h = Job.drawingRect.Height() + 2 * Layout::margin - int(Job.displayMatrix.dy) -
-                  Job.displayRect.Height();
+    const int w = job_.drawingRect.Width() + 2 * Layout::margin - int(job_.displayMatrix.dx) -
+                  job_.displayRect.Width();
+    const int h = job_.drawingRect.Height() + 2 * Layout::margin - int(job_.displayMatrix.dy) -
+                  job_.displayRect.Height();
     if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(IDC_HSCROLL))) {
         bar->SetScrollRange(0, std::max(w, 0));
-        bar->SetScrollPos(Job.scrollX);
+        bar->SetScrollPos(job_.scrollX);
     }
     if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(IDC_VSCROLL))) {
         bar->SetScrollRange(0, std::max(h, 0));
-        bar->SetScrollPos(Job.scrollY);
+        bar->SetScrollPos(job_.scrollY);
     }
 }
 
 void CDisplayPage::Scroll(bool horizontal, UINT code, UINT pos) {
-    const int end = horizontal ? Job.drawingRect.Width() + 2 * Layout::margin -
-                                     int(Job.displayMatrix.dx) - Job.displayRect.Width()
-                               : Job.drawingRect.Height() + 2 * Layout::margin -
-                                     int(Job.displayMatrix.dy) - Job.displayRect.Height();
-    const int page = horizontal ? Job.displayRect.Width() : Job.displayRect.Height();
-    int& offset = horizontal ? Job.scrollX : Job.scrollY;
+    const int end = horizontal ? job_.drawingRect.Width() + 2 * Layout::margin -
+                                     int(job_.displayMatrix.dx) - job_.displayRect.Width()
+                               : job_.drawingRect.Height() + 2 * Layout::margin -
+                                     int(job_.displayMatrix.dy) - job_.displayRect.Height();
+    const int page = horizontal ? job_.displayRect.Width() : job_.displayRect.Height();
+    int& offset = horizontal ? job_.scrollX : job_.scrollY;
     const int top = std::max(end, 0);
     switch (code) {
     case SB_LINELEFT:
@@ -192,24 +193,24 @@ void CDisplayPage::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 void CDisplayPage::OnZoomIn() {
-    Job.zoom *= 1.2f;
-    Job.scrollX = int(Job.scrollX * 1.2f);
-    Job.scrollY = int(Job.scrollY * 1.2f);
+    job_.zoom *= 1.2f;
+    job_.scrollX = int(job_.scrollX * 1.2f);
+    job_.scrollY = int(job_.scrollY * 1.2f);
     Refresh();
     UpdateScrollBars();
 }
 
 void CDisplayPage::OnZoomOut() {
-    Job.zoom /= 1.2f;
-    Job.scrollX = int(Job.scrollX / 1.2f);
-    Job.scrollY = int(Job.scrollY / 1.2f);
+    job_.zoom /= 1.2f;
+    job_.scrollX = int(job_.scrollX / 1.2f);
+    job_.scrollY = int(job_.scrollY / 1.2f);
     Refresh();
     UpdateScrollBars();
 }
 
 void CDisplayPage::OnZoomReset() {
-    Job.zoom = 1;
-    Job.scrollX = Job.scrollY = 0;
+    job_.zoom = 1;
+    job_.scrollX = job_.scrollY = 0;
     Refresh();
     UpdateScrollBars();
 }
@@ -224,15 +225,15 @@ BOOL CDisplayPage::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 
 void CDisplayPage::UpdateReadout() {
     CPoint p = preview_.point;
-    floatPoint mm = Job.DisplayToMM(p);
-    if (Job.IsTiled()) {
-        mm.x += Job.leftMargin;
-        mm.y += Job.bottomMargin;
+    floatPoint mm = job_.DisplayToMM(p);
+    if (job_.IsTiled()) {
+        mm.x += job_.leftMargin;
+        mm.y += job_.bottomMargin;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "x=%g", PlotUnit.FromMM(mm.x));
+    std::snprintf(text, sizeof text, "x=%g", session_.Unit().FromMM(mm.x));
     SetDlgItemText(IDC_POS_X, text);
-    std::snprintf(text, sizeof text, "y=%g", PlotUnit.FromMM(mm.y));
+    std::snprintf(text, sizeof text, "y=%g", session_.Unit().FromMM(mm.y));
     SetDlgItemText(IDC_POS_Y, text);
 }
 
@@ -256,39 +257,39 @@ void CDisplayPage::OnPreviewEvent() {
     t.captured = ::GetCapture() == preview_.m_hWnd;
     t.cursor = preview_.cursor;
     t.hwnd = preview_.m_hWnd;
-    const float x = Job.contentX, y = Job.contentY, w = Job.contentW, h = Job.contentH;
+    const float x = job_.contentX, y = job_.contentY, w = job_.contentW, h = job_.contentH;
     const int kind = preview_.kind;
     if (CanEditLayout()) {
         switch (kind) {
         case CPreviewButton::LeftDown:
-            Job.LeftButtonDown(t);
+            job_.LeftButtonDown(t);
             break;
         case CPreviewButton::LeftUp:
-            Job.LeftButtonUp(t);
+            job_.LeftButtonUp(t);
             break;
         case CPreviewButton::RightDown:
-            Job.RightButtonDown(t);
+            job_.RightButtonDown(t);
             break;
         case CPreviewButton::RightUp:
-            Job.RightButtonUp(t);
+            job_.RightButtonUp(t);
             break;
         default:
-            Job.MouseMove(t);
+            job_.MouseMove(t);
             break;
         }
     } else if (kind == CPreviewButton::RightDown) {
-        Job.RightButtonDown(t);
+        job_.RightButtonDown(t);
     } else if (kind == CPreviewButton::RightUp) {
-        Job.RightButtonUp(t);
+        job_.RightButtonUp(t);
     } else if (kind == CPreviewButton::Move) {
         if (!preview_.held)
             t.cursor = LoadCursorA(nullptr, IDC_ARROW);
         else
-            Job.MouseMove(t);
+            job_.MouseMove(t);
     }
     preview_.cursor = t.cursor;
     if (kind == CPreviewButton::Move &&
-        (x != Job.contentX || y != Job.contentY || w != Job.contentW || h != Job.contentH))
+        (x != job_.contentX || y != job_.contentY || w != job_.contentW || h != job_.contentH))
         LayoutChanged();
     UpdateReadout();
 }

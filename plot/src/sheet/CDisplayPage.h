@@ -5,6 +5,11 @@
 #include <mfc/CControls.h>
 #include <mfc/CPropertySheet.h>
 
+class CutSession;
+class PlotJob;
+class PlotSession;
+class Plotter;
+
 namespace plotsheet {
 
 // The preview: records every mouse event and tells its page (a click notification).
@@ -31,7 +36,8 @@ private:
 
 class CDisplayPage : public CPropertyPage {
 public:
-    explicit CDisplayPage(UINT templateId);
+    // Every page works on the sheet's session: its job, plotter and unit.
+    CDisplayPage(UINT templateId, PlotSession& session);
 
     virtual int CanEditLayout() { return 1; }
     // Redraws the preview; `now` paints it at once.
@@ -60,6 +66,9 @@ protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 
+    PlotSession& session_;
+    PlotJob& job_;
+    Plotter& plotter_;
     CPreviewButton preview_;
     // The layout changed under the mouse: fields, preview and bars follow.
     void LayoutChanged();

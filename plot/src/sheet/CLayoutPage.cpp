@@ -13,6 +13,7 @@
 #include "../JobSheetStrings.h"
 #include "../PlotFields.h"
 #include "../PlotJob.h"
+#include "../PlotSession.h"
 #include "../PlotSettings.h"
 #include "SheetIds.h"
 #include "plot/Plotter.h"
@@ -45,17 +46,17 @@ ON_COMMAND(IDC_BUTTON10, OnHeadPosition)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CLayoutPage::CLayoutPage() : CDisplayPage(IDD_LAYOUT_PAGE) {}
+CLayoutPage::CLayoutPage(PlotSession& session) : CDisplayPage(IDD_LAYOUT_PAGE, session) {}
 
 floatBBox CLayoutPage::Bounds() {
     floatBBox b;
-    Job.getBounds(b);
+    job_.getBounds(b);
     return b;
 }
 
 void CLayoutPage::SetBitmaps() {
-    const int ids[5] = {IDB_FIT, IDB_ROTATION0 + std::clamp(Job.rotation, 0, 3),
-                        Job.mirror ? IDB_MIRRORED : IDB_UNMIRRORED, IDB_CENTRE_V, IDB_CENTRE_H};
+    const int ids[5] = {IDB_FIT, IDB_ROTATION0 + std::clamp(job_.rotation, 0, 3),
+                        job_.mirror ? IDB_MIRRORED : IDB_UNMIRRORED, IDB_CENTRE_V, IDB_CENTRE_H};
     for (int i = 0; i < 5; ++i) {
         auto* button = static_cast<CButton*>(GetDlgItem(IDC_BUTTON0 + i));
         if (!button) continue;
@@ -72,7 +73,7 @@ BOOL CLayoutPage::OnInitDialog() {
     if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN))) {
         spin->SetBuddy(GetDlgItem(IDC_EDIT5));
         spin->SetRange(1, 1000);
-        spin->SetPos(Job.copies);
+        spin->SetPos(job_.copies);
     }
     UpdateData(FALSE);
     return TRUE;
@@ -96,8 +97,8 @@ BOOL CLayoutPage::OnSetActive() {
 }
 
 float CLayoutPage::YLimit() const {
-    float limit = Job.mediaLength - 20;
-    if (Job.pageLength > 0 && Job.pageLength < limit) limit = Job.pageLength;
+    float limit = job_.mediaLength - 20;
+    if (job_.pageLength > 0 && job_.pageLength < limit) limit = job_.pageLength;
     return std::max(limit, 0.0f);
 }
 
@@ -109,47 +110,47 @@ void CLayoutPage::DoDataExchange(CDataExchange* pDX) {
         ~Flag() { f = was; }
     } loading(loading_, !pDX->m_bSaveAndValidate);
     CDisplayPage::DoDataExchange(pDX);
-    const bool odd = Job.rotation % 2 != 0;
-    float& first = odd ? Job.contentH : Job.contentW;
-    float& second = odd ? Job.contentW : Job.contentH;
+    const bool odd = job_.rotation % 2 != 0;
+    float& first = odd ? job_.contentH : job_.contentW;
+    float& second = odd ? job_.contentW : job_.contentH;
     // A design without extent in a direction (nothing enabled, a lone line) has no size
     // there to check: the page must still be left.
     floatBBox b = Bounds();
     const bool wide = b.right - b.left > 0, high = b.top - b.bottom > 0;
-    DDX_Length(pDX, IDC_EDIT0, first);
-    if (odd ? high : wide) DDV_Length(pDX, first, 0.01f, 100000);
-    DDX_Length(pDX, IDC_EDIT1, second);
-    if (odd ? wide : high) DDV_Length(pDX, second, 0.01f, 100000);
-    float scale = Job.scale;
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT0, first);
+    if (odd ? high : wide) DDV_Length(session_.Unit(), pDX, first, 0.01f, 100000);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT1, second);
+    if (odd ? wide : high) DDV_Length(session_.Unit(), pDX, second, 0.01f, 100000);
+    float scale = job_.scale;
     DDX_Text(pDX, IDC_EDIT2, scale);
     DDV_MinMaxFloat(pDX, scale, 0.01f, 10000);
-    DDX_Length(pDX, IDC_EDIT3, Job.contentX);
-    DDV_Length(pDX, Job.contentX, 0, std::max(0.0f, Job.mediaWidth - 20));
-    DDX_Length(pDX, IDC_EDIT4, Job.contentY);
-    DDV_Length(pDX, Job.contentY, 0, YLimit());
-    DDX_Text(pDX, IDC_EDIT5, Job.copies);
-    DDV_MinMaxInt(pDX, Job.copies, 1, 10000);
-    DDX_Length(pDX, IDC_EDIT6, nudge_);
-    DDV_Length(pDX, nudge_, 0, 1000);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT3, job_.contentX);
+    DDV_Length(session_.Unit(), pDX, job_.contentX, 0, std::max(0.0f, job_.mediaWidth - 20));
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT4, job_.contentY);
+    DDV_Length(session_.Unit(), pDX, job_.contentY, 0, YLimit());
+    DDX_Text(pDX, IDC_EDIT5, job_.copies);
+    DDV_MinMaxInt(pDX, job_.copies, 1, 10000);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT6, nudge_);
+    DDV_Length(session_.Unit(), pDX, nudge_, 0, 1000);
     if (!updatingMedia_) {
-        float w = Job.mediaWidth, h = Job.mediaLength;
-        DDX_Length(pDX, IDC_EDIT7, w);
-        DDX_Length(pDX, IDC_EDIT8, h);
+        float w = job_.mediaWidth, h = job_.mediaLength;
+        DDX_Length(session_.Unit(), pDX, IDC_EDIT7, w);
+        DDX_Length(session_.Unit(), pDX, IDC_EDIT8, h);
         if (pDX->m_bSaveAndValidate) {
-            if (w < 100 || std::fabs(w - Job.mediaWidth) <= 0.005f) w = Job.mediaWidth;
-            if (h < 100 || std::fabs(h - Job.mediaLength) <= 0.005f) h = Job.mediaLength;
-            DDV_Length(pDX, w, 50, 10000);
-            DDV_Length(pDX, h, 50, 100000);
-            Job.mediaWidth = w;
-            Job.mediaLength = h;
+            if (w < 100 || std::fabs(w - job_.mediaWidth) <= 0.005f) w = job_.mediaWidth;
+            if (h < 100 || std::fabs(h - job_.mediaLength) <= 0.005f) h = job_.mediaLength;
+            DDV_Length(session_.Unit(), pDX, w, 50, 10000);
+            DDV_Length(session_.Unit(), pDX, h, 50, 100000);
+            job_.mediaWidth = w;
+            job_.mediaLength = h;
         }
     }
     for (int id : {IDC_BUTTON3, IDC_BUTTON4})
-        if (CWnd* c = GetDlgItem(id)) c->EnableWindow(!Job.IsTiled());
+        if (CWnd* c = GetDlgItem(id)) c->EnableWindow(!job_.IsTiled());
 }
 
 void CLayoutPage::Changed() {
-    Job.Refresh();
+    job_.Refresh();
     Refresh();
     UpdateData(FALSE);
     UpdateScrollBars();
@@ -158,19 +159,19 @@ void CLayoutPage::Changed() {
 void CLayoutPage::TypedSize(bool first) {
     if (loading_ || updatingSize_) return;
     float v;
-    if (!ReadLength(GetDlgItem(first ? IDC_EDIT0 : IDC_EDIT1), v)) return;
+    if (!ReadLength(session_.Unit(), GetDlgItem(first ? IDC_EDIT0 : IDC_EDIT1), v)) return;
     if (v < 0.01f || v > 50000) return;
     floatBBox b = Bounds();
     // The first field is the width on the media, the second its height.
-    const bool width = first != (Job.rotation % 2 != 0);
+    const bool width = first != (job_.rotation % 2 != 0);
     const float extent = width ? b.right - b.left : b.top - b.bottom;
     if (!(extent > 0)) return;
-    Job.setScale(v / extent);
-    Job.notifyTileChange(0);
+    job_.setScale(v / extent);
+    job_.notifyTileChange(0);
     updatingSize_ = true;
-    ShowNumber(GetDlgItem(IDC_EDIT2), Job.scale);
-    ShowLength(GetDlgItem(first ? IDC_EDIT1 : IDC_EDIT0),
-               first ? Job.getContentHeight() : Job.getContentWidth());
+    ShowNumber(GetDlgItem(IDC_EDIT2), job_.scale);
+    ShowLength(session_.Unit(), GetDlgItem(first ? IDC_EDIT1 : IDC_EDIT0),
+               first ? job_.getContentHeight() : job_.getContentWidth());
     updatingSize_ = false;
     Refresh();
 }
@@ -186,44 +187,45 @@ void CLayoutPage::OnScale() {
     if (loading_ || updatingSize_) return;
     float v;
     if (!ReadNumber(GetDlgItem(IDC_EDIT2), v) || v < 0.01f || v > 10000) return;
-    Job.setScale(v);
-    Job.notifyTileChange(0);
+    job_.setScale(v);
+    job_.notifyTileChange(0);
     updatingSize_ = true;
-    ShowLength(GetDlgItem(IDC_EDIT0), Job.getContentWidth());
-    ShowLength(GetDlgItem(IDC_EDIT1), Job.getContentHeight());
+    ShowLength(session_.Unit(), GetDlgItem(IDC_EDIT0), job_.getContentWidth());
+    ShowLength(session_.Unit(), GetDlgItem(IDC_EDIT1), job_.getContentHeight());
     updatingSize_ = false;
     Refresh();
 }
 
 void CLayoutPage::OnPositionX() {
     float v;
-    if (loading_ || !ReadLength(GetDlgItem(IDC_EDIT3), v)) return;
-    if (v < 0 || v > Job.mediaWidth - 20) return;
-    Job.contentX = v;
-    Job.notifyTileChange(0);
+    if (loading_ || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), v)) return;
+    if (v < 0 || v > job_.mediaWidth - 20) return;
+    job_.contentX = v;
+    job_.notifyTileChange(0);
     Refresh();
 }
 
 void CLayoutPage::OnPositionY() {
     float v;
-    if (loading_ || !ReadLength(GetDlgItem(IDC_EDIT4), v)) return;
+    if (loading_ || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT4), v)) return;
     if (v < 0 || v > YLimit()) return;
-    Job.contentY = v;
-    Job.notifyTileChange(0);
+    job_.contentY = v;
+    job_.notifyTileChange(0);
     Refresh();
 }
 
 void CLayoutPage::OnCopies() {
     float v;
     if (loading_ || !ReadNumber(GetDlgItem(IDC_EDIT5), v) || v < 1 || v > 10000) return;
-    Job.copies = int(v);
-    Job.notifyTileChange(0);
+    job_.copies = int(v);
+    job_.notifyTileChange(0);
     Refresh();
 }
 
 void CLayoutPage::OnNudgeStep() {
     float v;
-    if (loading_ || !ReadLength(GetDlgItem(IDC_EDIT6), v) || v < 0 || v > 100) return;
+    if (loading_ || !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT6), v) || v < 0 || v > 100)
+        return;
     nudge_ = v;
 }
 
@@ -231,24 +233,24 @@ void CLayoutPage::Media(bool width) {
     if (loading_ || updatingMedia_) return;
     const int id = width ? IDC_EDIT7 : IDC_EDIT8;
     float v;
-    if (!ReadLength(GetDlgItem(id), v) || v < 100) return;
+    if (!ReadLength(session_.Unit(), GetDlgItem(id), v) || v < 100) return;
     const float limit = width ? maxY_ : maxX_;
     if (v > limit) {
         MessageBeep(0);
         v = limit;
         updatingMedia_ = true;
-        ShowLength(GetDlgItem(id), v);
+        ShowLength(session_.Unit(), GetDlgItem(id), v);
         updatingMedia_ = false;
     }
-    (width ? Job.mediaWidth : Job.mediaLength) = v;
-    Job.tiles.orderMode = 0;
-    Job.CalcTileSize();
+    (width ? job_.mediaWidth : job_.mediaLength) = v;
+    job_.tiles.orderMode = 0;
+    job_.CalcTileSize();
     updatingMedia_ = true;
     UpdateData(FALSE);
     updatingMedia_ = false;
-    Job.notifyTileChange(1);
+    job_.notifyTileChange(1);
     Refresh();
-    JobSettings().SaveMedia(Job.mediaWidth, Job.mediaLength);
+    JobSettings().SaveMedia(job_.mediaWidth, job_.mediaLength);
 }
 
 void CLayoutPage::OnMediaWidth() {
@@ -258,132 +260,134 @@ void CLayoutPage::OnMediaHeight() {
     Media(false);
 }
 
-static void PanelMarksNote() {
-    if (Job.tiles.panelMarks)
+static void PanelMarksNote(const TileTable& tiles) {
+    if (tiles.panelMarks)
         AfxMessageBox(JobSheetText(IDS_PANEL_MARKS_MOVE, "Panel marks are on."),
                       MB_OK | MB_ICONINFORMATION);
 }
 
 void CLayoutPage::OnFit() {
-    PanelMarksNote();
+    PanelMarksNote(job_.tiles);
     floatBBox b = Bounds();
-    Job.contentW = b.right - b.left;
-    Job.contentH = b.top - b.bottom;
-    Job.contentX = Job.leftMargin;
-    Job.contentY = Job.bottomMargin;
-    const float U = Job.tiles.getMaxWidth(), V = Job.tiles.getMaxHeight();
-    const float w = Job.getContentWidth(), h = Job.getContentHeight();
+    job_.contentW = b.right - b.left;
+    job_.contentH = b.top - b.bottom;
+    job_.contentX = job_.leftMargin;
+    job_.contentY = job_.bottomMargin;
+    const float U = job_.tiles.getMaxWidth(), V = job_.tiles.getMaxHeight();
+    const float w = job_.getContentWidth(), h = job_.getContentHeight();
     if (w > 0 && h > 0 && V > 0) {
         // Fitted from the natural size.
-        Job.setScale(w / h >= U / V ? (U - 1) / w : (V - 1) / h);
+        job_.setScale(w / h >= U / V ? (U - 1) / w : (V - 1) / h);
     } else if (w > 0 && U > 1) {
-        Job.setScale((U - 1) / w);
+        job_.setScale((U - 1) / w);
     } else if (h > 0 && V > 1) {
-        Job.setScale((V - 1) / h);
+        job_.setScale((V - 1) / h);
     }
     Changed();
 }
 
 void CLayoutPage::OnRotate() {
-    Job.rotation = (Job.rotation + 1) % 4;
+    job_.rotation = (job_.rotation + 1) % 4;
     SetBitmaps();
     Changed();
 }
 
 void CLayoutPage::OnMirror() {
-    Job.mirror = !Job.mirror;
+    job_.mirror = !job_.mirror;
     SetBitmaps();
     Changed();
 }
 
 void CLayoutPage::OnCentreVertically() {
-    PanelMarksNote();
-    float h = Job.getContentHeight();
-    float y = (Job.mediaLength - h) / 2;
-    if (y < Job.bottomMargin)
-        y = Job.bottomMargin;
-    else if (y + h > Job.mediaLength - Job.topMargin)
-        y = Job.mediaLength - Job.topMargin - h;
-    Job.contentY = y;
+    PanelMarksNote(job_.tiles);
+    float h = job_.getContentHeight();
+    float y = (job_.mediaLength - h) / 2;
+    if (y < job_.bottomMargin)
+        y = job_.bottomMargin;
+    else if (y + h > job_.mediaLength - job_.topMargin)
+        y = job_.mediaLength - job_.topMargin - h;
+    job_.contentY = y;
     Changed();
 }
 
 void CLayoutPage::OnCentreHorizontally() {
-    PanelMarksNote();
-    Job.contentX = std::max((Job.tiles.getMaxWidth() - Job.getContentWidth()) / 2, Job.leftMargin);
+    PanelMarksNote(job_.tiles);
+    job_.contentX =
+        std::max((job_.tiles.getMaxWidth() - job_.getContentWidth()) / 2, job_.leftMargin);
     Changed();
 }
 
 void CLayoutPage::OnOrigin() {
-    Job.contentX = Job.leftMargin;
-    Job.contentY = Job.bottomMargin;
+    job_.contentX = job_.leftMargin;
+    job_.contentY = job_.bottomMargin;
     Changed();
 }
 
 void CLayoutPage::OnNaturalSize() {
     floatBBox b = Bounds();
-    Job.scale = 1;
-    Job.contentW = b.right - b.left;
-    Job.contentH = b.top - b.bottom;
+    job_.scale = 1;
+    job_.contentW = b.right - b.left;
+    job_.contentH = b.top - b.bottom;
     Changed();
 }
 
 void CLayoutPage::OnNudgeRight() {
-    if (Job.contentX + nudge_ < Job.mediaWidth - Job.leftMargin - Job.rightMargin)
-        Job.contentX += nudge_;
+    if (job_.contentX + nudge_ < job_.mediaWidth - job_.leftMargin - job_.rightMargin)
+        job_.contentX += nudge_;
     Changed();
 }
 
 void CLayoutPage::OnNudgeLeft() {
-    Job.contentX = std::max(0.0f, Job.contentX - nudge_);
+    job_.contentX = std::max(0.0f, job_.contentX - nudge_);
     Changed();
 }
 
 void CLayoutPage::OnNudgeUp() {
-    float limit = Job.mediaLength - Job.bottomMargin - Job.topMargin;
-    if (Job.pageLength > 0 && Job.pageLength <= limit) limit = Job.pageLength;
-    if (Job.contentY + nudge_ < limit) Job.contentY += nudge_;
+    float limit = job_.mediaLength - job_.bottomMargin - job_.topMargin;
+    if (job_.pageLength > 0 && job_.pageLength <= limit) limit = job_.pageLength;
+    if (job_.contentY + nudge_ < limit) job_.contentY += nudge_;
     Changed();
 }
 
 void CLayoutPage::OnNudgeDown() {
-    Job.contentY = std::max(0.0f, Job.contentY - nudge_);
+    job_.contentY = std::max(0.0f, job_.contentY - nudge_);
     Changed();
 }
 
 void CLayoutPage::OnReadMediaSize() {
     if (!UpdateData(TRUE)) return;
-    if (AttachSelectedDevice(CurrentDevice(), nullptr) == 0) {
-        const float step = DRV.GetStepSize();
+    if (AttachSelectedDevice(plotter_, CurrentDevice(), nullptr) == 0) {
+        const float step = plotter_.GetStepSize();
         float w = 0, h = 0;
-        if (DRV.ReadSheetSize()) {
-            w = std::max(0.0f, float(DRV.GetMaxXStep()) * step - 0.5f);
-            h = std::max(0.0f, float(DRV.GetMaxYStep()) * step - 0.5f);
+        if (plotter_.ReadSheetSize()) {
+            w = std::max(0.0f, float(plotter_.GetMaxXStep()) * step - 0.5f);
+            h = std::max(0.0f, float(plotter_.GetMaxYStep()) * step - 0.5f);
         }
         if (w <= 0 || h <= 0) {
             AfxMessageBox(JobSheetText(IDS_MEDIA_SIZE_UNREAD, "The media size was not read."),
                           MB_OK | MB_ICONINFORMATION);
-            w = float(DRV.GetMaxXStep()) * step;
-            h = float(DRV.GetMaxYStep()) * step;
+            w = float(plotter_.GetMaxXStep()) * step;
+            h = float(plotter_.GetMaxYStep()) * step;
         }
-        Job.mediaWidth = w;
-        Job.mediaLength = h;
+        job_.mediaWidth = w;
+        job_.mediaLength = h;
     }
-    DRV.Detach();
-    Job.tiles.orderMode = 0;
-    Job.CalcTileSize();
+    plotter_.Detach();
+    job_.tiles.orderMode = 0;
+    job_.CalcTileSize();
     UpdateData(FALSE);
-    Job.notifyTileChange(1);
+    job_.notifyTileChange(1);
     Refresh();
-    JobSettings().SaveMedia(Job.mediaWidth, Job.mediaLength);
+    JobSettings().SaveMedia(job_.mediaWidth, job_.mediaLength);
 }
 
 void CLayoutPage::OnHeadPosition() {
     if (!UpdateData(TRUE)) return;
-    if (AttachSelectedDevice(CurrentDevice(), nullptr) == 0 && !DRV.ReadHeadPos()) MessageBeep(0);
-    DRV.Detach();
-    Job.contentX = DRV.GetStepSize() * float(DRV.headX);
-    Job.contentY = DRV.GetStepSize() * float(DRV.headY);
+    if (AttachSelectedDevice(plotter_, CurrentDevice(), nullptr) == 0 && !plotter_.ReadHeadPos())
+        MessageBeep(0);
+    plotter_.Detach();
+    job_.contentX = plotter_.GetStepSize() * float(plotter_.headX);
+    job_.contentY = plotter_.GetStepSize() * float(plotter_.headY);
     Changed();
 }
 

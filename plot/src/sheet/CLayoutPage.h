@@ -10,7 +10,7 @@ namespace plotsheet {
 
 class CLayoutPage : public CDisplayPage {
 public:
-    CLayoutPage();
+    explicit CLayoutPage(PlotSession& session);
 
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;

@@ -19,6 +19,7 @@
 #include "../JobSheetStrings.h"
 #include "../PlotFields.h"
 #include "../PlotJob.h"
+#include "../PlotSession.h"
 #include "../PlotSettings.h"
 #include "SheetIds.h"
 #include "plot/Plottable.h"
@@ -65,7 +66,7 @@ ON_COMMAND(IDC_BUTTON2, OnDeleteMarker)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CSettingsPage::CSettingsPage() : CDisplayPage(IDD_SETTINGS_PAGE) {}
+CSettingsPage::CSettingsPage(PlotSession& session) : CDisplayPage(IDD_SETTINGS_PAGE, session) {}
 
 BOOL CSettingsPage::OnInitDialog() {
     CDisplayPage::OnInitDialog();
@@ -80,7 +81,7 @@ BOOL CSettingsPage::OnInitDialog() {
     }
     FillColours();
     FillLayers();
-    Job.selectedMarker = -1;
+    job_.selectedMarker = -1;
     UpdateData(FALSE);
     ShowLayer();
     return TRUE;
@@ -102,47 +103,47 @@ void CSettingsPage::DoDataExchange(CDataExchange* pDX) {
         ~Flag() { f = was; }
     } loading(loading_, !pDX->m_bSaveAndValidate);
     CDisplayPage::DoDataExchange(pDX);
-    TileTable& t = Job.tiles;
+    TileTable& t = job_.tiles;
     DDX_Check(pDX, IDC_CHECK1, editMarkers_);
-    float size = Job.markerSize;
-    DDX_Length(pDX, IDC_EDIT0, size);
-    DDX_Check(pDX, IDC_CHECK2, Job.weedBox);
-    DDX_Length(pDX, IDC_EDIT2, Job.weedDx);
-    DDX_Length(pDX, IDC_EDIT3, Job.weedDy);
+    float size = job_.markerSize;
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT0, size);
+    DDX_Check(pDX, IDC_CHECK2, job_.weedBox);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT2, job_.weedDx);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT3, job_.weedDy);
     DDX_Check(pDX, IDC_CHECK3, t.panelMarks);
-    DDX_Length(pDX, IDC_EDIT4, t.panelMarkLength);
-    DDX_Length(pDX, IDC_EDIT5, t.panelMarkWidth);
-    DDX_Check(pDX, IDC_CHECK0, Job.registrationMarkers);
-    if (pDX->m_bSaveAndValidate && size != Job.markerSize) Job.SetMarkerSize(size);
-    if (!Job.registrationMarkers) {
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT4, t.panelMarkLength);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT5, t.panelMarkWidth);
+    DDX_Check(pDX, IDC_CHECK0, job_.registrationMarkers);
+    if (pDX->m_bSaveAndValidate && size != job_.markerSize) job_.SetMarkerSize(size);
+    if (!job_.registrationMarkers) {
         editMarkers_ = 0;
         if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_CHECK1))) b->SetCheck(BST_UNCHECKED);
     }
-    if (CWnd* c = GetDlgItem(IDC_CHECK1)) c->EnableWindow(Job.registrationMarkers);
+    if (CWnd* c = GetDlgItem(IDC_CHECK1)) c->EnableWindow(job_.registrationMarkers);
     if (CWnd* c = GetDlgItem(IDC_BUTTON2))
-        c->EnableWindow(Job.registrationMarkers && editMarkers_ && Job.selectedMarker >= 0);
+        c->EnableWindow(job_.registrationMarkers && editMarkers_ && job_.selectedMarker >= 0);
     for (int id : {IDC_EDIT2, IDC_EDIT3})
-        if (CWnd* c = GetDlgItem(id)) c->EnableWindow(Job.weedBox);
+        if (CWnd* c = GetDlgItem(id)) c->EnableWindow(job_.weedBox);
     for (int id : {IDC_EDIT4, IDC_EDIT5})
         if (CWnd* c = GetDlgItem(id)) c->EnableWindow(t.panelMarks);
 }
 
 void CSettingsPage::WriteSettings() {
     JobSettings s;
-    s.weedBox = Job.weedBox;
-    s.weedDx = Job.weedDx;
-    s.weedDy = Job.weedDy;
-    s.registrationMarkers = Job.registrationMarkers;
-    s.markerSize = Job.markerSize;
-    s.panelMarkers = Job.tiles.panelMarks;
-    s.panelMarkLength = Job.tiles.panelMarkLength;
-    s.panelMarkWidth = Job.tiles.panelMarkWidth;
+    s.weedBox = job_.weedBox;
+    s.weedDx = job_.weedDx;
+    s.weedDy = job_.weedDy;
+    s.registrationMarkers = job_.registrationMarkers;
+    s.markerSize = job_.markerSize;
+    s.panelMarkers = job_.tiles.panelMarks;
+    s.panelMarkLength = job_.tiles.panelMarkLength;
+    s.panelMarkWidth = job_.tiles.panelMarkWidth;
     s.SaveMarks();
 }
 
 void CSettingsPage::FillColours() {
     colours_.ResetContent();
-    for (const PlotJob::Colour& c : Job.colours) {
+    for (const PlotJob::Colour& c : job_.colours) {
         char text[32];
         std::snprintf(text, sizeof text, "%06X", unsigned(c.rgb & 0xFFFFFF));
         int i = colours_.AddString(text);
@@ -153,14 +154,14 @@ void CSettingsPage::FillColours() {
 
 void CSettingsPage::ShowChecks() {
     for (int i = 0; i < colours_.GetCount(); ++i)
-        colours_.SetCheck(i, Job.IsColourEnabled(std::uint32_t(colours_.GetItemData(i))));
+        colours_.SetCheck(i, job_.IsColourEnabled(std::uint32_t(colours_.GetItemData(i))));
 }
 
 CString CSettingsPage::LayerText(int layer) {
-    if (Job.design && std::string(Job.design->getPlottableName() ? Job.design->getPlottableName()
-                                                                 : "") == "QUENTARO") {
+    if (job_.design && std::string(job_.design->getPlottableName() ? job_.design->getPlottableName()
+                                                                   : "") == "QUENTARO") {
         CString name;
-        Job.design->getLayerName(name, layer);
+        job_.design->getLayerName(name, layer);
         return name;
     }
     return JobSheetNumber(IDS_LAYER, "Layer %d", layer);
@@ -173,7 +174,7 @@ void CSettingsPage::FillLayers() {
     combo->AddString(JobSheetText(IDS_ALL_LAYERS, "All layers"));
     int counts[256] = {};
     ColorPath** paths;
-    int n = Job.GetPaths(paths);
+    int n = job_.GetPaths(paths);
     for (int i = 0; i < n; ++i)
         if (paths[i]) ++counts[std::clamp(int(paths[i]->layer), -127, 127) + 128];
     for (int layer = -128; layer <= 127; ++layer) {
@@ -186,10 +187,10 @@ void CSettingsPage::FillLayers() {
 void CSettingsPage::ShowLayer() {
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO1));
     if (!combo) return;
-    if (Job.layerFilter == PlotJob::AllLayers)
+    if (job_.layerFilter == PlotJob::AllLayers)
         combo->SetCurSel(0);
     else
-        combo->SelectString(-1, LayerText(Job.layerFilter));
+        combo->SelectString(-1, LayerText(job_.layerFilter));
 }
 
 void CSettingsPage::OnLayer() {
@@ -198,7 +199,7 @@ void CSettingsPage::OnLayer() {
     int sel = combo->GetCurSel();
     int layer = PlotJob::AllLayers;
     if (sel > 0) {
-        const char* name = Job.design ? Job.design->getPlottableName() : nullptr;
+        const char* name = job_.design ? job_.design->getPlottableName() : nullptr;
         if (name && std::string(name) == "QUENTARO") {
             layer = int(combo->GetItemData(sel));
         } else {
@@ -213,21 +214,21 @@ void CSettingsPage::OnLayer() {
                         : int(combo->GetItemData(sel));
         }
     }
-    Job.SetLayerFilter(layer);
+    job_.SetLayerFilter(layer);
     FillColours();
-    Job.Refresh();
+    job_.Refresh();
     Refresh();
 }
 
 void CSettingsPage::OnCheckAll() {
-    for (PlotJob::Colour& c : Job.colours)
+    for (PlotJob::Colour& c : job_.colours)
         c.enabled = 1;
     ShowChecks();
     OnApplyColours();
 }
 
 void CSettingsPage::OnClearAll() {
-    for (PlotJob::Colour& c : Job.colours)
+    for (PlotJob::Colour& c : job_.colours)
         c.enabled = 0;
     ShowChecks();
     OnApplyColours();
@@ -237,7 +238,7 @@ void CSettingsPage::OnColourDoubleClick() {
     int sel = colours_.GetCurSel();
     if (sel < 0) return;
     // Exactly that colour.
-    for (PlotJob::Colour& c : Job.colours)
+    for (PlotJob::Colour& c : job_.colours)
         c.enabled = c.rgb == std::uint32_t(colours_.GetItemData(sel));
     ShowChecks();
     OnApplyColours();
@@ -245,26 +246,27 @@ void CSettingsPage::OnColourDoubleClick() {
 
 void CSettingsPage::OnApplyColours() {
     for (int i = 0; i < colours_.GetCount(); ++i)
-        Job.EnableColour(std::uint32_t(colours_.GetItemData(i)), colours_.GetCheck(i));
-    Job.Refresh();
+        job_.EnableColour(std::uint32_t(colours_.GetItemData(i)), colours_.GetCheck(i));
+    job_.Refresh();
     Refresh();
 }
 
 void CSettingsPage::TileSizeAgain() {
-    Job.CalcTileSize();
-    Job.notifyTileChange(1);
+    job_.CalcTileSize();
+    job_.notifyTileChange(1);
 }
 
 void CSettingsPage::OnWeedMargin() {
     float x, y;
     if (loading_) return;
-    if (!ReadLength(GetDlgItem(IDC_EDIT2), x) || !ReadLength(GetDlgItem(IDC_EDIT3), y) || x < 0 ||
-        x > 100 || y < 0 || y > 100) {
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT2), x) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), y) || x < 0 || x > 100 || y < 0 ||
+        y > 100) {
         MessageBeep(0);
         return;
     }
     if (!UpdateData(TRUE)) return;
-    Job.Refresh();
+    job_.Refresh();
     Refresh();
     WriteSettings();
 }
@@ -272,8 +274,9 @@ void CSettingsPage::OnWeedMargin() {
 void CSettingsPage::OnPanelMark() {
     float l, w;
     if (loading_) return;
-    if (!ReadLength(GetDlgItem(IDC_EDIT4), l) || !ReadLength(GetDlgItem(IDC_EDIT5), w) || l < 0 ||
-        l > 20 || w < 0 || w > 20) {
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT4), l) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT5), w) || l < 0 || l > 20 || w < 0 ||
+        w > 20) {
         MessageBeep(0);
         return;
     }
@@ -286,19 +289,19 @@ void CSettingsPage::OnPanelMark() {
 void CSettingsPage::OnMarkerSize() {
     float v;
     if (loading_) return;
-    if (!ReadLength(GetDlgItem(IDC_EDIT0), v) || v < 5 || v > 100) {
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT0), v) || v < 5 || v > 100) {
         MessageBeep(0);
         return;
     }
     if (!UpdateData(TRUE)) return;
-    Job.Refresh();
+    job_.Refresh();
     Refresh();
     WriteSettings();
 }
 
 void CSettingsPage::OnWeedBox() {
     if (!UpdateData(TRUE)) return;
-    Job.Refresh();
+    job_.Refresh();
     Refresh();
     WriteSettings();
 }
@@ -313,29 +316,29 @@ void CSettingsPage::OnPanelMarkers() {
 void CSettingsPage::OnRegistrationMarkers() {
     if (!UpdateData(TRUE)) return;
     WriteSettings();
-    Job.Refresh();
+    job_.Refresh();
     Refresh();
 }
 
 void CSettingsPage::OnEditMarkers() {
     if (!UpdateData(TRUE)) return;
-    Job.selectedMarker = -1;
+    job_.selectedMarker = -1;
     Refresh();
     UpdateData(FALSE);
 }
 
 void CSettingsPage::OnDeleteMarker() {
-    Job.DeleteMarker(Job.selectedMarker);
-    Job.selectedMarker = -1;
+    job_.DeleteMarker(job_.selectedMarker);
+    job_.selectedMarker = -1;
     UpdateData(FALSE);
     Refresh();
 }
 
 void CSettingsPage::DrawPreview(CDC& dc) {
-    const int copies = Job.copies;
-    if (editMarkers_) Job.copies = 1;
-    Job.DrawLayout(dc, !editMarkers_);
-    Job.copies = copies;
+    const int copies = job_.copies;
+    if (editMarkers_) job_.copies = 1;
+    job_.DrawLayout(dc, !editMarkers_);
+    job_.copies = copies;
 }
 
 void CSettingsPage::OnPreviewEvent() {
@@ -344,13 +347,13 @@ void CSettingsPage::OnPreviewEvent() {
         return;
     }
     CPoint p = preview_.point;
-    floatPoint mm = Job.DisplayToMM(p);
+    floatPoint mm = job_.DisplayToMM(p);
     switch (preview_.kind) {
     case CPreviewButton::LeftDown: {
-        int found = Job.FindMarker(mm);
-        if (found < 0) found = Job.AddMarker(mm);
+        int found = job_.FindMarker(mm);
+        if (found < 0) found = job_.AddMarker(mm);
         if (found < 0) MessageBeep(0);
-        Job.selectedMarker = found;
+        job_.selectedMarker = found;
         Refresh();
         UpdateData(FALSE);
         break;
@@ -364,15 +367,15 @@ void CSettingsPage::OnPreviewEvent() {
         break;
     default:
         if (preview_.held) {
-            if (Job.dragMode == 1) {
+            if (job_.dragMode == 1) {
                 CDisplayPage::OnPreviewEvent();
-            } else if (Job.selectedMarker >= 0) {
-                Job.MoveMarker(Job.selectedMarker, mm);
+            } else if (job_.selectedMarker >= 0) {
+                job_.MoveMarker(job_.selectedMarker, mm);
                 Refresh();
             }
         } else {
             preview_.cursor =
-                LoadCursorA(nullptr, Job.FindMarker(mm) >= 0 ? IDC_SIZEALL : IDC_ARROW);
+                LoadCursorA(nullptr, job_.FindMarker(mm) >= 0 ? IDC_SIZEALL : IDC_ARROW);
         }
         UpdateReadout();
         break;

@@ -16,7 +16,7 @@ public:
 
 class CSettingsPage : public CDisplayPage {
 public:
-    CSettingsPage();
+    explicit CSettingsPage(PlotSession& session);
 
     BOOL OnInitDialog() override;
     int CanEditLayout() override { return !editMarkers_; }

@@ -13,6 +13,7 @@
 #include "../JobSheetStrings.h"
 #include "../PlotFields.h"
 #include "../PlotJob.h"
+#include "../PlotSession.h"
 #include "../PlotSettings.h"
 #include "SheetIds.h"
 
@@ -34,15 +35,15 @@ ON_CONTROL(EN_CHANGE, IDC_EDIT3, OnOverlap)
 ON_COMMAND(IDC_CHECK0, OnManualFeed)
 END_MESSAGE_MAP()
 
-CTilePage::CTilePage() : CDisplayPage(IDD_TILE_PAGE) {}
+CTilePage::CTilePage(PlotSession& session) : CDisplayPage(IDD_TILE_PAGE, session) {}
 
 float CTilePage::Ear() const {
-    return Job.tiles.getEarLength();
+    return job_.tiles.getEarLength();
 }
 
 void CTilePage::ManualFeedRule() {
-    if (Job.manualFeed && Job.tiles.orderMode != 3) {
-        Job.tiles.orderMode = 3;
+    if (job_.manualFeed && job_.tiles.orderMode != 3) {
+        job_.tiles.orderMode = 3;
         BringUpToDate();
     }
 }
@@ -79,28 +80,28 @@ void CTilePage::DoDataExchange(CDataExchange* pDX) {
         ~Loading() { flag = was; }
     } loading(loading_, !pDX->m_bSaveAndValidate);
     CDisplayPage::DoDataExchange(pDX);
-    TileTable& t = Job.tiles;
+    TileTable& t = job_.tiles;
     DDX_Radio(pDX, IDC_RADIO1, t.orderMode);
     const float e = Ear();
     float w = t.getMaxWidth() + 2 * e, h = t.getMaxHeight() + 2 * e;
-    const float usableW = Job.mediaWidth - Job.leftMargin - Job.rightMargin;
-    const float usableH = Job.mediaLength - Job.bottomMargin - Job.topMargin;
-    DDX_Length(pDX, IDC_EDIT0, w);
+    const float usableW = job_.mediaWidth - job_.leftMargin - job_.rightMargin;
+    const float usableH = job_.mediaLength - job_.bottomMargin - job_.topMargin;
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT0, w);
     if (pDX->m_bSaveAndValidate) {
         if (std::fabs(w - (t.getMaxWidth() + 2 * e)) <= 0.005f) w = t.getMaxWidth() + 2 * e;
-        DDV_Length(pDX, w, 40, Job.mediaWidth);
+        DDV_Length(session_.Unit(), pDX, w, 40, job_.mediaWidth);
     }
-    DDX_Length(pDX, IDC_EDIT1, h);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT1, h);
     if (pDX->m_bSaveAndValidate) {
         if (std::fabs(h - (t.getMaxHeight() + 2 * e)) <= 0.005f) h = t.getMaxHeight() + 2 * e;
-        DDV_Length(pDX, h, 40, Job.mediaLength);
+        DDV_Length(session_.Unit(), pDX, h, 40, job_.mediaLength);
         t.calcTileSize(std::min(w, usableW), std::min(h, usableH));
     }
     float ox = t.overlapX, oy = t.overlapY;
-    DDX_Length(pDX, IDC_EDIT2, ox);
-    DDV_Length(pDX, ox, 0, 50);
-    DDX_Length(pDX, IDC_EDIT3, oy);
-    DDV_Length(pDX, oy, 0, 50);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT2, ox);
+    DDV_Length(session_.Unit(), pDX, ox, 0, 50);
+    DDX_Length(session_.Unit(), pDX, IDC_EDIT3, oy);
+    DDV_Length(session_.Unit(), pDX, oy, 0, 50);
     if (pDX->m_bSaveAndValidate && !(t.getMaxWidth() - ox >= 1 && t.getMaxHeight() - oy >= 1)) {
         // An overlap that leaves no step between panels is refused here, never divided by.
         CString why = JobSheetText(IDS_PANEL_STEP_TOO_SMALL, "the overlap leaves no panel.");
@@ -111,54 +112,54 @@ void CTilePage::DoDataExchange(CDataExchange* pDX) {
     }
     t.overlapX = ox;
     t.overlapY = oy;
-    DDX_Check(pDX, IDC_CHECK0, Job.manualFeed);
+    DDX_Check(pDX, IDC_CHECK0, job_.manualFeed);
     if (CWnd* c = GetDlgItem(IDC_EDIT0)) c->EnableWindow(t.orderMode != 0);
     if (CWnd* c = GetDlgItem(IDC_EDIT1)) c->EnableWindow(t.orderMode != 0);
     for (int id : {IDC_RADIO1, IDC_RADIO2, IDC_RADIO3, IDC_EDIT3})
-        if (CWnd* c = GetDlgItem(id)) c->EnableWindow(!Job.manualFeed);
+        if (CWnd* c = GetDlgItem(id)) c->EnableWindow(!job_.manualFeed);
     ShowCount();
 }
 
 void CTilePage::ShowCount() {
     char text[96];
-    std::snprintf(text, sizeof text, "%d/%d tiles selected", Job.tiles.getSelTiles(),
-                  Job.tiles.getNoTiles());
+    std::snprintf(text, sizeof text, "%d/%d tiles selected", job_.tiles.getSelTiles(),
+                  job_.tiles.getNoTiles());
     SetDlgItemText(IDC_TILE_COUNT, text);
 }
 
 void CTilePage::BringUpToDate() {
-    Job.notifyTileChange(1);
+    job_.notifyTileChange(1);
     Refresh();
     ShowCount();
 }
 
 void CTilePage::WriteSettings() {
     JobSettings s;
-    s.overlapX = Job.tiles.overlapX;
-    s.overlapY = Job.tiles.overlapY;
-    s.manualFeed = Job.manualFeed;
+    s.overlapX = job_.tiles.overlapX;
+    s.overlapY = job_.tiles.overlapY;
+    s.manualFeed = job_.manualFeed;
     s.SaveTiling();
 }
 
 void CTilePage::OnMode() {
     if (!UpdateData(TRUE)) return;
-    Job.CalcTileSize();
+    job_.CalcTileSize();
     UpdateData(FALSE);
     BringUpToDate();
 }
 
 void CTilePage::OnSelectAll() {
-    Job.tiles.select(1);
+    job_.tiles.select(1);
     Refresh();
     ShowCount();
 }
 void CTilePage::OnSelectNone() {
-    Job.tiles.select(0);
+    job_.tiles.select(0);
     Refresh();
     ShowCount();
 }
 void CTilePage::OnInvert() {
-    Job.tiles.select(2);
+    job_.tiles.select(2);
     Refresh();
     ShowCount();
 }
@@ -166,7 +167,9 @@ void CTilePage::OnInvert() {
 void CTilePage::OnTileSize() {
     float w, h;
     if (loading_) return;
-    if (!ReadLength(GetDlgItem(IDC_EDIT0), w) || !ReadLength(GetDlgItem(IDC_EDIT1), h)) return;
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT0), w) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT1), h))
+        return;
     if (w < 40 || h < 40) return;
     if (!UpdateData(TRUE)) return;
     BringUpToDate();
@@ -176,7 +179,9 @@ void CTilePage::OnOverlap() {
     float x, y;
     if (loading_) return;
     // Only a readable pair is taken; a value out of range is refused by the exchange.
-    if (!ReadLength(GetDlgItem(IDC_EDIT2), x) || !ReadLength(GetDlgItem(IDC_EDIT3), y)) return;
+    if (!ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT2), x) ||
+        !ReadLength(session_.Unit(), GetDlgItem(IDC_EDIT3), y))
+        return;
     if (x < 0 || x > 50 || y < 0 || y > 50) return;
     if (!UpdateData(TRUE)) return;
     BringUpToDate();
@@ -185,10 +190,10 @@ void CTilePage::OnOverlap() {
 
 void CTilePage::OnManualFeed() {
     auto* box = static_cast<CButton*>(GetDlgItem(IDC_CHECK0));
-    Job.manualFeed = box && box->GetCheck() == BST_CHECKED;
-    if (Job.manualFeed && Job.tiles.orderMode != 3) {
-        Job.tiles.orderMode = 3;
-        Job.tiles.overlapY = 0;
+    job_.manualFeed = box && box->GetCheck() == BST_CHECKED;
+    if (job_.manualFeed && job_.tiles.orderMode != 3) {
+        job_.tiles.orderMode = 3;
+        job_.tiles.overlapY = 0;
         BringUpToDate();
     }
     UpdateData(FALSE);
@@ -201,7 +206,7 @@ void CTilePage::OnPreviewEvent() {
     t.captured = ::GetCapture() == preview_.m_hWnd;
     t.cursor = preview_.cursor;
     t.hwnd = preview_.m_hWnd;
-    TileTable& tiles = Job.tiles;
+    TileTable& tiles = job_.tiles;
     const int selected = tiles.getSelTiles(), lines = tiles.getNoLines();
     switch (preview_.kind) {
     case CPreviewButton::LeftDown:
@@ -231,8 +236,8 @@ void CTilePage::OnPreviewEvent() {
 }
 
 void CTilePage::OnPreviewDoubleClick() {
-    Job.tiles.select(0);
-    Job.tiles.toggleCellSelection(preview_.point);
+    job_.tiles.select(0);
+    job_.tiles.toggleCellSelection(preview_.point);
     Refresh();
     ShowCount();
 }

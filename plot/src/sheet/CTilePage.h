@@ -8,7 +8,7 @@ namespace plotsheet {
 
 class CTilePage : public CDisplayPage {
 public:
-    CTilePage();
+    explicit CTilePage(PlotSession& session);
 
     int CanEditLayout() override { return 0; }
     BOOL OnInitDialog() override;

@@ -14,13 +14,14 @@ BEGIN_MESSAGE_MAP(CSpoolJobDialog, CDialog)
 ON_COMMAND(IDC_BUTTON0, OnBrowse)
 END_MESSAGE_MAP()
 
-CSpoolJobDialog::CSpoolJobDialog(CWnd* parent) : CDialog(IDD_SPOOL_JOB, parent) {}
+CSpoolJobDialog::CSpoolJobDialog(Plotter& plotter, CWnd* parent)
+    : CDialog(IDD_SPOOL_JOB, parent), plotter_(plotter) {}
 
 BOOL CSpoolJobDialog::OnInitDialog() {
-    name_ = DRV.jobName;
-    media_ = DRV.media;
-    colour_ = DRV.color;
-    folder_ = DRV.spoolDirectory;
+    name_ = plotter_.jobName;
+    media_ = plotter_.media;
+    colour_ = plotter_.color;
+    folder_ = plotter_.spoolDirectory;
     return CDialog::OnInitDialog();
 }
 
@@ -34,10 +35,10 @@ void CSpoolJobDialog::DoDataExchange(CDataExchange* pDX) {
 
 void CSpoolJobDialog::OnOK() {
     if (!UpdateData(TRUE)) return;
-    DRV.jobName = name_;
-    DRV.media = media_;
-    DRV.color = colour_;
-    DRV.spoolDirectory = folder_;
+    plotter_.jobName = name_;
+    plotter_.media = media_;
+    plotter_.color = colour_;
+    plotter_.spoolDirectory = folder_;
     CDialog::OnOK();
 }
 
@@ -51,13 +52,14 @@ void CSpoolJobDialog::OnBrowse() {
     UpdateData(FALSE);
 }
 
-CJobParamDialog::CJobParamDialog(CWnd* parent) : CDialog(IDD_JOB_PARAMETERS, parent) {}
+CJobParamDialog::CJobParamDialog(const CUnit& unit, CWnd* parent)
+    : CDialog(IDD_JOB_PARAMETERS, parent), unit_(unit) {}
 
 void CJobParamDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_EDIT1, count);
     DDV_MinMaxUInt(pDX, count, 1, 80);
-    DDX_Length(pDX, IDC_EDIT0, length);
-    DDV_Length(pDX, length, 0, 50000);
+    DDX_Length(unit_, pDX, IDC_EDIT0, length);
+    DDV_Length(unit_, pDX, length, 0, 50000);
 }
 
 } // namespace plotsheet

@@ -44,6 +44,10 @@ void CFillObj::DrawHandles(CDC*, const floatTMatrix&, int) {}
 
 void CFillObj::MoveHandle(int, floatPoint&, double, UINT) {}
 
+KeyHints CFillObj::HandleKeys(int) {
+    return {};
+}
+
 BOOL CFillObj::HitTest(const floatPoint&, float) {
     return 0;
 }

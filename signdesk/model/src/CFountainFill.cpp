@@ -13,7 +13,6 @@
 #include <win32/wingdi.h>
 
 #include "model/ToolGeometry.h"
-#include "model/ViewHooks.h"
 
 IMPLEMENT_SERIAL(CFountainFill, CFillObj, 0)
 
@@ -237,6 +236,18 @@ double CFountainFill::AxisParameter(const floatPoint& p) const {
     return Projection(m_origin, m_axis, p);
 }
 
+KeyHints CFountainFill::HandleKeys(int nHandle) {
+    // The cases of MoveHandle, in its order.
+    const int n = m_nodes.Filled();
+    if (nHandle < 0 || nHandle >= GetHandleCount()) return {};
+    if (nHandle > 0 && nHandle < n - 1) return {1, 0, 0, 0};
+    if (m_nKind == Linear) return {1, 1, 0, 0};
+    if (m_nKind == Conical) return nHandle == n ? KeyHints{0, 1, 0, 0} : KeyHints{1, 0, 0, 0};
+    if (nHandle == 0) return {0, 1, 1, 0};
+    if (nHandle == n - 1) return {1, 1, 1, 0};
+    return {0, 0, 1, 0};
+}
+
 void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nKeyFlags) {
     const int n = m_nodes.Filled();
     if (nHandle < 0 || nHandle >= GetHandleCount()) return;
@@ -245,7 +256,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
 
     if (nHandle > 0 && nHandle < n - 1) {
         // A middle stop: moved along the axis (copied with Shift), removed off it.
-        ShowKeyHints(1, 0, 0, 0);
         const COLORREF color = m_nodes[std::uint16_t(nHandle)].color;
         const double t = AxisParameter(p);
         if (!shift) m_nodes.DeleteAt(std::uint16_t(nHandle), 1);
@@ -253,7 +263,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
         return;
     }
     if (m_nKind == Linear) {
-        ShowKeyHints(1, 1, 0, 0);
         floatPoint& moved = nHandle == 0 ? m_origin : m_axis;
         floatPoint& other = nHandle == 0 ? m_axis : m_origin;
         if (ctrl) constrain(moved);
@@ -263,7 +272,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
     }
     if (m_nKind == Conical) {
         if (nHandle == n) {
-            ShowKeyHints(0, 1, 0, 0);
             if (ctrl) constrain(m_origin);
             const floatPoint d = Sub(p, m_origin);
             m_axis = Add(m_axis, d);
@@ -271,7 +279,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
             m_origin = p;
             return;
         }
-        ShowKeyHints(1, 0, 0, 0);
         if (nHandle == n - 1 && nHandle != 0)
             p = floatPoint(2 * m_origin.x - p.x, 2 * m_origin.y - p.y);
         if (shift) m_origin = Add(m_origin, Sub(p, m_axis));
@@ -280,7 +287,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
     }
     // Radial, polygon, star.
     if (nHandle == 0) {
-        ShowKeyHints(0, 1, 1, 0);
         if (shift && ctrl) {
             m_origin = p;
             return;
@@ -291,7 +297,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
         m_axis2 = Add(m_axis2, d);
         m_origin = p;
     } else if (nHandle == n - 1) {
-        ShowKeyHints(1, 1, 1, 0);
         if (shift && ctrl) {
             m_axis = p;
             return;
@@ -309,7 +314,6 @@ void CFountainFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nK
             m_axis2 = floatPoint(float(m_origin.x + w.x * s), float(m_origin.y + w.y * s));
         }
     } else {
-        ShowKeyHints(0, 0, 1, 0);
         if (shift && ctrl) {
             m_axis2 = p;
             return;

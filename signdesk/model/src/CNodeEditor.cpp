@@ -209,12 +209,14 @@ void CNodeEditor::LocalSmooth(float accuracy, float angle) {
     }
 }
 
-void CNodeEditor::DeleteSelectedNodes(int kind) {
+int CNodeEditor::DeleteSelectedNodes(int kind) {
+    int refused = 0;
     for (CSelectedPathIterator it(this); CPathObj* pPath = it.CurrentPath(); it.Next()) {
         if (!HasNodes(pPath)) continue;
-        DeleteSelNodesIn(pPath->m_path, kind);
+        refused += DeleteSelNodesIn(pPath->m_path, kind);
         pPath->UpdateStamp();
     }
+    return refused;
 }
 
 void CNodeEditor::DeleteSelectedLines() {

@@ -10,7 +10,6 @@
 #include "mfc/CMenu.h"
 #include "mfc/CWnd.h"
 #include "model/HashBytes.h"
-#include "model/ViewHooks.h"
 #include "pathkit/NumericToolkit.h"
 #include "win32/user.h"
 
@@ -198,6 +197,11 @@ BOOL CRegShapeObj::GetHandlePoint(int i, floatPoint& out) {
     return 1;
 }
 
+KeyHints CRegShapeObj::HandleKeys(int i) {
+    // Ctrl scales the vertex handle's drag without turning.
+    return i == 1 ? KeyHints{0, 1, 0, 0} : KeyHints{};
+}
+
 void CRegShapeObj::MoveHandle(int i, floatPoint p, UINT keys) {
     const bool ctrl = (keys & MK_CONTROL) != 0;
     switch (i) {
@@ -206,7 +210,6 @@ void CRegShapeObj::MoveHandle(int i, floatPoint p, UINT keys) {
         m_matrix.dy = p.y;
         break;
     case 1: {
-        ShowKeyHints(0, 1, 0, 0);
         floatPoint c, v;
         GetHandlePoint(0, c);
         GetHandlePoint(1, v);

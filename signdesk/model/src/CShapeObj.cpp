@@ -97,6 +97,10 @@ BOOL CShapeObj::GetHandlePoint(int, floatPoint&) {
 
 void CShapeObj::MoveHandle(int, floatPoint, UINT) {}
 
+KeyHints CShapeObj::HandleKeys(int) {
+    return {};
+}
+
 void CShapeObj::RebuildShape() {
     UpdateStamp();
 }

@@ -224,11 +224,19 @@ void CTextureFill::DrawHandles(CDC* pDC, const floatTMatrix& m, int nSelected) {
     pDC->SelectObject(pOldPen);
 }
 
+KeyHints CTextureFill::HandleKeys(int nHandle) {
+    switch (nHandle) {
+    case 0: return {0, 0, 1, 0};
+    case 1: return {1, 1, 1, 0};
+    case 2: return {0, 1, 1, 0};
+    default: return {};
+    }
+}
+
 void CTextureFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nKeyFlags) {
     const bool shift = (nKeyFlags & KeyShift) != 0, ctrl = (nKeyFlags & KeyControl) != 0;
     switch (nHandle) {
     case 0: {
-        ShowKeyHints(0, 0, 1, 0);
         if (shift && ctrl) {
             m_origin = p;
             return;
@@ -241,7 +249,6 @@ void CTextureFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nKe
         return;
     }
     case 1: {
-        ShowKeyHints(1, 1, 1, 0);
         if (shift && ctrl) {
             m_xAxis = p;
             return;
@@ -261,7 +268,6 @@ void CTextureFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nKe
         return;
     }
     case 2: {
-        ShowKeyHints(0, 1, 1, 0);
         if (shift && ctrl) {
             m_yAxis = p;
             return;

@@ -114,10 +114,13 @@ TEST(FountainFillTest, DropsPicksAndStopDrags) {
 
     // A middle stop dragged along the axis moves, with Shift it is copied, off the axis it goes.
     floatPoint p(40, 0);
+    ShowKeyHints(0, 0, 0, 0);
     fill->MoveHandle(1, p, 0, 0);
     ASSERT_EQ(fill->m_nodes.Filled(), 4);
     EXPECT_FLOAT_EQ(fill->m_nodes[1].position, 0.4f);
-    EXPECT_TRUE(GetLastKeyHints().shift);
+    EXPECT_TRUE(fill->HandleKeys(1).shift);
+    // The drag tells nothing itself: the tool shows the handle's keys.
+    EXPECT_FALSE(GetLastKeyHints().shift);
     p = floatPoint(60, 0);
     fill->MoveHandle(1, p, 0, 4);
     EXPECT_EQ(fill->m_nodes.Filled(), 5);
@@ -138,7 +141,7 @@ TEST(FountainFillTest, EndHandlesWithKeys) {
     fill->MoveHandle(0, p, 0, 8); // Ctrl: turned onto the nearest axis direction about P0
     EXPECT_FLOAT_EQ(fill->m_origin.x, float(std::hypot(10, 3)));
     EXPECT_FLOAT_EQ(fill->m_origin.y, 0);
-    const KeyHints hints = GetLastKeyHints();
+    const KeyHints hints = fill->HandleKeys(0);
     EXPECT_TRUE(hints.shift && hints.ctrl && !hints.shiftCtrl && !hints.alt);
     fill.reset(NewLinear());
     p = floatPoint(110, 5);
@@ -381,6 +384,33 @@ TEST(FillHandlesTest, DrawnMarkersAndLines) {
     EXPECT_EQ(calls, texExpected);
     dc.Detach();
     DeleteDC(hdc);
+}
+
+// The keys each handle's drag honours, as the status bar shows them while a tool drags it.
+TEST(FillHandlesTest, HandlesTellTheKeysTheirDragHonours) {
+    struct Case {
+        int handle;
+        KeyHints keys;
+    };
+    CTextureFill texture;
+    texture.SetFrame(floatBBox(0, 0, 10, 10), 0);
+    const Case textureCases[] = {
+        {0, {0, 0, 1, 0}}, {1, {1, 1, 1, 0}}, {2, {0, 1, 1, 0}}, {3, {0, 0, 0, 0}}};
+    CFountainFill radial(floatBBox(0, 0, 1, 1), Black, White);
+    radial.m_nKind = Gradient::Radial;
+    const int n = radial.m_nodes.Filled();
+    const Case radialCases[] = {{0, {0, 1, 1, 0}}, {n - 1, {1, 1, 1, 0}}, {n, {0, 0, 1, 0}}};
+    auto check = [](CFillObj& fill, const Case& c) {
+        const KeyHints k = fill.HandleKeys(c.handle);
+        EXPECT_EQ(k.shift, c.keys.shift) << c.handle;
+        EXPECT_EQ(k.ctrl, c.keys.ctrl) << c.handle;
+        EXPECT_EQ(k.shiftCtrl, c.keys.shiftCtrl) << c.handle;
+        EXPECT_EQ(k.alt, c.keys.alt) << c.handle;
+    };
+    for (const Case& c : textureCases)
+        check(texture, c);
+    for (const Case& c : radialCases)
+        check(radial, c);
 }
 
 TEST(FillHandlesTest, TextureFrameDrags) {

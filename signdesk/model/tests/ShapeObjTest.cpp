@@ -208,8 +208,9 @@ TEST(ShapeObjTest, CentreAndVertexHandles) {
     ExpectNear(v, 13, 20, 1e-4);
     ASSERT_TRUE(s.GetHandlePoint(0, c));
     ExpectNear(c, 10, 20, 1e-4);
-    EXPECT_TRUE(GetLastKeyHints().ctrl);
-    EXPECT_FALSE(GetLastKeyHints().shift);
+    EXPECT_TRUE(s.HandleKeys(1).ctrl);
+    EXPECT_FALSE(s.HandleKeys(1).shift);
+    EXPECT_FALSE(s.HandleKeys(0).ctrl);
 
     // Ctrl scales without turning: the vertex stays on the x axis.
     s.MoveHandle(1, floatPoint(10, 21), MK_CONTROL);

@@ -12,7 +12,6 @@
 #include <mfc/FrameworkIds.h>
 #include <pathkit/Path.h>
 #include <plot/PlotIni.h>
-#include <plot/PlotPath.h>
 #include <plot/Plotter.h>
 #include <settings/CIniFile.h>
 #include <settings/PathNames.h>
@@ -67,7 +66,7 @@ void CCutPage::AbortPoll::CheckAbort() {
         ::PeekMessageA(&msg, msg.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
         ::MessageBeep(UINT(-1));
         if (AfxMessageBox(IDS_OUT_STOP_CUTTING, MB_YESNO | MB_ICONQUESTION) != IDNO) {
-            aborted = DRV.aborted = 1;
+            aborted = plotter_.aborted = 1;
             userAborted = true;
         }
     }
@@ -88,14 +87,14 @@ void CCutPage::LoadPlotterSettings() {
     optimization = int(ini.GetInt(kPlotter, "Optimization", 1));
     plotMode = int(ini.GetInt(kPlotter, "PlotMode", 0));
     useSpooler = int(ini.GetInt(kPlotter, "UseSpooler", 0));
-    DRV.spoolDirectory = ini.GetCString(kPlotter, "SpoolDirectory", "");
-    DRV.media = ini.GetCString(kPlotter, "Media", "");
-    DRV.color = ini.GetCString(kPlotter, "Color", "");
-    OverCutting = overcutting;
-    Optimization = optimization;
-    DRV.useSpooler = useSpooler;
+    session.plotter.spoolDirectory = ini.GetCString(kPlotter, "SpoolDirectory", "");
+    session.plotter.media = ini.GetCString(kPlotter, "Media", "");
+    session.plotter.color = ini.GetCString(kPlotter, "Color", "");
+    session.overCut = overcutting;
+    session.optimization = optimization;
+    session.plotter.useSpooler = useSpooler;
     jobName_ = JobName();
-    DRV.jobName = jobName_;
+    session.plotter.jobName = jobName_;
 }
 
 void CCutPage::SavePlotterSettings() {
@@ -105,13 +104,13 @@ void CCutPage::SavePlotterSettings() {
     ini.WriteInt(kPlotter, "Optimization", optimization);
     ini.WriteInt(kPlotter, "PlotMode", plotMode);
     ini.WriteInt(kPlotter, "UseSpooler", useSpooler);
-    ini.WriteString(kPlotter, "SpoolDirectory", DRV.spoolDirectory);
-    ini.WriteString(kPlotter, "Media", DRV.media);
-    ini.WriteString(kPlotter, "Color", DRV.color);
+    ini.WriteString(kPlotter, "SpoolDirectory", session.plotter.spoolDirectory);
+    ini.WriteString(kPlotter, "Media", session.plotter.media);
+    ini.WriteString(kPlotter, "Color", session.plotter.color);
     ini.Flush();
-    OverCutting = overcutting;
-    Optimization = optimization;
-    DRV.useSpooler = useSpooler;
+    session.overCut = overcutting;
+    session.optimization = optimization;
+    session.plotter.useSpooler = useSpooler;
 }
 
 BOOL CCutPage::OnInitDialog() {
@@ -227,11 +226,11 @@ bool CCutPage::AttachCurrentPlotter() {
     }
     abortPoll_.aborted = 0;
     abortPoll_.userAborted = false;
-    DRV.aborted = 0;
-    if (DRV.Attach(driver, currentPlotter, devicesPath, &abortPoll_) != 0) {
+    session.plotter.aborted = 0;
+    if (session.plotter.Attach(driver, currentPlotter, devicesPath, &abortPoll_) != 0) {
         // No driver object: nothing may be sent, and the user learns why. Without a cutter
         // chosen the driver has said so already.
-        DRV.Detach();
+        session.plotter.Detach();
         if (currentPlotter.IsEmpty()) return false;
         CString text, format;
         if (!format.LoadString(IDS_OUT_CUT_NO_DRIVER))
@@ -240,14 +239,15 @@ bool CCutPage::AttachCurrentPlotter() {
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    DRV.jobName = jobName_;
+    session.plotter.jobName = jobName_;
     return true;
 }
 
 void CCutPage::MoveToOrigin() {
-    DRV.MoveTo(DRV.homeX - DRV.headX, DRV.homeY - DRV.headY);
-    DRV.headX = DRV.homeX;
-    DRV.headY = DRV.homeY;
+    session.plotter.MoveTo(session.plotter.homeX - session.plotter.headX,
+                           session.plotter.homeY - session.plotter.headY);
+    session.plotter.headX = session.plotter.homeX;
+    session.plotter.headY = session.plotter.homeY;
 }
 
 void CCutPage::Cut() {
@@ -260,35 +260,36 @@ void CCutPage::Cut() {
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (DRV.useSpooler) {
-        COutputSettingsDlg spool(this);
+    if (session.plotter.useSpooler) {
+        COutputSettingsDlg spool(session.plotter, this);
         if (spool.DoModal() != IDOK) return;
         SavePlotterSettings();
     }
-    DRV.copies = engine.copies;
-    DRV.sheetText.Format("%d/%d", engine.sheetIndex + 1, std::max(1, engine.GetPageCount()));
-    DRV.sheetSizeText.Format("%d x %d", int(std::floor(engine.blockWidth + 0.5f)),
-                             int(std::floor(engine.blockHeight + 0.5f)));
+    session.plotter.copies = engine.copies;
+    session.plotter.sheetText.Format("%d/%d", engine.sheetIndex + 1,
+                                     std::max(1, engine.GetPageCount()));
+    session.plotter.sheetSizeText.Format("%d x %d", int(std::floor(engine.blockWidth + 0.5f)),
+                                         int(std::floor(engine.blockHeight + 0.5f)));
     if (!AttachCurrentPlotter()) return;
     ShowBusy(true);
-    DRV.headX = DRV.headY = 0;
-    DRV.Init(1);
-    DRV.HPStart();
-    DRV.HPEnd();
-    DRV.Start(plotMode ? 0 : 1);
-    DRV.SetSpeed(plotMode ? 0 : 1);
-    CutReport report = CutSheetCopies(DRV, engine, calibration, engine.sheetIndex, true);
-    bool aborted = DRV.aborted != 0;
+    session.plotter.headX = session.plotter.headY = 0;
+    session.plotter.Init(1);
+    session.plotter.HPStart();
+    session.plotter.HPEnd();
+    session.plotter.Start(plotMode ? 0 : 1);
+    session.plotter.SetSpeed(plotMode ? 0 : 1);
+    CutReport report = CutSheetCopies(session, engine, calibration, engine.sheetIndex, true);
+    bool aborted = session.plotter.aborted != 0;
     // The closing steps run after an abort too: they reach the driver's own clean-up.
-    int wasAborted = DRV.aborted;
-    DRV.aborted = 0;
+    int wasAborted = session.plotter.aborted;
+    session.plotter.aborted = 0;
     MoveToOrigin();
-    DRV.End();
-    DRV.GetHeadPos();
-    DRV.aborted = wasAborted;
-    DRV.Exit();
+    session.plotter.End();
+    session.plotter.GetHeadPos();
+    session.plotter.aborted = wasAborted;
+    session.plotter.Exit();
     ShowBusy(false);
-    DRV.Detach();
+    session.plotter.Detach();
     if (report.result == CutResult::NothingCut) return;
     if (aborted || report.copiesCut < report.copiesOnSheet) {
         CString format, text;
@@ -304,59 +305,59 @@ void CCutPage::Cut() {
 void CCutPage::MoveHome() {
     if (!AttachCurrentPlotter()) return;
     ShowBusy(true);
-    DRV.Init(1);
-    DRV.headX = DRV.headY = 0;
+    session.plotter.Init(1);
+    session.plotter.headX = session.plotter.headY = 0;
     MoveToOrigin();
-    DRV.Reset();
-    DRV.GetHeadPos();
-    DRV.Exit();
+    session.plotter.Reset();
+    session.plotter.GetHeadPos();
+    session.plotter.Exit();
     ShowBusy(false);
-    DRV.headX = DRV.headY = 0;
-    DRV.Detach();
+    session.plotter.headX = session.plotter.headY = 0;
+    session.plotter.Detach();
 }
 
 void CCutPage::Calibrate() {
-    CCalibrationDlg dlg(DRV, points, this);
+    CCalibrationDlg dlg(session.plotter, points, this);
     if (!AttachCurrentPlotter()) return;
     ShowBusy(true);
-    DRV.Init(1);
+    session.plotter.Init(1);
     static const char calibrationJob[] = "Calibration";
-    DRV.SetJobName(calibrationJob);
-    DRV.HPStart();
-    DRV.headX = DRV.headY = 0;
+    session.plotter.SetJobName(calibrationJob);
+    session.plotter.HPStart();
+    session.plotter.headX = session.plotter.headY = 0;
     MoveToOrigin();
-    DRV.Reset();
-    DRV.GetHeadPos();
-    DRV.headX = DRV.headY = 0;
+    session.plotter.Reset();
+    session.plotter.GetHeadPos();
+    session.plotter.headX = session.plotter.headY = 0;
     ShowBusy(false);
     engine.calibrationValid = 0;
-    if (!DRV.aborted) {
+    if (!session.plotter.aborted) {
         CIniFile ini(devicesPath, 1);
         dlg.laserX = ini.GetFloat(currentPlotter, "CalOffsetX", 0);
         dlg.laserY = ini.GetFloat(currentPlotter, "CalOffsetY", 0);
         dlg.useLaser = int(ini.GetInt(currentPlotter, "UseLaserpoint", 0));
         dlg.laserAllowed = int(ini.GetInt(currentPlotter, "EnableLaserpoint", 0));
         INT_PTR answer = dlg.DoModal();
-        DRV.abortHandler = &abortPoll_;
+        session.plotter.abortHandler = &abortPoll_;
         ShowBusy(true);
         if (answer == IDOK) {
             ini.WriteInt(currentPlotter, "UseLaserpoint", dlg.useLaser);
             ini.Flush();
             MoveToOrigin();
-            DRV.headX = DRV.headY = 0;
-            DRV.HPEnd();
+            session.plotter.headX = session.plotter.headY = 0;
+            session.plotter.HPEnd();
             floatTMatrix fit;
             engine.calibrationValid =
                 MatrixFromThreePoints(fit, points[0], points[1], points[2], dlg.measured[0],
                                       dlg.measured[1], dlg.measured[2]);
             if (engine.calibrationValid) calibration = fit;
         } else {
-            DRV.HPEnd();
+            session.plotter.HPEnd();
         }
     }
-    DRV.Exit();
+    session.plotter.Exit();
     ShowBusy(false);
-    DRV.Detach();
+    session.plotter.Detach();
     UpdateControls();
 }
 
@@ -510,8 +511,8 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         break;
     case IDC_SETUP:
         if (AttachCurrentPlotter()) {
-            DRV.Setup(this);
-            DRV.Detach();
+            session.plotter.Setup(this);
+            session.plotter.Detach();
         }
         return TRUE;
     case IDC_DELETE:

@@ -6,24 +6,25 @@
 #include <settings/PathNames.h>
 #include <support/CFolderDialog.h>
 
-COutputSettingsDlg::COutputSettingsDlg(CWnd* parent) : CDialog(IDD, parent) {}
+COutputSettingsDlg::COutputSettingsDlg(Plotter& plotter, CWnd* parent)
+    : CDialog(IDD, parent), plotter_(plotter) {}
 
 void COutputSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, 2600, DRV.jobName);
-    DDX_Text(pDX, 2601, DRV.media);
-    DDX_Text(pDX, 2602, DRV.color);
-    DDX_Text(pDX, 2603, DRV.spoolDirectory);
-    DDV_MaxChars(pDX, DRV.spoolDirectory, 255);
+    DDX_Text(pDX, 2600, plotter_.jobName);
+    DDX_Text(pDX, 2601, plotter_.media);
+    DDX_Text(pDX, 2602, plotter_.color);
+    DDX_Text(pDX, 2603, plotter_.spoolDirectory);
+    DDV_MaxChars(pDX, plotter_.spoolDirectory, 255);
 }
 
 void COutputSettingsDlg::OnBrowse() {
     if (!UpdateData(TRUE)) return;
     CFolderDialog chooser(AfxGetMainWnd());
-    CString start = DRV.spoolDirectory;
+    CString start = plotter_.spoolDirectory;
     if (!start.IsEmpty()) chooser.m_ofn.lpstrInitialDir = start;
     if (chooser.DoModal() != IDOK) return;
-    DRV.spoolDirectory = GetPathDirectory(chooser.GetPathName());
+    plotter_.spoolDirectory = GetPathDirectory(chooser.GetPathName());
     UpdateData(FALSE);
 }
 

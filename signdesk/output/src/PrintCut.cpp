@@ -6,7 +6,7 @@
 
 #include <mfc/CWinApp.h>
 #include <pathkit/Path.h>
-#include <plot/PlotPath.h>
+#include <plot/CutSession.h>
 #include <plot/Plotter.h>
 #include <support/BoxTransforms.h>
 #include <win32/user.h>
@@ -106,8 +106,9 @@ bool ReachesOutside(Path& path, const floatTMatrix& m, const floatBBox& clip) {
 }
 } // namespace
 
-CutReport CutSheetCopies(Plotter& plotter, CPrintEngine& e, const floatTMatrix& calibration,
+CutReport CutSheetCopies(CutSession& session, CPrintEngine& e, const floatTMatrix& calibration,
                          int sheetIndex, bool askWhenClipped) {
+    Plotter& plotter = session.plotter;
     CutReport report;
     float step = plotter.GetStepSize();
     floatBBox clip(0, 0, float(plotter.GetMaxXStep()), float(plotter.GetMaxYStep()));
@@ -136,9 +137,9 @@ CutReport CutSheetCopies(Plotter& plotter, CPrintEngine& e, const floatTMatrix& 
     for (floatTMatrix& m : matrices) {
         // A file or spooler output never waits, so the drivers would not poll: ask here.
         if (plotter.IsAborted()) break;
-        if (HasSubPaths(e.linePaths)) PlotPath(plotter, *e.linePaths, m, clip, 0, 0, 0, 0, nullptr);
+        if (HasSubPaths(e.linePaths)) session.PlotPath(*e.linePaths, m, clip, 0, 0, 0, 0, nullptr);
         if (HasSubPaths(e.outlinePaths))
-            PlotPath(plotter, *e.outlinePaths, m, clip, 0, 0, 0, 0, nullptr);
+            session.PlotPath(*e.outlinePaths, m, clip, 0, 0, 0, 0, nullptr);
         if (plotter.aborted) break;
         ++report.copiesCut;
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <plot/Plotter.h>
+#include <plot/CutSession.h>
 #include <support/BoxTransforms.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeCutter.h>
@@ -39,7 +39,6 @@ protected:
 
     void SetUp() override {
         OutputTest::SetUp();
-        saved = DRV;
         devices = (DataFolder() / "Devices.ini").string();
         output = (DataFolder() / "cut.plt").string();
         std::ofstream(devices) << "[Test]\nDriver=cutdrv-coral.dll\nDevice=" << output
@@ -49,11 +48,7 @@ protected:
         const float a = float(0.3 * M_PI / 180);
         placement = floatTMatrix(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 20, 10);
     }
-    void TearDown() override {
-        DRV.Detach();
-        DRV = saved;
-        OutputTest::TearDown();
-    }
+    void TearDown() override { OutputTest::TearDown(); }
 
     // Lays the design out and takes its cut contour.
     void LayOut() {
@@ -105,9 +100,9 @@ protected:
         for (int i = 0; i < 3; ++i) {
             serialCutter->SetReply("OA;", std::to_string(probes[i][0]) + "," +
                                               std::to_string(probes[i][1]) + ",0\r");
-            EXPECT_EQ(DRV.ReadHeadPos(), 1);
-            h[i][0] = DRV.headX;
-            h[i][1] = DRV.headY;
+            EXPECT_EQ(session.plotter.ReadHeadPos(), 1);
+            h[i][0] = session.plotter.headX;
+            h[i][1] = session.plotter.headY;
         }
         for (int k = 0; k < 2; ++k) {
             r.origin[k] = h[0][k];
@@ -138,11 +133,13 @@ protected:
         }
 
         if (serialCutter) serialCutter->SetReply("OH;", "0,0,200000,24400\r");
-        ASSERT_EQ(DRV.Attach("cutdrv-coral.dll", section.c_str(), devices.c_str(), nullptr), 0);
-        DRV.Init(1);
+        ASSERT_EQ(
+            session.plotter.Attach("cutdrv-coral.dll", section.c_str(), devices.c_str(), nullptr),
+            0);
+        session.plotter.Init(1);
         HeadReadings readings{};
         if (serialCutter) readings = ProbeHeadReadings();
-        CCalibrationDlg dlg(DRV, targets);
+        CCalibrationDlg dlg(session.plotter, targets);
         dlg.laserAllowed = 1;
         const double offX = laser ? 5.0 : 0.0, offY = laser ? 3.0 : 0.0;
         dlg.laserX = offX;
@@ -161,11 +158,11 @@ protected:
                     serialCutter->SetReply("OA;", std::to_string(std::lround(X)) + "," +
                                                       std::to_string(std::lround(Y)) + ",0\r");
                     sdtest::Click(d, 1561);
-                    EXPECT_EQ(DRV.headX, std::lround(hx));
-                    EXPECT_EQ(DRV.headY, std::lround(hy));
+                    EXPECT_EQ(session.plotter.headX, std::lround(hx));
+                    EXPECT_EQ(session.plotter.headY, std::lround(hy));
                 } else {
-                    DRV.headX = LONG(std::lround(hx));
-                    DRV.headY = LONG(std::lround(hy));
+                    session.plotter.headX = LONG(std::lround(hx));
+                    session.plotter.headY = LONG(std::lround(hy));
                 }
                 sdtest::PressKey(d, '1' + i);
             }
@@ -176,13 +173,13 @@ protected:
         ASSERT_TRUE(MatrixFromThreePoints(fit, targets[0], targets[1], targets[2], dlg.measured[0],
                                           dlg.measured[1], dlg.measured[2]));
         // The cut starts from the origin, the driver told so too (it read the head last).
-        DRV.headX = DRV.headY = 0;
-        DRV.SetHeadPos();
-        DRV.Start(1);
-        CutReport r = CutSheetCopies(DRV, *engine, fit, 0, false);
-        DRV.End();
-        DRV.Exit();
-        DRV.Detach();
+        session.plotter.headX = session.plotter.headY = 0;
+        session.plotter.SetHeadPos();
+        session.plotter.Start(1);
+        CutReport r = CutSheetCopies(session, *engine, fit, 0, false);
+        session.plotter.End();
+        session.plotter.Exit();
+        session.plotter.Detach();
         ASSERT_EQ(r.copiesCut, 2);
         if (!serialCutter) {
             cut = ReadCut();
@@ -318,7 +315,7 @@ protected:
         return out;
     }
 
-    Plotter saved;
+    CutSession session;
     std::string devices, output;
     Path outlines{0}, lines{0};
     floatTMatrix placement;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include <pathkit/AbortHandler.h>
-#include <plot/Plotter.h>
+#include <plot/CutSession.h>
 #include <support/BoxTransforms.h>
 #include <testing/DibCanvas.h>
 #include <testing/FakeSpooler.h>
@@ -26,7 +26,6 @@ class PrintCutTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        saved = DRV;
         devices = (DataFolder() / "Devices.ini").string();
         output = (DataFolder() / "cut.plt").string();
         // An HP-GL cutter writing absolute coordinates into a file.
@@ -40,11 +39,7 @@ protected:
                                   "MuliplePoints=0\nisGPGL=0\nOrigoPos=0\nSwapXY=0\nMirrorToX=0\n"
                                   "MirrorToY=0\nUseAutoSync=0\n";
     }
-    void TearDown() override {
-        DRV.Detach();
-        DRV = saved;
-        OutputTest::TearDown();
-    }
+    void TearDown() override { OutputTest::TearDown(); }
     void WorkedExample() {
         Options(10, 5, 1, 1);
         design.AddRect(0, 0, 80, 40, RGB(0, 0, 0), true);
@@ -69,17 +64,18 @@ protected:
     }
     CutReport Cut(const floatTMatrix& calibration, bool ask, AbortHandler* handler = nullptr,
                   int sheet = 0) {
-        EXPECT_EQ(DRV.Attach("cutdrv-coral.dll", "Test HP-GL", devices.c_str(), handler), 0);
-        DRV.headX = DRV.headY = 0;
-        DRV.Init(1);
-        DRV.HPStart();
-        DRV.HPEnd();
-        DRV.Start(1);
-        DRV.SetSpeed(1);
-        CutReport r = CutSheetCopies(DRV, *engine, calibration, sheet, ask);
-        if (!DRV.aborted) DRV.End();
-        DRV.Exit();
-        DRV.Detach();
+        EXPECT_EQ(
+            session.plotter.Attach("cutdrv-coral.dll", "Test HP-GL", devices.c_str(), handler), 0);
+        session.plotter.headX = session.plotter.headY = 0;
+        session.plotter.Init(1);
+        session.plotter.HPStart();
+        session.plotter.HPEnd();
+        session.plotter.Start(1);
+        session.plotter.SetSpeed(1);
+        CutReport r = CutSheetCopies(session, *engine, calibration, sheet, ask);
+        if (!session.plotter.aborted) session.plotter.End();
+        session.plotter.Exit();
+        session.plotter.Detach();
         return r;
     }
     // The points of the PU and PD commands, in the file's order (HP-GL X first).
@@ -102,7 +98,7 @@ protected:
         return false;
     }
 
-    Plotter saved;
+    CutSession session;
     std::string devices, output;
     Path outlines, lines;
     FakeSpooler spooler; // no printers: the device is a file
@@ -110,11 +106,14 @@ protected:
 
 class AbortAfter : public AbortHandler {
 public:
-    explicit AbortAfter(int polls) : left(polls) {}
+    AbortAfter(int polls, Plotter& plotter) : left(polls), plotter_(plotter) {}
     void CheckAbort() override {
-        if (--left <= 0) aborted = DRV.aborted = 1;
+        if (--left <= 0) aborted = plotter_.aborted = 1;
     }
     int left;
+
+private:
+    Plotter& plotter_;
 };
 
 } // namespace
@@ -165,7 +164,7 @@ TEST_F(PrintCutTest, ContoursPastTheCutterAreAskedAbout) {
 
 TEST_F(PrintCutTest, AnAbortStopsBetweenCopiesAndSaysWhere) {
     WorkedExample();
-    AbortAfter handler(2);
+    AbortAfter handler(2, session.plotter);
     CutReport r = Cut(WorkedFit(), false, &handler);
     EXPECT_EQ(r.result, CutResult::Aborted);
     EXPECT_LT(r.copiesCut, 2);

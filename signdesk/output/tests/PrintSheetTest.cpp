@@ -155,7 +155,8 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
         sdtest::Click(page, 2705);
         sdtest::Click(page, 2709);
-        sheetText = std::string(DRV.sheetText);
+        sheetText =
+            std::string(static_cast<CCutPage*>(sheet->GetActivePage())->session.plotter.sheetText);
         // Fewer copies leave one sheet: the pick follows.
         ASSERT_TRUE(sheet->SetActivePage(0));
         sdtest::Type(sheet->GetActivePage()->m_hWnd, 2605, "5");

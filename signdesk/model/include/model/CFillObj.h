@@ -2,6 +2,7 @@
 // Base of the fills. The base answers every fill operation neutrally; the fill kinds
 // override them.
 
+#include "model/KeyHints.h"
 #include "pathkit/BBox.h"
 #include "pathkit/Point.h"
 #include "pathkit/TMatrix.h"
@@ -28,6 +29,8 @@ public:
     virtual void SetFrame(const floatBBox& box, BOOL bSquare);
     virtual void DrawHandles(CDC* pDC, const floatTMatrix& m, int nSelected);
     virtual void MoveHandle(int nHandle, floatPoint& p, double angleStep, UINT nKeyFlags);
+    // The modifier keys a drag of the handle honours, for the tool to show; none in the base.
+    virtual KeyHints HandleKeys(int nHandle);
     virtual BOOL HitTest(const floatPoint& p, float tolerance);
     virtual void DropColor(const floatPoint& p, float tolerance, COLORREF color);
     virtual COLORREF GetColorAt(const floatPoint& p, float tolerance);

@@ -28,6 +28,7 @@ public:
     void SetFrame(const floatBBox& box, BOOL bSquare) override;
     void DrawHandles(CDC* pDC, const floatTMatrix& m, int nSelected) override;
     void MoveHandle(int nHandle, floatPoint& p, double angle, UINT nKeyFlags) override;
+    KeyHints HandleKeys(int nHandle) override;
     BOOL HitTest(const floatPoint& p, float tolerance) override;
     void DropColor(const floatPoint& p, float tolerance, COLORREF color) override;
     COLORREF GetColorAt(const floatPoint& p, float tolerance) override;

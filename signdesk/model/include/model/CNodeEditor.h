@@ -50,7 +50,9 @@ public:
     void SelectNodesIn(const floatBBox& box, int toggle);
     void Touch(unsigned mask, unsigned value);
     void LocalSmooth(float accuracy, float angle);
-    void DeleteSelectedNodes(int kind);
+    // Returns the runs that stayed because their tangents never cross (kind 2), for the tool
+    // to tell the user.
+    int DeleteSelectedNodes(int kind);
     void DeleteSelectedLines();
     void ConvertToLines();
     void ConvertToCurves();

@@ -4,6 +4,7 @@
 // CRegShapeObj is the regular polygon, ellipse and star.
 
 #include "model/CPathObj.h"
+#include "model/KeyHints.h"
 #include "pathkit/TMatrix.h"
 
 class CShapeObj : public CPathObj {
@@ -33,6 +34,8 @@ public:
     virtual BOOL GetHandlePoint(int i, floatPoint& out);
     // Drags handle i to p; keys are the mouse-message modifier bits.
     virtual void MoveHandle(int i, floatPoint p, UINT keys);
+    // The modifier keys a drag of handle i honours, for the tool to show; none in the base.
+    virtual KeyHints HandleKeys(int i);
     // Regenerates the path from the parameters and the placement, and the stamp with it.
     virtual void RebuildShape();
 
@@ -71,6 +74,7 @@ public:
     int GetHandleCount() override;
     BOOL GetHandlePoint(int i, floatPoint& out) override;
     void MoveHandle(int i, floatPoint p, UINT keys) override;
+    KeyHints HandleKeys(int i) override;
     void RebuildShape() override;
 
     float m_fInnerRadius;

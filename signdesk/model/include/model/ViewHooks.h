@@ -4,12 +4,7 @@
 
 #include <win32/base.h>
 
-struct KeyHints {
-    BOOL shift = 0;
-    BOOL ctrl = 0;
-    BOOL shiftCtrl = 0;
-    BOOL alt = 0;
-};
+#include "model/KeyHints.h"
 
 // Marks which modifier keys the current drag honours ("Sh", "Ct", "Sh+Ct", "Alt"); the
 // others are cleared. The frame installs the receiver that shows them; the last hints are

@@ -5,6 +5,7 @@
 #include <pathkit/AbortHandler.h>
 #include <pathkit/Point.h>
 #include <pathkit/TMatrix.h>
+#include <plot/CutSession.h>
 
 #include "output/CPreviewPage.h"
 
@@ -45,6 +46,8 @@ public:
     int useSpooler = 0;
     int optimization = 1;
     float overcutting = 0;
+    // The page's cut job: its plotter, overcut and optimisation, for the sheet's life.
+    CutSession session;
 
 protected:
     BOOL OnInitDialog() override;
@@ -60,8 +63,12 @@ private:
     // message waits in the queue.
     class AbortPoll : public AbortHandler {
     public:
+        explicit AbortPoll(Plotter& plotter) : plotter_(plotter) {}
         void CheckAbort() override;
         bool userAborted = false;
+
+    private:
+        Plotter& plotter_;
     };
     void UpdateControls();
     // The sheet field, its spin range and the number of sheets.
@@ -72,6 +79,6 @@ private:
     void SnapPoint(floatPoint& p);
     CString devicesPath;
     CString jobName_;
-    AbortPoll abortPoll_;
+    AbortPoll abortPoll_{session.plotter};
     bool showingSheet_ = false;
 };

@@ -8,7 +8,7 @@
 #include <win32/base.h>
 
 class CPrintEngine;
-class Plotter;
+class CutSession;
 
 // Where the marks of the printed block are: bottom-left, top-left, top-right.
 void DefaultRegistrationPoints(CPrintEngine& engine, floatPoint points[3]);
@@ -40,8 +40,9 @@ struct CutReport {
     int copiesCut = 0;
     int copiesOnSheet = 0;
 };
-// Cuts the lines, then the outlines, of every copy of the sheet through the plotter, clipped to
-// its limits. askWhenClipped: contours reaching past the cutter's area are asked about first
-// (No cuts nothing). The plotter must be bound and initialised.
-CutReport CutSheetCopies(Plotter& plotter, CPrintEngine& engine, const floatTMatrix& calibration,
+// Cuts the lines, then the outlines, of every copy of the sheet through the session's plotter
+// with its overcut and optimisation, clipped to the plotter's limits. askWhenClipped: contours
+// reaching past the cutter's area are asked about first (No cuts nothing). The plotter must be
+// bound and initialised.
+CutReport CutSheetCopies(CutSession& session, CPrintEngine& engine, const floatTMatrix& calibration,
                          int sheetIndex, bool askWhenClipped);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
@@ -11,7 +10,6 @@
 #include <mfc/CDC.h>
 #include <mfc/CWinApp.h>
 #include <model/CObjTreeIterator.h>
-#include <model/CPathObj.h>
 #include <output/CPrintEngine.h>
 #include <output/CPrintSheet.h>
 #include <output/ViewOutput.h>
@@ -22,72 +20,20 @@
 #include <support/GeometryRecords.h>
 
 #include "view/CSignView.h"
+#include "view/DesignPlottable.h"
 #include "view/SignViewHooks.h"
 #include "view/SignViewIds.h"
-
-PlotPathTable& ThePlotPathTable() {
-    static PlotPathTable table;
-    return table;
-}
-
-namespace {
-
-CPathObj* CuttablePath(CSignObj* obj, bool selectionOnly) {
-    auto* path = dynamic_cast<CPathObj*>(obj);
-    if (!path || path->m_path.subPaths.Filled() == 0) return nullptr;
-    if (selectionOnly && !path->m_bSelected) return nullptr;
-    return path;
-}
-
-// The table's memory for one call of Plot; it is emptied when this goes.
-class TableFill {
-public:
-    ~TableFill() {
-        PlotPathTable& t = ThePlotPathTable();
-        t.paths = nullptr;
-        t.count = 0;
-    }
-    void Add(CPathObj* obj) {
-        // The path carries its object's colour and layer: the plot library keys its output by
-        // them.
-        obj->m_path.colour = obj->GetColor();
-        obj->m_path.layer = obj->GetLayer();
-        entries.push_back(&obj->m_path);
-    }
-    void Publish() {
-        PlotPathTable& t = ThePlotPathTable();
-        t.paths = entries.empty() ? nullptr : entries.data();
-        t.count = int(entries.size());
-    }
-    std::vector<ColorPath*> entries;
-};
-
-} // namespace
 
 void CutDesign(CSignView& view, bool selectionOnly) {
     CSignDoc* doc = view.GetSignDoc();
     if (!doc) return;
-    TableFill table;
-    CObjTreeIterator walk(&doc->m_sheet);
-    if (selectionOnly) {
-        for (walk.First(); !walk.IsDone(); walk.Next())
-            if (CPathObj* p = CuttablePath(walk.Current(), true)) table.Add(p);
-    } else {
-        for (int layer = -127; layer <= 127; ++layer) {
-            if (doc->m_sheet.GetLayerCount(layer) == 0) continue;
-            for (walk.First(); !walk.IsDone(); walk.Next()) {
-                CPathObj* p = CuttablePath(walk.Current(), false);
-                if (p && p->GetLayer() == layer) table.Add(p);
-            }
-        }
-    }
-    table.Publish();
+    DesignPlottable design(*doc, selectionOnly);
     // The user's current unit as Plot's own unit: its millimetres per unit and its name.
     CUnit unit = AppUnit;
     unit.unit = CUnit::CUSTOM;
     unit.mmPerUnit = float(CurrentUnitToMm(1.0f));
     unit.customName = AppUnit.GetName();
-    Plot(AfxGetMainWnd(), static_cast<Plottable*>(&view), &unit);
+    Plot(AfxGetMainWnd(), &design, &unit);
 }
 
 void BindOutputHooks() {
@@ -251,24 +197,4 @@ void CSignView::SetPrintSettings(float x, float y, float scale, float gap, int c
     doc->m_plotLayout[6] = DWORD(rotation);
     doc->m_bHasPlotLayout = 1;
     doc->SetModifiedFlag();
-}
-
-// ---- the plottable ----
-
-void CSignView::getPlottingPaths(ColorPath*** out, int& count) {
-    PlotPathTable& t = ThePlotPathTable();
-    *out = t.paths;
-    count = t.count;
-}
-
-const char* CSignView::getJobName() {
-    // Taken afresh at every request, so that one document's name never sticks to the next.
-    static CString held;
-    CSignDoc* doc = GetSignDoc();
-    held = JobNameFromPath(doc ? static_cast<const char*>(doc->m_strFilePath) : "");
-    return held;
-}
-
-void CSignView::getLayerName(CString& out, int) {
-    out.Empty();
 }

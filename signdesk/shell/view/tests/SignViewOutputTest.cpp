@@ -1,8 +1,11 @@
 // The view's output side: the cut commands through the plot library's own sheet into a file,
-// the job and layer names, the print source the output sheet and the print engine read.
+// the paths, job and layer names they hand over, the print source the output sheet and the
+// print engine read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <mfc/CDC.h>
@@ -20,6 +23,7 @@
 #include <win32/user.h>
 
 #include "SignViewTestSupport.h"
+#include "view/DesignPlottable.h"
 #include "view/SignViewHooks.h"
 #include "view/SignViewOutput.h"
 
@@ -46,14 +50,24 @@ protected:
         DRV = saved;
         SignViewTest::TearDown();
     }
-    // Runs a cut command; the plot sheet's script records the table and cuts into the file.
-    std::vector<std::pair<int, std::uint32_t>> Cut(bool selection) {
+    // The layers and colours of the paths a cut command hands over.
+    std::vector<std::pair<int, std::uint32_t>> Handed(bool selection) {
         std::vector<std::pair<int, std::uint32_t>> seen;
+        DesignPlottable design(*doc, selection);
+        for (int i = 0; i < design.Count(); ++i)
+            seen.emplace_back(design.PathAt(i).layer, design.PathAt(i).colour);
+        return seen;
+    }
+    // Runs a cut command; the plot sheet's script cuts into the file, after turning the layout
+    // a quarter when asked.
+    void Cut(bool selection, bool rotate = false) {
         SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
-            PlotPathTable& t = ThePlotPathTable();
-            for (int i = 0; i < t.count; ++i)
-                seen.emplace_back(t.paths[i]->layer, t.paths[i]->colour);
             auto* s = static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet));
+            if (rotate) {
+                s->SetActivePage(0);
+                sdtest::PumpDialog();
+                sdtest::Click(s->GetActivePage()->m_hWnd, 1021);
+            }
             s->SetActivePage(3);
             sdtest::PumpDialog();
             PushMessageBoxAnswer(IDOK); // finished
@@ -62,7 +76,6 @@ protected:
             s->EndDialog(IDCANCEL);
         });
         view->SendMessage(WM_COMMAND, selection ? 33139 : 33138, 0);
-        return seen;
     }
     std::string Cutfile() {
         std::ifstream in(output);
@@ -82,14 +95,19 @@ TEST_F(SignViewOutputTest, CutWholeDesignGoesLayerByLayerThroughPlot) {
     AddSquare(70, 10, 20, RGB(0, 0, 255), 3);
     auto* empty = new CPathObj; // no sub-path: never handed over
     doc->AddObject(empty, FALSE, -1);
-    auto seen = Cut(false);
+    auto seen = Handed(false);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], std::make_pair(-5, std::uint32_t(RGB(0, 255, 0))));
     EXPECT_EQ(seen[1], std::make_pair(3, std::uint32_t(RGB(255, 0, 0))));
     EXPECT_EQ(seen[2], std::make_pair(3, std::uint32_t(RGB(0, 0, 255))));
-    // The table is empty again, and the job went to the file.
-    EXPECT_EQ(ThePlotPathTable().count, 0);
-    EXPECT_EQ(ThePlotPathTable().paths, nullptr);
+    // The model's paths keep their own colour and layer fields: the copies carry the objects'.
+    CPathObj* first = static_cast<CPathObj*>(doc->m_sheet.GetObj(0));
+    const std::uint32_t colour = first->m_path.colour;
+    const int layer = first->m_path.layer;
+    Cut(false);
+    EXPECT_EQ(first->m_path.colour, colour);
+    EXPECT_EQ(first->m_path.layer, layer);
+    // The job went to the file.
     EXPECT_NE(Cutfile().find("PD"), std::string::npos);
 }
 
@@ -100,21 +118,24 @@ TEST_F(SignViewOutputTest, CutSelectionKeepsDocumentOrder) {
     a->Select();
     c->Select();
     doc->m_sheet.m_nSelected = 2;
-    auto seen = Cut(true);
+    auto seen = Handed(true);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].first, 3);
     EXPECT_EQ(seen[1].first, -7);
-    EXPECT_EQ(ThePlotPathTable().count, 0);
+    Cut(true);
+    EXPECT_NE(Cutfile().find("PD"), std::string::npos);
 }
 
 TEST_F(SignViewOutputTest, JobAndLayerNames) {
-    Plottable* plottable = view;
-    EXPECT_STREQ(plottable->getJobName(), ""); // untitled
+    EXPECT_STREQ(DesignPlottable(*doc, false).getJobName(), ""); // untitled
     doc->m_strFilePath = "/signs/shop.front.wtp";
-    EXPECT_STREQ(plottable->getJobName(), "shop.front");
-    EXPECT_STREQ(plottable->getJobName(), "shop.front"); // asked again: the same
+    DesignPlottable design(*doc, false);
+    EXPECT_STREQ(design.getJobName(), "shop.front");
+    EXPECT_STREQ(design.getJobName(), "shop.front"); // asked again: the same
+    // One document's name never sticks to the next job.
     doc->m_strFilePath = "/signs/other.wtp";
-    EXPECT_STREQ(plottable->getJobName(), "other");
+    EXPECT_STREQ(DesignPlottable(*doc, false).getJobName(), "other");
+    Plottable* plottable = &design;
     CString name = "x";
     plottable->getLayerName(name, -127);
     EXPECT_TRUE(name.IsEmpty());
@@ -122,6 +143,53 @@ TEST_F(SignViewOutputTest, JobAndLayerNames) {
     plottable->getLayerName(name, 127);
     EXPECT_TRUE(name.IsEmpty());
     EXPECT_EQ(plottable->isCutAllowed(), 1);
+}
+
+// Two cut jobs from the view, one after the other, on different cutters: one turned, the other
+// cut in panels on media half as wide as the design. Each job's bytes are those of the same job run
+// alone.
+TEST_F(SignViewOutputTest, EachCutJobStartsAfresh) {
+    const std::string narrow = (DataFolder() / "narrow.plt").string();
+    std::ofstream(std::string(GetDataFilePath("Devices.ini")), std::ios::app)
+        << "[Narrow]\nDriver=cutdrv-coral.dll\nDevice=" << narrow
+        << "\nStepSize=0.025\nMaxX=40000\nMaxY=40000\nAbsoluteCoords=1\nInitialize=IN;DF;\n"
+           "CutInit=SP2;\nEnd=PU;SP0;\nMoveRel=PU#,#;\nLineRel=PD#,#;\nOrigoPos=0\n";
+    AddSquare(10, 10, 20, RGB(0, 0, 0), 1);
+    AddSquare(110, 10, 20, RGB(0, 0, 0), 1);
+    struct Job {
+        const char* device;
+        const char* media; // [Vinil]
+        bool rotate;
+        std::string file;
+    };
+    const Job turned{"Test HP-GL", "", true, output};
+    const Job panels{"Narrow", "[Vinil]\nwidth=60\n", false, narrow};
+    auto run = [&](const Job& job) {
+        std::ofstream(std::string(GetPlotIni()))
+            << "[General]\nCurrentPlotter=" << job.device << "\nHeadPos=0\n"
+            << "Overcutting=0\nOptimization=0\n"
+            << job.media;
+        std::filesystem::remove(job.file);
+        SdClearMessageBoxes();
+        Cut(false, job.rotate);
+        EXPECT_EQ(MessageBoxLog().size(), 1u) << job.device; // finished
+        std::ifstream in(job.file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string panelsAlone = run(panels);
+    const std::string turnedAlone = run(turned);
+    ASSERT_NE(panelsAlone.find("PD"), std::string::npos);
+    ASSERT_NE(turnedAlone.find("PD"), std::string::npos);
+    // The panels with their boxes and marks take many more knife-up moves than two squares.
+    auto moves = [](const std::string& cut) {
+        std::size_t n = 0;
+        for (std::size_t at = cut.find("PU"); at != std::string::npos; at = cut.find("PU", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GT(moves(panelsAlone), 2 * moves(turnedAlone));
+    EXPECT_EQ(run(panels), panelsAlone);
+    EXPECT_EQ(run(turned), turnedAlone);
 }
 
 TEST_F(SignViewOutputTest, TheOutputSheetGetsThePrintSourceAndStoresOnlyAChange) {
@@ -134,7 +202,6 @@ TEST_F(SignViewOutputTest, TheOutputSheetGetsThePrintSourceAndStoresOnlyAChange)
     });
     view->SendMessage(WM_COMMAND, 32940, 0);
     EXPECT_EQ(seen, static_cast<PrintSource*>(view));
-    EXPECT_NE(static_cast<void*>(seen), static_cast<void*>(static_cast<Plottable*>(view)));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_bHasPlotLayout, 0u);
     SetDialogScriptForClass("CPrintSheet", [&](HWND sheet) {

@@ -10,7 +10,6 @@
 #include <output/PrintSource.h>
 #include <pathkit/BBox.h>
 #include <pathkit/TMatrix.h>
-#include <plot/Plottable.h>
 #include <sheet/COleSheetView.h>
 
 class CCmdUI;
@@ -23,9 +22,9 @@ class Path;
 class ViewToolWindow;
 class InPlaceItem;
 
-// Two distinct output interfaces: the print source that the output sheet reads and the
-// plottable that the cut commands hand to Plot; a caller never gets one for the other.
-class CSignView : public COleSheetView, public PrintSource, public Plottable {
+// The print source is the view's output interface; the cut commands hand Plot a
+// DesignPlottable of their own.
+class CSignView : public COleSheetView, public PrintSource {
     DECLARE_DYNCREATE(CSignView)
 public:
     CSignView();
@@ -93,7 +92,7 @@ public:
     // 1048576 bytes and has at least one row.
     static int BandRows(int w, int h);
 
-    // ---- output (the print source and the plottable) ----
+    // ---- output (the print source) ----
     // Set while the print engine has the view draw a copy: the engine draws the cut contour.
     static inline BOOL EngineDrawing = FALSE;
     int GetFirstPage() override { return 1; }
@@ -112,10 +111,6 @@ public:
                           int& rotation) override;
     void SetPrintSettings(float x, float y, float scale, float gap, int copies, int mirror,
                           int rotation) override;
-    void getPlottingPaths(ColorPath*** out, int& count) override;
-    const char* getJobName() override;
-    void getLayerName(CString& out, int layer) override;
-    const char* getPlottableName() override { return "MERIDO"; }
 
     // ---- tool options bar ----
     CToolBar* GetModeToolBar();
