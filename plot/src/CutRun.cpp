@@ -108,10 +108,10 @@ CString CutRun::CheckSettings() {
     // The pages' ranges; a file edited by hand may hold anything. A value must be a finite
     // number as a whole ("abc", "nan", "inf" and "2x" are refused like a value out of range).
     const Range ranges[] = {
-        {"overlapX", 0, 50, false, ""},       {"overlapY", 0, 50, false, ""},
+        {"overlapX", 0, 50, false, ""},        {"overlapY", 0, 50, false, ""},
         {"panelMarkLength", 0, 20, false, ""}, {"panelMarkWidth", 0, 20, false, ""},
-        {"markerSize", 5, 100, false, ""},    {"weedDx", 0, 100, false, ""},
-        {"weedDy", 0, 100, false, ""},        {"HeadPos", 0, 5, true, ""},
+        {"markerSize", 5, 100, false, ""},     {"weedDx", 0, 100, false, ""},
+        {"weedDy", 0, 100, false, ""},         {"HeadPos", 0, 5, true, ""},
         {"Overcutting", 0, 10, false, " mm"},
     };
     for (const Range& r : ranges) {
@@ -124,8 +124,7 @@ CString CutRun::CheckSettings() {
         std::string what = std::string(r.key) + " = " + static_cast<const char*>(text) + r.unit +
                            " in " + static_cast<const char*>(plotIni);
         return JobSheetText(IDS_SETTING_OUT_OF_RANGE, "The setting %s lies outside its range %s.",
-                            what.c_str(),
-                            (Number(r.lo) + " to " + Number(r.hi) + r.unit).c_str());
+                            what.c_str(), (Number(r.lo) + " to " + Number(r.hi) + r.unit).c_str());
     }
     if (!(OverCutting >= 0 && OverCutting <= 10)) {
         std::string what =

@@ -231,8 +231,10 @@ Found Walk(TileTable& t, int order) {
                 const bool columnsAreLines = t.orderMode == 3;
                 f.row = columnsAreLines ? j : i;
                 f.column = columnsAreLines ? i : j;
-                f.x = columnsAreLines ? t.getTileLine(i).pos : t.getTileLine(i).tiles[std::uint16_t(j)].pos;
-                f.y = columnsAreLines ? t.getTileLine(i).tiles[std::uint16_t(j)].pos : t.getTileLine(i).pos;
+                f.x = columnsAreLines ? t.getTileLine(i).pos
+                                      : t.getTileLine(i).tiles[std::uint16_t(j)].pos;
+                f.y = columnsAreLines ? t.getTileLine(i).tiles[std::uint16_t(j)].pos
+                                      : t.getTileLine(i).pos;
                 f.w = columnsAreLines ? across : along;
                 f.h = columnsAreLines ? along : across;
             }

@@ -45,13 +45,12 @@ TEST(ParseStrictProfileNumber, TheWholeValueMustBeAFiniteNumber) {
         bool ok;
         double value;
     } cases[] = {
-        {"0", true, 0},         {"-5", true, -5},      {" 10.5\t", true, 10.5},
-        {"1e3", true, 1000},    {".5", true, 0.5},     {"5.", true, 5},
-        {"+2E-1", true, 0.2},   {"1e40", true, 1e40},  {"", false, 0},
-        {"  ", false, 0},       {"abc", false, 0},     {"1.5x", false, 0},
-        {"1 2", false, 0},      {"inf", false, 0},     {"-infinity", false, 0},
-        {"nan", false, 0},      {"0x10", false, 0},    {"1e400", false, 0},
-        {"1e", false, 0},       {".", false, 0},       {"1,5", false, 0},
+        {"0", true, 0},     {"-5", true, -5},    {" 10.5\t", true, 10.5}, {"1e3", true, 1000},
+        {".5", true, 0.5},  {"5.", true, 5},     {"+2E-1", true, 0.2},    {"1e40", true, 1e40},
+        {"", false, 0},     {"  ", false, 0},    {"abc", false, 0},       {"1.5x", false, 0},
+        {"1 2", false, 0},  {"inf", false, 0},   {"-infinity", false, 0}, {"nan", false, 0},
+        {"0x10", false, 0}, {"1e400", false, 0}, {"1e", false, 0},        {".", false, 0},
+        {"1,5", false, 0},
     };
     for (const auto& c : cases) {
         double v = -99;

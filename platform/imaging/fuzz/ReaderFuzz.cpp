@@ -30,19 +30,40 @@ std::uint32_t ColourAt(const BYTE* p, int x, int y) {
     return std::uint32_t(c[2]) << 16 | std::uint32_t(c[1]) << 8 | c[0];
 }
 
-// The lossless writers of each depth (the page-sized and JPEG-coded formats left out).
+// The lossless writers of each depth (the page-sized and JPEG-coded formats left out); the
+// bilevel codings hold black and white alone.
 struct Writer {
     int format;
     unsigned depths; // bit n: n bits a pixel
+    bool bilevel;
 };
+constexpr unsigned kAll = 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24;
 constexpr Writer kWriters[] = {
-    {IMG_PNG, 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24}, {IMG_BMP, 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24},
-    {IMG_TIF, 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24}, {IMG_PCX, 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24},
-    {IMG_PCT, 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24}, {IMG_PSD, 1u << 1 | 1u << 8 | 1u << 24},
-    {IMG_TGA, 1u << 8 | 1u << 24},                     {IMG_GEM, 1u << 1},
-    {IMG_MSP, 1u << 1},                                {IMG_TIF_G4, 1u << 1},
-    {IMG_IOCA_G4, 1u << 1},                            {IMG_CMP_BILEVEL, 1u << 1},
+    {IMG_PNG, kAll, false},
+    {IMG_BMP, kAll, false},
+    {IMG_TIF, kAll, false},
+    {IMG_PCX, kAll, false},
+    {IMG_PCT, kAll, false},
+    {IMG_PSD, 1u << 1 | 1u << 8 | 1u << 24, false},
+    {IMG_TGA, 1u << 8 | 1u << 24, false},
+    {IMG_GEM, 1u << 1, true},
+    {IMG_MSP, 1u << 1, true},
+    {IMG_TIF_G4, 1u << 1, true},
+    {IMG_IOCA_G4, 1u << 1, true},
 };
+
+// A 1-bit picture whose two colours are black and white.
+bool BlackAndWhite(const KOVABITMAP& b) {
+    if (b.bitsPerPixel != 1) return false;
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(b.dib));
+    auto colour = [p](int i) {
+        return std::uint32_t(p[40 + 4 * i + 2]) << 16 | std::uint32_t(p[40 + 4 * i + 1]) << 8 |
+               p[40 + 4 * i];
+    };
+    const std::uint32_t a = colour(0), c = colour(1);
+    GlobalUnlock(b.dib);
+    return (a == 0 && c == 0xFFFFFF) || (a == 0xFFFFFF && c == 0);
+}
 
 bool SameColours(const KOVABITMAP& a, const KOVABITMAP& b) {
     if (a.width != b.width || a.height != b.height) return false;
@@ -90,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (described != IMG_SUCCESS || int(info.width) != bitmap.width ||
             int(info.height) != bitmap.height || int(info.bitsPerPixel) != bitmap.bitsPerPixel)
             std::abort();
+        const bool blackAndWhite = BlackAndWhite(bitmap);
         for (const Writer& w : kWriters)
-            if (w.depths & (1u << bitmap.bitsPerPixel)) RoundTrip(bitmap, w.format);
+            if ((w.depths & (1u << bitmap.bitsPerPixel)) && (!w.bilevel || blackAndWhite))
+                RoundTrip(bitmap, w.format);
     }
     KovaFreeBitmap(&bitmap);
     GlobalFree(block);

@@ -130,8 +130,7 @@ int DecodeGif(const BYTE* data, SIZE_T size, Picture& out) {
         static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
             for (long y = kStart[pass]; y < d.Height; y += kStep[pass]) {
-                if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
-                    return IMG_ERR_DAMAGED;
+                if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return IMG_ERR_DAMAGED;
                 put(y);
             }
     } else {

@@ -408,7 +408,7 @@ TEST_F(FormatTest, RecognisersReadOnlyTheBytesTheyAskFor) {
 TEST_F(FormatTest, BadInputs) {
     struct Case {
         const char* file;
-        int info, load;  // results of description and decoding
+        int info, load; // results of description and decoding
         long width, height;
     };
     const Case cases[] = {
@@ -516,57 +516,55 @@ class RoundTripTest : public FormatTest {};
 // shapes, written and read back pixel for pixel, or refused as too large. (The bilevel
 // container is read by its filter module, JPEG codings lose detail.)
 TEST_F(RoundTripTest, EveryWritableDepthReadsBackPixelForPixel) {
+    // Formats with the depths each writes.
     struct Writable {
-        int format, bits;
+        std::vector<int> formats, depths;
     };
     const Writable writable[] = {
-        {IMG_PNG, 1},        {IMG_PNG, 4},        {IMG_PNG, 8},        {IMG_PNG, 24},
-        {IMG_BMP, 1},        {IMG_BMP, 4},        {IMG_BMP, 8},        {IMG_BMP, 24},
-        {IMG_BMP, 32},       {IMG_OS2, 1},        {IMG_OS2, 4},        {IMG_OS2, 8},
-        {IMG_OS2, 24},       {IMG_OS2_2, 1},      {IMG_OS2_2, 4},      {IMG_OS2_2, 8},
-        {IMG_OS2_2, 24},     {IMG_TIF, 1},        {IMG_TIF, 4},        {IMG_TIF, 8},
-        {IMG_TIF, 24},       {IMG_TIF_G3_1D, 1},  {IMG_TIF_G3_2D, 1},  {IMG_TIF_G4, 1},
-        {IMG_PCX, 1},        {IMG_PCX, 4},        {IMG_PCX, 8},        {IMG_PCX, 24},
-        {IMG_PCT, 1},        {IMG_PCT, 4},        {IMG_PCT, 8},        {IMG_PCT, 24},
-        {IMG_TGA, 8},        {IMG_TGA, 24},       {IMG_TGA, 32},       {IMG_GEM, 1},
-        {IMG_PSD, 1},        {IMG_PSD, 8},        {IMG_PSD, 24},       {IMG_IOCA_G3_1D, 1},
-        {IMG_IOCA_G3_2D, 1}, {IMG_IOCA_G4, 1},    {IMG_IOCA_RAW_G3_1D, 1},
-        {IMG_IOCA_RAW_G3_2D, 1}, {IMG_IOCA_RAW_G4, 1}, {IMG_MSP, 1},   {IMG_MAC, 1},
+        {{IMG_PNG, IMG_OS2, IMG_OS2_2, IMG_TIF, IMG_PCX, IMG_PCT}, {1, 4, 8, 24}},
+        {{IMG_BMP}, {1, 4, 8, 24, 32}},
+        {{IMG_TGA}, {8, 24, 32}},
+        {{IMG_PSD}, {1, 8, 24}},
+        {{IMG_TIF_G3_1D, IMG_TIF_G3_2D, IMG_TIF_G4, IMG_GEM, IMG_IOCA_G3_1D, IMG_IOCA_G3_2D,
+          IMG_IOCA_G4, IMG_IOCA_RAW_G3_1D, IMG_IOCA_RAW_G3_2D, IMG_IOCA_RAW_G4, IMG_MSP, IMG_MAC},
+         {1}},
     };
     struct Shape {
         int w, h;
     };
     const Shape shapes[] = {{1, 1}, {100, 100}, {600, 600}, {2000, 10}, {10, 2000}};
     const std::string file = Path("round.trip");
-    for (const Writable& c : writable)
-        for (const Shape& s : shapes)
-            for (const bool noisy : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "format " << c.format << " at " << c.bits
-                                                << " bits, " << s.w << "x" << s.h
-                                                << (noisy ? " noisy" : " flat"));
-                HGLOBAL picture = FlatOrNoisy(s.w, s.h, c.bits == 32 ? 24 : c.bits, noisy);
-                Colours expected = ColoursOf(picture);
-                const int saved = Save(picture, file, c.format, c.bits);
-                GlobalFree(picture);
-                // MacPaint's page is 576 x 720 and nothing else.
-                const bool fits = c.format != IMG_MAC || (s.w <= 576 && s.h <= 720);
-                if (!fits) {
-                    EXPECT_EQ(saved, IMG_ERR_TOO_LARGE);
-                    continue;
-                }
-                if (saved == IMG_ERR_TOO_LARGE) continue;
-                ASSERT_EQ(saved, IMG_SUCCESS);
-                if (c.format == IMG_MAC) {
-                    // The page, the picture at its top left on white.
-                    Colours page{576, 720, std::vector<std::uint32_t>(576 * 720, 0xFFFFFF)};
-                    for (long y = 0; y < s.h; ++y)
-                        std::copy_n(&expected.px[size_t(y * s.w)], s.w, &page.px[size_t(y * 576)]);
-                    expected = page;
-                }
-                int loaded = 0;
-                HGLOBAL back = Load(file, &loaded);
-                ASSERT_EQ(loaded, IMG_SUCCESS);
-                EXPECT_TRUE(ColoursOf(back) == expected);
-                GlobalFree(back);
-            }
+    for (const Writable& w : writable)
+        for (const int format : w.formats)
+            for (const int bits : w.depths)
+                for (const Shape& s : shapes)
+                    for (const bool noisy : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "format " << format << " at " << bits << " bits, " << s.w
+                                     << "x" << s.h << (noisy ? " noisy" : " flat"));
+                        HGLOBAL picture = FlatOrNoisy(s.w, s.h, bits == 32 ? 24 : bits, noisy);
+                        Colours expected = ColoursOf(picture);
+                        const int saved = Save(picture, file, format, bits);
+                        GlobalFree(picture);
+                        // MacPaint's page is 576 x 720 and nothing else.
+                        if (format == IMG_MAC && (s.w > 576 || s.h > 720)) {
+                            EXPECT_EQ(saved, IMG_ERR_TOO_LARGE);
+                            continue;
+                        }
+                        if (saved == IMG_ERR_TOO_LARGE) continue;
+                        ASSERT_EQ(saved, IMG_SUCCESS);
+                        if (format == IMG_MAC) {
+                            // The page, the picture at its top left on white.
+                            Colours page{576, 720, std::vector<std::uint32_t>(576 * 720, 0xFFFFFF)};
+                            for (long y = 0; y < s.h; ++y)
+                                std::copy_n(&expected.px[size_t(y * s.w)], s.w,
+                                            &page.px[size_t(y * 576)]);
+                            expected = page;
+                        }
+                        int loaded = 0;
+                        HGLOBAL back = Load(file, &loaded);
+                        ASSERT_EQ(loaded, IMG_SUCCESS);
+                        EXPECT_TRUE(ColoursOf(back) == expected);
+                        GlobalFree(back);
+                    }
 }

@@ -54,8 +54,7 @@ void CBackup::ReadSnapshot(const std::function<void(CArchive&)>& serialize) cons
     ar.Close();
 }
 
-bool CBackup::SnapshotDiffers(CFile* pFile,
-                              const std::function<void(CArchive&)>& serialize) const {
+bool CBackup::SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>& serialize) const {
     pFile->SetLength(0);
     pFile->SeekToBegin();
     {
@@ -86,9 +85,9 @@ CDocumentBackup::CDocumentBackup(UndoList* pDoc, CFile* pFile) {
 BOOL CDocumentBackup::IsChanged(UndoList* pDoc, CFile* pScratch) {
     if (m_nStamp != pDoc->GetUndoStateHash()) return 1;
     if (pScratch == nullptr) return 0;
-    return SnapshotDiffers(pScratch, [pDoc](CArchive& ar) { pDoc->SerializeUndoSettings(ar); })
-               ? 1
-               : 0;
+    const bool differs =
+        SnapshotDiffers(pScratch, [pDoc](CArchive& ar) { pDoc->SerializeUndoSettings(ar); });
+    return differs ? 1 : 0;
 }
 
 void CDocumentBackup::Restore(UndoList* pDoc) {
@@ -152,10 +151,9 @@ BOOL CSignObjBackup::IsContentChanged(CSignObj* pObj, UndoList* pDoc, CFile* pSc
     if (m_nStamp != pObj->m_nSavedStamp) return 1;
     if (pScratch == nullptr) return 0;
     CSignDoc* pSignDoc = pDoc ? pDoc->GetUndoDoc() : nullptr;
-    return SnapshotDiffers(pScratch,
-                           [pObj, pSignDoc](CArchive& ar) { pObj->SerializeState(ar, pSignDoc); })
-               ? 1
-               : 0;
+    const bool differs = SnapshotDiffers(
+        pScratch, [pObj, pSignDoc](CArchive& ar) { pObj->SerializeState(ar, pSignDoc); });
+    return differs ? 1 : 0;
 }
 
 BOOL CSignObjBackup::IsChanged(CSignObj* pObj, CObjTreeIterator& it, UndoList* pDoc,
@@ -163,12 +161,13 @@ BOOL CSignObjBackup::IsChanged(CSignObj* pObj, CObjTreeIterator& it, UndoList* p
     DWORD parent, prev;
     it.GetPosition(&parent, &prev, nullptr);
     const bool same =
-        parent == m_nParentSerial && prev == m_nPrevSerial && m_bSelected == pObj->m_bSelected && m_bLocked == pObj->m_bLocked &&
-        m_nLayer == pObj->GetLayerWord() && m_clrColor == pObj->GetColor() &&
-        SameBits(m_fOutlineWidth, pObj->m_fOutlineWidth) && m_clrOutline == pObj->m_clrOutline &&
-        m_bFixedOutlineWidth == pObj->m_bFixedOutlineWidth && m_bFlag1 == pObj->m_bFlag1 &&
-        m_bFlag2 == pObj->m_bFlag2 && m_pContent == pObj->GetSharedContent() &&
-        m_pFill == pObj->m_pFill && SameBits(m_fTransparency, pObj->m_fTransparency) &&
+        parent == m_nParentSerial && prev == m_nPrevSerial && m_bSelected == pObj->m_bSelected &&
+        m_bLocked == pObj->m_bLocked && m_nLayer == pObj->GetLayerWord() &&
+        m_clrColor == pObj->GetColor() && SameBits(m_fOutlineWidth, pObj->m_fOutlineWidth) &&
+        m_clrOutline == pObj->m_clrOutline && m_bFixedOutlineWidth == pObj->m_bFixedOutlineWidth &&
+        m_bFlag1 == pObj->m_bFlag1 && m_bFlag2 == pObj->m_bFlag2 &&
+        m_pContent == pObj->GetSharedContent() && m_pFill == pObj->m_pFill &&
+        SameBits(m_fTransparency, pObj->m_fTransparency) &&
         m_pTransparencyFill == pObj->m_pTransparencyFill;
     return same ? IsContentChanged(pObj, pDoc, pScratch) : 1;
 }

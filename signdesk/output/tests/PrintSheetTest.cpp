@@ -345,9 +345,9 @@ TEST_F(PrintSheetTest, BadCutSettingsInTheFileStopTheCutAndStayInTheFile) {
     });
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
-    EXPECT_EQ(::GetPrivateProfileIntA("Plotter", "Overcutting", -1,
-                                      std::string(GetPlotIni()).c_str()),
-              1);
+    EXPECT_EQ(
+        ::GetPrivateProfileIntA("Plotter", "Overcutting", -1, std::string(GetPlotIni()).c_str()),
+        1);
 }
 
 TEST_F(PrintSheetTest, EscapeMidCutSaysWhereItStopped) {

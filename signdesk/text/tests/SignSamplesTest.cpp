@@ -53,9 +53,9 @@ TEST_F(SignSamplesTest, UndoGivesBackTheStoredBytes) {
     for (const std::filesystem::path& file : files) {
         std::ifstream in(file, std::ios::binary);
         const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const floatTMatrix& m : {floatTMatrix(2, 0, 0, 3, 5, -7),
-                                      floatTMatrix(-1, 0, 0, 1, 10, 0),
-                                      floatTMatrix(0, 1, -1, 0, 0, 0)}) {
+        for (const floatTMatrix& m :
+             {floatTMatrix(2, 0, 0, 3, 5, -7), floatTMatrix(-1, 0, 0, 1, 10, 0),
+              floatTMatrix(0, 1, -1, 0, 0, 0)}) {
             SCOPED_TRACE(file.filename().string() + ", m11 " + std::to_string(m.m11));
             StandInDoc doc;
             if (ArchiveCause([&] { LoadSign(doc.m_sign, bytes); }) != -1) continue;
