@@ -30,21 +30,22 @@ std::uint32_t ColourAt(const BYTE* p, int x, int y) {
     return std::uint32_t(c[2]) << 16 | std::uint32_t(c[1]) << 8 | c[0];
 }
 
-// The lossless writers of each depth (the page-sized and JPEG-coded formats left out); the
-// bilevel codings hold black and white alone.
+// The lossless writers of each depth (the page-sized and JPEG-coded formats left out). Some
+// hold black and white alone at 1 bit (bilevel codings, and PCX and Photoshop bitmaps, which
+// keep no colours there): those only for such pictures.
 struct Writer {
     int format;
     unsigned depths; // bit n: n bits a pixel
-    bool bilevel;
+    bool blackAndWhiteAt1;
 };
 constexpr unsigned kAll = 1u << 1 | 1u << 4 | 1u << 8 | 1u << 24;
 constexpr Writer kWriters[] = {
     {IMG_PNG, kAll, false},
     {IMG_BMP, kAll, false},
     {IMG_TIF, kAll, false},
-    {IMG_PCX, kAll, false},
+    {IMG_PCX, kAll, true},
     {IMG_PCT, kAll, false},
-    {IMG_PSD, 1u << 1 | 1u << 8 | 1u << 24, false},
+    {IMG_PSD, 1u << 1 | 1u << 8 | 1u << 24, true},
     {IMG_TGA, 1u << 8 | 1u << 24, false},
     {IMG_GEM, 1u << 1, true},
     {IMG_MSP, 1u << 1, true},
@@ -113,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             std::abort();
         const bool blackAndWhite = BlackAndWhite(bitmap);
         for (const Writer& w : kWriters)
-            if ((w.depths & (1u << bitmap.bitsPerPixel)) && (!w.bilevel || blackAndWhite))
+            if ((w.depths & (1u << bitmap.bitsPerPixel)) &&
+                (bitmap.bitsPerPixel != 1 || !w.blackAndWhiteAt1 || blackAndWhite))
                 RoundTrip(bitmap, w.format);
     }
     KovaFreeBitmap(&bitmap);
