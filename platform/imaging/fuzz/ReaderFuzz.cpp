@@ -112,9 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (described != IMG_SUCCESS || int(info.width) != bitmap.width ||
             int(info.height) != bitmap.height || int(info.bitsPerPixel) != bitmap.bitsPerPixel)
             std::abort();
+        // Round trips for pictures of up to 65,536 pixels: larger ones cost the fuzzer far more
+        // time than they find.
+        const bool small = std::int64_t(bitmap.width) * bitmap.height <= 65536;
         const bool blackAndWhite = BlackAndWhite(bitmap);
         for (const Writer& w : kWriters)
-            if ((w.depths & (1u << bitmap.bitsPerPixel)) &&
+            if (small && (w.depths & (1u << bitmap.bitsPerPixel)) &&
                 (bitmap.bitsPerPixel != 1 || !w.blackAndWhiteAt1 || blackAndWhite))
                 RoundTrip(bitmap, w.format);
     }
