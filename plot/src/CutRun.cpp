@@ -10,6 +10,7 @@
 #include <pathkit/ColorPath.h>
 #include <pathkit/SubPath.h>
 #include <settings/CIniFile.h>
+#include <settings/NumericText.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
@@ -102,23 +103,29 @@ CString CutRun::CheckSettings() {
     struct Range {
         const char* key;
         float lo, hi;
+        bool whole;
+        const char* unit;
     };
-    // The pages' ranges; a file edited by hand may hold anything.
+    // The pages' ranges; a file edited by hand may hold anything. A value must be a finite
+    // number as a whole ("abc", "nan", "inf" and "2x" are refused like a value out of range).
     const Range ranges[] = {
-        {"overlapX", 0, 50},       {"overlapY", 0, 50},    {"panelMarkLength", 0, 20},
-        {"panelMarkWidth", 0, 20}, {"markerSize", 5, 100}, {"weedDx", 0, 100},
-        {"weedDy", 0, 100},        {"HeadPos", 0, 5},
+        {"overlapX", 0, 50, false, ""},        {"overlapY", 0, 50, false, ""},
+        {"panelMarkLength", 0, 20, false, ""}, {"panelMarkWidth", 0, 20, false, ""},
+        {"markerSize", 5, 100, false, ""},     {"weedDx", 0, 100, false, ""},
+        {"weedDy", 0, 100, false, ""},         {"HeadPos", 0, 5, true, ""},
+        {"Overcutting", 0, 10, false, " mm"},
     };
     for (const Range& r : ranges) {
         CString text = ini.GetCString("General", r.key, "");
         if (text.IsEmpty()) continue;
-        double v = ini.GetFloat("General", r.key, r.lo);
-        bool whole = std::string(r.key) != "HeadPos" || v == std::floor(v);
-        if (v >= r.lo && v <= r.hi && whole) continue;
-        std::string what = std::string(r.key) + " = " + static_cast<const char*>(text) + " in " +
-                           static_cast<const char*>(plotIni);
+        double v = 0;
+        if (ParseStrictProfileNumber(text, &v) && v >= r.lo && v <= r.hi &&
+            (!r.whole || v == std::floor(v)))
+            continue;
+        std::string what = std::string(r.key) + " = " + static_cast<const char*>(text) + r.unit +
+                           " in " + static_cast<const char*>(plotIni);
         return JobSheetText(IDS_SETTING_OUT_OF_RANGE, "The setting %s lies outside its range %s.",
-                            what.c_str(), (Number(r.lo) + " to " + Number(r.hi)).c_str());
+                            what.c_str(), (Number(r.lo) + " to " + Number(r.hi) + r.unit).c_str());
     }
     const float overCut = job_.session.overCut;
     if (!(overCut >= 0 && overCut <= 10)) {

@@ -157,6 +157,50 @@ void TileTable::recalcTileOrder() {
     }
     noTiles = count;
     selTiles = order;
+    indexOrders();
+}
+
+void TileTable::indexOrders() {
+    // Numbers never pass the tile count when the tiles are numbered; one set by hand may.
+    int count = 0;
+    for (int i = 0; i < lines.Filled(); ++i)
+        count += lines[std::uint16_t(i)].tiles.Filled();
+    orderIndex_.assign(std::size_t(count), {-1, -1});
+    for (int i = 0; i < lines.Filled(); ++i) {
+        const TileLine& line = lines[std::uint16_t(i)];
+        for (int j = 0; j < line.tiles.Filled(); ++j) {
+            const int order = line.tiles[std::uint16_t(j)].select;
+            if (order <= 0 || order > int(orderIndex_.size())) continue;
+            auto& at = orderIndex_[std::size_t(order - 1)];
+            if (at.first < 0) at = {i, j};
+        }
+    }
+}
+
+bool TileTable::findOrder(int order, int& line, int& tile) {
+    if (order <= 0) return false;
+    auto holds = [this, order](const std::pair<int, int>& at) {
+        return at.first >= 0 && at.first < lines.Filled() &&
+               at.second < lines[std::uint16_t(at.first)].tiles.Filled() &&
+               lines[std::uint16_t(at.first)].tiles[std::uint16_t(at.second)].select == order;
+    };
+    if (order <= int(orderIndex_.size()) && holds(orderIndex_[std::size_t(order - 1)])) {
+        line = orderIndex_[std::size_t(order - 1)].first;
+        tile = orderIndex_[std::size_t(order - 1)].second;
+        return true;
+    }
+    // Tiles changed without a renumbering: one pass over them, then the index again.
+    for (int i = 0; i < lines.Filled(); ++i) {
+        const TileLine& l = lines[std::uint16_t(i)];
+        for (int j = 0; j < l.tiles.Filled(); ++j) {
+            if (l.tiles[std::uint16_t(j)].select != order) continue;
+            line = i;
+            tile = j;
+            indexOrders();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TileTable::select(int how) {
@@ -218,32 +262,30 @@ float TileTable::getTileLength(int line, int i) {
 
 int TileTable::getTileData(int order, int& row, int& column, float& x, float& y, float& width,
                            float& height) {
-    for (int i = 0; i < lines.Filled(); ++i) {
-        TileLine& line = lines[std::uint16_t(i)];
-        for (int j = 0; j < line.tiles.Filled(); ++j) {
-            if (line.tiles[std::uint16_t(j)].select != order || order <= 0) continue;
-            float along = getTileLength(i, j), across = getLineWidth(i);
-            if (orderMode == 3) {
-                row = j;
-                column = i;
-                x = line.pos;
-                y = line.tiles[std::uint16_t(j)].pos;
-                width = across;
-                height = along;
-            } else {
-                row = i;
-                column = j;
-                x = line.tiles[std::uint16_t(j)].pos;
-                y = line.pos;
-                width = along;
-                height = across;
-            }
-            return 1;
-        }
+    int i = 0, j = 0;
+    if (!findOrder(order, i, j)) {
+        row = column = -1;
+        x = y = width = height = 0;
+        return 0;
     }
-    row = column = -1;
-    x = y = width = height = 0;
-    return 0;
+    TileLine& line = lines[std::uint16_t(i)];
+    float along = getTileLength(i, j), across = getLineWidth(i);
+    if (orderMode == 3) {
+        row = j;
+        column = i;
+        x = line.pos;
+        y = line.tiles[std::uint16_t(j)].pos;
+        width = across;
+        height = along;
+    } else {
+        row = i;
+        column = j;
+        x = line.tiles[std::uint16_t(j)].pos;
+        y = line.pos;
+        width = along;
+        height = across;
+    }
+    return 1;
 }
 
 void TileTable::getContinuousTileRange(int order, int& first, int& last) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -329,6 +330,17 @@ TEST_F(CutRunTest, EveryRefusalIsToldOnceAndNothingIsCut) {
         {"Marks50", "panelMarkLength=50\n", 1, "panelMarkLength = 50 in "},
         {"Overcut10.5", "Overcutting=10.5\n", 1, "Overcutting = 10.5 mm in "},
         {"HeadPos9", "HeadPos=9\n", 1, "HeadPos = 9 in "},
+        // Not a finite number as a whole: refused as out of range, never read as 0.
+        {"Overcut1e40", "Overcutting=1e40\n", 1, "Overcutting = 1e40 mm in "},
+        {"OvercutInf", "Overcutting=inf\n", 1, "Overcutting = inf mm in "},
+        {"OvercutNan", "Overcutting=nan\n", 1, "Overcutting = nan mm in "},
+        {"OvercutAbc", "Overcutting=abc\n", 1, "Overcutting = abc mm in "},
+        {"OvercutMinus5", "Overcutting=-5\n", 1, "Overcutting = -5 mm in "},
+        {"Overcut99", "Overcutting=99\n", 1, "Overcutting = 99 mm in "},
+        {"HeadPosAbc", "HeadPos=abc\n", 1, "HeadPos = abc in "},
+        {"HeadPos2.5", "HeadPos=2.5\n", 1, "HeadPos = 2.5 in "},
+        {"WeedDxAbc", "weedDx=abc\n", 1, "weedDx = abc in "},
+        {"WeedDy2x", "weedDy=2x\n", 1, "weedDy = 2x in "},
         {"UnknownDevice", "CurrentPlotter=Nowhere\n", 1, "The cutter \"Nowhere\" is not defined"},
     };
     for (const Case& c : cases) {
@@ -351,6 +363,10 @@ TEST_F(CutRunTest, EveryRefusalIsToldOnceAndNothingIsCut) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
         EXPECT_FALSE(std::filesystem::exists(out_));
+        // The user's file is left as it was written.
+        std::ifstream again(std::string(GetPlotIni()), std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(again), {}};
+        EXPECT_EQ(now, "[General]\n" + general + "weedBox=0\n[Vinil]\nwidth=610\nheight=2000\n");
     }
 }
 

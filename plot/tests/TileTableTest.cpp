@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "plot/Layout.h"
 #include "plot/TileTable.h"
 
@@ -201,3 +206,89 @@ TEST(TileTable, TheMouseFindsEdgesAndTilesAndClicksToggleThem) {
 }
 
 } // namespace
+
+namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What each order number names, found by walking every tile.
+struct Found {
+    int ok, row, column;
+    float x, y, w, h;
+    bool operator==(const Found&) const = default;
+};
+Found Walk(TileTable& t, int order) {
+    Found f{0, -1, -1, 0, 0, 0, 0};
+    for (int i = 0; i < t.getNoLines() && !f.ok; ++i)
+        for (int j = 0; j < t.getNoTilesIn(i) && !f.ok; ++j)
+            if (order > 0 && t.getTileLine(i).tiles[std::uint16_t(j)].select == order) {
+                f.ok = 1;
+                float along = t.getTileLength(i, j), across = t.getLineWidth(i);
+                const bool columnsAreLines = t.orderMode == 3;
+                f.row = columnsAreLines ? j : i;
+                f.column = columnsAreLines ? i : j;
+                f.x = columnsAreLines ? t.getTileLine(i).pos
+                                      : t.getTileLine(i).tiles[std::uint16_t(j)].pos;
+                f.y = columnsAreLines ? t.getTileLine(i).tiles[std::uint16_t(j)].pos
+                                      : t.getTileLine(i).pos;
+                f.w = columnsAreLines ? across : along;
+                f.h = columnsAreLines ? along : across;
+            }
+    return f;
+}
+Found Look(TileTable& t, int order) {
+    Found f{};
+    f.ok = t.getTileData(order, f.row, f.column, f.x, f.y, f.w, f.h);
+    return f;
+}
+
+} // namespace
+
+// Each order number names its tile, in both line directions, after deselection, and after
+// numbers were changed behind the table's back.
+TEST(TileTable, TheTileOfEachOrderNumberIsFound) {
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        Tiling g(100, 50, 5, 5, 950, 420, mode);
+        g.t.getTileLine(1).tiles[2].select = 0;
+        g.t.getTileLine(3).tiles[0].select = 0;
+        g.t.recalcTileOrder();
+        ASSERT_GT(g.t.getSelTiles(), 20);
+        for (int order = -1; order <= g.t.getSelTiles() + 2; ++order)
+            EXPECT_EQ(Look(g.t, order), Walk(g.t, order)) << order;
+        // Renumbered by hand: two tiles swap their numbers.
+        std::swap(g.t.getTileLine(0).tiles[0].select, g.t.getTileLine(2).tiles[1].select);
+        for (int order = 1; order <= g.t.getSelTiles(); ++order)
+            EXPECT_EQ(Look(g.t, order), Walk(g.t, order)) << order;
+    }
+}
+
+// Looking up every panel of a job costs the same for each panel, however many there are
+// (32,865 panels were 220 ms an arrange when each lookup walked the table).
+TEST(TileTable, LookingUpEveryPanelIsLinearInThePanels) {
+    auto everyPanel = [](float side) {
+        Tiling g(50, 100, 0, 0, side, side);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const double start = ThreadSeconds();
+            int row = 0, column = 0;
+            float x, y, w, h;
+            for (int order = 1; order <= g.t.getSelTiles(); ++order)
+                EXPECT_EQ(g.t.getTileData(order, row, column, x, y, w, h), 1);
+            best = std::min(best, ThreadSeconds() - start);
+        }
+        return std::make_pair(g.t.getSelTiles(), best);
+    };
+    const auto small = everyPanel(2560), large = everyPanel(12800);
+    ASSERT_EQ(small.first, 52 * 26);
+    ASSERT_EQ(large.first, 256 * 128); // 32,768 panels
+#if !defined(__SANITIZE_ADDRESS__)
+    // 24 times the panels: about 24 times the time (a walk per lookup: about 580 times).
+    EXPECT_LT(large.second / std::max(small.second, 1e-6), 100.0)
+        << small.second << " s, " << large.second << " s";
+#endif
+}

@@ -1,6 +1,7 @@
 #include "settings/NumericText.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -38,6 +39,41 @@ double ParseProfileNumber(const char* text, std::size_t* taken) {
     double value = std::strtod(text, &end);
     if (taken) *taken = std::size_t(end - text);
     return value;
+}
+
+bool ParseStrictProfileNumber(const char* text, double* value) {
+    if (text == nullptr) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (blank(*text))
+        ++text;
+    // Digits, one point, an exponent: nothing strtod would take besides (inf, nan, hex).
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9')
+        ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p, digits = true;
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!(*p >= '0' && *p <= '9')) return false;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    }
+    const char* end = p;
+    while (blank(*p))
+        ++p;
+    if (*p != '\0') return false;
+    std::size_t taken = 0;
+    const double v = ParseProfileNumber(text, &taken);
+    if (text + taken != end || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
 }
 
 std::string FormatProfileDouble(double value, int digits) {

@@ -37,3 +37,24 @@ TEST(FormatShortestFloat, PointWhateverTheLocale) {
 }
 
 } // namespace
+
+// Settings a user edits are read strictly: the whole value a finite number, or nothing.
+TEST(ParseStrictProfileNumber, TheWholeValueMustBeAFiniteNumber) {
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"0", true, 0},     {"-5", true, -5},    {" 10.5\t", true, 10.5}, {"1e3", true, 1000},
+        {".5", true, 0.5},  {"5.", true, 5},     {"+2E-1", true, 0.2},    {"1e40", true, 1e40},
+        {"", false, 0},     {"  ", false, 0},    {"abc", false, 0},       {"1.5x", false, 0},
+        {"1 2", false, 0},  {"inf", false, 0},   {"-infinity", false, 0}, {"nan", false, 0},
+        {"0x10", false, 0}, {"1e400", false, 0}, {"1e", false, 0},        {".", false, 0},
+        {"1,5", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(ParseStrictProfileNumber(c.text, &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -99) << c.text;
+    }
+}

@@ -3,6 +3,9 @@
 // numbered in cutting order. In order modes 0 to 2 a line is a row along x (line position y,
 // tile position x); in mode 3 (manual feed) a line is a column. Lengths are millimetres.
 
+#include <utility>
+#include <vector>
+
 #include <mfc/CRect.h>
 #include <pathkit/DynArr.h>
 
@@ -126,4 +129,10 @@ private:
     float areaAcross() const { return orderMode == 3 ? fullWidth : fullHeight; }
     float areaAlong() const { return orderMode == 3 ? fullHeight : fullWidth; }
     TileLine& lineAt(int i);
+    // The line and tile of an order number through orderIndex_, rebuilt when the tiles were
+    // renumbered or changed behind it; false when no tile has that number.
+    bool findOrder(int order, int& line, int& tile);
+    void indexOrders();
+    // orderIndex_[n - 1]: the first tile (line, index) numbered n, in line order.
+    std::vector<std::pair<int, int>> orderIndex_;
 };

@@ -68,9 +68,11 @@ int DecodeMacPaint(const BYTE* d, SIZE_T size, Picture& out) {
     return IMG_SUCCESS;
 }
 
-// The picture on a white page of 576 x 720 from its top left, cut where it is larger.
+// The picture on a white page of 576 x 720 from its top left; a larger one is refused.
 int EncodeMacPaint(const PictureView& pic, std::vector<BYTE>& out) {
     if (pic.Bits() != 1) return IMG_ERR_PARAM;
+    // The page holds 576 x 720 pixels; a larger picture would lose its right or lower part.
+    if (pic.Width() > kWidth || pic.Height() > kHeight) return IMG_ERR_TOO_LARGE;
     const auto luma = [&](int i) {
         return pic.Table()[i].rgbRed * 3 + pic.Table()[i].rgbGreen * 6 + pic.Table()[i].rgbBlue;
     };

@@ -168,14 +168,22 @@ int PictWalker::Rows(const Image& img, Picture* canvas) {
     const bool dropped = img.direct && img.bits == 32 && img.packType == 2;
     const SIZE_T stored = dropped ? SIZE_T(w) * 3 : img.rowBytes;
     const bool packed = img.rowBytes >= 8 && !dropped && img.packType != 1;
-    // The least data: every row has its count, or all its bytes.
-    if (!packed ? std::uint64_t(stored) * std::uint64_t(h) > size_ - at_
-                : std::uint64_t(h) > size_ - at_ ||
-                      !CanFill(std::uint64_t(stored) * std::uint64_t(h), size_ - at_, 64))
-        return IMG_ERR_DAMAGED;
-    std::vector<BYTE> row(canvas != nullptr ? stored : 0);
     const int planes = img.bits == 32 && !dropped ? img.cmpCount : 0;
     const bool planar = packed && img.direct && img.bits == 32 && img.packType != 1;
+    // The least data: every row has all its bytes, or its count and the fewest PackBits runs
+    // that unpack to it (a run repeats one unit, 1 byte or a 16-bit word, up to 128 times, in
+    // 1 + unit bytes; 32-bit rows pack their component planes, cmpCount bytes a pixel).
+    const std::uint64_t left = size_ - at_;
+    if (!packed) {
+        if (std::uint64_t(stored) * std::uint64_t(h) > left) return IMG_ERR_DAMAGED;
+    } else {
+        const std::uint64_t unit = img.direct && img.bits == 16 ? 2 : 1;
+        const std::uint64_t unpacked = planar ? std::uint64_t(w) * std::uint64_t(planes) : stored;
+        const std::uint64_t runs = (unpacked + 128 * unit - 1) / (128 * unit);
+        const std::uint64_t least = (img.rowBytes > 250 ? 2 : 1) + runs * (1 + unit);
+        if (least * std::uint64_t(h) > left) return IMG_ERR_DAMAGED;
+    }
+    std::vector<BYTE> row(canvas != nullptr ? stored : 0);
     for (long y = 0; y < h; ++y) {
         SIZE_T length = stored;
         if (packed) {
@@ -406,12 +414,16 @@ void PixMap(std::vector<BYTE>& v, const PictureView& pic, int packType, int pixe
 } // namespace
 
 bool IsPict(const BYTE* d, SIZE_T size) {
-    if (size < kPrefix + 14) return false;
+    // Size word, frame, then the version: "11 01" (version 1) or the opcodes 0011 02FF 0C00
+    // (version 2); each test asks for every byte it reads.
+    constexpr SIZE_T kVersion = kPrefix + 10;
+    if (size < kVersion + 2) return false;
     const Rect frame = ReadRect(d + kPrefix + 2);
     if (frame.Width() < 1 || frame.Height() < 1) return false;
-    const BYTE* v = d + kPrefix + 10;
-    return (v[0] == 0x11 && v[1] == 0x01) ||
-           (Be16(v) == 0x0011 && Be16(v + 2) == 0x02FF && Be16(v + 4) == 0x0C00);
+    const BYTE* v = d + kVersion;
+    if (v[0] == 0x11 && v[1] == 0x01) return true;
+    return size >= kVersion + 6 && Be16(v) == 0x0011 && Be16(v + 2) == 0x02FF &&
+           Be16(v + 4) == 0x0C00;
 }
 
 int InfoPict(const BYTE* d, SIZE_T size, ImageInfo& info) {

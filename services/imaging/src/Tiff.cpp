@@ -208,7 +208,16 @@ int ReadRgba(TIFF* t, const Layout& l, Picture& out) {
     TIFFRGBAImage img{};
     if (!TIFFRGBAImageBegin(&img, t, 0, message)) return IMG_ERR_DAMAGED;
     img.req_orientation = ORIENTATION_TOPLEFT;
-    const uint32_t band = 64;
+    // Bands of whole strips (or rows of tiles): libtiff decodes every strip that a band touches
+    // from its start, so a band that split a strip would decode it again for each band, and a
+    // picture of one strip would cost a pass over it per band. At least 64 rows a band.
+    uint32_t unit = 0;
+    if (TIFFIsTiled(t))
+        TIFFGetField(t, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &unit);
+    unit = std::clamp<uint32_t>(unit, 1, l.height);
+    const uint32_t band = std::min(l.height, unit >= 64 ? unit : unit * (64 / unit));
     std::vector<uint32_t> raster(size_t(l.width) * band);
     int result = IMG_SUCCESS;
     for (uint32_t y0 = 0; y0 < l.height && result == IMG_SUCCESS; y0 += band) {

@@ -336,3 +336,235 @@ TEST_F(FormatTest, SaveOptionsDefaultResolution) {
     ASSERT_EQ(KovaFileInfo(Path("none.png").c_str(), &info), IMG_SUCCESS);
     EXPECT_EQ(info.xResolution, 0);
 }
+
+namespace {
+
+std::vector<BYTE> Bytes(std::initializer_list<int> head, size_t size = 0) {
+    std::vector<BYTE> v;
+    for (int b : head)
+        v.push_back(BYTE(b));
+    if (v.size() < size) v.resize(size, 0);
+    return v;
+}
+
+// A PICT header: 512 bytes, size, frame 0,0,10,10, then the version bytes given.
+std::vector<BYTE> PictHeader(std::initializer_list<int> version) {
+    std::vector<BYTE> v(512, 0);
+    v.insert(v.end(), {0, 0, 0, 0, 0, 0, 0, 10, 0, 10});
+    for (int b : version)
+        v.push_back(BYTE(b));
+    return v;
+}
+
+} // namespace
+
+// Each format's shortest header that its recogniser accepts, whole and cut one byte short: the
+// recognisers read only what they asked for (the sanitizer build sees any byte past the end).
+TEST_F(FormatTest, RecognisersReadOnlyTheBytesTheyAskFor) {
+    struct Header {
+        const char* name;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<BYTE> pcd(0x800, 0);
+    pcd.insert(pcd.end(), {'P', 'C', 'D', '_', 'I', 'P', 'I'});
+    std::vector<BYTE> macBinary = Bytes({0, 1}, 640);
+    std::memcpy(macBinary.data() + 65, "PNTG", 4);
+    const Header headers[] = {
+        {"png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})},
+        {"jpeg", Bytes({0xFF, 0xD8, 0xFF})},
+        {"tiff", Bytes({'I', 'I', 42, 0}, 8)},
+        {"tiff big-endian", Bytes({'M', 'M', 0, 42}, 8)},
+        {"gif", Bytes({'G', 'I', 'F', '8', '9', 'a'})},
+        {"msp", Bytes({'L', 'i', 'n', 'S'}, 32)},
+        {"psd", Bytes({'8', 'B', 'P', 'S'}, 26)},
+        {"own container", Bytes({'K', 'O', 'V', 'A'}, 24)},
+        {"ioca raw", Bytes({0x70, 0x00, 0x91, 0x01, 0xFF})},
+        {"ioca wrapped", Bytes({0x5A, 0, 0, 0xD3, 0xA8, 0xFB}, 9)},
+        {"pict version 1", PictHeader({0x11, 0x01})},
+        {"pict version 2", PictHeader({0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00})},
+        {"pcd", pcd},
+        {"bmp", Bytes({'B', 'M'}, 18)},
+        {"pcx", Bytes({0x0A, 5, 1, 8}, 128)},
+        {"gem", Bytes({0, 1, 0, 8, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1})},
+        {"tga", Bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0})},
+        {"macpaint", Bytes({0, 0, 0, 2}, 512 + 720)},
+        {"macpaint macbinary", macBinary},
+    };
+    const std::string file = Path("header");
+    for (const Header& h : headers) {
+        SCOPED_TRACE(h.name);
+        for (const size_t size : {h.bytes.size(), h.bytes.size() - 1}) {
+            std::ofstream(file, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(h.bytes.data()), std::streamsize(size));
+            KOVAFILEINFO info;
+            KovaInitFileInfo(&info);
+            const int r = KovaFileInfo(file.c_str(), &info);
+            if (size == h.bytes.size()) EXPECT_NE(r, IMG_ERR_FORMAT) << "not recognised";
+        }
+    }
+}
+
+// The second round of bad inputs: each as described and as decoded.
+TEST_F(FormatTest, BadInputs) {
+    struct Case {
+        const char* file;
+        int info, load; // results of description and decoding
+        long width, height;
+    };
+    const Case cases[] = {
+        // The first image reaches past the 10x10 screen: the picture is their union.
+        {"r2-gif-screen-10x10-image-12x8.gif", IMG_SUCCESS, IMG_SUCCESS, 12, 10},
+        // A flat 24-bit row packs tighter than 64:1.
+        {"r2-pict-flat-frame-600x600.pct", IMG_SUCCESS, IMG_SUCCESS, 600, 600},
+        // A version 2 header cut two bytes short is no picture.
+        {"r2-pict-526-bytes.pct", IMG_ERR_FORMAT, IMG_ERR_FORMAT, 0, 0},
+        // Separate planes in one strip each, far shorter than its pixels (what is missing shows
+        // white): each strip is decoded once, not once for every band of rows.
+        {"r2-tiff-31x65024-separate-planes-one-strip.tif", IMG_SUCCESS, IMG_SUCCESS, 31, 65024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(SD_TEST_DATA_DIR "/") + c.file;
+        KOVAFILEINFO info;
+        KovaInitFileInfo(&info);
+        EXPECT_EQ(KovaFileInfo(path.c_str(), &info), c.info);
+        int result = 0;
+        HGLOBAL dib = Load(path, &result);
+        EXPECT_EQ(result, c.load);
+        if (c.info == IMG_SUCCESS) {
+            EXPECT_EQ(info.width, c.width);
+            EXPECT_EQ(info.height, c.height);
+        }
+        if (dib == nullptr) continue;
+        const Rgb rgb = PixelsOf(dib);
+        EXPECT_EQ(rgb.width, info.width);
+        EXPECT_EQ(rgb.height, info.height);
+        EXPECT_EQ(BitsOf(dib), int(info.bitsPerPixel));
+        // What we decoded we write and read back as it was.
+        if (std::strstr(c.file, ".pct") != nullptr) {
+            ASSERT_EQ(Save(dib, Path("back.pct"), IMG_PCT, 0), IMG_SUCCESS);
+            HGLOBAL back = Load(Path("back.pct"));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(PixelsOf(back), rgb);
+            GlobalFree(back);
+        }
+        GlobalFree(dib);
+    }
+}
+
+namespace {
+
+// A packed bitmap of w x h at `bits` holding one value (flat) or noise; palette pictures keep
+// MakePicture's table.
+HGLOBAL FlatOrNoisy(int w, int h, int bits, bool noisy) {
+    HGLOBAL dib = MakePicture(w, h, bits);
+    BYTE* p = static_cast<BYTE*>(GlobalLock(dib));
+    const int entries = bits <= 8 ? 1 << bits : 0;
+    const size_t row = size_t((w * bits + 31) / 32) * 4;
+    BYTE* px = p + 40 + entries * 4;
+    std::uint32_t seed = 12345;
+    for (size_t i = 0; i < row * size_t(h); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        px[i] = noisy ? BYTE(seed >> 16) : BYTE(bits == 24 ? 0x5A + i % 3 * 40 : 0x11);
+    }
+    GlobalUnlock(dib);
+    return dib;
+}
+
+// The colours of a packed bitmap as 0xRRGGBB, row by row from the top, with its size.
+struct Colours {
+    long width = 0, height = 0;
+    std::vector<std::uint32_t> px;
+    bool operator==(const Colours&) const = default;
+};
+Colours ColoursOf(HGLOBAL dib) {
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(dib));
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, p, 40);
+    const int bits = h.biBitCount, entries = bits <= 8 ? 1 << bits : 0;
+    const size_t stride = size_t((h.biWidth * bits + 31) / 32) * 4;
+    const BYTE* table = p + 40;
+    Colours out;
+    out.width = h.biWidth;
+    out.height = h.biHeight;
+    out.px.resize(size_t(h.biWidth) * size_t(h.biHeight));
+    std::uint32_t* to = out.px.data();
+    for (long y = 0; y < h.biHeight; ++y) {
+        const BYTE* r = table + entries * 4 + stride * size_t(h.biHeight - 1 - y);
+        for (long x = 0; x < h.biWidth; ++x) {
+            const BYTE* c;
+            if (bits == 24) {
+                c = r + 3 * x;
+            } else {
+                const int i = bits == 8   ? r[x]
+                              : bits == 4 ? (r[x / 2] >> (x % 2 ? 0 : 4)) & 15
+                                          : (r[x / 8] >> (7 - x % 8)) & 1;
+                c = table + 4 * i;
+            }
+            *to++ = std::uint32_t(c[2]) << 16 | std::uint32_t(c[1]) << 8 | c[0];
+        }
+    }
+    GlobalUnlock(dib);
+    return out;
+}
+
+class RoundTripTest : public FormatTest {};
+
+} // namespace
+
+// Every format and depth the library writes without loss: flat and noisy pictures of several
+// shapes, written and read back pixel for pixel, or refused as too large. (The bilevel
+// container is read by its filter module, JPEG codings lose detail.)
+TEST_F(RoundTripTest, EveryWritableDepthReadsBackPixelForPixel) {
+    // Formats with the depths each writes.
+    struct Writable {
+        std::vector<int> formats, depths;
+    };
+    const Writable writable[] = {
+        {{IMG_PNG, IMG_OS2, IMG_OS2_2, IMG_TIF, IMG_PCX, IMG_PCT}, {1, 4, 8, 24}},
+        {{IMG_BMP}, {1, 4, 8, 24, 32}},
+        {{IMG_TGA}, {8, 24, 32}},
+        {{IMG_PSD}, {1, 8, 24}},
+        {{IMG_TIF_G3_1D, IMG_TIF_G3_2D, IMG_TIF_G4, IMG_GEM, IMG_IOCA_G3_1D, IMG_IOCA_G3_2D,
+          IMG_IOCA_G4, IMG_IOCA_RAW_G3_1D, IMG_IOCA_RAW_G3_2D, IMG_IOCA_RAW_G4, IMG_MSP, IMG_MAC},
+         {1}},
+    };
+    struct Shape {
+        int w, h;
+    };
+    const Shape shapes[] = {{1, 1}, {100, 100}, {600, 600}, {2000, 10}, {10, 2000}};
+    const std::string file = Path("round.trip");
+    for (const Writable& w : writable)
+        for (const int format : w.formats)
+            for (const int bits : w.depths)
+                for (const Shape& s : shapes)
+                    for (const bool noisy : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "format " << format << " at " << bits << " bits, " << s.w
+                                     << "x" << s.h << (noisy ? " noisy" : " flat"));
+                        HGLOBAL picture = FlatOrNoisy(s.w, s.h, bits == 32 ? 24 : bits, noisy);
+                        Colours expected = ColoursOf(picture);
+                        const int saved = Save(picture, file, format, bits);
+                        GlobalFree(picture);
+                        // MacPaint's page is 576 x 720 and nothing else.
+                        if (format == IMG_MAC && (s.w > 576 || s.h > 720)) {
+                            EXPECT_EQ(saved, IMG_ERR_TOO_LARGE);
+                            continue;
+                        }
+                        if (saved == IMG_ERR_TOO_LARGE) continue;
+                        ASSERT_EQ(saved, IMG_SUCCESS);
+                        if (format == IMG_MAC) {
+                            // The page, the picture at its top left on white.
+                            Colours page{576, 720, std::vector<std::uint32_t>(576 * 720, 0xFFFFFF)};
+                            for (long y = 0; y < s.h; ++y)
+                                std::copy_n(&expected.px[size_t(y * s.w)], s.w,
+                                            &page.px[size_t(y * 576)]);
+                            expected = page;
+                        }
+                        int loaded = 0;
+                        HGLOBAL back = Load(file, &loaded);
+                        ASSERT_EQ(loaded, IMG_SUCCESS);
+                        EXPECT_TRUE(ColoursOf(back) == expected);
+                        GlobalFree(back);
+                    }
+}

@@ -52,6 +52,9 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& uriList) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\0'))
             line.pop_back();
         if (line.empty() || line[0] == '#' || !startsWithNoCase(line, "file:")) continue;
+        // A 0 byte inside a URI is no character of it (and would cut the path short where it
+        // is used): refused like an escaped one.
+        if (line.find('\0') != std::string::npos) continue;
         std::string rest = line.substr(5);
         if (rest.rfind("//", 0) == 0) {
             // file://host/path: the host must be this machine.

@@ -7,7 +7,8 @@
 namespace sdxcb {
 
 // The local paths of the list, percent-decoded, in order: "file:" URIs of no host,
-// "localhost" or this host; other entries, comments and broken escapes are left out.
+// "localhost" or this host; other entries, comments, broken escapes and entries holding a 0
+// byte (raw or escaped) are left out, each alone.
 std::vector<std::string> LocalPathsOfUriList(const std::string& uriList);
 
 } // namespace sdxcb

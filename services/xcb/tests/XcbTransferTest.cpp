@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -419,6 +421,19 @@ TEST(XdndPathsTest, LocalFileEntriesArePercentDecodedInOrder) {
               (std::vector<std::string>{"/tmp/sd drop/one.txt", "/tmp/two.txt", "/tmp/three%.txt",
                                         "/tmp/five.txt"}));
     EXPECT_TRUE(sdxcb::LocalPathsOfUriList("").empty());
+}
+
+// A 0 byte inside a line refuses that line as an escaped one does; the other lines still count.
+TEST(XdndPathsTest, ALineWithARawZeroByteIsRefusedAlone) {
+    std::ifstream in(SD_TEST_DATA_DIR "/r2-uri-list-raw-nul.uri", std::ios::binary);
+    const std::string fixture{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(fixture, std::string("file:/a\0b", 9));
+    EXPECT_TRUE(sdxcb::LocalPathsOfUriList(fixture).empty());
+    const std::string list = "file:///tmp/one.txt\r\n" + fixture + "\r\n" +
+                             std::string("file://localhost\0.evil/tmp/x\r\n", 30) +
+                             "file:///tmp/two.txt\r\n" + std::string("file:///tmp/three\0\0", 19);
+    EXPECT_EQ(sdxcb::LocalPathsOfUriList(list),
+              (std::vector<std::string>{"/tmp/one.txt", "/tmp/two.txt", "/tmp/three"}));
 }
 
 TEST_F(XcbTransferTest, AnIncrOwnerThatStopsHalfWayGivesNothingWithinTheBound) {

@@ -1,6 +1,7 @@
 // libFuzzer target: a design list read from arbitrary bytes must either raise an archive
 // error or store, load and store again to the same bytes. What loads is then drawn,
-// transformed and undone: undo must give back the stored bytes, and redo the transformed ones.
+// transformed and undone: undo must give back the stored bytes, and redo the transformed ones;
+// a transform that records no step must have left the stored bytes as they were.
 //   bin/model_sign_fuzz CORPUS -max_total_time=900
 
 #include <cstdint>
@@ -73,7 +74,11 @@ void UndoGivesBackTheStoredBytes(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> stored = Store(doc.m_sign);
     Draw(doc.m_sign);
     doc.m_sign.TransformObjects(Transformation(size), 0);
-    if (doc.RecordStep("Transform") == 0) return;
+    if (doc.RecordStep("Transform") == 0) {
+        // No step: nothing stored may have changed.
+        if (Store(doc.m_sign) != stored) std::abort();
+        return;
+    }
     const std::vector<std::uint8_t> transformed = Store(doc.m_sign);
     doc.Undo();
     if (Store(doc.m_sign) != stored) std::abort();

@@ -1,6 +1,10 @@
 #include "model/CBackup.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "mfc/CMemFile.h"
@@ -50,6 +54,25 @@ void CBackup::ReadSnapshot(const std::function<void(CArchive&)>& serialize) cons
     ar.Close();
 }
 
+bool CBackup::SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>& serialize) const {
+    pFile->SetLength(0);
+    pFile->SeekToBegin();
+    {
+        CArchive ar(pFile, CArchive::store, 4096);
+        serialize(ar);
+        ar.Close();
+    }
+    if (pFile->GetLength() != m_nSize) return true;
+    pFile->SeekToBegin();
+    BYTE chunk[4096];
+    for (DWORD at = 0; at < m_nSize;) {
+        const UINT n = UINT(std::min<DWORD>(sizeof chunk, m_nSize - at));
+        if (pFile->Read(chunk, n) != n || std::memcmp(chunk, m_pData + at, n) != 0) return true;
+        at += n;
+    }
+    return false;
+}
+
 // ---- document record
 
 CDocumentBackup::CDocumentBackup(UndoList* pDoc, CFile* pFile) {
@@ -59,8 +82,12 @@ CDocumentBackup::CDocumentBackup(UndoList* pDoc, CFile* pFile) {
         TakeSnapshot(pFile, [pDoc](CArchive& ar) { pDoc->SerializeUndoSettings(ar); });
 }
 
-BOOL CDocumentBackup::IsChanged(UndoList* pDoc) {
-    return m_nStamp != pDoc->GetUndoStateHash();
+BOOL CDocumentBackup::IsChanged(UndoList* pDoc, CFile* pScratch) {
+    if (m_nStamp != pDoc->GetUndoStateHash()) return 1;
+    if (pScratch == nullptr) return 0;
+    const bool differs =
+        SnapshotDiffers(pScratch, [pDoc](CArchive& ar) { pDoc->SerializeUndoSettings(ar); });
+    return differs ? 1 : 0;
 }
 
 void CDocumentBackup::Restore(UndoList* pDoc) {
@@ -110,19 +137,39 @@ DWORD CSignObjBackup::GetMemSize() {
     return size;
 }
 
-BOOL CSignObjBackup::IsChanged(CSignObj* pObj, CObjTreeIterator& it) {
+namespace {
+
+// Floats compare as stored: -0.0 and +0.0 are different bytes in the design, and a NaN that is
+// kept is no change.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+} // namespace
+
+BOOL CSignObjBackup::IsContentChanged(CSignObj* pObj, UndoList* pDoc, CFile* pScratch) {
+    if (m_nStamp != pObj->m_nSavedStamp) return 1;
+    if (pScratch == nullptr) return 0;
+    CSignDoc* pSignDoc = pDoc ? pDoc->GetUndoDoc() : nullptr;
+    const bool differs = SnapshotDiffers(
+        pScratch, [pObj, pSignDoc](CArchive& ar) { pObj->SerializeState(ar, pSignDoc); });
+    return differs ? 1 : 0;
+}
+
+BOOL CSignObjBackup::IsChanged(CSignObj* pObj, CObjTreeIterator& it, UndoList* pDoc,
+                               CFile* pScratch) {
     DWORD parent, prev;
     it.GetPosition(&parent, &prev, nullptr);
     const bool same =
-        parent == m_nParentSerial && prev == m_nPrevSerial && m_nStamp == pObj->m_nSavedStamp &&
-        m_bSelected == pObj->m_bSelected && m_bLocked == pObj->m_bLocked &&
-        m_nLayer == pObj->GetLayerWord() && m_clrColor == pObj->GetColor() &&
-        m_fOutlineWidth == pObj->m_fOutlineWidth && m_clrOutline == pObj->m_clrOutline &&
-        m_bFixedOutlineWidth == pObj->m_bFixedOutlineWidth && m_bFlag1 == pObj->m_bFlag1 &&
-        m_bFlag2 == pObj->m_bFlag2 && m_pContent == pObj->GetSharedContent() &&
-        m_pFill == pObj->m_pFill && m_fTransparency == pObj->m_fTransparency &&
+        parent == m_nParentSerial && prev == m_nPrevSerial && m_bSelected == pObj->m_bSelected &&
+        m_bLocked == pObj->m_bLocked && m_nLayer == pObj->GetLayerWord() &&
+        m_clrColor == pObj->GetColor() && SameBits(m_fOutlineWidth, pObj->m_fOutlineWidth) &&
+        m_clrOutline == pObj->m_clrOutline && m_bFixedOutlineWidth == pObj->m_bFixedOutlineWidth &&
+        m_bFlag1 == pObj->m_bFlag1 && m_bFlag2 == pObj->m_bFlag2 &&
+        m_pContent == pObj->GetSharedContent() && m_pFill == pObj->m_pFill &&
+        SameBits(m_fTransparency, pObj->m_fTransparency) &&
         m_pTransparencyFill == pObj->m_pTransparencyFill;
-    return same ? 0 : 1;
+    return same ? IsContentChanged(pObj, pDoc, pScratch) : 1;
 }
 
 void CSignObjBackup::SwapAttributes(CSignObjBackup& other) {

@@ -92,8 +92,9 @@ BOOL UndoList::RecordStep(const char* name) {
                 pStep->AddRecord(pRecord);
                 continue;
             }
-            if (pRecord->IsChanged(pObj, it)) {
-                if (pRecord->m_nStamp == pObj->m_nSavedStamp) {
+            const bool content = pRecord->IsContentChanged(pObj, this, &scratch) != 0;
+            if (content || pRecord->IsChanged(pObj, it)) {
+                if (!content) {
                     // Attributes or position only: the baseline takes the new ones, the step
                     // keeps the old ones.
                     auto* pOld = new CSignObjBackup(pObj, it, this, nullptr);
@@ -109,7 +110,7 @@ BOOL UndoList::RecordStep(const char* name) {
 
         const int last = m_baseline.GetSize() - 1;
         auto* pDocRecord = static_cast<CDocumentBackup*>(RecordAt(m_baseline, last));
-        if (pDocRecord->IsChanged(this)) {
+        if (pDocRecord->IsChanged(this, &scratch)) {
             m_baseline.RemoveAt(last);
             pStep->AddRecord(pDocRecord);
             m_baseline.Add(new CDocumentBackup(this, &scratch));

@@ -389,7 +389,12 @@ TEST(UndoTest, StoredDesignsComeBackByteForByte) {
                 doc.Opened();
                 const Bytes stored = StoreSign(doc.m_sign);
                 doc.m_sign.TransformObjects(m, 0);
-                if (doc.RecordStep("Transform") == 0) continue; // nothing that transforms
+                if (doc.RecordStep("Transform") == 0) {
+                    // No step: nothing the design stores may have changed (-0.0 becoming
+                    // +0.0 is a change).
+                    EXPECT_EQ(StoreSign(doc.m_sign), stored);
+                    continue;
+                }
                 ++designs;
                 const Bytes transformed = StoreSign(doc.m_sign);
                 doc.Undo();

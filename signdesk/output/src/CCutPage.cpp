@@ -14,6 +14,7 @@
 #include <plot/PlotIni.h>
 #include <plot/Plotter.h>
 #include <settings/CIniFile.h>
+#include <settings/NumericText.h>
 #include <settings/PathNames.h>
 #include <settings/ProgramFolders.h>
 #include <support/BoxTransforms.h>
@@ -82,9 +83,22 @@ CString CCutPage::JobName() const {
 void CCutPage::LoadPlotterSettings() {
     CIniFile ini(GetPlotIni());
     currentPlotter = ini.GetCString(kPlotter, "CurrentPlotter", "");
-    overcutting = float(ini.GetFloat(kPlotter, "Overcutting", 0.0));
-    if (!(overcutting >= 0) || overcutting > 10) overcutting = 0;
-    optimization = int(ini.GetInt(kPlotter, "Optimization", 1));
+    settingsFile_ = GetPlotIni();
+    // Strictly: the whole value a finite number in the page's range, else refused at the cut.
+    auto read = [&ini](const char* key, double lo, double hi, bool whole, double def,
+                       CString& bad) {
+        bad.Empty();
+        const CString text = ini.GetCString(kPlotter, key, "");
+        if (text.IsEmpty()) return def;
+        double v = 0;
+        if (ParseStrictProfileNumber(text, &v) && v >= lo && v <= hi &&
+            (!whole || v == std::floor(v)))
+            return v;
+        bad = text;
+        return def;
+    };
+    overcutting = float(read("Overcutting", 0, 10, false, 0, badOvercutting_));
+    optimization = int(read("Optimization", 0, 1, true, 1, badOptimization_));
     plotMode = int(ini.GetInt(kPlotter, "PlotMode", 0));
     useSpooler = int(ini.GetInt(kPlotter, "UseSpooler", 0));
     session.plotter.spoolDirectory = ini.GetCString(kPlotter, "SpoolDirectory", "");
@@ -100,8 +114,9 @@ void CCutPage::LoadPlotterSettings() {
 void CCutPage::SavePlotterSettings() {
     CIniFile ini(GetPlotIni());
     ini.WriteString(kPlotter, "CurrentPlotter", currentPlotter);
-    ini.WriteFloat(kPlotter, "Overcutting", overcutting);
-    ini.WriteInt(kPlotter, "Optimization", optimization);
+    // A refused value stays in the file until the page's own value replaces it.
+    if (badOvercutting_.IsEmpty()) ini.WriteFloat(kPlotter, "Overcutting", overcutting);
+    if (badOptimization_.IsEmpty()) ini.WriteInt(kPlotter, "Optimization", optimization);
     ini.WriteInt(kPlotter, "PlotMode", plotMode);
     ini.WriteInt(kPlotter, "UseSpooler", useSpooler);
     ini.WriteString(kPlotter, "SpoolDirectory", session.plotter.spoolDirectory);
@@ -141,9 +156,16 @@ BOOL CCutPage::OnInitDialog() {
 
 void CCutPage::DoDataExchange(CDataExchange* pDX) {
     CPreviewPage::DoDataExchange(pDX);
+    const float shownOvercut = overcutting;
+    const int shownOptimization = optimization;
     DDX_Measure(pDX, IDC_OVERCUT, overcutting);
     DDV_Measure(pDX, overcutting, 0.0f, 10.0f);
     DDX_Check(pDX, IDC_OPTIMIZE, optimization);
+    // A value the user set on the page replaces a refused one of the file.
+    if (pDX->m_bSaveAndValidate) {
+        if (overcutting != shownOvercut) badOvercutting_.Empty();
+        if (optimization != shownOptimization) badOptimization_.Empty();
+    }
     DDX_Check(pDX, IDC_PLOT_MODE, plotMode);
     DDX_Check(pDX, IDC_SPOOLER, useSpooler);
     DDX_Check(pDX, IDC_EDIT_POINTS, editPoints);
@@ -243,6 +265,26 @@ bool CCutPage::AttachCurrentPlotter() {
     return true;
 }
 
+CString CCutPage::SettingRefusal() const {
+    const char* key = nullptr;
+    const char* range = nullptr;
+    CString value;
+    if (!badOvercutting_.IsEmpty()) {
+        key = "Overcutting", range = "0 to 10 mm", value = badOvercutting_ + " mm";
+    } else if (!badOptimization_.IsEmpty()) {
+        key = "Optimization", range = "0 to 1", value = badOptimization_;
+    } else {
+        return CString();
+    }
+    CString what, format, text;
+    what.Format("%s = %s in %s", key, static_cast<const char*>(value),
+                static_cast<const char*>(settingsFile_));
+    if (!format.LoadString(IDS_OUT_SETTING_OUT_OF_RANGE))
+        format = "The setting %s lies outside its range %s.";
+    text.Format(format, static_cast<const char*>(what), range);
+    return text;
+}
+
 void CCutPage::MoveToOrigin() {
     session.plotter.MoveTo(session.plotter.homeX - session.plotter.headX,
                            session.plotter.homeY - session.plotter.headY);
@@ -255,7 +297,8 @@ void CCutPage::Cut() {
         AfxMessageBox(IDS_OUT_NOTHING_TO_CUT, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    CString refusal = engine.CheckOutput(nullptr);
+    CString refusal = SettingRefusal();
+    if (refusal.IsEmpty()) refusal = engine.CheckOutput(nullptr);
     if (!refusal.IsEmpty()) {
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -1,6 +1,7 @@
 // The output sheet run as the view's output command, and print-and-cut through its cut page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
+#include <win32/UserTesting.h>
 #include <win32/user.h>
 
 #include "OutputFixture.h"
@@ -283,6 +285,70 @@ TEST_F(PrintSheetTest, DeviceListOvercutAndSpooledCutCancelled) {
     EXPECT_STREQ(text, "First");
     ASSERT_EQ(MessageBoxLog().size(), 2u);
     EXPECT_NE(MessageBoxLog()[1].text.find("\"Test HP-GL\""), std::string::npos);
+}
+
+// A value of the cut page's settings that is not a finite number or lies outside the page's
+// range stops the cut before anything is sent, naming the key, the value and the file; the
+// file keeps it. The page's own value, once the user sets one, replaces it.
+TEST_F(PrintSheetTest, BadCutSettingsInTheFileStopTheCutAndStayInTheFile) {
+    const struct {
+        const char* line;
+        const char* named;
+    } cases[] = {
+        {"Overcutting=1e40", "Overcutting = 1e40 mm in "},
+        {"Overcutting=inf", "Overcutting = inf mm in "},
+        {"Overcutting=nan", "Overcutting = nan mm in "},
+        {"Overcutting=abc", "Overcutting = abc mm in "},
+        {"Overcutting=-5", "Overcutting = -5 mm in "},
+        {"Overcutting=99", "Overcutting = 99 mm in "},
+        {"Overcutting=10.5", "Overcutting = 10.5 mm in "},
+        {"Optimization=-5", "Optimization = -5 in "},
+        {"Optimization=99", "Optimization = 99 in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::filesystem::remove(output);
+        SdClearMessageBoxes();
+        const std::string settings =
+            std::string("[Plotter]\nCurrentPlotter=Test HP-GL\n") + c.line + "\n";
+        std::ofstream(std::string(GetPlotIni()), std::ios::trunc) << settings;
+        PushMessageBoxAnswer(IDOK);
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            HWND page = sheet->GetActivePage()->m_hWnd;
+            sdtest::Click(page, 2705);
+            sdtest::Click(page, 2709);
+        });
+        EXPECT_FALSE(std::ifstream(output).good());
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        const std::string told = MessageBoxLog()[0].text;
+        EXPECT_NE(told.find(std::string(c.named) + std::string(GetPlotIni())), std::string::npos)
+            << told;
+        EXPECT_NE(told.find(c.line[0] == 'O' && c.line[1] == 'v' ? "0 to 10 mm" : "0 to 1"),
+                  std::string::npos)
+            << told;
+        std::ifstream in{std::string(GetPlotIni())};
+        std::stringstream now;
+        now << in.rdbuf();
+        EXPECT_NE(now.str().find(std::string(c.line) + "\n"), std::string::npos) << now.str();
+    }
+    // An overcut typed on the page replaces the refused one, and the cut goes.
+    SdClearMessageBoxes();
+    std::ofstream(std::string(GetPlotIni()), std::ios::trunc)
+        << "[Plotter]\nCurrentPlotter=Test HP-GL\nOvercutting=abc\n";
+    PushMessageBoxAnswer(IDOK);
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        HWND page = sheet->GetActivePage()->m_hWnd;
+        sdtest::Click(page, 2705);
+        sdtest::Type(page, 2600, "1");
+        sdtest::Click(page, 2709);
+    });
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_EQ(
+        ::GetPrivateProfileIntA("Plotter", "Overcutting", -1, std::string(GetPlotIni()).c_str()),
+        1);
 }
 
 TEST_F(PrintSheetTest, EscapeMidCutSaysWhereItStopped) {

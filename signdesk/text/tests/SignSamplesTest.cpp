@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "LetteringTestSupport.h"
+#include "StandInDoc.h"
 #include "model/CSign.h"
 
 namespace {
@@ -35,6 +37,44 @@ TEST_F(SignSamplesTest, DesignsWithLetteringRoundTrip) {
     }
     EXPECT_GE(files, 3);
     EXPECT_GE(lettering, 5);
+}
+
+// Each design opened as the document opens it, moved and scaled, mirrored or turned: undone it
+// stores its own bytes again, every character's width and style too, and redone the
+// transformed ones.
+TEST_F(SignSamplesTest, UndoGivesBackTheStoredBytes) {
+    KeepSerials keep;
+    int steps = 0;
+    // undo/: inputs of the archive fuzz target that did not undo (stored otherwise than read).
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {SD_TEST_DATA_DIR "/sign", SD_TEST_DATA_DIR "/undo"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry.path());
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const floatTMatrix& m :
+             {floatTMatrix(2, 0, 0, 3, 5, -7), floatTMatrix(-1, 0, 0, 1, 10, 0),
+              floatTMatrix(0, 1, -1, 0, 0, 0)}) {
+            SCOPED_TRACE(file.filename().string() + ", m11 " + std::to_string(m.m11));
+            StandInDoc doc;
+            if (ArchiveCause([&] { LoadSign(doc.m_sign, bytes); }) != -1) continue;
+            doc.Opened();
+            const Bytes stored = StoreSign(doc.m_sign);
+            doc.m_sign.TransformObjects(m, 0);
+            if (doc.RecordStep("Transform") == 0) {
+                EXPECT_EQ(StoreSign(doc.m_sign), stored);
+                continue;
+            }
+            ++steps;
+            const Bytes transformed = StoreSign(doc.m_sign);
+            doc.Undo();
+            EXPECT_EQ(StoreSign(doc.m_sign), stored);
+            doc.Redo();
+            EXPECT_EQ(StoreSign(doc.m_sign), transformed);
+        }
+    }
+    EXPECT_GE(steps, 10);
 }
 
 } // namespace

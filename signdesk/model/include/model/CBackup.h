@@ -29,6 +29,9 @@ public:
     void TakeSnapshot(CFile* pFile, const std::function<void(CArchive&)>& serialize);
     // Runs serialize on a loading archive over the record's buffer; nothing without one.
     void ReadSnapshot(const std::function<void(CArchive&)>& serialize) const;
+    // True when what serialize stores now (written into the scratch file) differs from the
+    // snapshot, byte for byte.
+    bool SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>& serialize) const;
 
     DWORD m_nSerial = 0;
     DWORD m_nStamp = 0;
@@ -41,7 +44,9 @@ class CDocumentBackup : public CBackup {
     DECLARE_DYNAMIC(CDocumentBackup)
 public:
     CDocumentBackup(UndoList* pDoc, CFile* pFile);
-    BOOL IsChanged(UndoList* pDoc);
+    // The stamp is a hash: when it matches, the settings' stored bytes decide (with a scratch
+    // file and a snapshot).
+    BOOL IsChanged(UndoList* pDoc, CFile* pScratch = nullptr);
     void Restore(UndoList* pDoc);
 };
 
@@ -53,7 +58,12 @@ public:
     ~CSignObjBackup() override;
     DWORD GetMemSize() override;
 
-    BOOL IsChanged(CSignObj* pObj, CObjTreeIterator& it);
+    // Attributes, position or content differ from the record's.
+    BOOL IsChanged(CSignObj* pObj, CObjTreeIterator& it, UndoList* pDoc = nullptr,
+                   CFile* pScratch = nullptr);
+    // The content differs: its stamp, or, the stamp being a hash that can collide, the state
+    // it stores now against the record's snapshot (with a scratch file and a snapshot).
+    BOOL IsContentChanged(CSignObj* pObj, UndoList* pDoc, CFile* pScratch);
     void SwapAttributes(CSignObjBackup& other);
     // Puts the recorded state back into pObj, or into a new object of the recorded class
     // (with the recorded serial) when pObj is null; → the object.

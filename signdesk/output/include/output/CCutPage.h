@@ -77,7 +77,14 @@ private:
     // Moves the head to the device origin and makes that the head.
     void MoveToOrigin();
     void SnapPoint(floatPoint& p);
+    // The refusal of a value in the settings file that is not a finite number or lies
+    // outside the range the page accepts, naming the key, the value and the file; empty when
+    // there is none. The page stands in its default for such a value and never writes it
+    // back, so the user's file keeps what it held until the page's own value replaces it.
+    CString SettingRefusal() const;
     CString devicesPath;
+    CString badOvercutting_, badOptimization_; // the refused texts
+    CString settingsFile_;
     CString jobName_;
     AbortPoll abortPoll_{session.plotter};
     bool showingSheet_ = false;

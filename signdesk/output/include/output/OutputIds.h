@@ -36,3 +36,5 @@
 #define IDS_OUT_CONTOURS_CLIPPED 3726
 #define IDS_OUT_PRINT_TITLE 3727
 #define IDS_OUT_SHEET_COUNT 3728
+// "%s" the key, its value and the file; "%s" the range the page accepts.
+#define IDS_OUT_SETTING_OUT_OF_RANGE 3729
