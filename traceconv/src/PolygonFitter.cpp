@@ -1,0 +1,602 @@
+#include "PolygonFitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <pathkit/Path.h>
+#include <pathkit/PathMember.h>
+#include <pathkit/SubPath.h>
+
+namespace {
+
+using I64 = std::int64_t;
+using V = PolygonFitter::DPoint;
+
+// A vertex whose corner a cubic would cut with handles this long (in parts of the way to
+// the vertex) or longer stays a corner.
+constexpr double CornerRatio = 1.0;
+// Shorter handles make a cubic too flat to follow its turn.
+constexpr double LeastRatio = 0.55;
+// How far (pixels) a joined cubic may leave the cubics it replaces.
+constexpr double JoinTolerance = 0.2;
+// Cubics are measured as polylines of this many chords; joined ones with more.
+constexpr int PieceChords = 8, JoinChords = 16;
+
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+V operator*(double f, V a) { return {f * a.x, f * a.y}; }
+double Cross(V a, V b) { return a.x * b.y - a.y * b.x; }
+double Dot(V a, V b) { return a.x * b.x + a.y * b.y; }
+V Mid(V a, V b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// Squared distance of p from the segment a-b.
+double SegmentDistance2(V p, V a, V b) {
+    V d = b - a, w = p - a;
+    double l2 = Dot(d, d);
+    double t = l2 > 0 ? std::clamp(Dot(w, d) / l2, 0.0, 1.0) : 0.0;
+    V q = w - t * d;
+    return Dot(q, q);
+}
+
+V Bezier(V p0, V p1, V p2, V p3, double t) {
+    double s = 1 - t;
+    double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
+
+// Half the integral of x dy - y dx along the cubic: the signed area it sweeps from the origin.
+double BezierArea(V p0, V p1, V p2, V p3) {
+    return (6 * Cross(p0, p1) + 3 * Cross(p0, p2) + Cross(p0, p3) + 3 * Cross(p1, p2) +
+            3 * Cross(p1, p3) + 6 * Cross(p2, p3)) /
+           20;
+}
+
+void Flatten(V p0, V p1, V p2, V p3, int chords, std::vector<V>& out) {
+    out.clear();
+    for (int i = 0; i <= chords; ++i) out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
+}
+
+int Direction(I64 dx, I64 dy) {
+    return dx > 0 ? 0 : dy > 0 ? 1 : dx < 0 ? 2 : 3;
+}
+
+} // namespace
+
+bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, Path& path) {
+    set = settings;
+    pts.clear();
+    const std::size_t corners = ring.size() / 2;
+    if (corners < 2) return false;
+    for (std::size_t i = 0; i < corners; ++i) {
+        const int* a = &ring[2 * i];
+        const int* b = &ring[2 * ((i + 1) % corners)];
+        if ((a[0] | a[1] | b[0] | b[1]) & 1) return false;
+        I64 ax = a[0] / 2, ay = a[1] / 2, bx = b[0] / 2, by = b[1] / 2;
+        if (ax != bx && ay != by) return false;
+        I64 steps = std::max(std::llabs(bx - ax), std::llabs(by - ay));
+        I64 ux = (bx > ax) - (bx < ax), uy = (by > ay) - (by < ay);
+        for (I64 s = 0; s < steps; ++s) pts.push_back({ax + s * ux, ay + s * uy});
+    }
+    n = long(pts.size());
+    if (n < 4) return false;
+    // Point 0 is always a vertex: a turn of the outline.
+    for (long k = 0; k < n; ++k) {
+        IPoint a = At(k - 1), b = At(k), c = At(k + 1);
+        if (b.x - a.x != c.x - b.x || b.y - a.y != c.y - b.y) {
+            std::rotate(pts.begin(), pts.begin() + k, pts.end());
+            break;
+        }
+    }
+    BuildSums();
+    StraightReach();
+    OptimalPolygon();
+    if (index.size() < 3) {
+        // Too few sides to enclose anything: every turn of the outline is a vertex.
+        index.clear();
+        for (long k = 0; k < n; ++k) {
+            IPoint a = At(k - 1), b = At(k), c = At(k + 1);
+            if ((b.x - a.x) != (c.x - b.x) || (b.y - a.y) != (c.y - b.y)) index.push_back(k);
+        }
+    }
+    AdjustVertices();
+    if (set.snapAngle > 0 && (set.snapHorizontal || set.snapVertical)) SnapSides();
+    KeepPolygonClose();
+    MakePieces();
+    JoinCurves();
+    Emit(path);
+    return true;
+}
+
+void PolygonFitter::BuildSums() {
+    const std::size_t m = std::size_t(2 * n) + 1;
+    for (auto* v : {&sx, &sy, &sxx, &sxy, &syy}) v->assign(m, 0);
+    for (long k = 0; k < 2 * n; ++k) {
+        IPoint p = pts[std::size_t(k % n)];
+        std::size_t i = std::size_t(k);
+        sx[i + 1] = sx[i] + p.x;
+        sy[i + 1] = sy[i] + p.y;
+        sxx[i + 1] = sxx[i] + p.x * p.x;
+        sxy[i + 1] = sxy[i] + p.x * p.y;
+        syy[i + 1] = syy[i] + p.y * p.y;
+    }
+}
+
+// reach[i]: the last point k (unwrapped) such that the outline from i to k is straight: its
+// steps go at most three ways, and one line from point i passes within a pixel (each way)
+// of every point on it. The directions open to that line form a cone, narrowed by each
+// point; along a side of the outline only its end points narrow it.
+void PolygonFitter::StraightReach() {
+    std::vector<int> dir(std::size_t(2 * n));
+    for (long k = 0; k < 2 * n; ++k) {
+        IPoint a = At(k), b = At(k + 1);
+        dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
+    }
+    std::vector<long> runEnd(std::size_t(2 * n));
+    runEnd[std::size_t(2 * n - 1)] = 2 * n;
+    for (long k = 2 * n - 2; k >= 0; --k)
+        runEnd[std::size_t(k)] =
+            dir[std::size_t(k + 1)] == dir[std::size_t(k)] ? runEnd[std::size_t(k + 1)] : k + 1;
+
+    reach.assign(std::size_t(n), 0);
+    for (long i = 0; i < n; ++i) {
+        const IPoint o = pts[std::size_t(i)];
+        bool have = false;
+        I64 lox = 0, loy = 0, hix = 0, hiy = 0;
+        auto inside = [&](I64 vx, I64 vy) {
+            if (!have) return true;
+            if (lox * hiy - loy * hix < 0) return false;
+            return lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
+        };
+        auto narrow = [&](I64 vx, I64 vy) {
+            if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
+            // The corners of the square of half-width 1 about v seen furthest clockwise and
+            // anticlockwise from the start.
+            I64 lx = vx - 1, ly = vy - 1, hx = lx, hy = ly;
+            for (int c = 1; c < 4; ++c) {
+                I64 cx = vx + ((c & 1) ? 1 : -1), cy = vy + ((c & 2) ? 1 : -1);
+                if (lx * cy - ly * cx < 0) lx = cx, ly = cy;
+                if (hx * cy - hy * cx > 0) hx = cx, hy = cy;
+            }
+            if (!have) {
+                lox = lx, loy = ly, hix = hx, hiy = hy;
+                have = true;
+                return;
+            }
+            if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
+            if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
+        };
+        int seen = 0;
+        long k = i, last = i + n - 1;
+        for (;;) {
+            int d = dir[std::size_t(k)];
+            if ((seen | (1 << d)) == 15) break;
+            seen |= 1 << d;
+            long e = std::min(runEnd[std::size_t(k)], last);
+            IPoint pe = At(e);
+            if (inside(pe.x - o.x, pe.y - o.y)) {
+                narrow(pe.x - o.x, pe.y - o.y);
+                k = e;
+            } else {
+                long m = k + 1;
+                for (; m <= e; ++m) {
+                    IPoint pm = At(m);
+                    if (!inside(pm.x - o.x, pm.y - o.y)) break;
+                    narrow(pm.x - o.x, pm.y - o.y);
+                }
+                k = m - 1;
+                break;
+            }
+            if (k >= last) break;
+        }
+        reach[std::size_t(i)] = k;
+    }
+}
+
+// The mean squared distance of the points [i, j] from the line through points i and j, times
+// the squared length: the cost of a side from i to j.
+double PolygonFitter::Penalty(long i, long j) const {
+    IPoint a = At(i), b = At(j);
+    std::size_t from = std::size_t(i), to = std::size_t(j + 1);
+    I64 count = j - i + 1;
+    I64 Sx = sx[to] - sx[from], Sy = sy[to] - sy[from];
+    // Sums about point i, exact in integers.
+    I64 Xx = sxx[to] - sxx[from] - 2 * a.x * Sx + count * a.x * a.x;
+    I64 Yy = syy[to] - syy[from] - 2 * a.y * Sy + count * a.y * a.y;
+    I64 Xy = sxy[to] - sxy[from] - a.x * Sy - a.y * Sx + count * a.x * a.y;
+    double dx = double(b.x - a.x), dy = double(b.y - a.y);
+    double sum = dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
+    return std::sqrt(std::max(sum, 0.0) / double(count));
+}
+
+// The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
+// those the least penalty. Point 0 is a vertex.
+void PolygonFitter::OptimalPolygon() {
+    std::vector<long> clip(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        long r = i == 0 ? reach[std::size_t(n - 1)] - n : reach[std::size_t(i - 1)];
+        clip[std::size_t(i)] = std::clamp(r - 1, i + 1, n);
+    }
+    for (long i = n - 2; i >= 0; --i)
+        clip[std::size_t(i)] = std::min(clip[std::size_t(i)], clip[std::size_t(i + 1)]);
+
+    std::vector<long> sides(std::size_t(n + 1), 0), prev(std::size_t(n + 1), 0);
+    std::vector<double> cost(std::size_t(n + 1), 0);
+    long lo = 0;
+    for (long j = 1; j <= n; ++j) {
+        while (clip[std::size_t(lo)] < j) ++lo;
+        long level = sides[std::size_t(lo)];
+        sides[std::size_t(j)] = level + 1;
+        double best = -1;
+        for (long i = lo; i < j && sides[std::size_t(i)] == level; ++i) {
+            double c = cost[std::size_t(i)] + Penalty(i, j);
+            if (best < 0 || c < best) {
+                best = c;
+                prev[std::size_t(j)] = i;
+            }
+        }
+        cost[std::size_t(j)] = best;
+    }
+    index.clear();
+    for (long j = prev[std::size_t(n)]; j > 0; j = prev[std::size_t(j)]) index.push_back(j);
+    index.push_back(0);
+    std::reverse(index.begin(), index.end());
+}
+
+// Each vertex goes where the squared distances from the lines fitted through the outline
+// along its two sides sum least, within half a pixel of its outline point.
+void PolygonFitter::AdjustVertices() {
+    const std::size_t m = index.size();
+    struct Quad {
+        double q[3][3];
+    };
+    std::vector<Quad> lines(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        long i = index[k], j = k + 1 < m ? index[k + 1] : index[0] + n;
+        std::size_t from = std::size_t(i), to = std::size_t(j + 1);
+        I64 count = j - i + 1;
+        I64 Sx = sx[to] - sx[from], Sy = sy[to] - sy[from];
+        I64 A = count * (sxx[to] - sxx[from]) - Sx * Sx;
+        I64 B = count * (sxy[to] - sxy[from]) - Sx * Sy;
+        I64 C = count * (syy[to] - syy[from]) - Sy * Sy;
+        double ux, uy;
+        if (B == 0) {
+            ux = A >= C ? 1 : 0;
+            uy = A >= C ? 0 : 1;
+        } else {
+            double a = double(A), b = double(B), c = double(C);
+            double l = (a + c) / 2 + std::sqrt((a - c) * (a - c) / 4 + b * b);
+            double x1 = b, y1 = l - a, x2 = l - c, y2 = b;
+            if (x1 * x1 + y1 * y1 >= x2 * x2 + y2 * y2)
+                ux = x1, uy = y1;
+            else
+                ux = x2, uy = y2;
+            double len = std::sqrt(ux * ux + uy * uy);
+            ux /= len;
+            uy /= len;
+        }
+        double nx = -uy, ny = ux;
+        double cx = double(Sx) / double(count), cy = double(Sy) / double(count);
+        double v[3] = {nx, ny, -(nx * cx + ny * cy)};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) lines[k].q[r][c] = v[r] * v[c];
+    }
+    vertex.assign(m, {0, 0});
+    for (std::size_t k = 0; k < m; ++k) {
+        const Quad& a = lines[(k + m - 1) % m];
+        const Quad& b = lines[k];
+        double q[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) q[r][c] = a.q[r][c] + b.q[r][c];
+        IPoint p = At(index[k]);
+        double px = double(p.x), py = double(p.y);
+        double det = q[0][0] * q[1][1] - q[0][1] * q[0][1];
+        if (std::fabs(det) < 1e-9) {
+            // Parallel sides: the outline point decides along them.
+            q[0][0] += 1;
+            q[1][1] += 1;
+            q[0][2] -= px;
+            q[1][2] -= py;
+            q[2][2] += px * px + py * py;
+            det = q[0][0] * q[1][1] - q[0][1] * q[0][1];
+        }
+        double x = (-q[0][2] * q[1][1] + q[1][2] * q[0][1]) / det;
+        double y = (-q[1][2] * q[0][0] + q[0][2] * q[0][1]) / det;
+        if (std::fabs(x - px) > 0.5 || std::fabs(y - py) > 0.5) {
+            auto value = [&](double vx, double vy) {
+                return q[0][0] * vx * vx + 2 * q[0][1] * vx * vy + q[1][1] * vy * vy +
+                       2 * q[0][2] * vx + 2 * q[1][2] * vy + q[2][2];
+            };
+            double best = -1;
+            for (int side = 0; side < 4; ++side) {
+                double vx, vy;
+                if (side < 2) {
+                    vx = px + (side ? 0.5 : -0.5);
+                    vy = q[1][1] > 0 ? -(q[0][1] * vx + q[1][2]) / q[1][1] : py;
+                    vy = std::clamp(vy, py - 0.5, py + 0.5);
+                } else {
+                    vy = py + (side == 3 ? 0.5 : -0.5);
+                    vx = q[0][0] > 0 ? -(q[0][1] * vy + q[0][2]) / q[0][0] : px;
+                    vx = std::clamp(vx, px - 0.5, px + 0.5);
+                }
+                double f = value(vx, vy);
+                if (best < 0 || f < best) {
+                    best = f;
+                    x = vx;
+                    y = vy;
+                }
+            }
+        }
+        vertex[k] = {x, y};
+    }
+}
+
+// A side within the snap angle of an axis, with neither neighbour so, becomes parallel to it
+// about its middle.
+void PolygonFitter::SnapSides() {
+    const std::size_t m = vertex.size();
+    if (m < 4) return;
+    const double slope = std::tan(set.snapAngle);
+    std::vector<int> kind(m, 0); // 1 horizontal, 2 vertical
+    for (std::size_t k = 0; k < m; ++k) {
+        V d = vertex[(k + 1) % m] - vertex[k];
+        if (set.snapHorizontal && std::fabs(d.y) <= slope * std::fabs(d.x)) kind[k] = 1;
+        else if (set.snapVertical && std::fabs(d.x) <= slope * std::fabs(d.y)) kind[k] = 2;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        int t = kind[k];
+        if (!t || kind[(k + m - 1) % m] == t || kind[(k + 1) % m] == t) continue;
+        V& a = vertex[k];
+        V& b = vertex[(k + 1) % m];
+        if (t == 1)
+            a.y = b.y = (a.y + b.y) / 2;
+        else
+            a.x = b.x = (a.x + b.x) / 2;
+    }
+}
+
+bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& line) const {
+    const double limit = set.distance * set.distance;
+    for (long k = from; k <= to; ++k) {
+        IPoint p = At(k);
+        V q{double(p.x), double(p.y)};
+        double best = SegmentDistance2(q, line[0], line[0]);
+        for (std::size_t s = 1; s < line.size() && best > limit; ++s)
+            best = std::min(best, SegmentDistance2(q, line[s - 1], line[s]));
+        if (best > limit) return false;
+    }
+    // And back: every point of the polyline near the outline there (a point beyond either
+    // end belongs to the neighbouring stretch).
+    for (const V& q : line) {
+        double best = -1;
+        for (long k = from - 1; k <= to && (best < 0 || best > limit); ++k) {
+            IPoint a = At(k), b = At(k + 1);
+            double d = SegmentDistance2(q, {double(a.x), double(a.y)}, {double(b.x), double(b.y)});
+            if (best < 0 || d < best) best = d;
+        }
+        if (best > limit) return false;
+    }
+    return true;
+}
+
+// Sides that leave the promised distance are split at their farthest outline point, or,
+// between neighbouring points, pinned to them.
+void PolygonFitter::KeepPolygonClose() {
+    std::vector<V> line(2);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t k = 0; k < index.size(); ++k) {
+            std::size_t next = (k + 1) % index.size();
+            long i = index[k], j = next ? index[next] : index[0] + n;
+            line[0] = vertex[k];
+            line[1] = vertex[next];
+            if (WithinDistance(i, j, line)) continue;
+            changed = true;
+            if (j - i >= 2) {
+                long far = i + 1;
+                double farthest = -1;
+                for (long p = i + 1; p < j; ++p) {
+                    IPoint q = At(p);
+                    double d = SegmentDistance2({double(q.x), double(q.y)}, line[0], line[1]);
+                    if (d > farthest) farthest = d, far = p;
+                }
+                IPoint q = At(far);
+                index.insert(index.begin() + long(k) + 1, far);
+                vertex.insert(vertex.begin() + long(k) + 1, V{double(q.x), double(q.y)});
+            } else {
+                IPoint a = At(i), b = At(j);
+                vertex[k] = {double(a.x), double(a.y)};
+                vertex[next] = {double(b.x), double(b.y)};
+            }
+        }
+    }
+}
+
+// At each vertex a corner, or a cubic between the middles of its sides whose handles run a
+// part of the way to the vertex: the further the vertex stands out beyond the pixel about
+// it, the longer. A cubic that would leave the promised distance stays a corner.
+void PolygonFitter::MakePieces() {
+    const std::size_t m = vertex.size();
+    pieces.assign(m, Piece{});
+    pieceFrom.assign(m, 0);
+    pieceTo.assign(m, 0);
+    for (std::size_t k = 0; k < m; ++k) {
+        V prev = vertex[(k + m - 1) % m], cur = vertex[k], next = vertex[(k + 1) % m];
+        long before = k ? index[k - 1] : index[m - 1] - n;
+        long after = k + 1 < m ? index[k + 1] : index[0] + n;
+        Piece& p = pieces[k];
+        p.start = Mid(prev, cur);
+        p.end = Mid(cur, next);
+        p.c1 = cur;
+        p.c2 = cur;
+        p.curve = false;
+        pieceFrom[k] = (before + index[k]) / 2;
+        pieceTo[k] = (index[k] + after + 1) / 2;
+        if (!set.curves || m < 3) continue;
+        V chord = next - prev;
+        double spread = std::fabs(chord.x) + std::fabs(chord.y);
+        double height = std::fabs(Cross(cur - prev, next - prev));
+        if (spread <= 0) continue;
+        double reachOut = height / spread;
+        double alpha = reachOut > 1 ? (1 - 1 / reachOut) / 0.75 : 0;
+        // A turn of a right angle or more is a corner however small.
+        if (alpha >= CornerRatio || Dot(cur - prev, next - cur) <= 0) continue;
+        alpha = std::max(alpha, LeastRatio);
+        p.c1 = p.start + alpha * (cur - p.start);
+        p.c2 = p.end + alpha * (cur - p.end);
+        Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
+        if (!WithinDistance(pieceFrom[k], pieceTo[k], scratch)) {
+            p.c1 = p.c2 = cur;
+            continue;
+        }
+        p.curve = true;
+    }
+}
+
+// Runs of cubics turning one way become fewer cubics: the join keeps the first start
+// tangent and the last end tangent, its handles reach the same part of the way to where
+// the tangents meet, sized so that it encloses the area of the run; it is kept where it
+// stays within JoinTolerance of the run and within the promised distance of the outline.
+void PolygonFitter::JoinCurves() {
+    const std::size_t m = pieces.size();
+    if (m < 2) return;
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < m; ++k)
+        if (!pieces[k].curve) {
+            first = (k + 1) % m;
+            break;
+        }
+    std::vector<Piece> out;
+    std::vector<long> outFrom, outTo;
+    std::vector<V> joined, probe;
+    auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
+    auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result) {
+        const Piece& a = pieces[r];
+        const Piece& b = pieces[(r + count - 1) % m];
+        V s = a.start, e = b.end;
+        V u1 = a.c1 - a.start, u2 = b.end - b.c2;
+        double sense = turn(a);
+        double area = 0;
+        for (std::size_t t = 0; t < count; ++t) {
+            const Piece& p = pieces[(r + t) % m];
+            if (turn(p) * sense <= 0) return false;
+            area += BezierArea(p.start, p.c1, p.c2, p.end);
+        }
+        double det = Cross(u1, u2);
+        if (det * sense <= 0) return false;
+        V se = e - s;
+        double t1 = Cross(se, u2) / det, t2 = Cross(u1, se) / det;
+        if (t1 <= 0 || t2 <= 0) return false;
+        V o = s + t1 * u1;
+        // The enclosed area is quadratic in the handle ratio and zero at zero.
+        auto areaAt = [&](double f) {
+            return BezierArea(s, s + f * (o - s), e + f * (o - e), e);
+        };
+        double fHalf = areaAt(0.5), fOne = areaAt(1.0);
+        double qa = 2 * fOne - 4 * fHalf, qb = fOne - qa;
+        double alpha;
+        if (std::fabs(qa) < 1e-12) {
+            if (qb == 0) return false;
+            alpha = area / qb;
+        } else {
+            double disc = qb * qb + 4 * qa * area;
+            if (disc < 0) return false;
+            double root = std::sqrt(disc);
+            double r1 = (-qb + root) / (2 * qa), r2 = (-qb - root) / (2 * qa);
+            alpha = (r1 > 0 && (r1 < r2 || r2 <= 0)) ? r1 : r2;
+        }
+        if (!(alpha > 0 && alpha <= 1.2)) return false;
+        result = a;
+        result.end = e;
+        result.c1 = s + alpha * (o - s);
+        result.c2 = e + alpha * (o - e);
+        Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
+        const double limit = JoinTolerance * JoinTolerance;
+        for (std::size_t t = 0; t < count; ++t) {
+            const Piece& p = pieces[(r + t) % m];
+            for (V q : {Bezier(p.start, p.c1, p.c2, p.end, 0.5), p.end}) {
+                double best = -1;
+                for (std::size_t k = 1; k < joined.size(); ++k) {
+                    double d = SegmentDistance2(q, joined[k - 1], joined[k]);
+                    if (best < 0 || d < best) best = d;
+                }
+                if (best > limit) return false;
+            }
+        }
+        long from = pieceFrom[r], to = pieceTo[(r + count - 1) % m];
+        if ((r + count - 1) % m < r) to += n;
+        return WithinDistance(from, to, joined);
+    };
+    for (std::size_t done = 0; done < m;) {
+        std::size_t r = (first + done) % m;
+        if (!pieces[r].curve) {
+            out.push_back(pieces[r]);
+            outFrom.push_back(pieceFrom[r]);
+            outTo.push_back(pieceTo[r]);
+            ++done;
+            continue;
+        }
+        std::size_t count = 1;
+        Piece best = pieces[r], trial;
+        while (done + count < m && pieces[(r + count) % m].curve && tryJoin(r, count + 1, trial)) {
+            best = trial;
+            ++count;
+        }
+        out.push_back(best);
+        outFrom.push_back(pieceFrom[r]);
+        outTo.push_back(pieceTo[(r + count - 1) % m]);
+        done += count;
+    }
+    pieces.swap(out);
+    pieceFrom.swap(outFrom);
+    pieceTo.swap(outTo);
+}
+
+// Corners become lines to and from their vertex; a line running from one corner to the next
+// is one member.
+void PolygonFitter::Emit(Path& path) {
+    const std::size_t m = pieces.size();
+    std::size_t first = 0;
+    bool anyCorner = false;
+    for (std::size_t k = 0; k < m; ++k)
+        if (!pieces[k].curve) {
+            first = k;
+            anyCorner = true;
+            break;
+        }
+    std::vector<bool> smooth; // per member: it starts at a smooth joint
+    auto pt = [](double c) { return float(2 * c); };
+    V at;
+    auto lineTo = [&](V p, bool smoothJoint) {
+        if (pt(p.x) == pt(at.x) && pt(p.y) == pt(at.y)) return;
+        path.Append(pt(p.x), pt(p.y));
+        smooth.push_back(smoothJoint);
+        at = p;
+    };
+    const Piece& f = pieces[first];
+    at = anyCorner ? f.c1 : f.start;
+    path.Append(PC_MOVETO, pt(at.x), pt(at.y));
+    // A corner's second half waits: to the next corner it is one line with the next side.
+    bool pending = anyCorner;
+    V pendingEnd = f.end;
+    for (std::size_t t = anyCorner ? 1 : 0; t <= m; ++t) {
+        const Piece& p = pieces[(first + t) % m];
+        if (!p.curve) {
+            lineTo(p.c1, !pending);
+            pending = true;
+            pendingEnd = p.end;
+        } else if (t < m) {
+            if (pending) lineTo(pendingEnd, false);
+            pending = false;
+            path.Append(pt(p.c1.x), pt(p.c1.y), pt(p.c2.x), pt(p.c2.y), pt(p.end.x), pt(p.end.y));
+            smooth.push_back(true);
+            at = p.end;
+        }
+    }
+    path.ClosePath();
+    if (!set.smoothFlags || !path.subPaths.Filled()) return;
+    SubPath& sp = *path.subPaths.last();
+    const unsigned filled = sp.members.Filled();
+    for (unsigned i = 0; i < filled && i < smooth.size(); ++i)
+        if (smooth[i]) sp.members[std::uint16_t(i)].flags |= PM_SMOOTH;
+}
