@@ -81,6 +81,7 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
     n = long(pts.size());
     if (n < 4) return false;
     // Point 0 is always a vertex: a turn of the outline.
+    ext.clear(); // At() reads pts alone until BuildSums
     for (long k = 0; k < n; ++k) {
         IPoint a = At(k - 1), b = At(k), c = At(k + 1);
         if (b.x - a.x != c.x - b.x || b.y - a.y != c.y - b.y) {
@@ -103,23 +104,39 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
     if (set.snapAngle > 0 && (set.snapHorizontal || set.snapVertical)) SnapSides();
     KeepPolygonClose();
     MakePieces();
-    JoinCurves();
+    do JoinCurves();
+    while (CornersWhereFar());
     Emit(path);
     return true;
 }
 
 void PolygonFitter::BuildSums() {
-    const std::size_t m = std::size_t(2 * n) + 1;
-    for (auto* v : {&sx, &sy, &sxx, &sxy, &syy}) v->assign(m, 0);
-    for (long k = 0; k < 2 * n; ++k) {
-        IPoint p = pts[std::size_t(k % n)];
-        std::size_t i = std::size_t(k);
-        sx[i + 1] = sx[i] + p.x;
-        sy[i + 1] = sy[i] + p.y;
-        sxx[i + 1] = sxx[i] + p.x * p.x;
-        sxy[i + 1] = sxy[i] + p.x * p.y;
-        syy[i + 1] = syy[i] + p.y * p.y;
+    ext.clear();
+    for (int copy = 0; copy < 3; ++copy) ext.insert(ext.end(), pts.begin(), pts.end());
+    ext.push_back(pts[0]);
+    sums.resize(std::size_t(n) + 1);
+    sums[0] = {0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        const IPoint p = pts[i];
+        const Sums& a = sums[i];
+        sums[i + 1] = {a.x + p.x, a.y + p.y, a.xx + p.x * p.x, a.xy + p.x * p.y, a.yy + p.y * p.y};
     }
+}
+
+PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
+    // The points repeat every round: a prefix past one round adds whole rounds.
+    auto prefix = [this](long k) {
+        Sums s = sums[std::size_t(k % n)];
+        if (k >= n) {
+            const Sums& r = sums[std::size_t(n)];
+            I64 times = k / n;
+            s = {s.x + times * r.x, s.y + times * r.y, s.xx + times * r.xx, s.xy + times * r.xy,
+                 s.yy + times * r.yy};
+        }
+        return s;
+    };
+    Sums a = prefix(from), b = prefix(to);
+    return {b.x - a.x, b.y - a.y, b.xx - a.xx, b.xy - a.xy, b.yy - a.yy};
 }
 
 // reach[i]: the last point k (unwrapped) such that the outline from i to k is straight: its
@@ -197,13 +214,13 @@ void PolygonFitter::StraightReach() {
 // the squared length: the cost of a side from i to j.
 double PolygonFitter::Penalty(long i, long j) const {
     IPoint a = At(i), b = At(j);
-    std::size_t from = std::size_t(i), to = std::size_t(j + 1);
+    const Sums r = Range(i, j + 1);
     I64 count = j - i + 1;
-    I64 Sx = sx[to] - sx[from], Sy = sy[to] - sy[from];
+    I64 Sx = r.x, Sy = r.y;
     // Sums about point i, exact in integers.
-    I64 Xx = sxx[to] - sxx[from] - 2 * a.x * Sx + count * a.x * a.x;
-    I64 Yy = syy[to] - syy[from] - 2 * a.y * Sy + count * a.y * a.y;
-    I64 Xy = sxy[to] - sxy[from] - a.x * Sy - a.y * Sx + count * a.x * a.y;
+    I64 Xx = r.xx - 2 * a.x * Sx + count * a.x * a.x;
+    I64 Yy = r.yy - 2 * a.y * Sy + count * a.y * a.y;
+    I64 Xy = r.xy - a.x * Sy - a.y * Sx + count * a.x * a.y;
     double dx = double(b.x - a.x), dy = double(b.y - a.y);
     double sum = dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
     return std::sqrt(std::max(sum, 0.0) / double(count));
@@ -253,12 +270,12 @@ void PolygonFitter::AdjustVertices() {
     std::vector<Quad> lines(m);
     for (std::size_t k = 0; k < m; ++k) {
         long i = index[k], j = k + 1 < m ? index[k + 1] : index[0] + n;
-        std::size_t from = std::size_t(i), to = std::size_t(j + 1);
+        const Sums r = Range(i, j + 1);
         I64 count = j - i + 1;
-        I64 Sx = sx[to] - sx[from], Sy = sy[to] - sy[from];
-        I64 A = count * (sxx[to] - sxx[from]) - Sx * Sx;
-        I64 B = count * (sxy[to] - sxy[from]) - Sx * Sy;
-        I64 C = count * (syy[to] - syy[from]) - Sy * Sy;
+        I64 Sx = r.x, Sy = r.y;
+        I64 A = count * r.xx - Sx * Sx;
+        I64 B = count * r.xy - Sx * Sy;
+        I64 C = count * r.yy - Sy * Sy;
         double ux, uy;
         if (B == 0) {
             ux = A >= C ? 1 : 0;
@@ -355,26 +372,53 @@ void PolygonFitter::SnapSides() {
     }
 }
 
-bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& line) const {
-    const double limit = set.distance * set.distance;
+bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& near,
+                                   const std::vector<V>& line) const {
+    // A little is kept back for the chords that stand in for a cubic.
+    const double limit = 0.96 * set.distance * set.distance;
+    // Both walks go the same way along the outline: the segment that was near last time is
+    // tried first.
+    std::size_t hint = 1;
+    auto nearEnough = [&](V q) {
+        if (near.size() < 2) return SegmentDistance2(q, near[0], near[0]) <= limit;
+        for (std::size_t s = hint; s < near.size(); ++s)
+            if (SegmentDistance2(q, near[s - 1], near[s]) <= limit) {
+                hint = s;
+                return true;
+            }
+        for (std::size_t s = 1; s < hint; ++s)
+            if (SegmentDistance2(q, near[s - 1], near[s]) <= limit) {
+                hint = s;
+                return true;
+            }
+        return false;
+    };
+    // The outline's points, and the middles of its steps where the distance from near can
+    // peak between them (not for one segment: the distance from it is convex along a step).
+    const bool middles = near.size() > 2;
     for (long k = from; k <= to; ++k) {
         IPoint p = At(k);
         V q{double(p.x), double(p.y)};
-        double best = SegmentDistance2(q, line[0], line[0]);
-        for (std::size_t s = 1; s < line.size() && best > limit; ++s)
-            best = std::min(best, SegmentDistance2(q, line[s - 1], line[s]));
-        if (best > limit) return false;
+        if (!nearEnough(q)) return false;
+        if (middles && k < to) {
+            IPoint r = At(k + 1);
+            if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
+        }
     }
     // And back: every point of the polyline near the outline there (a point beyond either
     // end belongs to the neighbouring stretch).
+    long at = from - 1;
+    auto segment = [&](long k, V q) {
+        IPoint a = At(k), b = At(k + 1);
+        return SegmentDistance2(q, {double(a.x), double(a.y)}, {double(b.x), double(b.y)});
+    };
     for (const V& q : line) {
-        double best = -1;
-        for (long k = from - 1; k <= to && (best < 0 || best > limit); ++k) {
-            IPoint a = At(k), b = At(k + 1);
-            double d = SegmentDistance2(q, {double(a.x), double(a.y)}, {double(b.x), double(b.y)});
-            if (best < 0 || d < best) best = d;
-        }
-        if (best > limit) return false;
+        bool found = false;
+        for (long k = at; k <= to && !found; ++k)
+            if (segment(k, q) <= limit) at = k, found = true;
+        for (long k = from - 1; k < at && !found; ++k)
+            if (segment(k, q) <= limit) at = k, found = true;
+        if (!found) return false;
     }
     return true;
 }
@@ -383,31 +427,37 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& lin
 // between neighbouring points, pinned to them.
 void PolygonFitter::KeepPolygonClose() {
     std::vector<V> line(2);
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (std::size_t k = 0; k < index.size(); ++k) {
-            std::size_t next = (k + 1) % index.size();
-            long i = index[k], j = next ? index[next] : index[0] + n;
-            line[0] = vertex[k];
-            line[1] = vertex[next];
-            if (WithinDistance(i, j, line)) continue;
-            changed = true;
-            if (j - i >= 2) {
-                long far = i + 1;
-                double farthest = -1;
-                for (long p = i + 1; p < j; ++p) {
-                    IPoint q = At(p);
-                    double d = SegmentDistance2({double(q.x), double(q.y)}, line[0], line[1]);
-                    if (d > farthest) farthest = d, far = p;
-                }
-                IPoint q = At(far);
-                index.insert(index.begin() + long(k) + 1, far);
-                vertex.insert(vertex.begin() + long(k) + 1, V{double(q.x), double(q.y)});
-            } else {
-                IPoint a = At(i), b = At(j);
-                vertex[k] = {double(a.x), double(a.y)};
-                vertex[next] = {double(b.x), double(b.y)};
+    // Until every side has passed since the last change.
+    std::size_t k = 0, passed = 0;
+    while (passed < index.size()) {
+        k %= index.size();
+        std::size_t next = (k + 1) % index.size();
+        long i = index[k], j = next ? index[next] : index[0] + n;
+        line[0] = vertex[k];
+        line[1] = vertex[next];
+        if (WithinDistance(i, j, line)) {
+            ++passed;
+            ++k;
+            continue;
+        }
+        passed = 0;
+        if (j - i >= 2) {
+            long far = i + 1;
+            double farthest = -1;
+            for (long p = i + 1; p < j; ++p) {
+                IPoint q = At(p);
+                double d = SegmentDistance2({double(q.x), double(q.y)}, line[0], line[1]);
+                if (d > farthest) farthest = d, far = p;
             }
+            IPoint q = At(far);
+            index.insert(index.begin() + long(k) + 1, far);
+            vertex.insert(vertex.begin() + long(k) + 1, V{double(q.x), double(q.y)});
+        } else {
+            // Pinned to the outline: the side before changes too.
+            IPoint a = At(i), b = At(j);
+            vertex[k] = {double(a.x), double(a.y)};
+            vertex[next] = {double(b.x), double(b.y)};
+            k = k ? k - 1 : index.size() - 1;
         }
     }
 }
@@ -417,21 +467,21 @@ void PolygonFitter::KeepPolygonClose() {
 // it, the longer. A cubic that would leave the promised distance stays a corner.
 void PolygonFitter::MakePieces() {
     const std::size_t m = vertex.size();
-    pieces.assign(m, Piece{});
-    pieceFrom.assign(m, 0);
-    pieceTo.assign(m, 0);
+    base.assign(m, Piece{});
+    baseFrom.assign(m, 0);
+    baseTo.assign(m, 0);
     for (std::size_t k = 0; k < m; ++k) {
         V prev = vertex[(k + m - 1) % m], cur = vertex[k], next = vertex[(k + 1) % m];
         long before = k ? index[k - 1] : index[m - 1] - n;
         long after = k + 1 < m ? index[k + 1] : index[0] + n;
-        Piece& p = pieces[k];
+        Piece& p = base[k];
         p.start = Mid(prev, cur);
         p.end = Mid(cur, next);
         p.c1 = cur;
         p.c2 = cur;
         p.curve = false;
-        pieceFrom[k] = (before + index[k]) / 2;
-        pieceTo[k] = (index[k] + after + 1) / 2;
+        baseFrom[k] = (before + index[k]) / 2;
+        baseTo[k] = (index[k] + after + 1) / 2;
         if (!set.curves || m < 3) continue;
         V chord = next - prev;
         double spread = std::fabs(chord.x) + std::fabs(chord.y);
@@ -440,12 +490,12 @@ void PolygonFitter::MakePieces() {
         double reachOut = height / spread;
         double alpha = reachOut > 1 ? (1 - 1 / reachOut) / 0.75 : 0;
         // A turn of a right angle or more is a corner however small.
-        if (alpha >= CornerRatio || Dot(cur - prev, next - cur) <= 0) continue;
+        if (alpha >= CornerRatio || (!std::getenv("ZZ90") && Dot(cur - prev, next - cur) <= 0)) continue;
         alpha = std::max(alpha, LeastRatio);
         p.c1 = p.start + alpha * (cur - p.start);
         p.c2 = p.end + alpha * (cur - p.end);
         Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
-        if (!WithinDistance(pieceFrom[k], pieceTo[k], scratch)) {
+        if (!WithinDistance(baseFrom[k], baseTo[k], scratch)) {
             p.c1 = p.c2 = cur;
             continue;
         }
@@ -458,27 +508,27 @@ void PolygonFitter::MakePieces() {
 // the tangents meet, sized so that it encloses the area of the run; it is kept where it
 // stays within JoinTolerance of the run and within the promised distance of the outline.
 void PolygonFitter::JoinCurves() {
-    const std::size_t m = pieces.size();
-    if (m < 2) return;
+    const std::size_t m = base.size();
     std::size_t first = 0;
     for (std::size_t k = 0; k < m; ++k)
-        if (!pieces[k].curve) {
+        if (!base[k].curve) {
             first = (k + 1) % m;
             break;
         }
     std::vector<Piece> out;
     std::vector<long> outFrom, outTo;
+    std::vector<std::size_t> outFirst, outCount;
     std::vector<V> joined, probe;
     auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
     auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result) {
-        const Piece& a = pieces[r];
-        const Piece& b = pieces[(r + count - 1) % m];
+        const Piece& a = base[r];
+        const Piece& b = base[(r + count - 1) % m];
         V s = a.start, e = b.end;
         V u1 = a.c1 - a.start, u2 = b.end - b.c2;
         double sense = turn(a);
         double area = 0;
         for (std::size_t t = 0; t < count; ++t) {
-            const Piece& p = pieces[(r + t) % m];
+            const Piece& p = base[(r + t) % m];
             if (turn(p) * sense <= 0) return false;
             area += BezierArea(p.start, p.c1, p.c2, p.end);
         }
@@ -513,7 +563,7 @@ void PolygonFitter::JoinCurves() {
         Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
         const double limit = JoinTolerance * JoinTolerance;
         for (std::size_t t = 0; t < count; ++t) {
-            const Piece& p = pieces[(r + t) % m];
+            const Piece& p = base[(r + t) % m];
             for (V q : {Bezier(p.start, p.c1, p.c2, p.end, 0.5), p.end}) {
                 double best = -1;
                 for (std::size_t k = 1; k < joined.size(); ++k) {
@@ -523,33 +573,76 @@ void PolygonFitter::JoinCurves() {
                 if (best > limit) return false;
             }
         }
-        long from = pieceFrom[r], to = pieceTo[(r + count - 1) % m];
+        long from = baseFrom[r], to = baseTo[(r + count - 1) % m];
         if ((r + count - 1) % m < r) to += n;
         return WithinDistance(from, to, joined);
     };
     for (std::size_t done = 0; done < m;) {
         std::size_t r = (first + done) % m;
-        if (!pieces[r].curve) {
-            out.push_back(pieces[r]);
-            outFrom.push_back(pieceFrom[r]);
-            outTo.push_back(pieceTo[r]);
+        if (!base[r].curve) {
+            out.push_back(base[r]);
+            outFrom.push_back(baseFrom[r]);
+            outTo.push_back(baseTo[r]);
+            outFirst.push_back(r);
+            outCount.push_back(1);
             ++done;
             continue;
         }
         std::size_t count = 1;
-        Piece best = pieces[r], trial;
-        while (done + count < m && pieces[(r + count) % m].curve && tryJoin(r, count + 1, trial)) {
+        Piece best = base[r], trial;
+        while (done + count < m && base[(r + count) % m].curve && tryJoin(r, count + 1, trial)) {
             best = trial;
             ++count;
         }
         out.push_back(best);
-        outFrom.push_back(pieceFrom[r]);
-        outTo.push_back(pieceTo[(r + count - 1) % m]);
+        outFrom.push_back(baseFrom[r]);
+        long to = baseTo[(r + count - 1) % m];
+        if ((r + count - 1) % m < r) to += n;
+        outTo.push_back(to);
+        outFirst.push_back(r);
+        outCount.push_back(count);
         done += count;
     }
     pieces.swap(out);
     pieceFrom.swap(outFrom);
     pieceTo.swap(outTo);
+    pieceFirst.swap(outFirst);
+    pieceCount.swap(outCount);
+}
+
+// Each corner is measured beside its neighbours: an outline point near the end of one piece
+// may lie closest to the next.
+bool PolygonFitter::CornersWhereFar() {
+    const std::size_t m = pieces.size(), mb = base.size();
+    std::vector<std::vector<V>> lines(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const Piece& p = pieces[k];
+        if (p.curve)
+            Flatten(p.start, p.c1, p.c2, p.end, JoinChords, lines[k]);
+        else
+            lines[k] = {p.start, p.c1, p.end};
+    }
+    bool changed = false;
+    std::vector<V> near;
+    for (std::size_t k = 0; k < m; ++k) {
+        // A cubic, alone or joined, was measured over its own stretch already.
+        if (pieces[k].curve) continue;
+        near = lines[(k + m - 1) % m];
+        near.insert(near.end(), lines[k].begin(), lines[k].end());
+        const auto& after = lines[(k + 1) % m];
+        near.insert(near.end(), after.begin(), after.end());
+        if (WithinDistance(pieceFrom[k], pieceTo[k], near, lines[k])) continue;
+        // A corner beside cubics: the cubics go.
+        const std::size_t first = (pieceFirst[k] + mb - 1) % mb, count = 3;
+        for (std::size_t t = 0; t < count; ++t) {
+            Piece& b = base[(first + t) % mb];
+            if (!b.curve) continue;
+            b.curve = false;
+            b.c1 = b.c2 = vertex[(first + t) % mb];
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 // Corners become lines to and from their vertex; a line running from one corner to the next

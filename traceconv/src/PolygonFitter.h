@@ -44,7 +44,10 @@ private:
         bool curve; // else a corner at c1
     };
 
-    IPoint At(long k) const { return pts[std::size_t(((k % n) + n) % n)]; }
+    IPoint At(long k) const {
+        std::size_t j = std::size_t(k + n);
+        return j < ext.size() ? ext[j] : pts[std::size_t(((k % n) + n) % n)];
+    }
     void BuildSums();
     void StraightReach();
     void OptimalPolygon();
@@ -53,21 +56,38 @@ private:
     void KeepPolygonClose();
     void MakePieces();
     void JoinCurves();
+    // Corners for the vertex pieces of every piece the outline leaves the distance at;
+    // false when there were none.
+    bool CornersWhereFar();
     void Emit(Path& path);
 
-    // Squared distance of the outline points [from, to] (unwrapped indices) from the
-    // polyline, and of the polyline from the outline there; the larger.
-    bool WithinDistance(long from, long to, const std::vector<DPoint>& polyline) const;
+    // Whether the outline points [from, to] (unwrapped indices) lie within the distance of
+    // the polyline, and its points within the distance of the outline there.
+    bool WithinDistance(long from, long to, const std::vector<DPoint>& polyline) const {
+        return WithinDistance(from, to, polyline, polyline);
+    }
+    // Outline points against near, line against the outline.
+    bool WithinDistance(long from, long to, const std::vector<DPoint>& near,
+                        const std::vector<DPoint>& line) const;
     double Penalty(long i, long j) const;
 
     Settings set;
     long n = 0;
     std::vector<IPoint> pts;  // pixel units, one unit step apart
-    std::vector<std::int64_t> sx, sy, sxx, sxy, syy; // prefix sums over 2n points
+    std::vector<IPoint> ext;  // the points -n .. 2n, unwrapped
+    struct Sums {
+        std::int64_t x, y, xx, xy, yy;
+    };
+    // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= 2n).
+    Sums Range(long from, long to) const;
+    std::vector<Sums> sums; // prefix sums over one round
     std::vector<long> reach;  // last point of the straight stretch from each point
     std::vector<long> index;  // polygon vertices: outline indices, unwrapped, increasing
     std::vector<DPoint> vertex;
-    std::vector<Piece> pieces;
-    std::vector<long> pieceFrom, pieceTo; // outline range of each piece
+    std::vector<Piece> base; // one per vertex
+    std::vector<long> baseFrom, baseTo; // outline range of each
+    std::vector<Piece> pieces; // after joining
+    std::vector<long> pieceFrom, pieceTo;
+    std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
 };

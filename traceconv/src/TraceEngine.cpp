@@ -55,8 +55,10 @@ void TraceEngine::SetTraceParam(AbortHandler* h, int a, int b, int c, float f) {
     minSize = 2 * c;
     float doubled = 2.0f * f;
     fitTolerance = (std::isfinite(doubled) && f > 0) ? doubled : 0.0f;
-    // Fitting finds the straight stretches of the pixel outline itself.
-    if (fitTolerance != 0) stepLength = 0;
+    // Fitting finds the straight stretches of the pixel outline itself, bumps and steps
+    // included: where they may be simplified it may keep a pixel further from it.
+    simplifySlack = (a || b) ? 1.0f : 0.0f;
+    if (fitTolerance != 0) bumpWidth = stepLength = 0;
 }
 
 void TraceEngine::SetExtTraceParam(int smoothOn, int straightenOn, int cornersOn,
@@ -265,7 +267,7 @@ void TraceEngine::FitRing() {
     if (ring.size() >= 4 && ring[0] == ring[ring.size() - 2] && ring[1] == ring.back())
         ring.resize(ring.size() - 2);
     PolygonFitter::Settings s;
-    s.distance = fitTolerance; // twice the tolerance, in pixels
+    s.distance = fitTolerance + simplifySlack; // twice the tolerance, in pixels, and the slack
     s.curves = smooth != 0;
     s.smoothFlags = connectionTypes != 0;
     s.snapAngle = snapAngle;

@@ -30,6 +30,7 @@ public:
 
     // Read by the tests through the exports' results only; kept public for the fuzz target.
     float fitTolerance = 1.0f;
+    float simplifySlack = 0.0f; // pixels
     int passIndex = 0;
 
 protected:
