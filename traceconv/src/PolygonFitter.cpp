@@ -18,7 +18,7 @@ using V = PolygonFitter::DPoint;
 constexpr double CornerRatio = 1.0;
 // Shorter handles make a cubic too flat to follow its turn.
 constexpr double LeastRatio = 0.55;
-// How far (pixels) a joined cubic may leave the cubics it replaces.
+// How far (pixels) a joined cubic may pass from a side of the polygon it replaces.
 constexpr double JoinTolerance = 0.2;
 // Cubics are measured as polylines of this many chords; joined ones with more.
 constexpr int PieceChords = 8, JoinChords = 16;
@@ -55,6 +55,13 @@ double BezierArea(V p0, V p1, V p2, V p3) {
 void Flatten(V p0, V p1, V p2, V p3, int chords, std::vector<V>& out) {
     out.clear();
     for (int i = 0; i <= chords; ++i) out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
+}
+
+// Two sides along the pixel grid meeting square: the corner of a block or a stem.
+bool RightAngle(V prev, V cur, V next) {
+    const bool inAcross = prev.y == cur.y, inAlong = prev.x == cur.x;
+    const bool outAcross = next.y == cur.y, outAlong = next.x == cur.x;
+    return (inAcross && outAlong) || (inAlong && outAcross);
 }
 
 int Direction(I64 dx, I64 dy) {
@@ -470,6 +477,11 @@ void PolygonFitter::MakePieces() {
     base.assign(m, Piece{});
     baseFrom.assign(m, 0);
     baseTo.assign(m, 0);
+    // An outline of square turns along the grid alone (a block, an L, a stem's end on its
+    // own) keeps every corner, however small.
+    bool rectilinear = true;
+    for (std::size_t k = 0; k < m && rectilinear; ++k)
+        rectilinear = RightAngle(vertex[(k + m - 1) % m], vertex[k], vertex[(k + 1) % m]);
     for (std::size_t k = 0; k < m; ++k) {
         V prev = vertex[(k + m - 1) % m], cur = vertex[k], next = vertex[(k + 1) % m];
         long before = k ? index[k - 1] : index[m - 1] - n;
@@ -489,8 +501,7 @@ void PolygonFitter::MakePieces() {
         if (spread <= 0) continue;
         double reachOut = height / spread;
         double alpha = reachOut > 1 ? (1 - 1 / reachOut) / 0.75 : 0;
-        // A turn of a right angle or more is a corner however small.
-        if (alpha >= CornerRatio || (!std::getenv("ZZ90") && Dot(cur - prev, next - cur) <= 0)) continue;
+        if (alpha >= CornerRatio || rectilinear) continue;
         alpha = std::max(alpha, LeastRatio);
         p.c1 = p.start + alpha * (cur - p.start);
         p.c2 = p.end + alpha * (cur - p.end);
@@ -520,7 +531,7 @@ void PolygonFitter::JoinCurves() {
     std::vector<std::size_t> outFirst, outCount;
     std::vector<V> joined, probe;
     auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
-    auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result) {
+    auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result) -> int {
         const Piece& a = base[r];
         const Piece& b = base[(r + count - 1) % m];
         V s = a.start, e = b.end;
@@ -529,53 +540,67 @@ void PolygonFitter::JoinCurves() {
         double area = 0;
         for (std::size_t t = 0; t < count; ++t) {
             const Piece& p = base[(r + t) % m];
-            if (turn(p) * sense <= 0) return false;
-            area += BezierArea(p.start, p.c1, p.c2, p.end);
+            if (turn(p) * sense <= 0) return 2;
+            area += BezierArea(p.start - s, p.c1 - s, p.c2 - s, p.end - s);
         }
         double det = Cross(u1, u2);
-        if (det * sense <= 0) return false;
+        if (det * sense <= 0) return 2;
         V se = e - s;
         double t1 = Cross(se, u2) / det, t2 = Cross(u1, se) / det;
-        if (t1 <= 0 || t2 <= 0) return false;
+        if (t1 <= 0 || t2 <= 0) return 2;
         V o = s + t1 * u1;
-        // The enclosed area is quadratic in the handle ratio and zero at zero.
+        // Areas are swept from the start, so that the chord adds none: the join's is quadratic
+        // in the handle ratio and zero at zero.
         auto areaAt = [&](double f) {
-            return BezierArea(s, s + f * (o - s), e + f * (o - e), e);
+            return BezierArea({0, 0}, f * (o - s), e - s + f * (o - e), e - s);
         };
         double fHalf = areaAt(0.5), fOne = areaAt(1.0);
         double qa = 2 * fOne - 4 * fHalf, qb = fOne - qa;
         double alpha;
         if (std::fabs(qa) < 1e-12) {
-            if (qb == 0) return false;
+            if (qb == 0) return 1;
             alpha = area / qb;
         } else {
             double disc = qb * qb + 4 * qa * area;
-            if (disc < 0) return false;
+            if (disc < 0) return 1;
             double root = std::sqrt(disc);
             double r1 = (-qb + root) / (2 * qa), r2 = (-qb - root) / (2 * qa);
             alpha = (r1 > 0 && (r1 < r2 || r2 <= 0)) ? r1 : r2;
         }
-        if (!(alpha > 0 && alpha <= 1.2)) return false;
+        if (!(alpha > 0 && alpha <= 1.2)) return 1;
         result = a;
         result.end = e;
         result.c1 = s + alpha * (o - s);
         result.c2 = e + alpha * (o - e);
         Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
-        const double limit = JoinTolerance * JoinTolerance;
-        for (std::size_t t = 0; t < count; ++t) {
-            const Piece& p = base[(r + t) % m];
-            for (V q : {Bezier(p.start, p.c1, p.c2, p.end, 0.5), p.end}) {
-                double best = -1;
-                for (std::size_t k = 1; k < joined.size(); ++k) {
-                    double d = SegmentDistance2(q, joined[k - 1], joined[k]);
-                    if (best < 0 || d < best) best = d;
-                }
-                if (best > limit) return false;
+        // The join touches every side of the polygon inside the run: where its direction is
+        // the side's, it lies within JoinTolerance of the side's line.
+        const V d1 = result.c1 - result.start, d2 = result.c2 - result.c1,
+                d3 = result.end - result.c2;
+        const V ta = d1 - 2.0 * d2 + d3, tb = 2.0 * (d2 - d1), tc = d1;
+        for (std::size_t t = 0; t + 1 < count; ++t) {
+            const V from = vertex[(r + t) % m], side = vertex[(r + t + 1) % m] - from;
+            const double len2 = Dot(side, side);
+            if (len2 <= 0) return 1;
+            const double A = Cross(ta, side), B = Cross(tb, side), C = Cross(tc, side);
+            double at = -1;
+            if (std::fabs(A) < 1e-12) {
+                if (B != 0) at = -C / B;
+            } else {
+                const double disc = B * B - 4 * A * C;
+                if (disc < 0) return 1;
+                const double root = std::sqrt(disc);
+                for (double u : {(-B - root) / (2 * A), (-B + root) / (2 * A)})
+                    if (u >= 0 && u <= 1 && (at < 0 || u < at)) at = u;
             }
+            if (at < 0 || at > 1) return 1;
+            const V touch = Bezier(result.start, result.c1, result.c2, result.end, at);
+            const double off = Cross(side, touch - from);
+            if (off * off > JoinTolerance * JoinTolerance * len2) return 1;
         }
         long from = baseFrom[r], to = baseTo[(r + count - 1) % m];
         if ((r + count - 1) % m < r) to += n;
-        return WithinDistance(from, to, joined);
+        return WithinDistance(from, to, joined) ? 0 : 1;
     };
     for (std::size_t done = 0; done < m;) {
         std::size_t r = (first + done) % m;
@@ -588,20 +613,40 @@ void PolygonFitter::JoinCurves() {
             ++done;
             continue;
         }
-        std::size_t count = 1;
-        Piece best = base[r], trial;
-        while (done + count < m && base[(r + count) % m].curve && tryJoin(r, count + 1, trial)) {
-            best = trial;
-            ++count;
+        // The fewest joins over the run of cubics from r: best[j] covers its first j.
+        std::size_t length = 1;
+        while (done + length < m && base[(r + length) % m].curve) ++length;
+        std::vector<std::size_t> best(length + 1, 0), from(length + 1, 0);
+        std::vector<Piece> made(length + 1);
+        Piece trial;
+        for (std::size_t j = 1; j <= length; ++j) {
+            best[j] = best[j - 1] + 1;
+            from[j] = j - 1;
+            made[j] = base[(r + j - 1) % m];
+            for (std::size_t i = j - 1; i-- > 0;) {
+                int result = tryJoin((r + i) % m, j - i, trial);
+                if (result == 2) break; // turning too far: starting earlier turns further
+                if (result == 0 && best[i] + 1 < best[j]) {
+                    best[j] = best[i] + 1;
+                    from[j] = i;
+                    made[j] = trial;
+                }
+            }
         }
-        out.push_back(best);
-        outFrom.push_back(baseFrom[r]);
-        long to = baseTo[(r + count - 1) % m];
-        if ((r + count - 1) % m < r) to += n;
-        outTo.push_back(to);
-        outFirst.push_back(r);
-        outCount.push_back(count);
-        done += count;
+        std::vector<std::size_t> ends;
+        for (std::size_t j = length; j > 0; j = from[j]) ends.push_back(j);
+        for (std::size_t e = ends.size(); e-- > 0;) {
+            std::size_t j = ends[e], i = from[j];
+            std::size_t s0 = (r + i) % m, s1 = (r + j - 1) % m;
+            out.push_back(made[j]);
+            outFrom.push_back(baseFrom[s0]);
+            long to = baseTo[s1];
+            if (s1 < s0) to += n;
+            outTo.push_back(to);
+            outFirst.push_back(s0);
+            outCount.push_back(j - i);
+        }
+        done += length;
     }
     pieces.swap(out);
     pieceFrom.swap(outFrom);

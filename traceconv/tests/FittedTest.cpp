@@ -25,13 +25,13 @@ Path TracePreset(const Pixels& p, bool snap = true) {
 }
 
 // XOR pixels of the default preset's output, measured on this tracer and rounded up by a
-// tenth. The preset removes bumps up to 10 pixels wide, smooths steps up to 3 pixels long
-// and drops outlines of 3 pixels or less: small glyphs lose most of their detail.
+// tenth. With its bump width and step length the fit may keep a pixel further from the
+// pixels, and it drops outlines of 3 pixels or less: small glyphs lose most of their detail.
 const std::map<std::string, long> PresetXorBound{
-    {"sans8", 160},   {"sans12", 285},   {"sans24", 828},       {"sans72", 594},
-    {"serif8", 205},  {"serif12", 324},  {"serif24", 878},      {"serif72", 583},
-    {"liberation8", 193}, {"liberation12", 295}, {"liberation24", 624}, {"liberation72", 556},
-    {"logo", 893},    {"lines", 172},    {"holes", 50},         {"checkerboard", 126},
+    {"sans8", 135},   {"sans12", 272},   {"sans24", 307},       {"sans72", 282},
+    {"serif8", 152},  {"serif12", 297},  {"serif24", 425},      {"serif72", 293},
+    {"liberation8", 185}, {"liberation12", 299}, {"liberation24", 437}, {"liberation72", 257},
+    {"logo", 598},    {"lines", 98},     {"holes", 17},         {"checkerboard", 139},
 };
 
 TEST(FittedTest, DefaultPresetStaysWithinTheMeasuredXorAndNearTheEdges) {
