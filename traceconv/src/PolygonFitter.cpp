@@ -531,7 +531,9 @@ void PolygonFitter::JoinCurves() {
     std::vector<std::size_t> outFirst, outCount;
     std::vector<V> joined, probe;
     auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
-    auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result) -> int {
+    // 2: the run turns too far or both ways; 1: no join within the tolerances; 0: joined.
+    // With shapeOnly, 0 once the turn allows a join.
+    auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result, bool shapeOnly) -> int {
         const Piece& a = base[r];
         const Piece& b = base[(r + count - 1) % m];
         V s = a.start, e = b.end;
@@ -548,6 +550,7 @@ void PolygonFitter::JoinCurves() {
         V se = e - s;
         double t1 = Cross(se, u2) / det, t2 = Cross(u1, se) / det;
         if (t1 <= 0 || t2 <= 0) return 2;
+        if (shapeOnly) return 0;
         V o = s + t1 * u1;
         // Areas are swept from the start, so that the chord adds none: the join's is quadratic
         // in the handle ratio and zero at zero.
@@ -624,9 +627,11 @@ void PolygonFitter::JoinCurves() {
             from[j] = j - 1;
             made[j] = base[(r + j - 1) % m];
             for (std::size_t i = j - 1; i-- > 0;) {
-                int result = tryJoin((r + i) % m, j - i, trial);
+                // Only a join that saves a piece is worth its measuring.
+                const bool saves = best[i] + 1 < best[j];
+                int result = tryJoin((r + i) % m, j - i, trial, !saves);
                 if (result == 2) break; // turning too far: starting earlier turns further
-                if (result == 0 && best[i] + 1 < best[j]) {
+                if (result == 0 && saves) {
                     best[j] = best[i] + 1;
                     from[j] = i;
                     made[j] = trial;
