@@ -151,9 +151,10 @@ PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
 // of every point on it. The directions open to that line form a cone, narrowed by each
 // point; along a side of the outline only its end points narrow it.
 void PolygonFitter::StraightReach() {
+    const IPoint* const at = ext.data() + n; // points 0 .. 2n
     std::vector<int> dir(std::size_t(2 * n));
     for (long k = 0; k < 2 * n; ++k) {
-        IPoint a = At(k), b = At(k + 1);
+        IPoint a = at[k], b = at[k + 1];
         dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
     }
     std::vector<long> runEnd(std::size_t(2 * n));
@@ -197,14 +198,14 @@ void PolygonFitter::StraightReach() {
             if ((seen | (1 << d)) == 15) break;
             seen |= 1 << d;
             long e = std::min(runEnd[std::size_t(k)], last);
-            IPoint pe = At(e);
+            IPoint pe = at[e];
             if (inside(pe.x - o.x, pe.y - o.y)) {
                 narrow(pe.x - o.x, pe.y - o.y);
                 k = e;
             } else {
                 long m = k + 1;
                 for (; m <= e; ++m) {
-                    IPoint pm = At(m);
+                    IPoint pm = at[m];
                     if (!inside(pm.x - o.x, pm.y - o.y)) break;
                     narrow(pm.x - o.x, pm.y - o.y);
                 }
@@ -385,16 +386,31 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     const double limit = 0.96 * set.distance * set.distance;
     // Both walks go the same way along the outline: the segment that was near last time is
     // tried first.
-    std::size_t hint = 1;
+    // Each segment of near once: start, direction and the inverse of its squared length (a
+    // single point is a segment of none).
+    std::vector<Segment>& segs = segments;
+    segs.clear();
+    if (near.size() == 1) segs.push_back({near[0], {0, 0}, 0});
+    for (std::size_t s = 1; s < near.size(); ++s) {
+        const V d = near[s] - near[s - 1];
+        const double l2 = Dot(d, d);
+        segs.push_back({near[s - 1], d, l2 > 0 ? 1 / l2 : 0});
+    }
+    auto close = [limit](const Segment& g, V q) {
+        const V w = q - g.a;
+        const double t = std::clamp(Dot(w, g.d) * g.inverse, 0.0, 1.0);
+        const V r = w - t * g.d;
+        return Dot(r, r) <= limit;
+    };
+    std::size_t hint = 0;
     auto nearEnough = [&](V q) {
-        if (near.size() < 2) return SegmentDistance2(q, near[0], near[0]) <= limit;
-        for (std::size_t s = hint; s < near.size(); ++s)
-            if (SegmentDistance2(q, near[s - 1], near[s]) <= limit) {
+        for (std::size_t s = hint; s < segs.size(); ++s)
+            if (close(segs[s], q)) {
                 hint = s;
                 return true;
             }
-        for (std::size_t s = 1; s < hint; ++s)
-            if (SegmentDistance2(q, near[s - 1], near[s]) <= limit) {
+        for (std::size_t s = 0; s < hint; ++s)
+            if (close(segs[s], q)) {
                 hint = s;
                 return true;
             }

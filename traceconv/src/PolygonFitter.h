@@ -90,4 +90,9 @@ private:
     std::vector<long> pieceFrom, pieceTo;
     std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
+    struct Segment {
+        DPoint a, d;
+        double inverse;
+    };
+    mutable std::vector<Segment> segments; // WithinDistance's
 };
