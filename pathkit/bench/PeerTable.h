@@ -23,6 +23,22 @@ inline double LeastOf(const std::function<void()>& run, int runs = 5) {
     return best;
 }
 
+// Seconds of warm calls: one untimed call first, then `runs` timed ones.
+struct Timing {
+    double least = 0, median = 0;
+};
+inline Timing WarmTiming(const std::function<void()>& run, int runs = 7) {
+    run();
+    std::vector<double> s;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        run();
+        s.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(s.begin(), s.end());
+    return {s.front(), s[s.size() / 2]};
+}
+
 struct Row {
     std::string work;
     double ours = 0, peer = 0; // seconds

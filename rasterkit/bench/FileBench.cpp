@@ -66,21 +66,26 @@ double Mse(const Image& a, const Image& b) {
     return sum / double(a.rgb.size());
 }
 
-// The least of `runs` timed calls.
-double Seconds(const std::function<void()>& fn, int runs = 1) {
-    double best = 0;
+struct Timing {
+    double least = 0, median = 0;
+};
+
+// `runs` timed calls; with more than one, an untimed call first, so that every timed one
+// finds the files and the program warm.
+Timing Seconds(const std::function<void()>& fn, int runs = 1) {
+    if (runs > 1) fn();
+    std::vector<double> s;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        best = i == 0 ? s : std::min(best, s);
+        s.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    return best;
+    std::sort(s.begin(), s.end());
+    return {s.front(), s[s.size() / 2]};
 }
 
-void Row(const char* tool, const char* what, double seconds, double mse) {
-    std::printf("| %s | %s | %.3f s | %.2f |\n", tool, what, seconds, mse);
+void Row(const char* tool, const char* what, Timing t, double mse) {
+    std::printf("| %s | %s | %.3f s | %.3f s | %.2f |\n", tool, what, t.least, t.median, mse);
 }
 
 } // namespace
@@ -111,12 +116,12 @@ int main(int argc, char** argv) {
         m.write(reinterpret_cast<const char*>(map.rgb.data()), std::streamsize(map.rgb.size()));
     }
 
-    std::printf("| tool | operation | file to file | MSE |\n|---|---|---|---|\n");
+    std::printf("| tool | operation | file to file, least | median | MSE |\n|---|---|---|---|---|\n");
     using Op = std::function<void(CDib&, CDib&)>;
-    // The grey conversion, where the two are close, is timed least of five.
+    // The grey conversion, where the two are close, is timed warm, seven times.
     auto ours = [&](const char* what, const Op& op, int runs = 1) {
         CDib result;
-        const double t = Seconds(
+        const Timing t = Seconds(
             [&] {
                 CFile in((dir / "src.bmp").c_str(), CFile::modeRead);
                 CDib pic;
@@ -144,13 +149,13 @@ int main(int argc, char** argv) {
             pic.GrayScale();
             out = std::move(pic);
         },
-        5);
+        7);
 
     auto tool = [&](const char* name, const char* what, const std::string& command,
                     const char* output, int runs = 1) {
         const std::string cmd = "cd '" + dir.string() + "' && " + command + " 2>/dev/null";
         int rc = 0;
-        const double t = Seconds([&] { rc = std::system(cmd.c_str()); }, runs);
+        const Timing t = Seconds([&] { rc = std::system(cmd.c_str()); }, runs);
         Row(name, what, t, rc == 0 ? Mse(src, ReadPnm(dir / output)) : -1);
     };
     if (!greyOnly) {
@@ -158,7 +163,7 @@ int main(int argc, char** argv) {
              "o.ppm");
         tool("netpbm", "Floyd-Steinberg", "pnmremap -fs -mapfile=map.ppm src.ppm > o.ppm", "o.ppm");
     }
-    tool("netpbm", "grey", "ppmtopgm src.ppm > o.pgm", "o.pgm", 5);
+    tool("netpbm", "grey", "ppmtopgm src.ppm > o.pgm", "o.pgm", 7);
     if (!greyOnly) {
         tool("ImageMagick", "ordered dither", "convert src.ppm -ordered-dither o4x4,6 o.ppm",
              "o.ppm");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <guardalloc/Guardalloc.h>
 #include <mfc/CException.h>
@@ -208,8 +209,59 @@ void CDib::CopyPaletteFrom(CDib& other) {
     std::memcpy(GetColorTab(), other.GetColorTab(), std::size_t(n) * 4);
 }
 
+// A 24-bit picture turns grey within its own block: each grey row is a third as long as the
+// colour row it comes from, so written in storage order it lands where colour bytes were
+// already read, once the 1,024-byte table that now precedes the rows has been made up for;
+// the rows before that wait in a buffer. The block then shrinks where it lies. Nothing is
+// filled that is written afterwards.
+bool CDib::GrayScaleInPlace() {
+    const std::size_t w = std::size_t(m_width), h = std::size_t(m_height);
+    const std::size_t from = std::size_t(m_bytesPerRow), to = (w + 3) & ~std::size_t(3);
+    const std::size_t table = 256 * 4;
+    if (from <= to) return false;
+    const std::size_t waiting = (table + from - to - 1) / (from - to);
+    if (waiting >= h || waiting * to > (std::size_t(1) << 20)) return false;
+    BYTE* packed = static_cast<BYTE*>(m_pPacked);
+    BYTE* const in = m_pBits;       // storage order: the bottom row first
+    BYTE* const out = packed + 40 + table;
+    std::uint16_t weighted[3][256];
+    for (unsigned i = 0; i < 256; ++i) {
+        weighted[0][i] = std::uint16_t(11 * i);
+        weighted[1][i] = std::uint16_t(59 * i);
+        weighted[2][i] = std::uint16_t(30 * i);
+    }
+    // Each channel's weighted share from a table; the sum stays below 25,600, where
+    // (v * 5243) >> 19 is v / 100.
+    auto convert = [&](const BYTE* src, BYTE* dst) {
+        for (std::size_t x = 0; x < w; ++x, src += 3) {
+            const std::uint32_t v =
+                std::uint32_t(weighted[0][src[0]]) + weighted[1][src[1]] + weighted[2][src[2]];
+            dst[x] = BYTE((v * 5243u) >> 19);
+        }
+        std::memset(dst + w, 0xFF, to - w); // as a new picture's rows are padded
+    };
+    std::vector<BYTE> first(waiting * to);
+    for (std::size_t i = 0; i < waiting; ++i) convert(in + i * from, first.data() + i * to);
+    for (std::size_t i = waiting; i < h; ++i) convert(in + i * from, out + i * to);
+    std::memcpy(out, first.data(), first.size());
+    RGBQUAD* colors = reinterpret_cast<RGBQUAD*>(packed + 40);
+    for (int i = 0; i < 256; ++i)
+        colors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    BITMAPINFOHEADER& info = reinterpret_cast<BITMAPINFO*>(packed)->bmiHeader;
+    info.biBitCount = 8;
+    info.biSizeImage = 0;
+    info.biClrUsed = 0;
+    info.biClrImportant = 0;
+    HGLOBAL block = static_cast<HGLOBAL>(ChangeToDIB());
+    HGLOBAL smaller = GlobalReAlloc(block, 40 + table + to * h, GMEM_MOVEABLE);
+    Attach(smaller ? smaller : block);
+    m_bGray = true;
+    return true;
+}
+
 void CDib::GrayScale() {
     if (m_bGray || IsEmpty() || !m_pixel) return;
+    if (GetBitsPerPixel() == 24 && GrayScaleInPlace()) return;
     CDib grey;
     if (!grey.Create(m_width, m_height, 8)) return;
     RGBQUAD* table = grey.GetColorTab();

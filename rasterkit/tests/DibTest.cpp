@@ -391,6 +391,47 @@ TEST_F(DibTest, ClipboardCopyAndPasteKeepsThePictureUpright) {
     EXPECT_FALSE(pasted.IsEmpty()); // nothing there: the picture stays
 }
 
+TEST_F(DibTest, ColourTurnsGreyInItsOwnBlockOfEveryShape) {
+    // Wide rows turn grey where they lie after a row or two; narrow ones after many, or never
+    // (one pixel wide: the grey row is as long as the colour row).
+    std::uint32_t state = 5;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    struct Shape {
+        int w, h;
+    };
+    for (Shape s : {Shape{600, 3}, Shape{37, 40}, Shape{5, 300}, Shape{1, 50}, Shape{37, 5}}) {
+        CDib dib(s.w, s.h, 24);
+        std::vector<int> expected;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                unsigned v = next() & 0xFFFFFF;
+                dib.SetPixel(x, y, v);
+                int rgb[3];
+                dib.GetPixel(x, y, rgb);
+                expected.push_back((30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100);
+            }
+        dib.GrayScale();
+        ASSERT_EQ(dib.GetBitsPerPixel(), 8) << s.w << "x" << s.h;
+        std::vector<unsigned> grey = AllPixels(dib);
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            ASSERT_EQ(int(grey[i]), expected[i]) << s.w << "x" << s.h << " pixel " << i;
+        const RGBQUAD* table = dib.GetColorTab();
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(table[i].rgbRed + table[i].rgbGreen + table[i].rgbBlue, 3 * i);
+        // The block is exactly a new grey picture's, its row padding too.
+        const int stride = (s.w + 3) & ~3;
+        CDib fresh(s.w, s.h, 8);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = s.w; x < stride; ++x)
+                ASSERT_EQ(dib.GetBits()[y * stride + x], fresh.GetBits()[y * stride + x]);
+        HGLOBAL block = static_cast<HGLOBAL>(dib.ChangeToDIB());
+        EXPECT_EQ(GlobalSize(block), SIZE_T(40 + 1024 + stride * s.h)) << s.w << "x" << s.h;
+        GlobalFree(block);
+    }
+}
+
 TEST_F(DibTest, GreyOfEveryDepthWeighsEachPixelsColour) {
     // Odd widths end rows inside a byte and inside the row padding.
     std::uint32_t state = 77;

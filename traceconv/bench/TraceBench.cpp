@@ -1,5 +1,5 @@
-// Tracing benchmark: our tracer beside potrace on the same bitmaps. Per input: time (least of
-// five), node count (on-curve points; a potrace corner counts two) and XOR pixels against the
+// Tracing benchmark: our tracer beside potrace on the same bitmaps. Per input: time (warm,
+// least and median of seven), node count (on-curve points; a potrace corner counts two) and XOR pixels against the
 // source, every output re-rasterised by the one rasteriser of the tests, and the largest
 // distance of our fitted outlines from the exact pixel outlines beside the distance the
 // preset promises.
@@ -262,14 +262,15 @@ double PromisedDistance(const Setting& s) {
 
 struct Side {
     Result r;
-    double seconds = 0;
+    double seconds = 0, median = 0;
 };
 
 void Row(const std::string& input, const Side& potrace, const Side& ours, double distance,
          double promise) {
-    std::printf("| %s | %ld | %ld | %.2f ms | %ld | %ld | %.2f ms | %.2fx | %.2fx | %.2fx | %.2f / %.2f px |\n",
+    std::printf("| %s | %ld | %ld | %.2f / %.2f ms | %ld | %ld | %.2f / %.2f ms | %.2fx | %.2fx | %.2fx | %.2f / %.2f px |\n",
                 input.c_str(), potrace.r.xorPixels, potrace.r.nodes, potrace.seconds * 1e3,
-                ours.r.xorPixels, ours.r.nodes, ours.seconds * 1e3,
+                potrace.median * 1e3, ours.r.xorPixels, ours.r.nodes, ours.seconds * 1e3,
+                ours.median * 1e3,
                 potrace.r.xorPixels ? double(ours.r.xorPixels) / potrace.r.xorPixels : 0.0,
                 potrace.r.nodes ? double(ours.r.nodes) / potrace.r.nodes : 0.0,
                 potrace.seconds > 0 ? ours.seconds / potrace.seconds : 0.0, distance, promise);
@@ -283,7 +284,7 @@ int main(int argc, char** argv) {
         noise |= std::strcmp(argv[i], "--noise") == 0;
     }
     if (noise) LargestNoiseSquare();
-    std::printf("\ntraceconv_bench: potrace's defaults beside our default preset %s (time least of five)\n"
+    std::printf("\ntraceconv_bench: potrace's defaults beside our default preset %s (time warm, least / median of seven; the ratio of the least)\n"
                 "| input | potrace xor | nodes | time | ours xor | nodes | time | xor ratio | node ratio | "
                 "time ratio | distance / promised |\n|---|---|---|---|---|---|---|---|---|---|---|\n",
                 Preset.Name().c_str());
@@ -300,16 +301,20 @@ int main(int argc, char** argv) {
             potrace.r = Measure(p, in.pixels);
             potrace.r.nodes = nodes;
             potrace_state_free(st);
-            potrace.seconds = peertable::LeastOf([&] {
+            peertable::Timing t = peertable::WarmTiming([&] {
                 potrace_state_t* s = potrace_trace(param, &pb.bm);
                 potrace_state_free(s);
             });
+            potrace.seconds = t.least;
+            potrace.median = t.median;
             potrace_param_free(param);
         }
 #endif
         Path fitted = TraceOurs(dib, Preset);
         ours.r = Measure(fitted, in.pixels);
-        ours.seconds = peertable::LeastOf([&] { Path p = TraceOurs(dib, Preset); });
+        peertable::Timing t = peertable::WarmTiming([&] { Path p = TraceOurs(dib, Preset); });
+        ours.seconds = t.least;
+        ours.median = t.median;
         Path exact = TraceOurs(dib, Setting{0, 0, Preset.c, 0, 0, 0, 0, 0, 0});
         double distance = MeasureOutlineDistance(fitted, exact).Max();
         Row(in.name, potrace, ours, distance, PromisedDistance(Preset));

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include <pathkit/AbortHandler.h>
-#include <pathkit/NodeCleanup.h>
-#include <pathkit/NodeEdit.h>
 #include <pathkit/PathMember.h>
 #include <pathkit/SubPath.h>
 
@@ -15,8 +13,6 @@ namespace {
 constexpr double DegreesToRadians = 0.017453292519943295;
 // Parameters beyond this (pixels) act like it: no outline is that large.
 constexpr int ParamLimit = 1 << 20;
-// A point farther than this many tolerances from the last one is joined by a straight line.
-constexpr float StraightReach = 50.0f;
 
 // The caller's block in a temporary DIB for one call: locked while the call runs, then
 // unlocked and forgotten on every path, so it is never freed here.
@@ -45,21 +41,9 @@ bool IsTraceDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8;
 }
 
-float Length(const PathMember& m) {
-    return std::hypot(m.end.x - m.start.x, m.end.y - m.start.y);
-}
-
-// The point at distance d from `from` towards `to`.
-floatPoint Along(const floatPoint& from, const floatPoint& to, float d, float length) {
-    float f = d / length;
-    return floatPoint(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
-}
-
 } // namespace
 
-TraceEngine::TraceEngine() : fitter(path, 0, 0) {
-    fitter.tolerance = 0;
-}
+TraceEngine::TraceEngine() = default;
 
 void TraceEngine::SetTraceParam(AbortHandler* h, int a, int b, int c, float f) {
     handler = h;
@@ -71,7 +55,10 @@ void TraceEngine::SetTraceParam(AbortHandler* h, int a, int b, int c, float f) {
     minSize = 2 * c;
     float doubled = 2.0f * f;
     fitTolerance = (std::isfinite(doubled) && f > 0) ? doubled : 0.0f;
-    fitter.SetAccuracy(c != 0 ? doubled : f);
+    // Fitting finds the straight stretches of the pixel outline itself, bumps and steps
+    // included: where they may be simplified it may keep a pixel further from it.
+    simplifySlack = (a || b) ? 1.0f : 0.0f;
+    if (fitTolerance != 0) bumpWidth = stepLength = 0;
 }
 
 void TraceEngine::SetExtTraceParam(int smoothOn, int straightenOn, int cornersOn,
@@ -245,37 +232,28 @@ void TraceEngine::Output(int kind, float x, float y) {
     case KindStart:
         subPathsBefore = path.subPaths.Filled();
         if (fitTolerance != 0) {
-            lastX = x;
-            lastY = y;
-            fitter.AddPoint(PC_MOVETO, x, y);
+            ring.clear();
+            ring.push_back(int(x));
+            ring.push_back(int(y));
         } else {
             path.Append(PC_MOVETO, x, y, nullptr);
         }
         break;
     case KindLine:
         if (fitTolerance != 0) {
-            if (std::hypot(x - lastX, y - lastY) <= StraightReach * fitTolerance) {
-                lastX = x;
-                lastY = y;
-                fitter.AddPoint(PC_LINETO, x, y);
-            } else {
-                fitter.AddPoint(Bez3FitBase::EndRun, 0, 0);
-                lastX = x;
-                lastY = y;
-                path.Append(PC_LINETO, x, y, nullptr);
-            }
+            ring.push_back(int(x));
+            ring.push_back(int(y));
         } else {
             path.Append(PC_LINETO, x, y, nullptr);
         }
         break;
     case KindEnd: {
-        if (fitTolerance != 0) fitter.AddPoint(Bez3FitBase::EndRun, 0, 0);
+        if (fitTolerance != 0) FitRing();
         path.ClosePath();
         // Only a sub-path this outline made: one that came to nothing leaves the previous
         // outline's sub-path alone.
         if (path.subPaths.Filled() > subPathsBefore) {
             SubPath& sp = *path.subPaths.last();
-            if (fitTolerance != 0) PostProcess(sp, fitTolerance);
             sp.state = std::uint16_t((sp.state & 0xFF00) | passIndex | 0x0700);
         }
         break;
@@ -284,68 +262,23 @@ void TraceEngine::Output(int kind, float x, float y) {
     }
 }
 
-void TraceEngine::PostProcess(SubPath& sp, float t) {
-    if (smooth) {
-        JoinStraightLinesIn(sp, t);
-        const float reach = 10 * t;
-        PathMemberEDynArr& members = sp.members;
-        for (PathMember& m : members)
-            if (!m.IsCurve() && Length(m) <= reach) m.flags |= PM_SELECTED;
-        sp.SelectPM(PM_CURVE, PM_CURVE);
-        // Lines beside a selected stretch give it their last (first) piece of the reach,
-        // so that the refit runs into the straight line.
-        for (unsigned i = 0; i < members.Filled(); ++i) {
-            PathMember& m = members[std::uint16_t(i)];
-            const PathMember& next = members[members.Next(int(i))];
-            if (m.IsPMSelected() || !next.IsPMSelected()) continue;
-            float length = Length(m);
-            if (length > reach) {
-                PathMember piece = m;
-                piece.start = Along(m.end, m.start, reach, length);
-                piece.flags |= PM_SELECTED;
-                m.end = piece.start;
-                members.InsertAt(std::uint16_t(i + 1), &piece, 1);
-                ++i;
-            } else {
-                m.flags |= PM_SELECTED;
-            }
-        }
-        for (unsigned i = 0; i < members.Filled(); ++i) {
-            PathMember& m = members[std::uint16_t(i)];
-            const PathMember& prev = members[members.Prev(int(i))];
-            if (m.IsPMSelected() || !prev.IsPMSelected()) continue;
-            float length = Length(m);
-            if (length > reach) {
-                PathMember piece = m;
-                piece.end = Along(m.start, m.end, reach, length);
-                piece.flags |= PM_SELECTED;
-                m.start = piece.end;
-                members.InsertAt(std::uint16_t(i), &piece, 1);
-                ++i;
-            } else {
-                m.flags |= PM_SELECTED;
-            }
-        }
-        sp.Invalidate(SP_ALL_INVALID);
-        LocalSmooth(sp, t, 0);
-    }
-    if (straighten) {
-        FindStraightLinesIn(sp, 2 * t, 1.0f);
-        JoinStraightLinesIn(sp, 2 * t);
-    }
-    if (corners) {
-        MakeCornersIn(sp, 0);
-        JoinStraightLinesIn(sp, 2 * t);
-    }
-    if (snapHorizontal && snapAngle != 0) SnapLinesIn(sp, 0.0f, snapAngle, 0);
-    if (snapVertical && snapAngle != 0) SnapLinesIn(sp, 1.5707964f, snapAngle, 0);
-    if (snapHorizontal || snapVertical) RecoverConnectionsIn(sp);
-    if (connectionTypes) {
-        // Whole radians only: the usual few degrees give 0 and leave the angle test off.
-        int on = int(std::clamp(connectionAngle, -1000.0f, 1000.0f));
-        DetectConnectionTypesIn(sp, on, 0.17453292f, 1, 0.1f, 1);
-        UpdateConnectionsIn(sp);
-    }
+// The outline arrives as its corner points with the first repeated at the end.
+void TraceEngine::FitRing() {
+    if (ring.size() >= 4 && ring[0] == ring[ring.size() - 2] && ring[1] == ring.back())
+        ring.resize(ring.size() - 2);
+    PolygonFitter::Settings s;
+    s.distance = fitTolerance + simplifySlack; // twice the tolerance, in pixels, and the slack
+    s.curves = smooth != 0;
+    s.smoothFlags = connectionTypes != 0;
+    s.snapAngle = snapAngle;
+    s.snapHorizontal = snapHorizontal != 0;
+    s.snapVertical = snapVertical != 0;
+    if (fitter.Fit(ring, s, path)) return;
+    // Not a pixel outline: kept as it is.
+    path.Append(PC_MOVETO, float(ring[0]), float(ring[1]), nullptr);
+    for (std::size_t i = 2; i + 1 < ring.size(); i += 2)
+        path.Append(PC_LINETO, float(ring[i]), float(ring[i + 1]), nullptr);
+    path.Append(PC_LINETO, float(ring[0]), float(ring[1]), nullptr);
 }
 
 void TraceEngine::HandOver(Path& out) {
@@ -358,8 +291,7 @@ void TraceEngine::HandOver(Path& out) {
 
 void TraceEngine::Abandon() {
     Reset();
-    fitter.points.Reset();
-    fitter.haveFirstCmd = false;
+    ring.clear();
     Path fresh(path.accuracy);
     path = fresh;
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include <pathkit/Path.h>
-#include <pathkit/PathFitter.h>
 #include <win32/base.h>
 
 #include "OutlineTracer.h"
+#include "PolygonFitter.h"
 #include "traceconv/DIB.h"
 
 class AbortHandler;
@@ -30,6 +30,7 @@ public:
 
     // Read by the tests through the exports' results only; kept public for the fuzz target.
     float fitTolerance = 1.0f;
+    float simplifySlack = 0.0f; // pixels
     int passIndex = 0;
 
 protected:
@@ -41,16 +42,16 @@ private:
     void ClassifyPassRow(const DIB& dib, int y);
     void ClassifySelectionRow(const DIB& dib, int y);
     void RowStep(int y);
-    void PostProcess(SubPath& sp, float t);
+    void FitRing();
     void HandOver(Path& out);
     // After an exception: no outline, no fitter run and no sub-path is left behind.
     void Abandon();
 
     Path path;
-    PathFitter fitter;
+    PolygonFitter fitter;
+    std::vector<int> ring; // the outline being fitted, half-pixel units
     AbortHandler* handler = nullptr;
     int rowCounter = 0;
-    float lastX = 0, lastY = 0;
     std::vector<char> rowText;
     int selection[256] = {};
     COLORREF colorTable[256] = {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -24,13 +25,13 @@ Path TracePreset(const Pixels& p, bool snap = true) {
 }
 
 // XOR pixels of the default preset's output, measured on this tracer and rounded up by a
-// tenth. The preset removes bumps up to 10 pixels wide, smooths steps up to 3 pixels long
-// and drops outlines of 3 pixels or less: small glyphs lose most of their detail.
+// tenth. With its bump width and step length the fit may keep a pixel further from the
+// pixels, and it drops outlines of 3 pixels or less: small glyphs lose most of their detail.
 const std::map<std::string, long> PresetXorBound{
-    {"sans8", 160},   {"sans12", 285},   {"sans24", 828},       {"sans72", 594},
-    {"serif8", 205},  {"serif12", 324},  {"serif24", 878},      {"serif72", 583},
-    {"liberation8", 193}, {"liberation12", 295}, {"liberation24", 624}, {"liberation72", 556},
-    {"logo", 893},    {"lines", 172},    {"holes", 50},         {"checkerboard", 126},
+    {"sans8", 135},   {"sans12", 272},   {"sans24", 307},       {"sans72", 282},
+    {"serif8", 152},  {"serif12", 297},  {"serif24", 425},      {"serif72", 293},
+    {"liberation8", 185}, {"liberation12", 299}, {"liberation24", 437}, {"liberation72", 257},
+    {"logo", 598},    {"lines", 98},     {"holes", 17},         {"checkerboard", 139},
 };
 
 TEST(FittedTest, DefaultPresetStaysWithinTheMeasuredXorAndNearTheEdges) {
@@ -164,6 +165,92 @@ TEST(FittedTest, SmallShapesStayWithinThePromisedDistance) {
             EXPECT_LE(d.outward, promise) << what << " at " << d.outwardAt[0] << "," << d.outwardAt[1];
             EXPECT_LE(d.inward, promise) << what << " at " << d.inwardAt[0] << "," << d.inwardAt[1];
             EXPECT_LE(std::fabs(NetArea(fitted) - NetArea(exact)), promise * Perimeter(exact)) << what;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+Path TraceFramed(const std::vector<std::string>& rows, int a, int b, int c, float f) {
+    Pixels p = FromText(rows);
+    Pixels framed(p.w + 4, p.h + 4);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) framed.at(x + 2, y + 2) = p.at(x, y);
+    SetTraceParam(nullptr, a, b, c, f);
+    SetExtTraceParam(1, 1, 1, 1, 1, 1, 5, 5, 0);
+    HDIB dib = MakeMonoDib(framed);
+    PrepareTracing(dib);
+    Path out;
+    TraceAll(dib, out);
+    GlobalFree(dib);
+    return out;
+}
+
+TEST(FittedTest, BlocksAndAnLShapeKeepTheirCornersAsLines) {
+    struct Shape {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::pair<int, int>> corners; // half-pixel units, the frame included
+    };
+    const std::vector<Shape> shapes = {
+        {"block 5x3", {"#####", "#####", "#####"}, {{4, 4}, {14, 4}, {14, 10}, {4, 10}}},
+        {"block 2x2", {"##", "##"}, {{4, 4}, {8, 4}, {8, 8}, {4, 8}}},
+        {"L",
+         {"##   ", "##   ", "##   ", "#####", "#####"},
+         {{4, 4}, {8, 4}, {8, 10}, {14, 10}, {14, 14}, {4, 14}}},
+    };
+    struct Setting {
+        int a, b, c;
+        float f;
+    };
+    for (Setting s : {Setting{10, 3, 1, 0.5f}, Setting{0, 0, 0, 0.5f}, Setting{0, 0, 0, 1.0f}}) {
+        for (const Shape& shape : shapes) {
+            std::string what = std::string(shape.name) + " a" + std::to_string(s.a) + " f" +
+                               std::to_string(s.f);
+            Path out = TraceFramed(shape.rows, s.a, s.b, s.c, s.f);
+            ASSERT_EQ(out.subPaths.Filled(), 1) << what;
+            const SubPath& sp = out.subPaths[0];
+            ASSERT_EQ(sp.members.Filled(), shape.corners.size()) << what;
+            for (const PathMember& m : sp.members) EXPECT_FALSE(m.IsCurve()) << what;
+            // The corners in order, from whichever one the outline starts at.
+            auto ring = Rings(out)[0];
+            auto start = std::find(ring.begin(), ring.end(), shape.corners[0]);
+            ASSERT_NE(start, ring.end()) << what;
+            std::rotate(ring.begin(), start, ring.end());
+            if (ring.size() > 1 && ring[1] != shape.corners[1]) std::reverse(ring.begin() + 1, ring.end());
+            EXPECT_EQ(ring, shape.corners) << what;
+        }
+    }
+}
+
+TEST(FittedTest, EveryFixtureStaysWithinThePromisedDistance) {
+    struct Setting {
+        int a, b, c;
+        float f;
+    };
+    for (Setting s : {Setting{10, 3, 3, 0.5f}, Setting{0, 0, 0, 1.0f}, Setting{0, 0, 0, 0.25f},
+                      Setting{2, 1, 0, 0.5f}}) {
+        // The measure flattens curves to within a tenth of a pixel.
+        const double promise = PromisedDistance(s.a, s.b, s.f) + 0.1;
+        for (const NamedBitmap& b : TestSet()) {
+            auto trace = [&](int a, int bb, float f) {
+                SetTraceParam(nullptr, a, bb, s.c, f);
+                SetExtTraceParam(1, 1, 1, 1, 1, 1, 5, 5, 0);
+                HDIB dib = MakeMonoDib(b.pixels);
+                PrepareTracing(dib);
+                Path out;
+                TraceAll(dib, out);
+                GlobalFree(dib);
+                return out;
+            };
+            Path exact = trace(0, 0, 0), fitted = trace(s.a, s.b, s.f);
+            OutlineDistance d = MeasureOutlineDistance(fitted, exact);
+            std::string what = b.name + " a" + std::to_string(s.a) + " b" + std::to_string(s.b) +
+                               " c" + std::to_string(s.c) + " f" + std::to_string(s.f);
+            EXPECT_LE(d.outward, promise) << what << " at " << d.outwardAt[0] << "," << d.outwardAt[1];
+            EXPECT_LE(d.inward, promise) << what << " at " << d.inwardAt[0] << "," << d.inwardAt[1];
         }
     }
 }

@@ -135,6 +135,15 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
         block->size = bytes;
         return mem;
     }
+    if (block->moveable) {
+        // The handle stays: the C allocator resizes large blocks by remapping them, so a
+        // picture that shrinks or grows is not copied.
+        void* data = reallocateBlock(block->data, block->size, bytes, flags & GMEM_ZEROINIT);
+        if (!data) return refuse();
+        block->size = bytes;
+        return t.move(mem, data, true);
+    }
+    // A fixed block's pointer is its handle: moving it gives a new one.
     void* data = allocateBlock(bytes, false);
     if (!data) return refuse();
     std::memcpy(data, block->data, std::min(block->size, bytes));

@@ -70,6 +70,7 @@ public:
 private:
     // Installs a canonical block, already checked.
     void Attach(HGLOBAL block);
+    bool GrayScaleInPlace();
 
     HGLOBAL m_hDib = nullptr;
     void* m_pPacked = nullptr;

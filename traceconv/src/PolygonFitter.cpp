@@ -1,0 +1,761 @@
+#include "PolygonFitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <pathkit/Path.h>
+#include <pathkit/PathMember.h>
+#include <pathkit/SubPath.h>
+
+namespace {
+
+using I64 = std::int64_t;
+using V = PolygonFitter::DPoint;
+
+// A vertex whose corner a cubic would cut with handles this long (in parts of the way to
+// the vertex) or longer stays a corner.
+constexpr double CornerRatio = 1.0;
+// Shorter handles make a cubic too flat to follow its turn.
+constexpr double LeastRatio = 0.55;
+// How far (pixels) a joined cubic may pass from a side of the polygon it replaces.
+constexpr double JoinTolerance = 0.2;
+// Cubics are measured as polylines of this many chords; joined ones with more.
+constexpr int PieceChords = 8, JoinChords = 16;
+
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+V operator*(double f, V a) { return {f * a.x, f * a.y}; }
+double Cross(V a, V b) { return a.x * b.y - a.y * b.x; }
+double Dot(V a, V b) { return a.x * b.x + a.y * b.y; }
+V Mid(V a, V b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// Squared distance of p from the segment a-b.
+double SegmentDistance2(V p, V a, V b) {
+    V d = b - a, w = p - a;
+    double l2 = Dot(d, d);
+    double t = l2 > 0 ? std::clamp(Dot(w, d) / l2, 0.0, 1.0) : 0.0;
+    V q = w - t * d;
+    return Dot(q, q);
+}
+
+V Bezier(V p0, V p1, V p2, V p3, double t) {
+    double s = 1 - t;
+    double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
+
+// Half the integral of x dy - y dx along the cubic: the signed area it sweeps from the origin.
+double BezierArea(V p0, V p1, V p2, V p3) {
+    return (6 * Cross(p0, p1) + 3 * Cross(p0, p2) + Cross(p0, p3) + 3 * Cross(p1, p2) +
+            3 * Cross(p1, p3) + 6 * Cross(p2, p3)) /
+           20;
+}
+
+void Flatten(V p0, V p1, V p2, V p3, int chords, std::vector<V>& out) {
+    out.clear();
+    for (int i = 0; i <= chords; ++i) out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
+}
+
+// Two sides along the pixel grid meeting square: the corner of a block or a stem.
+bool RightAngle(V prev, V cur, V next) {
+    const bool inAcross = prev.y == cur.y, inAlong = prev.x == cur.x;
+    const bool outAcross = next.y == cur.y, outAlong = next.x == cur.x;
+    return (inAcross && outAlong) || (inAlong && outAcross);
+}
+
+int Direction(I64 dx, I64 dy) {
+    return dx > 0 ? 0 : dy > 0 ? 1 : dx < 0 ? 2 : 3;
+}
+
+} // namespace
+
+bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, Path& path) {
+    set = settings;
+    pts.clear();
+    const std::size_t corners = ring.size() / 2;
+    if (corners < 2) return false;
+    for (std::size_t i = 0; i < corners; ++i) {
+        const int* a = &ring[2 * i];
+        const int* b = &ring[2 * ((i + 1) % corners)];
+        if ((a[0] | a[1] | b[0] | b[1]) & 1) return false;
+        I64 ax = a[0] / 2, ay = a[1] / 2, bx = b[0] / 2, by = b[1] / 2;
+        if (ax != bx && ay != by) return false;
+        I64 steps = std::max(std::llabs(bx - ax), std::llabs(by - ay));
+        I64 ux = (bx > ax) - (bx < ax), uy = (by > ay) - (by < ay);
+        for (I64 s = 0; s < steps; ++s) pts.push_back({ax + s * ux, ay + s * uy});
+    }
+    n = long(pts.size());
+    if (n < 4) return false;
+    // Point 0 is always a vertex: a turn of the outline.
+    ext.clear(); // At() reads pts alone until BuildSums
+    for (long k = 0; k < n; ++k) {
+        IPoint a = At(k - 1), b = At(k), c = At(k + 1);
+        if (b.x - a.x != c.x - b.x || b.y - a.y != c.y - b.y) {
+            std::rotate(pts.begin(), pts.begin() + k, pts.end());
+            break;
+        }
+    }
+    BuildSums();
+    StraightReach();
+    OptimalPolygon();
+    if (index.size() < 3) {
+        // Too few sides to enclose anything: every turn of the outline is a vertex.
+        index.clear();
+        for (long k = 0; k < n; ++k) {
+            IPoint a = At(k - 1), b = At(k), c = At(k + 1);
+            if ((b.x - a.x) != (c.x - b.x) || (b.y - a.y) != (c.y - b.y)) index.push_back(k);
+        }
+    }
+    AdjustVertices();
+    if (set.snapAngle > 0 && (set.snapHorizontal || set.snapVertical)) SnapSides();
+    KeepPolygonClose();
+    MakePieces();
+    do JoinCurves();
+    while (CornersWhereFar());
+    Emit(path);
+    return true;
+}
+
+void PolygonFitter::BuildSums() {
+    ext.clear();
+    for (int copy = 0; copy < 3; ++copy) ext.insert(ext.end(), pts.begin(), pts.end());
+    ext.push_back(pts[0]);
+    sums.resize(std::size_t(n) + 1);
+    sums[0] = {0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        const IPoint p = pts[i];
+        const Sums& a = sums[i];
+        sums[i + 1] = {a.x + p.x, a.y + p.y, a.xx + p.x * p.x, a.xy + p.x * p.y, a.yy + p.y * p.y};
+    }
+}
+
+PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
+    // The points repeat every round: a prefix past one round adds whole rounds.
+    auto prefix = [this](long k) {
+        Sums s = sums[std::size_t(k % n)];
+        if (k >= n) {
+            const Sums& r = sums[std::size_t(n)];
+            I64 times = k / n;
+            s = {s.x + times * r.x, s.y + times * r.y, s.xx + times * r.xx, s.xy + times * r.xy,
+                 s.yy + times * r.yy};
+        }
+        return s;
+    };
+    Sums a = prefix(from), b = prefix(to);
+    return {b.x - a.x, b.y - a.y, b.xx - a.xx, b.xy - a.xy, b.yy - a.yy};
+}
+
+// reach[i]: the last point k (unwrapped) such that the outline from i to k is straight: its
+// steps go at most three ways, and one line from point i passes within a pixel (each way)
+// of every point on it. The directions open to that line form a cone, narrowed by each
+// point; along a side of the outline only its end points narrow it.
+void PolygonFitter::StraightReach() {
+    const IPoint* const at = ext.data() + n; // points 0 .. 2n
+    std::vector<int> dir(std::size_t(2 * n));
+    for (long k = 0; k < 2 * n; ++k) {
+        IPoint a = at[k], b = at[k + 1];
+        dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
+    }
+    std::vector<long> runEnd(std::size_t(2 * n));
+    runEnd[std::size_t(2 * n - 1)] = 2 * n;
+    for (long k = 2 * n - 2; k >= 0; --k)
+        runEnd[std::size_t(k)] =
+            dir[std::size_t(k + 1)] == dir[std::size_t(k)] ? runEnd[std::size_t(k + 1)] : k + 1;
+
+    reach.assign(std::size_t(n), 0);
+    for (long i = 0; i < n; ++i) {
+        const IPoint o = pts[std::size_t(i)];
+        bool have = false;
+        I64 lox = 0, loy = 0, hix = 0, hiy = 0;
+        auto inside = [&](I64 vx, I64 vy) {
+            if (!have) return true;
+            if (lox * hiy - loy * hix < 0) return false;
+            return lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
+        };
+        auto narrow = [&](I64 vx, I64 vy) {
+            if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
+            // The corners of the square of half-width 1 about v seen furthest clockwise and
+            // anticlockwise from the start.
+            I64 lx = vx - 1, ly = vy - 1, hx = lx, hy = ly;
+            for (int c = 1; c < 4; ++c) {
+                I64 cx = vx + ((c & 1) ? 1 : -1), cy = vy + ((c & 2) ? 1 : -1);
+                if (lx * cy - ly * cx < 0) lx = cx, ly = cy;
+                if (hx * cy - hy * cx > 0) hx = cx, hy = cy;
+            }
+            if (!have) {
+                lox = lx, loy = ly, hix = hx, hiy = hy;
+                have = true;
+                return;
+            }
+            if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
+            if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
+        };
+        int seen = 0;
+        long k = i, last = i + n - 1;
+        for (;;) {
+            int d = dir[std::size_t(k)];
+            if ((seen | (1 << d)) == 15) break;
+            seen |= 1 << d;
+            long e = std::min(runEnd[std::size_t(k)], last);
+            IPoint pe = at[e];
+            if (inside(pe.x - o.x, pe.y - o.y)) {
+                narrow(pe.x - o.x, pe.y - o.y);
+                k = e;
+            } else {
+                long m = k + 1;
+                for (; m <= e; ++m) {
+                    IPoint pm = at[m];
+                    if (!inside(pm.x - o.x, pm.y - o.y)) break;
+                    narrow(pm.x - o.x, pm.y - o.y);
+                }
+                k = m - 1;
+                break;
+            }
+            if (k >= last) break;
+        }
+        reach[std::size_t(i)] = k;
+    }
+}
+
+// The mean squared distance of the points [i, j] from the line through points i and j, times
+// the squared length: the cost of a side from i to j.
+double PolygonFitter::Penalty(long i, long j) const {
+    IPoint a = At(i), b = At(j);
+    const Sums r = Range(i, j + 1);
+    I64 count = j - i + 1;
+    I64 Sx = r.x, Sy = r.y;
+    // Sums about point i, exact in integers.
+    I64 Xx = r.xx - 2 * a.x * Sx + count * a.x * a.x;
+    I64 Yy = r.yy - 2 * a.y * Sy + count * a.y * a.y;
+    I64 Xy = r.xy - a.x * Sy - a.y * Sx + count * a.x * a.y;
+    double dx = double(b.x - a.x), dy = double(b.y - a.y);
+    double sum = dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
+    return std::sqrt(std::max(sum, 0.0) / double(count));
+}
+
+// The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
+// those the least penalty. Point 0 is a vertex.
+void PolygonFitter::OptimalPolygon() {
+    std::vector<long> clip(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        long r = i == 0 ? reach[std::size_t(n - 1)] - n : reach[std::size_t(i - 1)];
+        clip[std::size_t(i)] = std::clamp(r - 1, i + 1, n);
+    }
+    for (long i = n - 2; i >= 0; --i)
+        clip[std::size_t(i)] = std::min(clip[std::size_t(i)], clip[std::size_t(i + 1)]);
+
+    std::vector<long> sides(std::size_t(n + 1), 0), prev(std::size_t(n + 1), 0);
+    std::vector<double> cost(std::size_t(n + 1), 0);
+    long lo = 0;
+    for (long j = 1; j <= n; ++j) {
+        while (clip[std::size_t(lo)] < j) ++lo;
+        long level = sides[std::size_t(lo)];
+        sides[std::size_t(j)] = level + 1;
+        double best = -1;
+        for (long i = lo; i < j && sides[std::size_t(i)] == level; ++i) {
+            double c = cost[std::size_t(i)] + Penalty(i, j);
+            if (best < 0 || c < best) {
+                best = c;
+                prev[std::size_t(j)] = i;
+            }
+        }
+        cost[std::size_t(j)] = best;
+    }
+    index.clear();
+    for (long j = prev[std::size_t(n)]; j > 0; j = prev[std::size_t(j)]) index.push_back(j);
+    index.push_back(0);
+    std::reverse(index.begin(), index.end());
+}
+
+// Each vertex goes where the squared distances from the lines fitted through the outline
+// along its two sides sum least, within half a pixel of its outline point.
+void PolygonFitter::AdjustVertices() {
+    const std::size_t m = index.size();
+    struct Quad {
+        double q[3][3];
+    };
+    std::vector<Quad> lines(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        long i = index[k], j = k + 1 < m ? index[k + 1] : index[0] + n;
+        const Sums r = Range(i, j + 1);
+        I64 count = j - i + 1;
+        I64 Sx = r.x, Sy = r.y;
+        I64 A = count * r.xx - Sx * Sx;
+        I64 B = count * r.xy - Sx * Sy;
+        I64 C = count * r.yy - Sy * Sy;
+        double ux, uy;
+        if (B == 0) {
+            ux = A >= C ? 1 : 0;
+            uy = A >= C ? 0 : 1;
+        } else {
+            double a = double(A), b = double(B), c = double(C);
+            double l = (a + c) / 2 + std::sqrt((a - c) * (a - c) / 4 + b * b);
+            double x1 = b, y1 = l - a, x2 = l - c, y2 = b;
+            if (x1 * x1 + y1 * y1 >= x2 * x2 + y2 * y2)
+                ux = x1, uy = y1;
+            else
+                ux = x2, uy = y2;
+            double len = std::sqrt(ux * ux + uy * uy);
+            ux /= len;
+            uy /= len;
+        }
+        double nx = -uy, ny = ux;
+        double cx = double(Sx) / double(count), cy = double(Sy) / double(count);
+        double v[3] = {nx, ny, -(nx * cx + ny * cy)};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) lines[k].q[r][c] = v[r] * v[c];
+    }
+    vertex.assign(m, {0, 0});
+    for (std::size_t k = 0; k < m; ++k) {
+        const Quad& a = lines[(k + m - 1) % m];
+        const Quad& b = lines[k];
+        double q[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) q[r][c] = a.q[r][c] + b.q[r][c];
+        IPoint p = At(index[k]);
+        double px = double(p.x), py = double(p.y);
+        double det = q[0][0] * q[1][1] - q[0][1] * q[0][1];
+        if (std::fabs(det) < 1e-9) {
+            // Parallel sides: the outline point decides along them.
+            q[0][0] += 1;
+            q[1][1] += 1;
+            q[0][2] -= px;
+            q[1][2] -= py;
+            q[2][2] += px * px + py * py;
+            det = q[0][0] * q[1][1] - q[0][1] * q[0][1];
+        }
+        double x = (-q[0][2] * q[1][1] + q[1][2] * q[0][1]) / det;
+        double y = (-q[1][2] * q[0][0] + q[0][2] * q[0][1]) / det;
+        if (std::fabs(x - px) > 0.5 || std::fabs(y - py) > 0.5) {
+            auto value = [&](double vx, double vy) {
+                return q[0][0] * vx * vx + 2 * q[0][1] * vx * vy + q[1][1] * vy * vy +
+                       2 * q[0][2] * vx + 2 * q[1][2] * vy + q[2][2];
+            };
+            double best = -1;
+            for (int side = 0; side < 4; ++side) {
+                double vx, vy;
+                if (side < 2) {
+                    vx = px + (side ? 0.5 : -0.5);
+                    vy = q[1][1] > 0 ? -(q[0][1] * vx + q[1][2]) / q[1][1] : py;
+                    vy = std::clamp(vy, py - 0.5, py + 0.5);
+                } else {
+                    vy = py + (side == 3 ? 0.5 : -0.5);
+                    vx = q[0][0] > 0 ? -(q[0][1] * vy + q[0][2]) / q[0][0] : px;
+                    vx = std::clamp(vx, px - 0.5, px + 0.5);
+                }
+                double f = value(vx, vy);
+                if (best < 0 || f < best) {
+                    best = f;
+                    x = vx;
+                    y = vy;
+                }
+            }
+        }
+        vertex[k] = {x, y};
+    }
+}
+
+// A side within the snap angle of an axis, with neither neighbour so, becomes parallel to it
+// about its middle.
+void PolygonFitter::SnapSides() {
+    const std::size_t m = vertex.size();
+    if (m < 4) return;
+    const double slope = std::tan(set.snapAngle);
+    std::vector<int> kind(m, 0); // 1 horizontal, 2 vertical
+    for (std::size_t k = 0; k < m; ++k) {
+        V d = vertex[(k + 1) % m] - vertex[k];
+        if (set.snapHorizontal && std::fabs(d.y) <= slope * std::fabs(d.x)) kind[k] = 1;
+        else if (set.snapVertical && std::fabs(d.x) <= slope * std::fabs(d.y)) kind[k] = 2;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        int t = kind[k];
+        if (!t || kind[(k + m - 1) % m] == t || kind[(k + 1) % m] == t) continue;
+        V& a = vertex[k];
+        V& b = vertex[(k + 1) % m];
+        if (t == 1)
+            a.y = b.y = (a.y + b.y) / 2;
+        else
+            a.x = b.x = (a.x + b.x) / 2;
+    }
+}
+
+bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& near,
+                                   const std::vector<V>& line) const {
+    // A little is kept back for the chords that stand in for a cubic.
+    const double limit = 0.96 * set.distance * set.distance;
+    // Both walks go the same way along the outline: the segment that was near last time is
+    // tried first.
+    // Each segment of near once: start, direction and the inverse of its squared length (a
+    // single point is a segment of none).
+    std::vector<Segment>& segs = segments;
+    segs.clear();
+    if (near.size() == 1) segs.push_back({near[0], {0, 0}, 0});
+    for (std::size_t s = 1; s < near.size(); ++s) {
+        const V d = near[s] - near[s - 1];
+        const double l2 = Dot(d, d);
+        segs.push_back({near[s - 1], d, l2 > 0 ? 1 / l2 : 0});
+    }
+    auto close = [limit](const Segment& g, V q) {
+        const V w = q - g.a;
+        const double t = std::clamp(Dot(w, g.d) * g.inverse, 0.0, 1.0);
+        const V r = w - t * g.d;
+        return Dot(r, r) <= limit;
+    };
+    std::size_t hint = 0;
+    auto nearEnough = [&](V q) {
+        for (std::size_t s = hint; s < segs.size(); ++s)
+            if (close(segs[s], q)) {
+                hint = s;
+                return true;
+            }
+        for (std::size_t s = 0; s < hint; ++s)
+            if (close(segs[s], q)) {
+                hint = s;
+                return true;
+            }
+        return false;
+    };
+    // The outline's points, and the middles of its steps where the distance from near can
+    // peak between them (not for one segment: the distance from it is convex along a step).
+    const bool middles = near.size() > 2;
+    for (long k = from; k <= to; ++k) {
+        IPoint p = At(k);
+        V q{double(p.x), double(p.y)};
+        if (!nearEnough(q)) return false;
+        if (middles && k < to) {
+            IPoint r = At(k + 1);
+            if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
+        }
+    }
+    // And back: every point of the polyline near the outline there (a point beyond either
+    // end belongs to the neighbouring stretch).
+    long at = from - 1;
+    auto segment = [&](long k, V q) {
+        IPoint a = At(k), b = At(k + 1);
+        return SegmentDistance2(q, {double(a.x), double(a.y)}, {double(b.x), double(b.y)});
+    };
+    for (const V& q : line) {
+        bool found = false;
+        for (long k = at; k <= to && !found; ++k)
+            if (segment(k, q) <= limit) at = k, found = true;
+        for (long k = from - 1; k < at && !found; ++k)
+            if (segment(k, q) <= limit) at = k, found = true;
+        if (!found) return false;
+    }
+    return true;
+}
+
+// Sides that leave the promised distance are split at their farthest outline point, or,
+// between neighbouring points, pinned to them.
+void PolygonFitter::KeepPolygonClose() {
+    std::vector<V> line(2);
+    // Until every side has passed since the last change.
+    std::size_t k = 0, passed = 0;
+    while (passed < index.size()) {
+        k %= index.size();
+        std::size_t next = (k + 1) % index.size();
+        long i = index[k], j = next ? index[next] : index[0] + n;
+        line[0] = vertex[k];
+        line[1] = vertex[next];
+        if (WithinDistance(i, j, line)) {
+            ++passed;
+            ++k;
+            continue;
+        }
+        passed = 0;
+        if (j - i >= 2) {
+            long far = i + 1;
+            double farthest = -1;
+            for (long p = i + 1; p < j; ++p) {
+                IPoint q = At(p);
+                double d = SegmentDistance2({double(q.x), double(q.y)}, line[0], line[1]);
+                if (d > farthest) farthest = d, far = p;
+            }
+            IPoint q = At(far);
+            index.insert(index.begin() + long(k) + 1, far);
+            vertex.insert(vertex.begin() + long(k) + 1, V{double(q.x), double(q.y)});
+        } else {
+            // Pinned to the outline: the side before changes too.
+            IPoint a = At(i), b = At(j);
+            vertex[k] = {double(a.x), double(a.y)};
+            vertex[next] = {double(b.x), double(b.y)};
+            k = k ? k - 1 : index.size() - 1;
+        }
+    }
+}
+
+// At each vertex a corner, or a cubic between the middles of its sides whose handles run a
+// part of the way to the vertex: the further the vertex stands out beyond the pixel about
+// it, the longer. A cubic that would leave the promised distance stays a corner.
+void PolygonFitter::MakePieces() {
+    const std::size_t m = vertex.size();
+    base.assign(m, Piece{});
+    baseFrom.assign(m, 0);
+    baseTo.assign(m, 0);
+    // An outline of square turns along the grid alone (a block, an L, a stem's end on its
+    // own) keeps every corner, however small.
+    bool rectilinear = true;
+    for (std::size_t k = 0; k < m && rectilinear; ++k)
+        rectilinear = RightAngle(vertex[(k + m - 1) % m], vertex[k], vertex[(k + 1) % m]);
+    for (std::size_t k = 0; k < m; ++k) {
+        V prev = vertex[(k + m - 1) % m], cur = vertex[k], next = vertex[(k + 1) % m];
+        long before = k ? index[k - 1] : index[m - 1] - n;
+        long after = k + 1 < m ? index[k + 1] : index[0] + n;
+        Piece& p = base[k];
+        p.start = Mid(prev, cur);
+        p.end = Mid(cur, next);
+        p.c1 = cur;
+        p.c2 = cur;
+        p.curve = false;
+        baseFrom[k] = (before + index[k]) / 2;
+        baseTo[k] = (index[k] + after + 1) / 2;
+        if (!set.curves || m < 3) continue;
+        V chord = next - prev;
+        double spread = std::fabs(chord.x) + std::fabs(chord.y);
+        double height = std::fabs(Cross(cur - prev, next - prev));
+        if (spread <= 0) continue;
+        double reachOut = height / spread;
+        double alpha = reachOut > 1 ? (1 - 1 / reachOut) / 0.75 : 0;
+        if (alpha >= CornerRatio || rectilinear) continue;
+        alpha = std::max(alpha, LeastRatio);
+        p.c1 = p.start + alpha * (cur - p.start);
+        p.c2 = p.end + alpha * (cur - p.end);
+        Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
+        if (!WithinDistance(baseFrom[k], baseTo[k], scratch)) {
+            p.c1 = p.c2 = cur;
+            continue;
+        }
+        p.curve = true;
+    }
+}
+
+// Runs of cubics turning one way become fewer cubics: the join keeps the first start
+// tangent and the last end tangent, its handles reach the same part of the way to where
+// the tangents meet, sized so that it encloses the area of the run; it is kept where it
+// stays within JoinTolerance of the run and within the promised distance of the outline.
+void PolygonFitter::JoinCurves() {
+    const std::size_t m = base.size();
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < m; ++k)
+        if (!base[k].curve) {
+            first = (k + 1) % m;
+            break;
+        }
+    std::vector<Piece> out;
+    std::vector<long> outFrom, outTo;
+    std::vector<std::size_t> outFirst, outCount;
+    std::vector<V> joined, probe;
+    auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
+    // 2: the run turns too far or both ways; 1: no join within the tolerances; 0: joined.
+    // With shapeOnly, 0 once the turn allows a join.
+    auto tryJoin = [&](std::size_t r, std::size_t count, Piece& result, bool shapeOnly) -> int {
+        const Piece& a = base[r];
+        const Piece& b = base[(r + count - 1) % m];
+        V s = a.start, e = b.end;
+        V u1 = a.c1 - a.start, u2 = b.end - b.c2;
+        double sense = turn(a);
+        double area = 0;
+        for (std::size_t t = 0; t < count; ++t) {
+            const Piece& p = base[(r + t) % m];
+            if (turn(p) * sense <= 0) return 2;
+            area += BezierArea(p.start - s, p.c1 - s, p.c2 - s, p.end - s);
+        }
+        double det = Cross(u1, u2);
+        if (det * sense <= 0) return 2;
+        V se = e - s;
+        double t1 = Cross(se, u2) / det, t2 = Cross(u1, se) / det;
+        if (t1 <= 0 || t2 <= 0) return 2;
+        if (shapeOnly) return 0;
+        V o = s + t1 * u1;
+        // Areas are swept from the start, so that the chord adds none: the join's is quadratic
+        // in the handle ratio and zero at zero.
+        auto areaAt = [&](double f) {
+            return BezierArea({0, 0}, f * (o - s), e - s + f * (o - e), e - s);
+        };
+        double fHalf = areaAt(0.5), fOne = areaAt(1.0);
+        double qa = 2 * fOne - 4 * fHalf, qb = fOne - qa;
+        double alpha;
+        if (std::fabs(qa) < 1e-12) {
+            if (qb == 0) return 1;
+            alpha = area / qb;
+        } else {
+            double disc = qb * qb + 4 * qa * area;
+            if (disc < 0) return 1;
+            double root = std::sqrt(disc);
+            double r1 = (-qb + root) / (2 * qa), r2 = (-qb - root) / (2 * qa);
+            alpha = (r1 > 0 && (r1 < r2 || r2 <= 0)) ? r1 : r2;
+        }
+        if (!(alpha > 0 && alpha <= 1.2)) return 1;
+        result = a;
+        result.end = e;
+        result.c1 = s + alpha * (o - s);
+        result.c2 = e + alpha * (o - e);
+        Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
+        // The join touches every side of the polygon inside the run: where its direction is
+        // the side's, it lies within JoinTolerance of the side's line.
+        const V d1 = result.c1 - result.start, d2 = result.c2 - result.c1,
+                d3 = result.end - result.c2;
+        const V ta = d1 - 2.0 * d2 + d3, tb = 2.0 * (d2 - d1), tc = d1;
+        for (std::size_t t = 0; t + 1 < count; ++t) {
+            const V from = vertex[(r + t) % m], side = vertex[(r + t + 1) % m] - from;
+            const double len2 = Dot(side, side);
+            if (len2 <= 0) return 1;
+            const double A = Cross(ta, side), B = Cross(tb, side), C = Cross(tc, side);
+            double at = -1;
+            if (std::fabs(A) < 1e-12) {
+                if (B != 0) at = -C / B;
+            } else {
+                const double disc = B * B - 4 * A * C;
+                if (disc < 0) return 1;
+                const double root = std::sqrt(disc);
+                for (double u : {(-B - root) / (2 * A), (-B + root) / (2 * A)})
+                    if (u >= 0 && u <= 1 && (at < 0 || u < at)) at = u;
+            }
+            if (at < 0 || at > 1) return 1;
+            const V touch = Bezier(result.start, result.c1, result.c2, result.end, at);
+            const double off = Cross(side, touch - from);
+            if (off * off > JoinTolerance * JoinTolerance * len2) return 1;
+        }
+        long from = baseFrom[r], to = baseTo[(r + count - 1) % m];
+        if ((r + count - 1) % m < r) to += n;
+        return WithinDistance(from, to, joined) ? 0 : 1;
+    };
+    for (std::size_t done = 0; done < m;) {
+        std::size_t r = (first + done) % m;
+        if (!base[r].curve) {
+            out.push_back(base[r]);
+            outFrom.push_back(baseFrom[r]);
+            outTo.push_back(baseTo[r]);
+            outFirst.push_back(r);
+            outCount.push_back(1);
+            ++done;
+            continue;
+        }
+        // The fewest joins over the run of cubics from r: best[j] covers its first j.
+        std::size_t length = 1;
+        while (done + length < m && base[(r + length) % m].curve) ++length;
+        std::vector<std::size_t> best(length + 1, 0), from(length + 1, 0);
+        std::vector<Piece> made(length + 1);
+        Piece trial;
+        for (std::size_t j = 1; j <= length; ++j) {
+            best[j] = best[j - 1] + 1;
+            from[j] = j - 1;
+            made[j] = base[(r + j - 1) % m];
+            for (std::size_t i = j - 1; i-- > 0;) {
+                // Only a join that saves a piece is worth its measuring.
+                const bool saves = best[i] + 1 < best[j];
+                int result = tryJoin((r + i) % m, j - i, trial, !saves);
+                if (result == 2) break; // turning too far: starting earlier turns further
+                if (result == 0 && saves) {
+                    best[j] = best[i] + 1;
+                    from[j] = i;
+                    made[j] = trial;
+                }
+            }
+        }
+        std::vector<std::size_t> ends;
+        for (std::size_t j = length; j > 0; j = from[j]) ends.push_back(j);
+        for (std::size_t e = ends.size(); e-- > 0;) {
+            std::size_t j = ends[e], i = from[j];
+            std::size_t s0 = (r + i) % m, s1 = (r + j - 1) % m;
+            out.push_back(made[j]);
+            outFrom.push_back(baseFrom[s0]);
+            long to = baseTo[s1];
+            if (s1 < s0) to += n;
+            outTo.push_back(to);
+            outFirst.push_back(s0);
+            outCount.push_back(j - i);
+        }
+        done += length;
+    }
+    pieces.swap(out);
+    pieceFrom.swap(outFrom);
+    pieceTo.swap(outTo);
+    pieceFirst.swap(outFirst);
+    pieceCount.swap(outCount);
+}
+
+// Each corner is measured beside its neighbours: an outline point near the end of one piece
+// may lie closest to the next.
+bool PolygonFitter::CornersWhereFar() {
+    const std::size_t m = pieces.size(), mb = base.size();
+    std::vector<std::vector<V>> lines(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const Piece& p = pieces[k];
+        if (p.curve)
+            Flatten(p.start, p.c1, p.c2, p.end, JoinChords, lines[k]);
+        else
+            lines[k] = {p.start, p.c1, p.end};
+    }
+    bool changed = false;
+    std::vector<V> near;
+    for (std::size_t k = 0; k < m; ++k) {
+        // A cubic, alone or joined, was measured over its own stretch already.
+        if (pieces[k].curve) continue;
+        near = lines[(k + m - 1) % m];
+        near.insert(near.end(), lines[k].begin(), lines[k].end());
+        const auto& after = lines[(k + 1) % m];
+        near.insert(near.end(), after.begin(), after.end());
+        if (WithinDistance(pieceFrom[k], pieceTo[k], near, lines[k])) continue;
+        // A corner beside cubics: the cubics go.
+        const std::size_t first = (pieceFirst[k] + mb - 1) % mb, count = 3;
+        for (std::size_t t = 0; t < count; ++t) {
+            Piece& b = base[(first + t) % mb];
+            if (!b.curve) continue;
+            b.curve = false;
+            b.c1 = b.c2 = vertex[(first + t) % mb];
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Corners become lines to and from their vertex; a line running from one corner to the next
+// is one member.
+void PolygonFitter::Emit(Path& path) {
+    const std::size_t m = pieces.size();
+    std::size_t first = 0;
+    bool anyCorner = false;
+    for (std::size_t k = 0; k < m; ++k)
+        if (!pieces[k].curve) {
+            first = k;
+            anyCorner = true;
+            break;
+        }
+    std::vector<bool> smooth; // per member: it starts at a smooth joint
+    auto pt = [](double c) { return float(2 * c); };
+    V at;
+    auto lineTo = [&](V p, bool smoothJoint) {
+        if (pt(p.x) == pt(at.x) && pt(p.y) == pt(at.y)) return;
+        path.Append(pt(p.x), pt(p.y));
+        smooth.push_back(smoothJoint);
+        at = p;
+    };
+    const Piece& f = pieces[first];
+    at = anyCorner ? f.c1 : f.start;
+    path.Append(PC_MOVETO, pt(at.x), pt(at.y));
+    // A corner's second half waits: to the next corner it is one line with the next side.
+    bool pending = anyCorner;
+    V pendingEnd = f.end;
+    for (std::size_t t = anyCorner ? 1 : 0; t <= m; ++t) {
+        const Piece& p = pieces[(first + t) % m];
+        if (!p.curve) {
+            lineTo(p.c1, !pending);
+            pending = true;
+            pendingEnd = p.end;
+        } else if (t < m) {
+            if (pending) lineTo(pendingEnd, false);
+            pending = false;
+            path.Append(pt(p.c1.x), pt(p.c1.y), pt(p.c2.x), pt(p.c2.y), pt(p.end.x), pt(p.end.y));
+            smooth.push_back(true);
+            at = p.end;
+        }
+    }
+    path.ClosePath();
+    if (!set.smoothFlags || !path.subPaths.Filled()) return;
+    SubPath& sp = *path.subPaths.last();
+    const unsigned filled = sp.members.Filled();
+    for (unsigned i = 0; i < filled && i < smooth.size(); ++i)
+        if (smooth[i]) sp.members[std::uint16_t(i)].flags |= PM_SMOOTH;
+}

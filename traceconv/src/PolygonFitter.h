@@ -1,0 +1,98 @@
+#pragma once
+// Fitted outlines from pixel outlines. A closed pixel outline (corner points in half-pixel
+// units, every side axis-parallel) becomes, in order:
+//   1. the polygon with the fewest sides whose every side follows a straight stretch of the
+//      outline, of those the one nearest to it;
+//   2. its vertices moved, each within half a pixel of its outline corner, to where the
+//      lines fitted through the stretches beside it meet;
+//   3. at each vertex a corner (two lines) where the polygon turns sharply, else a cubic
+//      from the middle of the side before to the middle of the side after;
+//   4. runs of cubics turning one way joined into fewer cubics where the join stays close.
+// Every stage keeps the outline within `distance` of every corner point of the pixel
+// outline and back: a side, cubic or join that would leave it is split or not made.
+
+#include <cstdint>
+#include <vector>
+
+class Path;
+
+class PolygonFitter {
+public:
+    struct Settings {
+        double distance = 1.0;      // pixels
+        bool curves = true;         // off: the polygon alone
+        bool smoothFlags = true;    // mark smooth joints
+        double snapAngle = 0;       // radians; sides this close to an axis become parallel to it
+        bool snapHorizontal = false, snapVertical = false;
+    };
+
+    // ring: x, y pairs in half-pixel units, the last point not repeating the first. Appends
+    // one closed sub-path to path (half-pixel units). Returns false, appending nothing, for a
+    // ring that is not an axis-parallel outline.
+    bool Fit(const std::vector<int>& ring, const Settings& settings, Path& path);
+
+    struct DPoint {
+        double x, y;
+    };
+
+private:
+    struct IPoint {
+        std::int64_t x, y;
+    };
+    struct Piece {
+        DPoint start, c1, c2, end;
+        bool curve; // else a corner at c1
+    };
+
+    IPoint At(long k) const {
+        std::size_t j = std::size_t(k + n);
+        return j < ext.size() ? ext[j] : pts[std::size_t(((k % n) + n) % n)];
+    }
+    void BuildSums();
+    void StraightReach();
+    void OptimalPolygon();
+    void AdjustVertices();
+    void SnapSides();
+    void KeepPolygonClose();
+    void MakePieces();
+    void JoinCurves();
+    // Corners for the vertex pieces of every piece the outline leaves the distance at;
+    // false when there were none.
+    bool CornersWhereFar();
+    void Emit(Path& path);
+
+    // Whether the outline points [from, to] (unwrapped indices) lie within the distance of
+    // the polyline, and its points within the distance of the outline there.
+    bool WithinDistance(long from, long to, const std::vector<DPoint>& polyline) const {
+        return WithinDistance(from, to, polyline, polyline);
+    }
+    // Outline points against near, line against the outline.
+    bool WithinDistance(long from, long to, const std::vector<DPoint>& near,
+                        const std::vector<DPoint>& line) const;
+    double Penalty(long i, long j) const;
+
+    Settings set;
+    long n = 0;
+    std::vector<IPoint> pts;  // pixel units, one unit step apart
+    std::vector<IPoint> ext;  // the points -n .. 2n, unwrapped
+    struct Sums {
+        std::int64_t x, y, xx, xy, yy;
+    };
+    // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= 2n).
+    Sums Range(long from, long to) const;
+    std::vector<Sums> sums; // prefix sums over one round
+    std::vector<long> reach;  // last point of the straight stretch from each point
+    std::vector<long> index;  // polygon vertices: outline indices, unwrapped, increasing
+    std::vector<DPoint> vertex;
+    std::vector<Piece> base; // one per vertex
+    std::vector<long> baseFrom, baseTo; // outline range of each
+    std::vector<Piece> pieces; // after joining
+    std::vector<long> pieceFrom, pieceTo;
+    std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
+    std::vector<DPoint> scratch;
+    struct Segment {
+        DPoint a, d;
+        double inverse;
+    };
+    mutable std::vector<Segment> segments; // WithinDistance's
+};
