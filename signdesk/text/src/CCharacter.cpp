@@ -60,13 +60,30 @@ WORD StoredLayerWord(std::int16_t layer) {
     return layer >= -128 && layer < 0 ? WORD(layer & 0xFF) : WORD(layer);
 }
 
-// The stamp CPathObj::UpdateStamp gives the path.
-DWORD OutlineHash(const Path& path) {
-    DWORD hash = 0;
-    for (const SubPath& sp : path.subPaths)
-        for (const PathMember& pm : sp.members)
-            HashPathMember(pm, &hash);
-    return hash;
+// A fingerprint of every member's flags and points, telling whether an outline is still the
+// one placed.
+std::uint64_t OutlineHash(const Path& path) {
+    std::uint64_t h = path.subPaths.Filled();
+    const auto mix = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    for (const SubPath& sp : path.subPaths) {
+        mix(sp.members.Filled());
+        for (const PathMember& pm : sp.members) {
+            std::uint32_t w[9];
+            const float f[8] = {pm.start.x, pm.start.y, pm.ctrl1.x, pm.ctrl1.y,
+                                pm.ctrl2.x, pm.ctrl2.y, pm.end.x,   pm.end.y};
+            std::memcpy(w, f, sizeof f);
+            w[8] = pm.flags;
+            mix(std::uint64_t(w[0]) << 32 | w[1]);
+            mix(std::uint64_t(w[2]) << 32 | w[3]);
+            mix(std::uint64_t(w[4]) << 32 | w[5]);
+            mix(std::uint64_t(w[6]) << 32 | w[7]);
+            mix(w[8]);
+        }
+    }
+    return h;
 }
 
 bool SameMatrix(const floatTMatrix& a, const floatTMatrix& b) {
@@ -82,7 +99,8 @@ bool SameMatrix(const floatTMatrix& a, const floatTMatrix& b) {
 struct CCharacter::Placement {
     std::shared_ptr<const PreparedGlyph> glyph;
     floatTMatrix matrix;
-    DWORD hash = 0;
+    std::uint64_t hash = 0;
+    DWORD stamp = 0; // the stamp the transform gave
     std::unique_ptr<Path> converted;
 };
 
@@ -248,9 +266,8 @@ void CCharacter::PlaceGlyph(const floatTMatrix& m) {
         return;
     }
     if (m_glyph && m_placed && m_placed->glyph == m_glyph && SameMatrix(m_placed->matrix, m)) {
-        const DWORD hash = OutlineHash(m_path);
-        if (hash == m_placed->hash) {
-            m_nStamp = hash; // as the transform would leave it
+        if (OutlineHash(m_path) == m_placed->hash) {
+            m_nStamp = m_placed->stamp; // as the transform would leave it
             return;
         }
     }
@@ -269,6 +286,7 @@ void CCharacter::PlaceGlyph(const floatTMatrix& m) {
     m_placed->glyph = m_glyph;
     m_placed->matrix = m;
     m_placed->hash = OutlineHash(m_path);
+    m_placed->stamp = m_nStamp;
     m_placed->converted.reset();
 }
 
