@@ -1,6 +1,8 @@
 // Filling text outlines on a printer page: pathkit's Paint on a 24-bit DIB section against
-// cairo filling the same flattened polygons even-odd without antialiasing. 200 lines of
-// DejaVu Sans (FreeType) on an A4 page at 300 dpi; the differing pixels are reported.
+// cairo filling the same outlines even-odd without antialiasing. The timed peer gets the
+// curves (device points rounded as Paint rounds them) and flattens them itself, as Paint
+// does; the pixel comparison uses cairo on Paint's own polygons. 200 lines of DejaVu Sans
+// (FreeType) on an A4 page at 300 dpi.
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,35 @@ std::vector<std::vector<std::vector<POINT>>> FlatLines(std::vector<Path>& lines)
     return out;
 }
 
+// The outlines in device points, as Paint rounds them: a start, then per member a line
+// (one point) or a curve (three).
+struct DeviceMember {
+    bool curve;
+    POINT c1, c2, end;
+};
+struct DeviceContour {
+    POINT start;
+    std::vector<DeviceMember> members;
+};
+std::vector<std::vector<DeviceContour>> CurveLines(std::vector<Path>& lines) {
+    floatTMatrix m = PageMatrix();
+    std::vector<std::vector<DeviceContour>> out;
+    for (Path& line : lines) {
+        std::vector<DeviceContour> contours;
+        for (const SubPath& sp : line.subPaths) {
+            if (!sp.IsClosed() || sp.members.Filled() == 0) continue;
+            DeviceContour c;
+            c.start = Dev(m, sp.members[0].start);
+            for (const PathMember& pm : sp.members)
+                c.members.push_back(DeviceMember{pm.IsCurve(), Dev(m, pm.ctrl1), Dev(m, pm.ctrl2),
+                                                 Dev(m, pm.end)});
+            contours.push_back(std::move(c));
+        }
+        out.push_back(std::move(contours));
+    }
+    return out;
+}
+
 struct CairoPage {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PageW, PageH);
     cairo_t* cr = cairo_create(surface);
@@ -96,6 +127,22 @@ struct CairoPage {
         }
         cairo_surface_flush(surface);
     }
+    void Draw(const std::vector<std::vector<DeviceContour>>& lines) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (const auto& contours : lines) {
+            for (const DeviceContour& c : contours) {
+                cairo_move_to(cr, c.start.x, c.start.y);
+                for (const DeviceMember& d : c.members)
+                    if (d.curve)
+                        cairo_curve_to(cr, d.c1.x, d.c1.y, d.c2.x, d.c2.y, d.end.x, d.end.y);
+                    else
+                        cairo_line_to(cr, d.end.x, d.end.y);
+                cairo_close_path(cr);
+            }
+            cairo_fill(cr);
+        }
+        cairo_surface_flush(surface);
+    }
 };
 
 std::vector<Path>& SharedLines() {
@@ -114,6 +161,16 @@ void BM_PagePaint_pathkit(benchmark::State& state) {
 }
 
 void BM_PagePaint_cairo(benchmark::State& state) {
+    auto curves = CurveLines(SharedLines());
+    CairoPage page;
+    for (auto _ : state) {
+        page.Clear();
+        page.Draw(curves);
+    }
+}
+
+// cairo filling Paint's polygons: no flattening on its side.
+void BM_PagePaint_cairoPolygons(benchmark::State& state) {
     auto flat = FlatLines(SharedLines());
     CairoPage page;
     for (auto _ : state) {
@@ -124,6 +181,7 @@ void BM_PagePaint_cairo(benchmark::State& state) {
 
 BENCHMARK(BM_PagePaint_pathkit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagePaint_cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagePaint_cairoPolygons)->Unit(benchmark::kMillisecond);
 
 void ComparePixels() {
     auto& lines = SharedLines();
@@ -155,18 +213,19 @@ void ComparePixels() {
 // The page filled by each side, least of five.
 void PeerRow() {
     auto& lines = SharedLines();
-    auto flat = FlatLines(lines);
+    auto curves = CurveLines(lines);
     Page page;
     CairoPage cairo;
     peertable::Table table("pathkit_paint_bench: 200 lines of lettering filled on A4 at 300 dpi");
-    peertable::Row row{"page of lettering", 0, 0, "cairo", "even-odd, no anti-aliasing"};
+    peertable::Row row{"page of lettering", 0, 0, "cairo",
+                       "even-odd, no anti-aliasing, cairo flattens the curves"};
     row.ours = peertable::LeastOf([&] {
         page.Clear();
         page.Draw(lines);
     });
     row.peer = peertable::LeastOf([&] {
         cairo.Clear();
-        cairo.Draw(flat);
+        cairo.Draw(curves);
     });
     table.Add(row);
     table.Print();

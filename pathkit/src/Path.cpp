@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::uint16_t SubPathGrowStep = 10;
+// The largest building array a path keeps between sub-paths.
+constexpr std::uint16_t KeptBuildingMembers = 256;
 
 bool IsValidAccuracy(float a) {
     return a > 0 && std::isfinite(a);
@@ -135,10 +137,22 @@ void Path::Append(float x1, float y1, float x2, float y2, float x3, float y3) {
 
 void Path::ClosePath() {
     if (!building.members.Filled()) return;
-    building.members.Compact();
+    // The sub-path takes its members in an array of their exact size, made once; the
+    // building array keeps its buffer for the next sub-path unless it grew large. Room is
+    // made first, so nothing is lost when memory runs out.
+    if (subPaths.Filled() == subPaths.Allocated()) subPaths.Grow(SubPathGrowStep);
+    PathMemberEDynArr buffer(std::move(building.members)); // growth step and limit stay
+    try {
+        building.members += buffer;
+    } catch (...) {
+        building.members = buffer;
+        throw;
+    }
+    buffer.Reset();
     building.Invalidate(SP_ALL_INVALID);
     SubPath* slot = subPaths.Append();
     *slot = building;
+    if (buffer.Allocated() <= KeptBuildingMembers) building.members = buffer;
     // A fresh sub-path with the same accuracy and cluster count.
     building.ctrlBox = floatBBox();
     building.accBox = floatBBox();

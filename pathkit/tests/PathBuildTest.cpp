@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MemoryFailure.h"
 #include "PathTestUtil.h"
 #include "pathkit/Path.h"
 
@@ -157,7 +158,9 @@ TEST(PathBuild, ClosePathMovesTheSubPathAndKeepsAccuracyAndClusterCount) {
     EXPECT_EQ(sp.members.Allocated(), 25); // compacted
     EXPECT_EQ(sp.state & SP_ALL_INVALID, SP_ALL_INVALID);
     EXPECT_EQ(path.building.members.Filled(), 0);
-    EXPECT_EQ(path.building.members.first(), nullptr);
+    // The building array keeps its own buffer for the next sub-path.
+    EXPECT_NE(path.building.members.first(), nullptr);
+    EXPECT_NE(path.building.members.first(), sp.members.first());
     EXPECT_FLOAT_EQ(path.building.accuracy, 0.5f);
     EXPECT_EQ(path.building.clusterCount, 7);
     EXPECT_EQ(path.building.depth, 0);
@@ -166,6 +169,46 @@ TEST(PathBuild, ClosePathMovesTheSubPathAndKeepsAccuracyAndClusterCount) {
     path.MoveTo(floatPoint(0, 0));
     path.LineTo(floatPoint(0, 1));
     EXPECT_NE(path.building.members.first(), sp.members.first());
+    path.ClosePath();
+    ASSERT_EQ(path.subPaths.Filled(), 2);
+    EXPECT_EQ(path.subPaths[1].members.Filled(), 1);
+    EXPECT_EQ(path.subPaths[1].members.Allocated(), 1);
+    EXPECT_EQ(path.subPaths[0].members.Filled(), 25); // untouched by the second
+
+    // A large building array is not kept.
+    path.MoveTo(floatPoint(0, 0));
+    for (int i = 1; i <= 400; ++i)
+        path.LineTo(floatPoint(float(i), 1));
+    path.ClosePath();
+    EXPECT_EQ(path.subPaths[2].members.Allocated(), 400);
+    EXPECT_EQ(path.building.members.first(), nullptr);
+}
+
+// Refused the memory of the finished sub-path's array, ClosePath throws and the sub-path
+// being built is still there, whole; the next ClosePath finishes it.
+TEST(PathBuild, ClosePathRefusedMemoryKeepsTheBuildingSubPath) {
+    Path path(0.5f);
+    // A first sub-path, so that the array of sub-paths has room: the one request left is
+    // the members' array.
+    path.MoveTo(floatPoint(0, 0));
+    path.LineTo(floatPoint(0, 1));
+    path.ClosePath();
+    path.MoveTo(floatPoint(0, 0));
+    for (int i = 1; i <= 25; ++i)
+        path.LineTo(floatPoint(float(i), float(i % 2)));
+    {
+        MemoryFailureScope refuse;
+        refuse.Refuse(1);
+        EXPECT_THROW(path.ClosePath(), NoMemory);
+        EXPECT_EQ(SdHeapRefusedCount(), 1);
+    }
+    EXPECT_EQ(path.subPaths.Filled(), 1);
+    ASSERT_EQ(path.building.members.Filled(), 25);
+    EXPECT_EQ(path.building.members[24].end, floatPoint(25, 1));
+    path.ClosePath();
+    ASSERT_EQ(path.subPaths.Filled(), 2);
+    EXPECT_EQ(path.subPaths[1].members.Filled(), 25);
+    EXPECT_EQ(path.subPaths[1].members[24].end, floatPoint(25, 1));
 }
 
 TEST(PathBuild, AccuracyZeroNegativeOrNotFiniteTakesTheDefault) {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
+#include "PreparedGlyphs.h"
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CStringArray.h"
 #include "model/HashBytes.h"
+#include "model/PathConnections.h"
+#include "pathkit/KnownCopy.h"
 #include "text/FontCache.h"
 #include "text/GeneralFont.h"
 
@@ -56,7 +60,49 @@ WORD StoredLayerWord(std::int16_t layer) {
     return layer >= -128 && layer < 0 ? WORD(layer & 0xFF) : WORD(layer);
 }
 
+// A fingerprint of every member's flags and points, telling whether an outline is still the
+// one placed.
+std::uint64_t OutlineHash(const Path& path) {
+    std::uint64_t h = path.subPaths.Filled();
+    const auto mix = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    for (const SubPath& sp : path.subPaths) {
+        mix(sp.members.Filled());
+        for (const PathMember& pm : sp.members) {
+            std::uint32_t w[9];
+            const float f[8] = {pm.start.x, pm.start.y, pm.ctrl1.x, pm.ctrl1.y,
+                                pm.ctrl2.x, pm.ctrl2.y, pm.end.x,   pm.end.y};
+            std::memcpy(w, f, sizeof f);
+            w[8] = pm.flags;
+            mix(std::uint64_t(w[0]) << 32 | w[1]);
+            mix(std::uint64_t(w[2]) << 32 | w[3]);
+            mix(std::uint64_t(w[4]) << 32 | w[5]);
+            mix(std::uint64_t(w[6]) << 32 | w[7]);
+            mix(w[8]);
+        }
+    }
+    return h;
+}
+
+bool SameMatrix(const floatTMatrix& a, const floatTMatrix& b) {
+    const float x[6] = {a.m11, a.m12, a.m21, a.m22, a.dx, a.dy};
+    const float y[6] = {b.m11, b.m12, b.m21, b.m22, b.dx, b.dy};
+    return std::memcmp(x, y, sizeof x) == 0;
+}
+
 } // namespace
+
+// The glyph and matrix of the last placement, the outline's hash right after it and, once
+// asked for, the outline with its connection types detected.
+struct CCharacter::Placement {
+    std::shared_ptr<const PreparedGlyph> glyph;
+    floatTMatrix matrix;
+    std::uint64_t hash = 0;
+    DWORD stamp = 0; // the stamp the transform gave
+    std::unique_ptr<Path> converted;
+};
 
 bool CharStyle::IsUsable() const {
     return Finite(size) && size > 0 && Finite(aspect) && aspect > 0 && Finite(baselineShift) &&
@@ -172,7 +218,15 @@ float CCharacter::Gap() const {
 }
 
 void CCharacter::BuildGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign) {
+    PrepareGlyph(fontNames, cache, leftAlign);
     EmptyOutline(m_path);
+    if (!m_glyph) return;
+    static_cast<Path&>(m_path) = KnownCopy(m_glyph->outline);
+    UpdateStamp(); // as the glyph's transform left it
+}
+
+void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign) {
+    m_glyph.reset();
     m_fBottom = 0;
     m_fTop = 0;
     if (IsBlank()) return;
@@ -182,26 +236,99 @@ void CCharacter::BuildGlyph(const CStringArray& fontNames, CFontCache& cache, in
     }
     // An index past the names lays out in the stand-in font; the index is kept.
     const CString name = m_nFontIndex < fontNames.GetSize() ? fontNames[m_nFontIndex] : CString();
-    GeneralFont* font = cache.GetFont(GetFontIndex(name, cache));
-    font->Load();
-    font->GetCharPath(m_nCode, m_path);
+    const int index = GetFontIndex(name, cache);
+    GeneralFont* font = cache.GetFont(index);
+    std::shared_ptr<const PreparedGlyph> glyph = cache.Glyphs(index).Find(
+        m_nCode, m_style, leftAlign, m_path.accuracy, [&](PreparedGlyph& made) {
+            CCharacter scratch;
+            scratch.m_nCode = m_nCode;
+            scratch.m_style = m_style;
+            scratch.m_path.SetAccuracy(m_path.accuracy);
+            scratch.BuildFresh(*font, leftAlign);
+            made.outline = scratch.m_path;
+            made.width = scratch.m_fWidth;
+            made.bottom = scratch.m_fBottom;
+            made.top = scratch.m_fTop;
+        });
+    m_fWidth = glyph->width;
+    m_fBottom = glyph->bottom;
+    m_fTop = glyph->top;
+    if (glyph->outline.subPaths.Filled() == 0) return;
+    if (const CustomBLShift* shift = font->FindBaselineShift(m_nCode, BYTE(m_style.slant)))
+        m_fCustomBLShift = shift->shift;
+    m_glyph = std::move(glyph);
+}
+
+void CCharacter::PlaceGlyph(const floatTMatrix& m) {
+    if (!IsFiniteMatrix(m)) {
+        EmptyOutline(m_path);
+        m_placed.reset();
+        return;
+    }
+    if (m_glyph && m_placed && m_placed->glyph == m_glyph && SameMatrix(m_placed->matrix, m)) {
+        if (OutlineHash(m_path) == m_placed->hash) {
+            m_nStamp = m_placed->stamp; // as the transform would leave it
+            return;
+        }
+    }
+    EmptyOutline(m_path);
+    if (m_glyph) static_cast<Path&>(m_path) = KnownCopy(m_glyph->outline);
+    const float bottom = m_fBottom, top = m_fTop, width = m_fOutlineWidth;
+    Transform(m);
+    m_fBottom = bottom;
+    m_fTop = top;
+    m_fOutlineWidth = width;
+    if (!m_glyph) {
+        m_placed.reset();
+        return;
+    }
+    if (!m_placed) m_placed = std::make_unique<Placement>();
+    m_placed->glyph = m_glyph;
+    m_placed->matrix = m;
+    m_placed->hash = OutlineHash(m_path);
+    m_placed->stamp = m_nStamp;
+    m_placed->converted.reset();
+}
+
+CPathObj* CCharacter::ConvertedOutline() {
+    auto* pCopy = new CPathObj;
+    if (m_glyph && m_placed && m_placed->glyph == m_glyph &&
+        OutlineHash(m_path) == m_placed->hash) {
+        if (!m_placed->converted) {
+            auto detected = std::make_unique<Path>(KnownCopy(m_path));
+            DetectPathConnections(*detected);
+            m_placed->converted = std::move(detected);
+        }
+        static_cast<Path&>(pCopy->m_path) = KnownCopy(*m_placed->converted);
+    } else {
+        static_cast<Path&>(pCopy->m_path) = KnownCopy(m_path);
+        DetectPathConnections(pCopy->m_path);
+    }
+    CopyInto(pCopy);
+    return pCopy;
+}
+
+void CCharacter::BuildFresh(GeneralFont& font, int leftAlign) {
+    EmptyOutline(m_path);
+    m_fBottom = 0;
+    m_fTop = 0;
+    font.Load();
+    font.GetCharPath(m_nCode, m_path);
     m_path.ClosePath();
     const float size = m_style.size;
     const float aspect = m_style.aspect;
     if (m_path.subPaths.Filled() == 0) {
         // A blank glyph (no-break space and the like) is set as a space at the font's advance.
-        const float advance = font->GetCharWidth(m_nCode) * size * aspect;
+        const float advance = font.GetCharWidth(m_nCode) * size * aspect;
         m_fWidth = Finite(advance) ? advance : 0.0f;
         return;
     }
-    if (const CustomBLShift* shift = font->FindBaselineShift(m_nCode, BYTE(m_style.slant)))
-        m_fCustomBLShift = shift->shift;
     m_path.Prepare();
     // Font units: the glyph's extent before it is placed.
     const float left = m_path.accBox.left, right = m_path.accBox.right;
     const float top = m_path.accBox.top;
 
-    floatTMatrix M = font->glyphMatrix;
+    floatTMatrix M = font.glyphMatrix;
     const float T = size * M.m22; // font units to millimetres
     M.Scale(size, size);
     if (m_style.slant != 0) {

@@ -346,7 +346,7 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
     }
     const int n = GetCount();
     for (int k = 0; k < n; ++k)
-        GetChar(k)->BuildGlyph(fontNames, cache, LeftAlignsGlyphs());
+        GetChar(k)->PrepareGlyph(fontNames, cache, LeftAlignsGlyphs());
 
     // One walk for the whole line, step for step as PositionOf takes it.
     std::vector<float> positions(std::size_t(n), m_fAnchor);
@@ -368,15 +368,7 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
         CCharacter* ch = GetChar(k);
         floatTMatrix m;
         PlaceAt(positions[std::size_t(k)], ch, walker, m);
-        if (!IsFiniteMatrix(m)) {
-            EmptyOutline(ch->m_path);
-            continue;
-        }
-        const float bottom = ch->m_fBottom, top = ch->m_fTop, width = ch->m_fOutlineWidth;
-        ch->Transform(m);
-        ch->m_fBottom = bottom;
-        ch->m_fTop = top;
-        ch->m_fOutlineWidth = width;
+        ch->PlaceGlyph(m);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "model/CObjIterator.h"
 #include "model/CObjTreeIterator.h"
 #include "model/HashBytes.h"
-#include "model/PathConnections.h"
 #include "model/TMatrixRecord.h"
 #include "support/CopyMenuItem.h"
 #include "text/CCharacter.h"
@@ -262,9 +261,7 @@ CSignObj* CTextObj::ConvertToPaths() {
         for (int k = 0; k < line->GetCount(); ++k) {
             CCharacter* ch = line->GetChar(k);
             if (ch->m_path.subPaths.Filled() == 0) continue;
-            auto* p = static_cast<CPathObj*>(ch->CPathObj::Duplicate());
-            lineGroup->m_children.Add(p);
-            DetectPathConnections(p->m_path);
+            lineGroup->m_children.Add(ch->ConvertedOutline());
         }
         if (lineGroup->m_children.GetSize() == 1)
             result->m_children.Add(lineGroup->m_children.PopLast());

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "PreparedGlyphs.h"
 #include "TextSupport.h"
 #include "mfc/CWinApp.h"
 #include "text/FontRegistry.h"
@@ -75,6 +76,16 @@ int CFontCache::Find(const char* requested) const {
     for (int i = 0; i < m_requested.GetSize(); ++i)
         if (std::strcmp(m_requested[i], requested) == 0) return i;
     return -1;
+}
+
+PreparedGlyphs& CFontCache::Glyphs(int index) {
+    if (m_glyphs.size() <= std::size_t(index)) m_glyphs.resize(std::size_t(index) + 1);
+    std::shared_ptr<PreparedGlyphs>& glyphs = m_glyphs[std::size_t(index)];
+    if (!glyphs) {
+        GeneralFont* font = GetFont(index);
+        glyphs = PreparedGlyphs::ForFont(*font, font->Load());
+    }
+    return *glyphs;
 }
 
 int CFontCache::AddFont(const char* requested, GeneralFont* font) {

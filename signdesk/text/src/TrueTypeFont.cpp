@@ -1,5 +1,6 @@
 #include "text/TrueTypeFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -184,6 +185,19 @@ int appendOutline(HDC dc, std::uint16_t code, Path& path) {
         }
         float ax = float(whole(h.pfxStart.x)), ay = float(whole(h.pfxStart.y));
         path.Append(PC_MOVETO, ax, ay);
+        // Room for the contour's members at once: at most one per line point, a joining
+        // line and one per curve of each spline record, and the closing line.
+        unsigned room = 1;
+        for (std::size_t p = at + sizeof h; p + 4 <= end;) {
+            WORD type, count;
+            std::memcpy(&type, data + p, 2);
+            std::memcpy(&count, data + p + 2, 2);
+            if (count > (end - p - 4) / sizeof(POINTFX)) break;
+            room += type == TT_PRIM_LINE ? count : type == TT_PRIM_CSPLINE ? 1 + count / 3u
+                                                                            : 1u + count;
+            p += 4 + std::size_t(count) * sizeof(POINTFX);
+        }
+        path.building.members.Grow(std::uint16_t(std::min(room, 0xFFFEu)));
         std::size_t p = at + sizeof h;
         while (p + 4 <= end) {
             WORD type, count;

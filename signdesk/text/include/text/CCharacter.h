@@ -3,12 +3,15 @@
 // of a path object. The outline is never stored; it is built again from code, style and font.
 
 #include <cstdint>
+#include <memory>
 
 #include "model/CPathObj.h"
 #include "text/CharStyle.h"
 
 class CFontCache;
 class CStringArray;
+class GeneralFont;
+struct PreparedGlyph;
 
 class CCharacter : public CPathObj {
     DECLARE_SERIAL(CCharacter)
@@ -36,6 +39,15 @@ public:
     // (through the layout's cache), its style and, for vertical writing, its alignment. With
     // leftAlign the outline starts at x = 0.
     void BuildGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign);
+    // The layout's two halves of BuildGlyph: width, bottom and top now, the outline placed
+    // by the line's matrix later (emptied when the matrix is no number). Glyphs are built
+    // once per face, size and style; a character that still holds what the same glyph and
+    // matrix gave it last time is left as it is.
+    void PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign);
+    void PlaceGlyph(const floatTMatrix& m);
+    // A plain path object of the outline with the connection types of its nodes detected;
+    // the detected outline is kept while the character holds the placed glyph unchanged.
+    CPathObj* ConvertedOutline();
 
     // A space or a tab: no outline.
     bool IsBlank() const { return m_nCode == 32 || m_nCode == 9; }
@@ -57,6 +69,15 @@ public:
     // both from its current attributes.
     static CharStyle DefaultStyle;
     static float WordSpacingFactor;
+
+private:
+    struct Placement;
+
+    // The outline, width, bottom and top made from the font itself.
+    void BuildFresh(GeneralFont& font, int leftAlign);
+
+    std::shared_ptr<const PreparedGlyph> m_glyph; // null: no outline to place
+    std::unique_ptr<Placement> m_placed;          // what the last PlaceGlyph made
 };
 
 // The style and word-spacing factor before any tool changed them.

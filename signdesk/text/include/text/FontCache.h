@@ -1,11 +1,15 @@
 #pragma once
 // The fonts of one layout: each font made once, under the name the text asked for.
 
+#include <memory>
+#include <vector>
+
 #include "mfc/CString.h"
 #include "mfc/CStringArray.h"
 #include "model/CSignObjArray.h"
 
 class GeneralFont;
+class PreparedGlyphs;
 
 class CFontCache : public CSignObjArray {
 public:
@@ -17,6 +21,8 @@ public:
     int Find(const char* requested) const;
     // Appends the font (the cache owns it) under the requested name; returns its index.
     int AddFont(const char* requested, GeneralFont* font);
+    // The kept glyphs of the font's face; the font is loaded first.
+    PreparedGlyphs& Glyphs(int index);
 
     // The font a name no font list knows is stood in by: the program's default font, which
     // the first new character made through the cache gives it; empty: the resource
@@ -25,6 +31,7 @@ public:
 
 private:
     CStringArray m_requested;
+    std::vector<std::shared_ptr<PreparedGlyphs>> m_glyphs; // per index, once asked for
 };
 
 // The index in the cache of the font for `name`, made when the cache has none yet. A name no
