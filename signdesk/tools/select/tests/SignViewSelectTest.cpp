@@ -1333,3 +1333,22 @@ TEST_F(SignViewSelectTest, TheSizeFieldsAndTheStatusFollowTheUnit) {
     ::GetWindowTextA(field, text, sizeof text);
     EXPECT_NEAR(width, std::atof(text), 0.001) << text;
 }
+
+// Object properties: several objects make a sheet under the title of their own.
+TEST_F(SignViewSelectTest, ThePropertiesSheetOfSeveralObjectsHasItsTitle) {
+    Command(SelectToolIds::Select);
+    std::vector<std::string> titles;
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        char text[128] = {};
+        ::GetWindowTextA(sheet, text, sizeof text);
+        titles.emplace_back(text);
+        sdtest::Click(sheet, IDCANCEL);
+    });
+    ClickAt(Middle(6));
+    ClickAt(Middle(1), true);
+    Command(SelectIds::Properties);
+    CString several;
+    several.LoadString(SelectIds::PropertiesTitle);
+    ASSERT_EQ(1u, titles.size());
+    EXPECT_NE(std::string::npos, titles[0].find(LPCSTR(several))) << titles[0];
+}
