@@ -312,6 +312,43 @@ TEST_F(PlotSheetTest, TheSpoolDialogNamesAnUntitledJobAndItsCancelCutsNothing) {
     EXPECT_FALSE(std::filesystem::exists(out_));
 }
 
+// The spool dialog's browse button opens the folder chooser where the spool folder is; the
+// folder chosen there becomes the spool folder, without a file name.
+TEST_F(PlotSheetTest, TheSpoolFolderIsChosenWithTheFolderChooser) {
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    WritePrivateProfileStringA("General", "UseSpooler", "1", std::string(GetPlotIni()).c_str());
+    const std::filesystem::path spool = DataFolder() / "spool";
+    std::filesystem::create_directories(spool / "jobs");
+    std::string chosen;
+    SetDialogScriptForClass("CFolderDialog", [&](HWND chooser) {
+        for (int hidden : {1120, 1136, 1152})
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(chooser, hidden))) << hidden;
+        sdtest::PumpDialog();
+        sdtest::Select(chooser, 1121, "jobs");
+        ::SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(1121, LBN_DBLCLK),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(chooser, 1121)));
+        sdtest::PumpDialog();
+        sdtest::Click(chooser, IDOK);
+    });
+    SetDialogScript(1544, [&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, 1083, spool.string().c_str());
+        sdtest::Click(dialog, 1020);
+        sdtest::PumpDialog();
+        chosen = sdtest::TextOf(dialog, 1083);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        HWND cut = Page(sheet, 3);
+        ASSERT_NE(cut, nullptr);
+        ASSERT_TRUE(sdtest::Click(cut, 1020));
+        sdtest::PumpDialog();
+        Close(sheet);
+    });
+    Plot(nullptr, &host_, 0);
+    EXPECT_EQ(chosen, (spool / "jobs").string());
+    EXPECT_FALSE(std::filesystem::exists(out_));
+}
+
 TEST_F(PlotSheetTest, TheCutOffAsksACountFromOneToEighty) {
     AddRectangle(host_.Add(), 0, 0, 100, 100);
     std::vector<bool> open;

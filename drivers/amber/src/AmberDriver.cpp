@@ -122,7 +122,24 @@ void AmberDriver::ReloadSettings() {
 // ---- transport ----
 
 bool AmberDriver::JobAborted() const {
-    return aborted_ || (owner && owner->IsAborted());
+    return aborted_ || (owner && owner->IsAborted() && !endingStopped_);
+}
+
+bool AmberDriver::UserStopped() const {
+    return !aborted_ && port_.UserAborted();
+}
+
+void AmberDriver::EndStopped() {
+    // What was queued after the stop is not cut; the end sequence lifts the knife, written
+    // past the stop as the template drivers write theirs.
+    pending_.command.Clear();
+    endingStopped_ = true;
+    port_.SetFinishing(true);
+    QueueCommand(templates_[EndT]);
+    jobStarted_ = false;
+    Close();
+    port_.SetFinishing(false);
+    endingStopped_ = false;
 }
 
 void AmberDriver::Abort() {
@@ -145,6 +162,12 @@ void AmberDriver::Close() {
 }
 
 void AmberDriver::Exit() {
+    // A job the user stopped is still ended; one the driver gave up (a port that failed, a
+    // pause cancelled) gets nothing more.
+    if (UserStopped() && jobStarted_) {
+        EndStopped();
+        return;
+    }
     Close();
 }
 

@@ -110,6 +110,10 @@ private:
     void CloseBlock(const BinaryString& command);
     void Overflow();
     bool JobAborted() const;
+    // The user stopped the job (the plot library's abort), the driver did not give it up.
+    bool UserStopped() const;
+    // Ends a stopped job: the end sequence goes out past the stop, nothing queued after it.
+    void EndStopped();
     bool IsFotFile() const;
     void RewriteMarkers();
     void Fail(unsigned messageId);
@@ -123,6 +127,8 @@ private:
     std::string iniPath_, section_;
     std::string device_ = "COM1";
     bool aborted_ = false;
+    // Set while a stopped job's end sequence is written.
+    bool endingStopped_ = false;
     bool jobOpened_ = false; // the port was opened in this job: reopening appends
     int closeAfterHeadPos_ = 0;
 

@@ -211,6 +211,10 @@ void AmberDriver::End() {
         Close();
         return;
     }
+    if (UserStopped()) {
+        EndStopped();
+        return;
+    }
     QueueCommand(templates_[EndT]);
     jobStarted_ = false;
     // The pending End goes out before the port closes.

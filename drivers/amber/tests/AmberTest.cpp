@@ -235,6 +235,34 @@ TEST_F(AmberTest, TheDeviceIsReadAtEveryJobAndAnAbortLastsOneJob) {
     EXPECT_EQ(JobOutput(d, square), job);
 }
 
+// A job the user stops (the plot library's abort) still ends with the end sequence, which lifts
+// the knife; what came after the stop is not cut. A job the driver gives up gets nothing more.
+TEST_F(AmberTest, AStoppedJobEndsWithTheEndSequenceAGivenUpJobWithNothing) {
+    const struct {
+        const char* what;
+        bool byUser;
+        std::string expected;
+    } cases[] = {
+        {"stopped by the user", true, S + Move(100, 200) + E},
+        {"given up by the driver", false, S + Move(100, 200)},
+    };
+    for (const auto& c : cases) {
+        PlotterDriver* d = AttachSection("Cutter", "Device=" + Out());
+        plotter_.aborted = 0;
+        const std::string out = JobOutput(d, [&](PlotterDriver* d) {
+            d->MoveTo(1600, 3200);
+            d->LineTo(3200, 3200);
+            if (c.byUser)
+                plotter_.aborted = 1; // the Yes to "Do you want to stop cutting?"
+            else
+                d->Abort();
+            d->LineTo(3200, 1600);
+        });
+        EXPECT_EQ(out, c.expected) << c.what;
+        plotter_.aborted = 0;
+    }
+}
+
 TEST_F(AmberTest, ADosPortNameInLowerCaseGoesToThePortLibrary) {
     FakeCutter cutter;
     if (!cutter.IsOpen()) GTEST_SKIP() << "no pseudo-terminal";

@@ -13,8 +13,10 @@
 #include "mfc/CMenu.h"
 #include "mfc/CMiniFrameWnd.h"
 #include "mfc/CStatusBar.h"
+#include "mfc/CToolBar.h"
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
+#include "win32/help.h"
 #include "win32/menu.h"
 #include "win32/nls.h"
 #include "win32/resource.h"
@@ -260,6 +262,92 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
     if (m_hAccelTable != nullptr && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
         return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg) != 0;
     return FALSE;
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT nID = LOWORD(DWORD(wParam));
+    if (m_bHelpMode && lParam == 0 && nID != 0 && nID != ID_CONTEXT_HELP) {
+        // A menu item or an accelerator chosen for its help: it does not run.
+        helpChosen_ = HID_BASE_COMMAND + nID;
+        m_bHelpMode = FALSE;
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CFrameWnd::OnContextHelp() {
+    if (m_bHelpMode || m_hWnd == nullptr) return;
+    m_bHelpMode = TRUE;
+    helpChosen_.reset();
+    // The system's help cursor, the arrow with a question mark.
+    HCURSOR helpCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32651));
+    HCURSOR previous = ::SetCursor(helpCursor);
+    ::SetCapture(m_hWnd);
+    MSG msg{};
+    while (m_bHelpMode) {
+        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program's own loop must still see the end.
+            if (got == 0) ::PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        const UINT m = msg.message;
+        if ((m == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || m == WM_RBUTTONDOWN ||
+            m == WM_NCRBUTTONDOWN || (m == WM_ACTIVATE && LOWORD(msg.wParam) == WA_INACTIVE))
+            break;
+        if (m == WM_LBUTTONDOWN || m == WM_NCLBUTTONDOWN) {
+            POINT screen{short(LOWORD(DWORD(msg.lParam))), short(HIWORD(DWORD(msg.lParam)))};
+            if (m == WM_LBUTTONDOWN) ::ClientToScreen(msg.hwnd, &screen);
+            HWND under = msg.hwnd;
+            // Under the capture the click comes to the frame: find the window really hit.
+            if (under == m_hWnd)
+                if (HWND hit = ::WindowFromPoint(screen)) under = hit;
+            helpChosen_ = HelpContextAt(under, CPoint(screen.x, screen.y));
+            break;
+        }
+        // The pointer only shows the mode; other clicks do nothing meanwhile.
+        if (m == WM_MOUSEMOVE || m == WM_SETCURSOR || m == WM_NCMOUSEMOVE) {
+            ::SetCursor(helpCursor);
+            continue;
+        }
+        // Mouse messages, client and non-client (0xA0 to 0xA9).
+        if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= 0x00A9))
+            continue;
+        // Keys go through the accelerators, whose commands OnCommand takes for their help.
+        if (m >= WM_KEYFIRST && m <= WM_KEYLAST && PreTranslateMessage(&msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    m_bHelpMode = FALSE;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    ::SetCursor(previous);
+    if (helpChosen_) {
+        const DWORD_PTR context = *helpChosen_;
+        helpChosen_.reset();
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(context, HELP_CONTEXT);
+    }
+}
+
+DWORD_PTR CFrameWnd::HelpContextAt(HWND hwnd, CPoint screen) {
+    if (auto* bar = DYNAMIC_DOWNCAST(CToolBar, CWnd::FromHandlePermanent(hwnd))) {
+        POINT client{screen.x, screen.y};
+        ::ScreenToClient(hwnd, &client);
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            const UINT id = bar->GetItemID(i);
+            if (id == 0) continue; // a separator
+            CRect r;
+            bar->GetItemRect(i, &r);
+            if (r.PtInRect(CPoint(client.x, client.y))) return HID_BASE_COMMAND + id;
+        }
+    }
+    for (HWND w = hwnd; w != nullptr && w != m_hWnd; w = ::GetParent(w)) {
+        POINT client{screen.x, screen.y};
+        ::ScreenToClient(w, &client);
+        if (const LRESULT context =
+                ::SendMessageA(w, WM_HELPHITTEST, 0, MAKELPARAM(client.x, client.y)))
+            return DWORD_PTR(context);
+    }
+    return HID_BASE_RESOURCE + m_nIDHelp;
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {

@@ -24,7 +24,7 @@ CursorObject systemCursors[] = {{nullptr, 32512, {}}, {nullptr, 32513, {}}, {nul
                                 {nullptr, 32515, {}}, {nullptr, 32516, {}}, {nullptr, 32642, {}},
                                 {nullptr, 32643, {}}, {nullptr, 32644, {}}, {nullptr, 32645, {}},
                                 {nullptr, 32646, {}}, {nullptr, 32648, {}}, {nullptr, 32649, {}},
-                                {nullptr, 32650, {}}};
+                                {nullptr, 32650, {}}, {nullptr, 32651, {}}};
 
 struct ModuleCursorKey {
     HMODULE module;

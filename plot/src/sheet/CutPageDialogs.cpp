@@ -1,7 +1,7 @@
 #include "CutPageDialogs.h"
 
 #include <mfc/CDataExchange.h>
-#include <mfc/CFileDialog.h>
+#include <mfc/CFolderDialog.h>
 #include <settings/PathNames.h>
 
 #include "../PlotFields.h"
@@ -44,8 +44,8 @@ void CSpoolJobDialog::OnOK() {
 
 void CSpoolJobDialog::OnBrowse() {
     if (!UpdateData(TRUE)) return;
-    // A folder is chosen as the place of a file; the folder is what comes before its name.
-    CFileDialog chooser(FALSE, nullptr, "Junk", OFN_HIDEREADONLY, nullptr, this);
+    // The chosen folder is what comes before the chooser's file name.
+    CFolderDialog chooser(this);
     if (!folder_.IsEmpty()) chooser.m_ofn.lpstrInitialDir = folder_;
     if (chooser.DoModal() != IDOK) return;
     folder_ = GetPathDirectory(chooser.GetPathName());

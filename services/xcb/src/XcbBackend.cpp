@@ -270,7 +270,8 @@ private:
                           {32646, "fleur"},
                           {32648, "crossed_circle"},
                           {32649, "hand2"},
-                          {32650, "left_ptr_watch"}};
+                          {32650, "left_ptr_watch"},
+                          {32651, "question_arrow"}};
         const char* name = "left_ptr";
         for (const auto& t : themeNames)
             if (cursor && cursor == LoadCursorA(nullptr, MAKEINTRESOURCEA(t.id))) name = t.name;

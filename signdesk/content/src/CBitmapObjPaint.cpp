@@ -191,19 +191,16 @@ void CBitmapObj::DrawGdiPath(CDC* pDC, const floatBBox* area, int layer, int cli
 void CBitmapObj::ExtendContextMenu(CMenu* pMenu) {
     if (pMenu == nullptr) return;
     pMenu->AppendMenu(MF_SEPARATOR);
+    // Each item comes from the first of the two menus that holds it with a text.
     CMenu shapes, main;
     const bool haveShapes = shapes.LoadMenu(105) != 0, haveMain = main.LoadMenu(103) != 0;
     for (UINT id : {32872u, 32854u, 33044u, 33069u, 33070u}) {
         CString text;
         if (haveShapes && shapes.GetMenuString(id, text, MF_BYCOMMAND) > 0)
             CopyMenuItem(&shapes, pMenu, id);
-        else if (haveMain)
+        else if (haveMain && main.GetMenuString(id, text, MF_BYCOMMAND) > 0)
             CopyMenuItem(&main, pMenu, id);
     }
-    // The image filter commands go into this pop-up, from 37937 on.
-    CMenu filters;
-    CString title;
-    if (haveMain) main.GetMenuString(37936, title, MF_BYCOMMAND);
-    if (filters.CreatePopupMenu())
-        pMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(filters.Detach()), title);
+    // The image filter commands (37937 on) come with the filter plug-ins; their pop-up,
+    // titled by the text of 37936, is shown only when it holds one, and none is loaded.
 }

@@ -20,7 +20,7 @@ void COutputSettingsDlg::DoDataExchange(CDataExchange* pDX) {
 
 void COutputSettingsDlg::OnBrowse() {
     if (!UpdateData(TRUE)) return;
-    CFolderDialog chooser(AfxGetMainWnd());
+    CFolderDialog chooser(AfxGetMainWnd(), FolderDialogTemplate);
     CString start = plotter_.spoolDirectory;
     if (!start.IsEmpty()) chooser.m_ofn.lpstrInitialDir = start;
     if (chooser.DoModal() != IDOK) return;

@@ -252,7 +252,7 @@ TEST_F(TextObjTest, ColoursMenusAndEditing) {
     EXPECT_EQ(32869u, menu.GetMenuItemID(1));
     CString label;
     menu.GetMenuString(32869, label, MF_BYCOMMAND);
-    EXPECT_STREQ("&Edit Text", label);
+    EXPECT_STREQ("Con&vert to Shapes", label);
 
     EXPECT_EQ(std::vector<WPARAM>({ID_TEXT_TOOL}), CommandsPostedByEdit(*text));
 }

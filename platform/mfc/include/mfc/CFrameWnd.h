@@ -11,6 +11,7 @@
 // then the application. Menus are updated through the same route when they open
 // (WM_INITMENUPOPUP), and control bars while the application is idle.
 
+#include <optional>
 #include <vector>
 
 #include "mfc/CControlBar.h"
@@ -99,6 +100,19 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // Context help (ID_CONTEXT_HELP): the help cursor until the next click, key or command.
+    // A left click shows the help of what lies under it (HelpContextAt), a menu or
+    // accelerator command the help of that command (HID_BASE_COMMAND + id) instead of running
+    // it; Escape, a right click or another window's activation end the mode with nothing
+    // shown. Other messages are handled as usual meanwhile.
+    void OnContextHelp();
+    // The help context of a point (screen) over the window: the command of a tool-bar button
+    // (HID_BASE_COMMAND + id), else what the window or one of its parents answers to
+    // WM_HELPHITTEST, else the frame's own (HID_BASE_RESOURCE + m_nIDHelp).
+    virtual DWORD_PTR HelpContextAt(HWND hwnd, CPoint screen);
+    BOOL m_bHelpMode = FALSE;
     void PostNcDestroy() override;
 
     HACCEL m_hAccelTable = nullptr;
@@ -130,6 +144,9 @@ protected:
     DWORD m_dwDockStyle = 0;
 
 private:
+    // The command chosen in context-help mode, whose help is shown when the mode ends.
+    std::optional<DWORD_PTR> helpChosen_;
+
     struct BarPlace {
         CControlBar* bar;
         int row; // bars with the same row share a line; 0 for a bar of its own

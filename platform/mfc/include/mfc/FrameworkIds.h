@@ -37,6 +37,11 @@ constexpr UINT ID_DEFAULT_HELP = 0xE147;
 constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
 constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
 
+// ---- help contexts: a command's, a resource's (a frame or a dialog), a control's ----
+constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
+constexpr DWORD HID_BASE_CONTROL = 0x00050000;
+
 // ---- status-bar indicators (their strings are the pane texts) ----
 constexpr UINT ID_INDICATOR_EXT = 0xE700;
 constexpr UINT ID_INDICATOR_CAPS = 0xE701;
@@ -65,6 +70,9 @@ constexpr UINT AFX_IDW_PREVIEW_BAR = 0xE805;
 constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 constexpr UINT WM_INITIALUPDATE = 0x0364;
+// Asked of a window in context-help mode, lParam the point (client): its help context, or 0
+// to let its parent answer.
+constexpr UINT WM_HELPHITTEST = 0x0366;
 
 // ---- strings ----
 constexpr UINT AFX_IDS_APP_TITLE = 0xE000;

@@ -21,7 +21,10 @@
 #include <mfc/CPrintDialog.h>
 #include <mfc/CPropertySheet.h>
 #include <mfc/FrameworkIds.h>
+#include <output/CPrintAndCutPage.h>
+#include <output/PrintOptions.h>
 #include <pathkit/Path.h>
+#include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
@@ -42,6 +45,9 @@ ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_DO_NOTHING, DoNothing)
 ON_COMMAND(ID_DISABLED_COMMAND, DoNothing)
 ON_UPDATE_COMMAND_UI(ID_DISABLED_COMMAND, OnUpdateDisabled)
+// The colour-correction curves and the plug-in filter folders are not built.
+ON_UPDATE_COMMAND_UI(ID_COLOR_CORRECTION, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(ID_PLUGIN_DIRECTORIES, OnUpdateDisabled)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
@@ -278,6 +284,40 @@ void CSignApp::OnUpdateDisabled(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
 }
 
+namespace {
+// The print-and-cut defaults: the application's print options, and the marks and detail of
+// the profile's "General" section, which the print engine and the output sheet read.
+// The page shows detail 0 or 1 (1 stands for every finer level); a finer stored level stays
+// unless the page's choice changed.
+void LoadPrintAndCutPage(CPrintAndCutPage& page, const PrintOptions& print) {
+    page.markColor = print.markColor;
+    page.choice = print.printAndCutChoice;
+    page.colourCalibration = print.enableWCL;
+    page.profilePath = print.wclProfile;
+    const CString file = GetProfileFileName();
+    if (file.IsEmpty()) return;
+    CIniFile ini(file);
+    page.cropMarks = ini.GetInt("General", "CropMarks", 0) != 0;
+    page.syncMarks = std::clamp(int(ini.GetInt("General", "SyncMarks", 0)), 0, 2);
+    page.detail = std::clamp(int(ini.GetInt("General", "Detail", 1)), 0, 3);
+}
+
+void SavePrintAndCutPage(const CPrintAndCutPage& page, PrintOptions& print) {
+    print.markColor = page.markColor;
+    print.printAndCutChoice = page.choice;
+    print.enableWCL = page.colourCalibration;
+    print.wclProfile = page.profilePath;
+    const CString file = GetProfileFileName();
+    if (file.IsEmpty()) return;
+    CIniFile ini(file);
+    ini.WriteInt("General", "CropMarks", page.cropMarks);
+    ini.WriteInt("General", "SyncMarks", page.syncMarks);
+    const int stored = std::clamp(int(ini.GetInt("General", "Detail", 1)), 0, 3);
+    if (std::min(stored, 1) != page.detail) ini.WriteInt("General", "Detail", page.detail);
+    ini.Flush();
+}
+} // namespace
+
 void CSignApp::OnOptions() {
     AppSettings& settings = Settings();
     CPropertySheet sheet(IDS_OPTIONS_TITLE, m_pMainWnd);
@@ -285,10 +325,13 @@ void CSignApp::OnOptions() {
     CMiscPage misc;
     CMemPage memory;
     CTextPage text;
+    CPrintAndCutPage printAndCut(settings.Print);
     sheet.AddPage(&clipboard);
     sheet.AddPage(&misc);
     sheet.AddPage(&memory);
     sheet.AddPage(&text);
+    sheet.AddPage(&printAndCut);
+    LoadPrintAndCutPage(printAndCut, settings.Print);
 
     clipboard.enableWPF = SignDocSettings::EnableWPF;
     clipboard.enableWMF = SignDocSettings::EnableWMF;
@@ -339,6 +382,7 @@ void CSignApp::OnOptions() {
     settings.LineSpacing = text.lineSpacing;
     settings.CharSpacing = text.charSpacing * 0.01f;
     settings.WordSpacing = text.wordSpacing;
+    SavePrintAndCutPage(printAndCut, settings.Print);
     if (auto* frame = dynamic_cast<CSignFrame*>(m_pMainWnd))
         frame->SetAutoSaveTimer(int(misc.autoSave));
     else

@@ -124,7 +124,7 @@ void CTextPage::Browse(CString& folder) {
     const int field = &folder == &fontFolder ? IDC_FONT_FOLDER : IDC_KERNING_FOLDER;
     // Start where the field points now, typed or not.
     GetDlgItemText(field, folder);
-    CFolderDialog dialog(this);
+    CFolderDialog dialog(this, FolderDialogTemplate);
     if (!folder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK) return;
     folder = GetPathDirectory(dialog.GetPathName());

@@ -5,6 +5,8 @@
 #include <app/AppIds.h>
 #include <app/CSplashWnd.h>
 #include <app/OptionPages.h>
+#include <output/CPrintAndCutPage.h>
+#include <output/PrintOptions.h>
 #include <mfc/CPropertySheet.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetSettings.h>
@@ -49,12 +51,13 @@ TEST_F(OptionsTest, CancelAfterEditingEveryPageChangesNothing) {
     RunOptions([&](HWND hwnd) {
         CPropertySheet* sheet = Sheet(hwnd);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_EQ(sheet->GetPageCount(), 4);
-        // The tab order: clipboard, general, memory, text.
+        ASSERT_EQ(sheet->GetPageCount(), 5);
+        // The tab order: clipboard, general, memory, text, print and cut.
         EXPECT_NE(dynamic_cast<CClipboardPage*>(sheet->GetPage(0)), nullptr);
         EXPECT_NE(dynamic_cast<CMiscPage*>(sheet->GetPage(1)), nullptr);
         EXPECT_NE(dynamic_cast<CMemPage*>(sheet->GetPage(2)), nullptr);
         EXPECT_NE(dynamic_cast<CTextPage*>(sheet->GetPage(3)), nullptr);
+        EXPECT_NE(dynamic_cast<CPrintAndCutPage*>(sheet->GetPage(4)), nullptr);
         sdtest::Type(Page(sheet, 0), IDC_CLIPBOARD_DPI, "300");
         sdtest::Type(Page(sheet, 1), IDC_AUTOSAVE, "0");
         sdtest::Type(Page(sheet, 2), IDC_MIN_UNDO_STEPS, "50");
@@ -232,4 +235,32 @@ TEST_F(OptionsTest, EveryControlLiesWholeOnItsPage) {
         }
         sdtest::Click(hwnd, IDCANCEL);
     });
+}
+
+// The print-and-cut page shows the defaults the output sheet and the print engine read: the
+// application's print options and the marks of the profile's "General" section; OK writes
+// them back, and a finer detail level than the page shows stays as it was.
+TEST_F(OptionsTest, ThePrintAndCutPageKeepsTheOutputDefaults) {
+    const std::string profile = Profile().string();
+    ::WritePrivateProfileStringA("General", "CropMarks", "1", profile.c_str());
+    ::WritePrivateProfileStringA("General", "SyncMarks", "1", profile.c_str());
+    ::WritePrivateProfileStringA("General", "Detail", "3", profile.c_str());
+    Settings().Print.printAndCutChoice = 2;
+    bool cropEnabledWithTwoMarks = true;
+    RunOptions([&](HWND hwnd) {
+        CPropertySheet* sheet = Sheet(hwnd);
+        ASSERT_EQ(sheet->GetPageCount(), 5);
+        HWND page = Page(sheet, 4);
+        EXPECT_EQ(::IsDlgButtonChecked(page, 2642), UINT(BST_CHECKED));
+        EXPECT_EQ(::IsDlgButtonChecked(page, 2648), UINT(BST_CHECKED));
+        EXPECT_EQ(::IsDlgButtonChecked(page, 2660), UINT(BST_CHECKED));
+        sdtest::Click(page, 2649); // two registration marks: no crop marks
+        cropEnabledWithTwoMarks = ::IsWindowEnabled(::GetDlgItem(page, 2660)) != FALSE;
+        sdtest::Click(page, 2640);
+        sdtest::Click(hwnd, IDOK);
+    });
+    EXPECT_FALSE(cropEnabledWithTwoMarks);
+    EXPECT_EQ(Settings().Print.printAndCutChoice, 0);
+    EXPECT_EQ(::GetPrivateProfileIntA("General", "SyncMarks", -1, profile.c_str()), 2);
+    EXPECT_EQ(::GetPrivateProfileIntA("General", "Detail", -1, profile.c_str()), 3);
 }

@@ -21,6 +21,7 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <win32/DialogTesting.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
 #include <win32/SpoolerTesting.h>
@@ -449,8 +450,9 @@ TEST_F(SignAppTest, EveryShortcutTheMenuShowsIsAKeyThatRunsItsCommand) {
         for (int j = 0; j < ::GetMenuItemCount(popup); ++j) {
             char text[128] = "";
             ::GetMenuStringA(popup, UINT(j), text, sizeof text, MF_BYPOSITION);
+            // Ctrl and one letter; the other shortcuts are the reach test's (signdesk_tests).
             const char* ctrl = std::strstr(text, "\tCtrl+");
-            if (ctrl == nullptr) continue;
+            if (ctrl == nullptr || std::strlen(ctrl + 6) != 1) continue;
             ++shown;
             const UINT id = ::GetMenuItemID(popup, j);
             const WORD key = WORD(ctrl[6]);
@@ -460,7 +462,7 @@ TEST_F(SignAppTest, EveryShortcutTheMenuShowsIsAKeyThatRunsItsCommand) {
             EXPECT_TRUE(found) << text;
         }
     }
-    EXPECT_EQ(shown, 9);
+    EXPECT_EQ(shown, 12);
 
     // Ctrl+O as typed: the open dialog comes up.
     bool opened = false;
@@ -539,6 +541,45 @@ TEST_F(SignAppTest, HelpUsesTheHtmlHelpFileBesideTheProgramElseTheFrameworks) {
     EXPECT_EQ(log[2].command, UINT(HH_HELP_CONTEXT));
     EXPECT_EQ(log[2].data, 0x20000u + 181);
     EXPECT_EQ(log[3].command, UINT(HH_DISPLAY_TOPIC));
+    Exit();
+}
+
+// Shift+F1: the help cursor until a click, whose target's help is shown; a menu command
+// chosen then shows its help and does not run; Escape ends the mode with nothing shown.
+TEST_F(SignAppTest, ContextHelpShowsTheHelpOfWhatIsClickedOrChosenNext) {
+    ASSERT_TRUE(Start());
+    CSignFrame* frame = Frame();
+    PumpMessages();
+    CToolBar& bar = frame->mainToolBar;
+    const int newButton = bar.CommandToIndex(ID_FILE_NEW);
+    ASSERT_GE(newButton, 0);
+    CRect r;
+    bar.GetItemRect(newButton, &r);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<ULONG_PTR> help;
+    } cases[] = {
+        {"a click on the New button",
+         [&] { bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y)); },
+         {0x10000u + ID_FILE_NEW}},
+        {"the Options menu item",
+         [&] { frame->PostMessage(WM_COMMAND, ID_OPTIONS); }, {0x10000u + ID_OPTIONS}},
+        {"Escape", [&] { frame->PostMessage(WM_KEYDOWN, VK_ESCAPE); }, {}},
+    };
+    for (const Case& c : cases) {
+        SdClearHelpLog();
+        const UINT dialogsBefore = UINT(SdDialogLog().size());
+        c.act();
+        frame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+        std::vector<ULONG_PTR> shown;
+        for (const SdHelpRecord& record : SdHelpLog())
+            shown.push_back(record.data);
+        EXPECT_EQ(shown, c.help) << c.what;
+        EXPECT_FALSE(frame->m_bHelpMode) << c.what;
+        // Nothing ran: the options sheet did not open, no document was made.
+        EXPECT_EQ(UINT(SdDialogLog().size()), dialogsBefore) << c.what;
+    }
     Exit();
 }
 

@@ -39,14 +39,14 @@ protected:
 } // namespace
 
 TEST_F(FolderDialogTest, ChoosesAFolderWithTheFileControlsHidden) {
-    CFolderDialog dialog;
+    CFolderDialog dialog(nullptr, FolderDialogTemplate);
     EXPECT_EQ(dialog.m_ofn.Flags & 0xFF, 0x56u);
     EXPECT_FALSE(dialog.m_bOpenFileDialog);
     const std::string start = root.string();
     dialog.m_ofn.lpstrInitialDir = start.c_str();
     LRESULT selectedBeforePaint = -2;
     LRESULT selectedAfterPaint = -2;
-    SetDialogScript(CFolderDialog::TemplateId, [&](HWND hwnd) {
+    SetDialogScript(FolderDialogTemplate, [&](HWND hwnd) {
         for (int hidden : {1089, 1090, 1120, 1136, 1152})
             EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hwnd, hidden))) << hidden;
         EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hwnd, 1121)));
@@ -71,5 +71,5 @@ TEST_F(FolderDialogTest, ChoosesAFolderWithTheFileControlsHidden) {
     EXPECT_EQ(std::string(GetPathDirectory(dialog.GetPathName())), (root / "vinyl").string());
     auto log = DialogLog();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].templateId, int(CFolderDialog::TemplateId));
+    EXPECT_EQ(log[0].templateId, int(FolderDialogTemplate));
 }

@@ -1,27 +1,56 @@
 #include "select/DeskewMode.h"
 
 #include <doc/CSignDoc.h>
+#include <mfc/CFrameWnd.h>
+#include <mfc/CString.h>
 #include <model/CSign.h>
 #include <sheet/COleSheetView.h>
 #include <win32/user.h>
 
 #include "select/DeskewAngle.h"
 
-IMPLEMENT_DYNCREATE(DeskewMode, SelectMode)
+IMPLEMENT_DYNCREATE(DeskewMode, TransformMode)
+
+namespace {
+
+floatTMatrix TurnAbout(const floatPoint& c, double angle) {
+    floatTMatrix m;
+    m.Translate(-c.x, -c.y);
+    floatTMatrix r;
+    r.Rotate(float(angle));
+    m *= r;
+    m.Translate(c.x, c.y);
+    return m;
+}
+
+} // namespace
 
 DeskewMode::~DeskewMode() {
     delete previous;
 }
 
 void DeskewMode::Activate() {
-    if (view) savedCrossHairAngle_ = view->crossHairAngle;
     lineDrawn = false;
     lineAngle = 0;
+    if (!view) return;
+    savedCursor_ = view->cursor;
+    savedCrossHairAngle_ = view->crossHairAngle;
+    savedCrossHairOn_ = view->crossHairOn;
+    view->crossHairOn = TRUE;
+    view->ShowCrossHair();
+    if (HCURSOR cursor = ToolCursor(DeskewIds::Cursor)) SetViewCursor(cursor);
 }
 
 void DeskewMode::Deactivate(COleOperatingMode*) {
-    // Leaving turns nothing by itself; the cross-hair gets its angle back.
-    if (view) view->crossHairAngle = savedCrossHairAngle_;
+    // Leaving turns nothing by itself; the cross-hair and the cursor are as they were.
+    StopTimer();
+    if (outlineDrawn) DrawDragOutline();
+    if (!view) return;
+    view->EraseCrossHair();
+    view->crossHairOn = savedCrossHairOn_;
+    view->crossHairAngle = savedCrossHairAngle_;
+    view->ShowCrossHair();
+    if (savedCursor_ != nullptr) SetViewCursor(savedCursor_);
 }
 
 BOOL DeskewMode::OnLButtonDown(UINT, int x, int y) {
@@ -30,6 +59,9 @@ BOOL DeskewMode::OnLButtonDown(UINT, int x, int y) {
     lineAngle = 0;
     if (view) view->SetCapture();
     captured = TRUE;
+    dragMatrix.IdentMatrix();
+    shownMatrix = dragMatrix;
+    DrawDragOutline();
     return TRUE;
 }
 
@@ -39,20 +71,37 @@ void DeskewMode::OnMouseMove(UINT, int x, int y) {
     const auto a = deskew::LineAngle(x - bandStart.x, y - bandStart.y);
     lineDrawn = a.has_value();
     lineAngle = a.value_or(0);
+
+    CString format, text;
+    if (format.LoadString(DeskewIds::AngleStatus)) {
+        text.Format(format, lineAngle * 57.29577951308232);
+        if (CFrameWnd* frame = view->GetParentFrame()) {
+            frame->SetMessageText(text);
+            frame->UpdateWindow();
+        }
+    }
+    view->EraseCrossHair();
     view->crossHairAngle = lineAngle;
+    view->ShowCrossHair();
+
+    StartTimer();
+    if (outlineDrawn) DrawDragOutline();
+    // The outline shows the selection as the release turns it: the line made level.
+    dragMatrix = TurnAbout(centre, -lineAngle);
+    CSignDoc* doc = Doc();
+    if (doc != nullptr && !doc->m_sheet.AcceptsTransform(dragMatrix)) {
+        dragMatrix.IdentMatrix();
+        MessageBeep(0);
+    }
+    DrawDragOutline();
 }
 
 BOOL DeskewMode::OnDeskew(double angle) {
     CSignDoc* doc = Doc();
     if (!doc || angle == 0 || doc->m_sheet.UpdateSelection() == 0) return FALSE;
     const floatBBox& b = doc->m_sheet.m_bbSelection;
-    const float cx = (b.left + b.right) / 2, cy = (b.bottom + b.top) / 2;
-    floatTMatrix m;
-    m.Translate(-cx, -cy);
-    floatTMatrix r;
-    r.Rotate(float(angle));
-    m *= r;
-    m.Translate(cx, cy);
+    const floatTMatrix m =
+        TurnAbout(floatPoint((b.left + b.right) / 2, (b.bottom + b.top) / 2), angle);
     if (!doc->m_sheet.AcceptsTransform(m)) {
         MessageBeep(0);
         return FALSE;
@@ -68,12 +117,22 @@ BOOL DeskewMode::OnLButtonUp(UINT flags, int x, int y) {
         OnMouseMove(flags, x, y);
         ::ReleaseCapture();
         captured = FALSE;
+        StopTimer();
+        if (outlineDrawn) DrawDragOutline();
+        // The preview goes back onto the objects before they turn.
+        if (handlesShown && !(shownMatrix == floatTMatrix())) {
+            ToggleFeedback(FALSE, TRUE);
+            shownMatrix.IdentMatrix();
+            ToggleFeedback(FALSE, TRUE);
+        }
+        dragMatrix.IdentMatrix();
         if (lineDrawn) OnDeskew(-lineAngle);
         COleSheetView* v = view;
         COleOperatingMode* back = previous;
         previous = nullptr;
         Deactivate(back);
         v->mode = back;
+        v->SetFocus();
         if (back) {
             back->SetView(v, FALSE);
             back->Activate();

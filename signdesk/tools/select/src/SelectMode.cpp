@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -31,7 +32,13 @@
 #include <mfc/CMenu.h>
 #include <mfc/CPropertySheet.h>
 #include <mfc/CWinApp.h>
+#include <content/CBitmapObj.h>
 #include <model/CClippedObj.h>
+#include <model/CGroupObj.h>
+#include <model/CShapeObj.h>
+#include <settings/CUnit.h>
+#include <text/CTextFrame.h>
+#include <text/CTextObj.h>
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
@@ -75,6 +82,16 @@ ON_UPDATE_COMMAND_UI(SelectIds::Combine, OnUpdateHasSelection)
 ON_COMMAND(SelectIds::BreakApart, OnBreakApart)
 ON_UPDATE_COMMAND_UI(SelectIds::BreakApart, OnUpdateAllPaths)
 ON_COMMAND(SelectIds::Simplify, OnSimplify)
+ON_COMMAND(SelectIds::ResetContour, OnResetContour)
+ON_COMMAND(SelectIds::ConvertToShape, OnConvertToShape)
+ON_UPDATE_COMMAND_UI(SelectIds::ConvertToShape, OnUpdateConvertToShape)
+ON_COMMAND(SelectIds::Nothing1, OnDoNothing)
+ON_UPDATE_COMMAND_UI(SelectIds::Nothing1, OnUpdateHasObjects)
+ON_COMMAND(SelectIds::Nothing2, OnDoNothing)
+ON_COMMAND(SelectIds::Nothing3, OnDoNothing)
+ON_UPDATE_COMMAND_UI(SelectIds::Nothing3, OnUpdateHasObjects)
+ON_COMMAND(SelectIds::NothingDisabled, OnDoNothing)
+ON_UPDATE_COMMAND_UI(SelectIds::NothingDisabled, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::Simplify, OnUpdateAllPaths)
 ON_COMMAND(SelectIds::Delete, OnDelete)
 ON_UPDATE_COMMAND_UI(SelectIds::Delete, OnUpdateHasSelection)
@@ -448,6 +465,8 @@ void SelectMode::DrawDragOutline() {
 void SelectMode::HideFeedback() {
     if (dragState == DragBand) {
         COleOperatingMode::HideFeedback();
+    } else if (dragState == DragGuide) {
+        if (view->dragGuideDrawn) view->DrawDragGuide();
     } else if (outlineDrawn) {
         DrawDragOutline();
     }
@@ -456,6 +475,8 @@ void SelectMode::HideFeedback() {
 void SelectMode::ShowFeedback() {
     if (dragState == DragBand) {
         COleOperatingMode::ShowFeedback();
+    } else if (dragState == DragGuide) {
+        if (!view->dragGuideDrawn) view->DrawDragGuide();
     } else if ((dragState == DragMove || dragState == DragResize || nudgeCount > 0) &&
                !outlineDrawn) {
         DrawDragOutline();
@@ -492,8 +513,48 @@ BOOL SelectMode::OnLButtonDown(UINT flags, int x, int y) {
         DrawDragOutline();
         return TRUE;
     }
+    // Over no object: the guide line under the pointer moves, with Shift a copy of it.
+    if (hitObject == nullptr && (!handle || (flags & MK_SHIFT)) && hitGuide >= 0 &&
+        hitGuide < int(doc->m_guideLines.Filled())) {
+        GuideLineDynArr& guides = doc->m_guideLines;
+        const GuideLine g = guides[std::uint16_t(hitGuide)];
+        view->dragGuidePoint = floatPoint(g.x, g.y);
+        view->dragGuideAngle = g.angle;
+        if (flags & MK_SHIFT) {
+            guides.Append(g);
+            hitGuide = int(guides.Filled()) - 1;
+        } else {
+            // Its picture goes; the dragged line stands for it until the release.
+            view->InvalidateGuideLine(view->dragGuidePoint, g.angle);
+            view->UpdateWindow();
+        }
+        if (auto* signView = dynamic_cast<CSignView*>(view)) signView->editedGuideLine = hitGuide;
+        dragState = DragGuide;
+        view->SetCapture();
+        captured = TRUE;
+        dragStart = p;
+        return TRUE;
+    }
     dragState = DragBand;
     return COleOperatingMode::OnLButtonDown(flags, x, y);
+}
+
+BOOL SelectMode::OnLButtonDblClk(UINT, int x, int y) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || doc->m_sheet.GetSize() == 0) return FALSE;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    CSign& sheet = doc->m_sheet;
+    const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
+    hitObject = PickObject(sheet, p, tolPick);
+    if (hitObject != nullptr && hitObject->m_bLocked) hitObject = nullptr;
+    sheet.UnselectAll();
+    if (hitObject != nullptr) hitObject->Select();
+    sheet.UpdateSelection();
+    view->Invalidate(FALSE);
+    ShowSelectionStatus();
+    if (hitObject != nullptr) hitObject->Edit(view);
+    return TRUE;
 }
 
 void SelectMode::OnMouseMove(UINT flags, int x, int y) {
@@ -564,6 +625,17 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         DrawDragOutline();
         return;
     }
+    case DragGuide: {
+        if (view->dragGuideDrawn) view->DrawDragGuide();
+        view->ClientToWorld(x, y, view->dragGuidePoint);
+        // A guide line does not snap to itself or the other guide lines.
+        const BOOL snapToGuides = SignDocSettings::SnapToGuideLines;
+        SignDocSettings::SnapToGuideLines = FALSE;
+        doc->SnapPoint(&view->dragGuidePoint, float(SheetSettings::SnapProximity) / scale, 0);
+        SignDocSettings::SnapToGuideLines = snapToGuides;
+        if (!view->dragGuideDrawn) view->DrawDragGuide();
+        return;
+    }
     case DragResize:
         ShowKeyHints(0, 0, 0, 0);
         StartTimer();
@@ -608,6 +680,18 @@ BOOL SelectMode::OnLButtonUp(UINT flags, int x, int y) {
             step = "Selection change";
         }
         dragMatrix.IdentMatrix();
+    } else if (dragState == DragGuide) {
+        OnMouseMove(flags, x, y);
+        CSignDoc* doc = Doc();
+        if (doc != nullptr && hitGuide >= 0 && hitGuide < int(doc->m_guideLines.Filled())) {
+            GuideLine& g = doc->m_guideLines[std::uint16_t(hitGuide)];
+            g.x = view->dragGuidePoint.x;
+            g.y = view->dragGuidePoint.y;
+        }
+        // The dragged line's picture stays as the moved line's.
+        view->dragGuideDrawn = FALSE;
+        if (auto* signView = dynamic_cast<CSignView*>(view)) signView->editedGuideLine = -1;
+        step = "Guide move";
     }
     if (CSignDoc* doc = Doc()) doc->RecordStep(step);
     ShowSelectionStatus();
@@ -753,6 +837,30 @@ void SelectMode::Finish(const char* step) {
     ShowSelectionStatus();
 }
 
+// The status string of one selected object, by its kind; the first kind that fits wins, so a
+// lettering is not called a group, nor a bitmap a clipped object. number: what the string
+// counts (a group's members, else 1).
+UINT SelectMode::StatusStringOf(CSignObj* obj, int& number) {
+    using namespace SelectIds;
+    number = 1;
+    if (obj->IsKindOf(RUNTIME_CLASS(CTextObj))) return StatusText;
+    if (auto* group = DYNAMIC_DOWNCAST(CGroupObj, obj)) {
+        number = int(group->m_children.GetSize());
+        return StatusGroup;
+    }
+    if (obj->IsKindOf(RUNTIME_CLASS(CRegShapeObj))) return StatusShape;
+    // Embedded objects and dimension lines are not built here; their stored classes keep
+    // their names.
+    const char* name = obj->GetRuntimeClass()->m_lpszClassName;
+    if (std::strcmp(name, "COleObj") == 0) return StatusOle;
+    if (obj->IsKindOf(RUNTIME_CLASS(CBitmapObj))) return StatusBitmap;
+    if (obj->IsKindOf(RUNTIME_CLASS(CClippedObj))) return StatusClipped;
+    if (obj->IsKindOf(RUNTIME_CLASS(CTextFrame))) return StatusTextFrame;
+    if (std::strcmp(name, "CDimensionalLine") == 0) return StatusDimension;
+    if (obj->IsKindOf(RUNTIME_CLASS(CPathObj))) return StatusPath;
+    return StatusOther;
+}
+
 void SelectMode::ShowSelectionStatus() {
     CSignDoc* doc = Doc();
     if (!doc || !view) return;
@@ -764,18 +872,19 @@ void SelectMode::ShowSelectionStatus() {
         text.Format(format, 0);
     } else if (count == 1 && sheet.m_nFirstSelected >= 0) {
         CSignObj* obj = sheet.GetObj(sheet.m_nFirstSelected);
-        format.LoadString(obj->IsKindOf(RUNTIME_CLASS(CPathObj)) ? SelectIds::StatusPath
-                                                                 : SelectIds::StatusOther);
-        text.Format(format, 1);
+        int number = 1;
+        format.LoadString(StatusStringOf(obj, number));
+        text.Format(format, number);
     } else {
         format.LoadString(SelectIds::StatusMany);
         text.Format(format, int(count));
     }
     if (count > 0) {
         const floatBBox& b = sheet.m_bbSelection;
-        const double w = b.right - b.left, h = b.top - b.bottom;
+        const float w = b.right - b.left, h = b.top - b.bottom;
         char size[96];
-        std::snprintf(size, sizeof size, " (dX=%g dY=%g D=%g)", w, h, std::sqrt(w * w + h * h));
+        std::snprintf(size, sizeof size, " (dX=%g dY=%g D=%g)", MmToCurrentUnit(w),
+                      MmToCurrentUnit(h), MmToCurrentUnit(std::sqrt(w * w + h * h)));
         text += size;
     }
     if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
@@ -872,6 +981,11 @@ void SelectMode::OnDocumentChanged() {
 }
 
 BOOL SelectMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The unit changed: the fields show the same box in the new unit; the command goes on.
+    if (nID == ID_UNIT_CHANGED && nCode == CN_COMMAND && pHandlerInfo == nullptr) {
+        if (CSignDoc* doc = Doc()) UpdateSizeFields(&doc->m_sheet.m_bbSelection);
+        return FALSE;
+    }
     if (CFilterEdit* field = Field(nID)) {
         if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return FALSE;
         CSignDoc* doc = Doc();
@@ -1047,6 +1161,57 @@ void SelectMode::OnSimplify() {
     Finish("Simplify");
 }
 
+// The first selected object's contour goes back to the rectangle of its clip box; any other
+// kind of object has no contour of its own to reset.
+void SelectMode::OnResetContour() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || doc->m_sheet.UpdateSelection() == 0) return;
+    CSign& sheet = doc->m_sheet;
+    auto* clipped = sheet.m_nFirstSelected >= 0
+                        ? DYNAMIC_DOWNCAST(CClippedObj, sheet.GetObj(sheet.m_nFirstSelected))
+                        : nullptr;
+    if (clipped == nullptr) {
+        ::MessageBeep(0);
+        return;
+    }
+    clipped->RebuildBox();
+    clipped->UpdateStamp();
+    clipped->RefreshBBox();
+    Finish("Reset contour");
+}
+
+// The one selected object is replaced, at its place, by the path objects it is made of.
+void SelectMode::OnConvertToShape() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || doc->m_sheet.UpdateSelection() != 1) return;
+    CSign& sheet = doc->m_sheet;
+    const int index = sheet.m_nFirstSelected;
+    if (index < 0 || index >= sheet.GetSize()) return;
+    CSignObj* old = sheet.GetObj(index);
+    CSignObj* made = old->ConvertToPaths();
+    if (made == nullptr) return;
+    doc->UpdateSelectedObjects();
+    sheet.UnselectAll();
+    sheet.SetAt(index, made);
+    if (hitObject == old) hitObject = nullptr;
+    delete old;
+    made->RefreshBBox();
+    made->Select();
+    sheet.CountLayerObjects();
+    Finish("Convert to editable shape");
+}
+
+void SelectMode::OnUpdateConvertToShape(CCmdUI* pCmdUI) {
+    CSignDoc* doc = Doc();
+    BOOL enable = FALSE;
+    if (doc != nullptr && doc->m_sheet.UpdateSelection() == 1 && doc->m_sheet.m_nFirstSelected >= 0) {
+        CSignObj* obj = doc->m_sheet.GetObj(doc->m_sheet.m_nFirstSelected);
+        enable = !obj->IsKindOf(RUNTIME_CLASS(CPathObj)) &&
+                 obj->GetRuntimeClass() != RUNTIME_CLASS(CGroupObj);
+    }
+    pCmdUI->Enable(enable);
+}
+
 void SelectMode::OnDelete() {
     CSignDoc* doc = Doc();
     if (doc->m_sheet.UpdateSelection()) doc->DeleteSelection();
@@ -1092,7 +1257,16 @@ void SelectMode::OnWidthChanged() {
 }
 
 void SelectMode::OnDuplicate() {
-    Doc()->m_sheet.DuplicateSelection();
+    CSignDoc* doc = Doc();
+    doc->m_sheet.DuplicateSelection();
+    // The copies are offset by the duplicate distance, so that they do not hide the originals.
+    const float dx = Settings().DupDx, dy = Settings().DupDy;
+    const floatTMatrix offset(1, 0, 0, 1, dx, dy);
+    if ((dx != 0 || dy != 0) && doc->m_sheet.UpdateSelection() > 0 &&
+        doc->m_sheet.AcceptsTransform(offset)) {
+        doc->m_sheet.TransformObjects(offset, 1);
+        doc->m_sheet.UpdateSelection();
+    }
     Finish("Duplicate");
 }
 
@@ -1243,9 +1417,15 @@ void SelectMode::OnDeskewTool() {
 void SelectMode::OnProperties() {
     CSignDoc* doc = Doc();
     if (doc->m_sheet.UpdateSelection() == 0) return;
-    CPropertySheet sheet("Properties");
+    CString title;
+    title.LoadString(SelectIds::PropertiesTitle);
+    CPropertySheet sheet(title);
     CGeneralPage page(doc);
     sheet.AddPage(&page);
+    // One object adds its own pages and names the sheet.
+    CSign& objects = doc->m_sheet;
+    if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
+        objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
     sheet.DoModal();
     doc->m_sheet.CountLayerObjects();
     // Recorded after OK and Cancel alike: the page may have applied its changes.

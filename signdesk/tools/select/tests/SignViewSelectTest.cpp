@@ -19,7 +19,10 @@
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
+#include <content/CBitmapObj.h>
 #include <model/CClippedObj.h>
+#include <model/CGroupObj.h>
+#include <model/CShapeObj.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
@@ -28,7 +31,10 @@
 #include <select/SelectTools.h>
 #include <select/TransformMode.h>
 #include <select/WeldMode.h>
+#include <settings/CUnit.h>
 #include <sheet/SheetIds.h>
+#include <text/CTextFrame.h>
+#include <text/CTextObj.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
 #include <support/MeasureFields.h>
@@ -1198,4 +1204,151 @@ TEST_F(SignViewSelectTest, TheFieldsShowLengthsToThousandthsOfAMillimetre) {
         field->GetWindowText(text);
         EXPECT_STREQ(c.shown, LPCSTR(text)) << c.id;
     }
+}
+
+// A double click selects the object under the pointer alone and starts its own editing: a
+// path object's is node editing, here a stand-in tool registered for its command.
+TEST_F(SignViewSelectTest, ADoubleClickSelectsTheObjectAloneAndStartsItsEditing) {
+    Command(SelectToolIds::Select);
+    ToolTable::Register(32802, RUNTIME_CLASS(AlignMode), [] { return new AlignMode; });
+    const floatBBox panel = *doc->m_sheet.GetObj(0)->GetBBox();
+    ClickAt(At(panel.left + 5, (panel.bottom + panel.top) / 2));
+    ASSERT_EQ("1000000", Selected());
+    SdAdvanceFakeClock(1000);
+    const CPoint star = Middle(6);
+    sdtest::DoubleClick(view->m_hWnd, star.x, star.y);
+    sdtest::PumpInput();
+    EXPECT_EQ("0000001", Selected());
+    EXPECT_EQ(RUNTIME_CLASS(AlignMode), view->mode->GetRuntimeClass());
+
+    // On empty ground: nothing selected, the tool stays.
+    Command(SelectToolIds::Select);
+    SdAdvanceFakeClock(1000);
+    const CPoint ground = At(690, 5);
+    sdtest::DoubleClick(view->m_hWnd, ground.x, ground.y);
+    sdtest::PumpInput();
+    EXPECT_EQ("0000000", Selected());
+    EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
+}
+
+// A guide line dragged with the selection tool moves in one step; with Shift a copy moves and
+// the line stays where it was.
+TEST_F(SignViewSelectTest, AGuideLineDragsWithTheToolAndShiftDragsACopy) {
+    Command(SelectToolIds::Select);
+    *doc->m_guideLines.Append() = GuideLine{600, 20, 0};
+    view->Invalidate();
+    sdtest::PumpInput();
+    const float mmPerPixel = 1 / std::fabs(view->worldToDevice.m11);
+    sdtest::MouseMove(view->m_hWnd, At(690, 20).x, At(690, 20).y);
+    Drag(At(690, 20), At(690, 40));
+    ASSERT_EQ(1, int(doc->m_guideLines.Filled()));
+    EXPECT_NEAR(40, doc->m_guideLines[0].y, mmPerPixel);
+    EXPECT_EQ(0, doc->m_guideLines[0].angle);
+    EXPECT_EQ("Guide move", LastStep());
+    EXPECT_EQ(-1, view->editedGuideLine);
+
+    const float y = doc->m_guideLines[0].y;
+    sdtest::MouseMove(view->m_hWnd, At(690, y).x, At(690, y).y);
+    sdtest::KeyDown(VK_SHIFT);
+    Drag(At(690, y), At(690, 60));
+    sdtest::KeyUp(VK_SHIFT);
+    ASSERT_EQ(2, int(doc->m_guideLines.Filled()));
+    EXPECT_FLOAT_EQ(y, doc->m_guideLines[0].y);
+    EXPECT_NEAR(60, doc->m_guideLines[1].y, mmPerPixel);
+    EXPECT_EQ("Guide move", LastStep());
+}
+
+TEST_F(SignViewSelectTest, DuplicateOffsetsTheCopiesByTheDuplicateDistance) {
+    Command(SelectToolIds::Select);
+    ClickAt(Middle(6));
+    const struct {
+        float dx, dy;
+    } cases[] = {{10, 10}, {0, 0}, {-5, 20}};
+    for (const auto& c : cases) {
+        Settings().DupDx = c.dx;
+        Settings().DupDy = c.dy;
+        const int count = doc->m_sheet.GetSize();
+        const floatBBox original = *doc->m_sheet.GetObj(count - 1)->GetBBox();
+        Command(SelectIds::Duplicate);
+        ASSERT_EQ(count + 1, doc->m_sheet.GetSize());
+        CSignObj* copy = doc->m_sheet.GetObj(count);
+        EXPECT_TRUE(copy->m_bSelected);
+        EXPECT_FALSE(doc->m_sheet.GetObj(count - 1)->m_bSelected);
+        EXPECT_NEAR(original.left + c.dx, copy->GetBBox()->left, 1e-3) << c.dx;
+        EXPECT_NEAR(original.top + c.dy, copy->GetBBox()->top, 1e-3) << c.dy;
+        EXPECT_EQ("Duplicate", LastStep());
+    }
+}
+
+// One selected object is named by its kind, the first kind that fits; a group counts its
+// members.
+TEST_F(SignViewSelectTest, TheStatusNamesOneObjectByItsKind) {
+    auto* group = new CGroupObj;
+    group->m_children.Add(new CPathObj);
+    group->m_children.Add(new CPathObj);
+    const struct {
+        CSignObj* obj;
+        UINT string;
+        int number;
+    } cases[] = {
+        {new CPathObj, 215, 1},
+        {group, 211, 2},
+        {static_cast<CSignObj*>(RUNTIME_CLASS(CTextObj)->CreateObject()), 224, 1},
+        {static_cast<CSignObj*>(RUNTIME_CLASS(CRegShapeObj)->CreateObject()), 212, 1},
+        {static_cast<CSignObj*>(RUNTIME_CLASS(CBitmapObj)->CreateObject()), 214, 1},
+        {static_cast<CSignObj*>(RUNTIME_CLASS(CClippedObj)->CreateObject()), 337, 1},
+        {static_cast<CSignObj*>(RUNTIME_CLASS(CTextFrame)->CreateObject()), 346, 1},
+    };
+    for (const auto& c : cases) {
+        int number = 0;
+        EXPECT_EQ(c.string, SelectMode::StatusStringOf(c.obj, number))
+            << c.obj->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(c.number, number) << c.obj->GetRuntimeClass()->m_lpszClassName;
+        CString text;
+        EXPECT_TRUE(text.LoadString(c.string)) << c.string;
+        delete c.obj;
+    }
+}
+
+// Another unit: the size fields and the status give the selection's size in it at once.
+TEST_F(SignViewSelectTest, TheSizeFieldsAndTheStatusFollowTheUnit) {
+    Command(SelectToolIds::Select);
+    ClickAt(Middle(6));
+    const floatBBox& box = doc->m_sheet.m_bbSelection;
+    const double width = box.right - box.left;
+    frame->SendMessage(WM_COMMAND, ID_UNIT_INCH);
+    sdtest::PumpInput();
+    HWND field = ::GetDlgItem(frame->toolOptionsBar.m_hWnd, SelectIds::FieldWidth);
+    ASSERT_NE(field, nullptr);
+    char text[64] = {};
+    ::GetWindowTextA(field, text, sizeof text);
+    EXPECT_NEAR(width / 25.4, std::atof(text), 0.001) << text;
+    ClickAt(Middle(6));
+    const std::string status = Status();
+    const size_t at = status.find("dX=");
+    ASSERT_NE(at, std::string::npos) << status;
+    EXPECT_NEAR(width / 25.4, std::atof(status.c_str() + at + 3), 0.001) << status;
+    frame->SendMessage(WM_COMMAND, ID_UNIT_MM);
+    sdtest::PumpInput();
+    ::GetWindowTextA(field, text, sizeof text);
+    EXPECT_NEAR(width, std::atof(text), 0.001) << text;
+}
+
+// Object properties: several objects make a sheet under the title of their own.
+TEST_F(SignViewSelectTest, ThePropertiesSheetOfSeveralObjectsHasItsTitle) {
+    Command(SelectToolIds::Select);
+    std::vector<std::string> titles;
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        char text[128] = {};
+        ::GetWindowTextA(sheet, text, sizeof text);
+        titles.emplace_back(text);
+        sdtest::Click(sheet, IDCANCEL);
+    });
+    ClickAt(Middle(6));
+    ClickAt(Middle(1), true);
+    Command(SelectIds::Properties);
+    CString several;
+    several.LoadString(SelectIds::PropertiesTitle);
+    ASSERT_EQ(1u, titles.size());
+    EXPECT_NE(std::string::npos, titles[0].find(LPCSTR(several))) << titles[0];
 }

@@ -1,17 +1,24 @@
 #pragma once
-// The deskew tool: a temporary tool over the selection tool. The user draws a line; on release
-// the selection turns about its centre so that the line becomes level (or upright, for a line
-// steeper than 45°), as one step "Deskew", and the tool that started it is current again.
-// Only a line drawn in this run turns anything: a click, or leaving by another command, turns
-// nothing.
+// The deskew tool: a temporary tool over the selection tool, a transformation tool of its own.
+// The user draws a line; while it is drawn the cross-hair turns with it, the status bar says
+// its angle and the dotted outline shows the selection turned as the release will turn it
+// (a beep while the selection refuses that turn; the object outlines follow after 500 ms of
+// rest). On release the selection turns about its centre so that the line becomes level (or
+// upright, for a line steeper than 45°), as one step "Deskew", and the tool that started it is
+// current again. Only a line drawn in this run turns anything: a click, or leaving by another
+// command, turns nothing.
 
-#include "select/SelectMode.h"
+#include "select/TransformMode.h"
 
 namespace DeskewIds {
 constexpr UINT Start = ID_DESKEW_TOOL;
+// The tool's cursor and its status text (a format for the line's angle in degrees): the
+// sheet's cross-hair angle cursor and text.
+constexpr UINT Cursor = 2501;
+constexpr UINT AngleStatus = 40020;
 } // namespace DeskewIds
 
-class DeskewMode : public SelectMode {
+class DeskewMode : public TransformMode {
     DECLARE_DYNCREATE(DeskewMode)
 public:
     DeskewMode() = default;
@@ -19,11 +26,16 @@ public:
     explicit DeskewMode(COleOperatingMode* previous) : previous(previous) {}
     ~DeskewMode() override;
 
+    // Shows the cross-hair and the tool's cursor; no bar of its own.
     void Activate() override;
+    // The cross-hair and the cursor as they were.
     void Deactivate(COleOperatingMode* next) override;
     BOOL OnLButtonDown(UINT flags, int x, int y) override;
     BOOL OnLButtonUp(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
+    // No handles while the line is drawn.
+    void DrawHandles(CDC*, const floatTMatrix&) override {}
+    void OnDocumentChanged() override {}
 
     // Turns the selection about its centre by angle (radians) unless a selected object
     // refuses (a beep then); records "Deskew". FALSE when nothing turned.
@@ -36,4 +48,6 @@ public:
 
 private:
     double savedCrossHairAngle_ = 0;
+    BOOL savedCrossHairOn_ = FALSE;
+    HCURSOR savedCursor_ = nullptr;
 };

@@ -40,6 +40,8 @@ constexpr UINT Duplicate = 32819;
 constexpr UINT WeldFirst = 32823;
 constexpr UINT WeldLast = 32825;
 constexpr UINT Trace = 32854;
+constexpr UINT ResetContour = 32872;
+constexpr UINT ConvertToShape = 32869;
 constexpr UINT Simplify = 32884;
 constexpr UINT GuideEdit = ID_GUIDE_EDIT;
 constexpr UINT KeepProportionsSwitch = 33100;
@@ -68,6 +70,15 @@ constexpr UINT StatusNone = 218;
 constexpr UINT StatusPath = 215;
 constexpr UINT StatusOther = 216;
 constexpr UINT StatusMany = 217;
+// One object of a kind: a group (with its member count), a regular shape, an embedded object,
+// a bitmap, a clipped object, lettering, a text frame, a dimension line.
+constexpr UINT StatusGroup = 211, StatusShape = 212, StatusOle = 213, StatusBitmap = 214;
+constexpr UINT StatusClipped = 337, StatusText = 224, StatusTextFrame = 346;
+constexpr UINT StatusDimension = 358;
+// The properties sheet's title when several objects are selected.
+constexpr UINT PropertiesTitle = 198;
+// Taken by the tool and doing nothing.
+constexpr UINT Nothing1 = 32888, Nothing2 = 33001, Nothing3 = 33106, NothingDisabled = 33107;
 } // namespace SelectIds
 
 class SelectMode : public COleOperatingMode {
@@ -82,6 +93,8 @@ public:
     BOOL OnLButtonUp(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
     void OnTrackRect(UINT flags, const CRect* rect) override;
+    // The object under the pointer alone selected and told to edit itself.
+    BOOL OnLButtonDblClk(UINT flags, int x, int y) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     // The guide-line menu over a guide line, else the selection's menu (BuildContextMenu).
     BOOL OnRButtonDown(UINT flags, int x, int y) override;
@@ -112,6 +125,7 @@ public:
 
     // Status pane 0: the selection's kind or count, with its width, height and diagonal.
     virtual void ShowSelectionStatus();
+    static UINT StatusStringOf(CSignObj* obj, int& number);
     // The handle of the selection box under p: corners 0-3 (top left, top right, bottom
     // right, bottom left) and sides 4-7 (top, right, bottom, left) on the box grown by the
     // pick distance and the handle size; 8 a grab on the box itself, which pulls p onto it;
@@ -155,6 +169,11 @@ protected:
     void OnCombine();
     void OnBreakApart();
     void OnSimplify();
+    void OnResetContour();
+    void OnConvertToShape();
+    void OnUpdateConvertToShape(CCmdUI* pCmdUI);
+    // Commands this tool takes and that do nothing here.
+    void OnDoNothing() {}
     void OnDelete();
     void OnDuplicate();
     // The palette bar's picks: the default fill and/or outline colour, or the default width,

@@ -1,7 +1,7 @@
-#include "support/CFolderDialog.h"
+#include "mfc/CFolderDialog.h"
 
-#include <mfc/CWinApp.h>
-#include <win32/resource.h>
+#include "mfc/CWinApp.h"
+#include "win32/resource.h"
 
 namespace {
 
@@ -14,17 +14,21 @@ constexpr int FileName = 1152;
 
 } // namespace
 
+IMPLEMENT_DYNAMIC(CFolderDialog, CFileDialog)
+
 BEGIN_MESSAGE_MAP(CFolderDialog, CFileDialog)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CFolderDialog::CFolderDialog(CWnd* pParentWnd)
-    : CFileDialog(FALSE, nullptr, nullptr,
-                  OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLETEMPLATE,
+CFolderDialog::CFolderDialog(CWnd* pParentWnd, UINT templateId)
+    : CFileDialog(FALSE, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP,
                   nullptr, pParentWnd) {
     m_ofn.Flags &= ~DWORD(OFN_EXPLORER);
-    m_ofn.hInstance = AfxGetResourceHandle();
-    m_ofn.lpTemplateName = MAKEINTRESOURCEA(TemplateId);
+    if (templateId != 0) {
+        m_ofn.Flags |= OFN_ENABLETEMPLATE;
+        m_ofn.hInstance = AfxGetResourceHandle();
+        m_ofn.lpTemplateName = MAKEINTRESOURCEA(templateId);
+    }
 }
 
 BOOL CFolderDialog::OnInitDialog() {

@@ -1,0 +1,24 @@
+#include "ProgramWiring.h"
+
+#include <app/CSignApp.h>
+#include <select/SelectTools.h>
+#include <view/BitmapSheetWindow.h>
+#include <view/CSignView.h>
+#include <view/LayerDialogWindow.h>
+#include <view/SignViewHooks.h>
+#include <view/SignViewOutput.h>
+#include <view/ToolTable.h>
+
+// Everything is wired here, in this order; a new tool registers its commands below.
+void WireProgram() {
+    CSignApp::ViewClass = RUNTIME_CLASS(CSignView);
+
+    SignViewHooks& hooks = ViewHooks();
+    hooks.bitmapSheet = MakeBitmapSheetWindow;
+    hooks.layerDialog = MakeLayerDialogWindow;
+    BindOutputHooks();
+
+    RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+}
