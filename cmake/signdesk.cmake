@@ -22,6 +22,19 @@ if(SIGNDESK_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(SD_FUZZ ON)
 endif()
 
+# The link option that makes a shared object name every symbol it needs: a module that
+# must reach its host only through a table (the raster filters) fails to link on a call by
+# name. GCC links its sanitizer runtimes into shared objects, Clang into programs only: with
+# Clang and any -fsanitize (the sanitizer build, the fuzzer's coverage) a shared object keeps
+# the runtime's entries undefined until it is loaded, and the check is left out there.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" SD_BUILD_TYPE)
+set(SD_NO_UNDEFINED -Wl,--no-undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang"
+   AND (SIGNDESK_SANITIZE OR "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${SD_BUILD_TYPE}} ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_MODULE_LINKER_FLAGS}"
+                              MATCHES "-fsanitize="))
+  set(SD_NO_UNDEFINED)
+endif()
+
 # sd_fuzz(<target> SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINES ...])
 # A libFuzzer program with AddressSanitizer and UndefinedBehaviorSanitizer; made only in a
 # Clang build with SIGNDESK_FUZZ, never run by the tests. Sources compiled in carry the

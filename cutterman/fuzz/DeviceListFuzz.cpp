@@ -1,7 +1,8 @@
 // The installer's readers of outside text: a device list read, its first listed section
 // removed and copied into another list, and the same bytes read as "Cutters.txt". Reading and
-// writing back unchanged must give the bytes again.
+// writing back unchanged must give the bytes again; a removed name leaves no header behind.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!names.empty()) {
         DeviceText other("[Mine]\r\nk=1");
         other.AppendSection(list.SectionLines(names.front()));
-        if (!other.HasSection(names.front())) std::abort();
+        // A listed name is copied, and listed where it was copied to.
+        std::vector<std::string> copied = other.ListedNames();
+        if (std::none_of(copied.begin(), copied.end(), [&](const std::string& name) {
+                return DeviceText::SameName(name, names.front());
+            }))
+            std::abort();
         list.RemoveSections({names.front()});
         if (list.HasSection(names.front())) std::abort();
     }

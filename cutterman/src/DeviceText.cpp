@@ -72,8 +72,9 @@ bool DeviceText::SameName(std::string_view a, std::string_view b) {
 }
 
 bool DeviceText::IsProtected(const DeviceLine& header) {
-    return header.raw.find("Universal") != std::string::npos ||
-           header.raw.find("Readable") != std::string::npos;
+    const std::string_view text = meaning(header.raw);
+    return text.find("Universal") != std::string_view::npos ||
+           text.find("Readable") != std::string_view::npos;
 }
 
 std::string DeviceText::KeyName(std::string_view raw) {
@@ -108,9 +109,9 @@ bool DeviceText::HasSection(std::string_view name) const {
 std::vector<DeviceLine> DeviceText::SectionLines(std::string_view name) const {
     std::vector<DeviceLine> section;
     auto header = std::find_if(lines_.begin(), lines_.end(), [&](const DeviceLine& line) {
-        return line.header && !line.name.empty() && SameName(line.name, name);
+        return line.header && !line.name.empty() && !IsProtected(line) && SameName(line.name, name);
     });
-    if (header == lines_.end() || IsProtected(*header)) return section;
+    if (header == lines_.end()) return section;
     section.push_back(*header);
     for (auto it = header + 1; it != lines_.end() && !it->header; ++it)
         if (!it->raw.empty()) section.push_back(*it);
@@ -124,7 +125,8 @@ int DeviceText::RemoveSections(const std::vector<std::string>& names) {
     bool dropping = false;
     for (DeviceLine& line : lines_) {
         if (line.header) {
-            dropping = !IsProtected(line) && !line.name.empty() &&
+            // The printer's own sections go too when they bear a removed name.
+            dropping = !line.name.empty() &&
                        std::any_of(names.begin(), names.end(), [&](const std::string& name) {
                            return SameName(name, line.name);
                        });

@@ -7,8 +7,9 @@
 // lone CR; a leading UTF-8 byte-order mark is kept apart; bytes after a NUL take no part in
 // the meaning of a line; a header is a line whose text, blanks trimmed, begins with '[', and
 // its name is what follows up to the first ']' (or the end), blanks trimmed. Names match
-// whole, without case. A header naming "Universal" or "Readable" anywhere is the printer's
-// own and never listed, removed or copied.
+// whole, without case. A header holding "Universal" or "Readable" anywhere in its text is
+// the printer's own: never listed nor copied, and kept by a removal unless its name is one
+// removed.
 
 #include <string>
 #include <string_view>
@@ -29,13 +30,15 @@ public:
     // The names of the headers that may be listed, each once (first spelling), in file order.
     // With cutAtComma a name ends at its first comma (the spooler's reading).
     std::vector<std::string> ListedNames(bool cutAtComma = false) const;
-    // Whether a header of this name exists.
+    // Whether a header of this name exists, the printer's own included.
     bool HasSection(std::string_view name) const;
-    // The lines of the first section of this name: its header and the lines after it up to
-    // the next header, empty lines left out. Empty when there is none, or it is protected.
+    // The lines of the first section of this name that is not the printer's own: its header
+    // and the lines after it up to the next header, empty lines left out. Empty when there is
+    // none.
     std::vector<DeviceLine> SectionLines(std::string_view name) const;
 
-    // Removes every section of each name (header up to the next header); returns how many.
+    // Removes every section of each name (header up to the next header), the printer's own
+    // included; returns how many.
     int RemoveSections(const std::vector<std::string>& names);
     // Appends an empty line and the lines; the last line of the file and of the section are
     // ended with the file's line end first.

@@ -160,31 +160,27 @@ bool Installer::UpdateDeviceFile(const std::string& folder, bool sizeOverride) {
     }
     DeviceText file(bytes);
 
+    // What the lists showed decides: the printer's own sections neither hold back a name
+    // from being added nor are removed, except with a section of their name.
+    const std::vector<std::string> listed = file.ListedNames();
     std::vector<std::string> remove, add;
-    for (const std::string& name : file.ListedNames())
+    for (const std::string& name : listed)
         if (ContainsName(baseline, name) && !ContainsName(installed, name)) remove.push_back(name);
     for (const std::string& name : installed)
-        if (!file.HasSection(name)) add.push_back(name);
-    if (remove.empty() && add.empty()) return true;
+        if (!ContainsName(listed, name)) add.push_back(name);
 
-    // The backup is a copy: the device file itself is only ever replaced whole.
-    if (exists && (!backupMade || !remove.empty())) {
-        if (!ReplaceWholeFile(backup, bytes)) {
-            Fail("cannot write " + backup);
-            ShowError(nullptr, CutterTexts::WriteFailed);
-            return false;
-        }
-        backupMade = true;
-    }
-
-    file.RemoveSections(remove);
     std::string masterBytes;
     ReadWholeFile(FilePath(programFolder, "Devices.mst"), masterBytes);
     DeviceText master(masterBytes);
     const bool override = sizeOverride && texts.Number(CutterTexts::MediaWidth) != 0;
+    std::vector<std::vector<DeviceLine>> sections;
+    std::vector<std::string> notFound;
     for (const std::string& name : add) {
         std::vector<DeviceLine> section = master.SectionLines(name);
-        if (section.empty()) continue;
+        if (section.empty()) {
+            notFound.push_back(name);
+            continue;
+        }
         if (override) {
             for (std::size_t i = 1; i < section.size(); ++i) {
                 std::string key = DeviceText::KeyName(section[i].raw);
@@ -196,13 +192,41 @@ bool Installer::UpdateDeviceFile(const std::string& folder, bool sizeOverride) {
                         "MaxY=" + std::to_string(texts.Number(CutterTexts::MediaWidth));
             }
         }
-        file.AppendSection(std::move(section));
+        sections.push_back(std::move(section));
     }
-    if (!ReplaceWholeFile(path, file.Text())) {
-        Fail("cannot write " + path);
-        ShowError(nullptr, CutterTexts::WriteFailed);
-        return false;
+
+    if (!remove.empty() || !sections.empty()) {
+        // The backup is a copy: the device file itself is only ever replaced whole.
+        if (exists && (!backupMade || !remove.empty())) {
+            if (!ReplaceWholeFile(backup, bytes)) {
+                Fail("cannot write " + backup);
+                ShowError(nullptr, CutterTexts::WriteFailed);
+                return false;
+            }
+            backupMade = true;
+        }
+        file.RemoveSections(remove);
+        for (std::vector<DeviceLine>& section : sections)
+            file.AppendSection(std::move(section));
+        if (!ReplaceWholeFile(path, file.Text())) {
+            Fail("cannot write " + path);
+            ShowError(nullptr, CutterTexts::WriteFailed);
+            return false;
+        }
     }
     baseline = file.ListedNames();
+    if (!notFound.empty()) {
+        // The rest of the update stands; the names it could not add are told, not passed over.
+        std::string text = "These cutters were not added, as Devices.mst holds no definition "
+                           "of them:";
+        std::string names;
+        for (const std::string& name : notFound) {
+            text += "\r\n" + name;
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        Fail("not in " + FilePath(programFolder, "Devices.mst") + ": " + names);
+        MessageBoxA(nullptr, text.c_str(), texts[CutterTexts::ErrorTitle].c_str(), MB_OK);
+        return false;
+    }
     return true;
 }

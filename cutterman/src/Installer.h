@@ -27,7 +27,7 @@ struct Installer {
     // those of them that the user removed, never sections that appeared meanwhile.
     std::vector<std::string> baseline;
     bool backupMade = false; // Devices.old written in this run
-    bool failed = false;     // a file was not written (exit status 1)
+    bool failed = false;     // a file was not written or a cutter not added (exit status 1)
     std::string failure;     // why, for standard error
 
     // The folder of the device file this run edits.
@@ -39,7 +39,8 @@ struct Installer {
     // Fills the list boxes (ids 100, 101) and the installed list; false when the master list
     // is missing (the caller closes its dialog).
     bool FillLists(HWND dialog);
-    // Brings the device file of `folder` in step with the installed list.
+    // Brings the device file of `folder` in step with the installed list; false, after a
+    // message, when a file was not written or a name added nothing.
     bool UpdateDeviceFile(const std::string& folder, bool sizeOverride);
 
     void WritePlotSettings(const std::string& activeCutter);

@@ -24,6 +24,7 @@ TEST(DeviceTextTest, HeadersAreReadAsTheProfileEngineReadsThem) {
         {"key before any header", "Driver=x\n[A]\n", {"A"}},
         {"bytes after a NUL", std::string("[A]\0[B]\n", 8), {"A"}},
         {"protected", "[Universal HP]\n[My Readable]\n[C]\n", {"C"}},
+        {"Readable after a NUL", std::string("[A\0Readable]\n[B]\n", 17), {"A", "B"}},
         {"comment", ";[A]\n[B]\n", {"B"}},
     };
     for (const Case& c : cases) {
@@ -37,14 +38,16 @@ TEST(DeviceTextTest, HeadersAreReadAsTheProfileEngineReadsThem) {
 
 TEST(DeviceTextTest, RemovingANameRemovesThatSectionOnly) {
     DeviceText text("; head\r\n[Foo]\r\nk=1\r\n\r\n[Foo 2]\r\nk=2\r\n[Universal Foo]\r\n"
-                    "k=3\r\n[foo]\r\nk=4\r\n[Bar]\r\nk=5");
-    EXPECT_EQ(text.RemoveSections({" FOO "}), 2);
+                    "k=3\r\n[foo]\r\nk=4\r\n[Foo] Readable\r\nk=6\r\n[Bar]\r\nk=5");
+    // The printer's own header goes with its name, not with a name it contains.
+    EXPECT_EQ(text.RemoveSections({" FOO "}), 3);
+    EXPECT_FALSE(text.HasSection("Foo"));
     EXPECT_EQ(text.Text(), "; head\r\n[Foo 2]\r\nk=2\r\n[Universal Foo]\r\nk=3\r\n[Bar]\r\nk=5");
 }
 
 TEST(DeviceTextTest, ASectionIsCopiedFromItsHeaderNotFromAKeyNamingIt) {
-    DeviceText master("[Other]\nComment=works like the Foo\n[Foo]\r\nDriver=x\r\n\r\n  \r\nMaxX=5\n"
-                      "[Foo]\nDriver=second\n");
+    DeviceText master("[Foo]Readable\nDriver=printer\n[Other]\nComment=works like the Foo\n"
+                      "[Foo]\r\nDriver=x\r\n\r\n  \r\nMaxX=5\n[Foo]\nDriver=second\n");
     std::vector<DeviceLine> lines = master.SectionLines("foo");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].raw, "[Foo]");

@@ -89,10 +89,11 @@ TEST_F(MaintenanceModeTest, AnUpdateKeepsSectionsThatAppearedMeanwhileAndRenewsT
     EXPECT_EQ(Read(UserData() + "Devices.old"), "[Beta Cutter]\r\n[Theirs]\r\nk=1\r\n");
 }
 
-TEST_F(MaintenanceModeTest, AMissingNameAddsNothingAndTheNextIsStillAdded) {
+TEST_F(MaintenanceModeTest, AMissingNameIsToldAndTheNextIsStillAdded) {
     Write(UserData() + "Devices.ini", "");
     Write(UserData() + "Devices.mst", "");
-    RunMaintenance([this](HWND d) {
+    PushMessageBoxAnswer(IDOK);
+    int status = RunMaintenance([this](HWND d) {
         Select(d, IDC_MASTER_LIST, "Gamma");
         Click(d, IDC_ADD);
         Select(d, IDC_MASTER_LIST, "Beta Cutter");
@@ -106,6 +107,49 @@ TEST_F(MaintenanceModeTest, AMissingNameAddsNothingAndTheNextIsStillAdded) {
     std::string devices = *Read(UserData() + "Devices.ini");
     EXPECT_EQ(devices.find("[Gamma]"), std::string::npos);
     EXPECT_NE(devices.find("[Beta Cutter]"), std::string::npos);
+    // Told, with the name, and the run does not end as a success.
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text,
+              "These cutters were not added, as Devices.mst holds no definition of them:\r\nGamma");
+    EXPECT_EQ(MessageBoxLog()[0].caption, "Oops");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(MaintenanceModeTest, APrintersHeaderOfTheRemovedNameGoesAndTheCutterIsAddedAgain) {
+    const std::string twin = *Read(SD_TEST_DATA_DIR "/r3-device-list-protected-twin-after.ini");
+    Write(UserData() + "Devices.ini", twin);
+    int status = RunMaintenance([this](HWND d) {
+        Select(d, IDC_INSTALLED_LIST, "Gamma");
+        Click(d, IDC_REMOVE);
+        Click(d, IDC_UPDATE);
+        EXPECT_EQ(Read(UserData() + "Devices.ini"), "");
+        EXPECT_EQ(SendDlgItemMessageA(d, IDC_INSTALLED_LIST, LB_GETCOUNT, 0, 0), 0);
+        Select(d, IDC_MASTER_LIST, "Gamma");
+        Click(d, IDC_ADD);
+        Click(d, IDC_UPDATE);
+        EXPECT_EQ(SendDlgItemMessageA(d, IDC_INSTALLED_LIST, LB_GETCOUNT, 0, 0), 1);
+        Click(d, IDC_QUIT);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Read(UserData() + "Devices.ini"),
+              "\r\n[Gamma]\nDriver=cutdrv-flint.dll\nDevice=out.plt\n");
+    EXPECT_EQ(Read(UserData() + "Devices.old"), twin);
+}
+
+TEST_F(MaintenanceModeTest, AListedNameBehindAPrintersHeaderIsCopied) {
+    WriteMaster(*Read(SD_TEST_DATA_DIR "/r3-device-list-protected-twin-first.ini"));
+    Write(UserData() + "Devices.ini", "[Mine]\r\n");
+    int status = RunMaintenance([](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageA(d, IDC_MASTER_LIST, LB_GETCOUNT, 0, 0), 1);
+        Select(d, IDC_MASTER_LIST, "Gamma");
+        Click(d, IDC_ADD);
+        Click(d, IDC_UPDATE);
+        EXPECT_EQ(SendDlgItemMessageA(d, IDC_INSTALLED_LIST, LB_GETCOUNT, 0, 0), 2);
+        Click(d, IDC_QUIT);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Read(UserData() + "Devices.ini"), "[Mine]\r\n\r\n[Gamma]\r\nk=2\r\n");
+    EXPECT_TRUE(MessageBoxLog().empty());
 }
 
 TEST_F(MaintenanceModeTest, MissingMasterListClosesTheDialog) {

@@ -64,7 +64,10 @@ TEST_F(MemoryPeakTest, LargeLoadsPeakUnderThePictureAnd16Mb) {
                   return ok ? 0 : 1;
               }),
               0);
-    for (const auto& [file, bits] : loads) {
+    for (const auto& load : loads) {
+        // Not a structured binding: Clang 14 cannot capture one in a lambda.
+        const std::string& file = load.file;
+        const int bits = load.bits;
         const long packedKb =
             long((40 + (bits <= 8 ? 4 << bits : 0) + size_t((w * bits + 31) / 32 * 4) * h) / 1024);
         int pipeFds[2];

@@ -138,6 +138,27 @@ TEST_F(TrueTypeFontTest, FixedPointsKeepTheirFloor) {
     DeleteObject(font);
 }
 
+TEST_F(TrueTypeFontTest, ABlankGlyphAskedFirstOrBetweenLettersHasNoContours) {
+    UseFixtures();
+    for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+        SCOPED_TRACE(weight);
+        LOGFONTA lf{};
+        lf.lfHeight = -777; // a size no other test asks for: the blank is the face's first glyph
+        lf.lfWeight = weight;
+        std::strcpy(lf.lfFaceName, "Fixture Sans");
+        HFONT font = CreateFontIndirectA(&lf);
+        ASSERT_NE(nullptr, font);
+        for (char code : {' ', 'M', ' '}) {
+            SCOPED_TRACE(code);
+            Path p;
+            EXPECT_EQ(code == ' ' ? 0 : 1,
+                      GlyphOutlineToPath(font, std::uint16_t(code), p, nullptr));
+            EXPECT_EQ(code == ' ' ? 0 : 1, p.subPaths.Filled());
+        }
+        DeleteObject(font);
+    }
+}
+
 TEST_F(TrueTypeFontTest, InstalledFontsLoadNormalised) {
     auto dejavu = Create("DejaVu Sans Book");
     ASSERT_NE(nullptr, dejavu) << "fonts-dejavu-core is installed by the setup";

@@ -192,7 +192,8 @@ private:
 DWORD deliver(const std::vector<std::uint8_t>& bytes, DWORD bufferSize, void* buffer) {
     if (buffer == nullptr || bufferSize == 0) return DWORD(bytes.size());
     if (bufferSize < bytes.size()) return GDI_ERROR;
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    // A blank glyph's records are none, and may never have had storage.
+    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
     return DWORD(bytes.size());
 }
 

@@ -275,6 +275,23 @@ TEST_F(FixtureFaceTest, BlanksUnmappedCodesAndWidths) {
     EXPECT_FALSE(face->CharABCWidths('F', 'E', abc));
 }
 
+TEST_F(FixtureFaceTest, ABlankGlyphFetchedFirstCopiesNothing) {
+    auto face = ScaledFace::Open(Logical("Fixture Sans", -1000));
+    ASSERT_TRUE(face);
+    std::vector<std::uint8_t> buf(256, 0xAB);
+    GLYPHMETRICS gm;
+    EXPECT_EQ(0u, face->GlyphOutline(' ', GGO_NATIVE, &gm, DWORD(buf.size()), buf.data(), nullptr));
+    EXPECT_EQ(500, gm.gmCellIncX);
+    EXPECT_EQ(0xAB, buf[0]); // nothing copied
+    DWORD size = face->GlyphOutline('E', GGO_NATIVE, &gm, DWORD(buf.size()), buf.data(), nullptr);
+    ASSERT_GT(size, 0u);
+    ASSERT_NE(GDI_ERROR, size);
+    TTPOLYGONHEADER h;
+    std::memcpy(&h, buf.data(), sizeof h);
+    EXPECT_EQ(size, h.cb); // one contour
+    EXPECT_EQ(0u, face->GlyphOutline(' ', GGO_NATIVE, &gm, DWORD(buf.size()), buf.data(), nullptr));
+}
+
 TEST_F(FixtureFaceTest, DoubleByteCodesPassThroughCodePage932) {
     ScopedCodePage japanese(932);
     auto face = ScaledFace::Open(Logical("Fixture Sans", -1000));
