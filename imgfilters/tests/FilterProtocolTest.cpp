@@ -7,7 +7,7 @@
 #include <win32/module.h>
 #include <win32/resource.h>
 
-#include "../../services/imaging/tests/ImagingTestSupport.h"
+#include "ImagingTestSupport.h"
 
 namespace {
 

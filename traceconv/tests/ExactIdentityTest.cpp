@@ -9,7 +9,7 @@
 #include <pathkit/Path.h>
 #include <traceconv/TraceConv.h>
 
-#include "../../pathkit/tests/IdentityFixture.h"
+#include "IdentityFixture.h"
 #include "TraceTestUtil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BilevelCoder.h"
+#include <imaging/BilevelCoder.h>
 
 namespace {
 

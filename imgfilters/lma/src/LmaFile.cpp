@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "BilevelCoder.h"
+#include <imaging/BilevelCoder.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <imaging/KovaFilter.h>
 
-#include "../../../services/imaging/tests/ImagingTestSupport.h"
+#include "ImagingTestSupport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "PortTable.h"
-#include "UsbPortLookup.h"
+#include <comm32/PortTable.h>
+#include <comm32/UsbPortLookup.h>
 #include "comm32/Comm32.h"
 #include "win32/kernel.h"
 

@@ -1,4 +1,4 @@
-#include "PortTable.h"
+#include <comm32/PortTable.h>
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "UsbPortLookup.h"
+#include <comm32/UsbPortLookup.h>
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Comm32Binding.h"
-#include "PortTable.h"
+#include <comm32/PortTable.h>
 #include "testing/FakeCutter.h"
 #include "testing/FakeUsbTree.h"
 #include "testing/PlatformTest.h"

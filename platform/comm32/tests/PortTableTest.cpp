@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "PortTable.h"
+#include <comm32/PortTable.h>
 #include "testing/PlatformTest.h"
 #include "win32/kernel.h"
 

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "UsbPortLookup.h"
+#include <comm32/UsbPortLookup.h>
 #include "testing/PlatformTest.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include <win32/kernel.h>
 
-#include "PortEnvironment.h"
-#include "PortTable.h"
+#include <comm32/PortEnvironment.h>
+#include <comm32/PortTable.h>
 #include "UsbBulkDevice.h"
-#include "UsbPortLookup.h"
+#include <comm32/UsbPortLookup.h>
 
 namespace cutterlink {
 

@@ -1,4 +1,4 @@
-#include "BilevelCoder.h"
+#include <imaging/BilevelCoder.h>
 
 #include <cstring>
 #include <memory>

@@ -3,7 +3,7 @@
 // stream. Version 1 is the bilevel format (code 26): written here, read by imgflt-lma.
 #include <cstring>
 
-#include "BilevelCoder.h"
+#include <imaging/BilevelCoder.h>
 #include "Codec.h"
 #include "Limits.h"
 

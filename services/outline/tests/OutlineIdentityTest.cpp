@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../pathkit/tests/IdentityFixture.h"
-#include "../../../pathkit/tests/RandomPolygon.h"
+#include "IdentityFixture.h"
+#include "RandomPolygon.h"
 #include "OutlineEngine.h"
 #include "OutlineTestUtil.h"
 #include "outline/OutlineManager.h"

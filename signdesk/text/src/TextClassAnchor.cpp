@@ -1,4 +1,4 @@
-// Compiled into every target that links the text library: it names the serialisable text
+// Linked into every target that links the text library: it names the serialisable text
 // classes, so that the linker keeps their registration and archives find them by name.
 
 #include "text/CCharacter.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "../../../pathkit/tests/IdentityFixture.h"
+#include "IdentityFixture.h"
 #include "TextTestSupport.h"
 #include "text/TrueTypeFont.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The toolkit's own 1-bit format ("KOVA Proprietary", version 1). Compiled into the stand-in
+// The toolkit's own 1-bit format ("KOVA Proprietary", version 1). Linked into the stand-in
 // (the encoder of code 26) and into imgflt-lma (the decoder); it needs nothing but the
 // standard library, and the decoder takes its memory and bytes from its caller.
 //

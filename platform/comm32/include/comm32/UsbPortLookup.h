@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "PortEnvironment.h"
+#include <comm32/PortEnvironment.h>
 
 namespace comm32 {
 
