@@ -65,6 +65,7 @@ AppSettings& Settings() {
 LetteringSettings AppSettings::Lettering() const {
     LetteringSettings lettering;
     lettering.DefaultFont = DefaultFont;
+    lettering.Folders = {FontDirectory, KerningDirectory};
     lettering.DefaultFillColor = DefaultFillColor;
     lettering.DefaultOutlineColor = DefaultOutlineColor;
     lettering.DefaultWidth = DefaultWidth;

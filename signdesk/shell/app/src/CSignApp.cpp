@@ -109,6 +109,11 @@ CSignApp::CSignApp() : CWinApp("signdesk") {}
 
 CSignApp::~CSignApp() = default;
 
+FontFolders CSignApp::GetFontFolders() const {
+    const AppSettings& s = Settings();
+    return {s.FontDirectory, s.KerningDirectory};
+}
+
 BOOL CSignApp::InitInstance() {
     // 1. The profile in the data folder.
     const CString profile = GetDataFilePath("Application.ini");

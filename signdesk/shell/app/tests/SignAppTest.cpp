@@ -21,6 +21,7 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <text/LetteringHost.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
 #include <win32/SpoolerTesting.h>
@@ -127,6 +128,10 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     EXPECT_STREQ(LPCSTR(s.FontDirectory), "/tmp/fonts");
     EXPECT_EQ(std::string(LPCSTR(s.KerningDirectory)), (DataFolder() / "kern").string());
     EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "kern"));
+    // Lettering reads fonts and kerning files from the settings' folders.
+    const FontFolders folders = ProgramFontFolders();
+    EXPECT_STREQ(LPCSTR(folders.fontFolder), "/tmp/fonts");
+    EXPECT_EQ(std::string(LPCSTR(folders.kerningFolder)), (DataFolder() / "kern").string());
     EXPECT_EQ(Frame()->autoSaveTimer, 0u);
     EXPECT_EQ(Frame()->SetAutoSaveTimer(3) != 0, true);
     Settings().ArrowSize = 12.7f;
