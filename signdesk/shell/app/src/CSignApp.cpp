@@ -303,7 +303,7 @@ void CSignApp::OnOptions() {
     clipboard.enableEMF = SignDocSettings::EnableEMF;
     misc.dupDx = settings.DupDx;
     misc.dupDy = settings.DupDy;
-    misc.mouseSens = UINT(settings.MouseSens);
+    misc.mouseSens = UINT(SheetSettings::MouseSens);
     misc.nudgeSmall = settings.NudgeSmall;
     misc.nudgeLarge = settings.NudgeLarge;
     misc.defaultLayer = settings.DefaultLayer;
@@ -329,7 +329,6 @@ void CSignApp::OnOptions() {
     SignDocSettings::EnableEMF = clipboard.enableEMF;
     settings.DupDx = misc.dupDx;
     settings.DupDy = misc.dupDy;
-    settings.MouseSens = int(misc.mouseSens);
     SheetSettings::MouseSens = int(misc.mouseSens);
     settings.NudgeSmall = misc.nudgeSmall;
     settings.NudgeLarge = misc.nudgeLarge;

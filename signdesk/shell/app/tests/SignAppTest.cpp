@@ -288,7 +288,7 @@ TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {
     WriteProfile(junk);
     ASSERT_TRUE(Start());
     EXPECT_EQ(SignDocSettings::DPI, 300);
-    EXPECT_EQ(Settings().MouseSens, 0);
+    EXPECT_EQ(SheetSettings::MouseSens, 0);
     EXPECT_TRUE(std::isfinite(Settings().DupDx));
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(ValueOf(ReadProfile(), "Settings", "DPI"), "300");
@@ -593,8 +593,8 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndABadFileLeavesAnEmptyDesign) {
     ASSERT_EQ(doc->m_sheet.GetSize(), 7);
     EXPECT_EQ(doc->m_sheet.GetLayerCount(1), 1u);
     EXPECT_EQ(doc->m_sheet.GetLayerCount(2), 6u);
-    EXPECT_EQ(SheetSettings::DocWidth, 700.0f);
-    EXPECT_EQ(SheetSettings::DocHeight, 400.0f);
+    EXPECT_EQ(doc->m_fDocWidth, 700.0f);
+    EXPECT_EQ(doc->m_fDocHeight, 400.0f);
     const floatBBox& panel = *doc->m_sheet.GetObj(0)->GetBBox();
     EXPECT_NEAR(panel.left, 20.0f, 0.01f);
     EXPECT_NEAR(panel.right, 680.0f, 0.01f);
