@@ -42,10 +42,14 @@ float SnapToGridLine(float v, float origin, float spacing) {
 }
 
 COleSheetDoc::COleSheetDoc() {
+    const float storedWidth = GetProfileFloat("Settings", "DocWidth", 0);
+    const float storedHeight = GetProfileFloat("Settings", "DocHeight", 0);
+    // The printer is asked only when the profile gives no usable size.
     float width = 0, height = 0;
-    GetDefaultPaperSize(width, height);
-    m_fDocWidth = SizeOr(GetProfileFloat("Settings", "DocWidth", width), width);
-    m_fDocHeight = SizeOr(GetProfileFloat("Settings", "DocHeight", height), height);
+    if (SizeOr(storedWidth, 0) == 0 || SizeOr(storedHeight, 0) == 0)
+        GetDefaultPaperSize(width, height);
+    m_fDocWidth = SizeOr(storedWidth, width);
+    m_fDocHeight = SizeOr(storedHeight, height);
     if (liveDocuments++ > 0) return;
     SheetSettings::GridOffs = floatPoint(0, 0);
     SheetSettings::GridDens = floatPoint(1, 1);
