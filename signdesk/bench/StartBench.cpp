@@ -61,10 +61,10 @@ bool WriteLettering(const fs::path& file) {
     TrueTypeFont font;
     font.fontName = "DejaVu Sans Bold";
     if (!font.Load()) return false;
-    SheetSettings::DocWidth = 700;
-    SheetSettings::DocHeight = 400;
     auto* doc = new CSignDoc;
     doc->m_bAutoDelete = FALSE;
+    doc->m_fDocWidth = 700;
+    doc->m_fDocHeight = 400;
     const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     bool ok = true;
     for (int i = 0; i < 2000 && ok; ++i) {

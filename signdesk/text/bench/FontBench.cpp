@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "text/FontFolders.h"
 #include "text/FontRegistry.h"
 #include "text/TarvelFont.h"
 #include "text/TrueTypeFont.h"
@@ -53,7 +54,7 @@ std::vector<std::uint16_t> mappedCodes(GeneralFont& font) {
 
 void runFont(benchmark::State& state, const char* name) {
     EnumTrueTypeFonts();
-    std::unique_ptr<GeneralFont> font(CreateFontByName(name));
+    std::unique_ptr<GeneralFont> font(CreateFontByName(name, FontFolders{}));
     if (!font) {
         state.SkipWithError("font not installed");
         return;
@@ -139,7 +140,7 @@ void BM_FreeType_NimbusSansCff(benchmark::State& state) {
 
 void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
     EnumTrueTypeFonts();
-    std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Book"));
+    std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     if (!source) {
         state.SkipWithError("font not installed");
         return;
@@ -159,7 +160,7 @@ void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
     NativeFontNames.RemoveAll();
     NativeFontPaths.RemoveAll();
     EnumWftFonts(dir.string().c_str());
-    std::unique_ptr<GeneralFont> font(CreateFontByName("Bench DejaVu"));
+    std::unique_ptr<GeneralFont> font(CreateFontByName("Bench DejaVu", FontFolders{}));
     std::vector<std::uint16_t> codes = mappedCodes(*font);
     std::int64_t n = 0;
     for (auto _ : state) {

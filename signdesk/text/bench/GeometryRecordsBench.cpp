@@ -17,6 +17,7 @@
 #include <pathkit/TMatrix.h>
 
 #include "support/GeometryRecords.h"
+#include "text/FontFolders.h"
 #include "text/FontRegistry.h"
 #include "text/GeneralFont.h"
 #include "text/TrueTypeFont.h"
@@ -42,7 +43,7 @@ const Outlines& TextOutlines() {
     static Outlines outlines = [] {
         Outlines o;
         EnumTrueTypeFonts();
-        std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book"));
+        std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
         if (!font || !font->Load()) return o;
         for (int i = 0; i < kOutlines; ++i) {
             const char* text = kTexts[i % (sizeof kTexts / sizeof *kTexts)];

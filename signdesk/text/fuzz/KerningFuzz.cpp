@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return d;
     }();
     SdSetCodePage(size > 0 && (data[0] & 1) ? 932 : 1252);
-    KerningDirectory = dir.c_str();
     GeneralFont font;
     font.fontName = "Fuzz";
+    font.kerningFolder = dir.c_str();
     spill(dir + "/Fuzz.wkp", data, size);
     spill(dir + "/Fuzz.wbs", data, size);
     font.ReadKerningFile();

@@ -19,6 +19,7 @@
 #include "text/CharCodes.h"
 #include "text/FontCache.h"
 #include "text/KernPair.h"
+#include "text/LetteringHost.h"
 #include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
 #include "win32/nls.h"
@@ -305,7 +306,7 @@ void CTextFrame::Layout() {
             lines.back().push_back(code);
     }
 
-    CFontCache cache;
+    CFontCache cache(ProgramFontFolders());
     CTextObj text;
     const float distance = LayoutSize * m_fLineSpacing;
     const bool dbcs = GetSystemMetrics(SM_DBCSENABLED) != 0;
@@ -357,7 +358,7 @@ void CTextFrame::Layout() {
                     SpreadSpacing(text.GetLine(i), f);
             }
         }
-        text.LayoutText(0);
+        text.LayoutText(0, cache);
         placed = Width(text.m_bbox) > 0 && Height(text.m_bbox) > 0;
         if (placed) TransferBBox(text.m_bbox, textBox, fit, 0, 1, 0, 0, 0);
     } else if (placed && m_nFitMode == Stretch) {

@@ -20,6 +20,7 @@
 #include "text/CharCodes.h"
 #include "text/FontCache.h"
 #include "text/FontRegistry.h"
+#include "text/LetteringHost.h"
 #include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
 #include "win32/nls.h"
@@ -298,7 +299,11 @@ void CTextObj::Edit(CWnd* pWnd) {
 }
 
 void CTextObj::LayoutText(int fromLine) {
-    CFontCache cache;
+    CFontCache cache(ProgramFontFolders());
+    LayoutText(fromLine, cache);
+}
+
+void CTextObj::LayoutText(int fromLine, CFontCache& cache) {
     for (int i = fromLine < 0 ? 0 : fromLine; i < GetLineCount(); ++i)
         GetLine(i)->Layout(m_fontNames, cache, i > 0 ? GetLine(i - 1) : nullptr);
     RefreshBBox();
@@ -393,6 +398,8 @@ CCharacter* MakeCharacter(std::uint16_t code, CCharacter* existing, CTextObj* te
         EmptyOutline(ch->m_path);
     }
     if (cache.m_standInFont.IsEmpty()) cache.m_standInFont = settings.DefaultFont;
+    if (cache.m_folders.kerningFolder.IsEmpty() && cache.m_folders.fontFolder.IsEmpty())
+        cache.m_folders = settings.Folders;
     if (code != Space && code != Tab) {
         ch->BuildGlyph(text->m_fontNames, cache, line != nullptr ? line->LeftAlignsGlyphs() : 0);
     } else {
@@ -440,8 +447,9 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
         settings.Style.slant = slant;
         settings.Style.charAlign = charAlign;
         settings.WordSpacingFactor = wordSpacingFactor;
+        settings.Folders = ProgramFontFolders();
 
-        CFontCache cache;
+        CFontCache cache(settings.Folders);
         CTextObj textObj;
         const CString all(text != nullptr ? text : "");
         CString line;

@@ -43,19 +43,19 @@ CString SubstitutionMessage(const CString& requested, const CString& used) {
     return text;
 }
 
-GeneralFont* MakeStandIn(const CString& standInFont) {
-    CString fallback = standInFont;
+GeneralFont* MakeStandIn(const CFontCache& cache) {
+    CString fallback = cache.m_standInFont;
     if (fallback.IsEmpty()) fallback = LoadTextString(IDS_DEFAULT_FONT, "DejaVu Sans Book");
-    if (GeneralFont* font = CreateFontByName(fallback)) return font;
+    if (GeneralFont* font = CreateFontByName(fallback, cache.m_folders)) return font;
 #ifdef SIGNDESK_TEXT_TRUETYPE
     auto* font = new TrueTypeFont;
     font->fontName = GetFirstTrueTypeFace();
-    return font;
 #else
     auto* font = new GeneralFont;
     font->fontName = fallback;
-    return font;
 #endif
+    font->kerningFolder = cache.m_folders.kerningFolder;
+    return font;
 }
 
 } // namespace
@@ -98,9 +98,9 @@ int GetFontIndex(const CString& name, CFontCache& cache) {
     if (found >= 0) return found;
     // An empty name (no font chosen, or an index past a text's names) would match any
     // installed face: it takes the stand-in, and nothing was lost to tell the user about.
-    if (name.IsEmpty()) return cache.AddFont(name, MakeStandIn(cache.m_standInFont));
-    if (GeneralFont* font = CreateFontByName(name)) return cache.AddFont(name, font);
-    GeneralFont* standIn = MakeStandIn(cache.m_standInFont);
+    if (name.IsEmpty()) return cache.AddFont(name, MakeStandIn(cache));
+    if (GeneralFont* font = CreateFontByName(name, cache.m_folders)) return cache.AddFont(name, font);
+    GeneralFont* standIn = MakeStandIn(cache);
     const int index = cache.AddFont(name, standIn);
     if (WarnedNames().insert(std::string(static_cast<const char*>(name))).second)
         AfxMessageBox(SubstitutionMessage(name, standIn->fontName), MB_OK);

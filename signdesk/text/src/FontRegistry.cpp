@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/FontFolders.h"
 #include "text/GeneralFont.h"
 #include "text/TarvelFont.h"
 #ifdef SIGNDESK_TEXT_TRUETYPE
@@ -13,8 +14,6 @@ CStringArray NativeFontPaths;
 CStringArray IsfFontNames;
 CStringArray IsfFontPaths;
 CStringArray TrueTypeFaceNames;
-CString FontDirectory;
-CString KerningDirectory;
 
 int FindFontName(const CStringArray& list, const char* name) {
     if (name == nullptr) return -1;
@@ -32,7 +31,7 @@ int FindATMFont(const char*) {
     return -1;
 }
 
-GeneralFont* CreateFontByName(const char* name) {
+GeneralFont* CreateFontByName(const char* name, const FontFolders& folders) {
     if (name == nullptr) return nullptr;
     GeneralFont* font = nullptr;
     if (FindFontName(NativeFontNames, name) >= 0) font = new TarvelFont;
@@ -43,6 +42,7 @@ GeneralFont* CreateFontByName(const char* name) {
 #endif
     if (font == nullptr) return nullptr;
     font->fontName = name;
+    font->kerningFolder = folders.kerningFolder;
     font->Load();
     return font;
 }

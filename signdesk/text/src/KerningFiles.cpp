@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "text/FontRegistry.h"
 #include "text/GeneralFont.h"
 #include "win32/nls.h"
 
@@ -32,8 +31,8 @@ bool dbcs() {
 // characters file names cannot hold made '_', and the extension. The OEM bytes are taken as
 // the ANSI file functions take any name, and become UTF-8 only here at the Linux boundary.
 // Empty when no kerning folder is set.
-std::string fontFilePath(const CString& fontName, const char* extension) {
-    if (KerningDirectory.IsEmpty()) return std::string();
+std::string fontFilePath(const CString& folder, const CString& fontName, const char* extension) {
+    if (folder.IsEmpty()) return std::string();
     std::string oem(std::size_t(fontName.GetLength()) + 1, '\0');
     CharToOemA(fontName, oem.data());
     oem.resize(std::strlen(oem.c_str()));
@@ -46,7 +45,7 @@ std::string fontFilePath(const CString& fontName, const char* extension) {
         if (b < 32 || std::strchr("<>:\"/\\|?*", b) != nullptr) oem[i] = '_';
     }
     std::string ansi =
-        std::string(static_cast<const char*>(KerningDirectory)) + "\\" + oem + extension;
+        std::string(static_cast<const char*>(folder)) + "\\" + oem + extension;
     return SdAnsiPathToNative(ansi.c_str());
 }
 
@@ -149,7 +148,7 @@ void GeneralFont::WriteKerningFile() {
         appendCode(text, p.second);
         text += " : " + formatNumber(double(p.value)) + "\r\n";
     }
-    writeOrRemove(fontFilePath(fontName, ".wkp"), kerningPairs.Filled() == 0, text);
+    writeOrRemove(fontFilePath(kerningFolder, fontName, ".wkp"), kerningPairs.Filled() == 0, text);
 }
 
 void GeneralFont::WriteBaselineShiftFile() {
@@ -160,13 +159,13 @@ void GeneralFont::WriteBaselineShiftFile() {
         text += s.direction > 0 ? 'V' : 'H';
         text += " : " + formatNumber(double(s.shift) * 100.0) + "\r\n";
     }
-    writeOrRemove(fontFilePath(fontName, ".wbs"), baselineShifts.Filled() == 0, text);
+    writeOrRemove(fontFilePath(kerningFolder, fontName, ".wbs"), baselineShifts.Filled() == 0, text);
 }
 
 void GeneralFont::ReadKerningFile() {
     kerningPairs.Reset();
     std::string bytes;
-    if (!readLines(fontFilePath(fontName, ".wkp"), bytes)) return;
+    if (!readLines(fontFilePath(kerningFolder, fontName, ".wkp"), bytes)) return;
     forEachRecordLine(bytes, [this](const std::string& line) {
         std::string codes, number;
         if (!splitRecord(line, codes, number)) return true;
@@ -187,7 +186,7 @@ void GeneralFont::ReadKerningFile() {
 void GeneralFont::ReadBaselineShiftFile() {
     baselineShifts.Reset();
     std::string bytes;
-    if (!readLines(fontFilePath(fontName, ".wbs"), bytes)) return;
+    if (!readLines(fontFilePath(kerningFolder, fontName, ".wbs"), bytes)) return;
     forEachRecordLine(bytes, [this](const std::string& line) {
         std::string head, number;
         if (!splitRecord(line, head, number)) return true;

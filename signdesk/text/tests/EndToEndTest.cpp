@@ -143,6 +143,7 @@ protected:
         // from the end of this one's ink to the font's advance plus its kerning, in ems.
         GeneralFont table;
         table.fontName = "DejaVu Sans Bold";
+        table.kerningFolder = KerningDirectory;
         for (const char* pair : {"AV", "To", "Wa"}) {
             const float value = float(ft_.Advance(pair[0]) + ft_.Kerning(pair[0], pair[1]) -
                                       ft_.Box(pair[0]).xMax) /
@@ -163,7 +164,7 @@ protected:
         line->m_bAutoKerning = 0;
         line->m_bCustomKerning = 1;
         line->m_nAlign = 0;
-        CFontCache cache;
+        CFontCache cache(Folders());
         for (const char* c = WordText; *c; ++c)
             line->m_children.Add(
                 MakeCharacter(std::uint16_t(*c), nullptr, text.get(), line, cache, settings));

@@ -24,7 +24,7 @@ TEST_F(GlyphIdentityTest, InstalledFacesGiveTheRecordedOutlines) {
         const char* key;
     };
     for (Face face : {Face{"DejaVu Sans Book", "dejavu"}, Face{"Nimbus Sans", "nimbus"}}) {
-        std::unique_ptr<GeneralFont> font(CreateFontByName(face.name));
+        std::unique_ptr<GeneralFont> font(CreateFontByName(face.name, Folders()));
         ASSERT_NE(nullptr, font) << face.name << " is installed by the setup";
         ASSERT_TRUE(font->IsKindOf(RUNTIME_CLASS(TrueTypeFont)));
         // A path that held something before: GetCharPath starts it afresh.

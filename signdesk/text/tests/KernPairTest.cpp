@@ -74,8 +74,10 @@ protected:
         line_ = new CTextLine(0, 0, nullptr, 0, 0);
         text_.m_children.Add(line_);
         // The fixture face kerns M before H by -0.125 em in its table.
+        cache_.m_folders = Folders();
         GeneralFont table;
         table.fontName = "Fixture Sans";
+        table.kerningFolder = KerningDirectory;
         table.SetKerningPair('M', 'H', -0.125f);
         table.WriteKerningFile();
     }

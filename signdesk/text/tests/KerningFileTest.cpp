@@ -10,6 +10,7 @@ class KerningFileTest : public TextTest {};
 
 TEST_F(KerningFileTest, PairsAndShiftsRoundTripInTheirTextForm) {
     GeneralFont font;
+    font.kerningFolder = KerningDirectory;
     font.fontName = "Sign Sans";
     font.SetKerningPair('A', 'V', -0.08f);
     font.SetKerningPair('T', 'o', 0.123456789f);
@@ -23,6 +24,8 @@ TEST_F(KerningFileTest, PairsAndShiftsRoundTripInTheirTextForm) {
               ReadText(Kerning() / "Sign Sans.wbs"));
 
     GeneralFont back;
+
+    back.kerningFolder = KerningDirectory;
     back.fontName = "Sign Sans";
     back.ReadKerningFile();
     back.ReadBaselineShiftFile();
@@ -36,6 +39,7 @@ TEST_F(KerningFileTest, PairsAndShiftsRoundTripInTheirTextForm) {
 
 TEST_F(KerningFileTest, EmptyArraysDeleteAnExistingFileElseWriteTheHeader) {
     GeneralFont font;
+    font.kerningFolder = KerningDirectory;
     font.fontName = "Plain";
     font.WriteKerningFile();
     font.WriteBaselineShiftFile();
@@ -50,6 +54,7 @@ TEST_F(KerningFileTest, EmptyArraysDeleteAnExistingFileElseWriteTheHeader) {
 
 TEST_F(KerningFileTest, FileNamesTakeTheOemNameAndHeadersTheAnsiName) {
     GeneralFont font;
+    font.kerningFolder = KerningDirectory;
     font.fontName = "Caf\xE9 <1>"; // e acute: OEM 0x82, which the file functions read as U+201A
     font.SetKerningPair('A', 'V', 0.5f);
     font.WriteKerningFile();
@@ -57,6 +62,7 @@ TEST_F(KerningFileTest, FileNamesTakeTheOemNameAndHeadersTheAnsiName) {
     ASSERT_TRUE(std::filesystem::exists(expected));
     EXPECT_EQ("Kerning information for : Caf\xE9 <1>\r\n\r\nA,V : 0.5\r\n", ReadText(expected));
     GeneralFont back;
+    back.kerningFolder = KerningDirectory;
     back.fontName = "Caf\xE9 <1>";
     back.ReadKerningFile();
     EXPECT_EQ(1, back.kerningPairs.Filled());
@@ -65,6 +71,7 @@ TEST_F(KerningFileTest, FileNamesTakeTheOemNameAndHeadersTheAnsiName) {
 TEST_F(KerningFileTest, DoubleByteCodesUnder932) {
     ScopedCodePage japanese(932);
     GeneralFont font;
+    font.kerningFolder = KerningDirectory;
     font.fontName = "\x96\x7B"; // a kanji whose trail byte is not a name character problem
     font.SetKerningPair(0x82A0, 'A', 0.25f);
     font.SetBaselineShift(0x815C, 1, 0.1f); // trail byte 0x5C is '\' in ASCII
@@ -74,6 +81,7 @@ TEST_F(KerningFileTest, DoubleByteCodesUnder932) {
     ASSERT_TRUE(std::filesystem::exists(wkp));
     EXPECT_EQ("Kerning information for : \x96\x7B\r\n\r\n\x82\xA0,A : 0.25\r\n", ReadText(wkp));
     GeneralFont back;
+    back.kerningFolder = KerningDirectory;
     back.fontName = "\x96\x7B";
     back.ReadKerningFile();
     back.ReadBaselineShiftFile();
@@ -104,6 +112,7 @@ TEST_F(KerningFileTest, BadLinesAreSkippedAndUnreadableNumbersReadZero) {
                   ",,V : 0.25\n"    // a comma as first code, LF only
                   "A,V : 0.9\r\n"); // a duplicate is kept; lookups find the first
     GeneralFont font;
+    font.kerningFolder = KerningDirectory;
     font.fontName = "Bad";
     font.ReadKerningFile();
     ASSERT_EQ(6, font.kerningPairs.Filled());
@@ -143,6 +152,7 @@ TEST_F(KerningFileTest, AFileLongerThanTheArrayStopsAtItsLimit) {
         text += "A,B : 1\r\n";
     WriteText(Kerning() / "Many.wkp", text);
     GeneralFont font;
+    font.kerningFolder = KerningDirectory;
     font.fontName = "Many";
     font.ReadKerningFile();
     EXPECT_EQ(65534, font.kerningPairs.Filled());

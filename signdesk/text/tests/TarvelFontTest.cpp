@@ -31,7 +31,7 @@ protected:
         WriteBytes(Fonts() / file, image.Bytes());
     }
     std::unique_ptr<GeneralFont> Create(const char* name) {
-        return std::unique_ptr<GeneralFont>(CreateFontByName(name));
+        return std::unique_ptr<GeneralFont>(CreateFontByName(name, Folders()));
     }
 };
 

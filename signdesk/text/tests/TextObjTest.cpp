@@ -13,6 +13,7 @@
 #include "model/CFountainFill.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
+#include "text/GeneralFont.h"
 #include "text/TextResourceIds.h"
 #include "win32/CodePageTesting.h"
 #include "win32/KernelTesting.h"
@@ -332,6 +333,36 @@ TEST_F(TextObjTest, AFontThatIsGoneIsStoodInForOnceAndKeptByName) {
     EXPECT_EQ(1, loaded.GetLine(0)->GetChar(1)->m_path.subPaths.Filled());
     EXPECT_EQ(3, loaded.GetLine(0)->GetChar(1)->m_nFontIndex);
     EXPECT_EQ(1u, MessageBoxLog().size());
+}
+
+TEST_F(TextObjTest, ATextReadFromADesignTakesTheUsersKerningFiles) {
+    // The user's files for the fixture face: M before H closer, H raised by half its size.
+    WriteText(Kerning() / "Fixture Sans.wkp",
+              "Kerning information for : Fixture Sans\r\n\r\nM,H : -0.125\r\n");
+    WriteText(Kerning() / "Fixture Sans.wbs",
+              "Auto Baseline Shift information for : Fixture Sans\r\n\r\nH-H : 50\r\n");
+    auto text = Text({"MH"});
+    text->GetLine(0)->m_bAutoBLShift = 1;
+    const Bytes stored = StoreObj([&](CArchive& ar) { text->Serialize(ar); });
+
+    CTextObj loaded;
+    {
+        KeepSerials keep;
+        LoadObj(loaded, stored);
+    }
+    EXPECT_FLOAT_EQ(0.5f, loaded.GetLine(0)->GetChar(1)->m_fCustomBLShift);
+    EXPECT_FLOAT_EQ(0.0f, loaded.GetLine(0)->GetChar(0)->m_fCustomBLShift);
+
+    // The pair from the file, through a cache on the same folders.
+    CFontCache cache(Folders());
+    GeneralFont* font = cache.GetFont(GetFontIndex("Fixture Sans", cache));
+    ASSERT_NE(nullptr, font->FindKerningPair('M', 'H'));
+    EXPECT_FLOAT_EQ(-0.125f, font->FindKerningPair('M', 'H')->value);
+
+    // Folders without the files: nothing of them is read.
+    FontFolders elsewhere{FontDirectory, (DataFolder() / "other").string().c_str()};
+    CFontCache other(elsewhere);
+    EXPECT_EQ(nullptr, other.GetFont(GetFontIndex("Fixture Sans", other))->FindKerningPair('M', 'H'));
 }
 
 } // namespace

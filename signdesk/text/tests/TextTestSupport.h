@@ -1,17 +1,31 @@
 #pragma once
 // Shared by the text tests: a fresh font and kerning folder per test with empty font lists,
-// file helpers and outline measures.
+// an application object that hands lettering those folders, file helpers and outline
+// measures.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pathkit/Path.h"
+#include "mfc/CWinApp.h"
 #include "testing/PlatformTest.h"
 #include "text/FontRegistry.h"
+#include "text/LetteringHost.h"
+
+// The program's part: the folders lettering reads fonts and kerning files from.
+class TextTestApp : public CWinApp, public LetteringHost {
+public:
+    explicit TextTestApp(const FontFolders& folders) : folders_(folders) {}
+    FontFolders GetFontFolders() const override { return folders_; }
+
+private:
+    FontFolders folders_;
+};
 
 class TextTest : public PlatformTest {
 protected:
@@ -23,12 +37,12 @@ protected:
         std::filesystem::create_directories(kerning_);
         FontDirectory = fonts_.string().c_str();
         KerningDirectory = kerning_.string().c_str();
+        app_ = std::make_unique<TextTestApp>(Folders());
         ClearLists();
     }
     void TearDown() override {
         ClearLists();
-        FontDirectory.Empty();
-        KerningDirectory.Empty();
+        app_.reset();
         PlatformTest::TearDown();
     }
     static void ClearLists() {
@@ -38,6 +52,7 @@ protected:
         IsfFontPaths.RemoveAll();
         TrueTypeFaceNames.RemoveAll();
     }
+    FontFolders Folders() const { return {FontDirectory, KerningDirectory}; }
     const std::filesystem::path& Fonts() const { return fonts_; }
     const std::filesystem::path& Kerning() const { return kerning_; }
 
@@ -53,9 +68,14 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The test's font and kerning folders.
+    CString FontDirectory;
+    CString KerningDirectory;
+
 private:
     std::filesystem::path fonts_;
     std::filesystem::path kerning_;
+    std::unique_ptr<TextTestApp> app_;
 };
 
 // The finished sub-paths' corner points (members' starts, then the last end).

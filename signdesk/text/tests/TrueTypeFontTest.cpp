@@ -44,7 +44,7 @@ protected:
         SdUseFontFiles({b, r, v});
     }
     std::unique_ptr<GeneralFont> Create(const char* name) {
-        return std::unique_ptr<GeneralFont>(CreateFontByName(name));
+        return std::unique_ptr<GeneralFont>(CreateFontByName(name, Folders()));
     }
 };
 

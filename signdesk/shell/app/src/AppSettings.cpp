@@ -5,6 +5,7 @@
 #include <string>
 
 #include <doc/SignDocSettings.h>
+#include <sheet/SheetSettings.h>
 #include <mfc/CWinApp.h>
 #include <model/ViewColors.h>
 #include <settings/NumericText.h>
@@ -65,6 +66,7 @@ AppSettings& Settings() {
 LetteringSettings AppSettings::Lettering() const {
     LetteringSettings lettering;
     lettering.DefaultFont = DefaultFont;
+    lettering.Folders = {FontDirectory, KerningDirectory};
     lettering.DefaultFillColor = DefaultFillColor;
     lettering.DefaultOutlineColor = DefaultOutlineColor;
     lettering.DefaultWidth = DefaultWidth;
@@ -96,7 +98,7 @@ void AppSettings::ReadFirstSettings() {
     readInt(kSettings, "AutoCut", SignDocSettings::AutoCut);
     readFloat(kSettings, "DupDx", DupDx);
     readFloat(kSettings, "DupDy", DupDy);
-    readInt(kSettings, "MouseSens", MouseSens);
+    readInt(kSettings, "MouseSens", SheetSettings::MouseSens);
     readInt(kSettings, "MaxUndoMem", MaxUndoMem);
     readInt(kSettings, "MinUndoSteps", MinUndoSteps);
     readInt(kSettings, "WorkMemSize", WorkMemSize);
@@ -192,7 +194,7 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "AutoCut", SignDocSettings::AutoCut);
     writeFloat(t, kSettings, "DupDx", DupDx);
     writeFloat(t, kSettings, "DupDy", DupDy);
-    writeInt(t, kSettings, "MouseSens", MouseSens);
+    writeInt(t, kSettings, "MouseSens", SheetSettings::MouseSens);
     writeInt(t, kSettings, "MaxUndoMem", MaxUndoMem);
     writeInt(t, kSettings, "MinUndoSteps", MinUndoSteps);
     writeInt(t, kSettings, "EnableWPF", SignDocSettings::EnableWPF);

@@ -13,6 +13,7 @@
 #include <mfc/CWinApp.h>
 #include <settings/ProgramFolders.h>
 #include <sheet/SheetIds.h>
+#include <sheet/SheetSettings.h>
 #include <support/MeasureFields.h>
 #include <support/PrivateMessages.h>
 #include <win32/clipboard.h>
@@ -339,7 +340,7 @@ void CPaletteBar::OnGridClick() {
     const POINT press = grid.pressPoint, release = grid.releasePoint;
     const int moved = std::max(std::abs(release.x - press.x), std::abs(release.y - press.y));
     // A drag that went further than the pick distance is the drop handlers' business.
-    if (grid.dragged && (grid.dragFlags & MK_LBUTTON) && moved > Settings().MouseSens) return;
+    if (grid.dragged && (grid.dragFlags & MK_LBUTTON) && moved > SheetSettings::MouseSens) return;
     outlineChanged = fillChanged = 0;
     const COLORREF colour = ColorAt(press.x, press.y);
     lastPickedColor = colour;

@@ -115,6 +115,11 @@ CSignApp::CSignApp() : CWinApp("signdesk") {}
 
 CSignApp::~CSignApp() = default;
 
+FontFolders CSignApp::GetFontFolders() const {
+    const AppSettings& s = Settings();
+    return {s.FontDirectory, s.KerningDirectory};
+}
+
 BOOL CSignApp::InitInstance() {
     // 1. The profile in the data folder.
     const CString profile = GetDataFilePath("Application.ini");
@@ -341,7 +346,7 @@ void CSignApp::OnOptions() {
     clipboard.enableEMF = SignDocSettings::EnableEMF;
     misc.dupDx = settings.DupDx;
     misc.dupDy = settings.DupDy;
-    misc.mouseSens = UINT(settings.MouseSens);
+    misc.mouseSens = UINT(SheetSettings::MouseSens);
     misc.nudgeSmall = settings.NudgeSmall;
     misc.nudgeLarge = settings.NudgeLarge;
     misc.defaultLayer = settings.DefaultLayer;
@@ -367,7 +372,6 @@ void CSignApp::OnOptions() {
     SignDocSettings::EnableEMF = clipboard.enableEMF;
     settings.DupDx = misc.dupDx;
     settings.DupDy = misc.dupDy;
-    settings.MouseSens = int(misc.mouseSens);
     SheetSettings::MouseSens = int(misc.mouseSens);
     settings.NudgeSmall = misc.nudgeSmall;
     settings.NudgeLarge = misc.nudgeLarge;

@@ -104,7 +104,6 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     EXPECT_EQ(SignDocSettings::ColourDepth, 3);
     EXPECT_EQ(SignDocSettings::AutoSave, 0);
     EXPECT_EQ(Frame()->autoSaveTimer, 0u) << "autosave 0 stops the timer";
-    EXPECT_EQ(Settings().MouseSens, 7);
     EXPECT_EQ(SheetSettings::MouseSens, 7);
     EXPECT_EQ(SheetSettings::SnapProximity, 12);
     EXPECT_FLOAT_EQ(Settings().DupDx, -25.5f);

@@ -21,6 +21,7 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <text/LetteringHost.h>
 #include <win32/DialogTesting.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
@@ -128,6 +129,10 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     EXPECT_STREQ(LPCSTR(s.FontDirectory), "/tmp/fonts");
     EXPECT_EQ(std::string(LPCSTR(s.KerningDirectory)), (DataFolder() / "kern").string());
     EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "kern"));
+    // Lettering reads fonts and kerning files from the settings' folders.
+    const FontFolders folders = ProgramFontFolders();
+    EXPECT_STREQ(LPCSTR(folders.fontFolder), "/tmp/fonts");
+    EXPECT_EQ(std::string(LPCSTR(folders.kerningFolder)), (DataFolder() / "kern").string());
     EXPECT_EQ(Frame()->autoSaveTimer, 0u);
     EXPECT_EQ(Frame()->SetAutoSaveTimer(3) != 0, true);
     Settings().ArrowSize = 12.7f;
@@ -284,7 +289,7 @@ TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {
     WriteProfile(junk);
     ASSERT_TRUE(Start());
     EXPECT_EQ(SignDocSettings::DPI, 300);
-    EXPECT_EQ(Settings().MouseSens, 0);
+    EXPECT_EQ(SheetSettings::MouseSens, 0);
     EXPECT_TRUE(std::isfinite(Settings().DupDx));
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(ValueOf(ReadProfile(), "Settings", "DPI"), "300");
@@ -629,8 +634,8 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndABadFileLeavesAnEmptyDesign) {
     ASSERT_EQ(doc->m_sheet.GetSize(), 7);
     EXPECT_EQ(doc->m_sheet.GetLayerCount(1), 1u);
     EXPECT_EQ(doc->m_sheet.GetLayerCount(2), 6u);
-    EXPECT_EQ(SheetSettings::DocWidth, 700.0f);
-    EXPECT_EQ(SheetSettings::DocHeight, 400.0f);
+    EXPECT_EQ(doc->m_fDocWidth, 700.0f);
+    EXPECT_EQ(doc->m_fDocHeight, 400.0f);
     const floatBBox& panel = *doc->m_sheet.GetObj(0)->GetBBox();
     EXPECT_NEAR(panel.left, 20.0f, 0.01f);
     EXPECT_NEAR(panel.right, 680.0f, 0.01f);

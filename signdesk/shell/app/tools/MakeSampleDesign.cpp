@@ -123,9 +123,8 @@ int main(int argc, char** argv) {
 
     auto* doc = new CSignDoc;
     doc->m_bAutoDelete = FALSE;
-    // The document's construction takes the profile's page size.
-    SheetSettings::DocWidth = PageWidth;
-    SheetSettings::DocHeight = PageHeight;
+    doc->m_fDocWidth = PageWidth;
+    doc->m_fDocHeight = PageHeight;
     doc->m_sheet.Add(Panel());
     if (!AddLettering(doc->m_sheet, 55, 155)) {
         std::fprintf(stderr, "make_sample_design: the font DejaVu Sans Bold is missing\n");

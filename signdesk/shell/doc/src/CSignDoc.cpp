@@ -95,8 +95,8 @@ CSignDoc::CSignDoc() {
     m_plotLayout[4] = 1;
     m_plotLayout[5] = 0;
     m_plotLayout[6] = 0;
-    SheetSettings::DocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
-    SheetSettings::DocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
+    m_fDocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
+    m_fDocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
     RefreshPrinterValues();
 }
 
@@ -129,8 +129,8 @@ void CSignDoc::DeleteContents() {
     m_sheet.DeleteAll();
     m_guideLines.Destroy();
     UndoList::Clear();
-    SheetSettings::DocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
-    SheetSettings::DocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
+    m_fDocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
+    m_fDocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
     m_sheet.CountLayerObjects();
     m_sheet.RefreshBounds(1);
     m_sheet.UpdateSelection();
@@ -172,12 +172,13 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
         }
         DeleteContents();
         SetModifiedFlag();
-        // The file is read by a document of its own; its objects move over.
+        // The file is read by a document of its own, which shields this design's settings from
+        // the file's other fields; its objects (renumbered as copies), page size and output
+        // scale move over.
         CSignDoc temp;
         temp.m_bAutoDelete = FALSE;
         temp.m_pHandedFile = contents;
         if (temp.OpenPlainFile(lpszPathName)) {
-            const float width = SheetSettings::DocWidth, height = SheetSettings::DocHeight;
             while (temp.m_sheet.GetSize() > 0) {
                 CSignObj* obj = temp.m_sheet.GetObj(0);
                 temp.m_sheet.RemoveAt(0);
@@ -186,9 +187,9 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
             }
             m_outputLayout[2] = temp.m_outputLayout[2];
             m_outputLayout[3] = temp.m_outputLayout[3];
+            m_fDocWidth = temp.m_fDocWidth;
+            m_fDocHeight = temp.m_fDocHeight;
             temp.DeleteContents();
-            SheetSettings::DocWidth = width;
-            SheetSettings::DocHeight = height;
         }
         SetModifiedFlag(FALSE);
     } else if (!COleSheetDoc::OnOpenDocument(lpszPathName)) {
@@ -349,8 +350,8 @@ void CSignDoc::Redo() {
 DWORD CSignDoc::GetUndoStateHash() {
     DWORD h = 0;
     HashBytes(&m_bFontEditing, sizeof m_bFontEditing, &h);
-    HashBytes(&SheetSettings::DocWidth, sizeof SheetSettings::DocWidth, &h);
-    HashBytes(&SheetSettings::DocHeight, sizeof SheetSettings::DocHeight, &h);
+    HashBytes(&m_fDocWidth, sizeof m_fDocWidth, &h);
+    HashBytes(&m_fDocHeight, sizeof m_fDocHeight, &h);
     HashBytes(&m_nFontEditValue, sizeof m_nFontEditValue, &h);
     HashBytes(m_glyphCodes, sizeof m_glyphCodes, &h);
     HashBytes(m_glyphObjA, sizeof m_glyphObjA, &h);
@@ -375,7 +376,7 @@ void CSignDoc::SerializeDocState(CArchive& ar) {
     // The font-editing switch and the page size it brings, then the font-editing block and
     // the guide lines.
     if (ar.IsStoring()) {
-        ar << m_bFontEditing << SheetSettings::DocWidth << SheetSettings::DocHeight;
+        ar << m_bFontEditing << m_fDocWidth << m_fDocHeight;
         ar << m_nFontEditValue;
         for (WORD code : m_glyphCodes)
             ar << code;
@@ -389,9 +390,9 @@ void CSignDoc::SerializeDocState(CArchive& ar) {
     }
     float width = 0, height = 0;
     ar >> m_bFontEditing >> width >> height;
-    if (width != SheetSettings::DocWidth || height != SheetSettings::DocHeight) {
-        SheetSettings::DocWidth = width;
-        SheetSettings::DocHeight = height;
+    if (width != m_fDocWidth || height != m_fDocHeight) {
+        m_fDocWidth = width;
+        m_fDocHeight = height;
         InvalidateUndoBox(nullptr);
     }
     ar >> m_nFontEditValue;

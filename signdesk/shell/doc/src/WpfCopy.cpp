@@ -27,7 +27,7 @@ BOOL CSignDoc::WriteWpfCopy(LPCSTR path, int selectedOnly) {
         if (out.Good()) {
             ColorWPFWriter writer(out, 0.0f);
             Path frame;
-            const float w = SheetSettings::DocWidth, h = SheetSettings::DocHeight;
+            const float w = m_fDocWidth, h = m_fDocHeight;
             frame.MoveTo(floatPoint(0, 0));
             frame.LineTo(floatPoint(w, 0));
             frame.LineTo(floatPoint(w, h));

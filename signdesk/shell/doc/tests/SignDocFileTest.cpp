@@ -51,8 +51,8 @@ TEST_F(SignDocFileTest, WtpRoundTripIsByteIdentical) {
 
     CSignDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(first.c_str()));
-    EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 400);
-    EXPECT_FLOAT_EQ(SheetSettings::DocHeight, 300);
+    EXPECT_FLOAT_EQ(doc.m_fDocWidth, 400);
+    EXPECT_FLOAT_EQ(doc.m_fDocHeight, 300);
     ASSERT_EQ(doc.m_sheet.GetSize(), 3);
     auto* a = static_cast<CPathObj*>(doc.m_sheet.GetObj(0));
     auto* b = static_cast<CPathObj*>(doc.m_sheet.GetObj(1));

@@ -183,7 +183,7 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
         ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << version;
         EXPECT_EQ(doc.m_sheet.GetSize(), 1) << version;
         EXPECT_EQ(CSignDoc::Palette().GetColors(), std::vector<COLORREF>{RGB(10, 20, 30)});
-        EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 123.0f);
+        EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
         EXPECT_EQ(doc.m_outputLayout[2], version >= 3 ? 102u : 0u) << version;
         EXPECT_EQ(doc.m_outputLayout[3], version >= 3 ? 103u : 0u) << version;
         // Only the objects and those two values come over from a .wmp.
@@ -198,6 +198,32 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
     EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.m_sheet.GetSize(), 0);
     EXPECT_EQ(MessageBoxLog().size(), 1u);
+}
+
+TEST_F(SignDocSaveTest, EachDesignKeepsItsOwnPageWhenAnotherOpens) {
+    // A design open beside the one that reads a .wmp (123 x 45 mm) and a .wtp of its own.
+    CSignDoc open;
+    BuildDesign(open); // 400 x 300
+    const fs::path wmp = dir / "other.wmp";
+    CSign sheet;
+    sheet.Add(Square(0, 0, 10, RGB(9, 9, 9)));
+    WriteAll(wmp, WmpBytes(6, sheet));
+    sheet.DeleteAll();
+
+    CSignDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(wmp.c_str()));
+    EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
+    EXPECT_FLOAT_EQ(doc.m_fDocHeight, 45.0f);
+    EXPECT_FLOAT_EQ(open.m_fDocWidth, 400.0f);
+    EXPECT_FLOAT_EQ(open.m_fDocHeight, 300.0f);
+
+    const fs::path wtp = dir / "open.wtp";
+    ASSERT_TRUE(open.OnSaveDocument(wtp.c_str()));
+    CSignDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(wtp.c_str()));
+    EXPECT_FLOAT_EQ(again.m_fDocWidth, 400.0f);
+    EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
+    EXPECT_FLOAT_EQ(doc.m_fDocHeight, 45.0f);
 }
 
 TEST_F(SignDocSaveTest, UndoAfterOpenKeepsTheDesign) {
@@ -296,8 +322,8 @@ int CountOf(const std::string& s, const std::string& what) {
 
 TEST_F(SignDocSaveTest, ClipPathOnlyUnitesTheOuterCutContours) {
     CSignDoc doc;
-    SheetSettings::DocWidth = 400;
-    SheetSettings::DocHeight = 300;
+    doc.m_fDocWidth = 400;
+    doc.m_fDocHeight = 300;
     // Two overlapping cut squares become one contour; an inner cut line stays itself; an
     // object that is not cut is left out.
     CPathObj* a = Square(0, 0, 20, 0);

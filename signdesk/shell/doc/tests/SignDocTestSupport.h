@@ -79,8 +79,8 @@ protected:
     }
 
     void BuildDesign(CSignDoc& doc) {
-        SheetSettings::DocWidth = 400;
-        SheetSettings::DocHeight = 300;
+        doc.m_fDocWidth = 400;
+        doc.m_fDocHeight = 300;
         CPathObj* a = Square(10, 10, 50, RGB(255, 0, 0));
         CPathObj* b = Square(100, 20, 40, RGB(0, 0, 255));
         auto* fill = new CFountainFill(floatBBox(10, 10, 60, 60), RGB(255, 0, 0), RGB(0, 0, 255));

@@ -42,13 +42,17 @@ float SnapToGridLine(float v, float origin, float spacing) {
 }
 
 COleSheetDoc::COleSheetDoc() {
+    const float storedWidth = GetProfileFloat("Settings", "DocWidth", 0);
+    const float storedHeight = GetProfileFloat("Settings", "DocHeight", 0);
+    // The printer is asked only when the profile gives no usable size.
+    float width = 0, height = 0;
+    if (SizeOr(storedWidth, 0) == 0 || SizeOr(storedHeight, 0) == 0)
+        GetDefaultPaperSize(width, height);
+    m_fDocWidth = SizeOr(storedWidth, width);
+    m_fDocHeight = SizeOr(storedHeight, height);
     if (liveDocuments++ > 0) return;
     SheetSettings::GridOffs = floatPoint(0, 0);
     SheetSettings::GridDens = floatPoint(1, 1);
-    float width = 0, height = 0;
-    GetDefaultPaperSize(width, height);
-    SheetSettings::DocWidth = SizeOr(GetProfileFloat("Settings", "DocWidth", width), width);
-    SheetSettings::DocHeight = SizeOr(GetProfileFloat("Settings", "DocHeight", height), height);
 }
 
 COleSheetDoc::~COleSheetDoc() {
@@ -61,18 +65,18 @@ BOOL COleSheetDoc::OnNewDocument() {
 
 void COleSheetDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << SheetSettings::DocWidth << SheetSettings::DocHeight;
+        ar << m_fDocWidth << m_fDocHeight;
     } else {
         float width = 0, height = 0;
         ar >> width >> height;
-        SheetSettings::DocWidth = width;
-        SheetSettings::DocHeight = height;
+        m_fDocWidth = width;
+        m_fDocHeight = height;
     }
     COleDocument::Serialize(ar);
 }
 
 floatBBox& COleSheetDoc::GetExtent(floatBBox& out) {
-    const float w = SheetSettings::DocWidth, h = SheetSettings::DocHeight;
+    const float w = m_fDocWidth, h = m_fDocHeight;
     out.left = std::min(0.0f, w);
     out.right = std::max(0.0f, w);
     out.bottom = std::min(0.0f, h);

@@ -71,8 +71,10 @@ void COleSheetView::OnSheetSettings() {
     dlg.backgroundColor = SheetSettings::BGColor;
     dlg.gridColor = SheetSettings::GridColor;
     dlg.lineGrid = SheetSettings::LineGrid;
-    dlg.sheetWidth = SheetSettings::DocWidth;
-    dlg.sheetHeight = SheetSettings::DocHeight;
+    COleSheetDoc* doc = GetSheetDoc();
+    if (doc == nullptr) return;
+    dlg.sheetWidth = doc->m_fDocWidth;
+    dlg.sheetHeight = doc->m_fDocHeight;
     dlg.gridOffsetX = SheetSettings::GridOffs.x;
     dlg.gridOffsetY = SheetSettings::GridOffs.y;
     dlg.gridDensityX = SheetSettings::GridDens.x;
@@ -81,8 +83,8 @@ void COleSheetView::OnSheetSettings() {
     SheetSettings::BGColor = dlg.backgroundColor;
     SheetSettings::GridColor = dlg.gridColor;
     SheetSettings::LineGrid = dlg.lineGrid;
-    SheetSettings::DocWidth = dlg.sheetWidth;
-    SheetSettings::DocHeight = dlg.sheetHeight;
+    doc->m_fDocWidth = dlg.sheetWidth;
+    doc->m_fDocHeight = dlg.sheetHeight;
     SheetSettings::GridOffs = floatPoint(dlg.gridOffsetX, dlg.gridOffsetY);
     SheetSettings::GridDens = floatPoint(SheetSettings::UsableSpacing(dlg.gridDensityX),
                                          SheetSettings::UsableSpacing(dlg.gridDensityY));
@@ -117,7 +119,8 @@ void COleSheetView::OnDraw(CDC* pDC) {
 }
 
 void COleSheetView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
-    float x0 = 0, y0 = 0, x1 = SheetSettings::DocWidth, y1 = SheetSettings::DocHeight;
+    const COleSheetDoc* doc = GetSheetDoc();
+    float x0 = 0, y0 = 0, x1 = doc ? doc->m_fDocWidth : 0, y1 = doc ? doc->m_fDocHeight : 0;
     matrix->Transform(x0, y0);
     matrix->Transform(x1, y1);
     CRect page(Truncate(x0), Truncate(y0), Truncate(x1), Truncate(y1));
@@ -149,7 +152,9 @@ void COleSheetView::DrawGrid(CDC* pDC) {
     CRect clip;
     pDC->GetClipBox(&clip);
     floatBBox v = TransformRect(worldToDevice.Inv(), clip);
-    const double docW = SheetSettings::DocWidth, docH = SheetSettings::DocHeight;
+    const COleSheetDoc* doc = GetSheetDoc();
+    if (doc == nullptr) return;
+    const double docW = doc->m_fDocWidth, docH = doc->m_fDocHeight;
     // The first grid index at or after `from`, never before the origin.
     auto firstIndex = [](double from, double origin, double step) {
         return std::max(0.0, std::ceil((from - origin) / step));

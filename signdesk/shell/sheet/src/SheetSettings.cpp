@@ -9,9 +9,9 @@ namespace {
 
 constexpr const char* kSection = "SheetSettings";
 
-int ReadInt(const char* key, int def) {
+int ReadInt(const char* key, int def, const char* section = kSection) {
     CWinApp* app = AfxGetApp();
-    return app ? int(app->GetProfileInt(kSection, key, def)) : def;
+    return app ? int(app->GetProfileInt(section, key, def)) : def;
 }
 
 void WriteInt(const char* key, int value) {
@@ -38,7 +38,8 @@ BOOL SheetSettings::Load() {
     LineGrid = ReadInt("LineGrid", 0);
     const BOOL guideLines = ReadInt("GuideLines", 1);
     SnapToGrid = ReadInt("SnapToGrid", 0);
-    MouseSens = ReadInt("MouseSens", 3);
+    // The program writes it in "Settings" too; older profiles hold it only there.
+    MouseSens = ReadInt("MouseSens", ReadInt("MouseSens", 3, "Settings"));
     SnapProximity = ReadInt("SnapProximity", 8);
     BGColor = COLORREF(ReadInt("BGColor", 16777215));
     GridColor = COLORREF(ReadInt("GridColor", 12632256));

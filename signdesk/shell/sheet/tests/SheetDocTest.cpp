@@ -98,8 +98,8 @@ TEST_F(SheetDocTest, SnapCommandTogglesAndRepaints) {
 
 TEST_F(SheetDocTest, TheExtentRunsFromZeroWhateverTheSign) {
     StartApp();
-    SheetSettings::DocWidth = -100;
-    SheetSettings::DocHeight = 50;
+    doc->m_fDocWidth = -100;
+    doc->m_fDocHeight = 50;
     floatBBox e;
     doc->GetExtent(e);
     EXPECT_FLOAT_EQ(e.left, -100);
@@ -114,11 +114,11 @@ TEST_F(SheetDocTest, StoredDocumentsBeginWithTheSheetSizeAndLoadBack) {
     const BYTE expected[] = {0x00, 0x00, 0x52, 0x43, 0x00, 0x80, 0x94, 0x43, 0, 0, 0, 0};
     ASSERT_EQ(bytes.size(), sizeof expected);
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
-    SheetSettings::DocWidth = 1;
-    SheetSettings::DocHeight = 2;
+    doc->m_fDocWidth = 1;
+    doc->m_fDocHeight = 2;
     Load(doc, bytes);
-    EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 210);
-    EXPECT_FLOAT_EQ(SheetSettings::DocHeight, 297);
+    EXPECT_FLOAT_EQ(doc->m_fDocWidth, 210);
+    EXPECT_FLOAT_EQ(doc->m_fDocHeight, 297);
     // Cut short: the archive's end-of-file error, the size as it was.
     int cause = -1;
     try {
@@ -128,16 +128,16 @@ TEST_F(SheetDocTest, StoredDocumentsBeginWithTheSheetSizeAndLoadBack) {
         e->Delete();
     }
     EXPECT_EQ(cause, CArchiveException::endOfFile);
-    EXPECT_FLOAT_EQ(SheetSettings::DocHeight, 297);
+    EXPECT_FLOAT_EQ(doc->m_fDocHeight, 297);
 }
 
 TEST_F(SheetDocTest, ADocumentMadeBesideAnotherLeavesGridAndSizeAlone) {
     StartApp(210, 297);
     SheetSettings::GridDens = floatPoint(5, 5);
-    SheetSettings::DocWidth = 400;
+    doc->m_fDocWidth = 400;
     { COleSheetDoc temporary; }
     EXPECT_FLOAT_EQ(SheetSettings::GridDens.x, 5);
-    EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 400);
+    EXPECT_FLOAT_EQ(doc->m_fDocWidth, 400);
 }
 
 TEST_F(SheetDocTest, AJunkSheetSizeInTheProfileGivesTheDefault) {
@@ -147,8 +147,8 @@ TEST_F(SheetDocTest, AJunkSheetSizeInTheProfileGivesTheDefault) {
     app->WriteProfileString("Settings", "DocHeight", "-5");
     COleSheetDoc d;
     // No printer: the default sheet is 500 x 250.
-    EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 500);
-    EXPECT_FLOAT_EQ(SheetSettings::DocHeight, 250);
+    EXPECT_FLOAT_EQ(d.m_fDocWidth, 500);
+    EXPECT_FLOAT_EQ(d.m_fDocHeight, 250);
 }
 
 TEST_F(SheetDocTest, ChangesArePostedToTheViewsMode) {

@@ -255,15 +255,15 @@ TEST_F(SheetViewTest, TheSheetDialogStoresItsValuesOnOkOnly) {
         sdtest::Click(hwnd, IDOK);
     });
     Command(ID_SHEET_SETTINGS);
-    EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 297);
-    EXPECT_FLOAT_EQ(SheetSettings::DocHeight, 420);
+    EXPECT_FLOAT_EQ(doc->m_fDocWidth, 297);
+    EXPECT_FLOAT_EQ(doc->m_fDocHeight, 420);
     EXPECT_FLOAT_EQ(SheetSettings::GridDens.x, 10);
     SetDialogScript(IDD_SHEET_SIZE, [](HWND hwnd) {
         sdtest::Select(hwnd, IDC_STD_SHEETS, "A5");
         sdtest::Click(hwnd, IDCANCEL);
     });
     Command(ID_SHEET_SETTINGS);
-    EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 297);
+    EXPECT_FLOAT_EQ(doc->m_fDocWidth, 297);
 }
 
 TEST_F(SheetViewTest, TheMouseMovesTheRulerMarkersAndShowsItsPosition) {
@@ -326,6 +326,15 @@ TEST_F(SheetViewTest, PrintingFitsThePageToThePaperOrPrintsItAtRealSize) {
         EXPECT_NEAR(x2, 210 * pxPerMm, 1);
     }
     SdRemoveFakeSpooler();
+}
+
+TEST_F(SheetViewTest, APickDistanceStoredOnlyInTheProgramsSettingsIsRead) {
+    const std::string ini = (DataFolder() / "Application.ini").string();
+    ::WritePrivateProfileStringA("Settings", "MouseSens", "6", ini.c_str());
+    StartApp();
+    EXPECT_EQ(SheetSettings::MouseSens, 6);
+    frame->DestroyWindow();
+    EXPECT_EQ(::GetPrivateProfileIntA("SheetSettings", "MouseSens", 0, ini.c_str()), 6);
 }
 
 TEST_F(SheetViewTest, JunkSheetSettingsGiveUsableValues) {

@@ -25,6 +25,7 @@
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
 #include <support/ProfileSettings.h>
+#include <text/FontFolders.h>
 #include <text/FontRegistry.h>
 #include <text/GeneralFont.h>
 #include <text/TrueTypeFont.h>
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
     }
 
     EnumTrueTypeFonts();
-    std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book"));
+    std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     if (!font || !font->Load()) {
         std::fprintf(stderr, "DejaVu Sans is not installed\n");
         return 1;

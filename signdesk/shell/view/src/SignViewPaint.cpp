@@ -194,8 +194,9 @@ void CSignView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
         COleSheetView::DrawSheetBackground(pDC, matrix);
         return;
     }
+    const CSignDoc* doc = GetSignDoc();
     CPoint a = Mapped(*matrix, 0, 0),
-           b = Mapped(*matrix, SheetSettings::DocWidth, SheetSettings::DocHeight);
+           b = Mapped(*matrix, doc ? doc->m_fDocWidth : 0, doc ? doc->m_fDocHeight : 0);
     CRect page(a, b);
     page.NormalizeRect();
     CRect clip;
@@ -305,7 +306,8 @@ void CSignView::DrawFontEditGuides(CDC* pDC, const floatTMatrix& m) {
     const float a = FontEditLayout::A, b = FontEditLayout::B, c = FontEditLayout::C,
                 d = FontEditLayout::D;
     const int n = FontEditLayout::N;
-    const float width = SheetSettings::DocWidth;
+    const CSignDoc* doc = GetSignDoc();
+    const float width = doc ? doc->m_fDocWidth : 0;
     const int oldRop = pDC->SetROP2(R2_NOTXORPEN);
     CPen base(PS_SOLID, 3, SheetSettings::GridColor);
     CPen* oldPen = pDC->SelectObject(&base);

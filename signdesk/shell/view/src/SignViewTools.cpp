@@ -100,8 +100,8 @@ void CSignView::StartFontEditing() {
     // step below holds the switch to font editing and its page.
     doc->RecordStep("Font editing");
     doc->m_bFontEditing = 1;
-    SheetSettings::DocWidth = 2 * FontEditLayout::D + float(FontEditLayout::N) * FontEditLayout::C;
-    SheetSettings::DocHeight = FontEditLayout::A + FontEditLayout::B;
+    doc->m_fDocWidth = 2 * FontEditLayout::D + float(FontEditLayout::N) * FontEditLayout::C;
+    doc->m_fDocHeight = FontEditLayout::A + FontEditLayout::B;
     Invalidate(TRUE);
     doc->RecordStep("Font editing");
 }

@@ -11,7 +11,7 @@ TEST_F(SignViewTest, TheSampleDesignOpensIntoTheViewAndIsSeen) {
     ASSERT_EQ(app->OpenDocumentFile(SAMPLE_DESIGN), doc);
     EXPECT_EQ(view->GetSignDoc(), doc);
     ASSERT_EQ(doc->m_sheet.GetSize(), 7);
-    EXPECT_EQ(SheetSettings::DocWidth, 700.0f);
+    EXPECT_EQ(doc->m_fDocWidth, 700.0f);
     const SdGdiImage picture = Picture();
     auto at = [&](float x, float y) {
         const CPoint p = Client(x, y);

@@ -456,8 +456,8 @@ TEST_F(ViewToolsTest, UnregisteredToolsAreDisabledAndSelectionStandsIn) {
 TEST_F(ViewToolsTest, FontEditingEmptiesAChangedDesignOnlyAfterTheSaveQuestion) {
     SelectSomething();
     doc->SetModifiedFlag();
-    SheetSettings::DocWidth = 1000;
-    SheetSettings::DocHeight = 600;
+    doc->m_fDocWidth = 1000;
+    doc->m_fDocHeight = 600;
     const COleOperatingMode* select = view->mode;
 
     PushMessageBoxAnswer(IDCANCEL);
@@ -465,7 +465,7 @@ TEST_F(ViewToolsTest, FontEditingEmptiesAChangedDesignOnlyAfterTheSaveQuestion) 
     EXPECT_EQ(view->mode, select);
     EXPECT_EQ(doc->m_sheet.GetSize(), 1);
     EXPECT_EQ(doc->m_bFontEditing, 0u);
-    EXPECT_EQ(SheetSettings::DocWidth, 1000.0f);
+    EXPECT_EQ(doc->m_fDocWidth, 1000.0f);
 
     PushMessageBoxAnswer(IDNO);
     Command(FontEditTool);
@@ -473,8 +473,8 @@ TEST_F(ViewToolsTest, FontEditingEmptiesAChangedDesignOnlyAfterTheSaveQuestion) 
     EXPECT_EQ(Current(), "FontEdit");
     EXPECT_EQ(doc->m_sheet.GetSize(), 0);
     EXPECT_EQ(doc->m_bFontEditing, 1u);
-    EXPECT_EQ(SheetSettings::DocWidth, 620.0f);
-    EXPECT_EQ(SheetSettings::DocHeight, 300.0f);
+    EXPECT_EQ(doc->m_fDocWidth, 620.0f);
+    EXPECT_EQ(doc->m_fDocHeight, 300.0f);
     ASSERT_EQ(doc->GetStepCount(), 1);
     EXPECT_EQ(doc->GetStep(0)->m_strName, CString("Font editing"));
     EXPECT_EQ(Item(FontEditTool), std::make_pair(true, true));
@@ -498,8 +498,8 @@ TEST_F(ViewToolsTest, FontEditingEmptiesAChangedDesignOnlyAfterTheSaveQuestion) 
     doc->RecalcBounds();
     doc->Undo();
     EXPECT_EQ(doc->m_bFontEditing, 0u);
-    EXPECT_EQ(SheetSettings::DocWidth, 1000.0f);
-    EXPECT_EQ(SheetSettings::DocHeight, 600.0f);
+    EXPECT_EQ(doc->m_fDocWidth, 1000.0f);
+    EXPECT_EQ(doc->m_fDocHeight, 600.0f);
 }
 
 TEST_F(ViewToolsTest, ToolWindowsOpenOnDemandAndTickWhileOpen) {

@@ -54,8 +54,11 @@ public:
     void SetupPropertySheet(CPropertySheet* pSheet, int arg) override;
     void ExtendContextMenu(CMenu* pMenu) override;
     void Edit(CWnd* pWnd) override;
-    // Lays out every line from fromLine on, each below the one before.
+    // Lays out every line from fromLine on, each below the one before, in fonts made with the
+    // program's font folders.
     virtual void LayoutText(int fromLine);
+    // The same in the fonts of the cache.
+    void LayoutText(int fromLine, CFontCache& cache);
 
     int GetLineCount() const { return m_children.GetSize(); }
     CTextLine* GetLine(int i) const;

@@ -7,13 +7,16 @@
 #include "mfc/CString.h"
 #include "mfc/CStringArray.h"
 #include "model/CSignObjArray.h"
+#include "text/FontFolders.h"
 
 class GeneralFont;
 class PreparedGlyphs;
 
 class CFontCache : public CSignObjArray {
 public:
+    // Fonts made through a cache read their kerning files from its folders; without any, none.
     CFontCache() = default;
+    explicit CFontCache(const FontFolders& folders) : m_folders(folders) {}
     ~CFontCache() override;
 
     GeneralFont* GetFont(int index) const;
@@ -28,6 +31,7 @@ public:
     // the first new character made through the cache gives it; empty: the resource
     // library's default font.
     CString m_standInFont;
+    FontFolders m_folders;
 
 private:
     CStringArray m_requested;

@@ -5,6 +5,7 @@
 #include "mfc/CStringArray.h"
 
 class GeneralFont;
+struct FontFolders;
 
 // Names and, at the same index, full paths of the native fonts; the same for the ".isf"
 // families; the installed outline faces (face name with style).
@@ -14,18 +15,15 @@ extern CStringArray IsfFontNames;
 extern CStringArray IsfFontPaths;
 extern CStringArray TrueTypeFaceNames;
 
-// The folders of the native font files and of the kerning and baseline-shift files.
-extern CString FontDirectory;
-extern CString KerningDirectory;
-
 // Index of the first exact (case-sensitive) match, or -1.
 int FindFontName(const CStringArray& list, const char* name);
 // Appends the name unless present; returns its index.
 int AddFontName(CStringArray& list, const char* name);
 
 // A new, loaded font of the kind that knows the name (native first, then the type manager,
-// then the installed faces), or null. A font whose Load failed is returned too.
-GeneralFont* CreateFontByName(const char* name);
+// then the installed faces), or null. A font whose Load failed is returned too. The font
+// reads its kerning and baseline-shift files from the folders' kerning folder.
+GeneralFont* CreateFontByName(const char* name, const FontFolders& folders);
 
 // 0 when the type manager knows a font of that name, -1 otherwise. No type manager is
 // present, so every name is unknown.

@@ -59,7 +59,8 @@ public:
     void RemoveKerningPairs(std::uint16_t index, std::uint16_t count);
     void RemoveBaselineShifts(std::uint16_t index, std::uint16_t count);
 
-    // The ".wkp" and ".wbs" files of the font in the kerning directory.
+    // The ".wkp" and ".wbs" files of the font in kerningFolder; without a folder nothing is
+    // read (the arrays are emptied) or written.
     void ReadKerningFile();
     void WriteKerningFile();
     void ReadBaselineShiftFile();
@@ -67,6 +68,8 @@ public:
 
     floatTMatrix glyphMatrix;
     CString fontName;
+    // The folder of the font's kerning and baseline-shift files (the font factory gives it).
+    CString kerningFolder;
     KerningPairDynArr kerningPairs;
     CustomBLShiftDynArr baselineShifts;
 

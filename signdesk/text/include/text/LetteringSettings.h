@@ -6,11 +6,14 @@
 
 #include "mfc/CString.h"
 #include "text/CCharacter.h"
+#include "text/FontFolders.h"
 #include "win32/base.h"
 
 struct LetteringSettings {
     // Font of new characters; empty: the resource library's default font.
     CString DefaultFont;
+    // Where fonts and their kerning files are.
+    FontFolders Folders;
     // Style and word spacing (in units of the size) of new characters.
     CharStyle Style = CCharacter::DefaultStyle;
     float WordSpacingFactor = CCharacter::WordSpacingFactor;

@@ -58,7 +58,8 @@ void AlignMode::UpdateSizeFields(const floatBBox*) {
 
 floatBBox AlignMode::GetReferenceBox() {
     if (toPage) {
-        const float w = SheetSettings::DocWidth, h = SheetSettings::DocHeight;
+        const CSignDoc* page = Doc();
+        const float w = page ? page->m_fDocWidth : 0, h = page ? page->m_fDocHeight : 0;
         return floatBBox(std::min(0.0f, w), std::min(0.0f, h), std::max(0.0f, w),
                          std::max(0.0f, h));
     }

@@ -12,7 +12,8 @@
 struct LetteringSettings;
 
 struct AppSettings {
-    // "Settings"
+    // "Settings" ("MouseSens" is read and written here but held as SheetSettings::MouseSens,
+    // the pick distance of the views and the tools)
     COLORREF DefaultOutlineColor = 0;
     COLORREF DefaultFillColor = 0;
     float DefaultWidth = 0.0f;
@@ -21,7 +22,6 @@ struct AppSettings {
     // SignDocSettings, which its Copy, Save, autosave and folder code read.
     CString ImportPath, ExportPath, TexturePath, VectSettings;
     float DupDx = 10.0f, DupDy = 10.0f;
-    int MouseSens = 3;
     int MaxUndoMem = 4000;
     int MinUndoSteps = 1;
     int WorkMemSize = 4096;

@@ -4,11 +4,15 @@
 
 #include <mfc/CStringArray.h>
 #include <mfc/CWinApp.h>
+#include <text/LetteringHost.h>
 
-class CSignApp : public CWinApp {
+class CSignApp : public CWinApp, public LetteringHost {
 public:
     CSignApp();
     ~CSignApp() override;
+
+    // The settings' font and kerning folders, which texts laid out as a design is read use.
+    FontFolders GetFontFolders() const override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;

@@ -10,8 +10,9 @@
 class COleSheetDoc : public COleDocument {
     DECLARE_DYNCREATE(COleSheetDoc)
 public:
-    // The first document of the program (none other alive) resets the grid and reads the
-    // sheet size from the profile; a document made beside another leaves them alone.
+    // The sheet size is read from the profile ("DocWidth", "DocHeight", else the default
+    // paper). The first document of the program (none other alive) resets the grid; a
+    // document made beside another leaves it alone.
     COleSheetDoc();
     ~COleSheetDoc() override;
 
@@ -32,6 +33,11 @@ public:
 
     // Tells every view at once (OnUpdate, HINT_DOCCHANGED), then posts WM_DOCCHANGED to each.
     void PostChangedToViews();
+
+    // The sheet size of this design, mm; the page runs from (0, 0) to (DocWidth, DocHeight),
+    // y up.
+    float m_fDocWidth = 0;
+    float m_fDocHeight = 0;
 
 protected:
     void OnSnapToGrid();

@@ -1,22 +1,20 @@
 #pragma once
 // The sheet settings: one set for the whole program, shared by every sheet view and by the
-// document's grid snapping. Stored in the profile section "SheetSettings" (and the sheet
-// size in "Settings").
+// document's grid snapping. Stored in the profile section "SheetSettings"; the sheet size is
+// each document's (the default for new ones in "Settings").
 
 #include <pathkit/Point.h>
 #include <win32/base.h>
 
 struct SheetSettings {
-    // Sheet size, mm; the page runs from (0, 0) to (DocWidth, DocHeight), y up.
-    static inline float DocWidth = 0;
-    static inline float DocHeight = 0;
     // Grid origin and spacing, mm.
     static inline floatPoint GridOffs{0, 0};
     static inline floatPoint GridDens{0, 0};
     static inline BOOL SnapToGrid = FALSE;
     static inline BOOL Grid = FALSE;
     static inline BOOL LineGrid = FALSE;
-    // Pick distance and snap distance, pixels.
+    // Pick distance (the one for the whole program, also stored as "Settings" "MouseSens")
+    // and snap distance, pixels.
     static inline int MouseSens = 3;
     static inline int SnapProximity = 8;
     static inline COLORREF BGColor = 0xFFFFFF;

@@ -1,0 +1,9 @@
+#include "text/LetteringHost.h"
+
+#include "mfc/CWinApp.h"
+
+FontFolders ProgramFontFolders() {
+    if (const auto* host = dynamic_cast<const LetteringHost*>(AfxGetApp()))
+        return host->GetFontFolders();
+    return {};
+}
