@@ -4,6 +4,7 @@
 
 #include <app/CSignApp.h>
 #include <select/SelectTools.h>
+#include <shape/ShapeTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
 #include <view/LayerDialogWindow.h>
@@ -21,6 +22,9 @@ bool WireProgram() {
     BindOutputHooks();
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     return true;
