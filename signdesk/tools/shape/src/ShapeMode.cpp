@@ -429,7 +429,7 @@ void ShapeMode::FinishHandleEdit() {
         doc->InvalidateUndoBox(copy->GetBBox());
     else
         doc->InvalidateUndoBox(nullptr);
-    view->Invalidate(FALSE);
+    RefreshSelection();
     view->UpdateWindow();
     doc->RecordStep("Edit shape");
 }
