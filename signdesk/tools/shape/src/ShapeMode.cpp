@@ -287,6 +287,7 @@ void ShapeMode::OnMouseMove(UINT flags, int x, int y) {
     if (::GetCapture() != view->m_hWnd) {
         floatPoint p = currentWorld;
         const int hit = HitHandle(p);
+        ShowKeyHints(0, 0, 0, 0);
         SetViewCursor(::LoadCursorA(nullptr, hit >= 0 ? IDC_CROSS : IDC_ARROW));
         return;
     }

@@ -432,6 +432,30 @@ TEST_F(RegShapeViewTest, AutoMergeCutsTheShapeFromTheSelectedPath) {
     EXPECT_EQ("Create shape with AutoMerge", LastStep());
 }
 
+TEST_F(RegShapeViewTest, WithAutoMergeAClickOnAPathMakesItTheTarget) {
+    CPathObj* target = AddRectanglePath({10, 10}, {60, 60});
+    ClickAt({150, 150});
+    EXPECT_EQ(0u, doc->m_sheet.m_nSelected);
+    // Without AutoMerge a plain path is not taken.
+    ClickAt(Seen({10, 35}));
+    EXPECT_EQ(0u, doc->m_sheet.m_nSelected);
+    ShapeMode::AutoMergeMode = 1;
+    ClickAt(Seen({10, 35}));
+    EXPECT_TRUE(target->m_bSelected);
+    EXPECT_EQ("Selection change", LastStep());
+    // Merged: the square grows by the part of the new one outside it.
+    const double before = SignedArea(target->m_path);
+    Drag({40, 40}, {80, 80});
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    auto* merged = dynamic_cast<CPathObj*>(doc->m_sheet.GetObj(0));
+    ASSERT_NE(nullptr, merged);
+    EXPECT_EQ(1, int(merged->m_path.subPaths.Filled()));
+    const floatPoint a = Seen({40, 40}), b = Seen({80, 80}), c = Seen({60, 60});
+    const double added = (b.x - a.x) * (b.y - a.y) - (c.x - a.x) * (c.y - a.y);
+    EXPECT_NEAR(before + added, SignedArea(merged->m_path), 0.5);
+    EXPECT_EQ("Create shape with AutoMerge", LastStep());
+}
+
 TEST_F(RegShapeViewTest, AutoMergeWithoutATargetAddsAPlainPath) {
     ShapeMode::AutoMergeMode = 1;
     Drag({10, 10}, {50, 30});
