@@ -2,6 +2,7 @@
 
 #include <app/CSignApp.h>
 #include <select/SelectTools.h>
+#include <shape/ShapeTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
 #include <view/LayerDialogWindow.h>
@@ -19,6 +20,9 @@ void WireProgram() {
     BindOutputHooks();
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
 }

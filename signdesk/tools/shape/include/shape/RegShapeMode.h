@@ -1,0 +1,66 @@
+#pragma once
+// The regular-shape tool: polygons, ellipses and stars. Keeps the kind, corner flag and corner
+// count of new shapes, changes them on the shape being edited (one "Modify shape" step each),
+// and shows the drag's size in the status bar while creating.
+
+#include "shape/ShapeMode.h"
+
+class CRegShapeObj;
+
+namespace RegShapeIds {
+constexpr UINT KindPolygon = 32860, KindEllipse = 32810, KindStar = 32811;
+constexpr UINT CornerFlag = 32812;
+// Corner counts 3 to 10.
+constexpr UINT CornersFirst = 32861, CornersLast = 32868;
+// The tool-options bar and the corner-count field on it.
+constexpr UINT ToolBar = 270;
+constexpr UINT CornerField = 1510;
+// Status texts while creating: method 0 (radius), 1 (diameter), 2 (width, height).
+constexpr UINT StatusCentre = 278, StatusCircle = 279, StatusRectangle = 280;
+constexpr int MinCorners = 3, MaxCorners = 100;
+} // namespace RegShapeIds
+
+class RegShapeMode : public ShapeMode {
+    DECLARE_DYNCREATE(RegShapeMode)
+public:
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnMouseMove(UINT flags, int x, int y) override;
+    void BuildToolBar() override;
+    void DestroyToolBar() override;
+
+    CShapeObj* GetEditedShape() override;
+    void SelectShapeForEditing(CShapeObj* shape) override;
+    void CreateShape() override;
+
+    void SetKind(int kind);
+    void ToggleCornerFlag();
+    // n in 3..100.
+    void SetCorners(int n);
+    // The corner field shows the tool's count.
+    void UpdateCornerField();
+
+    // A new star's inner radius for n points.
+    static float StarInnerRadius(int n, float innerAngle = 0.5f);
+
+    int shapeKind = 0;
+    int cornerFlag = 0;
+    int cornerCount = 4;
+    CFilterEdit cornerField;
+
+protected:
+    void OnKind(UINT id);
+    void OnKindPolygon() { OnKind(RegShapeIds::KindPolygon); }
+    void OnKindEllipse() { OnKind(RegShapeIds::KindEllipse); }
+    void OnKindStar() { OnKind(RegShapeIds::KindStar); }
+    void OnUpdateKind(CCmdUI* pCmdUI);
+    void OnCornerFlag();
+    void OnUpdateCornerFlag(CCmdUI* pCmdUI);
+    void OnCorners(UINT id);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CRegShapeObj* EditedRegShape();
+    // The parameter change already made on the shape: rebuilt, repainted, "Modify shape".
+    void ModifyShape(CRegShapeObj* shape, const floatBBox& handlesBefore);
+    void ShowCreateStatus();
+};

@@ -1,0 +1,254 @@
+#include "shape/RegShapeMode.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include <app/ModeToolBar.h>
+#include <doc/CSignDoc.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CFrameWnd.h>
+#include <mfc/CStatusBar.h>
+#include <mfc/CToolBar.h>
+#include <model/CShapeObj.h>
+#include <model/CSign.h>
+#include <settings/CUnit.h>
+#include <sheet/COleSheetView.h>
+#include <support/MeasureFields.h>
+#include <view/CSignView.h>
+#include <win32/user.h>
+
+IMPLEMENT_DYNCREATE(RegShapeMode, ShapeMode)
+
+BEGIN_MESSAGE_MAP(RegShapeMode, ShapeMode)
+ON_COMMAND(RegShapeIds::KindPolygon, OnKindPolygon)
+ON_COMMAND(RegShapeIds::KindEllipse, OnKindEllipse)
+ON_COMMAND(RegShapeIds::KindStar, OnKindStar)
+ON_UPDATE_COMMAND_UI(RegShapeIds::KindPolygon, OnUpdateKind)
+ON_UPDATE_COMMAND_UI(RegShapeIds::KindEllipse, OnUpdateKind)
+ON_UPDATE_COMMAND_UI(RegShapeIds::KindStar, OnUpdateKind)
+ON_COMMAND(RegShapeIds::CornerFlag, OnCornerFlag)
+ON_UPDATE_COMMAND_UI(RegShapeIds::CornerFlag, OnUpdateCornerFlag)
+ON_COMMAND_RANGE(RegShapeIds::CornersFirst, RegShapeIds::CornersLast, OnCorners)
+END_MESSAGE_MAP()
+
+float RegShapeMode::StarInnerRadius(int n, float innerAngle) {
+    if (n <= 0) return 0;
+    // Whole degrees between two points, as the shape itself steps them.
+    const double step = double(360 / n) * std::numbers::pi / 180;
+    return float(0.5 * std::cos(step * innerAngle));
+}
+
+CRegShapeObj* RegShapeMode::EditedRegShape() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || doc->m_sheet.UpdateSelection() != 1) return nullptr;
+    const int i = doc->m_sheet.m_nFirstSelected;
+    if (i < 0 || i >= doc->m_sheet.GetSize()) return nullptr;
+    auto* shape = dynamic_cast<CRegShapeObj*>(doc->m_sheet.GetObj(i));
+    return shape != nullptr && !shape->m_bLocked ? shape : nullptr;
+}
+
+CShapeObj* RegShapeMode::GetEditedShape() {
+    return EditedRegShape();
+}
+
+void RegShapeMode::SelectShapeForEditing(CShapeObj* shape) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    doc->m_sheet.UnselectAll();
+    if (shape != nullptr) {
+        if (auto* reg = dynamic_cast<CRegShapeObj*>(shape)) {
+            shapeKind = reg->m_nShapeKind;
+            cornerFlag = reg->m_bRounded;
+            cornerCount = reg->m_nCorners;
+        }
+        shape->Select();
+        UpdateCornerField();
+    }
+    RefreshSelection();
+    doc->RecordStep("Selection change");
+}
+
+void RegShapeMode::CreateShape() {
+    auto* shape = new CRegShapeObj;
+    cornerFlag = 0;
+    shape->m_nShapeKind = CRegShapeObj::ShapeKind(shapeKind);
+    shape->m_bRounded = 0;
+    shape->m_nCorners = BYTE(cornerCount);
+    shape->m_fRounding = 0.1f;
+    shape->m_fInnerAngle = 0.5f;
+    shape->m_bCustomized = 0;
+    shape->m_fInnerRadius = StarInnerRadius(cornerCount);
+    workingShape = shape;
+}
+
+// ---- parameters of the edited shape
+
+void RegShapeMode::ModifyShape(CRegShapeObj* shape, const floatBBox& handlesBefore) {
+    CSignDoc* doc = Doc();
+    floatBBox extentBefore;
+    doc->GetExtent(extentBefore);
+    doc->InvalidateUndoBox(&handlesBefore);
+    shape->RebuildShape();
+    shape->RefreshBBox();
+    floatBBox handlesAfter;
+    shape->GetHandlesBox(handlesAfter);
+    doc->InvalidateUndoBox(&handlesAfter);
+    shape->UpdateStamp();
+    doc->m_sheet.RefreshBounds(1);
+    floatBBox extentAfter;
+    doc->GetExtent(extentAfter);
+    if (std::memcmp(&extentBefore, &extentAfter, sizeof extentAfter) != 0)
+        doc->InvalidateUndoBox(nullptr);
+    RefreshSelection();
+    doc->RecordStep("Modify shape");
+}
+
+void RegShapeMode::SetKind(int kind) {
+    CRegShapeObj* shape = EditedRegShape();
+    if (shape != nullptr && shape->m_nShapeKind != kind) {
+        floatBBox before;
+        shape->GetHandlesBox(before);
+        shape->m_nShapeKind = CRegShapeObj::ShapeKind(kind);
+        if (kind != CRegShapeObj::Ellipse) shape->m_nCorners = BYTE(cornerCount);
+        ModifyShape(shape, before);
+    }
+    shapeKind = kind;
+}
+
+void RegShapeMode::ToggleCornerFlag() {
+    cornerFlag = !cornerFlag;
+    CRegShapeObj* shape = EditedRegShape();
+    if (shape == nullptr || shape->m_nShapeKind == CRegShapeObj::Ellipse) return;
+    floatBBox before;
+    shape->GetHandlesBox(before);
+    shape->m_bRounded = BYTE(cornerFlag);
+    ModifyShape(shape, before);
+}
+
+void RegShapeMode::SetCorners(int n) {
+    CRegShapeObj* shape = EditedRegShape();
+    if (shape != nullptr) {
+        floatBBox before;
+        shape->GetHandlesBox(before);
+        if (shape->m_nShapeKind == CRegShapeObj::Ellipse)
+            shape->m_nShapeKind = CRegShapeObj::Polygon;
+        shape->m_nCorners = BYTE(n);
+        if (shape->m_nShapeKind == CRegShapeObj::Star && !shape->m_bCustomized)
+            shape->m_fInnerRadius = StarInnerRadius(n, shape->m_fInnerAngle);
+        ModifyShape(shape, before);
+        SelectShapeForEditing(shape);
+    }
+    cornerCount = n;
+    UpdateCornerField();
+}
+
+void RegShapeMode::UpdateCornerField() {
+    if (cornerField.m_hWnd != nullptr) SetWindowFloat(&cornerField, float(cornerCount));
+}
+
+// ---- commands
+
+void RegShapeMode::OnKind(UINT id) {
+    SetKind(id == RegShapeIds::KindPolygon ? 0 : id == RegShapeIds::KindEllipse ? 1 : 2);
+}
+
+void RegShapeMode::OnUpdateKind(CCmdUI* pCmdUI) {
+    const int kind = pCmdUI->m_nID == RegShapeIds::KindPolygon   ? 0
+                     : pCmdUI->m_nID == RegShapeIds::KindEllipse ? 1
+                                                                 : 2;
+    pCmdUI->SetCheck(shapeKind == kind);
+}
+
+void RegShapeMode::OnCornerFlag() {
+    ToggleCornerFlag();
+}
+
+void RegShapeMode::OnUpdateCornerFlag(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(shapeKind != 1);
+    pCmdUI->SetCheck(shapeKind != 1 && cornerFlag);
+}
+
+void RegShapeMode::OnCorners(UINT id) {
+    SetCorners(int(id - RegShapeIds::CornersFirst) + 3);
+}
+
+BOOL RegShapeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID == RegShapeIds::CornerField) {
+        if (pHandlerInfo != nullptr) return TRUE;
+        if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return TRUE;
+        if (cornerField.m_hWnd == nullptr) return TRUE;
+        CString text;
+        cornerField.GetWindowText(text);
+        const int n = std::atoi(text);
+        if (n < RegShapeIds::MinCorners || n > RegShapeIds::MaxCorners) {
+            MessageBeep(0);
+            UpdateCornerField();
+            return TRUE;
+        }
+        if (n != cornerCount || EditedRegShape() != nullptr) SetCorners(n);
+        return TRUE;
+    }
+    return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- the status while creating
+
+void RegShapeMode::OnMouseMove(UINT flags, int x, int y) {
+    ShapeMode::OnMouseMove(flags, x, y);
+    if (view != nullptr && ::GetCapture() == view->m_hWnd && dragState == Creating)
+        ShowCreateStatus();
+}
+
+void RegShapeMode::ShowCreateStatus() {
+    const float dx = currentWorld.x - pressWorld.x, dy = currentWorld.y - pressWorld.y;
+    const float r = float(std::hypot(double(dx), double(dy)));
+    CString format, text;
+    switch (DrawingMethod) {
+    case 0:
+        format.LoadString(RegShapeIds::StatusCentre);
+        text.Format(format, MmToCurrentUnit(r));
+        break;
+    case 1:
+        format.LoadString(RegShapeIds::StatusCircle);
+        text.Format(format, MmToCurrentUnit(r));
+        break;
+    default:
+        format.LoadString(RegShapeIds::StatusRectangle);
+        text.Format(format, MmToCurrentUnit(std::fabs(dx)), MmToCurrentUnit(std::fabs(dy)));
+        break;
+    }
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
+}
+
+// ---- the tool-options bar
+
+void RegShapeMode::BuildToolBar() {
+    auto* signView = dynamic_cast<CSignView*>(view);
+    if (signView == nullptr || cornerField.m_hWnd != nullptr) return;
+    CToolBar* bar = signView->GetModeToolBar();
+    if (bar == nullptr || bar->m_hWnd == nullptr) return;
+    signView->LoadModeToolBar(RegShapeIds::ToolBar);
+    static const UINT buttons[11] = {ShapeIds::MethodCentre,    ShapeIds::MethodCircle,
+                                     ShapeIds::MethodRectangle, ID_SEPARATOR,
+                                     RegShapeIds::KindPolygon,  RegShapeIds::KindEllipse,
+                                     RegShapeIds::KindStar,     ID_SEPARATOR,
+                                     RegShapeIds::CornerFlag,   ID_SEPARATOR,
+                                     RegShapeIds::CornerField};
+    bar->SetButtons(buttons, 11);
+    bar->SetButtonInfo(3, ID_SEPARATOR, TBBS_SEPARATOR, 12);
+    bar->SetButtonInfo(7, ID_SEPARATOR, TBBS_SEPARATOR, 12);
+    bar->SetButtonInfo(9, ID_SEPARATOR, TBBS_SEPARATOR, 8);
+    if (AddToolBarEdit(bar, 10, &cornerField, RegShapeIds::CornerField, 40, nullptr, 0, 0, 0,
+                       nullptr, 0, "0123456789")) {
+        // Enter commits to this tool through the view.
+        cornerField.notifyWnd = view;
+    }
+    RecalcModeToolBar(bar);
+    UpdateCornerField();
+}
+
+void RegShapeMode::DestroyToolBar() {
+    if (cornerField.m_hWnd != nullptr) cornerField.DestroyWindow();
+}
