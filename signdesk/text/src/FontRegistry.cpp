@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/GeneralFont.h"
+#include "text/JpFont.h"
 #include "text/TarvelFont.h"
 #ifdef SIGNDESK_TEXT_TRUETYPE
 #include "text/TrueTypeFont.h"
@@ -36,6 +37,9 @@ GeneralFont* CreateFontByName(const char* name) {
     if (name == nullptr) return nullptr;
     GeneralFont* font = nullptr;
     if (FindFontName(NativeFontNames, name) >= 0) font = new TarvelFont;
+    // A family is bound to its files through IsfFontPaths at the same index.
+    else if (FindFontName(IsfFontNames, name) >= 0)
+        font = new JpFont;
     // No type manager: FindATMFont never succeeds, so no ATMFont is made.
 #ifdef SIGNDESK_TEXT_TRUETYPE
     else if (FindTrueTypeFace(name) == 0)

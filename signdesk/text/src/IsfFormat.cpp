@@ -149,7 +149,9 @@ std::uint16_t CodeToJis(std::uint16_t code) {
 }
 
 bool HasJisCode(std::uint16_t code) {
-    return CodeToJis(code) != 0;
+    std::uint16_t jis = CodeToJis(code);
+    unsigned row = jis >> 8, cell = jis & 0xFF;
+    return row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
 }
 
 bool IsfEmToFile(double px, double py, std::uint16_t& x, std::uint16_t& y) {

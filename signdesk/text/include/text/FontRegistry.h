@@ -23,8 +23,9 @@ int FindFontName(const CStringArray& list, const char* name);
 // Appends the name unless present; returns its index.
 int AddFontName(CStringArray& list, const char* name);
 
-// A new, loaded font of the kind that knows the name (native first, then the type manager,
-// then the installed faces), or null. A font whose Load failed is returned too.
+// A new, loaded font of the kind that knows the name (native first, then the double-byte
+// families, then the type manager, then the installed faces), or null. A font whose Load
+// failed is returned too.
 GeneralFont* CreateFontByName(const char* name);
 
 // 0 when the type manager knows a font of that name, -1 otherwise. No type manager is

@@ -53,6 +53,7 @@ int JisToGlyphIndex(std::uint16_t jis);
 // JIS code of a character code as the system hands it over (below 0x100 single-byte, else
 // Shift_JIS); 0 when it has none (single-byte table values 0 and 0x80 included).
 std::uint16_t CodeToJis(std::uint16_t code);
+// True when the code's JIS code has row and cell in 0x21..0x7E (so not the space).
 bool HasJisCode(std::uint16_t code);
 
 // Em-frame mapping: em units (y up) to file units (y down) and back. Out-of-range points are
