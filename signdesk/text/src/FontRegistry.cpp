@@ -33,6 +33,19 @@ int FindATMFont(const char*) {
     return -1;
 }
 
+void LoadFontLists(const char* fontFolder) {
+    NativeFontNames.RemoveAll();
+    NativeFontPaths.RemoveAll();
+    IsfFontNames.RemoveAll();
+    IsfFontPaths.RemoveAll();
+    TrueTypeFaceNames.RemoveAll();
+#ifdef SIGNDESK_TEXT_TRUETYPE
+    EnumTrueTypeFonts();
+#endif
+    EnumIsfFonts(fontFolder);
+    EnumWftFonts(fontFolder);
+}
+
 GeneralFont* CreateFontByName(const char* name) {
     if (name == nullptr) return nullptr;
     GeneralFont* font = nullptr;

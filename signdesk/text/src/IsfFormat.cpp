@@ -216,8 +216,7 @@ int EncodeIsfGlyph(const Path& outline, std::vector<std::uint8_t>& out) {
     return clamped;
 }
 
-std::size_t DecodeIsfGlyph(const std::uint8_t* data, std::size_t size, double xScale,
-                           Path& path) {
+std::size_t DecodeIsfGlyph(const std::uint8_t* data, std::size_t size, double xScale, Path& path) {
     std::size_t records = 0;
     bool open = false;
     floatPoint pending[2];

@@ -101,15 +101,13 @@ bool JpFont::ReadGlyph(std::FILE* f, std::uint32_t offset, double xScale, Path& 
 int JpFont::GetCharPath(std::uint16_t code, Path& path) {
     std::uint16_t jis = CodeToJis(code);
     int index = jis != 0 ? JisToGlyphIndex(jis) : -1;
-    bool valid = (jis >> 8) >= 33 && (jis >> 8) <= 126 && (jis & 0xFF) >= 33 &&
-                 (jis & 0xFF) <= 126;
+    bool valid = (jis >> 8) >= 33 && (jis >> 8) <= 126 && (jis & 0xFF) >= 33 && (jis & 0xFF) <= 126;
     if (open && valid && index >= 0) {
         for (int i = 0; i < MemberCount; ++i) {
             std::FILE* f = Member(i);
             if (f == nullptr) continue;
             std::uint8_t entry[3];
-            if (std::fseek(f, long(3 * index), SEEK_SET) != 0 ||
-                std::fread(entry, 1, 3, f) != 3)
+            if (std::fseek(f, long(3 * index), SEEK_SET) != 0 || std::fread(entry, 1, 3, f) != 3)
                 continue;
             std::uint32_t offset = IsfIndexEntry(entry, 3, 0);
             // An entry points behind the index; one inside it is damage, not a glyph.

@@ -168,7 +168,11 @@ TEST_F(FontFileWriterTest, FailuresKeepTheOldFont) {
     };
     const bool root = ::geteuid() == 0;
     Case cases[] = {
-        {"backup is a folder", [&] { fs::remove(backup); return fs::create_directory(backup); },
+        {"backup is a folder",
+         [&] {
+             fs::remove(backup);
+             return fs::create_directory(backup);
+         },
          [&] { fs::remove(backup); }, 0},
         {"read-only backup",
          [&] {
@@ -177,9 +181,17 @@ TEST_F(FontFileWriterTest, FailuresKeepTheOldFont) {
              return !root;
          },
          [&] { fs::remove(backup); }, 0},
-        {"read-only font", [&] { ::chmod(path.c_str(), 0444); return !root; },
+        {"read-only font",
+         [&] {
+             ::chmod(path.c_str(), 0444);
+             return !root;
+         },
          [&] { ::chmod(path.c_str(), 0644); }, 0},
-        {"read-only folder", [&] { ::chmod(Fonts().c_str(), 0555); return !root; },
+        {"read-only folder",
+         [&] {
+             ::chmod(Fonts().c_str(), 0555);
+             return !root;
+         },
          [&] { ::chmod(Fonts().c_str(), 0755); }, 0},
     };
     for (const Case& c : cases) {

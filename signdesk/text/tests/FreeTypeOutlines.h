@@ -89,4 +89,3 @@ private:
     double scale_ = 1;
     double shift_ = 0;
 };
-

@@ -56,8 +56,8 @@ TEST(IsfFormatTest, ShiftJisArithmeticAgreesWithIconvOverJisX0208) {
     }
     EXPECT_GT(defined, 6800);
     // Bytes outside the lead and trail ranges have no JIS code.
-    for (std::uint16_t bad : {0x8000, 0x813F, 0x817F, 0x81FD, 0x80A0, 0xA040, 0xDF9F, 0xF040,
-                              0xFC40}) {
+    for (std::uint16_t bad :
+         {0x8000, 0x813F, 0x817F, 0x81FD, 0x80A0, 0xA040, 0xDF9F, 0xF040, 0xFC40}) {
         EXPECT_EQ(0, ShiftJisToJis(bad)) << std::hex << bad;
         EXPECT_FALSE(HasJisCode(bad)) << std::hex << bad;
     }
@@ -194,10 +194,10 @@ TEST_F(IsfFamilyTest, CreateMakesThreeMembersAndGlyphsGoToTheirMember) {
     expected[963] = 0x3C;
     expected[964] = 0x6C;
     expected[965] = 0x00;
-    const Bytes records = {0xE0, 0x4C, 0x40, 0x66,  // (0,0) first point
-                           0x20, 0xB3, 0x40, 0x66,  // (1,0)
-                           0x20, 0xB3, 0xC0, 0x19,  // (1,1)
-                           0xE0, 0x8C, 0xC0, 0x19,  // (0,1)
+    const Bytes records = {0xE0, 0x4C, 0x40, 0x66, // (0,0) first point
+                           0x20, 0xB3, 0x40, 0x66, // (1,0)
+                           0x20, 0xB3, 0xC0, 0x19, // (1,1)
+                           0xE0, 0x8C, 0xC0, 0x19, // (0,1)
                            0xFF, 0xFF, 0xFF, 0xFF};
     expected.insert(expected.end(), records.begin(), records.end());
     EXPECT_EQ(expected, one);

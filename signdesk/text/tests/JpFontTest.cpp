@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
-#include <array>
 #include <memory>
 
 #include "FreeTypeOutlines.h"
@@ -109,7 +109,7 @@ TEST_F(JpFontTest, HandBuiltFamilyReadsByJisCodeFromTheFirstMemberThatHoldsIt) {
     struct Has {
         std::uint16_t code;
         bool has;
-    } has[] = {{0x20, false}, {0x5F, false}, {0x7E, false}, {0x80, false}, {0x9F, false},
+    } has[] = {{0x20, false}, {0x5F, false}, {0x7E, false},  {0x80, false},  {0x9F, false},
                {0x41, true},  {0xB1, true},  {0x8140, true}, {0x8000, false}};
     for (const Has& h : has)
         EXPECT_EQ(h.has, HasJisCode(h.code)) << std::hex << h.code;
@@ -118,8 +118,8 @@ TEST_F(JpFontTest, HandBuiltFamilyReadsByJisCodeFromTheFirstMemberThatHoldsIt) {
 // Damage draws boxes or the part that could be read, closed; nothing outside the file.
 TEST_F(JpFontTest, DamagedMembersDrawBoxesOrTheReadPart) {
     Bytes one = Member("Damaged");
-    SetEntry(one, 321, 600);      // inside the index
-    SetEntry(one, 322, 1000000);  // past the end
+    SetEntry(one, 321, 600);     // inside the index
+    SetEntry(one, 322, 1000000); // past the end
     AddGlyph(one, 323, {{1, 6592, 26176}, {2, 26176, 26176}, {2, 26176, 6592}}, false);
     one.insert(one.end(), {0x12, 0x34}); // a cut record
     WriteBytes(Fonts() / "dmg1.isf", one);

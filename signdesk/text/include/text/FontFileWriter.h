@@ -69,9 +69,9 @@ private:
     std::string fontPath;
     WftHeader oldHeader;
     WftHeader newHeader;
-    int nextSlot = 0;      // native slot, or family index
-    int lastCode = -1;     // the last code accepted since the open
-    int openMember = -1;   // family: 0, 1, 2 for the digits 1, 2, 9; -1 none
+    int nextSlot = 0;    // native slot, or family index
+    int lastCode = -1;   // the last code accepted since the open
+    int openMember = -1; // family: 0, 1, 2 for the digits 1, 2, 9; -1 none
     int clampedPoints = 0;
     Rewrite file;
 };

@@ -21,15 +21,15 @@ constexpr char IsfRewriteText[] = "Brelvanto fontfile"; // 19 bytes with its NUL
 constexpr std::uint32_t IsfNoGlyph = 0xFFFFFF;
 constexpr std::uint32_t IsfMaxOffset = 0xFFFFFF; // 24-bit entries; the value itself means none
 constexpr int IsfFirstIndex = 96;
-constexpr int IsfEndIndex = 9120;     // one past the last index a writer accepts
+constexpr int IsfEndIndex = 9120;            // one past the last index a writer accepts
 constexpr std::size_t IsfMaxRecords = 65536; // a reader stops a glyph here
 
 // Point kinds of a record.
 enum IsfPointKind : std::uint8_t {
-    IsfCurveOrEnd = 0,  // second control point or end of a cubic
+    IsfCurveOrEnd = 0, // second control point or end of a cubic
     IsfMoveTo = 1,
     IsfLineTo = 2,
-    IsfCurveStart = 3,  // first control point of a cubic
+    IsfCurveStart = 3, // first control point of a cubic
 };
 
 // The first 96 bytes of a new family file.
@@ -38,8 +38,8 @@ const std::uint8_t* IsfHeaderTemplate();
 // Members the writer keeps apart: digit '1' up to index 4563, '2' up to 8069, '9' the rest.
 // Returns 0, 1 or 2 (the member's position), or -1 outside 96..9119.
 int IsfMemberOf(int glyphIndex);
-char IsfMemberDigit(int member);  // '1', '2', '9'
-int IsfMemberEnd(int member);     // 4564, 8070, 9120
+char IsfMemberDigit(int member); // '1', '2', '9'
+int IsfMemberEnd(int member);    // 4564, 8070, 9120
 
 // Shift_JIS double-byte code to JIS X 0208 and back; 0 when the bytes are no valid code
 // (lead 0x81-0x9F or 0xE0-0xEF, trail 0x40-0x7E or 0x80-0xFC; JIS row and cell 0x21-0x7E).
@@ -64,8 +64,7 @@ void IsfFileToEm(std::uint16_t x, std::uint16_t y, double& px, double& py);
 
 // One record and its bytes.
 void IsfPutRecord(std::uint8_t kind, std::uint16_t x, std::uint16_t y, std::uint8_t out[4]);
-void IsfGetRecord(const std::uint8_t in[4], std::uint8_t& kind, std::uint16_t& x,
-                  std::uint16_t& y);
+void IsfGetRecord(const std::uint8_t in[4], std::uint8_t& kind, std::uint16_t& x, std::uint16_t& y);
 bool IsfIsEndMarker(const std::uint8_t in[4]);
 
 // Appends the glyph's records and its end marker; returns the number of clamped points.
