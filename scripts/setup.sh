@@ -16,7 +16,7 @@ packages=(
   netpbm  # another BMP reader, which rasterkit's tests read our files back with
   # Other readers and writers of the raster formats, which the imaging tests exchange files with
   imagemagick libjpeg-turbo-progs libtiff-tools ghostscript
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35 fonts-ipafont-gothic
   fonts-dejavu-extra  # the user-interface face of windows and controls (DejaVu Sans Condensed)
   fonts-dancingscript  # a script face whose joined letters the weld tests unite
   locales

@@ -4,6 +4,7 @@
 
 #include "text/FontFolders.h"
 #include "text/GeneralFont.h"
+#include "text/JpFont.h"
 #include "text/TarvelFont.h"
 #ifdef SIGNDESK_TEXT_TRUETYPE
 #include "text/TrueTypeFont.h"
@@ -31,10 +32,26 @@ int FindATMFont(const char*) {
     return -1;
 }
 
+void LoadFontLists(const char* fontFolder) {
+    NativeFontNames.RemoveAll();
+    NativeFontPaths.RemoveAll();
+    IsfFontNames.RemoveAll();
+    IsfFontPaths.RemoveAll();
+    TrueTypeFaceNames.RemoveAll();
+#ifdef SIGNDESK_TEXT_TRUETYPE
+    EnumTrueTypeFonts();
+#endif
+    EnumIsfFonts(fontFolder);
+    EnumWftFonts(fontFolder);
+}
+
 GeneralFont* CreateFontByName(const char* name, const FontFolders& folders) {
     if (name == nullptr) return nullptr;
     GeneralFont* font = nullptr;
     if (FindFontName(NativeFontNames, name) >= 0) font = new TarvelFont;
+    // A family is bound to its files through IsfFontPaths at the same index.
+    else if (FindFontName(IsfFontNames, name) >= 0)
+        font = new JpFont;
     // No type manager: FindATMFont never succeeds, so no ATMFont is made.
 #ifdef SIGNDESK_TEXT_TRUETYPE
     else if (FindTrueTypeFace(name) == 0)

@@ -38,6 +38,7 @@
 #include "app/AppSettings.h"
 #include "app/CSignFrame.h"
 #include "app/CSplashWnd.h"
+#include "text/FontRegistry.h"
 #include "app/OptionPages.h"
 
 BEGIN_MESSAGE_MAP(CSignApp, CWinApp)
@@ -164,6 +165,7 @@ BOOL CSignApp::InitInstance() {
     s.KerningDirectory = AppSettings::WithoutTrailingSeparator(
         s.KerningDirectory.IsEmpty() ? EnsureDefaultFolder("Kerning") : s.KerningDirectory);
     MakeDirectories(s.KerningDirectory);
+    LoadFontLists(s.FontDirectory);
     s.ReadLastSettings(LoadText(IDS_DIMENSION_FONT), GetProgramDir() + "WCLProfiles");
     // A profile that cannot be read is dropped; one that is only read-only stays in use.
     if (!s.Print.wclProfile.IsEmpty() && ::access(s.Print.wclProfile, R_OK) != 0)

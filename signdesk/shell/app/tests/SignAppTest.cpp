@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -21,7 +23,9 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <text/FontRegistry.h>
 #include <text/LetteringHost.h>
+#include <text/WftFormat.h>
 #include <win32/DialogTesting.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
@@ -108,6 +112,24 @@ TEST_F(SignAppTest, StartUpBuildsTheFrameWithItsBarsPanesPaletteAndTimer) {
     EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(3)), "Sh");
     EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(4)), "");
     EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(6)), "Sh+Ct");
+    EXPECT_EQ(Exit(), 0);
+}
+
+TEST_F(SignAppTest, StartListsTheFontsOfTheFontFolderOnce) {
+    const std::filesystem::path fonts = DataFolder() / "fonts";
+    std::filesystem::create_directories(fonts);
+    const std::vector<std::uint8_t> native = WftFontImage("Folder Font").Bytes();
+    std::ofstream(fonts / "a.wft", std::ios::binary)
+        .write(reinterpret_cast<const char*>(native.data()), std::streamsize(native.size()));
+    std::string family(27708, '\xFF');
+    family.replace(112, 12, std::string("Folder Fam\0", 11));
+    std::ofstream(fonts / "fam1.isf", std::ios::binary) << family;
+    WriteProfile("[Settings]\nFontDirectory=" + fonts.string() + "\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(FindFontName(NativeFontNames, "Folder Font"), 0);
+    EXPECT_EQ(FindFontName(IsfFontNames, "Folder Fam"), 0);
+    EXPECT_EQ(NativeFontNames.GetSize(), 1);
+    EXPECT_GT(TrueTypeFaceNames.GetSize(), 0);
     EXPECT_EQ(Exit(), 0);
 }
 

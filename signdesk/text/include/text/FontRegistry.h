@@ -20,9 +20,14 @@ int FindFontName(const CStringArray& list, const char* name);
 // Appends the name unless present; returns its index.
 int AddFontName(CStringArray& list, const char* name);
 
-// A new, loaded font of the kind that knows the name (native first, then the type manager,
-// then the installed faces), or null. A font whose Load failed is returned too. The font
-// reads its kerning and baseline-shift files from the folders' kerning folder.
+// Empties and fills the font lists: the installed faces, then the families and the native
+// fonts of the folder.
+void LoadFontLists(const char* fontFolder);
+
+// A new, loaded font of the kind that knows the name (native first, then the double-byte
+// families, then the type manager, then the installed faces), or null. A font whose Load
+// failed is returned too. The font reads its kerning and baseline-shift files from the
+// folders' kerning folder.
 GeneralFont* CreateFontByName(const char* name, const FontFolders& folders);
 
 // 0 when the type manager knows a font of that name, -1 otherwise. No type manager is

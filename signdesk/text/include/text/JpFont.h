@@ -1,0 +1,43 @@
+#pragma once
+// The double-byte outline font: a ".isf" family read glyph by glyph from its member files,
+// which are opened on first use and stay open while the font lives.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "text/GeneralFont.h"
+
+class JpFont : public GeneralFont {
+    DECLARE_SERIAL(JpFont)
+public:
+    static constexpr int MemberCount = 9;
+
+    JpFont() = default;
+    ~JpFont() override;
+
+    // Finds the family in IsfFontPaths by the font name unless a path was given, notes which
+    // members can be read. The glyph matrix stays the identity: glyphs come in em units.
+    int Load() override;
+    // 1: the glyph was read (records up to the end marker, the file's end or 65536 records;
+    // contours closed). 0: no member holds it, or the code has no JIS code; a unit square is
+    // appended. A glyph reached through a single-byte code is half an em wide.
+    int GetCharPath(std::uint16_t code, Path& path) override;
+    // 1.0 for a double-byte code, 0.0 for a single-byte one.
+    float GetCharWidth(std::uint16_t code) override;
+
+    // Full path of the family's first member (its name ends in "1.isf").
+    CString familyPath;
+
+private:
+    std::FILE* Member(int i);
+    bool ReadGlyph(std::FILE* f, std::uint32_t offset, double xScale, Path& path);
+
+    bool open = false;
+    bool readable[MemberCount] = {};
+    bool tried[MemberCount] = {};
+    std::FILE* files[MemberCount] = {};
+};
+
+// Adds the families of the folder to IsfFontNames / IsfFontPaths: files whose name ends in
+// "1.isf", in name order, named by the 55 bytes at offset 112; a listed name keeps its first.
+void EnumIsfFonts(const char* directory);

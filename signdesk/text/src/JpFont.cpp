@@ -1,0 +1,146 @@
+#include "text/JpFont.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "text/FontRegistry.h"
+#include "text/IsfFormat.h"
+#include "text/TarvelFont.h"
+#include "win32/findfile.h"
+#include "win32/nls.h"
+
+IMPLEMENT_SERIAL(JpFont, GeneralFont, 1)
+
+namespace {
+
+bool endsWithNoCase(const char* s, const char* tail) {
+    std::size_t n = std::strlen(s), m = std::strlen(tail);
+    if (n < m) return false;
+    for (std::size_t i = 0; i < m; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[n - m + i])) !=
+            std::tolower(static_cast<unsigned char>(tail[i])))
+            return false;
+    return true;
+}
+
+void appendUnitSquare(Path& path) {
+    path.Append(PC_MOVETO, 0, 0);
+    path.Append(PC_LINETO, 1, 0);
+    path.Append(PC_LINETO, 1, 1);
+    path.Append(PC_LINETO, 0, 1);
+    path.Close();
+    path.ClosePath();
+}
+
+} // namespace
+
+JpFont::~JpFont() {
+    for (std::FILE*& f : files) {
+        if (f != nullptr) std::fclose(f);
+        f = nullptr;
+    }
+}
+
+int JpFont::Load() {
+    if (open) return 1;
+    ReadKerningFile();
+    ReadBaselineShiftFile();
+    open = true;
+    if (familyPath.IsEmpty()) {
+        int i = FindFontName(IsfFontNames, fontName);
+        if (i >= 0 && i < IsfFontPaths.GetSize()) familyPath = IsfFontPaths[i];
+    }
+    std::string path = SdAnsiPathToNative(familyPath);
+    for (int i = 0; i < MemberCount; ++i) {
+        readable[i] = false;
+        if (path.size() < 5) continue;
+        path[path.size() - 5] = char('1' + i);
+        readable[i] = ::access(path.c_str(), R_OK) == 0;
+    }
+    return 1;
+}
+
+std::FILE* JpFont::Member(int i) {
+    if (!readable[i]) return nullptr;
+    if (files[i] == nullptr && !tried[i]) {
+        tried[i] = true;
+        std::string path = SdAnsiPathToNative(familyPath);
+        path[path.size() - 5] = char('1' + i);
+        files[i] = std::fopen(path.c_str(), "rb");
+    }
+    return files[i];
+}
+
+bool JpFont::ReadGlyph(std::FILE* f, std::uint32_t offset, double xScale, Path& path) {
+    // Records are read in pieces until the end marker, the file's end or the record limit.
+    std::vector<std::uint8_t> records;
+    std::uint8_t piece[1024];
+    // The records start inside the file.
+    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) <= long(offset) ||
+        std::fseek(f, long(offset), SEEK_SET) != 0)
+        return false;
+    for (;;) {
+        std::size_t n = std::fread(piece, 1, sizeof piece, f);
+        std::size_t from = records.size() - records.size() % 4;
+        records.insert(records.end(), piece, piece + n);
+        bool ended = n < sizeof piece || records.size() >= 4 * IsfMaxRecords;
+        for (std::size_t p = from; !ended && p + 4 <= records.size(); p += 4)
+            ended = IsfIsEndMarker(&records[p]);
+        if (ended) break;
+    }
+    if (familyPath.GetLength() >= 3 && endsWithNoCase(familyPath, "isf"))
+        DecodeIsfGlyph(records.data(), records.size(), xScale, path);
+    return true;
+}
+
+int JpFont::GetCharPath(std::uint16_t code, Path& path) {
+    std::uint16_t jis = CodeToJis(code);
+    int index = jis != 0 ? JisToGlyphIndex(jis) : -1;
+    bool valid = (jis >> 8) >= 33 && (jis >> 8) <= 126 && (jis & 0xFF) >= 33 && (jis & 0xFF) <= 126;
+    if (open && valid && index >= 0) {
+        for (int i = 0; i < MemberCount; ++i) {
+            std::FILE* f = Member(i);
+            if (f == nullptr) continue;
+            std::uint8_t entry[3];
+            if (std::fseek(f, long(3 * index), SEEK_SET) != 0 || std::fread(entry, 1, 3, f) != 3)
+                continue;
+            std::uint32_t offset = IsfIndexEntry(entry, 3, 0);
+            // An entry points behind the index; one inside it is damage, not a glyph.
+            if (offset == IsfNoGlyph || offset < IsfIndexSize) continue;
+            if (ReadGlyph(f, offset, code > 0xFF ? 1.0 : 0.5, path)) return 1;
+        }
+    }
+    appendUnitSquare(path);
+    return 0;
+}
+
+float JpFont::GetCharWidth(std::uint16_t code) {
+    return code > 0xFF ? 1.0f : 0.0f;
+}
+
+void EnumIsfFonts(const char* directory) {
+    std::string dir = directory != nullptr ? directory : "";
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA((dir + "\\*.isf").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            endsWithNoCase(data.cFileName, "1.isf"))
+            files.push_back(data.cFileName);
+    } while (FindNextFileA(h, &data));
+    FindClose(h);
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        std::string path = dir + "\\" + file;
+        CString name = ReadFontFileName(path.c_str(), long(IsfNameOffset), 55);
+        if (name.IsEmpty() || FindFontName(IsfFontNames, name) >= 0) continue;
+        IsfFontPaths.Add(path.c_str());
+        IsfFontNames.Add(name);
+    }
+}

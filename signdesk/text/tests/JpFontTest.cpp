@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "FreeTypeOutlines.h"
+#include "TextTestSupport.h"
+#include "text/FontFileWriter.h"
+#include "text/FontRegistry.h"
+#include "text/IsfFormat.h"
+#include "text/JpFont.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr char IpaGothicFile[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// A family member laid out by hand: 0xFF index, the header's leading bytes and the name.
+Bytes Member(const char* name) {
+    Bytes b(27708, 0xFF);
+    const std::uint8_t lead[] = {0x11, 0x01, 0x01, 0x20, 0x20};
+    std::memcpy(b.data(), lead, sizeof lead);
+    std::memcpy(b.data() + 112, name, std::strlen(name) + 1);
+    return b;
+}
+
+void SetEntry(Bytes& b, int index, std::uint32_t offset) {
+    b[3 * index] = std::uint8_t(offset);
+    b[3 * index + 1] = std::uint8_t(offset >> 8);
+    b[3 * index + 2] = std::uint8_t(offset >> 16);
+}
+
+// Appends a glyph's records: kind and file coordinates per point, then the end marker.
+void AddGlyph(Bytes& b, int index, std::initializer_list<std::array<unsigned, 3>> points,
+              bool endMarker = true) {
+    SetEntry(b, index, std::uint32_t(b.size()));
+    for (const auto& p : points) {
+        unsigned w0 = p[0] << 14 | p[1] >> 1, w1 = (p[1] & 1) << 15 | p[2];
+        b.insert(b.end(), {std::uint8_t(w0), std::uint8_t(w0 >> 8), std::uint8_t(w1),
+                           std::uint8_t(w1 >> 8)});
+    }
+    if (endMarker) b.insert(b.end(), 4, 0xFF);
+}
+
+floatBBox BoxOf(Path& p) {
+    p.RefreshBBoxes();
+    return p.ctrlBox;
+}
+
+class JpFontTest : public TextTest {
+protected:
+    std::unique_ptr<GeneralFont> Make(const char* name) {
+        EnumIsfFonts(Fonts().string().c_str());
+        return std::unique_ptr<GeneralFont>(CreateFontByName(name));
+    }
+};
+
+// The em square is 6592..26176 on both axes, y down.
+TEST_F(JpFontTest, HandBuiltFamilyReadsByJisCodeFromTheFirstMemberThatHoldsIt) {
+    Bytes one = Member("Hand Made");
+    // Full-width A (index 321): the em square's lower half.
+    AddGlyph(one, 321, {{1, 6592, 26176}, {2, 26176, 26176}, {2, 26176, 16384}, {2, 6592, 16384}});
+    Bytes two = Member("Hand Made");
+    AddGlyph(two, 321, {{1, 6592, 6592}, {2, 7000, 7000}, {2, 6592, 7000}});
+    // JIS 0x5021 (index 4609): a cubic.
+    AddGlyph(two, 4609, {{1, 6592, 26176}, {3, 6592, 6592}, {0, 26176, 6592}, {0, 26176, 26176}});
+    WriteBytes(Fonts() / "hand1.isf", one);
+    WriteBytes(Fonts() / "hand2.isf", two);
+    WriteBytes(Fonts() / "other.isf", one); // not a first member: not listed
+
+    auto font = Make("Hand Made");
+    ASSERT_NE(nullptr, font);
+    ASSERT_NE(nullptr, dynamic_cast<JpFont*>(font.get()));
+    EXPECT_EQ(1, IsfFontNames.GetSize());
+    struct Case {
+        std::uint16_t code;
+        int result;
+        float right, top, width;
+    } cases[] = {
+        {0x8260, 1, 1.0f, 0.5f, 1.0f}, // full-width A from member 1, not member 2
+        {0x41, 1, 0.5f, 0.5f, 0.0f},   // A: the same glyph at half width
+        {0x989F, 1, 1.0f, 1.0f, 1.0f}, // member 2
+        {0x889F, 0, 1.0f, 1.0f, 1.0f}, // held by no member: unit square
+        {0x20, 0, 1.0f, 1.0f, 0.0f},   // no glyph index
+        {0x81, 0, 1.0f, 1.0f, 0.0f},   // a lead byte alone
+        {0x817F, 0, 1.0f, 1.0f, 1.0f}, // invalid trail byte
+    };
+    for (const Case& c : cases) {
+        Path p;
+        EXPECT_EQ(c.result, font->GetCharPath(c.code, p)) << std::hex << c.code;
+        ASSERT_EQ(1, p.subPaths.Filled()) << std::hex << c.code;
+        floatBBox box = BoxOf(p);
+        EXPECT_NEAR(0, box.left, 1e-6) << std::hex << c.code;
+        EXPECT_NEAR(c.right, box.right, 1e-6) << std::hex << c.code;
+        EXPECT_NEAR(0, box.bottom, 1e-6) << std::hex << c.code;
+        EXPECT_NEAR(c.top, box.top, 1e-6) << std::hex << c.code;
+        EXPECT_EQ(c.width, font->GetCharWidth(c.code)) << std::hex << c.code;
+    }
+    Path cubic;
+    font->GetCharPath(0x989F, cubic);
+    EXPECT_TRUE(cubic.subPaths[0].members[0].IsCurve());
+
+    struct Has {
+        std::uint16_t code;
+        bool has;
+    } has[] = {{0x20, false}, {0x5F, false}, {0x7E, false},  {0x80, false},  {0x9F, false},
+               {0x41, true},  {0xB1, true},  {0x8140, true}, {0x8000, false}};
+    for (const Has& h : has)
+        EXPECT_EQ(h.has, HasJisCode(h.code)) << std::hex << h.code;
+}
+
+// Damage draws boxes or the part that could be read, closed; nothing outside the file.
+TEST_F(JpFontTest, DamagedMembersDrawBoxesOrTheReadPart) {
+    Bytes one = Member("Damaged");
+    SetEntry(one, 321, 600);     // inside the index
+    SetEntry(one, 322, 1000000); // past the end
+    AddGlyph(one, 323, {{1, 6592, 26176}, {2, 26176, 26176}, {2, 26176, 6592}}, false);
+    one.insert(one.end(), {0x12, 0x34}); // a cut record
+    WriteBytes(Fonts() / "dmg1.isf", one);
+    WriteBytes(Fonts() / "dmg2.isf", Bytes(10, 0)); // too short for an index
+    auto font = Make("Damaged");
+    ASSERT_NE(nullptr, font);
+    Path p;
+    EXPECT_EQ(0, font->GetCharPath(0x8260, p));
+    EXPECT_EQ(0, font->GetCharPath(0x8261, p));
+    Path part;
+    EXPECT_EQ(1, font->GetCharPath(0x8262, part));
+    ASSERT_EQ(1, part.subPaths.Filled());
+    EXPECT_EQ(3, part.subPaths[0].members.Filled()); // two lines and the closing one
+
+    // A family with no readable member draws unit squares.
+    JpFont none;
+    none.fontName = "Nowhere";
+    none.familyPath = (Fonts() / "none1.isf").string().c_str();
+    EXPECT_EQ(1, none.Load());
+    Path box;
+    EXPECT_EQ(0, none.GetCharPath(0x8260, box));
+    EXPECT_EQ(1, box.subPaths.Filled());
+}
+
+// Unicode of a Shift_JIS code.
+unsigned long Unicode(std::uint16_t sjis) {
+    iconv_t cd = iconv_open("UTF-32LE", "SHIFT_JIS");
+    char in[2] = {char(sjis >> 8), char(sjis)};
+    char out[4] = {};
+    char* src = in;
+    char* dst = out;
+    std::size_t inLeft = 2, outLeft = 4;
+    iconv(cd, &src, &inLeft, &dst, &outLeft);
+    iconv_close(cd);
+    unsigned long u = 0;
+    std::memcpy(&u, out, 4);
+    return u;
+}
+
+TEST_F(JpFontTest, FamilyWrittenFromAJapaneseFaceReadsAsTheFacesOutlines) {
+    if (!fs::exists(IpaGothicFile)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    FreeTypeOutlines face(IpaGothicFile);
+    ASSERT_TRUE(face.ok());
+    face.SetScale(1.0 / face.UnitsPerEm(), -face.Descender());
+    const std::string path = (Fonts() / "ipa0.isf").string();
+    FontFileWriter writer;
+    ASSERT_EQ(1, writer.FontFileCreate(path.c_str(), "IPA Family"));
+    ASSERT_EQ(1, writer.FontFileOpen(path.c_str()));
+    // Full-width A, hiragana a, a first- and a second-level kanji, JIS 0x7426.
+    const std::uint16_t codes[] = {0x8260, 0x82A0, 0x889F, 0x989F, 0xEAA4};
+    for (std::uint16_t code : codes) {
+        ASSERT_NE(0u, Unicode(code)) << std::hex << code;
+        ASSERT_EQ(1, writer.FontFileWriteGlyph(code, face.Outline(Unicode(code))));
+    }
+    ASSERT_EQ(1, writer.FontFileClose());
+    EXPECT_EQ(0, writer.ClampedPoints());
+    for (const char* m : {"ipa1.isf", "ipa2.isf", "ipa9.isf"})
+        EXPECT_GT(fs::file_size(Fonts() / m), 27708u + 100) << m;
+
+    auto font = Make("IPA Family");
+    ASSERT_NE(nullptr, font);
+    for (std::uint16_t code : codes) {
+        Path expected = face.Outline(Unicode(code));
+        Path read;
+        ASSERT_EQ(1, font->GetCharPath(code, read)) << std::hex << code;
+        ASSERT_EQ(expected.subPaths.Filled(), read.subPaths.Filled()) << std::hex << code;
+        for (std::uint16_t s = 0; s < expected.subPaths.Filled(); ++s) {
+            const SubPath& a = expected.subPaths[s];
+            const SubPath& b = read.subPaths[s];
+            ASSERT_LE(a.members.Filled(), b.members.Filled());
+            for (std::uint16_t m = 0; m < a.members.Filled(); ++m) {
+                EXPECT_NEAR(a.members[m].end.x, b.members[m].end.x, 1e-4);
+                EXPECT_NEAR(a.members[m].end.y, b.members[m].end.y, 1e-4);
+            }
+            EXPECT_EQ(ContourArea(a) > 0, ContourArea(b) > 0);
+        }
+    }
+}
+
+} // namespace
