@@ -9,6 +9,7 @@
 #include "FreeTypeOutlines.h"
 #include "TextTestSupport.h"
 #include "text/FontFileWriter.h"
+#include "text/FontFolders.h"
 #include "text/FontRegistry.h"
 #include "text/IsfFormat.h"
 #include "text/JpFont.h"
@@ -57,7 +58,7 @@ class JpFontTest : public TextTest {
 protected:
     std::unique_ptr<GeneralFont> Make(const char* name) {
         EnumIsfFonts(Fonts().string().c_str());
-        return std::unique_ptr<GeneralFont>(CreateFontByName(name));
+        return std::unique_ptr<GeneralFont>(CreateFontByName(name, FontFolders{}));
     }
 };
 
