@@ -35,7 +35,6 @@
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
-#include <model/ViewHooks.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
