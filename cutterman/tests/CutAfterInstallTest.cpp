@@ -49,8 +49,7 @@ protected:
     // The section of `ini` cut into `out`; false when no driver was bound.
     bool Cut(const std::string& ini, const std::string& section, const std::string& out) {
         WritePrivateProfileStringA(section.c_str(), "Device", out.c_str(), ini.c_str());
-        if (DRV.Attach(Key(ini, section, "Driver").c_str(), section.c_str(), ini.c_str(),
-                       nullptr) != 0)
+        if (!DRV.Attach(Key(ini, section, "Driver").c_str(), section.c_str(), ini.c_str(), nullptr))
             return false;
         InStrStream in(kSquare, long(std::strlen(kSquare)));
         ColorWPFReader reader(in, 0);
