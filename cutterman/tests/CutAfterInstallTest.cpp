@@ -46,12 +46,16 @@ protected:
         return value;
     }
 
-    // The section of `ini` cut into `out`; false when no driver was bound.
+    // The section of `ini` cut into `out`; false when no driver was bound, with the binding's
+    // reason in `unbound`.
     bool Cut(const std::string& ini, const std::string& section, const std::string& out) {
         WritePrivateProfileStringA(section.c_str(), "Device", out.c_str(), ini.c_str());
-        if (DRV.Attach(Key(ini, section, "Driver").c_str(), section.c_str(), ini.c_str(),
-                       nullptr) != 0)
+        AttachResult bound =
+            DRV.Attach(Key(ini, section, "Driver").c_str(), section.c_str(), ini.c_str(), nullptr);
+        if (!bound) {
+            unbound = bound.text;
             return false;
+        }
         InStrStream in(kSquare, long(std::strlen(kSquare)));
         ColorWPFReader reader(in, 0);
         ColorPath design;
@@ -76,6 +80,7 @@ protected:
 
     std::unique_ptr<FakeSpooler> spooler_;
     Plotter saved_;
+    std::string unbound;
 };
 
 TEST_F(CutAfterInstallTest, TheActiveCutterCutsAsTheShippedSectionAndIsGoneAfterRemoval) {
@@ -104,12 +109,8 @@ TEST_F(CutAfterInstallTest, TheActiveCutterCutsAsTheShippedSectionAndIsGoneAfter
     in.baseline = {kSection};
     ASSERT_TRUE(in.UpdateDeviceFile(Program(), false));
     EXPECT_EQ(Key(installed, active, "Driver"), "");
-    PushMessageBoxAnswer(IDOK);
     EXPECT_FALSE(Cut(installed, active, DataFolder().string() + "/removed.plt"));
-    bool named = false;
-    for (const auto& box : MessageBoxLog())
-        named = named || box.text.find(kSection) != std::string::npos;
-    EXPECT_TRUE(named);
+    EXPECT_NE(unbound.find(kSection), std::string::npos) << unbound;
 }
 
 TEST_F(CutAfterInstallTest, AChangedDefinitionReachesTheCutterOnceReinstalled) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mfc/CWinApp.h>
@@ -73,7 +74,15 @@ void CutAbortHandler::CheckAbort() {
 
 CutRun::CutRun(PlotJob& job, CutSettings& settings, CutRunHost& host)
     : abortHandler(job.session.plotter, host), job_(job), plotter_(job.session.plotter),
-      settings_(settings), host_(host) {}
+      settings_(settings), host_(host) {
+    // The driver's reports and questions reach the user through the host, as the run's do.
+    previousTeller_ = plotter_.SetTeller(
+        [&host](UINT, const char* text, UINT style) { return host.Tell(text, style); });
+}
+
+CutRun::~CutRun() {
+    plotter_.SetTeller(std::move(previousTeller_));
+}
 
 int CutRun::Tell(UINT id, const char* fallback, const std::string& first, const std::string& second,
                  UINT style) {
@@ -145,7 +154,9 @@ CString CutRun::CheckSettings() {
 }
 
 bool CutRun::Attach() {
-    return AttachSelectedDevice(plotter_, settings_.currentPlotter, &abortHandler) == 0;
+    AttachResult bound = AttachSelectedDevice(plotter_, settings_.currentPlotter, &abortHandler);
+    if (!bound) host_.Tell(bound.text, MB_OK | MB_ICONEXCLAMATION);
+    return bool(bound);
 }
 
 void CutRun::SheetTexts(int sheet, int sheets) {
@@ -287,7 +298,7 @@ CutRun::Outcome CutRun::Cut() {
 
     abortHandler.aborted = 0;
     if (!Attach()) {
-        // Told by the binding; nothing is sent.
+        // Told through the host; nothing is sent.
         plotter_.Detach();
         return Failed;
     }

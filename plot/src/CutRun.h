@@ -11,9 +11,10 @@
 
 #include <win32/user.h>
 
+#include "plot/Plotter.h"
+
 class CutSettings;
 class PlotJob;
-class Plotter;
 struct Plottable;
 
 // The page's side: showing a sheet, the busy status, the spool-job dialog, and the run's
@@ -56,11 +57,14 @@ public:
         Finished,
         Refused,  // a check or the user stopped it before anything was sent
         Stopped,  // the user aborted while cutting
-        Failed,   // the device failed; the binding or its driver has told why
+        Failed,   // the device failed; the host was told why
         Declined, // the next sheet was declined
     };
 
     CutRun(PlotJob& job, CutSettings& settings, CutRunHost& host);
+    ~CutRun();
+    CutRun(const CutRun&) = delete;
+    CutRun& operator=(const CutRun&) = delete;
 
     Outcome Cut();
     Outcome Home();
@@ -89,4 +93,5 @@ private:
     Plotter& plotter_;
     CutSettings& settings_;
     CutRunHost& host_;
+    Plotter::Teller previousTeller_;
 };

@@ -170,7 +170,7 @@ CString CurrentDevice() {
     return ini.GetCString(General, "CurrentPlotter", "");
 }
 
-int AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler) {
+AttachResult AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler) {
     CString driver = DeviceSettings(device).Driver();
     return plotter.Attach(driver, device, GetDevicesIni(), handler);
 }

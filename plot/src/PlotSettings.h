@@ -8,6 +8,8 @@
 #include <mfc/CString.h>
 #include <mfc/CStringArray.h>
 
+#include "plot/AttachResult.h"
+
 class AbortHandler;
 class CutSession;
 class Plotter;
@@ -81,4 +83,4 @@ CString CurrentDevice();
 
 // Binds the plotter to a device: its Driver key names the plug-in. Returns Plotter::Attach's
 // result.
-int AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler);
+AttachResult AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler);

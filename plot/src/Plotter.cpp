@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <mfc/CWinApp.h>
 #include <pathkit/AbortHandler.h>
@@ -77,7 +78,7 @@ Plotter::Plotter(const Plotter& other)
       spoolDirectory(other.spoolDirectory), jobName(other.jobName), media(other.media),
       color(other.color), deviceName(other.deviceName), savedDevice(other.savedDevice),
       sheetText(other.sheetText), sheetSizeText(other.sheetSizeText), copies(other.copies),
-      spoolFile(other.spoolFile), unit_(other.unit_), ownsBinding_(false) {}
+      spoolFile(other.spoolFile), unit_(other.unit_), teller_(other.teller_), ownsBinding_(false) {}
 
 Plotter& Plotter::operator=(const Plotter& other) {
     if (this == &other) return *this;
@@ -100,6 +101,7 @@ Plotter& Plotter::operator=(const Plotter& other) {
     copies = other.copies;
     spoolFile = other.spoolFile;
     unit_ = other.unit_;
+    teller_ = other.teller_;
     ownsBinding_ = keepsOwnBinding;
     return *this;
 }
@@ -150,54 +152,67 @@ void Plotter::GetPlotSize(float& width, float& height) {
     width = height = 1000;
 }
 
+int Plotter::Tell(UINT cause, const char* text, UINT style) {
+    int answer =
+        teller_ ? teller_(cause, text ? text : "", style) : AfxMessageBox(text ? text : "", style);
+    // Never 0, which would have the driver show it once more: a box that could not be shown
+    // counts as closed with OK, which no driver takes for a Yes or a Cancel.
+    return answer != 0 ? answer : IDOK;
+}
+
+Plotter::Teller Plotter::SetTeller(Teller teller) {
+    std::swap(teller_, teller);
+    return teller;
+}
+
 // ---- binding ----
 
-int Plotter::Attach(const char* driverFile, const char* device, const char* iniPath,
-                    AbortHandler* handler) {
+AttachResult Plotter::Attach(const char* driverFile, const char* device, const char* iniPath,
+                             AbortHandler* handler) {
     Detach();
     deviceName = device;
     abortHandler = handler;
     aborted = 0;
 
-    // Every failure is told, naming the section and its file, before anything else happens.
+    // Every failure names the section and its file; the caller tells it.
     const std::string ini = iniPath ? iniPath : "";
     const std::string section = device ? device : "";
     const std::string sectionInFile = "\"" + section + "\" (" + ini + ")";
-    auto tell = [](UINT id, const char* fallback, const std::string& first,
-                   const std::string& second = {}) {
-        AfxMessageBox(JobSheetText(id, fallback, first.c_str(), second.c_str()),
-                      MB_OK | MB_ICONEXCLAMATION);
+    const std::string driverName = driverFile ? driverFile : "";
+    AttachResult result;
+    auto fail = [&result](AttachResult::Cause cause, UINT id, const char* fallback,
+                          const std::string& first, const std::string& second = {}) {
+        result.cause = cause;
+        result.text = JobSheetText(id, fallback, first.c_str(), second.c_str());
     };
-    bool known = true;
     if (section.empty()) {
-        tell(IDS_NO_DEVICE_CHOSEN,
+        fail(AttachResult::NoDeviceChosen, IDS_NO_DEVICE_CHOSEN,
              "No cutter is chosen. Please choose one of the cutters defined in %s.", ini);
-        known = false;
     } else if (!ini.empty() && !SectionExists(ini, section)) {
-        tell(IDS_DEVICE_NOT_DEFINED, "The cutter \"%s\" is not defined in %s.", section, ini);
-        known = false;
+        fail(AttachResult::DeviceNotDefined, IDS_DEVICE_NOT_DEFINED,
+             "The cutter \"%s\" is not defined in %s.", section, ini);
     }
+    const bool known = bool(result);
 
     driverLibrary = known && driverFile ? LoadLibraryA(driverFile) : nullptr;
     ownsBinding_ = IsLoaded(driverLibrary);
     PlotterDriver* attached = nullptr;
     if (known && !ownsBinding_) {
-        tell(IDS_DRIVER_NOT_LOADED, "The driver %s cannot be loaded for the cutter %s.",
-             driverFile ? driverFile : "", sectionInFile);
+        fail(AttachResult::DriverNotLoaded, IDS_DRIVER_NOT_LOADED,
+             "The driver %s cannot be loaded for the cutter %s.", driverName, sectionInFile);
     }
     if (ownsBinding_) {
         if (FARPROC entry = GetProcAddress(driverLibrary, AttachEntryName)) {
             attached = reinterpret_cast<AttachProc>(reinterpret_cast<void (*)()>(entry))(
                 section.c_str(), ini.c_str());
             if (!attached)
-                tell(IDS_DRIVER_REFUSED, "The driver %s could not be started for the cutter %s.",
-                     driverFile, sectionInFile);
+                fail(AttachResult::DriverRefused, IDS_DRIVER_REFUSED,
+                     "The driver %s could not be started for the cutter %s.", driverName,
+                     sectionInFile);
         } else {
-            CString text = JobSheetText(IDS_DRIVER_WITHOUT_ATTACH,
-                                        "The driver %s has no Attach entry; the device %s "
-                                        "cannot be used.",
-                                        driverFile, device);
-            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            fail(AttachResult::NoAttachEntry, IDS_DRIVER_WITHOUT_ATTACH,
+                 "The driver %s has no Attach entry; the device %s cannot be used.", driverName,
+                 section);
         }
     }
 
@@ -207,7 +222,7 @@ int Plotter::Attach(const char* driverFile, const char* device, const char* iniP
         maxY = kFallbackMaxY;
         pageSize = 0;
         numberOfPens = 1;
-        return -1;
+        return result;
     }
     driver = attached;
     driver->owner = this;
@@ -215,7 +230,7 @@ int Plotter::Attach(const char* driverFile, const char* device, const char* iniP
     DriverAxes::TakeLimits(*this, *driver);
     pageSize = driver->pageSize;
     numberOfPens = driver->numberOfPens;
-    return 0;
+    return result;
 }
 
 void Plotter::Detach() {

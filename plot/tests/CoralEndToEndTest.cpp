@@ -248,10 +248,13 @@ TEST_F(CoralEndToEndTest, BadSettingsAreToldAndNoJobIsDone) {
         std::ofstream(ini_, std::ios::binary | std::ios::trunc) << original;
         if (c.key) WritePrivateProfileStringA(kSection, c.key, c.value, ini_.c_str());
         std::filesystem::remove(out_);
-        PushMessageBoxAnswer(IDOK);
-        int attached = AttachSelectedDevice(DRV, c.section, nullptr);
-        EXPECT_EQ(attached, c.attaches ? 0 : -1);
-        if (attached == 0) {
+        const AttachResult attached = AttachSelectedDevice(DRV, c.section, nullptr);
+        EXPECT_EQ(bool(attached), c.attaches);
+        // What is told: the binding's cause, or the driver's box when the job is refused.
+        std::vector<std::string> told;
+        if (!attached) told.emplace_back(attached.text);
+        if (attached) {
+            PushMessageBoxAnswer(IDOK);
             DRV.Init(1);
             DRV.HPStart();
             DRV.Start(1);
@@ -262,8 +265,10 @@ TEST_F(CoralEndToEndTest, BadSettingsAreToldAndNoJobIsDone) {
             EXPECT_EQ(DRV.aborted, 1);
         }
         DRV.Detach();
-        ASSERT_EQ(MessageBoxLog().size(), 1u);
-        const std::string text = MessageBoxLog()[0].text;
+        for (const auto& box : MessageBoxLog())
+            told.push_back(box.text);
+        ASSERT_EQ(told.size(), 1u);
+        const std::string text = told[0];
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         if (c.key && std::string(c.key) != "Driver") {
             EXPECT_NE(text.find(kSection), std::string::npos) << text;

@@ -692,3 +692,41 @@ TEST_F(CutRunReportTest, ReportsAndQuestionsGoToTheHost) {
     EXPECT_TRUE(MessageBoxLog().empty());
     EXPECT_EQ(SdBeepCount(), 0);
 }
+
+// A device that cannot be bound, and what the driver asks while cutting, are told through the
+// host too; once the run is over the plotter shows its driver's messages itself again.
+TEST_F(CutRunReportTest, TheBindingsCauseAndTheDriversQuestionsGoToTheHost) {
+    Media(610, 2000, "weedBox=0\npanelMarkers=0\n");
+    CutSettings settings;
+    settings.Load(session_);
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    job_.SetDesign(&host_);
+    {
+        CutSettings nowhere = settings;
+        nowhere.currentPlotter = "Nowhere";
+        CutRun run(job_, nowhere, *this);
+        EXPECT_EQ(run.Cut(), CutRun::Failed);
+        ASSERT_EQ(told_.size(), 1u);
+        EXPECT_NE(told_[0].first.find("The cutter \"Nowhere\" is not defined"), std::string::npos)
+            << told_[0].first;
+        EXPECT_EQ(told_[0].second, UINT(MB_OK | MB_ICONEXCLAMATION));
+    }
+    told_.clear();
+    mock_->askInInit = "Is the vinyl loaded?";
+    answer_ = IDYES;
+    {
+        CutRun run(job_, settings, *this);
+        EXPECT_EQ(run.Cut(), CutRun::Finished);
+    }
+    ASSERT_FALSE(told_.empty());
+    EXPECT_EQ(told_[0], std::make_pair(std::string("Is the vinyl loaded?"),
+                                       UINT(MB_YESNO | MB_ICONQUESTION)));
+    EXPECT_EQ(mock_->initAnswer, IDYES);
+    EXPECT_TRUE(MessageBoxLog().empty());
+
+    PushMessageBoxAnswer(IDNO);
+    DriverOwner& owner = session_.plotter;
+    EXPECT_EQ(owner.Tell(1, "After the run", MB_YESNO), IDNO);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text, "After the run");
+}

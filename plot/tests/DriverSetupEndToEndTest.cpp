@@ -26,7 +26,7 @@ class DriverSetupEndToEndTest : public PlotEndToEndTest {};
 TEST_F(DriverSetupEndToEndTest, TheBindingTakesWhatTheSheetSaved) {
     std::ofstream(ini_, std::ios::app) << "\n[Setup Cutter]\nDriver=cutdrv-dune.dll\n"
                                           "Device=out.plt\nMaxX=1000\nMaxY=500\n";
-    ASSERT_EQ(DRV.Attach("cutdrv-dune.dll", "Setup Cutter", ini_.c_str(), nullptr), 0);
+    ASSERT_TRUE(DRV.Attach("cutdrv-dune.dll", "Setup Cutter", ini_.c_str(), nullptr));
     ASSERT_FLOAT_EQ(DRV.GetStepSize(), 0.025f);
     SetDialogScriptForClass("CSetupSheet", [](HWND sheet) {
         auto* s = static_cast<CPropertySheet*>(CWnd::FromHandle(sheet));

@@ -68,8 +68,7 @@ protected:
     }
 
     void AttachDrv() {
-        ASSERT_EQ(session_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr),
-                  0);
+        ASSERT_TRUE(session_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr));
         session_.plotter.headX = session_.plotter.headY = session_.plotter.homeX =
             session_.plotter.homeY = 0;
         mock_->calls.clear();

@@ -133,7 +133,7 @@ protected:
     // through PlotPath into the device's box, home, end. False when the driver is not bound.
     // The device's box in steps is kept in across_ and along_.
     bool CutJob(const char* section, const std::vector<Path*>& design) {
-        if (DRV.Attach(Key(section, "Driver").c_str(), section, ini_.c_str(), nullptr) != 0)
+        if (!DRV.Attach(Key(section, "Driver").c_str(), section, ini_.c_str(), nullptr))
             return false;
         across_ = DRV.GetMaxXStep();
         along_ = DRV.GetMaxYStep();

@@ -292,7 +292,7 @@ TEST_F(PlotPathTest, AnAbortEndsThePathAtTheNextPoll) {
         int abortAt = 0;
     } handler;
     handler.owner = &plotter_;
-    ASSERT_EQ(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), &handler), 0);
+    ASSERT_TRUE(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), &handler));
     Path path;
     AddRectangle(path, 10, 10, 20, 20);
     AddRectangle(path, 30, 10, 40, 20);

@@ -192,18 +192,19 @@ TEST_F(PlotSettingsTest, DeviceSectionsAreListedReadAndRemoved) {
 }
 
 TEST_F(PlotSettingsTest, AttachSelectedDeviceBindsThePlotterToTheDevicesDriver) {
-    EXPECT_EQ(AttachSelectedDevice(session_.plotter, Device, nullptr), 0);
+    EXPECT_TRUE(AttachSelectedDevice(session_.plotter, Device, nullptr));
     EXPECT_NE(session_.plotter.driver, nullptr);
     EXPECT_EQ(mock_->attachedSection, Device);
     EXPECT_EQ(mock_->attachedIni, DevicesIni());
     session_.plotter.Detach();
 
-    // A driver that is not installed is reported and leaves the fallback limits.
+    // A driver that is not installed is answered with its cause and leaves the fallback
+    // limits; the binding itself shows nothing.
     WriteDevicesIni("[Plain]\nDriver=plot-nosuchdriver.dll\n");
-    PushMessageBoxAnswer(IDOK);
-    EXPECT_EQ(AttachSelectedDevice(session_.plotter, "Plain", nullptr), -1);
-    ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_NE(MessageBoxLog()[0].text.find("plot-nosuchdriver.dll"), std::string::npos);
+    const AttachResult missing = AttachSelectedDevice(session_.plotter, "Plain", nullptr);
+    EXPECT_EQ(missing.cause, AttachResult::DriverNotLoaded);
+    EXPECT_NE(std::string(missing.text).find("plot-nosuchdriver.dll"), std::string::npos);
+    EXPECT_TRUE(MessageBoxLog().empty());
     EXPECT_EQ(session_.plotter.driver, nullptr);
     EXPECT_EQ(session_.plotter.GetMaxXStep(), 18800);
 }

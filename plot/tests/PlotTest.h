@@ -47,7 +47,7 @@ protected:
 
     // Attaches the recording driver and forgets the calls made so far.
     void AttachMock() {
-        ASSERT_EQ(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr), 0);
+        ASSERT_TRUE(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr));
         mock_->calls.clear();
     }
 

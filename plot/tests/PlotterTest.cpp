@@ -170,7 +170,7 @@ TEST_F(PlotterTest, IsAbortedAsksTheHandlerOrPumpsOneMessage) {
         int polls = 0;
     } handler;
     handler.owner = &plotter_;
-    ASSERT_EQ(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), &handler), 0);
+    ASSERT_TRUE(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), &handler));
     EXPECT_EQ(plotter_.IsAborted(), 0);
     EXPECT_EQ(plotter_.IsAborted(), 1);
     EXPECT_EQ(plotter_.IsAborted(), 1);
@@ -215,7 +215,7 @@ TEST_F(PlotterTest, ACopySharesTheBindingWithoutFreeingIt) {
 
     // Assigning over an attached plotter releases its own binding first.
     Plotter other;
-    ASSERT_EQ(other.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr), 0);
+    ASSERT_TRUE(other.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr));
     mock_->calls.clear();
     other = Plotter();
     EXPECT_EQ(TakeCalls(), (Calls{"Release"}));
@@ -224,7 +224,7 @@ TEST_F(PlotterTest, ACopySharesTheBindingWithoutFreeingIt) {
 
 TEST_F(PlotterTest, AttachingAgainReleasesTheFirstBinding) {
     AttachMock();
-    ASSERT_EQ(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr), 0);
+    ASSERT_TRUE(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr));
     plotter_.Detach();
     // One Release per binding, and the library was not left loaded twice.
     EXPECT_EQ(TakeCalls(), (Calls{"Release", std::string("Attach ") + Device, "Release"}));
@@ -234,12 +234,13 @@ TEST_F(PlotterTest, AttachingAgainReleasesTheFirstBinding) {
 }
 
 // Every failed attach leaves the fallback limits and no driver: the forwarders then do
-// nothing instead of calling through a null driver.
+// nothing instead of calling through a null driver. The cause comes back with a text naming
+// the driver and the device, and the binding shows no box itself.
 struct AttachFailure {
     const char* name;
     const char* driverFile;
     bool nullDriver;
-    bool message;
+    AttachResult::Cause cause;
 };
 
 class AttachFailureTest : public PlotTest, public ::testing::WithParamInterface<AttachFailure> {};
@@ -252,20 +253,21 @@ TEST_P(AttachFailureTest, FallsBackAndCallsNothing) {
     mock_->numberOfPens = 6;
     AttachMock();
     mock_->attachReturnsNull = failure.nullDriver;
-    if (failure.message) PushMessageBoxAnswer(IDOK);
 
-    EXPECT_EQ(plotter_.Attach(failure.driverFile, Device, DevicesIni().c_str(), nullptr), -1);
+    const AttachResult result =
+        plotter_.Attach(failure.driverFile, Device, DevicesIni().c_str(), nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.cause, failure.cause);
     EXPECT_EQ(plotter_.driver, nullptr);
     EXPECT_FLOAT_EQ(plotter_.GetStepSize(), 0.025f);
     EXPECT_EQ(plotter_.GetMaxXStep(), 18800);
     EXPECT_EQ(plotter_.GetMaxYStep(), 100000);
     EXPECT_EQ(plotter_.GetPageSize(), 0);
     EXPECT_EQ(plotter_.GetNumberOfPens(), 1);
-    if (failure.message) {
-        ASSERT_EQ(MessageBoxLog().size(), 1u);
-        EXPECT_NE(MessageBoxLog()[0].text.find(failure.driverFile), std::string::npos);
-        EXPECT_NE(MessageBoxLog()[0].text.find(Device), std::string::npos);
-    }
+    const std::string text(result.text);
+    EXPECT_NE(text.find(failure.driverFile), std::string::npos) << text;
+    EXPECT_NE(text.find(Device), std::string::npos) << text;
+    EXPECT_TRUE(MessageBoxLog().empty());
     mock_->calls.erase(mock_->calls.begin(), mock_->calls.begin() + 1); // the first Release
 
     plotter_.useSpooler = 1;
@@ -307,19 +309,21 @@ TEST_P(AttachFailureTest, FallsBackAndCallsNothing) {
     plotter_.Detach();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plot, AttachFailureTest,
-    ::testing::Values(AttachFailure{"MissingPlugin", "plot-nosuchdriver.dll", false, true},
-                      AttachFailure{"MissingExport", "plot-noattach.dll", false, true},
-                      AttachFailure{"NullDriver", "plot-mockdrv.dll", true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plot, AttachFailureTest,
+                         ::testing::Values(AttachFailure{"MissingPlugin", "plot-nosuchdriver.dll",
+                                                         false, AttachResult::DriverNotLoaded},
+                                           AttachFailure{"MissingExport", "plot-noattach.dll",
+                                                         false, AttachResult::NoAttachEntry},
+                                           AttachFailure{"NullDriver", "plot-mockdrv.dll", true,
+                                                         AttachResult::DriverRefused}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlotterTest, MissingResourceModuleStillExplainsAMissingExport) {
     SdSetModuleMissing("jobsheet-res.dll", true);
-    PushMessageBoxAnswer(IDOK);
-    EXPECT_EQ(plotter_.Attach("plot-noattach.dll", Device, DevicesIni().c_str(), nullptr), -1);
-    ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_NE(MessageBoxLog()[0].text.find("plot-noattach.dll"), std::string::npos);
+    const AttachResult result =
+        plotter_.Attach("plot-noattach.dll", Device, DevicesIni().c_str(), nullptr);
+    EXPECT_EQ(result.cause, AttachResult::NoAttachEntry);
+    EXPECT_NE(std::string(result.text).find("plot-noattach.dll"), std::string::npos);
 }
 
 TEST_F(PlotterTest, PortNamesAreDevicesAndEverythingElseIsAFile) {

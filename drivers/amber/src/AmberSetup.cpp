@@ -100,8 +100,7 @@ std::string AmberDriver::BuiltInTemplate(const char* key) const {
 
 int AmberDriver::Setup(CWnd* parent) {
     if (!texts_.IsLoaded()) {
-        std::string text = "Unable to find " + texts_.ModuleFile();
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        texts_.ShowMissingLibrary();
         return 0;
     }
     HINSTANCE previous = AfxGetResourceHandle();

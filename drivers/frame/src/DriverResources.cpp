@@ -1,6 +1,8 @@
 #include "driverframe/DriverResources.h"
 
 #include <mfc/CWinApp.h>
+#include <plotterdriver/DriverOwner.h>
+#include <plotterdriver/PlotterDriver.h>
 #include <win32/module.h>
 #include <win32/resource.h>
 #include <win32/user.h>
@@ -20,8 +22,7 @@ DriverResources::DriverResources(const char* moduleFile, std::initializer_list<U
     : moduleFile_(moduleFile) {
     module_ = LoadLibraryA(moduleFile);
     if (!module_) {
-        std::string text = "Unable to find " + moduleFile_;
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        ShowMissingLibrary();
         return;
     }
     HINSTANCE previous = AfxGetResourceHandle();
@@ -51,5 +52,15 @@ std::string DriverResources::Text(UINT id, const char* argument) const {
 }
 
 int DriverResources::Show(UINT id, UINT style, const char* argument) const {
-    return AfxMessageBox(Text(id, argument).c_str(), style);
+    return Tell(id, Text(id, argument), style);
+}
+
+void DriverResources::ShowMissingLibrary() const {
+    Tell(0, "Unable to find " + moduleFile_, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int DriverResources::Tell(UINT cause, const std::string& text, UINT style) const {
+    if (driver_ && driver_->owner)
+        if (int answer = driver_->owner->Tell(cause, text.c_str(), style)) return answer;
+    return AfxMessageBox(text.c_str(), style);
 }

@@ -109,8 +109,7 @@ void LoadKeys(SetupValues& v, CIniFile& ini, const SetupVariant& variant,
 
 int TemplateDriver::Setup(CWnd* parent) {
     if (!texts_.IsLoaded()) {
-        std::string text = "Unable to find " + texts_.ModuleFile();
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        texts_.ShowMissingLibrary();
         return 0;
     }
     ResourceSource source(texts_.Module());

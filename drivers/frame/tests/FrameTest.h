@@ -69,6 +69,7 @@ protected:
             PushMessageBoxAnswer(IDOK);
         }
         driver_ = std::make_unique<TestDriver>(*resources_);
+        resources_->ReportFor(driver_.get());
         SdSetProgramFolder(nullptr);
         SdSetModuleMissing("COMM32.DLL", false);
         driver_->owner = &plotter_;

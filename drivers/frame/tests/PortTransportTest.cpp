@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <driverframe/DriverStrings.h>
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/kernel.h>
@@ -377,6 +378,41 @@ TEST_F(PortTransportTest, PortThatCannotBeOpenedAbortsTheJob) {
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0].text, "cannot open COM2");
     EXPECT_EQ(plotter_.aborted, 1);
+}
+
+// An owner that takes driver messages gets the time-out question and the failures with their
+// cause and text, its answers decide, and the driver opens no box itself.
+TEST_F(PortTransportTest, MessagesGoToAnOwnerThatTakesThem) {
+    SdInstallFakeClock(1000, Noon());
+    plotter_.takesMessages = true;
+    {
+        configure_(0, 0, 0);
+        TestDriver& d = Driver("Device=COM1\nTimeOut=1\n");
+        d.Init();
+        plotter_.answers = {IDYES, IDNO};
+        d.Write("PU0,0;", -1);
+        d.Exit();
+        ASSERT_EQ(plotter_.told.size(), 2u);
+        for (const TestPlotter::Told& t : plotter_.told) {
+            EXPECT_EQ(t.cause, UINT(IDS_PORT_TIMEOUT));
+            EXPECT_EQ(t.text, "timeout on COM1");
+            EXPECT_EQ(t.style, UINT(MB_YESNO | MB_ICONQUESTION));
+        }
+        EXPECT_EQ(plotter_.aborted, 1);
+    }
+    plotter_.told.clear();
+    plotter_.aborted = 0;
+    {
+        configure_(100, 0, 1);
+        TestDriver& d = Driver("Device=COM2\n");
+        d.Init();
+        EXPECT_FALSE(d.port_.IsOpen());
+        ASSERT_EQ(plotter_.told.size(), 1u);
+        EXPECT_EQ(plotter_.told[0].text, "cannot open COM2");
+        EXPECT_EQ(plotter_.told[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(plotter_.aborted, 1);
+    }
+    EXPECT_TRUE(MessageBoxLog().empty());
 }
 
 TEST_F(PortTransportTest, WithoutThePortLibraryOnlyPortsFail) {

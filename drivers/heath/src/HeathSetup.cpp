@@ -54,8 +54,7 @@ private:
 
 int HeathDriver::Setup(CWnd* parent) {
     if (!texts_.IsLoaded()) {
-        std::string text = "Unable to find " + texts_.ModuleFile();
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        texts_.ShowMissingLibrary();
         return 0;
     }
     HINSTANCE previous = AfxGetResourceHandle();

@@ -6,12 +6,15 @@
 // has them the other way round; the table of the two lives in src/DriverAxes.h.
 //
 // What driver plug-ins may call back, and the fields in front that they rely on, are the
-// driver contract's DriverOwner: its five virtual slots and its fields come first.
+// driver contract's DriverOwner: its six virtual slots and its fields come first.
+
+#include <functional>
 
 #include <mfc/CString.h>
 #include <plotterdriver/DriverOwner.h>
 #include <win32/base.h>
 
+#include "plot/AttachResult.h"
 #include "plot/export.h"
 
 class AbortHandler;
@@ -25,7 +28,7 @@ public:
     // detaching the copy leaves the driver of the source loaded.
     Plotter(const Plotter& other);
     Plotter& operator=(const Plotter& other);
-    // Detach. Not virtual: the five slots below are the whole table the drivers know.
+    // Detach. Not virtual: the six slots below are the whole table the drivers know.
     ~Plotter();
 
     // Slot 0: the aborted flag when set; otherwise polls the abort handler, or without one
@@ -38,16 +41,24 @@ public:
     const char* UnitName() override;
     // Slot 4: both set to 1000.
     void GetPlotSize(float& width, float& height) override;
+    // Slot 5: a driver's message goes to the teller when one is set, else into the
+    // framework's message box; answers as the box does.
+    int Tell(UINT cause, const char* text, UINT style) override;
+
+    // Who tells the user what the driver reports: a host's function (the cut run's host),
+    // or empty for the framework's message box. Returns the one it replaces.
+    using Teller = std::function<int(UINT cause, const char* text, UINT style)>;
+    Teller SetTeller(Teller teller);
 
     // The unit of slots 1 to 3, kept by the caller (a cut session); millimetres without one.
     void SetUnit(const CUnit* unit);
     const CUnit& Unit() const;
 
-    // Binding. Attach returns 0 when the plug-in gave a driver object, -1 otherwise (the
-    // fallback limits are then in force and no driver is called). A binding already held is
-    // detached first.
-    int Attach(const char* driverFile, const char* deviceName, const char* iniPath,
-               AbortHandler* handler);
+    // Binding. Attach answers attached when the plug-in gave a driver object, otherwise the
+    // cause and the text the caller tells the user (the fallback limits are then in force and
+    // no driver is called). A binding already held is detached first.
+    AttachResult Attach(const char* driverFile, const char* deviceName, const char* iniPath,
+                        AbortHandler* handler);
     void Detach();
 
     float GetStepSize() const { return stepSize; }
@@ -117,6 +128,7 @@ public:
 
 private:
     const CUnit* unit_ = nullptr;
+    Teller teller_;
     // Set while this object holds the library reference it must free; never in a copy.
     bool ownsBinding_ = false;
 };

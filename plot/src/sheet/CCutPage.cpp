@@ -177,8 +177,7 @@ void CCutPage::OnDeviceChange() {
 }
 
 void CCutPage::OnSetup() {
-    AttachSelectedDevice(plotter_, settings.currentPlotter, nullptr);
-    if (plotter_.driver) plotter_.Setup(this);
+    if (AttachDevice(settings.currentPlotter)) plotter_.Setup(this);
     FillDevices();
     plotter_.Detach();
     settings.Save(session_);

@@ -5,6 +5,7 @@
 
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CWinApp.h>
 #include <win32/controls.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
@@ -12,6 +13,7 @@
 #include "../PlotFields.h"
 #include "../PlotJob.h"
 #include "../PlotSession.h"
+#include "../PlotSettings.h"
 #include "SheetIds.h"
 
 namespace plotsheet {
@@ -249,6 +251,12 @@ void CDisplayPage::OnPreview() {
 
 void CDisplayPage::OnPreviewDblClk() {
     OnPreviewDoubleClick();
+}
+
+bool CDisplayPage::AttachDevice(const char* device) {
+    AttachResult bound = AttachSelectedDevice(plotter_, device, nullptr);
+    if (!bound) AfxMessageBox(bound.text, MB_OK | MB_ICONEXCLAMATION);
+    return bool(bound);
 }
 
 void CDisplayPage::OnPreviewEvent() {

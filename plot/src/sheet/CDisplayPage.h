@@ -54,6 +54,9 @@ protected:
     // A mouse event on the preview.
     virtual void OnPreviewEvent();
     virtual void OnPreviewDoubleClick() {}
+    // Binds the session's plotter to the device; when it cannot, tells the user why. True
+    // when bound.
+    bool AttachDevice(const char* device);
 
     void OnPreview();
     void OnPreviewDblClk();

@@ -356,7 +356,7 @@ void CLayoutPage::OnNudgeDown() {
 
 void CLayoutPage::OnReadMediaSize() {
     if (!UpdateData(TRUE)) return;
-    if (AttachSelectedDevice(plotter_, CurrentDevice(), nullptr) == 0) {
+    if (AttachDevice(CurrentDevice())) {
         const float step = plotter_.GetStepSize();
         float w = 0, h = 0;
         if (plotter_.ReadSheetSize()) {
@@ -383,8 +383,7 @@ void CLayoutPage::OnReadMediaSize() {
 
 void CLayoutPage::OnHeadPosition() {
     if (!UpdateData(TRUE)) return;
-    if (AttachSelectedDevice(plotter_, CurrentDevice(), nullptr) == 0 && !plotter_.ReadHeadPos())
-        MessageBeep(0);
+    if (AttachDevice(CurrentDevice()) && !plotter_.ReadHeadPos()) MessageBeep(0);
     plotter_.Detach();
     job_.contentX = plotter_.GetStepSize() * float(plotter_.headX);
     job_.contentY = plotter_.GetStepSize() * float(plotter_.headY);

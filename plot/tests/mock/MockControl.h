@@ -30,6 +30,9 @@ struct MockControl {
 
     bool attachReturnsNull = false;
     bool throwInInit = false;
+    // When set, Init hands this question to its owner (slot 5, cause 1) and keeps the answer.
+    std::string askInInit;
+    int initAnswer = 0;
     std::string deviceName = "LPT1:"; // what GetDeviceName answers
 
     // The section and profile Attach was given; the Device key Init found there.

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <plotterdriver/DriverOwner.h>
 #include <plotterdriver/PlotterDriver.h>
 #include <win32/kernel.h>
+#include <win32/user.h>
 
 #include "MockControl.h"
 
@@ -35,6 +37,9 @@ public:
     void Init() override {
         Record("Init", {});
         if (control.throwInInit) throw std::runtime_error("the port cannot be opened");
+        if (!control.askInInit.empty() && owner)
+            control.initAnswer =
+                owner->Tell(1, control.askInInit.c_str(), MB_YESNO | MB_ICONQUESTION);
         char device[512];
         GetPrivateProfileStringA(control.attachedSection.c_str(), "Device", "LPT1", device,
                                  sizeof device, control.attachedIni.c_str());

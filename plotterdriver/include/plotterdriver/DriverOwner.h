@@ -1,9 +1,9 @@
 #pragma once
 // What a driver may call back in the plot library: the binding object behind
 // PlotterDriver::owner. The plot library's Plotter derives from this class first, so its
-// virtual table starts with these five slots and its fields start with these, in this order.
+// virtual table starts with these six slots and its fields start with these, in this order.
 // A driver calls the slots and writes only the aborted flag, the home offset and the head
-// position; it never reads or writes the rest.
+// position; it never reads or writes the rest. Slots are only ever appended.
 
 #include <win32/base.h>
 
@@ -20,6 +20,11 @@ public:
     virtual const char* UnitName() = 0;
     // Slot 4: the size of the plotting area.
     virtual void GetPlotSize(float& width, float& height) = 0;
+    // Slot 5: a driver's report or question, in a message box style (MB_OK, MB_OKCANCEL or
+    // MB_YESNO with an icon); `cause` is the driver's string id of the text. Answers as the
+    // box would (IDOK, IDCANCEL, IDYES, IDNO), or 0 when this owner does not take a driver's
+    // messages: the driver then shows the box itself.
+    virtual int Tell(UINT /*cause*/, const char* /*text*/, UINT /*style*/) { return 0; }
 
     HMODULE driverLibrary = nullptr;
     PlotterDriver* driver = nullptr;

@@ -9,7 +9,6 @@
 #include "ModelTestSupport.h"
 #include "model/CFountainFill.h"
 #include "model/CTextureFill.h"
-#include "model/ViewHooks.h"
 #include "rasterkit/CDibDC.h"
 #include "shared/CSharedBmp.h"
 #include "testing/PlatformTest.h"
@@ -114,13 +113,12 @@ TEST(FountainFillTest, DropsPicksAndStopDrags) {
 
     // A middle stop dragged along the axis moves, with Shift it is copied, off the axis it goes.
     floatPoint p(40, 0);
-    ShowKeyHints(0, 0, 0, 0);
     fill->MoveHandle(1, p, 0, 0);
     ASSERT_EQ(fill->m_nodes.Filled(), 4);
     EXPECT_FLOAT_EQ(fill->m_nodes[1].position, 0.4f);
+    // The drag tells nothing itself (the model cannot reach the display): the tool shows the
+    // handle's keys.
     EXPECT_TRUE(fill->HandleKeys(1).shift);
-    // The drag tells nothing itself: the tool shows the handle's keys.
-    EXPECT_FALSE(GetLastKeyHints().shift);
     p = floatPoint(60, 0);
     fill->MoveHandle(1, p, 0, 4);
     EXPECT_EQ(fill->m_nodes.Filled(), 5);

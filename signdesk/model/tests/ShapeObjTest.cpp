@@ -10,7 +10,6 @@
 #include "mfc/CMenu.h"
 #include "mfc/CWnd.h"
 #include "model/CShapeObj.h"
-#include "model/ViewHooks.h"
 #include "pathkit/NumericToolkit.h"
 #include "win32/user.h"
 

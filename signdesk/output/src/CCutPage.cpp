@@ -249,10 +249,12 @@ bool CCutPage::AttachCurrentPlotter() {
     abortPoll_.aborted = 0;
     abortPoll_.userAborted = false;
     session.plotter.aborted = 0;
-    if (session.plotter.Attach(driver, currentPlotter, devicesPath, &abortPoll_) != 0) {
+    AttachResult bound = session.plotter.Attach(driver, currentPlotter, devicesPath, &abortPoll_);
+    if (!bound) {
         // No driver object: nothing may be sent, and the user learns why. Without a cutter
-        // chosen the driver has said so already.
+        // chosen that one reason is all there is to say.
         session.plotter.Detach();
+        AfxMessageBox(bound.text, MB_OK | MB_ICONEXCLAMATION);
         if (currentPlotter.IsEmpty()) return false;
         CString text, format;
         if (!format.LoadString(IDS_OUT_CUT_NO_DRIVER))

@@ -25,7 +25,7 @@ protected:
                                << (DataFolder() / "jog.plt").string()
                                << "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\n"
                                   "MoveRel=PU#,#;\nLineRel=PD#,#;\nInitialize=IN;\n";
-        ASSERT_EQ(DRV.Attach("cutdrv-coral.dll", "Test", devices.c_str(), nullptr), 0);
+        ASSERT_TRUE(DRV.Attach("cutdrv-coral.dll", "Test", devices.c_str(), nullptr));
         DRV.Init(1);
     }
     void TearDown() override {

@@ -133,9 +133,8 @@ protected:
         }
 
         if (serialCutter) serialCutter->SetReply("OH;", "0,0,200000,24400\r");
-        ASSERT_EQ(
-            session.plotter.Attach("cutdrv-coral.dll", section.c_str(), devices.c_str(), nullptr),
-            0);
+        ASSERT_TRUE(
+            session.plotter.Attach("cutdrv-coral.dll", section.c_str(), devices.c_str(), nullptr));
         session.plotter.Init(1);
         HeadReadings readings{};
         if (serialCutter) readings = ProbeHeadReadings();

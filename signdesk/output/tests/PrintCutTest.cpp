@@ -64,8 +64,8 @@ protected:
     }
     CutReport Cut(const floatTMatrix& calibration, bool ask, AbortHandler* handler = nullptr,
                   int sheet = 0) {
-        EXPECT_EQ(
-            session.plotter.Attach("cutdrv-coral.dll", "Test HP-GL", devices.c_str(), handler), 0);
+        EXPECT_TRUE(
+            session.plotter.Attach("cutdrv-coral.dll", "Test HP-GL", devices.c_str(), handler));
         session.plotter.headX = session.plotter.headY = 0;
         session.plotter.Init(1);
         session.plotter.HPStart();

@@ -20,7 +20,10 @@ public:
     template <class... More>
     explicit DriverEntry(const char* resourceModule, std::initializer_list<UINT> extraIds = {},
                          More&&... more)
-        : resources_(resourceModule, extraIds), driver_(resources_, std::forward<More>(more)...) {}
+        : resources_(resourceModule, extraIds), driver_(resources_, std::forward<More>(more)...) {
+        // From now on its messages go to the driver's owner while it has one.
+        resources_.ReportFor(&driver_);
+    }
     DriverEntry(const DriverEntry&) = delete;
     DriverEntry& operator=(const DriverEntry&) = delete;
 

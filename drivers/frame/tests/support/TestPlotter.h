@@ -1,18 +1,33 @@
 #pragma once
 // The plot library's binding as driver tests need it: the driver contract's owner with the
 // slots answered plainly. IsAborted counts its polls and can turn the aborted flag on at a
-// given poll.
+// given poll. Driver messages are left to the driver's own box unless the test has the owner
+// take them: it then records each and gives the scripted answers in turn (IDOK when none).
+
+#include <deque>
+#include <string>
+#include <vector>
 
 #include <plotterdriver/DriverOwner.h>
 
 class TestPlotter : public DriverOwner {
 public:
+    struct Told {
+        UINT cause;
+        std::string text;
+        UINT style;
+    };
+
     int IsAborted() override;
     float MMToUnit(float mm) override { return mm; }
     float UnitToMM(float value) override { return value; }
     const char* UnitName() override { return "mm"; }
     void GetPlotSize(float& width, float& height) override { width = height = 1000; }
+    int Tell(UINT cause, const char* text, UINT style) override;
 
     int polls = 0;
     int abortAtPoll = 0; // 0: never
+    bool takesMessages = false;
+    std::deque<int> answers;
+    std::vector<Told> told;
 };

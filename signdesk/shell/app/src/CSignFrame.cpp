@@ -11,7 +11,6 @@
 #include <mfc/CWinApp.h>
 #include <mfc/CWinThread.h>
 #include <mfc/FrameworkIds.h>
-#include <model/ViewHooks.h>
 #include <sheet/SheetIds.h>
 #include <support/PrivateMessages.h>
 #include <win32/shellapi.h>
@@ -127,18 +126,11 @@ int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     // The designs store the palette bar's colours and give theirs to it.
     CSignDoc::Palette().Bind([this] { return paletteBar.colors; },
                              [this](const std::vector<COLORREF>& c) { paletteBar.SetColors(c); });
-    // The tools' and objects' key hints reach the status bar of the program's main window.
-    SetKeyHintsReceiver([](const KeyHints& hints) {
-        auto* frame = dynamic_cast<CSignFrame*>(AfxGetMainWnd());
-        if (frame != nullptr && frame->statusBar.m_hWnd != nullptr)
-            frame->ShowKeyHints(hints.shift, hints.ctrl, hints.shiftCtrl, hints.alt);
-    });
     ShowSplash(this);
     return 0;
 }
 
 void CSignFrame::OnDestroy() {
-    if (AfxGetMainWnd() == this) SetKeyHintsReceiver(nullptr);
     if (CSignDoc::Frame == &documentLink) {
         CSignDoc::Frame = nullptr;
         CSignDoc::Palette().Bind(nullptr, nullptr);
@@ -218,6 +210,8 @@ void CSignFrame::OnUpdateRedrawAll(CCmdUI* pCmdUI) {
 }
 
 void CSignFrame::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
+    COleSheetFrame::ShowKeyHints(shift, ctrl, shiftCtrl, alt);
+    if (statusBar.m_hWnd == nullptr) return;
     statusBar.SetPaneText(3, shift ? "Sh" : "", FALSE);
     statusBar.SetPaneText(4, ctrl ? "Ct" : "", FALSE);
     statusBar.SetPaneText(5, alt ? "Alt" : "", FALSE);

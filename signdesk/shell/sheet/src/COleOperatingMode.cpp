@@ -102,6 +102,10 @@ void COleOperatingMode::DrawBandOutline(CDC* dc, CPoint offset) const {
     dc->SelectObject(oldPen);
 }
 
+void COleOperatingMode::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
+    if (view != nullptr) view->ShowKeyHints(shift, ctrl, shiftCtrl, alt);
+}
+
 void COleOperatingMode::DrawRubberBand() {
     if (view == nullptr || view->m_hWnd == nullptr) return;
     CClientDC dc(view);

@@ -151,6 +151,10 @@ LRESULT COleSheetFrame::OnAllocFailure(WPARAM, LPARAM) {
     return MessageBox(text, "", MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY ? 1 : 0;
 }
 
+void COleSheetFrame::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
+    keyHints = KeyHintsShown{shift ? 1 : 0, ctrl ? 1 : 0, shiftCtrl ? 1 : 0, alt ? 1 : 0};
+}
+
 void COleSheetFrame::SetStatusPrompt(UINT stringId) {
     ShowStatusBarPrompt(*this, stringId);
 }

@@ -103,6 +103,12 @@ COleSheetFrame* COleSheetView::GetSheetFrame() const {
     return m_hWnd ? DYNAMIC_DOWNCAST(COleSheetFrame, GetParentFrame()) : nullptr;
 }
 
+void COleSheetView::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
+    COleSheetFrame* frame = GetSheetFrame();
+    if (frame == nullptr) frame = DYNAMIC_DOWNCAST(COleSheetFrame, AfxGetMainWnd());
+    if (frame != nullptr) frame->ShowKeyHints(shift, ctrl, shiftCtrl, alt);
+}
+
 COleRuler* COleSheetView::GetRuler(bool horizontal) const {
     COleSheetFrame* frame = GetSheetFrame();
     if (frame == nullptr) return nullptr;

@@ -45,6 +45,14 @@ public:
 };
 IMPLEMENT_DYNCREATE(LoggingZoomMode, COleZoomMode)
 
+// Honours Ctrl while the left button is down and no key otherwise.
+class HintingMode : public COleOperatingMode {
+public:
+    void OnMouseMove(UINT flags, int, int) override {
+        ShowKeyHints(0, (flags & MK_LBUTTON) ? 1 : 0, 0, 0);
+    }
+};
+
 } // namespace
 
 TEST_F(SheetModesTest, AZoomBandZoomsAndGivesTheRecordingModeBackUntouched) {
@@ -359,4 +367,19 @@ TEST_F(SheetModesTest, InstallingAModeDeactivatesAndDeletesTheOldOne) {
     view->InstallMode(new COleNoOperationMode);
     EXPECT_EQ(g_modeLog, (std::vector<std::string>{"Deactivate", "deleted"}));
     EXPECT_TRUE(view->mode->IsKindOf(RUNTIME_CLASS(COleNoOperationMode)));
+}
+
+TEST_F(SheetModesTest, AModesKeyHintsReachTheFrame) {
+    StartApp();
+    view->InstallMode(new HintingMode);
+    ::SendMessageA(view->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 100));
+    EXPECT_EQ(frame->keyHints.ctrl, 1);
+    EXPECT_EQ(frame->keyHints.shift, 0);
+    ::SendMessageA(view->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(110, 100));
+    EXPECT_EQ(frame->keyHints.ctrl, 0);
+    // The view's own hints go the same way.
+    view->ShowKeyHints(1, 0, 1, 1);
+    EXPECT_EQ(frame->keyHints.shift, 1);
+    EXPECT_EQ(frame->keyHints.shiftCtrl, 1);
+    EXPECT_EQ(frame->keyHints.alt, 1);
 }

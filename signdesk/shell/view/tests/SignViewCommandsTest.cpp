@@ -11,7 +11,6 @@
 #include <mfc/COleInsertDialog.h>
 #include <mfc/CWaitCursor.h>
 #include <model/CUndoStep.h>
-#include <model/ViewHooks.h>
 #include <support/PrivateMessages.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
@@ -173,9 +172,11 @@ TEST_F(SignViewCommandsTest, DragCursorsOverTheSheetAndObjects) {
     EXPECT_EQ(SdShownCursorId(), DropCursor);
     EXPECT_TRUE(view->OnCtrlDragOver(bar, 0, edge.x, edge.y));
     EXPECT_EQ(SdShownCursorId(), DropOnObjectCursor);
-    const KeyHints hints = GetLastKeyHints();
-    EXPECT_EQ(hints.shift, 0);
-    EXPECT_EQ(hints.ctrl, 1);
+    // The drag's key hints reach the frame's status bar.
+    EXPECT_EQ(frame->keyHints.shift, 0);
+    EXPECT_EQ(frame->keyHints.ctrl, 1);
+    EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(4)), "Ct");
+    EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(3)), "");
     SdSetKeyDown(VK_SHIFT, true);
     EXPECT_TRUE(view->OnCtrlDragOver(bar, 0, edge.x, edge.y));
     EXPECT_EQ(SdShownCursorId(), DropOnObjectShiftCursor);

@@ -11,7 +11,6 @@
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <model/CSign.h>
-#include <model/ViewHooks.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
 #include <view/CSignView.h>

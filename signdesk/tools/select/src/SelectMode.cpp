@@ -42,7 +42,6 @@
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
-#include <model/ViewHooks.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>

@@ -10,7 +10,6 @@
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
 #include <model/CSign.h>
-#include <model/ViewHooks.h>
 #include <pathkit/Path.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>

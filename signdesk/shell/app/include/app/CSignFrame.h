@@ -30,7 +30,7 @@ public:
     UINT_PTR SetAutoSaveTimer(int minutes);
     void SetFlatLook(BOOL flag);
     // "Sh", "Ct", "Alt" and "Sh+Ct" in panes 3 to 6 for the keys held.
-    void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt);
+    void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) override;
     void ShowStatusText(LPCSTR text);
     // After a tool changed the tool-options bar: the bar takes the size its buttons need; a
     // floating one stays where it is, a docked one gets the frame laid out again.

@@ -72,6 +72,8 @@ public:
     BOOL captured = FALSE;
 
 protected:
+    // The modifier keys the mode's current drag honours, shown through its view's frame.
+    void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt);
     // The band's outline in dc, moved by offset (the scroll position in a paint DC).
     void DrawBandOutline(CDC* dc, CPoint offset) const;
     BOOL ViewHasCapture() const;

@@ -33,6 +33,9 @@ public:
     // current one checked.
     virtual BOOL BuildUnitsMenu(CMenu* out);
     virtual void OnModeChanged() {}
+    // Which modifier keys the current drag honours ("Sh", "Ct", "Sh+Ct", "Alt"); the others
+    // are cleared. The base keeps them; the application's frame shows them in its status bar.
+    virtual void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt);
 
     BOOL CreateRulers();
     // Docks bar right of leftOf, on the side of bar's own alignment.
@@ -55,6 +58,13 @@ public:
     CStatusBar* GetStatusBar() override { return &statusBar; }
     BOOL GetExtendedStatusBar() const override { return extendedStatusBar; }
     void SetExtendedStatusBar(BOOL extended) override { extendedStatusBar = extended; }
+
+    struct KeyHintsShown {
+        BOOL shift = 0;
+        BOOL ctrl = 0;
+        BOOL shiftCtrl = 0;
+        BOOL alt = 0;
+    } keyHints; // the last shown
 
     BOOL extendedStatusBar = TRUE;
     UINT activeState = 0;

@@ -38,6 +38,9 @@ public:
 
     COleSheetDoc* GetSheetDoc() const;
     COleSheetFrame* GetSheetFrame() const;
+    // The key hints of what the mode or the view does now, to the frame that shows them: the
+    // view's own, else the program's main window when that is a sheet frame.
+    void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt);
     COleRuler* GetRuler(bool horizontal) const;
 
     // ---- modes ----
