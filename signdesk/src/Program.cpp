@@ -3,6 +3,7 @@
 // in this order, before the application starts; a new tool registers its commands below.
 
 #include <app/CSignApp.h>
+#include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
@@ -21,6 +22,9 @@ bool WireProgram() {
     BindOutputHooks();
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterNodeTools([](UINT command, CRuntimeClass* toolClass, MakeNodeTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     return true;
