@@ -22,7 +22,9 @@
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
+#include <node/FreehandMode.h>
 #include <node/NodeEditMode.h>
+#include <node/StrokeFit.h>
 #include <node/NodeTools.h>
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
@@ -433,4 +435,123 @@ TEST(DefaultAttributesTest, ANewObjectTakesTheCurrentFillLayerAndWidth) {
     ApplyDefaultAttributes(&obj);
     EXPECT_EQ(2, obj.GetLayer());
     Settings() = saved;
+}
+
+namespace {
+
+// Whether every point lies within tol of the path's outline.
+bool AllWithin(Path& path, const std::vector<floatPoint>& points, float tol) {
+    path.Validate(SP_ALL_INVALID);
+    for (const floatPoint& p : points) {
+        bool near = false;
+        for (std::uint16_t s = 0; s < path.subPaths.Filled() && !near; ++s) {
+            unsigned member = 0;
+            std::uint32_t param = 0;
+            near = path.subPaths[s].IsBeside(p, tol, member, param) != 0;
+        }
+        if (!near) return false;
+    }
+    return true;
+}
+
+std::vector<floatPoint> Sine(int n) {
+    std::vector<floatPoint> points;
+    for (int i = 0; i < n; ++i)
+        points.emplace_back(float(i) * 0.5f, 10.0f * float(std::sin(i * 0.05)));
+    return points;
+}
+
+} // namespace
+
+TEST(StrokeFitTest, TheFitStaysWithinTwiceItsAccuracyOfEverySample) {
+    const std::vector<floatPoint> points = Sine(300);
+    for (float accuracy : {0.05f, 0.2f, 1.0f}) {
+        Path path;
+        ASSERT_TRUE(FitStroke(points, accuracy, path));
+        ASSERT_EQ(1, path.subPaths.Filled());
+        EXPECT_LT(path.subPaths[0].members.Filled(), 299) << accuracy;
+        EXPECT_TRUE(AllWithin(path, points, 2 * accuracy + 1e-3f)) << accuracy;
+    }
+    // Accuracy 0: a line per step.
+    Path lines;
+    ASSERT_TRUE(FitStroke(points, 0, lines));
+    EXPECT_EQ(299, lines.subPaths[0].members.Filled());
+}
+
+TEST(StrokeFitTest, OnePointOrPointsThatAreNoNumbersGiveNothing) {
+    Path path;
+    EXPECT_FALSE(FitStroke({{1, 1}}, 0.1f, path));
+    EXPECT_FALSE(FitStroke({{1, 1}, {NAN, 2}, {INFINITY, 0}}, 0.1f, path));
+    EXPECT_EQ(0, path.subPaths.Filled());
+    // A point that is no number is left out of a stroke that has enough others.
+    ASSERT_TRUE(FitStroke({{0, 0}, {NAN, 5}, {10, 0}}, 0.1f, path));
+    for (const PathMember& m : path.subPaths[0].members)
+        EXPECT_TRUE(std::isfinite(m.start.x) && std::isfinite(m.end.y));
+}
+
+TEST_F(SignViewNodeTest, AFreehandStrokeBecomesAFittedObject) {
+    Command(NodeToolIds::Freehand);
+    ASSERT_EQ(RUNTIME_CLASS(FreehandMode), view->mode->GetRuntimeClass());
+    std::vector<CPoint> pixels;
+    for (int i = 0; i <= 200; ++i)
+        pixels.push_back(At(20 + i * 0.5f, 120 + 8 * float(std::sin(i * 0.06))));
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, pixels[0].x, pixels[0].y);
+    for (const CPoint& p : pixels) sdtest::MouseMove(view->m_hWnd, p.x, p.y);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, pixels.back().x, pixels.back().y);
+    sdtest::PumpInput();
+    ASSERT_EQ(4, doc->m_sheet.GetSize());
+    EXPECT_EQ("Freehand drawing", LastStep());
+    auto* drawn = dynamic_cast<CPathObj*>(doc->m_sheet.GetObj(3));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->m_bSelected);
+    EXPECT_TRUE(Sub(drawn).IsOpen());
+    std::vector<floatPoint> samples;
+    for (const CPoint& p : pixels) {
+        floatPoint w;
+        view->ClientToWorld(p.x, p.y, w);
+        samples.push_back(w);
+    }
+    auto* tool = dynamic_cast<FreehandMode*>(view->mode);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(AllWithin(drawn->m_path, samples, 2 * tool->FitAccuracy() + 1e-3f));
+    EXPECT_LT(Sub(drawn).members.Filled(), 100);
+}
+
+TEST_F(SignViewNodeTest, AStrokeBackToItsStartCloses) {
+    Command(NodeToolIds::Freehand);
+    std::vector<CPoint> pixels;
+    for (int i = 0; i <= 72; ++i) {
+        const double a = i * 5 * 3.14159265358979 / 180;
+        pixels.push_back(At(60 + 20 * float(std::cos(a)), 90 + 20 * float(std::sin(a))));
+    }
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, pixels[0].x, pixels[0].y);
+    for (const CPoint& p : pixels) sdtest::MouseMove(view->m_hWnd, p.x, p.y);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, pixels.back().x, pixels.back().y);
+    sdtest::PumpInput();
+    ASSERT_EQ(4, doc->m_sheet.GetSize());
+    EXPECT_TRUE(Sub(dynamic_cast<CPathObj*>(doc->m_sheet.GetObj(3))).IsClosed());
+}
+
+TEST_F(SignViewNodeTest, AOnePointStrokeStoresNothing) {
+    Command(NodeToolIds::Freehand);
+    const int steps = doc->GetStepCount();
+    ClickAt(At(50, 130));
+    EXPECT_EQ(3, doc->m_sheet.GetSize());
+    EXPECT_EQ(steps, doc->GetStepCount());
+}
+
+TEST_F(SignViewNodeTest, AStrokeStopsSamplingAtItsLimitWithOneBeepAndIsStillFitted) {
+    Command(NodeToolIds::Freehand);
+    auto* tool = dynamic_cast<FreehandMode*>(view->mode);
+    ASSERT_NE(tool, nullptr);
+    const int beeps = SdBeepCount();
+    tool->OnLButtonDown(MK_LBUTTON, 20, 20);
+    for (int i = 0; i < 70000; ++i) tool->OnMouseMove(MK_LBUTTON, 20 + i % 700, 20 + (i / 700) * 4);
+    EXPECT_EQ(FreehandMode::MaxStrokePoints, tool->stroke.size());
+    EXPECT_EQ(beeps + 1, SdBeepCount());
+    tool->OnLButtonUp(MK_LBUTTON, 20, 500);
+    EXPECT_EQ(4, doc->m_sheet.GetSize());
+    EXPECT_EQ("Freehand drawing", LastStep());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The sign view's tool entry of the node tools: 32802 the node tool.
+// The sign view's tool entries of the node tools: 32802 the node tool, 32796 the freehand tool.
 
 #include <functional>
 
@@ -10,6 +10,7 @@ class COleOperatingMode;
 
 namespace NodeToolIds {
 constexpr UINT NodeEdit = 32802;
+constexpr UINT Freehand = 32796;
 } // namespace NodeToolIds
 
 using MakeNodeTool = std::function<COleOperatingMode*()>;
