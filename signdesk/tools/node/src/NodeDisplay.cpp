@@ -235,6 +235,8 @@ void NodeEditMode::FinishNodeEdit(const char* step) {
     } else {
         ClearHit();
     }
+    // Boxes and clusters follow the edit, so that the next hit sees the new outline.
+    CountSelectedPaths(SP_ALL_INVALID);
     ComputeSelectionBox();
     CountSelectedNodes(nullptr, nullptr, nullptr);
     InvalidateMarkedNodes();

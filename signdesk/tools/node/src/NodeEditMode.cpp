@@ -595,6 +595,7 @@ BOOL NodeEditMode::InsertAtHit(UINT flags, BOOL applyConnection) {
     sp->members.InsertAt(std::uint16_t(hitMember), &first, 1);
     sp->members[std::uint16_t(hitMember + 1)] = second;
     sp->Invalidate(SP_ALL_INVALID);
+    hitObject->m_path.Validate(SP_ALL_INVALID);
     hitObject->UpdateStamp();
     return TRUE;
 }
@@ -611,11 +612,13 @@ BOOL NodeEditMode::OnLButtonDblClk(UINT flags, int x, int y) {
     if ((hitKind == HitStart || hitKind == HitEnd) && prev && cur) {
         ChangeConnection(prev, cur, flags);
         if (SubPath* sp = HitSubPath()) sp->Invalidate(SP_ALL_INVALID);
+        hitObject->m_path.Validate(SP_ALL_INVALID);
         hitObject->UpdateStamp();
         Record("Connection change");
     } else if (hitKind == HitMember) {
         if (InsertAtHit(flags, TRUE)) Record("Insert point");
     }
+    CountSelectedPaths(SP_ALL_INVALID);
     ComputeSelectionBox();
     CountSelectedNodes(nullptr, nullptr, nullptr);
     InvalidateMarkedNodes();

@@ -3,6 +3,7 @@
 // the undo steps and the view's pixels read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -554,4 +555,44 @@ TEST_F(SignViewNodeTest, AStrokeStopsSamplingAtItsLimitWithOneBeepAndIsStillFitt
     tool->OnLButtonUp(MK_LBUTTON, 20, 500);
     EXPECT_EQ(4, doc->m_sheet.GetSize());
     EXPECT_EQ("Freehand drawing", LastStep());
+}
+
+TEST_F(SignViewNodeTest, ThePopupEnablesWhatTheHitAllowsAndRunsTheChoice) {
+    auto enabled = [](const SdPopupMenuRecord& r) {
+        std::vector<UINT> ids;
+        for (const SdPopupMenuItem& item : r.items)
+            if (item.id != 0 && item.id != UINT(-1) && !(item.state & MF_GRAYED)) ids.push_back(item.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    // A node between a line and a line: no joint commands.
+    SelectNode(60, 20);
+    sdtest::ChooseFromPopupMenus({0});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, At(60, 20).x, At(60, 20).y, true);
+    EXPECT_EQ((std::vector<UINT>{NodeIds::DeleteLines, NodeIds::DeleteNodes, NodeIds::CloseSubPath,
+                                 NodeIds::SelectAllNodes, NodeIds::SmoothNodes, NodeIds::MakeCurves,
+                                 NodeIds::MakeLines}),
+              enabled(sdtest::LastPopupMenu()));
+    // A node between two curves: the joints too; the choice runs.
+    SelectNode(60, 100);
+    sdtest::ChooseFromPopupMenus({NodeIds::Symmetric});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, At(60, 100).x, At(60, 100).y, true);
+    sdtest::PumpInput();
+    const std::vector<UINT> ids = enabled(sdtest::LastPopupMenu());
+    EXPECT_TRUE(std::count(ids.begin(), ids.end(), NodeIds::Smooth));
+    EXPECT_TRUE(std::count(ids.begin(), ids.end(), NodeIds::Cusp));
+    EXPECT_EQ("Connection change", LastStep());
+    EXPECT_TRUE(Member(curves, 1).flags & PM_SYMMETRIC);
+    // On a member: insert.
+    floatPoint mid;
+    Member(curves, 0).GetPointAt(PM_PARAM_ONE / 2, mid);
+    ClickAt(At(mid.x, mid.y));
+    sdtest::ChooseFromPopupMenus({NodeIds::InsertPoint});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, At(mid.x, mid.y).x, At(mid.x, mid.y).y, true);
+    sdtest::PumpInput();
+    EXPECT_EQ("Insert point", LastStep());
+    EXPECT_EQ(3, Sub(curves).members.Filled());
 }
