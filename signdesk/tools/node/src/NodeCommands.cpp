@@ -37,7 +37,11 @@ ON_COMMAND(NodeIds::UnlockAll, OnUnlockAll)
 END_MESSAGE_MAP()
 
 BOOL NodeEditMode::HitOrFirstSelected() {
-    if (HoldsPath(hitObject) && HitSubPath() != nullptr) return TRUE;
+    // The members are found again: an edit since the hit may have moved them.
+    if (HoldsPath(hitObject) && HitSubPath() != nullptr) {
+        ResolveHitMembers();
+        return TRUE;
+    }
     ClearHit();
     CSelectedPathIterator pos(this);
     int s = -1, m = -1;
