@@ -596,3 +596,19 @@ TEST_F(SignViewNodeTest, ThePopupEnablesWhatTheHitAllowsAndRunsTheChoice) {
     EXPECT_EQ("Insert point", LastStep());
     EXPECT_EQ(3, Sub(curves).members.Filled());
 }
+
+TEST_F(SignViewNodeTest, ARepaintMidDragLeavesNoTraceOfThePreview) {
+    SelectNode(60, 100);
+    SdAdvanceFakeClock(1000);
+    const CPoint from = At(60, 100), mid = At(70, 90), to = At(75, 80);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, from.x, from.y);
+    sdtest::MouseMove(view->m_hWnd, mid.x, mid.y);
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    sdtest::MouseMove(view->m_hWnd, to.x, to.y);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, to.x, to.y);
+    sdtest::PumpInput();
+    EXPECT_EQ("Point move", LastStep());
+    const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
+    EXPECT_EQ(Picture().pixels, shown.pixels);
+}
