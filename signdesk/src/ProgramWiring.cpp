@@ -1,6 +1,7 @@
 #include "ProgramWiring.h"
 
 #include <app/CSignApp.h>
+#include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
 #include <view/BitmapSheetWindow.h>
@@ -20,6 +21,9 @@ void WireProgram() {
     BindOutputHooks();
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterNodeTools([](UINT command, CRuntimeClass* toolClass, MakeNodeTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {

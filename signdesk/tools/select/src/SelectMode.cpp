@@ -42,6 +42,7 @@
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
+#include <model/ToolGeometry.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
@@ -607,15 +608,8 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         }
         // Ctrl keeps the move on the cross-hair's axes.
         ShowKeyHints(0, 1, 0, 0);
-        if (flags & MK_CONTROL) {
-            // The offset keeps its length along the nearest of the cross-hair's four directions.
-            const double dx = p.x - dragStart.x, dy = p.y - dragStart.y;
-            const double length = std::hypot(dx, dy);
-            const double quarter = std::numbers::pi / 2, base = view->crossHairAngle;
-            const double a = base + std::round((std::atan2(dy, dx) - base) / quarter) * quarter;
-            p = floatPoint(float(dragStart.x + length * std::cos(a)),
-                           float(dragStart.y + length * std::sin(a)));
-        }
+        // The offset keeps its length along the nearest of the cross-hair's four directions.
+        if (flags & MK_CONTROL) RotatePointAbout(dragStart.x, dragStart.y, p, view->crossHairAngle);
         const float tolSnap = float(SheetSettings::SnapProximity) / scale;
         doc->SnapPoint(&p, tolSnap, reinterpret_cast<INT_PTR>(hitObject));
         float dx = p.x - dragStart.x, dy = p.y - dragStart.y;

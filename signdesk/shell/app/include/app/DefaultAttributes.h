@@ -1,0 +1,7 @@
+#pragma once
+// What a tool gives an object it makes: the current fill colour, layer, outline colour and
+// outline width of the application's settings.
+
+class CSignObj;
+
+void ApplyDefaultAttributes(CSignObj* obj);

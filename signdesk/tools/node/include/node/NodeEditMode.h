@@ -1,0 +1,168 @@
+#pragma once
+// The node tool: selects path objects and their nodes (click, Shift toggle, rubber band),
+// drags control points, curve segments, single nodes, open ends and whole node selections with
+// an XOR preview, changes a node's joint or inserts a node by double click, and runs the node
+// commands. Every change is recorded as one named undo step.
+
+#include <cstdint>
+
+#include <model/CNodeEditor.h>
+#include <pathkit/PathMember.h>
+#include <sheet/COleOperatingMode.h>
+
+class CPathObj;
+class CSignDoc;
+class SubPath;
+
+namespace NodeIds {
+constexpr UINT ZoomToNodes = 40003;
+constexpr UINT Undo = 57643, Redo = 57644;
+constexpr UINT InsertPoint = 32797;
+constexpr UINT DeleteNodes = 32806;
+constexpr UINT Smooth = 32799, Symmetric = 32801, Cusp = 32803;
+constexpr UINT CloseSubPath = 32832;
+constexpr UINT SelectAllNodes = 32834;
+constexpr UINT SmoothNodes = 32843, MakeCurves = 32844, MakeLines = 32845;
+constexpr UINT DeleteLines = 32800;
+constexpr UINT SelectAll = 32771, UnselectAll = 32772;
+constexpr UINT LockSelection = 32879, UnlockAll = 32880;
+// The right-button menu: submenu 1 of menu 105.
+constexpr UINT PopupMenu = 105;
+constexpr int NodePopup = 1;
+} // namespace NodeIds
+
+// Bits of a path member's state word that the tool reads and writes.
+namespace NodeBits {
+constexpr std::uint16_t Flagged = 0x0008;
+constexpr std::uint16_t Changed = 0x0200;
+constexpr std::uint16_t Start = 0x0400, Ctrl1 = 0x0800, Ctrl2 = 0x1000, End = 0x2000;
+constexpr std::uint16_t All = 0x3C00;
+} // namespace NodeBits
+
+// What a hit names: a point of the member (start 0, first control 1, second control 2, end 3),
+// the member itself (4), or nothing (-1).
+enum NodeHitKind : int { HitNone = -1, HitStart = 0, HitCtrl1 = 1, HitCtrl2 = 2, HitEnd = 3,
+                         HitMember = 4 };
+// The drag in progress.
+enum NodeDragState : int {
+    DragNone = 0, DragCtrl1 = 1, DragCtrl2 = 2, DragSegment = 3, DragNode = 4, DragSelection = 5,
+    DragStartEnd = 6, DragEndEnd = 7, DragBand = 8
+};
+
+class NodeEditMode : public COleOperatingMode, public CNodeEditor {
+    DECLARE_DYNCREATE(NodeEditMode)
+public:
+    NodeEditMode() = default;
+    ~NodeEditMode() override;
+
+    // Process-wide: the corner-rounding radius and the smoothing tolerance (millimetres).
+    static inline float CornerRadius = 5.0f;
+    static inline float SmoothTolerance = 0.2f;
+
+    void SetView(COleSheetView* sheetView, BOOL fresh) override;
+    void Activate() override;
+    void Deactivate(COleOperatingMode* next) override;
+    BOOL OnLButtonDown(UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(UINT flags, int x, int y) override;
+    BOOL OnRButtonDown(UINT flags, int x, int y) override;
+    BOOL OnRButtonUp(UINT, int, int) override { return TRUE; }
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnMouseMove(UINT flags, int x, int y) override;
+    void OnTrackRect(UINT flags, const CRect* rect) override;
+    void HideFeedback() override;
+    void ShowFeedback() override;
+    void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
+
+    virtual BOOL CanBandSelect() const { return TRUE; }
+    virtual int GetSubModeId() const { return 0; }
+
+    // Hit tests at a client point; both fill the hit fields.
+    BOOL HitTestSelectedPoint(int x, int y);
+    BOOL HitTestPath(int x, int y);
+    // Previous and current members of the hit node; TRUE when both exist and the node is
+    // selected.
+    BOOL ResolveHitMembers();
+    // mode 0 set, 1 clear, 2 toggle.
+    void SetMemberNodeBits(PathMember* member, std::uint16_t bits, int mode);
+    void SelectHitNode(int mode, BOOL resolve);
+    BOOL IsHitNodeSelected();
+
+    // Display bookkeeping.
+    void InvalidateMarkedNodes();
+    void InvalidateNodeDisplay();
+    // Stamp, selection box, recount, redraw and the undo step.
+    void FinishNodeEdit(const char* step);
+
+    // Ctrl: point onto the nearest cross-hair axis through origin, keeping its distance.
+    void ConstrainToCrossHair(floatPoint& point, const floatPoint& origin) const;
+
+    // The hit.
+    CPathObj* hitObject = nullptr;
+    int hitSubPath = -1;
+    int hitMember = -1;
+    // The resolved index of the member that starts at the hit node (or the hit member).
+    int curIndex = -1;
+    int hitKind = HitNone;
+    std::uint32_t hitParam = 0;
+    BOOL insideHit = FALSE;
+    floatPoint clickPoint;
+    // The drag.
+    int dragState = DragNone;
+    PathMember prevCopy, curCopy, nextCopy;
+    PathMember* prev = nullptr;
+    PathMember* cur = nullptr;
+    PathMember* next = nullptr;
+    floatPoint moveDelta;
+    floatPoint dragOrigin;
+    BOOL previewDrawn = FALSE;
+
+protected:
+    CSignDoc* Doc() const;
+    float Scale() const;
+    float PointTolerance() const;
+    float OutlineTolerance() const;
+    float SnapTolerance() const;
+    SubPath* HitSubPath() const;
+    void Record(const char* step);
+    // Whether obj is still an editable path of the sheet (hits outlive edits of other code).
+    BOOL HoldsPath(CPathObj* obj);
+    void ClearHit();
+    // Members with a selected point on the selected paths.
+    int CountFlagged();
+    // The drag that a press on the hit starts.
+    void StartDrag();
+    void WriteBack(PathMember* stored, PathMember& copy);
+    // The first selected member becomes the hit when nothing was hit.
+    BOOL HitOrFirstSelected();
+    void ToggleDragPreview();
+    void DrawDragPreview(CDC* dc, const floatTMatrix& m);
+    void DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* path, BOOL selected);
+    void ShowDelta(const floatPoint& d);
+
+    // Commands.
+    void OnInsertPoint();
+    void OnDeleteNodes();
+    void OnSmoothConnection();
+    void OnSymmetricConnection();
+    void OnCuspConnection();
+    void OnCloseSubPath();
+    void OnSelectAllNodes();
+    void OnSmoothNodes();
+    void OnMakeCurves();
+    void OnMakeLines();
+    void OnDeleteLines();
+    void OnSelectAll();
+    void OnUnselectAll();
+    void OnLockSelection();
+    void OnUnlockAll();
+    void OnZoomToNodes();
+    void OnUpdateZoomToNodes(CCmdUI* pCmdUI);
+    void OnUndo();
+    void OnRedo();
+    // Inserts a node into the current member at the hit parameter; flags pick the joint.
+    BOOL InsertAtHit(UINT flags, BOOL applyConnection);
+    void ChangeConnection(PathMember* a, PathMember* b, UINT flags);
+
+    DECLARE_MESSAGE_MAP()
+};
