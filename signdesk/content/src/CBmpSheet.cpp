@@ -48,6 +48,15 @@ void CBmpSheet::OnShowWindow(BOOL show, UINT status) {
     CPropertySheet::OnShowWindow(show, status);
 }
 
+BOOL CBmpSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const BOOL handled = CPropertySheet::OnCommand(wParam, lParam);
+    const WORD id = LOWORD(DWORD(wParam));
+    if (HIWORD(DWORD(wParam)) == BN_CLICKED && (id == IDOK || id == IDCANCEL) &&
+        m_hWnd != nullptr && !IsWindowVisible())
+        DestroyWindow();
+    return handled;
+}
+
 void CBmpSheet::OnDestroy() {
     DestroyPreviews();
     followPosted_ = false; // a pending request goes with the window

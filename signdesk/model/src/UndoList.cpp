@@ -93,6 +93,15 @@ BOOL UndoList::RecordStep(const char* name) {
                 continue;
             }
             if (pRecord->IsChanged(pObj, it)) {
+                // Selecting is no change of the design: the baseline takes the new selection
+                // and only what else changed makes a step.
+                const BYTE wasSelected = pRecord->m_bSelected;
+                pRecord->m_bSelected = pObj->m_bSelected;
+                if (!pRecord->IsChanged(pObj, it)) {
+                    ++i;
+                    continue;
+                }
+                pRecord->m_bSelected = wasSelected;
                 if (pRecord->m_nStamp == pObj->m_nSavedStamp) {
                     // Attributes or position only: the baseline takes the new ones, the step
                     // keeps the old ones.
