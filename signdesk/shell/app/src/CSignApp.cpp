@@ -298,6 +298,12 @@ void CSignApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     const CString exe = m_pszExeName != nullptr ? CString(m_pszExeName) : GetProgramFileName();
     const CString file = GetProgramDir() + exe + ".chm";
     if (::access(file, R_OK) != 0) {
+        // Asked for by the user: said, naming the file looked for.
+        if (nCmd == HELP_CONTEXT || nCmd == HELP_FINDER) {
+            CString text;
+            text.Format(LoadText(IDS_HELP_MISSING), LPCSTR(file));
+            AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        }
         CWinApp::WinHelp(dwData, nCmd);
         return;
     }

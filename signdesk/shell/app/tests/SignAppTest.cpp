@@ -530,8 +530,15 @@ TEST_F(SignAppTest, DroppedFilesAreImportedWholeAndARefusedOneBeeps) {
 TEST_F(SignAppTest, HelpUsesTheHtmlHelpFileBesideTheProgramElseTheFrameworks) {
     ASSERT_TRUE(Start());
     SdClearHelpLog();
+    // Without the file the user is told which file is missing.
+    PushMessageBoxAnswer(IDOK);
+    PushMessageBoxAnswer(IDOK);
     app->WinHelp(0x20000 + 181);
     Frame()->SendMessage(WM_COMMAND, ID_HELP_FINDER);
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_NE(MessageBoxLog()[1].text.find(programDir.string() + "/signdesk.chm"), std::string::npos)
+        << MessageBoxLog()[1].text;
+    EXPECT_NE(MessageBoxLog()[1].text.find("missing"), std::string::npos);
     std::ofstream(programDir / "signdesk.chm") << "help";
     app->WinHelp(0x20000 + 181);
     app->WinHelp(0, HELP_FINDER);
