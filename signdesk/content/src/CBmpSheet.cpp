@@ -59,6 +59,8 @@ BOOL CBmpSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CBmpSheet::OnDestroy() {
     DestroyPreviews();
+    // The picture may go while the sheet is closed: an opened sheet takes the selection anew.
+    target = nullptr;
     followPosted_ = false; // a pending request goes with the window
     CPropertySheet::OnDestroy();
 }
