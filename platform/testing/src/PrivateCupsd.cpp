@@ -144,10 +144,22 @@ std::string PrivateCupsd::Start() {
               root + "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
               "/log/access_log\nPageLog " + root + "/log/page_log\n");
     write(folder_ / "ppd" / (std::string(Queue) + ".ppd"), ppd);
+    // The second PDF queue: the same PPD with A4 as its default media.
+    std::string a4 = ppd;
+    for (const char* key : {"*DefaultPageSize: A6", "*DefaultPageRegion: A6",
+                            "*DefaultImageableArea: A6", "*DefaultPaperDimension: A6"}) {
+        const std::size_t at = a4.find(key);
+        if (at != std::string::npos) a4.replace(at + std::strlen(key) - 2, 2, "A4");
+    }
+    write(folder_ / "ppd" / (std::string(A4Queue) + ".ppd"), a4);
     write(folder_ / "printers.conf",
           std::string("<DefaultPrinter ") + Queue + ">\nInfo signdesk PDF file\nDeviceURI file://" +
               Output().string() +
               "\nState Idle\nAccepting Yes\nShared No\n</DefaultPrinter>\n"
+              "<Printer " +
+              A4Queue + ">\nInfo signdesk PDF file on A4\nDeviceURI file://" +
+              A4Output().string() +
+              "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n"
               "<Printer " +
               RawQueue + ">\nInfo signdesk raw file\nDeviceURI sdcopy:" + RawOutput().string() +
               "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n");

@@ -189,6 +189,13 @@ BOOL SdDescribeQueue(LPCSTR printer, int width, int length, SdQueueMedia* media)
     cups_size_t size{};
     bool found = width > 0 && length > 0 &&
                  cupsGetDestMediaBySize(http.get(), dest, info, width, length, 0, &size);
+    if (!found) {
+        // The queue's "media-default" by name: libcups' own default lookup can answer with
+        // another queue's default media.
+        ipp_attribute_t* media = cupsFindDestDefault(http.get(), dest, info, "media");
+        const char* name = media && ippGetCount(media) > 0 ? ippGetString(media, 0, nullptr) : nullptr;
+        if (name && *name) found = cupsGetDestMediaByName(http.get(), dest, info, name, 0, &size);
+    }
     if (!found) found = cupsGetDestMediaDefault(http.get(), dest, info, 0, &size);
     ipp_attribute_t* resolution = cupsFindDestDefault(http.get(), dest, info, "printer-resolution");
     if (resolution && ippGetCount(resolution) > 0) {

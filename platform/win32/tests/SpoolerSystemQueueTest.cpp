@@ -155,7 +155,8 @@ std::string SpoolerCupsTest::skip_;
 TEST_F(SpoolerCupsTest, QueuesAreListedAndJobsHandedOverRaw) {
     // The service's default first.
     EXPECT_EQ(PrinterNames(),
-              (std::vector<std::string>{PrivateCupsd::Queue, PrivateCupsd::RawQueue}));
+              (std::vector<std::string>{PrivateCupsd::Queue, PrivateCupsd::A4Queue,
+                                        PrivateCupsd::RawQueue}));
     EXPECT_EQ(PrinterNames(PRINTER_ENUM_DEFAULT), std::vector<std::string>{PrivateCupsd::Queue});
 
     const int before = cupsd_->WaitIdle();

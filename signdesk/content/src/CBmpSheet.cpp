@@ -48,8 +48,19 @@ void CBmpSheet::OnShowWindow(BOOL show, UINT status) {
     CPropertySheet::OnShowWindow(show, status);
 }
 
+BOOL CBmpSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const BOOL handled = CPropertySheet::OnCommand(wParam, lParam);
+    const WORD id = LOWORD(DWORD(wParam));
+    if (HIWORD(DWORD(wParam)) == BN_CLICKED && (id == IDOK || id == IDCANCEL) &&
+        m_hWnd != nullptr && !IsWindowVisible())
+        DestroyWindow();
+    return handled;
+}
+
 void CBmpSheet::OnDestroy() {
     DestroyPreviews();
+    // The picture may go while the sheet is closed: an opened sheet takes the selection anew.
+    target = nullptr;
     followPosted_ = false; // a pending request goes with the window
     CPropertySheet::OnDestroy();
 }

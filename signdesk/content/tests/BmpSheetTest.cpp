@@ -148,16 +148,16 @@ TEST_F(BmpSheetTest, EffectsPreviewApplyAndUndo) {
     doc.Undo();
     doc.Undo();
     EXPECT_EQ(obj->bitmap, original);
-    // Closing the sheet (its close box hides it) frees both previews; so does destroying it.
+    // Closing the sheet (its close box) frees both previews; so does destroying it.
     sdtest::Select(page, IDC_BMP_EFFECTS, "Invert");
     ASSERT_FALSE(sheet.previewSource.IsEmpty());
     ASSERT_FALSE(sheet.previewResult.IsEmpty());
     ::SendMessage(sheet.m_hWnd, WM_CLOSE, 0, 0);
     PumpMessages();
-    EXPECT_FALSE(::IsWindowVisible(sheet.m_hWnd));
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
     EXPECT_TRUE(sheet.previewSource.IsEmpty());
     EXPECT_TRUE(sheet.previewResult.IsEmpty());
-    sheet.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(sheet.Create(nullptr));
     sheet.UpdateFromSelection();
     sheet.PreparePreview(RECT{0, 0, 40, 40});
     ASSERT_FALSE(sheet.previewSource.IsEmpty());
@@ -225,6 +225,24 @@ TEST_F(BmpSheetTest, NoSingleBitmapDisablesThePages) {
     HWND page = Page(sheet, 0);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, IDC_BMP_APPLY)));
     sheet.DestroyWindow();
+}
+
+// OK and Cancel close the modeless sheet, and the next request opens it again.
+TEST_F(BmpSheetTest, OkAndCancelCloseTheSheetAndItOpensAgain) {
+    Design(Gradient(10, 10, 24));
+    CBmpSheet sheet(&doc);
+    for (int button : {PSBTN_OK, PSBTN_CANCEL, PSBTN_OK}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(sheet.m_hWnd, nullptr);
+        ASSERT_TRUE(sheet.Create(nullptr));
+        EXPECT_TRUE(sheet.IsWindowVisible());
+        sheet.UpdateFromSelection();
+        EXPECT_NE(sheet.target, nullptr);
+        ASSERT_TRUE(sheet.PressButton(button));
+        PumpMessages();
+        EXPECT_EQ(sheet.m_hWnd, nullptr);
+        EXPECT_TRUE(sheet.previewSource.IsEmpty());
+    }
 }
 
 TEST_F(BmpSheetTest, SliderDialog) {

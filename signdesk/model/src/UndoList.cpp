@@ -95,6 +95,15 @@ BOOL UndoList::RecordStep(const char* name) {
             const bool content = pRecord->IsContentChanged(pObj, this, &scratch) != 0;
             if (content || pRecord->IsChanged(pObj, it)) {
                 if (!content) {
+                    // Selecting is no change of the design: the baseline takes the new
+                    // selection and only what else changed makes a step.
+                    const BYTE wasSelected = pRecord->m_bSelected;
+                    pRecord->m_bSelected = pObj->m_bSelected;
+                    if (!pRecord->IsChanged(pObj, it)) {
+                        ++i;
+                        continue;
+                    }
+                    pRecord->m_bSelected = wasSelected;
                     // Attributes or position only: the baseline takes the new ones, the step
                     // keeps the old ones.
                     auto* pOld = new CSignObjBackup(pObj, it, this, nullptr);

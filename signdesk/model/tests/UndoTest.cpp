@@ -137,6 +137,40 @@ TEST(UndoTest, UndoingAGroupPutsTheChildrenBackInPlace) {
     EXPECT_EQ(Serials(g->m_children), (std::vector<DWORD>{b->m_nSerial, c->m_nSerial}));
 }
 
+// Selecting changes nothing of the design: no step, no modified flag, the redo step kept.
+TEST(UndoTest, SelectingIsNoStep) {
+    StandInDoc doc;
+    CTestObj* a = Add(doc, 0);
+    CTestObj* b = Add(doc, 2);
+    doc.RecordStep("Create");
+    doc.m_bModified = false;
+    a->Select();
+    EXPECT_EQ(doc.RecordStep("Selection change"), 0);
+    EXPECT_FALSE(doc.m_bModified);
+    EXPECT_EQ(doc.GetStepCount(), 1);
+
+    // A change with another selection: the step holds the changed object alone.
+    a->m_clrColor = 0x0000FF;
+    b->Select();
+    ASSERT_EQ(doc.RecordStep("Colour"), 1);
+    EXPECT_TRUE(doc.m_bModified);
+    ASSERT_EQ(doc.GetStep(1)->m_records.GetSize(), 1);
+    EXPECT_EQ(doc.GetStep(1)->GetRecord(0)->m_nSerial, a->m_nSerial);
+    doc.Undo();
+    EXPECT_EQ(a->m_clrColor, 0u);
+    EXPECT_EQ(a->m_bSelected, 1); // selected before the change
+    EXPECT_EQ(b->m_bSelected, 1);
+
+    doc.m_bModified = false;
+    b->Unselect();
+    EXPECT_EQ(doc.RecordStep("Selection change"), 0);
+    EXPECT_FALSE(doc.m_bModified);
+    ASSERT_TRUE(doc.CanRedo());
+    doc.Redo();
+    EXPECT_EQ(a->m_clrColor, 0x0000FFu);
+    EXPECT_EQ(b->m_bSelected, 0);
+}
+
 TEST(UndoTest, DeleteAndUndoRecreatesTheSameObject) {
     StandInDoc doc;
     CTestObj* a = Add(doc, 0, 4);

@@ -97,7 +97,11 @@ PrintRunResult PrintPages(CDC& dc, CPrintEngine& engine, const char* printerName
 PrintRunResult RunPrintAction(CPrintEngine& engine, bool askBetweenPages) {
     CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
                                    PD_HIDEPRINTTOFILE | PD_NOSELECTION | PD_RETURNDC);
-    if (dialog.DoModal() != IDOK) return PrintRunResult::Stopped;
+    // On the program's printer with its set-up (paper, orientation), which a printer chosen
+    // here replaces.
+    CWinApp* app = AfxGetApp();
+    const INT_PTR answer = app != nullptr ? app->DoPrintDialog(&dialog) : dialog.DoModal();
+    if (answer != IDOK) return PrintRunResult::Stopped;
     HDC hdc = dialog.GetPrinterDC();
     if (!hdc) hdc = dialog.CreatePrinterDC();
     if (!hdc) {

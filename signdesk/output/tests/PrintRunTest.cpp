@@ -1,11 +1,18 @@
 // Print runs on the fake printers: tiles, refusals and printer failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
+#include <mfc/CPrintDialog.h>
+#include <testing/DialogDriver.h>
+#include <testing/PrivateCupsd.h>
+#include <win32/commdlg.h>
 #include <win32/user.h>
+#include <win32/winspool.h>
 
 #include "OutputFixture.h"
 #include "output/OutputIds.h"
@@ -257,4 +264,95 @@ TEST_F(PrintRunTest, NoPrinterKeepsA4AndSaysSo) {
     EXPECT_NE(RunPrintAction(*engine, false), PrintRunResult::Printed);
     EXPECT_FALSE(MessageBoxLog().empty());
     EXPECT_TRUE(SdSpooledJobs().empty());
+}
+
+namespace {
+
+// Print runs into the queues of a private print service: the default one on A6, the
+// second on A4. Each queue keeps the PDF of its last job.
+class QueuePrintTest : public PrintRunTest {
+protected:
+    static void SetUpTestSuite() {
+        cupsd_ = new PrivateCupsd;
+        skip_ = cupsd_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete cupsd_;
+        cupsd_ = nullptr;
+    }
+    void SetUp() override {
+        PrintRunTest::SetUp();
+        if (!skip_.empty()) GTEST_SKIP() << "no private print service: " << skip_;
+        SdRemoveFakeSpooler(); // the service's queues
+    }
+    // The program's printer and its set-up, as Print Setup leaves them.
+    void SetUpPrinter(const char* queue, short paper, bool landscape) {
+        HGLOBAL mode = nullptr, names = nullptr;
+        ASSERT_TRUE(AfxMakePrinterSetup(queue, &mode, &names));
+        auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
+        if (paper != 0) {
+            dm->dmPaperSize = paper;
+            dm->dmFields |= DM_PAPERSIZE;
+        }
+        dm->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        ::GlobalUnlock(mode);
+        app.SelectPrinter(names, mode);
+    }
+    // The first page's size in millimetres, from the PDF's media box.
+    static std::pair<double, double> PageSize(const std::filesystem::path& pdf) {
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t at = bytes.find("/MediaBox");
+        if (at == std::string::npos) return {0, 0};
+        std::istringstream box(bytes.substr(bytes.find('[', at) + 1, 80));
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        box >> x0 >> y0 >> x1 >> y1;
+        return {(x1 - x0) * 25.4 / 72, (y1 - y0) * 25.4 / 72};
+    }
+
+    static PrivateCupsd* cupsd_;
+    static std::string skip_;
+};
+
+PrivateCupsd* QueuePrintTest::cupsd_ = nullptr;
+std::string QueuePrintTest::skip_;
+
+} // namespace
+
+// The set-up's paper and orientation decide the page, else the queue's default media.
+TEST_F(QueuePrintTest, ThePageIsTheSetUpsPaperElseTheQueuesDefault) {
+    struct Case {
+        const char* queue;
+        short paper;
+        bool landscape;
+        double width, height; // mm
+    } cases[] = {
+        {PrivateCupsd::A4Queue, 0, false, 210, 297},
+        {PrivateCupsd::A4Queue, 0, true, 297, 210},
+        {PrivateCupsd::Queue, 0, false, 105, 148},
+        {PrivateCupsd::Queue, DMPAPER_A4, true, 297, 210},
+        {PrivateCupsd::Queue, DMPAPER_A4, false, 210, 297},
+    };
+    design.AddRect(0, 0, 40, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.queue) + " paper " + std::to_string(c.paper) +
+                     (c.landscape ? " landscape" : " portrait"));
+        const std::filesystem::path out = std::string(c.queue) == PrivateCupsd::A4Queue
+                                              ? cupsd_->A4Output()
+                                              : cupsd_->Output();
+        std::filesystem::remove(out);
+        SetUpPrinter(c.queue, c.paper, c.landscape);
+        engine->Attach(&design);
+        std::string offered;
+        SetDialogScriptForClass("CPrintDialog", [&](HWND d) {
+            offered = sdtest::TextOf(d, SD_PRINT_PRINTER);
+            sdtest::Click(d, IDOK);
+        });
+        ASSERT_EQ(RunPrintAction(*engine, false), PrintRunResult::Printed);
+        EXPECT_EQ(offered, c.queue);
+        ASSERT_GE(cupsd_->WaitIdle(), 0);
+        const auto [w, h] = PageSize(out);
+        EXPECT_NEAR(w, c.width, 1.0);
+        EXPECT_NEAR(h, c.height, 1.0);
+    }
 }

@@ -1,11 +1,13 @@
 #pragma once
 // A print service of the test's own: cupsd listening on 127.0.0.1 at a free port,
-// configured in a temporary folder, with two queues: the default one, a file: queue that
-// takes PDF (our own small PPD) and writes each job's file unchanged into a file, and a raw
-// queue writing each job's bytes into another. While it is set up CUPS_SERVER points at it.
+// configured in a temporary folder, with three queues: the default one, a file: queue that
+// takes PDF (our own small PPD) and writes each job's file unchanged into a file, a second
+// one like it whose default media is A4, and a raw queue writing each job's bytes into
+// another file. While it is set up CUPS_SERVER points at it.
 //
-// The queue's PPD: default media A6 (105 x 148 mm) with the margins left 5, right 3, top 4,
-// bottom 6 mm, also A4 with 5 mm all round; resolution 100 dpi by default (300 offered).
+// The queues' PPD: default media A6 (105 x 148 mm; A4 for the second) with the margins left
+// 5, right 3, top 4, bottom 6 mm, also A4 with 5 mm all round; resolution 100 dpi by default
+// (300 offered).
 
 #include <filesystem>
 #include <string>
@@ -28,9 +30,11 @@ public:
     bool Running() const { return pid_ > 0; }
 
     static constexpr const char* Queue = "SignPdf";
+    static constexpr const char* A4Queue = "SignPdfA4";
     static constexpr const char* RawQueue = "SignRaw";
     // The files the queues write each job into (the last job's).
     std::filesystem::path Output() const { return folder_ / "out.pdf"; }
+    std::filesystem::path A4Output() const { return folder_ / "out-a4.pdf"; }
     std::filesystem::path RawOutput() const { return folder_ / "raw.out"; }
     const std::filesystem::path& Folder() const { return folder_; }
     int Port() const { return port_; }

@@ -26,7 +26,8 @@ public:
     UndoList(const UndoList&) = delete;
     UndoList& operator=(const UndoList&) = delete;
 
-    // 1 when a step was recorded, 0 when nothing had changed.
+    // 1 when a step was recorded, 0 when nothing had changed. The selection is no change: the
+    // baseline takes it, and a step holds it only for objects that changed otherwise.
     virtual BOOL RecordStep(const char* name);
     // Applies the newest step to the design and deletes it.
     virtual void ApplyStep();

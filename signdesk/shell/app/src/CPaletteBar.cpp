@@ -263,6 +263,13 @@ int CPaletteBar::IndexAt(int x, int y) const {
     return std::clamp(index, 0, int(colors.size()));
 }
 
+bool CPaletteBar::IsCellAt(int x, int y) const {
+    if (cellSize <= 0 || x < 0 || y < 0 || y / cellSize >= rows || x / cellSize > columns)
+        return false;
+    const int index = (columns + 1) * (y / cellSize) + firstVisible + x / cellSize;
+    return index < int(colors.size());
+}
+
 COLORREF CPaletteBar::ColorAt(int x, int y) const {
     const int index = IndexAt(x, y);
     return index < int(colors.size()) ? colors[size_t(index)] : COLORREF(-1);
@@ -341,6 +348,11 @@ void CPaletteBar::OnGridClick() {
     const int moved = std::max(std::abs(release.x - press.x), std::abs(release.y - press.y));
     // A drag that went further than the pick distance is the drop handlers' business.
     if (grid.dragged && (grid.dragFlags & MK_LBUTTON) && moved > SheetSettings::MouseSens) return;
+    // Only a colour cell picks a colour: the grid's empty part changes nothing.
+    if (!IsCellAt(press.x, press.y)) {
+        ::MessageBeep(0);
+        return;
+    }
     outlineChanged = fillChanged = 0;
     const COLORREF colour = ColorAt(press.x, press.y);
     lastPickedColor = colour;

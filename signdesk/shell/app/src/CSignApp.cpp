@@ -6,20 +6,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include <doc/AutoSaveCopies.h>
 #include <doc/CSignDoc.h>
 #include <doc/CWMPDocMan.h>
 #include <doc/HtmlHelpCall.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CCommandLineInfo.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CPrintDialog.h>
 #include <mfc/CPropertySheet.h>
+#include <mfc/CView.h>
 #include <mfc/FrameworkIds.h>
 #include <output/CPrintAndCutPage.h>
 #include <output/PrintOptions.h>
@@ -205,7 +209,59 @@ BOOL CSignApp::InitInstance() {
     // 16. The palette bar loads the default palette.
     if (m_pMainWnd != nullptr) m_pMainWnd->PostMessage(WM_COMMAND, ID_LOAD_DEFAULT_PALETTE);
     m_bStarted = TRUE;
+    // What a run that ended without closing its design saved of it.
+    OfferAutoSaveCopies();
     return TRUE;
+}
+
+void CSignApp::OfferAutoSaveCopies() {
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
+    auto* doc = view != nullptr ? dynamic_cast<CSignDoc*>(view->GetDocument()) : nullptr;
+    if (doc == nullptr) return;
+    const std::vector<AutoSaveCopy> copies = AutoSaveCopies::Find();
+    for (const AutoSaveCopy& copy : copies)
+        if (!copy.newer) AutoSaveCopies::MoveAside(copy.path);
+    for (const AutoSaveCopy& copy : copies) {
+        if (!copy.newer) continue;
+        char when[64] = {};
+        std::tm local{};
+        localtime_r(&copy.written, &local);
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+        const CString design = !copy.design.IsEmpty()       ? copy.design
+                               : !copy.designName.IsEmpty() ? copy.designName
+                                                            : LoadText(IDS_AUTOSAVE_UNTITLED);
+        CString text;
+        text.Format(LoadText(IDS_AUTOSAVE_FOUND), LPCSTR(design), when, LPCSTR(copy.path));
+        const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+        if (answer == IDNO) {
+            AutoSaveCopies::MoveAside(copy.path);
+            continue;
+        }
+        if (answer != IDYES || !doc->SaveModified()) continue;
+        const CString folder = SignDocSettings::WMPPath;
+        if (!doc->OnOpenDocument(copy.path)) {
+            // The open said why; the copy stays for the user to look at.
+            AutoSaveCopies::MoveAside(copy.path);
+            continue;
+        }
+        SignDocSettings::WMPPath = folder;
+        if (!copy.design.IsEmpty()) {
+            doc->SetPathName(copy.design, FALSE);
+        } else {
+            doc->SetPathName("", FALSE);
+            CString title = copy.designName;
+            if (title.IsEmpty() && doc->GetDocTemplate() != nullptr)
+                doc->GetDocTemplate()->GetDocString(title, CDocTemplate::docName);
+            doc->SetTitle(title.IsEmpty() ? "Untitled" : LPCSTR(title));
+        }
+        doc->SetModifiedFlag(TRUE);
+        // The copy goes on as this design's autosave copy.
+        doc->m_strAutoSavePath = copy.path;
+        AutoSaveCopies::Remember(copy.path, copy.design);
+        doc->UpdateAllViews(nullptr);
+        break;
+    }
 }
 
 int CSignApp::ExitInstance() {
@@ -256,6 +312,12 @@ void CSignApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     const CString exe = m_pszExeName != nullptr ? CString(m_pszExeName) : GetProgramFileName();
     const CString file = GetProgramDir() + exe + ".chm";
     if (::access(file, R_OK) != 0) {
+        // Asked for by the user: said, naming the file looked for.
+        if (nCmd == HELP_CONTEXT || nCmd == HELP_FINDER) {
+            CString text;
+            text.Format(LoadText(IDS_HELP_MISSING), LPCSTR(file));
+            AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        }
         CWinApp::WinHelp(dwData, nCmd);
         return;
     }

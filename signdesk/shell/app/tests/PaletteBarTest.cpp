@@ -115,14 +115,26 @@ TEST_F(PaletteBarTest, AClickOrAShortDragPicksALongerOneDoesNot) {
         EXPECT_EQ(Settings().DefaultFillColor, c.picks ? B : D) << c.distance;
         EXPECT_EQ(bar->fillChanged, c.picks ? 1 : 0) << c.distance;
     }
-    // A right click on the position after the last colour: no outline.
-    Settings().DefaultOutlineColor = A;
-    const POINT after = CellCentre(3);
-    sdtest::Click(bar->grid.m_hWnd, after.x, after.y, true);
-    PumpMessages();
-    EXPECT_EQ(Settings().DefaultOutlineColor, kNone);
-    EXPECT_EQ(bar->outlineChanged, 1);
-    EXPECT_EQ(bar->selectedIndex, 3);
+    // Clicks on the grid's empty part, after the last colour and further on, change no colour
+    // and only beep.
+    for (int cell : {3, 5, bar->columns + 3}) {
+        for (bool right : {false, true}) {
+            SCOPED_TRACE(cell);
+            Settings().DefaultOutlineColor = A;
+            Settings().DefaultFillColor = D;
+            bar->fillChanged = bar->outlineChanged = 0;
+            bar->selectedIndex = 1;
+            SdResetBeeps();
+            const POINT empty = CellCentre(cell);
+            sdtest::Click(bar->grid.m_hWnd, empty.x, empty.y, right);
+            PumpMessages();
+            EXPECT_EQ(Settings().DefaultOutlineColor, A);
+            EXPECT_EQ(Settings().DefaultFillColor, D);
+            EXPECT_EQ(bar->fillChanged + bar->outlineChanged, 0);
+            EXPECT_EQ(bar->selectedIndex, 1);
+            EXPECT_EQ(SdBeepCount(), 1);
+        }
+    }
     // The no-colour button: left clears the fill.
     sdtest::Click(bar->noColor.m_hWnd, 3, 3);
     PumpMessages();

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <app/AppIds.h>
@@ -59,6 +61,11 @@ std::vector<std::string> KeysOf(const std::string& text, const std::string& sect
             keys.push_back(line.substr(0, line.find('=')));
     }
     return keys;
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 std::string ValueOf(const std::string& text, const std::string& section, const std::string& key) {
@@ -551,8 +558,15 @@ TEST_F(SignAppTest, DroppedFilesAreImportedWholeAndARefusedOneBeeps) {
 TEST_F(SignAppTest, HelpUsesTheHtmlHelpFileBesideTheProgramElseTheFrameworks) {
     ASSERT_TRUE(Start());
     SdClearHelpLog();
+    // Without the file the user is told which file is missing.
+    PushMessageBoxAnswer(IDOK);
+    PushMessageBoxAnswer(IDOK);
     app->WinHelp(0x20000 + 181);
     Frame()->SendMessage(WM_COMMAND, ID_HELP_FINDER);
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_NE(MessageBoxLog()[1].text.find(programDir.string() + "/signdesk.chm"), std::string::npos)
+        << MessageBoxLog()[1].text;
+    EXPECT_NE(MessageBoxLog()[1].text.find("missing"), std::string::npos);
     std::ofstream(programDir / "signdesk.chm") << "help";
     app->WinHelp(0x20000 + 181);
     app->WinHelp(0, HELP_FINDER);
@@ -642,7 +656,7 @@ TEST_F(SignAppTest, TheAutosaveIntervalIsTheSettingInMinutes) {
 
 // The sample design of the program folder opens into the one document; a file that is no
 // design is reported and leaves an empty, unnamed design.
-TEST_F(SignAppTest, TheSampleDesignOpensAndABadFileLeavesAnEmptyDesign) {
+TEST_F(SignAppTest, TheSampleDesignOpensAndAFailedOpenLeavesTheDesignAsItWas) {
     ASSERT_TRUE(Start());
     const std::string sample = (programDir / "Sample.wtp").string();
     CDocument* opened = app->OpenDocumentFile(sample.c_str());
@@ -662,14 +676,160 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndABadFileLeavesAnEmptyDesign) {
     EXPECT_NEAR(panel.left, 20.0f, 0.01f);
     EXPECT_NEAR(panel.right, 680.0f, 0.01f);
 
-    const std::string junk = (DataFolder() / "junk.wtp").string();
-    std::ofstream(junk, std::ios::binary) << "no design";
-    PushMessageBoxAnswer(IDOK);
-    EXPECT_EQ(app->OpenDocumentFile(junk.c_str()), nullptr);
-    EXPECT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_EQ(Frame()->GetActiveView()->GetDocument(), doc);
+    // One edit, so that there is a step to keep; the palette bar holds the design's colours.
+    doc->m_sheet.GetObj(1)->SetColor(RGB(1, 2, 3));
+    ASSERT_TRUE(doc->RecordStep("Colour"));
+    const CPaletteBar& bar = Frame()->paletteBar;
+    const std::vector<COLORREF> colours = bar.colors;
+    const CString folder = SignDocSettings::WMPPath;
+    std::ifstream in(sample, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    struct Case {
+        const char* name;
+        std::string content;
+        BOOL modified;
+    };
+    const Case cases[] = {
+        {"junk.wtp", "no design", TRUE},
+        {"half.wtp", bytes.substr(0, bytes.size() / 2), FALSE},
+        {"drawing.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", TRUE},
+        {"random.wmp", std::string("\x01\x02\xff\xfe\x00\x13random", 12), FALSE},
+        {"missing.wtp", "", FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (DataFolder() / c.name).string();
+        if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+        doc->SetModifiedFlag(c.modified);
+        // A modified design is first offered for saving.
+        if (c.modified) PushMessageBoxAnswer(IDNO);
+        PushMessageBoxAnswer(IDOK);
+        const size_t shown = MessageBoxLog().size();
+        EXPECT_EQ(app->OpenDocumentFile(path.c_str()), nullptr);
+        EXPECT_EQ(MessageBoxLog().size(), shown + (c.modified ? 2u : 1u));
+        EXPECT_EQ(Frame()->GetActiveView()->GetDocument(), doc);
+        EXPECT_EQ(doc->m_sheet.GetSize(), 7);
+        EXPECT_EQ(doc->m_sheet.GetObj(1)->GetColor(), RGB(1, 2, 3));
+        EXPECT_EQ(std::string(doc->GetPathName()), sample);
+        EXPECT_EQ(doc->GetTitle(), CString("Sample.wtp"));
+        EXPECT_EQ(doc->IsModified(), c.modified);
+        EXPECT_EQ(doc->GetStepCount(), 1);
+        EXPECT_TRUE(doc->CanUndo());
+        EXPECT_EQ(doc->m_fDocWidth, 700.0f);
+        EXPECT_EQ(doc->m_fDocHeight, 400.0f);
+        EXPECT_EQ(bar.colors, colours);
+        EXPECT_EQ(SignDocSettings::WMPPath, folder);
+    }
+    // Undo still reaches the design as opened.
+    doc->Undo();
+    EXPECT_NE(doc->m_sheet.GetObj(1)->GetColor(), RGB(1, 2, 3));
+    doc->SetModifiedFlag(FALSE);
+    Exit();
+}
+
+// What a run that was killed leaves in the data folder: its autosave copies and the index
+// naming their designs. At the next start a copy newer than its design is offered back.
+class AutoSaveRecoveryTest : public SignAppTest {
+protected:
+    void SetUp() override {
+        SignAppTest::SetUp();
+        data = std::filesystem::path(std::string(GetDataFolder()));
+        std::filesystem::create_directories(data);
+        designs = DataFolder() / "designs";
+        std::filesystem::create_directories(designs);
+        sample = programDir / "Sample.wtp";
+    }
+    // A copy of the sample design at path, written `age` seconds ago.
+    void Design(const std::filesystem::path& path, int age) {
+        std::filesystem::copy_file(sample, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+    }
+    void Index(const std::string& copy, const std::filesystem::path& design) {
+        const bool first = !std::filesystem::exists(data / "AutoSave.ini");
+        std::ofstream(data / "AutoSave.ini", std::ios::app)
+            << (first ? "[Designs]\n" : "") << copy << "=" << design.string() << "\n";
+    }
+    std::vector<std::string> AsideCopies(const std::string& prefix) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(data)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix + " (autosave ", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+    CSignDoc* Doc() { return dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument()); }
+
+    std::filesystem::path data, designs, sample;
+};
+
+TEST_F(AutoSaveRecoveryTest, YesOpensTheNewerCopyAsTheModifiedDesignUnderItsName) {
+    const std::filesystem::path plan = designs / "plan.wtp", old = designs / "old.wtp";
+    Design(plan, 600);
+    Design(data / "plan.autosave.wtp", 60);
+    Index("plan.autosave.wtp", plan);
+    // A copy older than its design: kept aside without a question.
+    Design(data / "old.autosave.wtp", 600);
+    Design(old, 60);
+    Index("old.autosave.wtp", old);
+    PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Start());
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find(plan.string()), std::string::npos) << log[0].text;
+    CSignDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(std::string(doc->GetPathName()), plan.string());
+    EXPECT_EQ(doc->GetTitle(), CString("plan.wtp"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_sheet.GetSize(), 7);
+    EXPECT_FALSE(std::filesystem::exists(data / "old.autosave.wtp"));
+    EXPECT_EQ(AsideCopies("old").size(), 1u);
+    // The copy goes on as the design's autosave copy, written again in place.
+    EXPECT_TRUE(std::filesystem::exists(data / "plan.autosave.wtp"));
+    doc->OnAutoSave();
+    EXPECT_TRUE(std::filesystem::exists(data / "plan.autosave.wtp"));
+    EXPECT_TRUE(AsideCopies("plan").empty());
+    // Saved, then closed: the copy and its note go.
+    ASSERT_TRUE(doc->OnSaveDocument(plan.c_str()));
+    doc->SetModifiedFlag(FALSE);
+    Exit();
+    EXPECT_FALSE(std::filesystem::exists(data / "plan.autosave.wtp"));
+}
+
+TEST_F(AutoSaveRecoveryTest, NoMovesTheCopyAsideCancelKeepsItAndNothingOverwritesIt) {
+    Design(data / "AutoSave.wtp", 60);
+    Design(data / "plan.autosave.wtp", 30); // no note of its design: offered as "plan.wtp"
+    PushMessageBoxAnswer(IDCANCEL);         // the newest first
+    PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(Start());
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].text.find("plan.wtp"), std::string::npos) << log[0].text;
+    EXPECT_NE(log[1].text.find("untitled"), std::string::npos) << log[1].text;
+    EXPECT_FALSE(std::filesystem::exists(data / "AutoSave.wtp"));
+    const auto aside = AsideCopies("Untitled");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(data / aside[0]), ReadAll(sample));
+    EXPECT_TRUE(std::filesystem::exists(data / "plan.autosave.wtp"));
+    CSignDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_sheet.GetSize(), 0);
-    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+
+    // A design of the same name autosaves: the copy left there is moved aside, not
+    // overwritten.
+    const std::filesystem::path plan = designs / "plan.wtp";
+    Design(plan, 600);
+    ASSERT_NE(app->OpenDocumentFile(plan.c_str()), nullptr);
+    doc = Doc();
+    doc->m_sheet.GetObj(1)->SetColor(RGB(1, 2, 3));
+    doc->SetModifiedFlag(TRUE);
+    doc->OnAutoSave();
+    EXPECT_EQ(AsideCopies("plan").size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(data / "plan.autosave.wtp"));
+    PushMessageBoxAnswer(IDNO);
     Exit();
 }
 

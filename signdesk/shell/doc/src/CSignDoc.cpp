@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <cstdio>
+#include <vector>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
 #include <mfc/CCmdUI.h>
@@ -19,6 +20,7 @@
 #include <support/DefaultPrinterPage.h>
 #include <support/ProfileSettings.h>
 
+#include "doc/AutoSaveCopies.h"
 #include "doc/ISignDocFrame.h"
 #include "doc/SignDocSettings.h"
 #include "doc/WmpContents.h"
@@ -146,6 +148,7 @@ void CSignDoc::DeleteContents() {
         } catch (CException* e) {
             e->Delete();
         }
+        AutoSaveCopies::Forget(m_strAutoSavePath);
         m_strAutoSavePath.Empty();
     }
 }
@@ -158,43 +161,41 @@ BOOL CSignDoc::OnNewDocument() {
 }
 
 BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
-    m_strFilePath = lpszPathName;
     const CString ext = DocFileExtension(lpszPathName);
+    // The file is read by a document of its own, and only a design read whole replaces this
+    // one: a failed open leaves the design, its title, modified flag and undo list as they
+    // were. Reading sets the palette and the document folder, which are put back then.
+    const std::vector<COLORREF> oldColours = Palette().GetColors();
+    const CString oldFolder = SignDocSettings::WMPPath;
+    auto restore = [&] {
+        Palette().SetColors(oldColours);
+        SignDocSettings::WMPPath = oldFolder;
+    };
+    CSignDoc read;
+    read.m_bAutoDelete = FALSE;
+    read.m_pReadFor = this;
     if (ext == "WMP") {
         // A compound file's "Contents" stream, or a plain file's bytes.
-        CFile* contents = nullptr;
         try {
-            contents = OpenWmpContents(lpszPathName);
+            read.m_pHandedFile = OpenWmpContents(lpszPathName);
         } catch (CException* e) {
             ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
             e->Delete();
+            restore();
             return FALSE;
         }
-        DeleteContents();
-        SetModifiedFlag();
-        // The file is read by a document of its own, which shields this design's settings from
-        // the file's other fields; its objects (renumbered as copies), page size and output
-        // scale move over.
-        CSignDoc temp;
-        temp.m_bAutoDelete = FALSE;
-        temp.m_pHandedFile = contents;
-        if (temp.OpenPlainFile(lpszPathName)) {
-            while (temp.m_sheet.GetSize() > 0) {
-                CSignObj* obj = temp.m_sheet.GetObj(0);
-                temp.m_sheet.RemoveAt(0);
-                if (CSignObj* copy = obj->Duplicate()) m_sheet.Add(copy);
-                delete obj;
-            }
-            m_outputLayout[2] = temp.m_outputLayout[2];
-            m_outputLayout[3] = temp.m_outputLayout[3];
-            m_fDocWidth = temp.m_fDocWidth;
-            m_fDocHeight = temp.m_fDocHeight;
-            temp.DeleteContents();
-        }
-        SetModifiedFlag(FALSE);
-    } else if (!COleSheetDoc::OnOpenDocument(lpszPathName)) {
+    }
+    if (!read.OpenPlainFile(lpszPathName)) {
+        restore();
         return FALSE;
     }
+    DeleteContents();
+    m_strFilePath = lpszPathName;
+    TakeDesignFrom(read, ext == "WMP");
+    m_fDocWidth = read.m_fDocWidth;
+    m_fDocHeight = read.m_fDocHeight;
+    read.DeleteContents();
+
     RemoveEmptyObjects(m_sheet);
     m_sheet.CountLayerObjects();
     m_sheet.RefreshBounds(1);
@@ -210,6 +211,61 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
     SetModifiedFlag(FALSE);
     if (ext == "WTP") SignDocSettings::WMPPath = FolderOf(m_strFilePath);
     return TRUE;
+}
+
+void CSignDoc::TakeDesignFrom(CSignDoc& from, BOOL compound) {
+    while (CDocItem* item = from.GetItem(0)) {
+        from.RemoveItem(item);
+        AddItem(item);
+    }
+    if (compound) {
+        // A compound file gives its objects, drawn fresh serial numbers, and two layout values.
+        while (from.m_sheet.GetSize() > 0) {
+            CSignObj* obj = from.m_sheet.GetObj(0);
+            from.m_sheet.RemoveAt(0);
+            if (CSignObj* copy = obj->Duplicate()) m_sheet.Add(copy);
+            delete obj;
+        }
+        m_outputLayout[2] = from.m_outputLayout[2];
+        m_outputLayout[3] = from.m_outputLayout[3];
+        return;
+    }
+    auto moveObjects = [](CSign& source, CSign& target) {
+        target.DeleteAll();
+        for (int i = 0; i < source.GetSize(); ++i)
+            target.Add(source.GetAt(i));
+        source.RemoveAll();
+    };
+    moveObjects(from.m_sheet, m_sheet);
+    moveObjects(from.m_auxSheet, m_auxSheet);
+    m_idPairs.Destroy();
+    for (const IDPair& p : from.m_idPairs)
+        *m_idPairs.Append() = p;
+    m_guideLines.Destroy();
+    for (const GuideLine& g : from.m_guideLines)
+        *m_guideLines.Append() = g;
+    m_bHasAuxSheet = from.m_bHasAuxSheet;
+    m_nReserved = from.m_nReserved;
+    m_bFontEditing = from.m_bFontEditing;
+    m_strFontName = from.m_strFontName;
+    m_nFontEditValue = from.m_nFontEditValue;
+    std::memcpy(m_glyphCodes, from.m_glyphCodes, sizeof m_glyphCodes);
+    std::memcpy(m_glyphObjA, from.m_glyphObjA, sizeof m_glyphObjA);
+    std::memcpy(m_glyphObjB, from.m_glyphObjB, sizeof m_glyphObjB);
+    m_nCurrentTextSerial = from.m_nCurrentTextSerial;
+    m_nPrintOrientation = from.m_nPrintOrientation;
+    m_nPaperSize = from.m_nPaperSize;
+    std::memcpy(m_outputLayout, from.m_outputLayout, sizeof m_outputLayout);
+    m_bHasPlotLayout = from.m_bHasPlotLayout;
+    std::memcpy(m_plotLayout, from.m_plotLayout, sizeof m_plotLayout);
+}
+
+void CSignDoc::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
+                                       UINT nIDPDefault) {
+    if (m_pReadFor != nullptr)
+        m_pReadFor->ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+    else
+        COleSheetDoc::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
 }
 
 BOOL CSignDoc::OpenPlainFile(LPCSTR lpszPathName) {
@@ -235,7 +291,10 @@ void CSignDoc::OnCloseDocument() {
     const CString autoSave = m_strAutoSavePath;
     m_strAutoSavePath.Empty();
     COleSheetDoc::OnCloseDocument();
-    if (!autoSave.IsEmpty()) std::remove(autoSave);
+    if (!autoSave.IsEmpty()) {
+        std::remove(autoSave);
+        AutoSaveCopies::Forget(autoSave);
+    }
 }
 
 // ---- extent and redraws ----

@@ -8,6 +8,7 @@
 #include <mfc/FrameworkStrings.h>
 #include <settings/ProgramFolders.h>
 
+#include "doc/AutoSaveCopies.h"
 #include "doc/CPreviewFileDlg.h"
 #include "doc/CSignDoc.h"
 #include "doc/CWMPDocMan.h"
@@ -88,20 +89,10 @@ void CSignDoc::OnAutoSave() {
     if (Frame) Frame->RaiseAutoSaveBusy();
     if (IsModified() && m_sheet.GetSize() > 0) {
         if (m_strAutoSavePath.IsEmpty()) {
-            CString name = FileNamePart(GetPathName());
-            if (GetPathName().IsEmpty()) {
-                name = "AutoSave.wtp";
-            } else {
-                const int dot = name.ReverseFind('.');
-                if (dot >= 0)
-                    name = name.Left(dot + 1) + "autosave." + name.Mid(dot + 1);
-                else
-                    name += ".autosave.";
-            }
-            CString folder = GetDataFolder();
-            const char last = folder.IsEmpty() ? 0 : folder[folder.GetLength() - 1];
-            if (!folder.IsEmpty() && last != '/' && last != '\\') folder += "/";
-            m_strAutoSavePath = folder + name;
+            m_strAutoSavePath = AutoSaveCopies::PathFor(GetPathName());
+            // A copy some other run left there is kept, not overwritten.
+            if (::access(m_strAutoSavePath, F_OK) == 0) AutoSaveCopies::MoveAside(m_strAutoSavePath);
+            AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName());
         }
         if (Frame) {
             CString text;

@@ -191,12 +191,17 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
         EXPECT_EQ(doc.m_nReserved, 5u);
         EXPECT_FALSE(doc.IsModified());
     }
+    // A version too new fails the open, and the design open before stays.
     CSign sheet;
-    WriteAll(path, WmpBytes(7, sheet));
     CSignDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(doc.m_sheet.GetSize(), 1);
+    WriteAll(path, WmpBytes(7, sheet));
     PushMessageBoxAnswer(IDOK);
-    EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(doc.m_sheet.GetSize(), 0);
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(doc.m_sheet.GetSize(), 1);
+    EXPECT_EQ(CSignDoc::Palette().GetColors(), std::vector<COLORREF>{RGB(10, 20, 30)});
+    EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
     EXPECT_EQ(MessageBoxLog().size(), 1u);
 }
 

@@ -4,7 +4,9 @@
 
 #include "sheet/COleSheetView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
@@ -39,6 +41,7 @@ ON_WM_TIMER()
 ON_WM_ERASEBKGND()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 ON_MESSAGE(WM_VIEWPORTCHANGED, OnViewportChangedMessage)
 ON_MESSAGE(WM_DOCCHANGED, OnDocChangedMessage)
 ON_MESSAGE(WM_CTRLDRAGENTER, OnCtrlDragEnterMessage)
@@ -477,10 +480,35 @@ void COleSheetView::OnRealSize() {
 }
 
 void COleSheetView::OnUpdateRealSize(CCmdUI* pCmdUI) {
+    // Whenever the page at real size stays within what a zoom may show.
     floatBBox e;
     if (COleSheetDoc* doc = GetSheetDoc()) doc->GetExtent(e);
-    pCmdUI->Enable(std::max(e.right - e.left, e.top - e.bottom) < 500);
+    double px = 1, py = 1;
+    RealSizeScale(nullptr, px, py);
+    const double w = double(e.right - e.left) * px, h = double(e.top - e.bottom) * py;
+    pCmdUI->Enable(w > 0 && h > 0 && w <= FreeZoomLimit() && h <= FreeZoomLimit());
     pCmdUI->SetCheck(zoomKind == ZOOM_REAL_SIZE);
+}
+
+BOOL COleSheetView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    constexpr int notch = 120;
+    wheelRest_ += zDelta;
+    const int notches = wheelRest_ / notch;
+    wheelRest_ -= notches * notch;
+    if (notches == 0) return TRUE;
+    if (nFlags & MK_CONTROL) {
+        // About the pointer: the point under it stays there.
+        CPoint client = pt;
+        ScreenToClient(&client);
+        ZoomAt(float(std::pow(1.25, notches)), &client);
+        return TRUE;
+    }
+    // Three lines a notch, through the scroll bars' own handling so the rulers follow.
+    const bool horizontal = (nFlags & MK_SHIFT) != 0;
+    const UINT code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < 3 * std::abs(notches); ++i)
+        SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    return TRUE;
 }
 
 void COleSheetView::OnSmallerPage() {

@@ -104,14 +104,19 @@ void COleSheetView::SetFitPageMatrix() {
     }
 }
 
-void COleSheetView::SetRealSizeMatrix(CDC* pDC) {
+void COleSheetView::RealSizeScale(CDC* pDC, double& px, double& py) {
     HDC attrib = pDC && pDC->m_hAttribDC ? pDC->m_hAttribDC : nullptr;
     HDC screen = attrib ? nullptr : ::GetDC(nullptr);
     HDC dc = attrib ? attrib : screen;
     const int hs = ::GetDeviceCaps(dc, HORZSIZE), vs = ::GetDeviceCaps(dc, VERTSIZE);
-    const double px = hs > 0 ? double(::GetDeviceCaps(dc, HORZRES)) / hs : 1;
-    const double py = vs > 0 ? double(::GetDeviceCaps(dc, VERTRES)) / vs : 1;
+    px = hs > 0 ? double(::GetDeviceCaps(dc, HORZRES)) / hs : 1;
+    py = vs > 0 ? double(::GetDeviceCaps(dc, VERTRES)) / vs : 1;
     if (screen) ::ReleaseDC(nullptr, screen);
+}
+
+void COleSheetView::SetRealSizeMatrix(CDC* pDC) {
+    double px = 1, py = 1;
+    RealSizeScale(pDC, px, py);
     floatBBox e;
     if (COleSheetDoc* doc = GetSheetDoc()) doc->GetExtent(e);
     worldToDevice.BoxTransformation(e.left, e.top, e.right, e.bottom, 0, 0,

@@ -144,18 +144,76 @@ TEST_F(SheetViewTest, PageMarginGrowsBySixteenthsUpToItsLimit) {
     EXPECT_FLOAT_EQ(margins[8], 0.46875f);
 }
 
-TEST_F(SheetViewTest, RealSizeOnlyForSheetsUnder500mm) {
-    for (float side : {499.0f, 500.0f}) {
-        StartApp(side, 100);
+// Real size is offered whenever the page at real size stays within a zoom's pixel limit, and
+// then shows a millimetre as the screen's millimetre.
+TEST_F(SheetViewTest, RealSizeWheneverThePageFitsTheZoomLimit) {
+    for (float side : {499.0f, 700.0f, 5.0e6f}) {
+        SCOPED_TRACE(side);
+        StartApp(side, 400);
         CMenu popup;
         popup.CreatePopupMenu();
         popup.AppendMenu(MF_STRING, ID_REAL_SIZE, "Real");
         popup.TrackPopupMenu(0, 0, 0, frame);
+        const bool offered = side < 1.0e6f;
         EXPECT_EQ(sdtest::LastPopupMenu().items[0].state & MF_GRAYED,
-                  side < 500 ? 0u : UINT(MF_GRAYED));
+                  offered ? 0u : UINT(MF_GRAYED));
+        if (offered) {
+            Command(ID_REAL_SIZE);
+            view->UpdateWindow();
+            EXPECT_EQ(view->zoomKind, ZOOM_REAL_SIZE);
+            HDC screen = ::GetDC(nullptr);
+            const double px = double(::GetDeviceCaps(screen, HORZRES)) /
+                              ::GetDeviceCaps(screen, HORZSIZE);
+            ::ReleaseDC(nullptr, screen);
+            EXPECT_NEAR(Client(view, 100, 0).x - Client(view, 0, 0).x, 100 * px, 1.0);
+        }
         frame->DestroyWindow();
         app.reset();
     }
+}
+
+// The wheel scrolls, with Shift sideways, and with Ctrl zooms about the pointer.
+TEST_F(SheetViewTest, TheWheelScrollsAndWithCtrlZoomsAboutThePointer) {
+    StartApp();
+    auto wheel = [&](UINT keys, short delta, CPoint client) {
+        CPoint screen = client;
+        view->ClientToScreen(&screen);
+        view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(delta)),
+                          MAKELPARAM(screen.x, screen.y));
+    };
+    // In far enough for both scroll bars.
+    const CPoint centre(400, 300);
+    view->ZoomAt(3, &centre);
+    const CPoint at(250, 120);
+    floatPoint before, after;
+    view->ClientToWorld(at.x, at.y, before);
+    const float scale = view->worldToDevice.m11;
+    wheel(MK_CONTROL, 120, at);
+    wheel(MK_CONTROL, 120, at);
+    EXPECT_EQ(view->zoomKind, ZOOM_FREE);
+    EXPECT_NEAR(view->worldToDevice.m11 / scale, 1.5625, 0.001);
+    view->ClientToWorld(at.x, at.y, after);
+    // Within a pixel a notch (each scroll position is truncated).
+    const float pixels = 2.02f / std::fabs(view->worldToDevice.m11);
+    EXPECT_NEAR(after.x, before.x, pixels);
+    EXPECT_NEAR(after.y, before.y, pixels);
+    // Back out: a notch the other way divides by 1.25.
+    wheel(MK_CONTROL, -120, at);
+    EXPECT_NEAR(view->worldToDevice.m11 / scale, 1.25, 0.001);
+
+    // Three lines of 10 pixels a notch; half notches add up.
+    view->ScrollToPosition(CPoint(100, 100));
+    const CPoint start = view->GetScrollPosition();
+    wheel(0, -120, at);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(start.x, start.y + 30));
+    wheel(0, 60, at);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(start.x, start.y + 30));
+    wheel(0, 60, at);
+    EXPECT_EQ(view->GetScrollPosition(), start);
+    wheel(MK_SHIFT, -120, at);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(start.x + 30, start.y));
+    wheel(MK_SHIFT, 120, at);
+    EXPECT_EQ(view->GetScrollPosition(), start);
 }
 
 TEST_F(SheetViewTest, AFreshProfileGivesAWhitePageWithShadowAndNoGrid) {

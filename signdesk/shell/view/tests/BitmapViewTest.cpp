@@ -155,10 +155,12 @@ TEST_F(BitmapViewTest, SheetFollowsTheSelection) {
     select({obj});
     EXPECT_EQ(sheet->target, obj->bitmap);
 
-    // Closed, the sheet is not asked.
+    // Closed, the sheet lets its picture go and is not asked.
     view->bitmapSheet->Destroy();
+    EXPECT_EQ(sheet->target, nullptr);
     select({square});
-    EXPECT_EQ(sheet->target, obj->bitmap);
+    select({obj});
+    EXPECT_EQ(sheet->target, nullptr);
 }
 
 TEST_F(BitmapViewTest, PastedPictureBecomesOneSelectedBitmapObject) {

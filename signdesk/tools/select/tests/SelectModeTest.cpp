@@ -136,9 +136,10 @@ protected:
 
 TEST_F(SelectModeTest, ClicksAndBandsSelectNeverLockedOrHidden) {
     Design();
+    const int steps = signDoc->GetStepCount();
     ClickAt(40, 50); // on c's left edge over a's inside: c is hit (topmost with an edge there)
     EXPECT_EQ("00100", Selected());
-    EXPECT_EQ("Selection change", LastStep());
+    EXPECT_EQ(steps, signDoc->GetStepCount()); // selecting is no step
     ClickAt(100, 40, true); // Shift adds b
     EXPECT_EQ("01100", Selected());
     EXPECT_EQ(0, Status().find("2 objects selected (dX=100 dY=40 D="));
@@ -229,7 +230,7 @@ TEST_F(SelectModeTest, CommandsWorkOnTheSelection) {
     Design();
     Command(SelectIds::SelectAll);
     EXPECT_EQ("11100", Selected());
-    EXPECT_EQ("Select all", LastStep());
+    EXPECT_EQ("Open", LastStep()); // selecting is no step
     Command(SelectIds::Combine);
     ASSERT_EQ(3, signDoc->m_sheet.GetSize()); // the locked and the hidden stay
     EXPECT_EQ("Combine", LastStep());

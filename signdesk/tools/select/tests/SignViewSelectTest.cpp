@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -214,7 +215,6 @@ TEST_F(SignViewSelectTest, ClicksBandsAndTheStatusOnTheSampleDesign) {
     // picks it, the topmost first.
     ClickAt(Middle(6));
     EXPECT_EQ("0000001", Selected());
-    EXPECT_EQ("Selection change", LastStep());
     EXPECT_EQ(0u, Status().find("1 path object selected")) << Status();
     const floatBBox panel = *doc->m_sheet.GetObj(0)->GetBBox();
     ClickAt(At(panel.left + 5, (panel.bottom + panel.top) / 2), true);
@@ -235,6 +235,40 @@ TEST_F(SignViewSelectTest, ClicksBandsAndTheStatusOnTheSampleDesign) {
     // A click on the panel beside the letters takes the panel alone.
     ClickAt(At(panel.left + 5, (panel.bottom + panel.top) / 2));
     EXPECT_EQ("1000000", Selected());
+}
+
+// Selecting is no change of the design: no step, no modified flag, nothing autosaved, and a
+// new design asks nothing.
+TEST_F(SignViewSelectTest, SelectingLeavesTheDesignUnmodified) {
+    Command(SelectToolIds::Select);
+    const int steps = doc->GetStepCount();
+    ClickAt(Middle(6));
+    ClickAt(Middle(1), true);
+    EXPECT_EQ("0100001", Selected());
+    ClickAt(At(690, 5));
+    const floatBBox& first = *doc->m_sheet.GetObj(1)->GetBBox();
+    const floatBBox& last = *doc->m_sheet.GetObj(5)->GetBBox();
+    Drag(At(first.left - 2, first.top + 2), At(last.right + 2, last.bottom - 2));
+    EXPECT_EQ("0111110", Selected());
+    ClickAt(At(690, 5));
+    EXPECT_EQ("0000000", Selected());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_FALSE(doc->CanUndo());
+    ClickAt(Middle(6));
+    view->GetParentFrame()->SendMessage(WM_COMMAND, ID_AUTOSAVE);
+    sdtest::PumpInput();
+    EXPECT_TRUE(doc->m_strAutoSavePath.IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "signdesk" / "Sample.autosave.wtp"));
+    // File > New: no question (an unscripted message box fails the test). A design marked
+    // modified all the same is not saved over the sample.
+    if (doc->IsModified()) {
+        ADD_FAILURE() << "selecting marked the design modified";
+        doc->SetModifiedFlag(FALSE);
+    }
+    app->OnFileNew();
+    sdtest::PumpInput();
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
 }
 
 TEST_F(SignViewSelectTest, ADragMovesInOneStepAndUndoRestoresTheStoredBytes) {

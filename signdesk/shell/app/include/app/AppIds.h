@@ -10,6 +10,8 @@
 #define IDR_PALETTE_MENU 178
 
 #define IDS_OLE_INIT_FAILED 101
+// Help asked for without the help file beside the program; %s is its path.
+#define IDS_HELP_MISSING 3752
 #define IDS_MAIN_TOOLBAR 170
 #define IDS_TOOL_OPTIONS_BAR 172
 #define IDS_TEMPLATE_1 174

@@ -50,6 +50,8 @@ public:
     int IndexAt(int x, int y) const;
     // The colour at the grid point, or -1 at the position after the last colour.
     COLORREF ColorAt(int x, int y) const;
+    // A colour cell is drawn at the grid point.
+    bool IsCellAt(int x, int y) const;
 
     // The palette folder's "Default.wpl"; a failure says so and clears the list.
     void LoadDefaultPalette();

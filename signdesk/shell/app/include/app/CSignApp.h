@@ -24,6 +24,11 @@ public:
     // Help: the HTML help file beside the program (its name + ".chm") when there is one,
     // else the framework's help.
     void WinHelp(DWORD_PTR dwData, UINT nCmd = 1) override;
+    // The autosave copies a run left behind: each newer than its design (or of an untitled
+    // or lost one) is offered back; Yes opens it as the modified design under its name, No
+    // moves it aside under a name with its date, Cancel keeps it for the next start. Older
+    // copies are moved aside without asking. At most one is opened.
+    void OfferAutoSaveCopies();
     // The start-up picture sees every message first.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -59,6 +59,9 @@ public:
     // the Save As dialog), No drops the changes; FALSE when the user cancels the question or
     // the dialog, or the save fails; the document is then as it was.
     BOOL SaveModified() override;
+    // A document read for another one reports its failures through that one.
+    void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
+                                 UINT nIDPDefault) override;
     // Opens a plain archive into this document (a temporary one of a .wmp open).
     BOOL OpenPlainFile(LPCSTR lpszPathName);
     // The file the next open reads instead of the named one, when one is handed over.
@@ -116,6 +119,8 @@ public:
     static inline int PrintDrawingState = 0;
 
     CString m_strFilePath;
+    // The document this one is read for, which reports its failures.
+    CSignDoc* m_pReadFor = nullptr;
     // The file the next GetFile hands over (a .wmp's contents); owned until then.
     CFile* m_pHandedFile = nullptr;
     DWORD m_nReserved = 0;
@@ -140,6 +145,9 @@ public:
 
 protected:
     void ResetOutputLayout();
+    // Moves what a document read from a file holds into this emptied one; a compound file's
+    // objects and layout values only.
+    void TakeDesignFrom(CSignDoc& from, BOOL compound);
     void RefreshPrinterValues();
     void SerializeWtp(CArchive& ar);
     void SerializeWmp(CArchive& ar);

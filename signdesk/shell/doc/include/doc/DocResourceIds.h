@@ -38,3 +38,7 @@
 #define IDS_PASTE_NATIVE 207
 #define IDS_PASTE_WPF 208
 #define IDS_PASTE_EMF 338
+// An autosave copy found at start: the design, the copy's time and path; the name of an
+// untitled design in that text.
+#define IDS_AUTOSAVE_FOUND 3750
+#define IDS_AUTOSAVE_UNTITLED 3751

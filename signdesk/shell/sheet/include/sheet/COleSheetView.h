@@ -142,6 +142,8 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void SetFitPageMatrix();
     void SetRealSizeMatrix(CDC* pDC);
+    // Pixels per millimetre of the context's device (the screen's without one).
+    static void RealSizeScale(CDC* pDC, double& px, double& py);
     // A free zoom to the client rectangle r (floats) with margin; pushes the state.
     void ZoomToClientBox(float left, float top, float right, float bottom, float margin);
     // The push already made is dropped when the zoom is refused; FALSE then.
@@ -192,6 +194,9 @@ protected:
     void OnUpdateRealSize(CCmdUI* pCmdUI);
     void OnSmallerPage();
     void OnUpdateSmallerPage(CCmdUI* pCmdUI);
+    // The wheel scrolls up and down, with Shift left and right, with Ctrl zooms about the
+    // pointer; a notch is 120, finer wheels add up to it.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnSheetSettings();
     void OnGrid();
     void OnUpdateGrid(CCmdUI* pCmdUI);
@@ -201,5 +206,6 @@ private:
     void FlushRetiredModes();
     void ScrollAlong(bool horizontal, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     std::vector<COleOperatingMode*> retired_;
+    int wheelRest_ = 0; // the wheel's turn not yet a whole notch
     int handlerDepth_ = 0;
 };
