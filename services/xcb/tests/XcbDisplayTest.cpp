@@ -75,6 +75,12 @@ std::vector<Activation>& activations() {
     return log;
 }
 
+// WM_MOUSEWHEEL's parameters as they came.
+std::vector<std::pair<WPARAM, LPARAM>>& wheels() {
+    static std::vector<std::pair<WPARAM, LPARAM>> log;
+    return log;
+}
+
 // WM_SIZE's kinds as they came.
 std::vector<WPARAM>& sizeKinds() {
     static std::vector<WPARAM> kinds;
@@ -89,6 +95,7 @@ POINT& largest() {
 
 LRESULT CALLBACK recordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SIZE) sizeKinds().push_back(wParam);
+    if (message == WM_MOUSEWHEEL) wheels().emplace_back(wParam, lParam);
     if (message == WM_GETMINMAXINFO && largest().x > 0) {
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = largest();
         return 0;
@@ -128,6 +135,7 @@ protected:
         keyLog().clear();
         keyFlags().clear();
         sizeKinds().clear();
+        wheels().clear();
         largest() = POINT{0, 0};
         WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
@@ -395,6 +403,99 @@ struct KeyCase {
     const char* messages;
 };
 
+// Another client (a window manager showing its menu) holds the keyboard for a while.
+struct KeyboardGrab {
+    KeyboardGrab(xcb_connection_t* c, xcb_window_t root) : c(c) {
+        free(xcb_grab_keyboard_reply(c,
+                                     xcb_grab_keyboard(c, 1, root, XCB_CURRENT_TIME,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                     nullptr));
+    }
+    ~KeyboardGrab() {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    xcb_connection_t* c;
+};
+
+constexpr uint8_t kEscape = 9, kO = 32;
+
+TEST_F(XcbDisplayTest, KeysReleasedUnderAnotherClientsGrabAreReleasedHere) {
+    const std::string us = std::string("setxkbmap -display ") + server().Name() + " us";
+    if (std::system(us.c_str()) != 0) GTEST_SKIP() << "setxkbmap failed";
+    HWND w = Probe(RECT{100, 100, 300, 200});
+    ASSERT_TRUE(ScreenShows(w));
+    SetFocus(w);
+    Fake(XCB_MOTION_NOTIFY, 0, 150, 150);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    keyLog().clear();
+    Fake(XCB_KEY_PRESS, kAlt);
+    ASSERT_TRUE(PumpUntil([] { return keyLog() == "SKD:12"; })) << keyLog();
+    {
+        // Alt+Space opened the window manager's menu: Alt goes up there, Escape closes it.
+        KeyboardGrab grab(probe_, root_);
+        Fake(XCB_KEY_RELEASE, kAlt);
+        Fake(XCB_KEY_PRESS, kEscape);
+        Fake(XCB_KEY_RELEASE, kEscape);
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    }
+    Fake(XCB_KEY_PRESS, kControl);
+    Fake(XCB_KEY_PRESS, kO);
+    Fake(XCB_KEY_RELEASE, kO);
+    Fake(XCB_KEY_RELEASE, kControl);
+    PumpUntil([] { return keyLog().find("KU:11") != std::string::npos; });
+    // Alt's release is a plain one: it does not start the menu bar.
+    EXPECT_EQ(keyLog(), "SKD:12 KU:12 KD:11 KD:4F C:0F KU:4F KU:11");
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
+    HWND w = Probe(RECT{100, 100, 300, 200});
+    ASSERT_TRUE(ScreenShows(w));
+    SetFocus(w);
+    Fake(XCB_MOTION_NOTIFY, 0, 160, 170);
+    struct Case {
+        std::vector<uint8_t> held;
+        uint8_t button;
+        WPARAM flags;
+        short delta;
+    } cases[] = {
+        {{}, 5, 0, -120},
+        {{}, 4, 0, 120},
+        {{kShift}, 5, MK_SHIFT, -120},
+        {{kControl}, 4, MK_CONTROL, 120},
+    };
+    for (const Case& c : cases) {
+        wheels().clear();
+        for (uint8_t k : c.held)
+            Fake(XCB_KEY_PRESS, k);
+        Fake(XCB_BUTTON_PRESS, c.button);
+        Fake(XCB_BUTTON_RELEASE, c.button);
+        for (uint8_t k : c.held)
+            Fake(XCB_KEY_RELEASE, k);
+        ASSERT_TRUE(PumpUntil([] { return wheels().size() == 1; })) << (&c - cases);
+        EXPECT_EQ(LOWORD(wheels()[0].first), c.flags) << (&c - cases);
+        EXPECT_EQ(short(HIWORD(wheels()[0].first)), c.delta) << (&c - cases);
+        EXPECT_EQ(wheels()[0].second, MAKELPARAM(160, 170)) << "the screen point";
+    }
+    // Ctrl let go while another client held the keyboard: the wheel does not zoom.
+    wheels().clear();
+    Fake(XCB_KEY_PRESS, kControl);
+    PumpUntil([] { return GetAsyncKeyState(VK_CONTROL) < 0; });
+    {
+        KeyboardGrab grab(probe_, root_);
+        Fake(XCB_KEY_RELEASE, kControl);
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    }
+    Fake(XCB_BUTTON_PRESS, 5);
+    Fake(XCB_BUTTON_RELEASE, 5);
+    ASSERT_TRUE(PumpUntil([] { return wheels().size() == 1; }));
+    EXPECT_EQ(LOWORD(wheels()[0].first), 0u);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
 TEST_F(XcbDisplayTest, KeysBecomeVirtualKeysAndCharactersOfTheLayout) {
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
@@ -615,10 +716,11 @@ TEST_F(XcbDisplayTest, AStormOfInvalidationsAndMovesEndsInTheRightPictureAndQuic
         SetWindowPos(w, nullptr, i % 500, i % 300, 300, 200, SWP_NOZORDER);
     Paint(w, RECT{50, 50, 100, 100}, RGB(255, 0, 255));
     SdGdiResetComposeCounts();
-    const auto start = std::chrono::steady_clock::now();
     PostMessageA(w, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_USER) == 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    // The post is handled in the first round of the loop, whatever the storm left to show.
+    int rounds = 0;
+    ASSERT_TRUE(PumpUntil([&] { return ++rounds, Count(WM_USER) == 1; }));
+    EXPECT_EQ(rounds, 1);
     EXPECT_TRUE(ScreenShows(w));
     // The storm came to one picture of the window where it ended.
     EXPECT_LE(SdGdiComposeCounts().frames, 2);
@@ -679,10 +781,10 @@ TEST_F(XcbDisplayTest, AStormOfMovesFromTheDisplayIsShownOnceAFrameAtMost) {
     EXPECT_EQ(moves, 1000);
     const long long frames = SdGdiComposeCounts().frames;
     EXPECT_LE(frames, std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 16 + 2);
-    const auto posted = std::chrono::steady_clock::now();
     PostMessageA(w, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([] { return userSeen; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(100));
+    int rounds = 0;
+    ASSERT_TRUE(PumpUntil([&] { return ++rounds, userSeen; }));
+    EXPECT_EQ(rounds, 1) << "the post waited for the display";
     EXPECT_TRUE(ScreenShows(w));
     DestroyWindow(w);
     UnregisterClassA("XcbStorm", nullptr);
