@@ -1,6 +1,10 @@
 #include "XcbTopWindows.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +39,7 @@ XcbTopWindows::XcbTopWindows(xcb_connection_t* conn, xcb_screen_t* screen,
     maxVert_ = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     maxHorz_ = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     hidden_ = atom("_NET_WM_STATE_HIDDEN");
+    netPid_ = atom("_NET_WM_PID");
     // The root's size and properties, for the screen record.
     const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(conn_, screen_->root, XCB_CW_EVENT_MASK, &rootEvents);
@@ -135,6 +140,7 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
             // An owner that cannot take input waits for this one: a modal window.
             top.modal = type == typeDialog_ && !IsWindowEnabled(owner);
         }
+        writeIdentity(top.id);
         top.maximized = IsZoomed(hwnd);
         writeState(top);
         writeMotifHints(top, style);
@@ -142,6 +148,24 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
     }
     setTitle(hwnd, top);
     return top;
+}
+
+void XcbTopWindows::writeIdentity(xcb_window_t id) {
+    // WM_CLASS: the instance name (RESOURCE_NAME, else the program's file name), then the
+    // class, that name capitalised.
+    const char* resource = std::getenv("RESOURCE_NAME");
+    std::string instance = resource && *resource ? resource : program_invocation_short_name;
+    std::string klass = instance;
+    if (!klass.empty()) klass[0] = char(std::toupper(static_cast<unsigned char>(klass[0])));
+    const std::string wmClass = instance + '\0' + klass + '\0';
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        uint32_t(wmClass.size()), wmClass.data());
+    const uint32_t pid = uint32_t(getpid());
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, netPid_, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE,
+                            XCB_ATOM_STRING, 8, uint32_t(std::strlen(host)), host);
 }
 
 void XcbTopWindows::writeMotifHints(const TopWindow& top, DWORD style) {
@@ -187,9 +211,12 @@ void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
     top.maxSize = largest;
     const RECT& r = top.rect;
     uint32_t hints[18] = {};
-    // Placed where the model says, not where the window manager likes: user and program
-    // position and size; then the least and largest sizes, and the gravity.
-    hints[0] = 1 | 2 | 4 | 8 | 16 | 32 | 512;
+    // The program's place and size, with the frame around the window (static gravity);
+    // a window the system placed by default the window manager places itself. Never the
+    // user's place: that is the window manager's to honour for windows the user placed.
+    enum : uint32_t { pPosition = 4, pSize = 8, pMinSize = 16, pMaxSize = 32, pWinGravity = 512 };
+    hints[0] = pSize | pMinSize | pMaxSize | pWinGravity;
+    if (!SdWindowPlacedByDefault(hwnd)) hints[0] |= pPosition;
     hints[1] = uint32_t(r.left);
     hints[2] = uint32_t(r.top);
     hints[3] = uint32_t(std::max<LONG>(1, r.right - r.left));

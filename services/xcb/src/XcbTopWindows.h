@@ -41,6 +41,8 @@ private:
     xcb_atom_t atom(const char* name);
     void setTitle(HWND hwnd, TopWindow& top);
     bool askWindowManaged();
+    // WM_CLASS, _NET_WM_PID and WM_CLIENT_MACHINE of the program.
+    void writeIdentity(xcb_window_t id);
     // WM_NORMAL_HINTS: the place and size given, the least and largest sizes of
     // WM_GETMINMAXINFO; written again only when those change.
     void writeSizeHints(HWND hwnd, TopWindow& top, bool always);
@@ -62,7 +64,7 @@ private:
     std::map<HWND, TopWindow>& tops_;
     XdndTarget& xdnd_;
     bool windowManager_ = false;
-    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_;
+    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };

@@ -1181,6 +1181,62 @@ bool Same(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
 }
 
+// The bytes of a window's property of 8-bit format.
+std::string TextProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name) {
+    auto* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::string text;
+    if (r && r->format == 8)
+        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    size_t(xcb_get_property_value_length(r)));
+    free(r);
+    return text;
+}
+
+TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowManager) {
+    setenv("RESOURCE_NAME", "signdesk", 1);
+    HWND placed = Probe(RECT{1000, 500, 1400, 800}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND roaming = CreateWindowExA(0, "XcbProbe", "Free", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    const bool shown = ScreenShows(placed) && ScreenShows(roaming);
+    unsetenv("RESOURCE_NAME");
+    ASSERT_TRUE(shown);
+    XcbWindowState x(probe_, root_);
+    auto idAt = [&](const RECT& r) {
+        auto* at = xcb_translate_coordinates_reply(
+            probe_,
+            xcb_translate_coordinates(probe_, root_, root_, int16_t((r.left + r.right) / 2),
+                                      int16_t((r.top + r.bottom) / 2)),
+            nullptr);
+        const xcb_window_t id = at ? at->child : 0;
+        free(at);
+        return id;
+    };
+    const xcb_window_t placedId = idAt(RECT{1000, 500, 1400, 800}), roamingId = idAt(ModelRect(roaming));
+    ASSERT_NE(placedId, 0u);
+    ASSERT_NE(roamingId, 0u);
+    ASSERT_NE(placedId, roamingId);
+    // WM_NORMAL_HINTS: flags first, the gravity last.
+    enum : uint32_t { usPosition = 1, usSize = 2, pPosition = 4, pSize = 8 };
+    const std::vector<uint32_t> placedHints = x.Property(placedId, XCB_ATOM_WM_NORMAL_HINTS);
+    const std::vector<uint32_t> roamingHints = x.Property(roamingId, XCB_ATOM_WM_NORMAL_HINTS);
+    ASSERT_EQ(placedHints.size(), 18u);
+    ASSERT_EQ(roamingHints.size(), 18u);
+    EXPECT_EQ(placedHints[0] & (usPosition | usSize | pPosition | pSize), pPosition | pSize);
+    EXPECT_EQ(roamingHints[0] & (usPosition | usSize | pPosition | pSize), pSize)
+        << "the window manager places a window made at the default place";
+    for (xcb_window_t id : {placedId, roamingId}) {
+        EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLASS), std::string("signdesk\0Signdesk\0", 18));
+        EXPECT_EQ(x.Property(id, x.Atom("_NET_WM_PID")), std::vector<uint32_t>{uint32_t(getpid())});
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLIENT_MACHINE), std::string(host));
+    }
+    DestroyWindow(roaming);
+    DestroyWindow(placed);
+}
+
 TEST_F(XcbDisplayTest, TheScreenRecordIsTheDisplaysWithTheWorkAreaItNames) {
     const SdScreen screen = SdGetScreen();
     EXPECT_EQ(screen.width, 1920);
