@@ -1,9 +1,5 @@
-#include <string>
-#include <vector>
+// The installer program: its one application object; main() is the program entry's.
 
-#include "Cutterman.h"
+#include "CCuttermanApp.h"
 
-int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    return RunCutterman(arguments);
-}
+CCuttermanApp theApp;
