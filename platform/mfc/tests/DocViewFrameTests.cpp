@@ -266,6 +266,24 @@ TEST_F(DocViewTest, ANewDocumentMakesFrameAndViewOnceAndReusesThem) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+// New and Open show the frame again without changing its state: a maximised one stays so, a
+// minimised one comes back.
+TEST_F(DocViewTest, NewAndOpenKeepAMaximisedFrameMaximised) {
+    const std::string path = (DataFolder() / "kept.doc").string();
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    frame->ShowWindow(SW_MAXIMIZE);
+    ASSERT_TRUE(::IsZoomed(frame->m_hWnd));
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), doc);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    EXPECT_TRUE(frame->IsWindowVisible());
+    frame->ShowWindow(SW_MINIMIZE);
+    Command(ID_FILE_NEW);
+    EXPECT_FALSE(::IsIconic(frame->m_hWnd));
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd)) << "restored to where it was minimised from";
+}
+
 // Opening a path reads it into the one document through OnOpenDocument; a failed open keeps
 // an untouched document as it was and never leaves a half-read one behind.
 TEST_F(DocViewTest, OpeningAFileReadsItIntoTheOneDocument) {
