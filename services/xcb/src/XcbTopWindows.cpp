@@ -12,7 +12,10 @@
 #include "XdndTarget.h"
 #include "win32/DisplayBackend.h"
 #include "win32/Screen.h"
+#include "win32/icon.h"
 #include "win32/nls.h"
+#include "win32/userdraw.h"
+#include "win32/wingdi.h"
 
 namespace sdxcb {
 
@@ -40,6 +43,7 @@ XcbTopWindows::XcbTopWindows(xcb_connection_t* conn, xcb_screen_t* screen,
     maxHorz_ = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     hidden_ = atom("_NET_WM_STATE_HIDDEN");
     netPid_ = atom("_NET_WM_PID");
+    netIcon_ = atom("_NET_WM_ICON");
     // The root's size and properties, for the screen record.
     const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(conn_, screen_->root, XCB_CW_EVENT_MASK, &rootEvents);
@@ -141,6 +145,7 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
             top.modal = type == typeDialog_ && !IsWindowEnabled(owner);
         }
         writeIdentity(top.id);
+        writeIcon(hwnd, top);
         top.maximized = IsZoomed(hwnd);
         writeState(top);
         writeMotifHints(top, style);
@@ -166,6 +171,86 @@ void XcbTopWindows::writeIdentity(xcb_window_t id) {
     if (gethostname(host, sizeof host - 1) == 0)
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE,
                             XCB_ATOM_STRING, 8, uint32_t(std::strlen(host)), host);
+}
+
+namespace {
+
+// The icon at size x size as _NET_WM_ICON has it (non-premultiplied ARGB, rows top-down),
+// drawn once on black and once on white: what differs between them is the transparency.
+bool iconPixels(HICON icon, int size, std::vector<uint32_t>& out) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        DeleteDC(dc);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const size_t count = size_t(size) * size_t(size);
+    std::vector<uint32_t> onBlack, onWhite;
+    bool drawn = true;
+    for (COLORREF background : {RGB(0, 0, 0), RGB(255, 255, 255)}) {
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all{0, 0, size, size};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        drawn = drawn && DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        const auto* p = static_cast<const uint32_t*>(bits);
+        (background ? onWhite : onBlack).assign(p, p + count);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (!drawn) return false;
+    out.push_back(uint32_t(size));
+    out.push_back(uint32_t(size));
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        const int alpha = 255 - (int((onWhite[i] >> 8) & 0xFF) - int((onBlack[i] >> 8) & 0xFF));
+        if (alpha > 0) {
+            pixel = uint32_t(std::clamp(alpha, 0, 255)) << 24;
+            for (int shift : {0, 8, 16}) {
+                const int c = int((onBlack[i] >> shift) & 0xFF) * 255 / alpha;
+                pixel |= uint32_t(std::min(c, 255)) << shift;
+            }
+        }
+        out.push_back(pixel);
+    }
+    return true;
+}
+
+} // namespace
+
+void XcbTopWindows::writeIcon(HWND hwnd, TopWindow& top) {
+    HICON icon = HICON(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0));
+    if (!icon) icon = HICON(SendMessageA(hwnd, WM_GETICON, ICON_SMALL2, 0));
+    if (!icon) {
+        char className[64] = {};
+        GetClassNameA(hwnd, className, sizeof className);
+        WNDCLASSA wc{};
+        if (GetClassInfoA(HINSTANCE(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE)), className, &wc))
+            icon = wc.hIcon;
+    }
+    if (icon == top.icon) return;
+    top.icon = icon;
+    std::vector<uint32_t> data;
+    if (icon)
+        for (int size : {16, 32, 48})
+            if (!iconPixels(icon, size, data)) break;
+    if (data.empty())
+        xcb_delete_property(conn_, top.id, netIcon_);
+    else
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, netIcon_, XCB_ATOM_CARDINAL, 32,
+                            uint32_t(data.size()), data.data());
 }
 
 void XcbTopWindows::writeMotifHints(const TopWindow& top, DWORD style) {
@@ -372,6 +457,7 @@ bool XcbTopWindows::sync(HWND hwnd, TopWindow& top) {
         top.mapped = true;
     }
     setTitle(hwnd, top);
+    if (top.managed) writeIcon(hwnd, top);
     return true;
 }
 

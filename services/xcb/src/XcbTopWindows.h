@@ -43,6 +43,9 @@ private:
     bool askWindowManaged();
     // WM_CLASS, _NET_WM_PID and WM_CLIENT_MACHINE of the program.
     void writeIdentity(xcb_window_t id);
+    // _NET_WM_ICON from the window's icon (WM_GETICON, else its class's) at 16, 32 and 48
+    // pixels; written again when the icon changes.
+    void writeIcon(HWND hwnd, TopWindow& top);
     // WM_NORMAL_HINTS: the place and size given, the least and largest sizes of
     // WM_GETMINMAXINFO; written again only when those change.
     void writeSizeHints(HWND hwnd, TopWindow& top, bool always);
@@ -64,7 +67,8 @@ private:
     std::map<HWND, TopWindow>& tops_;
     XdndTarget& xdnd_;
     bool windowManager_ = false;
-    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_;
+    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_,
+        netIcon_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };

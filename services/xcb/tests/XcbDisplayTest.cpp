@@ -31,6 +31,7 @@
 #include "win32/GdiTesting.h"
 #include "win32/Screen.h"
 #include "win32/clipboard.h"
+#include "win32/icon.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
 #include "win32/resource.h"
@@ -1126,7 +1127,7 @@ public:
     std::vector<uint32_t> Property(xcb_window_t w, xcb_atom_t name) {
         std::vector<uint32_t> values;
         auto* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+            c_, xcb_get_property(c_, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr);
         if (r && r->format == 32) {
             auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
             values.assign(v, v + xcb_get_property_value_length(r) / 4);
@@ -1199,6 +1200,9 @@ TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowM
     HWND roaming = CreateWindowExA(0, "XcbProbe", "Free", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, nullptr, nullptr,
                                 nullptr, nullptr);
+    HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    ASSERT_NE(icon, nullptr);
+    SendMessageA(placed, WM_SETICON, ICON_BIG, LPARAM(icon));
     const bool shown = ScreenShows(placed) && ScreenShows(roaming);
     unsetenv("RESOURCE_NAME");
     ASSERT_TRUE(shown);
@@ -1233,6 +1237,20 @@ TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowM
         gethostname(host, sizeof host - 1);
         EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLIENT_MACHINE), std::string(host));
     }
+    // The window's icon at 16, 32 and 48 pixels, each its size then its ARGB pixels.
+    const std::vector<uint32_t> shownIcon = x.Property(placedId, x.Atom("_NET_WM_ICON"));
+    size_t at = 0;
+    for (uint32_t size : {16u, 32u, 48u}) {
+        ASSERT_GE(shownIcon.size(), at + 2 + size * size) << size;
+        EXPECT_EQ(shownIcon[at], size);
+        EXPECT_EQ(shownIcon[at + 1], size);
+        const auto begin = shownIcon.begin() + long(at + 2), end = begin + long(size * size);
+        EXPECT_TRUE(std::any_of(begin, end, [](uint32_t p) { return (p >> 24) == 0xFF; }))
+            << "opaque pixels at " << size;
+        at += 2 + size * size;
+    }
+    EXPECT_EQ(at, shownIcon.size());
+    EXPECT_TRUE(x.Property(roamingId, x.Atom("_NET_WM_ICON")).empty()) << "no icon, none shown";
     DestroyWindow(roaming);
     DestroyWindow(placed);
 }
