@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "win32/DisplayBackend.h"
 #include "TestSupport.h"
 #include "data/mfc-test-ids.h"
 #include "mfc/afx.h"
@@ -269,6 +270,8 @@ TEST_F(DocViewTest, ANewDocumentMakesFrameAndViewOnceAndReusesThem) {
 // New and Open show the frame again without changing its state: a maximised one stays so, a
 // minimised one comes back.
 TEST_F(DocViewTest, NewAndOpenKeepAMaximisedFrameMaximised) {
+    // Made without a place: the system's (a window manager's) to choose.
+    EXPECT_TRUE(SdWindowPlacedByDefault(frame->m_hWnd));
     const std::string path = (DataFolder() / "kept.doc").string();
     ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
     frame->ShowWindow(SW_MAXIMIZE);
