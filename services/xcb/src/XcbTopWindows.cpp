@@ -119,9 +119,19 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
                                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
                                    XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
                                    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_PROPERTY_CHANGE};
-    const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
-    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, top.id, screen_->root, int16_t(r.left),
-                      int16_t(r.top), uint16_t(w), uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    // A window shown maximised is made at its normal place, which the window manager
+    // restores it to; it maximises the window itself.
+    RECT made = r;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!layerPopup && windowManager_ && IsZoomed(hwnd) && GetWindowPlacement(hwnd, &placement) &&
+        placement.rcNormalPosition.right > placement.rcNormalPosition.left &&
+        placement.rcNormalPosition.bottom > placement.rcNormalPosition.top)
+        made = placement.rcNormalPosition;
+    const int w = std::max<int>(1, made.right - made.left),
+              h = std::max<int>(1, made.bottom - made.top);
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, top.id, screen_->root, int16_t(made.left),
+                      int16_t(made.top), uint16_t(w), uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen_->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     top.managed = !layerPopup;
@@ -149,7 +159,7 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
         top.maximized = IsZoomed(hwnd);
         writeState(top);
         writeMotifHints(top, style);
-        writeSizeHints(hwnd, top, true);
+        writeSizeHints(hwnd, top, true, made);
     }
     setTitle(hwnd, top);
     return top;
@@ -285,6 +295,10 @@ void XcbTopWindows::writeMotifHints(const TopWindow& top, DWORD style) {
 }
 
 void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
+    writeSizeHints(hwnd, top, always, top.rect);
+}
+
+void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always, const RECT& r) {
     if (!top.managed) return;
     MINMAXINFO info{};
     SdQueryMinMaxInfo(hwnd, &info);
@@ -294,7 +308,6 @@ void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
         return;
     top.minSize = least;
     top.maxSize = largest;
-    const RECT& r = top.rect;
     uint32_t hints[18] = {};
     // The program's place and size, with the frame around the window (static gravity);
     // a window the system placed by default the window manager places itself. Never the

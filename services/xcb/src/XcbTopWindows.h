@@ -49,6 +49,8 @@ private:
     // WM_NORMAL_HINTS: the place and size given, the least and largest sizes of
     // WM_GETMINMAXINFO; written again only when those change.
     void writeSizeHints(HWND hwnd, TopWindow& top, bool always);
+    // The same with the place and size r.
+    void writeSizeHints(HWND hwnd, TopWindow& top, bool always, const RECT& r);
     // _MOTIF_WM_HINTS: the frame's buttons and what the user may do (move, resize,
     // minimise, maximise, close) as the window's style has them; no frame for a captionless
     // pop-up.

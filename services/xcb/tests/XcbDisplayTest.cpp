@@ -1502,6 +1502,35 @@ TEST_F(XcbManagedTest, AWindowShownMaximisedIsMappedMaximised) {
     })) << "the window manager's frame goes around the model's rectangle";
 }
 
+// A window that comes back maximised from a saved placement: the window manager's restore
+// takes it to its normal place.
+TEST_F(XcbManagedTest, AWindowShownMaximisedIsRestoredByTheWindowManagerToItsNormalPlace) {
+    HWND w = CreateWindowExA(0, "XcbProbe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.showCmd = SW_SHOWMAXIMIZED;
+    wp.ptMinPosition = wp.ptMaxPosition = POINT{-1, -1};
+    wp.rcNormalPosition = RECT{300, 200, 700, 500};
+    ASSERT_TRUE(SetWindowPlacement(w, &wp));
+    ASSERT_TRUE(IsZoomed(w));
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && r.right - r.left > 1800 && Same(r, m);
+    }));
+    x.Ask(id, "_NET_WM_STATE", 0, x.Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+          x.Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return !IsZoomed(w) && Same(r, RECT{300, 200, 700, 500}) && Same(m, r);
+    })) << "at " << ModelRect(w).left << "," << ModelRect(w).top << " "
+        << ModelRect(w).right - ModelRect(w).left << "x" << ModelRect(w).bottom - ModelRect(w).top;
+    DestroyWindow(w);
+}
+
 TEST_F(XcbManagedTest, TheUsersMaximiseMinimiseRestoreAndCloseReachTheModel) {
     HWND w = Probe(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     const xcb_window_t id = Managed(w);
