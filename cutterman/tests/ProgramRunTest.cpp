@@ -27,9 +27,9 @@ protected:
         const std::string on = display && server.WhyNot().empty()
                                    ? "DISPLAY='" + server.Name() + "' "
                                    : std::string("env -u DISPLAY ");
-        std::string command = on + "XDG_CONFIG_HOME='" + DataFolder().string() + "' XDG_CONFIG_DIRS='" +
-                              Shared() + "..' '" CUTTERMAN_PROGRAM "' " + arguments + " > '" +
-                              DataFolder().string() + "/out.txt' 2>&1";
+        std::string command = on + "XDG_CONFIG_HOME='" + DataFolder().string() +
+                              "' XDG_CONFIG_DIRS='" + Shared() + "..' '" CUTTERMAN_PROGRAM "' " +
+                              arguments + " > '" + DataFolder().string() + "/out.txt' 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -77,8 +77,8 @@ TEST_F(ProgramRunTest, OnADisplayTheDialogIsShownAndTheLockGoesWithTheRun) {
     xcb_connection_t* c = xcb_connect(server.Name().c_str(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     auto atom = [&](const char* name) {
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name),
-                                        nullptr);
+        auto* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : 0;
         free(r);
         return a;
@@ -90,8 +90,8 @@ TEST_F(ProgramRunTest, OnADisplayTheDialogIsShownAndTheLockGoesWithTheRun) {
         if (!tree) return 0;
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            auto* a = xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, children[i]), nullptr);
+            auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]),
+                                                      nullptr);
             const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
             free(a);
             auto* p = xcb_get_property_reply(

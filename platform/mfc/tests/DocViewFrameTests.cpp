@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "win32/DisplayBackend.h"
 #include "TestSupport.h"
 #include "data/mfc-test-ids.h"
 #include "mfc/afx.h"
 #include "testing/DialogDriver.h"
 #include "testing/InputDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/DisplayBackend.h"
 #include "win32/GdiTesting.h"
 #include "win32/KernelTesting.h"
 #include "win32/SpoolerTesting.h"

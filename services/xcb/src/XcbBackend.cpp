@@ -618,7 +618,8 @@ private:
     // Keys held as the server has them now: on focus-in, whatever happened meanwhile.
     void releaseKeysNotHeld() {
         if (!keyState_ || keysDown_.none()) return;
-        xcb_query_keymap_reply_t* r = xcb_query_keymap_reply(conn_, xcb_query_keymap(conn_), nullptr);
+        xcb_query_keymap_reply_t* r =
+            xcb_query_keymap_reply(conn_, xcb_query_keymap(conn_), nullptr);
         if (!r) return;
         for (unsigned code = 8; code < 256; ++code)
             if (keysDown_[code] && !(r->keys[code / 8] & (1u << (code % 8)))) releaseHeld(code);
@@ -634,7 +635,8 @@ private:
                 releaseHeld(code);
     }
 
-    // Which core modifier each key sets, from the server's modifier mapping.
+    // Which core modifier each held key sets, from the server's modifier mapping; the locks
+    // (Caps Lock, Num Lock) are left out: their state is no key held.
     void readModifierMapping() {
         modifierOf_.fill(0);
         xcb_get_modifier_mapping_reply_t* r =
@@ -642,7 +644,7 @@ private:
         if (!r) return;
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(r);
         for (int mod = 0; mod < 8; ++mod)
-            for (int i = 0; i < r->keycodes_per_modifier; ++i)
+            for (int i = 0; i < r->keycodes_per_modifier && mod != 1 && mod != 4; ++i)
                 if (xcb_keycode_t code = codes[mod * r->keycodes_per_modifier + i])
                     modifierOf_[code] |= uint16_t(1u << mod);
         free(r);
@@ -772,7 +774,7 @@ private:
     xkb_compose_state* compose_ = nullptr;
     std::bitset<256> keysDown_;
     std::array<uint16_t, 256> modifierOf_{}; // the core modifier bits each key code sets
-    bool altCombined_ = false; // a key went down while Alt was held
+    bool altCombined_ = false;               // a key went down while Alt was held
     int32_t deviceId_ = -1;
     uint8_t xkbEvent_ = 0;
 };

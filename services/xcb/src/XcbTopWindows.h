@@ -69,8 +69,7 @@ private:
     std::map<HWND, TopWindow>& tops_;
     XdndTarget& xdnd_;
     bool windowManager_ = false;
-    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_,
-        netIcon_;
+    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_, netIcon_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };

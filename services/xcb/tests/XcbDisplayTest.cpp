@@ -1197,9 +1197,9 @@ std::string TextProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name) {
 TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowManager) {
     setenv("RESOURCE_NAME", "signdesk", 1);
     HWND placed = Probe(RECT{1000, 500, 1400, 800}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    HWND roaming = CreateWindowExA(0, "XcbProbe", "Free", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND roaming =
+        CreateWindowExA(0, "XcbProbe", "Free", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 300, 200, nullptr, nullptr, nullptr, nullptr);
     HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
     ASSERT_NE(icon, nullptr);
     SendMessageA(placed, WM_SETICON, ICON_BIG, LPARAM(icon));
@@ -1217,7 +1217,8 @@ TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowM
         free(at);
         return id;
     };
-    const xcb_window_t placedId = idAt(RECT{1000, 500, 1400, 800}), roamingId = idAt(ModelRect(roaming));
+    const xcb_window_t placedId = idAt(RECT{1000, 500, 1400, 800}),
+                       roamingId = idAt(ModelRect(roaming));
     ASSERT_NE(placedId, 0u);
     ASSERT_NE(roamingId, 0u);
     ASSERT_NE(placedId, roamingId);
@@ -1231,7 +1232,8 @@ TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowM
     EXPECT_EQ(roamingHints[0] & (usPosition | usSize | pPosition | pSize), pSize)
         << "the window manager places a window made at the default place";
     for (xcb_window_t id : {placedId, roamingId}) {
-        EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLASS), std::string("signdesk\0Signdesk\0", 18));
+        EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLASS),
+                  std::string("signdesk\0Signdesk\0", 18));
         EXPECT_EQ(x.Property(id, x.Atom("_NET_WM_PID")), std::vector<uint32_t>{uint32_t(getpid())});
         char host[256] = {};
         gethostname(host, sizeof host - 1);
@@ -1526,7 +1528,8 @@ TEST_F(XcbManagedTest, AWindowShownMaximisedIsRestoredByTheWindowManagerToItsNor
     EXPECT_TRUE(PumpUntil([&] {
         const RECT r = x.Place(id), m = ModelRect(w);
         return !IsZoomed(w) && Same(r, RECT{300, 200, 700, 500}) && Same(m, r);
-    })) << "at " << ModelRect(w).left << "," << ModelRect(w).top << " "
+    })) << "at "
+        << ModelRect(w).left << "," << ModelRect(w).top << " "
         << ModelRect(w).right - ModelRect(w).left << "x" << ModelRect(w).bottom - ModelRect(w).top;
     DestroyWindow(w);
 }
