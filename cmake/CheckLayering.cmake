@@ -171,7 +171,7 @@ set(rows
   "drivers/gpglcheck:"
   "drivers/frame: plotterdriver settings platform/comm32 ${base}"
   "drivers: drivers/frame plotterdriver settings platform/comm32 platform/pcutlib platform/summausb ${base}"
-  "cutterman: plot plotterdriver settings pathkit ${base}"
+  "cutterman: platform/appmain services/imaging plot plotterdriver settings pathkit ${base}"
   "signdesk/shared: rasterkit services/imaging guardalloc ${base}"
   "signdesk/output: signdesk/support plot plotterdriver settings rasterkit geomkit guardalloc pathkit ${base}"
   "signdesk/text: signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"

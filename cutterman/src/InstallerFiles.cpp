@@ -92,17 +92,45 @@ void RemoveLeftoverTemporaries(const std::string& path) {
     ::closedir(dir);
 }
 
-RunLock::RunLock(const std::string& path) {
+namespace {
+RunLock* heldLock = nullptr;
+}
+
+RunLock::RunLock(const std::string& path) : path_(path) {
     MakeDirectories(folderOf(path).c_str());
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A run letting go removes the file: a lock taken on a file removed meanwhile is no
+    // lock, so it is taken again on the file now there.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return;
+        }
+        struct stat held = {};
+        struct stat named = {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            fd_ = fd;
+            heldLock = this;
+            return;
+        }
         ::close(fd);
-        return;
     }
-    fd_ = fd;
 }
 
 RunLock::~RunLock() {
-    if (fd_ >= 0) ::close(fd_);
+    release();
+}
+
+void RunLock::release() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str()); // while still held, so that nobody holds the name meanwhile
+    ::close(fd_);
+    fd_ = -1;
+    if (heldLock == this) heldLock = nullptr;
+}
+
+void RunLock::ReleaseHeld() {
+    if (heldLock) heldLock->release();
 }

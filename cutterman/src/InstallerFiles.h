@@ -23,7 +23,8 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes);
 // while holding the file's lock, so that no live writer's temporary file goes.
 void RemoveLeftoverTemporaries(const std::string& path);
 
-// Held by one installer run at a time, for the whole run (never waited for).
+// Held by one installer run at a time, for the whole run (never waited for). The file goes
+// when the lock is let go; one a killed run left is taken over.
 class RunLock {
 public:
     explicit RunLock(const std::string& path);
@@ -31,7 +32,12 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
     bool Held() const { return fd_ >= 0; }
+    // Lets go of the lock held in this process, if any: for exits that skip destructors.
+    static void ReleaseHeld();
 
 private:
+    void release();
+
+    std::string path_;
     int fd_ = -1;
 };

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
+#include "CCuttermanApp.h"
+
 void InstallerTree::SetUp() {
     PlatformTest::SetUp();
     cwd_ = std::filesystem::current_path();
@@ -49,12 +54,26 @@ std::string InstallerTree::MasterFixture() {
     return *Read(SD_TEST_DATA_DIR "/master.mst");
 }
 
+namespace {
+
+// A run as the program makes it: the application object and the framework's entry.
+int RunProgram(std::vector<std::string> arguments) {
+    CCuttermanApp app;
+    arguments.insert(arguments.begin(), "cutterman");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    return AfxWinMain(int(argv.size()), argv.data());
+}
+
+} // namespace
+
 int InstallerTree::RunSetup(SdDialogScript script) {
     SetDialogScriptForClass(kSetupDialogClass, std::move(script));
-    return RunCutterman({program_ + "signdesk.ini"});
+    return RunProgram({program_ + "signdesk.ini"});
 }
 
 int InstallerTree::RunMaintenance(SdDialogScript script) {
     SetDialogScriptForClass(kMaintenanceDialogClass, std::move(script));
-    return RunCutterman({});
+    return RunProgram({});
 }

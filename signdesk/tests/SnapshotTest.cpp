@@ -71,8 +71,8 @@ TEST(SnapshotTest, TheSampleDesignsWindowIsWrittenWithTheDesignPaletteAndStatusD
     said << std::ifstream(out).rdbuf();
     std::smatch size;
     const std::string line = said.str();
-    ASSERT_TRUE(
-        std::regex_search(line, size, std::regex("\"Sample.wtp\" .* (\\d+) x (\\d+) pixels")))
+    ASSERT_TRUE(std::regex_search(
+        line, size, std::regex("\"Sample.wtp - signdesk\" .* (\\d+) x (\\d+) pixels")))
         << line;
 
     const Picture picture(png);

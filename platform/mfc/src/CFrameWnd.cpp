@@ -17,6 +17,7 @@
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
 #include "win32/help.h"
+#include "win32/icon.h"
 #include "win32/menu.h"
 #include "win32/nls.h"
 #include "win32/resource.h"
@@ -93,8 +94,8 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
     if (lpszMenuName != nullptr) menu = ::LoadMenuA(AfxGetResourceHandle(), lpszMenuName);
     m_hMenuDefault = menu;
     if (lpszWindowName != nullptr && m_strTitle.IsEmpty()) m_strTitle = lpszWindowName;
-    // The default place: the screen's top left, 800 x 600.
-    int x = 0, y = 0, w = 800, h = 600;
+    // The default place is the system's (a window manager places the window), 800 x 600.
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, w = 800, h = 600;
     if (rect.left != CW_USEDEFAULT) {
         x = rect.left;
         y = rect.top;
@@ -133,6 +134,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         return FALSE;
     }
     m_hAccelTable = accelerators;
+    // The resource's icon, when there is one, in the caption and for the window manager.
+    if (::FindResourceA(module, name, RT_GROUP_ICON) != nullptr)
+        if (HICON icon = ::LoadIconA(module, name)) {
+            SendMessage(WM_SETICON, ICON_BIG, LPARAM(icon));
+            SendMessage(WM_SETICON, ICON_SMALL, LPARAM(icon));
+        }
     OnUpdateFrameTitle(TRUE);
     return TRUE;
 }
@@ -226,7 +233,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {
-    if (nCmdShow == -1) nCmdShow = IsWindowVisible() ? SW_SHOWNORMAL : SW_SHOW;
+    // Shown as it stands (maximised stays maximised); a minimised frame comes back.
+    if (nCmdShow == -1) nCmdShow = ::IsIconic(m_hWnd) ? SW_RESTORE : SW_SHOW;
     ShowWindow(nCmdShow);
     if (m_pViewActive != nullptr && m_pViewActive->m_hWnd != nullptr) m_pViewActive->SetFocus();
 }

@@ -13,6 +13,7 @@
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
 #include "mfc/FrameworkIds.h"
+#include "mfc/ProgramArguments.h"
 #include "win32/DisplayBackend.h"
 #include "win32/help.h"
 
@@ -46,6 +47,10 @@ bool dispatchQueued(CWinApp& app) {
     return true;
 }
 } // namespace
+
+const std::vector<std::string>& AfxProgramArguments() {
+    return programArgs();
+}
 
 BOOL AfxOleInit() {
     return TRUE;

@@ -14,6 +14,7 @@
 #include "testing/DialogDriver.h"
 #include "testing/InputDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/DisplayBackend.h"
 #include "win32/GdiTesting.h"
 #include "win32/KernelTesting.h"
 #include "win32/SpoolerTesting.h"
@@ -264,6 +265,26 @@ TEST_F(DocViewTest, ANewDocumentMakesFrameAndViewOnceAndReusesThem) {
     EXPECT_EQ(doc->m_newCount, 2);
     EXPECT_EQ(view->m_initialUpdates, 2);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// New and Open show the frame again without changing its state: a maximised one stays so, a
+// minimised one comes back.
+TEST_F(DocViewTest, NewAndOpenKeepAMaximisedFrameMaximised) {
+    // Made without a place: the system's (a window manager's) to choose.
+    EXPECT_TRUE(SdWindowPlacedByDefault(frame->m_hWnd));
+    const std::string path = (DataFolder() / "kept.doc").string();
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    frame->ShowWindow(SW_MAXIMIZE);
+    ASSERT_TRUE(::IsZoomed(frame->m_hWnd));
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), doc);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    EXPECT_TRUE(frame->IsWindowVisible());
+    frame->ShowWindow(SW_MINIMIZE);
+    Command(ID_FILE_NEW);
+    EXPECT_FALSE(::IsIconic(frame->m_hWnd));
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd)) << "restored to where it was minimised from";
 }
 
 // Opening a path reads it into the one document through OnOpenDocument; a failed open keeps

@@ -262,11 +262,28 @@ void SdDisplayShowState(HWND hwnd, int cmdShow, const RECT* rect) {
     }
 }
 
+namespace {
+
+void placedByProgram(HWND hwnd) {
+    UserLock lock = lockUser();
+    if (Window* w = findWindow(hwnd)) w->defaultPlace = false;
+}
+
+} // namespace
+
+BOOL SdWindowPlacedByDefault(HWND hwnd) {
+    UserLock lock = lockUser();
+    const Window* w = findWindow(hwnd);
+    return w && w->defaultPlace;
+}
+
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    if (!(flags & SWP_NOMOVE)) placedByProgram(hwnd);
     return setWindowPos(hwnd, insertAfter, x, y, cx, cy, flags, false);
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    placedByProgram(hwnd);
     return setWindowPos(hwnd, nullptr, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW), false);
 }
@@ -437,6 +454,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         w->maxPosition = POINT{clampCoordinate(placement->ptMaxPosition.x),
                                clampCoordinate(placement->ptMaxPosition.y)};
         w->normalRect = normal;
+        w->defaultPlace = false;
         normalNow = showStateOf(w) == ShowState::Normal;
     }
     if (normalNow)

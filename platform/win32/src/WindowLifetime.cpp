@@ -161,6 +161,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         const RECT area = SdGetScreen().workArea;
         const int areaWidth = int(area.right - area.left), areaHeight = int(area.bottom - area.top);
         if (x == CW_USEDEFAULT) {
+            w->defaultPlace = overlapped;
             x = overlapped ? int(area.left) + areaWidth / 16 : 0;
             y = overlapped ? int(area.top) + areaHeight / 16 : 0;
         }

@@ -62,6 +62,8 @@ struct Window {
     POINT minPosition{-1, -1};
     POINT maxPosition{-1, -1};
     bool restoreToMaximized = false;
+    // Made at CW_USEDEFAULT: the place is the system's choice while the window stays there.
+    bool defaultPlace = false;
 
     bool hasUpdate = false;
     RECT update{}; // client coordinates

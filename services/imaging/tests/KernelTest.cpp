@@ -191,7 +191,9 @@ TEST(KernelTest, OversizedPicturesRefusedBeforeAllocating) {
                   c.result);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(SdGlobalRequestCount(), 0);
-        EXPECT_LT(took, std::chrono::milliseconds(10));
+        EXPECT_EQ(SdHeapRequestCount(), 0);
+        // Decoding the pictures whole would take many seconds.
+        EXPECT_LT(took, std::chrono::seconds(3));
         EXPECT_FALSE(b.allocated);
         GlobalFree(block);
     }

@@ -33,6 +33,7 @@ struct TopWindow {
     bool modal = false;     // said to be modal in _NET_WM_STATE
     bool maximized = false; // as last asked of the window manager or told by it
     POINT minSize{}, maxSize{}; // the size hints last given
+    HICON icon = nullptr;       // the icon last given to the window manager
     // The picture shared with the server (MIT-SHM), when it allows.
     xcb_shm_seg_t segment = 0;
     uint8_t* shared = nullptr;

@@ -19,6 +19,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,7 @@ private:
         xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         deviceId_ = xkb_x11_get_core_keyboard_device_id(conn_);
         reloadKeymap();
+        readModifierMapping();
         setUpCompose();
         // Held keys repeat as presses only.
         xcb_xkb_per_client_flags(conn_, XCB_XKB_ID_USE_CORE_KBD,
@@ -511,6 +513,8 @@ private:
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {
             auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
+            // Back from another client's grab or window: keys released meanwhile went there.
+            if (type == XCB_FOCUS_IN && windowOf(e->event)) releaseKeysNotHeld();
             if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB) break;
             if (e->detail == XCB_NOTIFY_DETAIL_POINTER) break;
             // Focus moving between a window and its inferiors (none here) changes nothing.
@@ -541,15 +545,22 @@ private:
             auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
             const bool down = type == XCB_BUTTON_PRESS;
             const POINT at = screenPoint(e->event, e->event_x, e->event_y);
+            releaseModifiersNotIn(e->state);
             if (e->detail == 4 || e->detail == 5) {
+                // The wheel: to the focus window (else the one under the pointer), with the
+                // keys and buttons as the event has them and the pointer's screen point.
                 if (!down) break;
-                HWND focus = GetFocus();
-                if (!focus) break;
+                HWND target = GetFocus();
+                if (!target) target = WindowFromPoint(at);
+                if (!target) break;
                 WPARAM flags = 0;
                 if (e->state & XCB_MOD_MASK_SHIFT) flags |= MK_SHIFT;
                 if (e->state & XCB_MOD_MASK_CONTROL) flags |= MK_CONTROL;
+                if (e->state & XCB_BUTTON_MASK_1) flags |= MK_LBUTTON;
+                if (e->state & XCB_BUTTON_MASK_2) flags |= MK_MBUTTON;
+                if (e->state & XCB_BUTTON_MASK_3) flags |= MK_RBUTTON;
                 const short delta = e->detail == 4 ? 120 : -120;
-                PostMessageA(focus, WM_MOUSEWHEEL, MAKEWPARAM(WORD(flags), WORD(delta)),
+                PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(flags), WORD(delta)),
                              MAKELPARAM(WORD(at.x), WORD(at.y)));
                 break;
             }
@@ -577,11 +588,8 @@ private:
 
     // A key: its virtual key by the table (the first level's symbol, else its place), the
     // character of the layout with compose applied, in the ANSI code page.
-    void handleKey(const xcb_key_press_event_t* e, bool down) {
-        if (!keyState_) return;
-        const xkb_keycode_t code = e->detail;
-        const xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState_, code);
-        int vk = virtualKeyOf(sym);
+    int virtualKeyOfCode(xkb_keycode_t code) const {
+        int vk = virtualKeyOf(xkb_state_key_get_one_sym(keyState_, code));
         if (!vk || (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
             // Letters and digits by the layout's unshifted symbol, whatever level is active.
             const xkb_keysym_t* syms = nullptr;
@@ -593,6 +601,62 @@ private:
             else if (!vk)
                 vk = virtualKeyAt(code);
         }
+        return vk;
+    }
+
+    // A key we saw go down whose release went to another client (a window manager's grab,
+    // its menu): released now, as a plain key so that it starts no menu.
+    void releaseHeld(xkb_keycode_t code) {
+        keysDown_[code] = false;
+        const int vk = virtualKeyOfCode(code);
+        if (vk == VK_MENU) altCombined_ = false;
+        if (vk <= 0) return;
+        uint32_t flags = 1 | (uint32_t(code > 8 ? code - 8 : 0) & 0xFF) << 16 | 3u << 30;
+        if (extendedKeyAt(code)) flags |= 1u << 24;
+        SdRouteDisplayKey(WM_KEYUP, vk, LPARAM(flags), -1);
+    }
+
+    // Keys held as the server has them now: on focus-in, whatever happened meanwhile.
+    void releaseKeysNotHeld() {
+        if (!keyState_ || keysDown_.none()) return;
+        xcb_query_keymap_reply_t* r =
+            xcb_query_keymap_reply(conn_, xcb_query_keymap(conn_), nullptr);
+        if (!r) return;
+        for (unsigned code = 8; code < 256; ++code)
+            if (keysDown_[code] && !(r->keys[code / 8] & (1u << (code % 8)))) releaseHeld(code);
+        free(r);
+    }
+
+    // The modifiers as an event has them: a modifier key we hold whose modifier the event
+    // lacks was released elsewhere.
+    void releaseModifiersNotIn(uint16_t state) {
+        if (!keyState_ || keysDown_.none()) return;
+        for (unsigned code = 8; code < 256; ++code)
+            if (keysDown_[code] && modifierOf_[code] && !(state & modifierOf_[code]))
+                releaseHeld(code);
+    }
+
+    // Which core modifier each held key sets, from the server's modifier mapping; the locks
+    // (Caps Lock, Num Lock) are left out: their state is no key held.
+    void readModifierMapping() {
+        modifierOf_.fill(0);
+        xcb_get_modifier_mapping_reply_t* r =
+            xcb_get_modifier_mapping_reply(conn_, xcb_get_modifier_mapping(conn_), nullptr);
+        if (!r) return;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(r);
+        for (int mod = 0; mod < 8; ++mod)
+            for (int i = 0; i < r->keycodes_per_modifier && mod != 1 && mod != 4; ++i)
+                if (xcb_keycode_t code = codes[mod * r->keycodes_per_modifier + i])
+                    modifierOf_[code] |= uint16_t(1u << mod);
+        free(r);
+    }
+
+    void handleKey(const xcb_key_press_event_t* e, bool down) {
+        if (!keyState_) return;
+        releaseModifiersNotIn(e->state);
+        const xkb_keycode_t code = e->detail;
+        const xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState_, code);
+        const int vk = virtualKeyOfCode(code);
         const bool repeat = down && keysDown_[code];
         keysDown_[code] = down;
         int character = -1;
@@ -673,6 +737,7 @@ private:
         if (head->deviceID != deviceId_) return;
         if (head->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || head->xkbType == XCB_XKB_MAP_NOTIFY) {
             reloadKeymap();
+            readModifierMapping();
         } else if (head->xkbType == XCB_XKB_STATE_NOTIFY && keyState_) {
             auto* e = reinterpret_cast<xcb_xkb_state_notify_event_t*>(event);
             xkb_state_update_mask(keyState_, e->baseMods, e->latchedMods, e->lockedMods,
@@ -709,7 +774,8 @@ private:
     xkb_state* keyState_ = nullptr;
     xkb_compose_state* compose_ = nullptr;
     std::bitset<256> keysDown_;
-    bool altCombined_ = false; // a key went down while Alt was held
+    std::array<uint16_t, 256> modifierOf_{}; // the core modifier bits each key code sets
+    bool altCombined_ = false;               // a key went down while Alt was held
     int32_t deviceId_ = -1;
     uint8_t xkbEvent_ = 0;
 };

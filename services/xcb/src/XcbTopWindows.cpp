@@ -1,6 +1,10 @@
 #include "XcbTopWindows.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,7 +12,10 @@
 #include "XdndTarget.h"
 #include "win32/DisplayBackend.h"
 #include "win32/Screen.h"
+#include "win32/icon.h"
 #include "win32/nls.h"
+#include "win32/userdraw.h"
+#include "win32/wingdi.h"
 
 namespace sdxcb {
 
@@ -35,6 +42,8 @@ XcbTopWindows::XcbTopWindows(xcb_connection_t* conn, xcb_screen_t* screen,
     maxVert_ = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     maxHorz_ = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     hidden_ = atom("_NET_WM_STATE_HIDDEN");
+    netPid_ = atom("_NET_WM_PID");
+    netIcon_ = atom("_NET_WM_ICON");
     // The root's size and properties, for the screen record.
     const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(conn_, screen_->root, XCB_CW_EVENT_MASK, &rootEvents);
@@ -110,9 +119,19 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
                                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
                                    XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
                                    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_PROPERTY_CHANGE};
-    const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
-    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, top.id, screen_->root, int16_t(r.left),
-                      int16_t(r.top), uint16_t(w), uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    // A window shown maximised is made at its normal place, which the window manager
+    // restores it to; it maximises the window itself.
+    RECT made = r;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!layerPopup && windowManager_ && IsZoomed(hwnd) && GetWindowPlacement(hwnd, &placement) &&
+        placement.rcNormalPosition.right > placement.rcNormalPosition.left &&
+        placement.rcNormalPosition.bottom > placement.rcNormalPosition.top)
+        made = placement.rcNormalPosition;
+    const int w = std::max<int>(1, made.right - made.left),
+              h = std::max<int>(1, made.bottom - made.top);
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, top.id, screen_->root, int16_t(made.left),
+                      int16_t(made.top), uint16_t(w), uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen_->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     top.managed = !layerPopup;
@@ -135,13 +154,113 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
             // An owner that cannot take input waits for this one: a modal window.
             top.modal = type == typeDialog_ && !IsWindowEnabled(owner);
         }
+        writeIdentity(top.id);
+        writeIcon(hwnd, top);
         top.maximized = IsZoomed(hwnd);
         writeState(top);
         writeMotifHints(top, style);
-        writeSizeHints(hwnd, top, true);
+        writeSizeHints(hwnd, top, true, made);
     }
     setTitle(hwnd, top);
     return top;
+}
+
+void XcbTopWindows::writeIdentity(xcb_window_t id) {
+    // WM_CLASS: the instance name (RESOURCE_NAME, else the program's file name), then the
+    // class, that name capitalised.
+    const char* resource = std::getenv("RESOURCE_NAME");
+    std::string instance = resource && *resource ? resource : program_invocation_short_name;
+    std::string klass = instance;
+    if (!klass.empty()) klass[0] = char(std::toupper(static_cast<unsigned char>(klass[0])));
+    const std::string wmClass = instance + '\0' + klass + '\0';
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        uint32_t(wmClass.size()), wmClass.data());
+    const uint32_t pid = uint32_t(getpid());
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, netPid_, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE,
+                            XCB_ATOM_STRING, 8, uint32_t(std::strlen(host)), host);
+}
+
+namespace {
+
+// The icon at size x size as _NET_WM_ICON has it (non-premultiplied ARGB, rows top-down),
+// drawn once on black and once on white: what differs between them is the transparency.
+bool iconPixels(HICON icon, int size, std::vector<uint32_t>& out) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        DeleteDC(dc);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const size_t count = size_t(size) * size_t(size);
+    std::vector<uint32_t> onBlack, onWhite;
+    bool drawn = true;
+    for (COLORREF background : {RGB(0, 0, 0), RGB(255, 255, 255)}) {
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all{0, 0, size, size};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        drawn = drawn && DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        const auto* p = static_cast<const uint32_t*>(bits);
+        (background ? onWhite : onBlack).assign(p, p + count);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (!drawn) return false;
+    out.push_back(uint32_t(size));
+    out.push_back(uint32_t(size));
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        const int alpha = 255 - (int((onWhite[i] >> 8) & 0xFF) - int((onBlack[i] >> 8) & 0xFF));
+        if (alpha > 0) {
+            pixel = uint32_t(std::clamp(alpha, 0, 255)) << 24;
+            for (int shift : {0, 8, 16}) {
+                const int c = int((onBlack[i] >> shift) & 0xFF) * 255 / alpha;
+                pixel |= uint32_t(std::min(c, 255)) << shift;
+            }
+        }
+        out.push_back(pixel);
+    }
+    return true;
+}
+
+} // namespace
+
+void XcbTopWindows::writeIcon(HWND hwnd, TopWindow& top) {
+    HICON icon = HICON(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0));
+    if (!icon) icon = HICON(SendMessageA(hwnd, WM_GETICON, ICON_SMALL2, 0));
+    if (!icon) {
+        char className[64] = {};
+        GetClassNameA(hwnd, className, sizeof className);
+        WNDCLASSA wc{};
+        if (GetClassInfoA(HINSTANCE(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE)), className, &wc))
+            icon = wc.hIcon;
+    }
+    if (icon == top.icon) return;
+    top.icon = icon;
+    std::vector<uint32_t> data;
+    if (icon)
+        for (int size : {16, 32, 48})
+            if (!iconPixels(icon, size, data)) break;
+    if (data.empty())
+        xcb_delete_property(conn_, top.id, netIcon_);
+    else
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, netIcon_, XCB_ATOM_CARDINAL, 32,
+                            uint32_t(data.size()), data.data());
 }
 
 void XcbTopWindows::writeMotifHints(const TopWindow& top, DWORD style) {
@@ -176,6 +295,10 @@ void XcbTopWindows::writeMotifHints(const TopWindow& top, DWORD style) {
 }
 
 void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
+    writeSizeHints(hwnd, top, always, top.rect);
+}
+
+void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always, const RECT& r) {
     if (!top.managed) return;
     MINMAXINFO info{};
     SdQueryMinMaxInfo(hwnd, &info);
@@ -185,11 +308,13 @@ void XcbTopWindows::writeSizeHints(HWND hwnd, TopWindow& top, bool always) {
         return;
     top.minSize = least;
     top.maxSize = largest;
-    const RECT& r = top.rect;
     uint32_t hints[18] = {};
-    // Placed where the model says, not where the window manager likes: user and program
-    // position and size; then the least and largest sizes, and the gravity.
-    hints[0] = 1 | 2 | 4 | 8 | 16 | 32 | 512;
+    // The program's place and size, with the frame around the window (static gravity);
+    // a window the system placed by default the window manager places itself. Never the
+    // user's place: that is the window manager's to honour for windows the user placed.
+    enum : uint32_t { pPosition = 4, pSize = 8, pMinSize = 16, pMaxSize = 32, pWinGravity = 512 };
+    hints[0] = pSize | pMinSize | pMaxSize | pWinGravity;
+    if (!SdWindowPlacedByDefault(hwnd)) hints[0] |= pPosition;
     hints[1] = uint32_t(r.left);
     hints[2] = uint32_t(r.top);
     hints[3] = uint32_t(std::max<LONG>(1, r.right - r.left));
@@ -345,6 +470,7 @@ bool XcbTopWindows::sync(HWND hwnd, TopWindow& top) {
         top.mapped = true;
     }
     setTitle(hwnd, top);
+    if (top.managed) writeIcon(hwnd, top);
     return true;
 }
 

@@ -41,9 +41,16 @@ private:
     xcb_atom_t atom(const char* name);
     void setTitle(HWND hwnd, TopWindow& top);
     bool askWindowManaged();
+    // WM_CLASS, _NET_WM_PID and WM_CLIENT_MACHINE of the program.
+    void writeIdentity(xcb_window_t id);
+    // _NET_WM_ICON from the window's icon (WM_GETICON, else its class's) at 16, 32 and 48
+    // pixels; written again when the icon changes.
+    void writeIcon(HWND hwnd, TopWindow& top);
     // WM_NORMAL_HINTS: the place and size given, the least and largest sizes of
     // WM_GETMINMAXINFO; written again only when those change.
     void writeSizeHints(HWND hwnd, TopWindow& top, bool always);
+    // The same with the place and size r.
+    void writeSizeHints(HWND hwnd, TopWindow& top, bool always, const RECT& r);
     // _MOTIF_WM_HINTS: the frame's buttons and what the user may do (move, resize,
     // minimise, maximise, close) as the window's style has them; no frame for a captionless
     // pop-up.
@@ -62,7 +69,7 @@ private:
     std::map<HWND, TopWindow>& tops_;
     XdndTarget& xdnd_;
     bool windowManager_ = false;
-    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_;
+    xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_, netIcon_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };

@@ -31,6 +31,7 @@
 #include "win32/GdiTesting.h"
 #include "win32/Screen.h"
 #include "win32/clipboard.h"
+#include "win32/icon.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
 #include "win32/resource.h"
@@ -75,6 +76,12 @@ std::vector<Activation>& activations() {
     return log;
 }
 
+// WM_MOUSEWHEEL's parameters as they came.
+std::vector<std::pair<WPARAM, LPARAM>>& wheels() {
+    static std::vector<std::pair<WPARAM, LPARAM>> log;
+    return log;
+}
+
 // WM_SIZE's kinds as they came.
 std::vector<WPARAM>& sizeKinds() {
     static std::vector<WPARAM> kinds;
@@ -89,6 +96,7 @@ POINT& largest() {
 
 LRESULT CALLBACK recordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SIZE) sizeKinds().push_back(wParam);
+    if (message == WM_MOUSEWHEEL) wheels().emplace_back(wParam, lParam);
     if (message == WM_GETMINMAXINFO && largest().x > 0) {
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = largest();
         return 0;
@@ -128,6 +136,7 @@ protected:
         keyLog().clear();
         keyFlags().clear();
         sizeKinds().clear();
+        wheels().clear();
         largest() = POINT{0, 0};
         WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
@@ -395,6 +404,99 @@ struct KeyCase {
     const char* messages;
 };
 
+// Another client (a window manager showing its menu) holds the keyboard for a while.
+struct KeyboardGrab {
+    KeyboardGrab(xcb_connection_t* c, xcb_window_t root) : c(c) {
+        free(xcb_grab_keyboard_reply(c,
+                                     xcb_grab_keyboard(c, 1, root, XCB_CURRENT_TIME,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                     nullptr));
+    }
+    ~KeyboardGrab() {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    xcb_connection_t* c;
+};
+
+constexpr uint8_t kEscape = 9, kO = 32;
+
+TEST_F(XcbDisplayTest, KeysReleasedUnderAnotherClientsGrabAreReleasedHere) {
+    const std::string us = std::string("setxkbmap -display ") + server().Name() + " us";
+    if (std::system(us.c_str()) != 0) GTEST_SKIP() << "setxkbmap failed";
+    HWND w = Probe(RECT{100, 100, 300, 200});
+    ASSERT_TRUE(ScreenShows(w));
+    SetFocus(w);
+    Fake(XCB_MOTION_NOTIFY, 0, 150, 150);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    keyLog().clear();
+    Fake(XCB_KEY_PRESS, kAlt);
+    ASSERT_TRUE(PumpUntil([] { return keyLog() == "SKD:12"; })) << keyLog();
+    {
+        // Alt+Space opened the window manager's menu: Alt goes up there, Escape closes it.
+        KeyboardGrab grab(probe_, root_);
+        Fake(XCB_KEY_RELEASE, kAlt);
+        Fake(XCB_KEY_PRESS, kEscape);
+        Fake(XCB_KEY_RELEASE, kEscape);
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    }
+    Fake(XCB_KEY_PRESS, kControl);
+    Fake(XCB_KEY_PRESS, kO);
+    Fake(XCB_KEY_RELEASE, kO);
+    Fake(XCB_KEY_RELEASE, kControl);
+    PumpUntil([] { return keyLog().find("KU:11") != std::string::npos; });
+    // Alt's release is a plain one: it does not start the menu bar.
+    EXPECT_EQ(keyLog(), "SKD:12 KU:12 KD:11 KD:4F C:0F KU:4F KU:11");
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
+    HWND w = Probe(RECT{100, 100, 300, 200});
+    ASSERT_TRUE(ScreenShows(w));
+    SetFocus(w);
+    Fake(XCB_MOTION_NOTIFY, 0, 160, 170);
+    struct Case {
+        std::vector<uint8_t> held;
+        uint8_t button;
+        WPARAM flags;
+        short delta;
+    } cases[] = {
+        {{}, 5, 0, -120},
+        {{}, 4, 0, 120},
+        {{kShift}, 5, MK_SHIFT, -120},
+        {{kControl}, 4, MK_CONTROL, 120},
+    };
+    for (const Case& c : cases) {
+        wheels().clear();
+        for (uint8_t k : c.held)
+            Fake(XCB_KEY_PRESS, k);
+        Fake(XCB_BUTTON_PRESS, c.button);
+        Fake(XCB_BUTTON_RELEASE, c.button);
+        for (uint8_t k : c.held)
+            Fake(XCB_KEY_RELEASE, k);
+        ASSERT_TRUE(PumpUntil([] { return wheels().size() == 1; })) << (&c - cases);
+        EXPECT_EQ(LOWORD(wheels()[0].first), c.flags) << (&c - cases);
+        EXPECT_EQ(short(HIWORD(wheels()[0].first)), c.delta) << (&c - cases);
+        EXPECT_EQ(wheels()[0].second, MAKELPARAM(160, 170)) << "the screen point";
+    }
+    // Ctrl let go while another client held the keyboard: the wheel does not zoom.
+    wheels().clear();
+    Fake(XCB_KEY_PRESS, kControl);
+    PumpUntil([] { return GetAsyncKeyState(VK_CONTROL) < 0; });
+    {
+        KeyboardGrab grab(probe_, root_);
+        Fake(XCB_KEY_RELEASE, kControl);
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    }
+    Fake(XCB_BUTTON_PRESS, 5);
+    Fake(XCB_BUTTON_RELEASE, 5);
+    ASSERT_TRUE(PumpUntil([] { return wheels().size() == 1; }));
+    EXPECT_EQ(LOWORD(wheels()[0].first), 0u);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
 TEST_F(XcbDisplayTest, KeysBecomeVirtualKeysAndCharactersOfTheLayout) {
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
@@ -615,10 +717,11 @@ TEST_F(XcbDisplayTest, AStormOfInvalidationsAndMovesEndsInTheRightPictureAndQuic
         SetWindowPos(w, nullptr, i % 500, i % 300, 300, 200, SWP_NOZORDER);
     Paint(w, RECT{50, 50, 100, 100}, RGB(255, 0, 255));
     SdGdiResetComposeCounts();
-    const auto start = std::chrono::steady_clock::now();
     PostMessageA(w, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_USER) == 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    // The post is handled in the first round of the loop, whatever the storm left to show.
+    int rounds = 0;
+    ASSERT_TRUE(PumpUntil([&] { return ++rounds, Count(WM_USER) == 1; }));
+    EXPECT_EQ(rounds, 1);
     EXPECT_TRUE(ScreenShows(w));
     // The storm came to one picture of the window where it ended.
     EXPECT_LE(SdGdiComposeCounts().frames, 2);
@@ -679,10 +782,10 @@ TEST_F(XcbDisplayTest, AStormOfMovesFromTheDisplayIsShownOnceAFrameAtMost) {
     EXPECT_EQ(moves, 1000);
     const long long frames = SdGdiComposeCounts().frames;
     EXPECT_LE(frames, std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 16 + 2);
-    const auto posted = std::chrono::steady_clock::now();
     PostMessageA(w, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([] { return userSeen; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(100));
+    int rounds = 0;
+    ASSERT_TRUE(PumpUntil([&] { return ++rounds, userSeen; }));
+    EXPECT_EQ(rounds, 1) << "the post waited for the display";
     EXPECT_TRUE(ScreenShows(w));
     DestroyWindow(w);
     UnregisterClassA("XcbStorm", nullptr);
@@ -1024,7 +1127,7 @@ public:
     std::vector<uint32_t> Property(xcb_window_t w, xcb_atom_t name) {
         std::vector<uint32_t> values;
         auto* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+            c_, xcb_get_property(c_, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr);
         if (r && r->format == 32) {
             auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
             values.assign(v, v + xcb_get_property_value_length(r) / 4);
@@ -1077,6 +1180,81 @@ RECT ModelRect(HWND hwnd) {
 
 bool Same(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
+}
+
+// The bytes of a window's property of 8-bit format.
+std::string TextProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name) {
+    auto* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::string text;
+    if (r && r->format == 8)
+        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    size_t(xcb_get_property_value_length(r)));
+    free(r);
+    return text;
+}
+
+TEST_F(XcbDisplayTest, TopWindowsNameTheProgramAndLeaveDefaultPlacesToTheWindowManager) {
+    setenv("RESOURCE_NAME", "signdesk", 1);
+    HWND placed = Probe(RECT{1000, 500, 1400, 800}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND roaming =
+        CreateWindowExA(0, "XcbProbe", "Free", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    ASSERT_NE(icon, nullptr);
+    SendMessageA(placed, WM_SETICON, ICON_BIG, LPARAM(icon));
+    const bool shown = ScreenShows(placed) && ScreenShows(roaming);
+    unsetenv("RESOURCE_NAME");
+    ASSERT_TRUE(shown);
+    XcbWindowState x(probe_, root_);
+    auto idAt = [&](const RECT& r) {
+        auto* at = xcb_translate_coordinates_reply(
+            probe_,
+            xcb_translate_coordinates(probe_, root_, root_, int16_t((r.left + r.right) / 2),
+                                      int16_t((r.top + r.bottom) / 2)),
+            nullptr);
+        const xcb_window_t id = at ? at->child : 0;
+        free(at);
+        return id;
+    };
+    const xcb_window_t placedId = idAt(RECT{1000, 500, 1400, 800}),
+                       roamingId = idAt(ModelRect(roaming));
+    ASSERT_NE(placedId, 0u);
+    ASSERT_NE(roamingId, 0u);
+    ASSERT_NE(placedId, roamingId);
+    // WM_NORMAL_HINTS: flags first, the gravity last.
+    enum : uint32_t { usPosition = 1, usSize = 2, pPosition = 4, pSize = 8 };
+    const std::vector<uint32_t> placedHints = x.Property(placedId, XCB_ATOM_WM_NORMAL_HINTS);
+    const std::vector<uint32_t> roamingHints = x.Property(roamingId, XCB_ATOM_WM_NORMAL_HINTS);
+    ASSERT_EQ(placedHints.size(), 18u);
+    ASSERT_EQ(roamingHints.size(), 18u);
+    EXPECT_EQ(placedHints[0] & (usPosition | usSize | pPosition | pSize), pPosition | pSize);
+    EXPECT_EQ(roamingHints[0] & (usPosition | usSize | pPosition | pSize), pSize)
+        << "the window manager places a window made at the default place";
+    for (xcb_window_t id : {placedId, roamingId}) {
+        EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLASS),
+                  std::string("signdesk\0Signdesk\0", 18));
+        EXPECT_EQ(x.Property(id, x.Atom("_NET_WM_PID")), std::vector<uint32_t>{uint32_t(getpid())});
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        EXPECT_EQ(TextProperty(probe_, id, XCB_ATOM_WM_CLIENT_MACHINE), std::string(host));
+    }
+    // The window's icon at 16, 32 and 48 pixels, each its size then its ARGB pixels.
+    const std::vector<uint32_t> shownIcon = x.Property(placedId, x.Atom("_NET_WM_ICON"));
+    size_t at = 0;
+    for (uint32_t size : {16u, 32u, 48u}) {
+        ASSERT_GE(shownIcon.size(), at + 2 + size * size) << size;
+        EXPECT_EQ(shownIcon[at], size);
+        EXPECT_EQ(shownIcon[at + 1], size);
+        const auto begin = shownIcon.begin() + long(at + 2), end = begin + long(size * size);
+        EXPECT_TRUE(std::any_of(begin, end, [](uint32_t p) { return (p >> 24) == 0xFF; }))
+            << "opaque pixels at " << size;
+        at += 2 + size * size;
+    }
+    EXPECT_EQ(at, shownIcon.size());
+    EXPECT_TRUE(x.Property(roamingId, x.Atom("_NET_WM_ICON")).empty()) << "no icon, none shown";
+    DestroyWindow(roaming);
+    DestroyWindow(placed);
 }
 
 TEST_F(XcbDisplayTest, TheScreenRecordIsTheDisplaysWithTheWorkAreaItNames) {
@@ -1324,6 +1502,36 @@ TEST_F(XcbManagedTest, AWindowShownMaximisedIsMappedMaximised) {
         return !x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && Same(r, RECT{100, 100, 500, 400}) &&
                Same(r, m);
     })) << "the window manager's frame goes around the model's rectangle";
+}
+
+// A window that comes back maximised from a saved placement: the window manager's restore
+// takes it to its normal place.
+TEST_F(XcbManagedTest, AWindowShownMaximisedIsRestoredByTheWindowManagerToItsNormalPlace) {
+    HWND w = CreateWindowExA(0, "XcbProbe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.showCmd = SW_SHOWMAXIMIZED;
+    wp.ptMinPosition = wp.ptMaxPosition = POINT{-1, -1};
+    wp.rcNormalPosition = RECT{300, 200, 700, 500};
+    ASSERT_TRUE(SetWindowPlacement(w, &wp));
+    ASSERT_TRUE(IsZoomed(w));
+    const xcb_window_t id = Managed(w);
+    ASSERT_NE(id, 0u);
+    XcbWindowState x(probe_, root_);
+    ASSERT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return x.Has(id, "_NET_WM_STATE_MAXIMIZED_HORZ") && r.right - r.left > 1800 && Same(r, m);
+    }));
+    x.Ask(id, "_NET_WM_STATE", 0, x.Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+          x.Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT r = x.Place(id), m = ModelRect(w);
+        return !IsZoomed(w) && Same(r, RECT{300, 200, 700, 500}) && Same(m, r);
+    })) << "at "
+        << ModelRect(w).left << "," << ModelRect(w).top << " "
+        << ModelRect(w).right - ModelRect(w).left << "x" << ModelRect(w).bottom - ModelRect(w).top;
+    DestroyWindow(w);
 }
 
 TEST_F(XcbManagedTest, TheUsersMaximiseMinimiseRestoreAndCloseReachTheModel) {

@@ -395,11 +395,21 @@ TEST_F(XcbTransferTest, AnOwnerThatNeverAnswersCostsABoundedWaitAndLeavesTheClip
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_LT(waited, std::chrono::seconds(4));
     EXPECT_EQ(text, std::string("kept", 5));
-    // Asked once per owner: opening again does not wait.
-    const auto again = std::chrono::steady_clock::now();
+    // Asked once per owner: opening again sends the owner no request.
+    auto requests = [&] {
+        SdDisplayPump(0);
+        free(xcb_get_input_focus_reply(silent.conn, xcb_get_input_focus(silent.conn), nullptr));
+        int n = 0;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(silent.conn)) {
+            n += (e->response_type & 0x7f) == XCB_SELECTION_REQUEST;
+            free(e);
+        }
+        return n;
+    };
+    EXPECT_GE(requests(), 1);
     ASSERT_TRUE(OpenClipboard(nullptr));
     CloseClipboard();
-    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500));
+    EXPECT_EQ(requests(), 0);
 }
 
 TEST(XdndPathsTest, LocalFileEntriesArePercentDecodedInOrder) {

@@ -53,6 +53,9 @@ WIN32_API void SdClipboardReplaceForeign(const UINT* formats, const HANDLE* mems
 // (SW_SHOWNORMAL) a top-level window: the model follows at once, without WM_SYSCOMMAND, and
 // takes rect (screen coordinates; not for SW_MINIMIZE) as the window's place when given.
 WIN32_API void SdDisplayShowState(HWND hwnd, int cmdShow, const RECT* rect);
+// Whether the top-level window still stands where the system put it when made at
+// CW_USEDEFAULT (a window manager may place it); FALSE once the program or user placed it.
+WIN32_API BOOL SdWindowPlacedByDefault(HWND hwnd);
 
 // When the connection is lost the layer writes one line to standard error naming the display
 // and turns headless; once a window is registered here it then sends it WM_COMMAND command,

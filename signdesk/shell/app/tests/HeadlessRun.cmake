@@ -18,7 +18,7 @@ endif()
 # The sample design beside the program, as scripts/run.sh opens it.
 execute_process(COMMAND "${PROGRAM}" --snapshot "${WORK}/sample.png" "${SAMPLE}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\"Sample.wtp\" written to .*sample.png")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\"Sample.wtp - signdesk\" written to .*sample.png")
   message(FATAL_ERROR "sample design: exit ${rc}: ${out} ${err}")
 endif()
 file(READ "${WORK}/config/signdesk/Application.ini" before)

@@ -654,6 +654,38 @@ TEST_F(SignAppTest, TheAutosaveIntervalIsTheSettingInMinutes) {
     SdRemoveFakeClock();
 }
 
+// The main window's title: the design's name, then the program's.
+TEST_F(SignAppTest, TheTitleNamesTheDesignThenTheProgram) {
+    ASSERT_TRUE(Start());
+    CString title;
+    Frame()->GetWindowText(title);
+    EXPECT_EQ(title, CString("Sign - signdesk"));
+    ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+    Frame()->GetWindowText(title);
+    EXPECT_EQ(title, CString("Sample.wtp - signdesk"));
+    Exit();
+}
+
+// The main window comes back maximised, at its normal place, and stays so through New and
+// Open; the next start finds it so again.
+TEST_F(SignAppTest, TheMainWindowComesBackMaximisedAndStaysSo) {
+    WriteProfile("[MainFrame]\nWindowPos=2,3,-1,-1,-1,-1,40,50,840,650\n");
+    ASSERT_TRUE(Start());
+    HWND main = Frame()->m_hWnd;
+    EXPECT_TRUE(::IsZoomed(main));
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    ASSERT_TRUE(::GetWindowPlacement(main, &wp));
+    EXPECT_EQ(wp.rcNormalPosition.left, 40);
+    EXPECT_EQ(wp.rcNormalPosition.bottom, 650);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    EXPECT_TRUE(::IsZoomed(main));
+    ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+    EXPECT_TRUE(::IsZoomed(main));
+    Exit();
+    EXPECT_NE(ReadProfile().find("WindowPos=2,3,"), std::string::npos) << ReadProfile();
+}
+
 // The sample design of the program folder opens into the one document; a file that is no
 // design is reported and leaves an empty, unnamed design.
 TEST_F(SignAppTest, TheSampleDesignOpensAndAFailedOpenLeavesTheDesignAsItWas) {
