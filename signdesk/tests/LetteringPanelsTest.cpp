@@ -168,7 +168,6 @@ protected:
     std::string devices, output;
 };
 
-
 TEST_F(LetteringPanelsTest, EveryContourAndCounterIsCutRightReadingAndThePanelsCoverTheWord) {
     Cut();
     std::vector<Piece> pieces = ReadBack();

@@ -10,8 +10,7 @@
 #include <plot/CutSession.h>
 
 inline void CutInPanels(std::vector<Path>& design, const char* driver, const char* section,
-                        const char* devices, int panels, float width, float height,
-                        float margin) {
+                        const char* devices, int panels, float width, float height, float margin) {
     CutSession session;
     session.overCut = 0;
     session.optimization = 0;
