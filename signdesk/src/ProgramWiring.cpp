@@ -1,6 +1,9 @@
 #include "ProgramWiring.h"
 
+#include <app/AppSettings.h>
 #include <app/CSignApp.h>
+#include <doc/CSignDoc.h>
+#include <foreign/ForeignImport.h>
 #include <select/SelectTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
@@ -17,6 +20,13 @@ void WireProgram() {
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
     BindOutputHooks();
+
+    // Foreign files go onto the default layer of new objects.
+    CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {
+        ForeignImportSettings settings;
+        settings.layer = static_cast<signed char>(Settings().GetDefaultLayer(1));
+        return ImportForeignFile(doc, path, settings);
+    };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));

@@ -4,6 +4,8 @@
 // second base. Every edit goes through its operations, which keep the list's counts and
 // boxes current and redraw exactly what changed.
 
+#include <functional>
+
 #include <mfc/CString.h>
 #include <model/CSign.h>
 #include <model/UndoList.h>
@@ -82,6 +84,12 @@ public:
     void RedrawLayer(signed char layer);
     void Undo() override;
     void Redo() override;
+
+    // A foreign file (another design, text paths, pictures, files of the converters) made
+    // into one selected object in one undo step "Import": 1, or 0 when nothing was added
+    // (the reason shown). The readers are bound by the program (Importer); unbound: 0.
+    int ImportFile(LPCSTR path);
+    static inline std::function<int(CSignDoc& doc, LPCSTR path)> Importer;
 
     // Commands.
     void OnFileSave();
