@@ -3,6 +3,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
 #include <doc/CSignDoc.h>
+#include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <select/SelectTools.h>
 #include <view/BitmapSheetWindow.h>
@@ -27,6 +28,7 @@ void WireProgram() {
         settings.layer = static_cast<signed char>(Settings().GetDefaultLayer(1));
         return ImportForeignFile(doc, path, settings);
     };
+    CSignDoc::Exporter = ExportForeignFile;
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));

@@ -255,6 +255,10 @@ int CSignDoc::ImportFile(LPCSTR path) {
     return Importer && path != nullptr ? Importer(*this, path) : 0;
 }
 
+int CSignDoc::ExportFile(LPCSTR path) {
+    return Exporter && path != nullptr ? Exporter(*this, path) : 0;
+}
+
 void CSignDoc::AddObject(CSignObj* obj, BOOL select, int index) {
     if (obj == nullptr) return;
     floatBBox before;

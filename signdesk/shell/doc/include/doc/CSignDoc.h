@@ -90,6 +90,10 @@ public:
     // (the reason shown). The readers are bound by the program (Importer); unbound: 0.
     int ImportFile(LPCSTR path);
     static inline std::function<int(CSignDoc& doc, LPCSTR path)> Importer;
+    // The design, or its selection, written in the format the path's extension names: 1, or
+    // 0 when nothing was written. Bound by the program (Exporter); unbound: 0.
+    int ExportFile(LPCSTR path);
+    static inline std::function<int(CSignDoc& doc, LPCSTR path)> Exporter;
 
     // Commands.
     void OnFileSave();
