@@ -66,6 +66,8 @@ TEST_F(ImportDropTest, ThreeDropsTheSecondRefused) {
     const auto log = MessageBoxLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].text.find("no project bitmap"), std::string::npos) << log[0].text;
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(FALSE);
     Exit();
 }
 
