@@ -252,11 +252,11 @@ void CSignDoc::FullRedrawIfExtentChanged(const floatBBox& before) {
 }
 
 int CSignDoc::ImportFile(LPCSTR path) {
-    return Importer && path != nullptr ? Importer(*this, path) : 0;
+    return Importer != nullptr && path != nullptr ? Importer(*this, path) : 0;
 }
 
 int CSignDoc::ExportFile(LPCSTR path) {
-    return Exporter && path != nullptr ? Exporter(*this, path) : 0;
+    return Exporter != nullptr && path != nullptr ? Exporter(*this, path) : 0;
 }
 
 void CSignDoc::AddObject(CSignObj* obj, BOOL select, int index) {

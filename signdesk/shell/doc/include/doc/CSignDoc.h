@@ -4,8 +4,6 @@
 // second base. Every edit goes through its operations, which keep the list's counts and
 // boxes current and redraw exactly what changed.
 
-#include <functional>
-
 #include <mfc/CString.h>
 #include <model/CSign.h>
 #include <model/UndoList.h>
@@ -89,11 +87,13 @@ public:
     // into one selected object in one undo step "Import": 1, or 0 when nothing was added
     // (the reason shown). The readers are bound by the program (Importer); unbound: 0.
     int ImportFile(LPCSTR path);
-    static inline std::function<int(CSignDoc& doc, LPCSTR path)> Importer;
+    // A plain pointer: constant-initialised, so no start-up order can reset a bound one.
+    using FileHook = int (*)(CSignDoc& doc, LPCSTR path);
+    static inline FileHook Importer = nullptr;
     // The design, or its selection, written in the format the path's extension names: 1, or
     // 0 when nothing was written. Bound by the program (Exporter); unbound: 0.
     int ExportFile(LPCSTR path);
-    static inline std::function<int(CSignDoc& doc, LPCSTR path)> Exporter;
+    static inline FileHook Exporter = nullptr;
 
     // Commands.
     void OnFileSave();
