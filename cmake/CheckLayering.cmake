@@ -181,13 +181,14 @@ set(rows
   "signdesk/shell/dialogs: signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
   "signdesk/model: signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
   "signdesk/content: signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit services/imaging platform/compressor guardalloc ${base}"
+  "signdesk/content/foreign: signdesk/shell/doc signdesk/content platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging platform/compressor ${base}"
   "signdesk/shell/app: signdesk/text signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/shell/view: signdesk/shell/app signdesk/content signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/shell/view: signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
   "signdesk/shell/view/bench: signdesk/shell/view signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
-  "signdesk/tools: signdesk/shell/view signdesk/shell/app signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/src: platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit ${base}"
+  "signdesk/tools: signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/src: platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit ${base}"
   "signdesk/bench: signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
-  "signdesk/tests: signdesk/src signdesk/tools signdesk/shell/view signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/tests: signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
 )
 
 

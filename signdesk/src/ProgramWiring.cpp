@@ -1,6 +1,10 @@
 #include "ProgramWiring.h"
 
+#include <app/AppSettings.h>
 #include <app/CSignApp.h>
+#include <doc/CSignDoc.h>
+#include <foreign/ForeignExport.h>
+#include <foreign/ForeignImport.h>
 #include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
@@ -19,6 +23,14 @@ void WireProgram() {
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
     BindOutputHooks();
+
+    // Foreign files go onto the default layer of new objects.
+    CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {
+        ForeignImportSettings settings;
+        settings.layer = static_cast<signed char>(Settings().GetDefaultLayer(1));
+        return ImportForeignFile(doc, path, settings);
+    };
+    CSignDoc::Exporter = ExportForeignFile;
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));

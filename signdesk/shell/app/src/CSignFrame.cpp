@@ -173,9 +173,9 @@ void CSignFrame::OnDropFiles(HGLOBAL hDropInfo) {
     ::DragFinish(hDropInfo);
 }
 
-BOOL CSignFrame::ImportDroppedFile(LPCSTR) {
-    // The document's import readers are not part of the program yet: nothing is imported.
-    return FALSE;
+BOOL CSignFrame::ImportDroppedFile(LPCSTR path) {
+    auto* doc = dynamic_cast<CSignDoc*>(GetActiveDocument());
+    return doc != nullptr && doc->ImportFile(path) ? TRUE : FALSE;
 }
 
 void CSignFrame::SetFlatLook(BOOL flag) {

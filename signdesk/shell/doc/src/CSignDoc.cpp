@@ -311,6 +311,14 @@ void CSignDoc::FullRedrawIfExtentChanged(const floatBBox& before) {
     if (std::memcmp(&before, &after, sizeof before) != 0) UpdateAllViews(nullptr);
 }
 
+int CSignDoc::ImportFile(LPCSTR path) {
+    return Importer != nullptr && path != nullptr ? Importer(*this, path) : 0;
+}
+
+int CSignDoc::ExportFile(LPCSTR path) {
+    return Exporter != nullptr && path != nullptr ? Exporter(*this, path) : 0;
+}
+
 void CSignDoc::AddObject(CSignObj* obj, BOOL select, int index) {
     if (obj == nullptr) return;
     floatBBox before;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <app/AppIds.h>
@@ -27,6 +28,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
+#include <mfc/CFileDialog.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CMenu.h>
@@ -37,6 +39,7 @@
 #include <model/CGroupObj.h>
 #include <model/CShapeObj.h>
 #include <settings/CUnit.h>
+#include <settings/PathNames.h>
 #include <text/CTextFrame.h>
 #include <text/CTextObj.h>
 #include <model/CObjTreeIterator.h>
@@ -84,6 +87,8 @@ ON_UPDATE_COMMAND_UI(SelectIds::BreakApart, OnUpdateAllPaths)
 ON_COMMAND(SelectIds::Simplify, OnSimplify)
 ON_COMMAND(SelectIds::ResetContour, OnResetContour)
 ON_COMMAND(SelectIds::ConvertToShape, OnConvertToShape)
+ON_COMMAND(SelectIds::Import, OnImport)
+ON_COMMAND(SelectIds::Export, OnExport)
 ON_UPDATE_COMMAND_UI(SelectIds::ConvertToShape, OnUpdateConvertToShape)
 ON_COMMAND(SelectIds::Nothing1, OnDoNothing)
 ON_UPDATE_COMMAND_UI(SelectIds::Nothing1, OnUpdateHasObjects)
@@ -112,10 +117,9 @@ ON_UPDATE_COMMAND_UI(SelectIds::KeepProportionsSwitch, OnUpdateKeepProportions)
 // The trace and guide-line edit tools come with their own work.
 ON_UPDATE_COMMAND_UI(SelectIds::Trace, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::GuideEdit, OnUpdateDisabled)
-// Outline, import, export, the bitmap commands and the plug-in filters come with their work.
+// Outline, the bitmap commands and the plug-in filters come with their work.
 ON_UPDATE_COMMAND_UI(SelectIds::Outline, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(SelectIds::Import, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(SelectIds::Export, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(SelectIds::Export, OnUpdateHasObjects)
 ON_UPDATE_COMMAND_UI(SelectIds::SaveBitmap, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::CopyBitmap, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnUpdateDisabled)
@@ -1192,6 +1196,81 @@ void SelectMode::OnConvertToShape() {
     made->Select();
     sheet.CountLayerObjects();
     Finish("Convert to editable shape");
+}
+
+void SelectMode::OnImport() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    CString filter;
+    filter.LoadString(SelectIds::ImportFilter);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter, view);
+    AppSettings& settings = Settings();
+    if (!settings.ImportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ImportPath;
+    dialog.m_ofn.nFilterIndex = ImportFilterIndex;
+    if (dialog.DoModal() != IDOK) return;
+    ImportFilterIndex = dialog.m_ofn.nFilterIndex;
+    const CString path = dialog.GetPathName();
+    settings.ImportPath = GetPathDirectory(path);
+    if (handlesShown) ToggleFeedback(FALSE, TRUE);
+    if (!doc->ImportFile(path)) ::MessageBeep(0);
+    Finish(nullptr);
+}
+
+namespace {
+// The extension of the filter's pattern at index (1-based) when it names one: "*.wpf" gives
+// "wpf"; empty for "*.*" and beyond the list.
+CString FilterExtension(const CString& filter, DWORD index) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* c = LPCSTR(filter); *c != '\0'; ++c) {
+        if (*c == '|') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += *c;
+        }
+    }
+    if (index == 0 || size_t(index) * 2 - 1 >= parts.size()) return CString();
+    const std::string& pattern = parts[size_t(index) * 2 - 1];
+    if (pattern.rfind("*.", 0) != 0) return CString();
+    const std::string ext = pattern.substr(2, pattern.find(';') - 2);
+    return ext == "*" ? CString() : CString(ext.c_str());
+}
+} // namespace
+
+void SelectMode::OnExport() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    CString filter;
+    filter.LoadString(SelectIds::ExportFilter);
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter,
+                       view);
+    AppSettings& settings = Settings();
+    if (!settings.ExportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ExportPath;
+    dialog.m_ofn.nFilterIndex = ExportFilterIndex;
+    if (dialog.DoModal() != IDOK) return;
+    ExportFilterIndex = dialog.m_ofn.nFilterIndex;
+    CString path = dialog.GetPathName();
+    settings.ExportPath = GetPathDirectory(path);
+    if (GetPathExtension(GetPathFileName(path)).IsEmpty()) {
+        const CString ext = FilterExtension(filter, ExportFilterIndex);
+        if (ext.IsEmpty()) {
+            ::MessageBeep(0);
+            return;
+        }
+        path += "." + ext;
+    }
+    const CString ext = GetPathExtension(GetPathFileName(path));
+    if (!doc->m_sheet.CanExportTo(ext, 0)) {
+        CString question;
+        question.LoadString(SelectIds::ExportLoses);
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    if (!doc->ExportFile(path)) {
+        CString text;
+        text.LoadString(SelectIds::ExportFailed);
+        AfxMessageBox(text + path, MB_ICONEXCLAMATION);
+    }
 }
 
 void SelectMode::OnUpdateConvertToShape(CCmdUI* pCmdUI) {

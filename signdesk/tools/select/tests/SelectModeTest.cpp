@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -238,8 +243,8 @@ TEST_F(SelectModeTest, CommandsWorkOnTheSelection) {
     EXPECT_TRUE(signDoc->m_sheet.GetObj(0)->IsGroup());
     signDoc->m_sheet.UnselectAll();
     // Commands whose work comes later are disabled.
-    for (UINT id : {SelectIds::Trace, SelectIds::GuideEdit, SelectIds::Outline, SelectIds::Import,
-                    SelectIds::Export, SelectIds::FilterFirst}) {
+    for (UINT id : {SelectIds::Trace, SelectIds::GuideEdit, SelectIds::Outline,
+                    SelectIds::FilterFirst}) {
         UpdateProbe ui(id);
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         EXPECT_FALSE(ui.enabled) << id;
@@ -816,4 +821,54 @@ TEST(SelectTools, TheViewsEntriesMakeTheirTools) {
     EXPECT_EQ(RUNTIME_CLASS(SelectMode), entries[SelectToolIds::Select].first);
     EXPECT_EQ(RUNTIME_CLASS(TransformMode), entries[SelectToolIds::Transform].first);
     EXPECT_EQ(RUNTIME_CLASS(AlignMode), entries[SelectToolIds::Align].first);
+}
+
+namespace {
+std::vector<std::string> importedPaths, exportedPaths;
+} // namespace
+
+// Import asks for a file and hands it to the document, remembering the folder; a refused file
+// beeps. Export asks for a name, adds the extension of the chosen filter when none was typed.
+TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
+    importedPaths.clear();
+    exportedPaths.clear();
+    CSignDoc::Importer = [](CSignDoc&, LPCSTR path) {
+        importedPaths.emplace_back(path);
+        return std::strstr(path, "refused") != nullptr ? 0 : 1;
+    };
+    CSignDoc::Exporter = [](CSignDoc&, LPCSTR path) {
+        exportedPaths.emplace_back(path);
+        return 1;
+    };
+    const std::string folder = (DataFolder() / "in").string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/plan.dxf") << "x";
+    std::ofstream(folder + "/refused.dxf") << "x";
+    view->InstallMode(new SelectMode);
+    sdtest::PumpInput();
+    for (const char* name : {"plan.dxf", "refused.dxf"}) {
+        SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+            sdtest::Type(hwnd, edt1, (folder + "/" + name).c_str());
+            sdtest::Click(hwnd, IDOK);
+        });
+        SdResetBeeps();
+        Command(SelectIds::Import);
+        EXPECT_EQ(SdBeepCount(), std::strstr(name, "refused") ? 1 : 0) << name;
+    }
+    EXPECT_EQ(importedPaths, (std::vector<std::string>{folder + "/plan.dxf", folder + "/refused.dxf"}));
+
+    // Export: disabled on an empty design; the second filter (Bezier records) adds ".bez".
+    UpdateProbe empty(SelectIds::Export);
+    view->OnCmdMsg(SelectIds::Export, CN_UPDATE_COMMAND_UI, &empty, nullptr);
+    EXPECT_FALSE(empty.enabled);
+    Design();
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Select(hwnd, cmb1, "Bezier records (*.bez)");
+        sdtest::Type(hwnd, edt1, (folder + "/out").c_str());
+        sdtest::Click(hwnd, IDOK);
+    });
+    Command(SelectIds::Export);
+    EXPECT_EQ(exportedPaths, (std::vector<std::string>{folder + "/out.bez"}));
+    CSignDoc::Importer = nullptr;
+    CSignDoc::Exporter = nullptr;
 }

@@ -86,6 +86,18 @@ public:
     void Undo() override;
     void Redo() override;
 
+    // A foreign file (another design, text paths, pictures, files of the converters) made
+    // into one selected object in one undo step "Import": 1, or 0 when nothing was added
+    // (the reason shown). The readers are bound by the program (Importer); unbound: 0.
+    int ImportFile(LPCSTR path);
+    // A plain pointer: constant-initialised, so no start-up order can reset a bound one.
+    using FileHook = int (*)(CSignDoc& doc, LPCSTR path);
+    static inline FileHook Importer = nullptr;
+    // The design, or its selection, written in the format the path's extension names: 1, or
+    // 0 when nothing was written. Bound by the program (Exporter); unbound: 0.
+    int ExportFile(LPCSTR path);
+    static inline FileHook Exporter = nullptr;
+
     // Commands.
     void OnFileSave();
     void OnFileSaveAs();

@@ -50,6 +50,10 @@ constexpr UINT GuideProperties = ID_GUIDE_PROPERTIES;
 constexpr UINT GuideDelete = ID_GUIDE_DELETE;
 constexpr UINT Outline = 32930;
 constexpr UINT Import = 32828;
+// The import dialog's filter.
+constexpr UINT ImportFilter = 259;
+// The export dialog's filter; the question before a format that loses objects; the failure.
+constexpr UINT ExportFilter = 260, ExportLoses = 199, ExportFailed = 200;
 constexpr UINT Export = 32886;
 constexpr UINT SaveBitmap = 33069;
 constexpr UINT CopyBitmap = 33070;
@@ -153,6 +157,9 @@ public:
     CFilterEdit nudgeFields[2];
     // Program-wide: typed sizes keep the aspect and there are no side handles.
     static inline BYTE KeepProportions = 0;
+    // The filter the import dialog last ended on.
+    static inline DWORD ImportFilterIndex = 0;
+    static inline DWORD ExportFilterIndex = 0;
     // Nudge steps, mm.
     static inline float NudgeSmall = 1.0f;
     static inline float NudgeLarge = 10.0f;
@@ -171,6 +178,10 @@ protected:
     void OnSimplify();
     void OnResetContour();
     void OnConvertToShape();
+    // A file chosen in an open-file dialog imported into the design; a failure beeps.
+    void OnImport();
+    // The design, or its selection, written to a file chosen in a save-file dialog.
+    void OnExport();
     void OnUpdateConvertToShape(CCmdUI* pCmdUI);
     // Commands this tool takes and that do nothing here.
     void OnDoNothing() {}
