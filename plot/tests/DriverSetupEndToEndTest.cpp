@@ -95,8 +95,7 @@ TEST_F(DriverSetupEndToEndTest, EachSheetsFieldIsSavedAndReachesTheNextJob) {
         const std::string out = (DataFolder() / "cut.plt").string();
         std::filesystem::remove(out);
         ASSERT_TRUE(WritePrivateProfileStringA(c.section, "Device", out.c_str(), ini_.c_str()));
-        ASSERT_EQ(DRV.Attach(Key(c.section, "Driver").c_str(), c.section, ini_.c_str(), nullptr),
-                  0);
+        ASSERT_TRUE(DRV.Attach(Key(c.section, "Driver").c_str(), c.section, ini_.c_str(), nullptr));
         SetDialogScriptForClass("CSetupSheet", [&c](HWND sheet) {
             auto* s = static_cast<CPropertySheet*>(CWnd::FromHandle(sheet));
             s->SetActivePage(c.page);
