@@ -14,7 +14,7 @@ inline void CutInPanels(std::vector<Path>& design, const char* driver, const cha
     CutSession session;
     session.overCut = 0;
     session.optimization = 0;
-    ASSERT_EQ(session.plotter.Attach(driver, section, devices, nullptr), 0);
+    ASSERT_TRUE(session.plotter.Attach(driver, section, devices, nullptr));
     const float steps = 1 / session.plotter.GetStepSize();
     session.plotter.headX = session.plotter.headY = 0;
     session.plotter.Init(1);
