@@ -52,8 +52,7 @@ void ShowMessage(UINT id, LPCSTR path) {
 
 // The objects of a native design: the one object itself, or a group of them all.
 CSignObj* ReadDesign(LPCSTR path, bool wmp) {
-    const float width = SheetSettings::DocWidth, height = SheetSettings::DocHeight;
-    // The design's palette is not taken over by an import.
+    // The design's page is its own document's; its palette is not taken over by an import.
     const BOOL lock = CPaletteColors::PaletteLock;
     CPaletteColors::PaletteLock = TRUE;
     CSignObj* result = nullptr;
@@ -103,8 +102,6 @@ CSignObj* ReadDesign(LPCSTR path, bool wmp) {
         }
         temp.DeleteContents();
     }
-    SheetSettings::DocWidth = width;
-    SheetSettings::DocHeight = height;
     CPaletteColors::PaletteLock = lock;
     return result;
 }

@@ -105,8 +105,6 @@ protected:
         hadTmp = old != nullptr;
         if (old) oldTmp = old;
         ::setenv("TMPDIR", temp.c_str(), 1);
-        SheetSettings::DocWidth = 400;
-        SheetSettings::DocHeight = 300;
         SdResetBeeps();
         NewDesign();
     }
@@ -114,6 +112,8 @@ protected:
     void NewDesign() {
         doc = std::make_unique<CSignDoc>();
         doc->m_bAutoDelete = FALSE;
+        doc->m_fDocWidth = 400;
+        doc->m_fDocHeight = 300;
         auto* first = new CPathObj;
         first->m_path.MoveTo({1, 1});
         first->m_path.LineTo({2, 1});
@@ -188,12 +188,11 @@ TEST_F(ForeignImportTest, DesignsArriveAsTheirObjectOrAsOneGroup) {
                 saved.m_sheet.Add(obj);
             }
             // Another sheet size, which the import must not take over.
-            SheetSettings::DocWidth = 1000;
+            saved.m_fDocWidth = 1000;
             ASSERT_TRUE(saved.OnSaveDocument(file.c_str()));
-            SheetSettings::DocWidth = 400;
         }
         NewDesign();
-        SheetSettings::DocWidth = 400;
+        doc->m_fDocWidth = 400;
         ASSERT_EQ(Import(file), 1) << count;
         CSignObj* obj = ImportedObject();
         ASSERT_NE(obj, nullptr);
@@ -204,7 +203,7 @@ TEST_F(ForeignImportTest, DesignsArriveAsTheirObjectOrAsOneGroup) {
             ASSERT_NE(group, nullptr);
             EXPECT_EQ(group->m_children.GetSize(), 3);
         }
-        EXPECT_FLOAT_EQ(SheetSettings::DocWidth, 400);
+        EXPECT_FLOAT_EQ(doc->m_fDocWidth, 400);
     }
 }
 
