@@ -69,9 +69,10 @@ const Exception* ExceptionFor(UINT id) {
     return nullptr;
 }
 
-// Keys the selection tool takes itself; the menu shows them beside their commands.
+// Keys the selection and node tools take themselves; the menus show them beside their
+// commands.
 const std::set<std::string> toolKeys = {"Del", "Shift+Right", "Shift+Left", "Shift+End",
-                                        "Shift+Home"};
+                                        "Shift+Home", "C", "L", "S", "+"};
 
 struct Handled {
     bool command = false;
