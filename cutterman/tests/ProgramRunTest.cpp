@@ -126,7 +126,9 @@ TEST_F(ProgramRunTest, OnADisplayTheDialogIsShownAndTheLockGoesWithTheRun) {
     xcb_send_event(c, 0, shown, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
     xcb_flush(c);
     xcb_disconnect(c);
-    while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < end)
+    // The close has a wait of its own: a slow start must not leave it none.
+    const auto closed = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < closed)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!WIFEXITED(status)) kill(child, SIGKILL), waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << Output();

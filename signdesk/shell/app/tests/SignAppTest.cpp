@@ -589,6 +589,7 @@ TEST_F(SignAppTest, HelpUsesTheHtmlHelpFileBesideTheProgramElseTheFrameworks) {
 // chosen then shows its help and does not run; Escape ends the mode with nothing shown.
 TEST_F(SignAppTest, ContextHelpShowsTheHelpOfWhatIsClickedOrChosenNext) {
     ASSERT_TRUE(Start());
+    std::ofstream(programDir / "signdesk.chm") << "help";
     CSignFrame* frame = Frame();
     PumpMessages();
     CToolBar& bar = frame->mainToolBar;

@@ -248,7 +248,8 @@ TEST_F(SignViewNodeTest, APointWithinTheMouseSensitivityIsHitOneBeyondIsNot) {
 TEST_F(SignViewNodeTest, ClicksSelectTheObjectThenTheNode) {
     ClickAt(At(60, 20));
     EXPECT_TRUE(lines->m_bSelected);
-    EXPECT_EQ("Selection change", LastStep());
+    // Selecting is no change of the design: no step.
+    EXPECT_EQ("Setup", LastStep());
     EXPECT_FALSE(Member(lines, 1).flags & NodeBits::Start);
     ClickAt(At(60, 20));
     EXPECT_TRUE(Member(lines, 0).flags & NodeBits::End);

@@ -303,7 +303,8 @@ TEST_F(RegShapeViewTest, ATinyDragIsAClickThatSelects) {
     const floatPoint vertex = Shape(0)->m_path.subPaths[0].members[0].start;
     ClickAt({150, 150});
     EXPECT_EQ(0u, doc->m_sheet.m_nSelected);
-    EXPECT_EQ("Selection change", LastStep());
+    // Selecting is no change of the design: no step.
+    EXPECT_EQ("Create shape", LastStep());
     // With nothing selected these change only the tool.
     Tool()->SetKind(0);
     Tool()->SetCorners(5);
@@ -442,7 +443,7 @@ TEST_F(RegShapeViewTest, WithAutoMergeAClickOnAPathMakesItTheTarget) {
     ShapeMode::AutoMergeMode = 1;
     ClickAt(Seen({10, 35}));
     EXPECT_TRUE(target->m_bSelected);
-    EXPECT_EQ("Selection change", LastStep());
+    EXPECT_EQ("Test path", LastStep());
     // Merged: the square grows by the part of the new one outside it.
     const double before = SignedArea(target->m_path);
     Drag({40, 40}, {80, 80});
