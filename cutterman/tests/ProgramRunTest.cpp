@@ -123,13 +123,20 @@ TEST_F(ProgramRunTest, OnADisplayTheDialogIsShownAndTheLockGoesWithTheRun) {
     e.window = shown;
     e.type = atom("WM_PROTOCOLS");
     e.data.data32[0] = atom("WM_DELETE_WINDOW");
-    xcb_send_event(c, 0, shown, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
-    xcb_disconnect(c);
-    // The close has a wait of its own: a slow start must not leave it none.
+    // The close is asked again each second, as a user clicks again: a request that reaches the
+    // window while its dialog is still starting may go unanswered. The close has a wait of its
+    // own, so a slow start leaves it its time.
     const auto closed = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < closed)
+    auto asked = std::chrono::steady_clock::time_point{};
+    while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < closed) {
+        if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)) {
+            xcb_send_event(c, 0, shown, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+            xcb_flush(c);
+            asked = std::chrono::steady_clock::now();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    xcb_disconnect(c);
     if (!WIFEXITED(status)) kill(child, SIGKILL), waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << Output();
     EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
