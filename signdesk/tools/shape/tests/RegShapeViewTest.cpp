@@ -33,6 +33,8 @@
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
+
+#include "PathArea.h"
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/KernelTesting.h>
@@ -45,26 +47,6 @@ class ViewApp : public CWinApp {
 public:
     ViewApp() : CWinApp("Shape View Test") {}
 };
-
-// Signed area of a path: outer contours count up, holes down (curves in 64 steps).
-double SignedArea(const Path& path) {
-    double sum = 0;
-    for (const SubPath& sp : path.subPaths) {
-        double twice = 0;
-        for (const PathMember& m : sp.members) {
-            const int steps = m.IsCurve() ? 64 : 1;
-            floatPoint a = m.start;
-            for (int k = 1; k <= steps; ++k) {
-                floatPoint b;
-                m.GetPointAt(std::uint32_t(double(PM_PARAM_ONE) * k / steps), b);
-                twice += double(a.x) * b.y - double(b.x) * a.y;
-                a = b;
-            }
-        }
-        sum += twice / 2;
-    }
-    return sum;
-}
 
 // Records what an update handler says of its command.
 class UpdateProbe : public CCmdUI {
