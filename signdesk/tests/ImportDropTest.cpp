@@ -65,7 +65,7 @@ TEST_F(ImportDropTest, ThreeDropsTheSecondRefused) {
     EXPECT_STREQ(LPCSTR(doc->GetStep(steps + 1)->m_strName), "Import");
     const auto log = MessageBoxLog();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].text.find("no project bitmap"), std::string::npos) << log[0].text;
+    EXPECT_NE(log[0].text.find("not a bitmap saved by signdesk"), std::string::npos) << log[0].text;
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(FALSE);
     Exit();

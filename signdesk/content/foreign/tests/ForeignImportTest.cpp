@@ -286,7 +286,7 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
         const char* message; // a part of the message shown, or null for none
     };
     const std::vector<Case> cases = {
-        {"bad.rtc", badMagic, "no project bitmap"},
+        {"bad.rtc", badMagic, "not a bitmap saved by signdesk"},
         {"long.rtc", longLengths, "could not be read"},
         {"damaged.rtc", damagedImage, "could not be read"},
         {"empty.bez", emptyRecords, nullptr},

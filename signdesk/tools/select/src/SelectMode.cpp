@@ -120,6 +120,7 @@ ON_UPDATE_COMMAND_UI(SelectIds::GuideEdit, OnUpdateDisabled)
 // Outline, the bitmap commands and the plug-in filters come with their work.
 ON_UPDATE_COMMAND_UI(SelectIds::Outline, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::Export, OnUpdateHasObjects)
+ON_UPDATE_COMMAND_UI(SelectIds::Import, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(SelectIds::SaveBitmap, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::CopyBitmap, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnUpdateDisabled)
@@ -1506,6 +1507,11 @@ void SelectMode::OnProperties() {
 
 void SelectMode::OnKeepProportions() {
     KeepProportions = KeepProportions ? 0 : 1;
+}
+
+// Import needs nothing of the design.
+void SelectMode::OnUpdateAlways(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
 }
 
 void SelectMode::OnUpdateHasObjects(CCmdUI* pCmdUI) {

@@ -200,6 +200,7 @@ protected:
     void OnUpdateOneSelected(CCmdUI* pCmdUI);
     void OnProperties();
     void OnKeepProportions();
+    void OnUpdateAlways(CCmdUI* pCmdUI);
     void OnUpdateHasObjects(CCmdUI* pCmdUI);
     void OnUpdateHasSelection(CCmdUI* pCmdUI);
     void OnUpdateUngroup(CCmdUI* pCmdUI);
