@@ -33,17 +33,26 @@ void fillColor(HDC dc, const RECT& r, COLORREF colour) {
 
 void fillChecker(HDC dc, const RECT& r, COLORREF first, COLORREF second) {
     if (emptyRect(r)) return;
-    fillColor(dc, r, second);
-    HBRUSH b = CreateSolidBrush(first);
-    POINT origin{r.left, r.top};
-    LPtoDP(dc, &origin, 1);
-    const LONG shift = (origin.x - r.left) + (origin.y - r.top); // logical to device parity
-    for (LONG y = r.top; y < r.bottom; ++y)
-        for (LONG x = r.left + ((r.left + y + shift) & 1); x < r.right; x += 2) {
-            RECT dot{x, y, x + 1, y + 1};
-            FillRect(dc, &dot, b);
-        }
+    // A 2 × 2 pattern brush: the first colour where the device x + y is even. The brush is
+    // laid from the brush origin, so an odd origin swaps the colours.
+    static const BYTE bits[2][2] = {{0x40, 0}, {0x80, 0}};
+    HBITMAP pattern = CreateBitmap(2, 2, 1, 1, bits);
+    HBRUSH b = pattern ? CreatePatternBrush(pattern) : nullptr;
+    if (!b) { // no pattern: the plain colour rather than nothing
+        if (pattern) DeleteObject(pattern);
+        fillColor(dc, r, second);
+        return;
+    }
+    POINT org{0, 0};
+    GetBrushOrgEx(dc, &org);
+    const bool swap = ((org.x + org.y) & 1) != 0;
+    const COLORREF oldText = SetTextColor(dc, swap ? second : first);
+    const COLORREF oldBack = SetBkColor(dc, swap ? first : second);
+    FillRect(dc, &r, b);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
     DeleteObject(b);
+    DeleteObject(pattern);
 }
 
 void frameColor(HDC dc, const RECT& r, COLORREF colour) {
