@@ -187,7 +187,7 @@ set(rows
   "signdesk/shell/view/bench: signdesk/shell/view signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
   "signdesk/tools: signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
   "signdesk/src: platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit ${base}"
-  "signdesk/bench: signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
+  "signdesk/bench: signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shared signdesk/output signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
   "signdesk/tests: signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
 )
 
