@@ -3,6 +3,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
 #include <doc/CSignDoc.h>
+#include <foreign/CForeignObj.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <node/NodeTools.h>
@@ -31,6 +32,7 @@ void WireProgram() {
         return ImportForeignFile(doc, path, settings);
     };
     CSignDoc::Exporter = ExportForeignFile;
+    CForeignObj::RasterCopyMemKB = [] { return Settings().WorkMemSize; };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
