@@ -160,7 +160,7 @@ void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, in
     if (mode >= 1) {
         pDC->SaveDC();
         const bool clipped = mode == 1 || psClip || Clip(pDC, m, m_path) != 0;
-        if (clipped && IsLoaded()) DrawContent(pDC, m, device, mode >= 2 ? 1 : 0);
+        if (clipped && IsLoaded()) DrawContent(pDC, m, device, 0);
         const bool outline = m_fOutlineWidth > 0 && m_clrOutline != NO_COLOR;
         if (mode >= 2 && outline) {
             const int width = OutlinePenWidth(m, m_fOutlineWidth);

@@ -28,6 +28,7 @@
 #include <shared/RasterExtensions.h>
 #include <sheet/SheetSettings.h>
 
+#include "foreign/CAdobeObj.h"
 #include "foreign/CEMFObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/ConverterBinding.h"
@@ -229,6 +230,26 @@ CSignObj* ReadMetafile(LPCSTR path, bool enhanced, signed char layer) {
     return obj.release();
 }
 
+// An artwork object of the file. PostScript is not interpreted: a script in which the
+// artwork reader meets no painting operator (other PostScript, a damaged file) is refused,
+// whatever its header's box says.
+CSignObj* ReadArtwork(LPCSTR path, signed char layer) {
+    std::unique_ptr<CAdobeObj> obj;
+    try {
+        obj.reset(new CAdobeObj(path));
+    } catch (CException* e) {
+        e->Delete();
+        obj.reset();
+    }
+    if (!obj || !obj->IsLoaded() || !obj->GetContainer()->Paints()) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return nullptr;
+    }
+    obj->SetLayer(char(layer), 1);
+    obj->RefreshBBox();
+    return obj.release();
+}
+
 // A converted text path drawing wholly outside the design's extent is fitted into it.
 void FitIntoExtent(CSignDoc& doc, CSignObj& obj) {
     const floatBBox* box = obj.GetBBox();
@@ -278,11 +299,7 @@ CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSetti
     if (ext == "WTP" || ext == "WMP") return ReadDesign(path, ext == "WMP");
     if (ext == "WPF") return ReadTextPaths(path);
     if (ext == "WMF" || ext == "EMF") return ReadMetafile(path, ext == "EMF", layer);
-    if (ext == "AI" || ext == "EPS" || ext == "PS") {
-        // Illustrator artwork is not read yet.
-        ShowMessage(IDS_IMPORT_UNREADABLE, path);
-        return nullptr;
-    }
+    if (ext == "AI" || ext == "EPS" || ext == "PS") return ReadArtwork(path, layer);
     if (ext == "BEZ") return ReadBezierRecords(path, layer);
     if (ext == "RTC") return ReadProjectBitmap(path, layer);
     if (IsRasterExtension(ext)) return ReadRasterPicture(path, layer);

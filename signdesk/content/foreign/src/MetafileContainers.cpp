@@ -34,8 +34,10 @@ std::int16_t S16(const BYTE* b) {
     return std::int16_t(U16(b));
 }
 
+} // namespace
+
 // Sizes, then the bytes compressed, as every stored picture is written.
-void StoreCompressed(CArchive& ar, const Bytes& bytes) {
+void StoreCompressedPicture(CArchive& ar, const std::vector<BYTE>& bytes) {
     CMemFile mem(1024);
     {
         CArchive packed(&mem, CArchive::store, 4096);
@@ -49,8 +51,6 @@ void StoreCompressed(CArchive& ar, const Bytes& bytes) {
     ar << DWORD(bytes.size()) << DWORD(packed.size());
     if (!packed.empty()) ar.Write(packed.data(), UINT(packed.size()));
 }
-
-} // namespace
 
 // The stored bytes of a picture (u32 size, u32 compressed size, the compressed bytes): the
 // compressed bytes must be in the archive, and able to fill the size, before anything is
@@ -121,7 +121,7 @@ void EMFContainer::Serialize(CArchive& ar) {
             bits.resize(::GetEnhMetaFileBits(metafile, 0, nullptr));
             if (!bits.empty()) ::GetEnhMetaFileBits(metafile, UINT(bits.size()), bits.data());
         }
-        StoreCompressed(ar, bits);
+        StoreCompressedPicture(ar, bits);
         return;
     }
     WORD schema = 0;
@@ -237,7 +237,7 @@ void WMFContainer::Serialize(CArchive& ar) {
             bits.resize(::GetMetaFileBitsEx(metafile, 0, nullptr));
             if (!bits.empty()) ::GetMetaFileBitsEx(metafile, UINT(bits.size()), bits.data());
         }
-        StoreCompressed(ar, bits);
+        StoreCompressedPicture(ar, bits);
         return;
     }
     WORD schema = 0;

@@ -590,7 +590,7 @@ TEST_F(MetafileObjTest, RecordsShareTheContainerAndRoundTrip) {
 TEST_F(MetafileObjTest, TransformsAndExportFormats) {
     CEMFObj emf(EnhancedOf(Emf(RedQuarterRecords())));
     floatTMatrix turn;
-    turn.Rotate(30);
+    turn.Rotate(float(M_PI / 6)); // 30 degrees
     EXPECT_FALSE(emf.AcceptsTransform(turn));
     floatTMatrix scale;
     scale.Scale(2, 3);

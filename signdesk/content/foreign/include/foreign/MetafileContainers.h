@@ -57,6 +57,7 @@ public:
 // back; empty when the bytes do not expand to the size. The compressed bytes are held
 // against the archive before anything is allocated.
 std::vector<BYTE> LoadCompressedPicture(CArchive& ar);
+void StoreCompressedPicture(CArchive& ar, const std::vector<BYTE>& bytes);
 
 // The extent of an enhanced metafile: its header's frame in mm.
 floatBBox MeasureEnhMetafile(HENHMETAFILE emf);
