@@ -15,3 +15,5 @@
 #define IDS_METAFILE_PARTS_LEFT_OUT 339
 // The clipboard's metafile could not be read.
 #define IDS_PASTE_METAFILE_UNREADABLE 291
+// A Windows metafile could not be created for the export.
+#define IDS_EXPORT_NO_METAFILE 389
