@@ -6,6 +6,7 @@
 #include <foreign/CForeignObj.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
+#include <foreign/ForeignOutline.h>
 #include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
@@ -24,6 +25,10 @@ void WireProgram() {
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
     BindOutputHooks();
+    // Foreign objects print their content's outlines in the outline print.
+    hooks.metafileOutline = MetafileOutline;
+    hooks.illustratorOutline = IllustratorOutline;
+    hooks.bitmapOutline = BitmapOutline;
 
     // Foreign files go onto the default layer of new objects.
     CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {

@@ -35,6 +35,7 @@
 #include "foreign/CEMFObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/ForeignImport.h"
+#include "foreign/ForeignOutline.h"
 #include "foreign/MetafileToObjects.h"
 #include "foreign/PastedMetafile.h"
 
@@ -666,4 +667,38 @@ TEST_F(MetafileObjTest, PastedMetafilesBecomeObjects) {
     ASSERT_EQ(doc->m_sheet.GetSize(), 3);
     EXPECT_TRUE(doc->m_sheet.GetObj(2)->IsKindOf(RUNTIME_CLASS(CEMFObj)));
     EXPECT_EQ(doc->GetStepCount(), steps + 2);
+}
+
+// The outline print takes a metafile object's figures, cut to its contour, and a bitmap
+// object's contour; the objects themselves stay as they are.
+TEST_F(MetafileObjTest, OutlinePrintPartsOfForeignObjects) {
+    CEMFObj emf(EnhancedOf(Emf(RedQuarterRecords())));
+    CWMFObj wmf(WindowsOf(RedQuarterWmfBody()), 50.8f, 25.4f);
+    for (CForeignObj* obj : std::vector<CForeignObj*>{&emf, &wmf}) {
+        const Bytes before = Stored({obj});
+        OutlineParts parts;
+        ASSERT_TRUE(MetafileOutline(obj, parts));
+        ASSERT_EQ(parts.size(), 1u);
+        parts[0]->RefreshBBox();
+        const floatBBox& b = *parts[0]->GetBBox();
+        // The top-left quarter of the picture.
+        EXPECT_NEAR(b.left, 0, 0.1);
+        EXPECT_NEAR(b.right, Width(obj->m_bbClip) / 2, 0.1);
+        EXPECT_NEAR(b.top, Height(obj->m_bbClip), 0.1);
+        EXPECT_NEAR(b.bottom, Height(obj->m_bbClip) / 2, 0.1);
+        EXPECT_EQ(Stored({obj}), before);
+        EXPECT_FALSE(IllustratorOutline(obj, parts));
+        EXPECT_FALSE(BitmapOutline(obj, parts));
+    }
+    CPathObj plain;
+    OutlineParts parts;
+    EXPECT_FALSE(MetafileOutline(&plain, parts));
+    EXPECT_TRUE(parts.empty());
+
+    std::unique_ptr<CSignObj> raster(emf.GetRasterCopy());
+    ASSERT_NE(raster, nullptr);
+    ASSERT_TRUE(BitmapOutline(raster.get(), parts));
+    ASSERT_EQ(parts.size(), 1u);
+    parts[0]->RefreshBBox();
+    EXPECT_NEAR(Width(*parts[0]->GetBBox()), 50, 0.01);
 }

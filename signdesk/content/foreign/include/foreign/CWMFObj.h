@@ -18,6 +18,10 @@ public:
     BOOL CanExportTo(const char* format) override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int clip, float scale) override;
 
+    // The metafile as an enhanced metafile framed by the container's box (the plain
+    // conversion frames only what is drawn); the caller deletes it. Null on failure.
+    HENHMETAFILE EnhancedCopy();
+
     WMFContainer* GetContainer() const { return static_cast<WMFContainer*>(m_pContent); }
 
 protected:
@@ -27,8 +31,7 @@ protected:
     void DrawContent(CDC* pDC, const floatTMatrix& m, const CRect& device, int output) override;
     void DrawSilhouette(CDC* pDC, const floatTMatrix& m, const CRect& device) override;
 
+
 private:
     void FitToContent();
-    // The metafile as an enhanced metafile framed by the container's box; null on failure.
-    HENHMETAFILE EnhancedCopy();
 };
