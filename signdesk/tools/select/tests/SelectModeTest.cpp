@@ -904,4 +904,11 @@ TEST_F(SelectModeTest, ConvertAndResetContourOfAMetafileObject) {
     EXPECT_NE(dynamic_cast<CGroupObj*>(made), nullptr);
     EXPECT_TRUE(made->m_bSelected);
     EXPECT_EQ("Convert to editable shape", LastStep());
+
+    // Undone: the metafile object again, with its picture.
+    signDoc->Undo();
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), 1);
+    auto* back = dynamic_cast<CEMFObj*>(signDoc->m_sheet.GetObj(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsLoaded());
 }
