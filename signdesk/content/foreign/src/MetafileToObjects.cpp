@@ -2,11 +2,15 @@
 #include "foreign/MetafileToObjects.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include <content/CBitmapObj.h>
 #include <mfc/CWinApp.h>
 #include <model/CGroupObj.h>
 #include <model/CPathObj.h>
+#include <rasterkit/CDib.h>
+#include <win32/kernel.h>
 #include <win32/wingdi.h>
 
 #include "foreign/ForeignResourceIds.h"
@@ -169,10 +173,68 @@ void CEMFImporter::Fill(floatTMatrix& m, Path& path) {
     Add(m, path, Paint::FillOnly);
 }
 
-// Pictures and text are left out of the conversion and counted.
-void CEMFImporter::MakeBitmap(int, int, int, int, int, int, int, int, void*, BITMAPINFO*,
-                              unsigned, unsigned) {
-    ++unconvertible;
+// A picture becomes a bitmap object over its destination rectangle. The reader has held the
+// header and the bits against the record; pictures with palette indexes are left out.
+void CEMFImporter::MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int, int, int, int,
+                              void* bits, BITMAPINFO* info, unsigned usage, unsigned) {
+    if (group == nullptr || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS) {
+        ++unconvertible;
+        return;
+    }
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const std::uint64_t colours =
+        h.biClrUsed != 0 ? h.biClrUsed : h.biBitCount <= 8 ? (1ull << h.biBitCount) : 0;
+    const std::uint64_t table = std::uint64_t(h.biSize) + colours * 4 +
+                                (h.biCompression == BI_BITFIELDS && h.biSize == 40 ? 12 : 0);
+    const std::uint64_t stride = (std::uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const std::uint64_t rows = std::uint64_t(h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight);
+    const std::uint64_t image = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS
+                                    ? stride * rows
+                                    : h.biSizeImage;
+    constexpr std::uint64_t Largest = 1ull << 30;
+    if (h.biWidth <= 0 || image == 0 || table + image > Largest) {
+        ++unconvertible;
+        return;
+    }
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, SIZE_T(table + image));
+    auto* packed = block != nullptr ? static_cast<BYTE*>(::GlobalLock(block)) : nullptr;
+    if (packed == nullptr) {
+        if (block != nullptr) ::GlobalFree(block);
+        ++unconvertible;
+        return;
+    }
+    std::memcpy(packed, info, size_t(table));
+    std::memcpy(packed + table, bits, size_t(image));
+    ::GlobalUnlock(block);
+    CDib picture;
+    if (!picture.ChangeFromDIB(block)) {
+        ++unconvertible;
+        return;
+    }
+    auto* obj = new CBitmapObj(HGLOBAL(picture.ChangeToDIB()), nullptr);
+    // The rectangle's corners through the records' mapping; the pixels stay upright in the box.
+    floatTMatrix t;
+    BuildTransformationTo(t);
+    t *= mapping;
+    floatBBox box;
+    const float x0 = float(xDest), y0 = float(yDest), x1 = x0 + float(cxDest), y1 = y0 + float(cyDest);
+    const floatPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    for (int i = 0; i < 4; ++i) {
+        floatPoint p = corners[i];
+        t.Transform(p.x, p.y);
+        if (i == 0)
+            box = p;
+        else
+            box += p;
+    }
+    obj->m_bbClip = box;
+    obj->ResetContour();
+    obj->m_fOutlineWidth = 0;
+    obj->SetOutlineColor(NO_COLOR);
+    obj->m_bFixedOutlineWidth = 0;
+    obj->SetColor(NO_COLOR);
+    obj->RefreshBBox();
+    group->m_children.Add(obj);
 }
 
 void CEMFImporter::TextOutA(unsigned, float, float, int, int, int, const char*, int*, int,

@@ -702,3 +702,47 @@ TEST_F(MetafileObjTest, OutlinePrintPartsOfForeignObjects) {
     parts[0]->RefreshBBox();
     EXPECT_NEAR(Width(*parts[0]->GetBBox()), 50, 0.01);
 }
+
+// A picture in an enhanced metafile becomes a bitmap object over its rectangle, upright; one
+// given by palette indexes is left out and reported.
+TEST_F(MetafileObjTest, PicturesBecomeBitmapObjects) {
+    auto stretch = [](std::uint32_t usage) {
+        // 2 x 2 pixels of 24 bits, red, onto (0, 0)-(100, 50): the top-left quarter.
+        std::vector<std::uint32_t> p = {0, 0, 100, 50,   // bounds
+                                        0, 0, 0, 0, 2, 2, // destination and source origin, size
+                                        80, 40, 120, 16, usage, 0x00CC0020, 100, 50,
+                                        40, 2, 2, 1 | (24u << 16), 0, 16, 0, 0, 0, 0};
+        EmfRecord r{81, {}};
+        // The pixel rows: blue, green, red bytes, each row padded to 8 bytes.
+        const BYTE pixels[16] = {0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+        for (int i = 0; i < 16; i += 4)
+            p.push_back(std::uint32_t(pixels[i]) | std::uint32_t(pixels[i + 1]) << 8 |
+                        std::uint32_t(pixels[i + 2]) << 16 | std::uint32_t(pixels[i + 3]) << 24);
+        r.params = p;
+        return r;
+    };
+    HENHMETAFILE h = EnhancedOf(Emf({stretch(0)}));
+    ASSERT_NE(h, nullptr);
+    floatBBox target(0, 0, 50, 25);
+    std::unique_ptr<CSignObj> made(MetafileToObjects(h, &target, 0.2f, 1));
+    ::DeleteEnhMetaFile(h);
+    ASSERT_NE(made, nullptr);
+    auto* bitmap = dynamic_cast<CBitmapObj*>(static_cast<CGroupObj*>(made.get())->GetChild(0));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_NEAR(bitmap->m_bbClip.left, 0, 0.01);
+    EXPECT_NEAR(bitmap->m_bbClip.right, 25, 0.01);
+    EXPECT_NEAR(bitmap->m_bbClip.bottom, 12.5, 0.01);
+    EXPECT_NEAR(bitmap->m_bbClip.top, 25, 0.01);
+    BYTE bgr[3] = {};
+    bitmap->GetBitmap()->image.GetRGB(0, 0, bgr);
+    EXPECT_EQ(bgr[2], 255);
+    EXPECT_EQ(bgr[0], 0);
+    EXPECT_TRUE(MessageBoxLog().empty());
+
+    h = EnhancedOf(Emf({stretch(1)}));
+    ASSERT_NE(h, nullptr);
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_EQ(MetafileToObjects(h, &target, 0.2f, 1), nullptr);
+    ::DeleteEnhMetaFile(h);
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+}
