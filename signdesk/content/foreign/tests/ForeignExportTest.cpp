@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -285,6 +287,30 @@ TEST_F(ForeignExportTest, ProjectBitmapCarriesTheCutContour) {
         dib.GetRGB(dib.GetWidth() / 2, dib.GetHeight() / 2, bgr);
         EXPECT_EQ(bgr[1], 255);
         EXPECT_EQ(bgr[0], 0);
+        // Other bitmap readers see the same picture: netpbm and ImageMagick, as PPM.
+        for (const char* reader : {"bmptopnm", "convert"}) {
+            const std::string probe = std::string("command -v ") + reader + " > /dev/null 2>&1";
+            if (std::system(probe.c_str()) != 0) continue;
+            const fs::path ppm = dir / "sign.ppm";
+            const std::string cmd =
+                std::string(reader) == "bmptopnm"
+                    ? "bmptopnm '" + file.string() + "' > '" + ppm.string() + "' 2>/dev/null"
+                    : "convert 'bmp:" + file.string() + "' 'ppm:" + ppm.string() + "' 2>/dev/null";
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << reader;
+            const std::string p6 = ReadText(ppm);
+            std::istringstream head(p6);
+            std::string magic;
+            int w = 0, h = 0, max = 0;
+            head >> magic >> w >> h >> max;
+            EXPECT_EQ(magic, "P6") << reader;
+            EXPECT_EQ(w, width) << reader;
+            EXPECT_EQ(h, height) << reader;
+            const size_t start = size_t(head.tellg()) + 1;
+            const size_t at = start + 3 * (size_t(h / 2) * size_t(w) + size_t(w / 2));
+            ASSERT_LT(at + 2, p6.size()) << reader;
+            EXPECT_EQ((unsigned char)p6[at], 0) << reader;
+            EXPECT_EQ((unsigned char)p6[at + 1], 255) << reader;
+        }
     }
 }
 
