@@ -14,10 +14,12 @@
 #include <content/BitmapDialogIds.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
+#include <doc/ObjectsMetafile.h>
 #include <doc/SignClipboard.h>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
 #include <mfc/CMemFile.h>
+#include <mfc/CMetaFileDC.h>
 #include <mfc/COlePasteSpecialDialog.h>
 #include <mfc/CWinApp.h>
 #include <model/CGroupObj.h>
@@ -745,4 +747,33 @@ TEST_F(MetafileObjTest, PicturesBecomeBitmapObjects) {
     EXPECT_EQ(MetafileToObjects(h, &target, 0.2f, 1), nullptr);
     ::DeleteEnhMetaFile(h);
     EXPECT_EQ(MessageBoxLog().size(), 1u);
+}
+
+// A metafile the program records itself carries its description, which the reader finds again
+// after the round trip through the metafile's bytes.
+TEST_F(MetafileObjTest, OwnMetafilesAreRecognised) {
+    CMetaFileDC dc;
+    const floatBBox box(0, 0, 40, 20);
+    float scale = 0;
+    ASSERT_EQ(CreateObjectsMetafile(&dc, nullptr, nullptr, &box, &scale), 1);
+    EXPECT_FLOAT_EQ(scale, 1);
+    dc.Rectangle(0, 0, 1000, 500);
+    HENHMETAFILE recorded = dc.CloseEnhanced();
+    ASSERT_NE(recorded, nullptr);
+    const UINT size = ::GetEnhMetaFileBits(recorded, 0, nullptr);
+    Bytes bits(size);
+    ::GetEnhMetaFileBits(recorded, size, bits.data());
+    ::DeleteEnhMetaFile(recorded);
+    HENHMETAFILE again = EnhancedOf(bits);
+    ASSERT_NE(again, nullptr);
+    CEMFImporter importer(again, 0.2f);
+    importer.Process();
+    EXPECT_TRUE(importer.ClippedContour());
+    ::DeleteEnhMetaFile(again);
+
+    HENHMETAFILE other = EnhancedOf(Emf(RedQuarterRecords(), "Another program"));
+    CEMFImporter foreign(other, 0.2f);
+    foreign.Process();
+    EXPECT_FALSE(foreign.ClippedContour());
+    ::DeleteEnhMetaFile(other);
 }
