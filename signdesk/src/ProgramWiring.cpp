@@ -3,8 +3,10 @@
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
 #include <doc/CSignDoc.h>
+#include <foreign/CForeignObj.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
+#include <foreign/ForeignOutline.h>
 #include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
@@ -23,6 +25,10 @@ void WireProgram() {
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
     BindOutputHooks();
+    // Foreign objects print their content's outlines in the outline print.
+    hooks.metafileOutline = MetafileOutline;
+    hooks.illustratorOutline = IllustratorOutline;
+    hooks.bitmapOutline = BitmapOutline;
 
     // Foreign files go onto the default layer of new objects.
     CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {
@@ -31,6 +37,7 @@ void WireProgram() {
         return ImportForeignFile(doc, path, settings);
     };
     CSignDoc::Exporter = ExportForeignFile;
+    CForeignObj::RasterCopyMemKB = [] { return Settings().WorkMemSize; };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));

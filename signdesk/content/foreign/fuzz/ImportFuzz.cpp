@@ -1,5 +1,6 @@
 // Files of any content under the names the import reads itself (project bitmaps, Bezier
-// records, text paths, designs, raster pictures): an object or none, nothing leaked.
+// records, text paths, designs, raster pictures, metafiles, artwork): an object or none,
+// nothing leaked.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,7 +22,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzApp app;
-    static const char* const names[] = {"x.rtc", "x.bez", "x.wpf", "x.wtp", "x.png", "x.bmp"};
+    static const char* const names[] = {"x.rtc", "x.bez", "x.wpf", "x.wtp", "x.png",
+                                        "x.bmp", "x.wmf", "x.emf", "x.ai",  "x.eps"};
     if (size < 1) return 0;
     const std::string file = "/tmp/foreign-fuzz-" + std::to_string(::getpid()) + "-" +
                              names[data[0] % (sizeof names / sizeof *names)];

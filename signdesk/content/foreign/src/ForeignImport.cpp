@@ -15,6 +15,7 @@
 #include <mfc/CFile.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
+#include <mfc/CWnd.h>
 #include <mfc/FrameworkStrings.h>
 #include <model/CGroupObj.h>
 #include <model/COwnedObArray.h>
@@ -27,6 +28,9 @@
 #include <shared/RasterExtensions.h>
 #include <sheet/SheetSettings.h>
 
+#include "foreign/CAdobeObj.h"
+#include "foreign/CEMFObj.h"
+#include "foreign/CWMFObj.h"
 #include "foreign/ConverterBinding.h"
 #include "foreign/ForeignResourceIds.h"
 #include "foreign/PathRecordFile.h"
@@ -205,6 +209,47 @@ CSignObj* ReadRasterPicture(LPCSTR path, signed char layer) {
     return obj;
 }
 
+// A metafile object of the file; null, after telling the user, when the file is no metafile.
+CSignObj* ReadMetafile(LPCSTR path, bool enhanced, signed char layer) {
+    std::unique_ptr<CForeignObj> obj;
+    try {
+        if (enhanced)
+            obj.reset(new CEMFObj(path));
+        else
+            obj.reset(new CWMFObj(path));
+    } catch (CException* e) {
+        e->Delete();
+        obj.reset();
+    }
+    if (!obj || !obj->IsLoaded()) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return nullptr;
+    }
+    obj->SetLayer(char(layer), 1);
+    obj->RefreshBBox();
+    return obj.release();
+}
+
+// An artwork object of the file. PostScript is not interpreted: a script in which the
+// artwork reader meets no painting operator (other PostScript, a damaged file) is refused,
+// whatever its header's box says.
+CSignObj* ReadArtwork(LPCSTR path, signed char layer) {
+    std::unique_ptr<CAdobeObj> obj;
+    try {
+        obj.reset(new CAdobeObj(path));
+    } catch (CException* e) {
+        e->Delete();
+        obj.reset();
+    }
+    if (!obj || !obj->IsLoaded() || !obj->GetContainer()->Paints()) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return nullptr;
+    }
+    obj->SetLayer(char(layer), 1);
+    obj->RefreshBBox();
+    return obj.release();
+}
+
 // A converted text path drawing wholly outside the design's extent is fitted into it.
 void FitIntoExtent(CSignDoc& doc, CSignObj& obj) {
     const floatBBox* box = obj.GetBBox();
@@ -253,11 +298,8 @@ CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSetti
     const signed char layer = settings.layer;
     if (ext == "WTP" || ext == "WMP") return ReadDesign(path, ext == "WMP");
     if (ext == "WPF") return ReadTextPaths(path);
-    if (ext == "WMF" || ext == "EMF" || ext == "AI" || ext == "EPS" || ext == "PS") {
-        // Metafile and Illustrator objects are not read yet.
-        ShowMessage(IDS_IMPORT_UNREADABLE, path);
-        return nullptr;
-    }
+    if (ext == "WMF" || ext == "EMF") return ReadMetafile(path, ext == "EMF", layer);
+    if (ext == "AI" || ext == "EPS" || ext == "PS") return ReadArtwork(path, layer);
     if (ext == "BEZ") return ReadBezierRecords(path, layer);
     if (ext == "RTC") return ReadProjectBitmap(path, layer);
     if (IsRasterExtension(ext)) return ReadRasterPicture(path, layer);
@@ -271,5 +313,17 @@ int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& s
     doc.m_sheet.UnselectAll();
     doc.AddObject(obj, TRUE, -1);
     doc.RecordStep("Import");
+    // Foreign content may be turned into shapes at once, by the command its menu offers.
+    if (obj->IsKindOf(RUNTIME_CLASS(CForeignObj))) {
+        const CString ext = ImportExtension(path);
+        if (ext == "WMF" || ext == "EMF" || ext == "AI" || ext == "EPS" || ext == "PS") {
+            CString question;
+            question.LoadString(IDS_IMPORT_CONVERT_QUESTION);
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                if (CWnd* main = AfxGetMainWnd())
+                    main->PostMessage(WM_COMMAND, ImportConvertCommand, 0);
+            }
+        }
+    }
     return 1;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,7 +18,19 @@
 #include <win32/module.h>
 #include <win32/wingdi.h>
 
+#include <content/BitmapDialogIds.h>
+#include <imaging/ImagingToolkit.h>
+#include <model/CGroupObj.h>
+#include <rasterkit/CDib.h>
+#include <rasterkit/CDibDC.h>
+#include <regex>
+#include <support/BitmapExportDlgIds.h>
+#include <testing/DialogDriver.h>
+
+#include "foreign/CEMFObj.h"
+#include "foreign/CWMFObj.h"
 #include "foreign/ForeignExport.h"
+#include "foreign/MetafileToObjects.h"
 #include "foreign/PathRecordFile.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +154,180 @@ TEST_F(ForeignExportTest, FailuresLeaveTheOldFileWhole) {
     empty.m_bAutoDelete = FALSE;
     EXPECT_EQ(ExportForeignFile(empty, (dir / "empty.wpf").c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "empty.wpf"));
+}
+
+// A closed square (the fixture's squares leave their fourth side open).
+CPathObj* ClosedSquare(float x, float y, float s, COLORREF colour) {
+    auto* obj = new CPathObj;
+    obj->m_path.MoveTo({x, y});
+    obj->m_path.LineTo({x + s, y});
+    obj->m_path.LineTo({x + s, y + s});
+    obj->m_path.LineTo({x, y + s});
+    obj->m_path.LineTo({x, y});
+    obj->m_path.ClosePath();
+    obj->SetColor(colour);
+    obj->m_path.Prepare();
+    obj->RefreshBBox();
+    return obj;
+}
+
+// The fixture's design with closed squares, the middle one selected.
+void CloseSquares(CSignDoc& doc) {
+    doc.m_sheet.DeleteAll();
+    doc.m_sheet.Add(ClosedSquare(100, 100, 10, RGB(255, 0, 0)));
+    doc.m_sheet.Add(ClosedSquare(1.5f, 2, 4, RGB(0, 255, 0)));
+    doc.m_sheet.Add(ClosedSquare(200, 50, 20, RGB(0, 0, 255)));
+    doc.m_sheet.GetObj(1)->Select();
+    doc.m_sheet.RefreshBounds(1);
+}
+
+// Metafiles of the selection: read back, they hold the one green square, 4 mm wide, upright.
+TEST_F(ForeignExportTest, MetafilesWriteOnlyTheSelection) {
+    CloseSquares(*doc);
+    for (const char* name : {"one.wmf", "one.emf"}) {
+        const fs::path file = dir / name;
+        ASSERT_EQ(ExportForeignFile(*doc, file.c_str()), 1) << name;
+        std::unique_ptr<CForeignObj> back;
+        CSignObj* made = nullptr;
+        if (std::strstr(name, "wmf") != nullptr) {
+            auto* wmf = new CWMFObj(file.c_str());
+            back.reset(wmf);
+            ASSERT_TRUE(wmf->IsLoaded()) << name;
+            made = WindowsMetafileToObjects(wmf->GetContainer()->metafile, &wmf->m_bbClip, 0);
+        } else {
+            auto* emf = new CEMFObj(file.c_str());
+            back.reset(emf);
+            ASSERT_TRUE(emf->IsLoaded()) << name;
+            made = MetafileToObjects(emf->GetContainer()->metafile, &emf->m_bbClip, 0, 0);
+        }
+        std::unique_ptr<CSignObj> owned(made);
+        EXPECT_NEAR(back->m_bbClip.right - back->m_bbClip.left, 4, 0.05) << name;
+        EXPECT_NEAR(back->m_bbClip.top - back->m_bbClip.bottom, 4, 0.05) << name;
+        auto* group = dynamic_cast<CGroupObj*>(made);
+        ASSERT_NE(group, nullptr) << name;
+        ASSERT_EQ(group->m_children.GetSize(), 1) << name;
+        EXPECT_EQ(group->GetChild(0)->GetColor(), RGB(0, 255, 0)) << name;
+    }
+}
+
+// A design 640 x 200 wide is recorded at half scale: the window is 32000 x 10000 units.
+TEST_F(ForeignExportTest, LargeDesignsAreScaledIntoTheMetafile) {
+    CSignDoc wide;
+    wide.m_bAutoDelete = FALSE;
+    auto* obj = Square(0, 0, 200, RGB(0, 0, 0));
+    floatTMatrix stretch;
+    stretch.Scale(3.2f, 1);
+    obj->Transform(stretch);
+    obj->RefreshBBox();
+    wide.m_sheet.Add(obj);
+    wide.m_sheet.RefreshBounds(1);
+    const fs::path file = dir / "wide.wmf";
+    ASSERT_EQ(ExportForeignFile(wide, file.c_str()), 1);
+    const std::string b = ReadText(file);
+    ASSERT_GT(b.size(), 18u);
+    bool found = false;
+    for (size_t at = 18; at + 6 <= b.size();) {
+        auto u16 = [&](size_t i) { return unsigned((unsigned char)b[i] | (unsigned char)b[i + 1] << 8); };
+        const size_t words = size_t(u16(at)) | size_t(u16(at + 2)) << 16;
+        if (words < 3) break;
+        if (u16(at + 4) == 0x020C && at + 10 <= b.size()) {
+            EXPECT_EQ(u16(at + 6), 10000u);
+            EXPECT_EQ(u16(at + 8), 32000u);
+            found = true;
+        }
+        at += words * 2;
+    }
+    EXPECT_TRUE(found);
+}
+
+// The project bitmap: a bitmap file whose pixel offset skips the project text; the second
+// line names the cut contour's box in pixels; the toolkit reads the picture.
+TEST_F(ForeignExportTest, ProjectBitmapCarriesTheCutContour) {
+    CloseSquares(*doc);
+    for (int cut : {0, 1}) {
+        doc->m_sheet.GetObj(1)->m_bFlag1 = BYTE(cut);
+        SetDialogScript(IDD_BITMAP_EXPORT, [](HWND dlg) { sdtest::Click(dlg, IDOK); });
+        const fs::path file = dir / "sign.aso";
+        ASSERT_EQ(ExportForeignFile(*doc, file.c_str()), 1);
+        const std::string b = ReadText(file);
+        ASSERT_GT(b.size(), 54u);
+        auto u32 = [&](size_t i) {
+            return std::uint32_t((unsigned char)b[i]) | std::uint32_t((unsigned char)b[i + 1]) << 8 |
+                   std::uint32_t((unsigned char)b[i + 2]) << 16 |
+                   std::uint32_t((unsigned char)b[i + 3]) << 24;
+        };
+        EXPECT_EQ(b.substr(0, 2), "BM");
+        EXPECT_EQ(u32(2), b.size());
+        const std::uint32_t offset = u32(10);
+        ASSERT_LT(offset, b.size());
+        const std::string text = b.substr(54, offset - 54);
+        EXPECT_EQ(text.rfind("Project TARVEL.SignProject 1.01\r\n", 0), 0u);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m,
+                                      std::regex("\r\nSign (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+) "
+                                                 "Cuttable Transparent\r\n")));
+        const int width = int(u32(18)), height = int(u32(22));
+        if (cut) {
+            // The square fills the frame: its box is the picture's.
+            EXPECT_EQ(m[1].str(), "0");
+            EXPECT_EQ(m[2].str(), "0");
+            EXPECT_NEAR(std::stoi(m[3].str()), width, 1);
+            EXPECT_NEAR(std::stoi(m[4].str()), height, 1);
+        } else {
+            EXPECT_EQ(m[3].str(), "0"); // no cut contour
+        }
+        EXPECT_NE(text.find("EndSign\r\nEndProject\r\n"), std::string::npos);
+        HGLOBAL picture = ::ImgLoadFile(file.c_str());
+        ASSERT_NE(picture, nullptr);
+        CDib dib;
+        ASSERT_TRUE(dib.ChangeFromDIB(picture));
+        EXPECT_EQ(dib.GetWidth(), width);
+        EXPECT_EQ(dib.GetHeight(), height);
+        BYTE bgr[3] = {};
+        dib.GetRGB(dib.GetWidth() / 2, dib.GetHeight() / 2, bgr);
+        EXPECT_EQ(bgr[1], 255);
+        EXPECT_EQ(bgr[0], 0);
+        // Other bitmap readers see the same picture: netpbm and ImageMagick, as PPM.
+        for (const char* reader : {"bmptopnm", "convert"}) {
+            const std::string probe = std::string("command -v ") + reader + " > /dev/null 2>&1";
+            if (std::system(probe.c_str()) != 0) continue;
+            const fs::path ppm = dir / "sign.ppm";
+            const std::string cmd =
+                std::string(reader) == "bmptopnm"
+                    ? "bmptopnm '" + file.string() + "' > '" + ppm.string() + "' 2>/dev/null"
+                    : "convert 'bmp:" + file.string() + "' 'ppm:" + ppm.string() + "' 2>/dev/null";
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << reader;
+            const std::string p6 = ReadText(ppm);
+            std::istringstream head(p6);
+            std::string magic;
+            int w = 0, h = 0, max = 0;
+            head >> magic >> w >> h >> max;
+            EXPECT_EQ(magic, "P6") << reader;
+            EXPECT_EQ(w, width) << reader;
+            EXPECT_EQ(h, height) << reader;
+            const size_t start = size_t(head.tellg()) + 1;
+            const size_t at = start + 3 * (size_t(h / 2) * size_t(w) + size_t(w / 2));
+            ASSERT_LT(at + 2, p6.size()) << reader;
+            EXPECT_EQ((unsigned char)p6[at], 0) << reader;
+            EXPECT_EQ((unsigned char)p6[at + 1], 255) << reader;
+        }
+    }
+}
+
+// A raster export renders the frame into the format chosen; Cancel writes nothing.
+TEST_F(ForeignExportTest, RasterExportAndCancel) {
+    SetDialogScript(IDD_BITMAP_SAVE_OPTIONS, [](HWND dlg) { sdtest::Click(dlg, IDOK); });
+    const fs::path file = dir / "shot.png";
+    ASSERT_EQ(ExportForeignFile(*doc, file.c_str()), 1);
+    HGLOBAL picture = ::ImgLoadFile(file.c_str());
+    ASSERT_NE(picture, nullptr);
+    CDib dib;
+    ASSERT_TRUE(dib.ChangeFromDIB(picture));
+    EXPECT_GT(dib.GetWidth(), 0);
+
+    SetDialogScript(IDD_BITMAP_SAVE_OPTIONS, [](HWND dlg) { sdtest::Click(dlg, IDCANCEL); });
+    EXPECT_EQ(ExportForeignFile(*doc, (dir / "none.png").c_str()), 1);
+    EXPECT_FALSE(fs::exists(dir / "none.png"));
 }
 
 } // namespace

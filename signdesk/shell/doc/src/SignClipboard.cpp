@@ -251,7 +251,9 @@ BOOL CanPaste(bool pictures) {
     return ::IsClipboardFormatAvailable(SignClipboardFormats::Native()) ||
            ::IsClipboardFormatAvailable(SignClipboardFormats::Wpf()) ||
            (pictures &&
-            (::IsClipboardFormatAvailable(CF_DIB) || ::IsClipboardFormatAvailable(CF_BITMAP)));
+            (::IsClipboardFormatAvailable(CF_ENHMETAFILE) ||
+             ::IsClipboardFormatAvailable(CF_METAFILEPICT) ||
+             ::IsClipboardFormatAvailable(CF_DIB) || ::IsClipboardFormatAvailable(CF_BITMAP)));
 }
 
 BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture) {
@@ -266,6 +268,10 @@ BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture
             format = SignClipboardFormats::Native();
         else if (data.IsDataAvailable(CLIPFORMAT(SignClipboardFormats::Wpf())))
             format = SignClipboardFormats::Wpf();
+        else if (picture && data.IsDataAvailable(CF_ENHMETAFILE))
+            format = CF_ENHMETAFILE;
+        else if (picture && data.IsDataAvailable(CF_METAFILEPICT))
+            format = CF_METAFILEPICT;
         else if (picture && data.IsDataAvailable(CF_DIB))
             format = CF_DIB;
         else if (picture && data.IsDataAvailable(CF_BITMAP))
@@ -278,9 +284,10 @@ BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture
         added = PasteNative(doc, data);
     else if (format == SignClipboardFormats::Wpf() && format != 0)
         added = PasteWpf(doc);
-    else if ((format == CF_DIB || format == CF_BITMAP) && picture)
+    else if ((format == CF_DIB || format == CF_BITMAP || format == CF_ENHMETAFILE ||
+              format == CF_METAFILEPICT) &&
+             picture)
         added = PastePicture(doc, format, picture);
-    // Embedded objects need an object kind of their own: nothing is added.
     doc.m_sheet.CountLayerObjects();
     doc.m_sheet.RefreshBounds(1);
     doc.m_sheet.UpdateSelection();
@@ -293,12 +300,12 @@ BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture
     return added > 0;
 }
 
-BOOL PasteSpecial(CSignDoc& doc, CWnd* pParent) {
+BOOL PasteSpecial(CSignDoc& doc, CWnd* pParent, const PictureFromClipboard& picture) {
     COlePasteSpecialDialog dialog(PSF_SELECTPASTE, nullptr, pParent);
     dialog.AddFormat(SignClipboardFormats::Native(), TYMED_HGLOBAL, IDS_PASTE_NATIVE, FALSE, FALSE);
     dialog.AddFormat(SignClipboardFormats::Wpf(), TYMED_HGLOBAL, IDS_PASTE_WPF, FALSE, FALSE);
     dialog.AddStandardFormats(TRUE);
     dialog.AddFormat(CF_ENHMETAFILE, TYMED_ENHMF, IDS_PASTE_EMF, FALSE, FALSE);
     if (dialog.DoModal() != IDOK || dialog.GetSelectedFormat() == 0) return FALSE;
-    return PasteFormat(doc, dialog.GetSelectedFormat());
+    return PasteFormat(doc, dialog.GetSelectedFormat(), picture);
 }

@@ -10,6 +10,7 @@
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
+#include <foreign/PastedMetafile.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignClipboard.h>
 #include <doc/SignDocSettings.h>
@@ -358,8 +359,11 @@ void CSignView::OnUpdateEditCut(CCmdUI* pCmdUI) {
 
 void CSignView::OnEditPaste() {
     if (CSignDoc* doc = GetSignDoc())
-        PasteFormat(*doc, 0,
-                    [](UINT format) -> CSignObj* { return CreateBitmapFromClipboard(format); });
+        PasteFormat(*doc, 0, [](UINT format) -> CSignObj* {
+            if (format == CF_ENHMETAFILE || format == CF_METAFILEPICT)
+                return CreateMetafileFromClipboard(format);
+            return CreateBitmapFromClipboard(format);
+        });
 }
 
 void CSignView::OnUpdateEditPaste(CCmdUI* pCmdUI) {

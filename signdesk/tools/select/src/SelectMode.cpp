@@ -26,6 +26,7 @@
 #include <doc/SignDocSettings.h>
 #include <doc/Snapping.h>
 #include <mfc/CClientDC.h>
+#include <foreign/CForeignObj.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFileDialog.h>
@@ -1279,8 +1280,10 @@ void SelectMode::OnUpdateConvertToShape(CCmdUI* pCmdUI) {
     BOOL enable = FALSE;
     if (doc != nullptr && doc->m_sheet.UpdateSelection() == 1 && doc->m_sheet.m_nFirstSelected >= 0) {
         CSignObj* obj = doc->m_sheet.GetObj(doc->m_sheet.m_nFirstSelected);
-        enable = !obj->IsKindOf(RUNTIME_CLASS(CPathObj)) &&
-                 obj->GetRuntimeClass() != RUNTIME_CLASS(CGroupObj);
+        // Foreign content is a path object by its contour, and converts like lettering.
+        enable = obj->IsKindOf(RUNTIME_CLASS(CForeignObj)) ||
+                 (!obj->IsKindOf(RUNTIME_CLASS(CPathObj)) &&
+                  obj->GetRuntimeClass() != RUNTIME_CLASS(CGroupObj));
     }
     pCmdUI->Enable(enable);
 }

@@ -12,7 +12,10 @@
 #include <map>
 #include <memory>
 
+#include <content/BitmapDialogIds.h>
 #include <dialogs/GeneralPageIds.h>
+#include <foreign/CEMFObj.h>
+#include <model/CGroupObj.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CArchive.h>
@@ -871,4 +874,41 @@ TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
     EXPECT_EQ(exportedPaths, (std::vector<std::string>{folder + "/out.bez"}));
     CSignDoc::Importer = nullptr;
     CSignDoc::Exporter = nullptr;
+}
+
+// 32869 on a metafile object: the object's shapes take its place, selected, in one step;
+// 32872 on it sets the edited contour back to its box.
+TEST_F(SelectModeTest, ConvertAndResetContourOfAMetafileObject) {
+    HDC rec = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ::Rectangle(rec, 0, 0, 100, 50);
+    auto* emf = new CEMFObj(::CloseEnhMetaFile(rec));
+    emf->Select();
+    signDoc->m_sheet.Add(emf);
+    signDoc->RecalcBounds();
+    signDoc->RecordStep("Open");
+    view->InstallMode(new SelectMode);
+    sdtest::PumpInput();
+
+    floatTMatrix half;
+    half.Scale(0.5f, 1);
+    emf->TransformContour(half);
+    emf->RefreshBBox();
+    Command(SelectIds::ResetContour);
+    EXPECT_EQ("Reset contour", LastStep());
+    EXPECT_FLOAT_EQ(emf->m_path.accBox.right, emf->m_bbClip.right);
+
+    SetDialogScript(IDD_SLIDER_VALUE, [](HWND dlg) { sdtest::Click(dlg, IDOK); });
+    Command(SelectIds::ConvertToShape);
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), 1);
+    CSignObj* made = signDoc->m_sheet.GetObj(0);
+    EXPECT_NE(dynamic_cast<CGroupObj*>(made), nullptr);
+    EXPECT_TRUE(made->m_bSelected);
+    EXPECT_EQ("Convert to editable shape", LastStep());
+
+    // Undone: the metafile object again, with its picture.
+    signDoc->Undo();
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), 1);
+    auto* back = dynamic_cast<CEMFObj*>(signDoc->m_sheet.GetObj(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsLoaded());
 }

@@ -7,3 +7,13 @@
 #define IDS_IMPORT_UNREADABLE 183
 // No converter reads the file (a format with the file's name).
 #define IDS_IMPORT_NO_CONVERTER 275
+// Converting a content object found nothing to make paths of.
+#define IDS_CONVERT_NOTHING 210
+// After a metafile or artwork import: convert it into editable shapes now?
+#define IDS_IMPORT_CONVERT_QUESTION 290
+// Parts of a metafile (text, pictures, regions) were left out of the conversion.
+#define IDS_METAFILE_PARTS_LEFT_OUT 339
+// The clipboard's metafile could not be read.
+#define IDS_PASTE_METAFILE_UNREADABLE 291
+// A Windows metafile could not be created for the export.
+#define IDS_EXPORT_NO_METAFILE 389

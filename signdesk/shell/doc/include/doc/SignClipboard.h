@@ -13,8 +13,8 @@ class CSignDoc;
 class CSignObj;
 class CWnd;
 
-// Makes the object of a pasted picture (CF_DIB or CF_BITMAP), or null after telling the user;
-// the object kinds of pictures live above the document.
+// Makes the object of a pasted picture (CF_ENHMETAFILE, CF_METAFILEPICT, CF_DIB or CF_BITMAP),
+// or null after telling the user; the object kinds of pictures live above the document.
 using PictureFromClipboard = std::function<CSignObj*(UINT format)>;
 
 struct SignClipboardFormats {
@@ -37,14 +37,15 @@ int ClipboardBitmapDepth(int index);
 BOOL CopySelection(CSignDoc& doc, HWND owner);
 // Copy, then the selection deleted as the step "Cut".
 void CutSelection(CSignDoc& doc, HWND owner);
-// Whether Paste has something to take; with pictures, also a CF_DIB or CF_BITMAP.
+// Whether Paste has something to take; with pictures, also a metafile or a bitmap.
 BOOL CanPaste(bool pictures = false);
 // Pastes the given format (0: the richest offered) as the step "Paste"; pasted objects are
-// selected, keep their places and draw new serial numbers. With picture, a CF_DIB or
-// CF_BITMAP (chosen, or the richest offered when neither own format is) becomes one new object
-// it makes. FALSE when nothing was added.
+// selected, keep their places and draw new serial numbers. With picture, a metafile or a
+// bitmap (chosen, or the richest offered when neither own format is: enhanced metafile,
+// metafile picture, CF_DIB, CF_BITMAP) becomes one new object it makes. FALSE when nothing
+// was added.
 BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture = {});
 // The paste-special dialog lists the offered formats (the own format, text paths, the standard
 // pictures, enhanced metafiles); the chosen one is pasted as PasteFormat does. FALSE when
 // cancelled or nothing was added.
-BOOL PasteSpecial(CSignDoc& doc, CWnd* pParent = nullptr);
+BOOL PasteSpecial(CSignDoc& doc, CWnd* pParent = nullptr, const PictureFromClipboard& picture = {});
