@@ -1,0 +1,95 @@
+#pragma once
+// Ids of the text tool: its tool command, its bar and fields, its commands and strings. The
+// resource sources include this header, so the numbers live here only.
+
+#define ID_TEXT_TOOL_COMMAND 32918
+// The options bar (24 positions) and its label pictures.
+#define IDR_TEXT_TOOLBAR 225
+#define IDB_TEXT_LABEL_ASPECT 227
+#define IDB_TEXT_LABEL_SHIFT 228
+#define IDB_TEXT_LABEL_SPACING 229
+#define IDB_TEXT_LABEL_PITCH 230
+#define IDB_TEXT_LABEL_WORDS 231
+#define IDB_TEXT_LABEL_ITALIC 232
+// The font list and the seven fields.
+#define IDC_TEXT_FONT 1511
+#define IDC_TEXT_SIZE 1512
+#define IDC_TEXT_PITCH 1513
+#define IDC_TEXT_WORDS 1514
+#define IDC_TEXT_ASPECT 1515
+#define IDC_TEXT_SPACING 1516
+#define IDC_TEXT_SHIFT 1517
+#define IDC_TEXT_ITALIC 1518
+#define IDC_TEXT_FONT_PREVIEW 1139
+// Labels and spins.
+#define IDC_TEXT_LABEL_PITCH 2741
+#define IDC_TEXT_LABEL_WORDS 2742
+#define IDC_TEXT_LABEL_ASPECT 2743
+#define IDC_TEXT_LABEL_SPACING 2744
+#define IDC_TEXT_LABEL_SHIFT 2745
+#define IDC_TEXT_LABEL_ITALIC 2746
+#define IDC_TEXT_SPIN_WORDS 2682
+#define IDC_TEXT_SPIN_ASPECT 2683
+#define IDC_TEXT_SPIN_SPACING 2684
+#define IDC_TEXT_SPIN_SHIFT 2685
+#define IDC_TEXT_SPIN_ITALIC 2686
+// Commands.
+#define ID_TEXT_SLANT 32924
+#define ID_TEXT_ALIGN_LEFT 32921
+#define ID_TEXT_ALIGN_CENTRE 32922
+#define ID_TEXT_ALIGN_RIGHT 32923
+#define ID_TEXT_COLOR 32856
+#define ID_TEXT_OUTLINE_WIDTH 32894
+#define ID_TEXT_AUTO_KERNING 32937
+#define ID_TEXT_CUSTOM_KERNING 32959
+#define ID_TEXT_KERNING_EDITOR 32958
+#define ID_TEXT_DELETE 32800
+#define ID_TEXT_SELECT_ALL 32771
+#define ID_TEXT_DESELECT 32772
+#define ID_TEXT_FIT_TO_ARC 32960
+#define ID_TEXT_SPACING_MODE 32970
+#define ID_TEXT_RIGHT_TO_LEFT 32971
+#define ID_TEXT_PROPERTIES 32773
+#define ID_TEXT_SPLIT_LINES 32995
+#define ID_TEXT_SPLIT_CHARS 32996
+#define ID_TEXT_ADJUST_ALL 32997
+#define ID_TEXT_REVERSE_BASELINE 33011
+#define ID_TEXT_CHAR_ALIGN_0 33071
+#define ID_TEXT_CHAR_ALIGN_1 33072
+#define ID_TEXT_CHAR_ALIGN_2 33073
+#define ID_TEXT_AUTO_BL_SHIFT 33096
+#define ID_TEXT_SHIFT_TABLE 33099
+#define ID_TEXT_SWALLOWED_1 33122
+#define ID_TEXT_SWALLOWED_2 33123
+// The view's unit changed: the fields show their values again.
+#define ID_TEXT_UNIT_CHANGED 40019
+// The band cursor; the band's size read-out; "Set as default"; the context menu's source.
+#define IDC_TEXT_BAND_CURSOR 2509
+#define IDS_TEXT_BAND_SIZE 280
+#define IDS_TEXT_SET_AS_DEFAULT 283
+#define IDR_TEXT_TOOL_MENU 103
+// The adjust dialog: four fitting modes.
+#define IDD_TEXT_ADJUST 267
+#define IDC_ADJUST_SPACING 2640
+#define IDC_ADJUST_SIZE 2641
+#define IDC_ADJUST_WIDTH 2642
+#define IDC_ADJUST_WORDS 2643
+// The arc dialog.
+#define IDD_ARC_TEXT 269
+#define IDC_ARC_CENTRE_X 2600
+#define IDC_ARC_CENTRE_Y 2601
+#define IDC_ARC_RADIUS 2602
+#define IDC_ARC_ANGLE 2603
+#define IDC_ARC_START 2604
+#define IDC_ARC_FIT_0 2640
+#define IDC_ARC_FIT_1 2641
+#define IDC_ARC_FIT_2 2642
+#define IDC_ARC_FIT_3 2643
+#define IDC_ARC_MIRRORED 2660
+#define IDC_ARC_SIDE 2720
+#define IDS_ARC_SIDE_INSIDE 256
+#define IDS_ARC_SIDE_ON 257
+#define IDS_ARC_SIDE_OUTSIDE 258
+#define IDC_ARC_KEEP_LENGTH 2661
+#define IDC_ARC_ANGLE_SPIN 2680
+#define IDC_ARC_START_SPIN 2681

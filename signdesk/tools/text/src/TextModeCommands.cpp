@@ -1,0 +1,650 @@
+// The text tool's commands, its context menu and the text frame drawn as a band.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <app/AppSettings.h>
+#include <app/CSignFrame.h>
+#include <dialogs/CGeneralPage.h>
+#include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CMenu.h>
+#include <mfc/CPropertySheet.h>
+#include <mfc/CWaitCursor.h>
+#include <model/COwnedObArray.h>
+#include <model/CSign.h>
+#include <pathkit/SubPath.h>
+#include <sheet/COleSheetView.h>
+#include <sheet/SheetSettings.h>
+#include <support/CopyMenuItem.h>
+#include <text/BaselineGeometry.h>
+#include <text/CCharacter.h>
+#include <text/CTextFrame.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
+#include <text/KernPair.h>
+#include <text/TextResourceIds.h>
+#include <win32/clipboard.h>
+#include <win32/user.h>
+
+#include "texttool/TextDialogs.h"
+#include "texttool/TextMode.h"
+#include "texttool/TextToolIds.h"
+
+BEGIN_MESSAGE_MAP(TextMode, COleOperatingMode)
+ON_COMMAND(ID_TEXT_SLANT, OnSlant)
+ON_UPDATE_COMMAND_UI(ID_TEXT_SLANT, OnUpdateSlant)
+ON_COMMAND_RANGE(ID_TEXT_ALIGN_LEFT, ID_TEXT_ALIGN_RIGHT, OnAlign)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_ALIGN_LEFT, ID_TEXT_ALIGN_RIGHT, OnUpdateAlign)
+ON_COMMAND(ID_TEXT_COLOR, OnColor)
+ON_COMMAND(ID_TEXT_OUTLINE_WIDTH, OnOutlineWidth)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_COMMAND_RANGE(ID_TEXT_AUTO_KERNING, ID_TEXT_AUTO_KERNING, OnKerningFlag)
+ON_COMMAND_RANGE(ID_TEXT_CUSTOM_KERNING, ID_TEXT_CUSTOM_KERNING, OnKerningFlag)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateWithSelection)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateWithSelection)
+ON_COMMAND(ID_TEXT_DELETE, OnDeleteText)
+ON_UPDATE_COMMAND_UI(ID_TEXT_DELETE, OnUpdateWithSelection)
+ON_COMMAND(ID_TEXT_SELECT_ALL, OnSelectAll)
+ON_UPDATE_COMMAND_UI(ID_TEXT_SELECT_ALL, OnUpdateWithText)
+ON_COMMAND(ID_TEXT_DESELECT, OnDeselect)
+ON_UPDATE_COMMAND_UI(ID_TEXT_DESELECT, OnUpdateWithSelection)
+ON_COMMAND(ID_TEXT_FIT_TO_ARC, OnFitToArc)
+ON_UPDATE_COMMAND_UI(ID_TEXT_FIT_TO_ARC, OnUpdateOneLine)
+ON_COMMAND(ID_TEXT_SPACING_MODE, OnSpacingMode)
+ON_UPDATE_COMMAND_UI(ID_TEXT_SPACING_MODE, OnUpdateSpacingMode)
+ON_COMMAND(ID_TEXT_RIGHT_TO_LEFT, OnRightToLeft)
+ON_UPDATE_COMMAND_UI(ID_TEXT_RIGHT_TO_LEFT, OnUpdateRightToLeft)
+ON_COMMAND(ID_TEXT_PROPERTIES, OnProperties)
+ON_UPDATE_COMMAND_UI(ID_TEXT_PROPERTIES, OnUpdateProperties)
+ON_COMMAND(ID_TEXT_SPLIT_LINES, OnSplitToLines)
+ON_UPDATE_COMMAND_UI(ID_TEXT_SPLIT_LINES, OnUpdateWithText)
+ON_COMMAND(ID_TEXT_SPLIT_CHARS, OnSplitToChars)
+ON_UPDATE_COMMAND_UI(ID_TEXT_SPLIT_CHARS, OnUpdateWithText)
+ON_COMMAND(ID_TEXT_ADJUST_ALL, OnAdjustAll)
+ON_UPDATE_COMMAND_UI(ID_TEXT_ADJUST_ALL, OnUpdateAdjustAll)
+ON_COMMAND(ID_TEXT_REVERSE_BASELINE, OnReverseBaseline)
+ON_UPDATE_COMMAND_UI(ID_TEXT_REVERSE_BASELINE, OnUpdateOneLine)
+ON_COMMAND_RANGE(ID_TEXT_CHAR_ALIGN_0, ID_TEXT_CHAR_ALIGN_2, OnCharAlign)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CHAR_ALIGN_0, ID_TEXT_CHAR_ALIGN_2, OnUpdateCharAlign)
+ON_COMMAND_RANGE(ID_TEXT_AUTO_BL_SHIFT, ID_TEXT_AUTO_BL_SHIFT, OnKerningFlag)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_AUTO_KERNING, ID_TEXT_AUTO_KERNING, OnUpdateFlag)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CUSTOM_KERNING, ID_TEXT_CUSTOM_KERNING, OnUpdateFlag)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_AUTO_BL_SHIFT, ID_TEXT_AUTO_BL_SHIFT, OnUpdateFlag)
+ON_COMMAND(ID_TEXT_SWALLOWED_1, OnSwallowed)
+ON_COMMAND(ID_TEXT_SWALLOWED_2, OnSwallowed)
+END_MESSAGE_MAP()
+
+namespace {
+
+BYTE* FlagOf(UINT id, CTextLine* line) {
+    if (line == nullptr) {
+        AppSettings& s = Settings();
+        return id == ID_TEXT_AUTO_KERNING ? &s.DefAutoKerning
+               : id == ID_TEXT_CUSTOM_KERNING ? &s.DefCustomKerning
+                                              : &s.DefAutoBLShift;
+    }
+    return id == ID_TEXT_AUTO_KERNING ? &line->m_bAutoKerning
+           : id == ID_TEXT_CUSTOM_KERNING ? &line->m_bCustomKerning
+                                          : &line->m_bAutoBLShift;
+}
+
+bool HasSelection(CTextObj* text) {
+    return text != nullptr && text->m_nSelAnchor != text->m_nSelEnd;
+}
+
+} // namespace
+
+// ---- slant and alignment
+
+void TextMode::OnSlant() {
+    CTextObj* text = EditedText();
+    CharStyle& style = CCharacter::DefaultStyle;
+    style.slant = style.slant ? 0 : 1;
+    if (text == nullptr) {
+        Settings().Slant = int(style.slant);
+        return;
+    }
+    if (!HasSelection(text)) return;
+    HideFeedback();
+    ApplyAttributeField(8);
+    slantUniform = 1;
+    RecordChange("Attribute change");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnUpdateSlant(CCmdUI* pCmdUI) {
+    CTextObj* text = EditedText();
+    if (HasSelection(text) && !slantUniform)
+        pCmdUI->SetCheck(2);
+    else
+        pCmdUI->SetCheck(CCharacter::DefaultStyle.slant ? 1 : 0);
+}
+
+void TextMode::OnAlign(UINT id) {
+    CTextLine::CurrentAlign = BYTE(id - ID_TEXT_ALIGN_LEFT);
+    CTextObj* text = EditedText();
+    if (text == nullptr) {
+        Settings().DefAlign = CTextLine::CurrentAlign;
+        SetAsDefault();
+        return;
+    }
+    HideFeedback();
+    if (HasSelection(text)) {
+        const int from = ApplyAttributeField(9);
+        if (from >= 0) {
+            InvalidateLinesFrom(text, from);
+            text->LayoutText(from, fontCache);
+            InvalidateLinesFrom(text, from);
+        }
+    } else if (CTextLine* line = GetCurrentLine()) {
+        if (line->m_nAlign != CTextLine::CurrentAlign) {
+            line->m_nAlign = CTextLine::CurrentAlign;
+            RelayoutLine(line, line->m_nAlign == 2 ? line->GetCount() - 1 : 0, TRUE);
+        }
+        SetAdjustLengthFromLine(line);
+    }
+    alignUniform = 1;
+    RecordChange("Align change");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnUpdateAlign(CCmdUI* pCmdUI) {
+    CTextObj* text = EditedText();
+    if (HasSelection(text) && !alignUniform)
+        pCmdUI->SetCheck(2);
+    else
+        pCmdUI->SetCheck(CTextLine::CurrentAlign == pCmdUI->m_nID - ID_TEXT_ALIGN_LEFT ? 1 : 0);
+}
+
+void TextMode::OnCharAlign(UINT id) {
+    CCharacter::DefaultStyle.charAlign = std::uint16_t(id - ID_TEXT_CHAR_ALIGN_0);
+    CTextObj* text = EditedText();
+    if (text == nullptr) {
+        SetAsDefault();
+        return;
+    }
+    if (!HasSelection(text)) return;
+    HideFeedback();
+    ApplyAttributeField(10);
+    charAlignUniform = 1;
+    RecordChange("Attribute change");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnUpdateCharAlign(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(CCharacter::DefaultStyle.slant != 0);
+    pCmdUI->SetCheck(charAlignUniform &&
+                     CCharacter::DefaultStyle.charAlign == pCmdUI->m_nID - ID_TEXT_CHAR_ALIGN_0);
+}
+
+// ---- colour and width
+
+void TextMode::OnColor() {
+    CSignObj* edited = GetEditedText(TRUE);
+    CSignDoc* doc = Doc();
+    if (edited == nullptr || doc == nullptr) return;
+    const AppSettings& s = Settings();
+    CSignFrame* signFrame = view ? DYNAMIC_DOWNCAST(CSignFrame, view->GetParentFrame()) : nullptr;
+    if (signFrame == nullptr) return;
+    const BOOL fill = signFrame->paletteBar.fillChanged;
+    const BOOL outline = signFrame->paletteBar.outlineChanged;
+    if (auto* frame = dynamic_cast<CTextFrame*>(edited)) {
+        if (fill) frame->SetColor(s.GetDefaultFillColor());
+        if (outline) frame->SetOutlineColor(s.GetDefaultOutlineColor());
+        Invalidate(frame->GetBBox());
+        return;
+    }
+    auto* text = static_cast<CTextObj*>(edited);
+    if (!HasSelection(text)) return;
+    HideFeedback();
+    ForEachSelected(text, [&](int, CTextLine*, CCharacter* ch) {
+        if (ch->IsBlank()) return;
+        if (fill) ch->SetColor(s.GetDefaultFillColor());
+        if (outline) ch->SetOutlineColor(s.GetDefaultOutlineColor());
+        Invalidate(ch->GetBBox());
+    });
+    RecordChange("Color change");
+    ShowFeedback();
+}
+
+void TextMode::OnOutlineWidth() {
+    CSignObj* edited = GetEditedText(TRUE);
+    const float width = Settings().GetDefaultWidth();
+    if (edited == nullptr) {
+        SetAsDefault();
+        return;
+    }
+    if (auto* frame = dynamic_cast<CTextFrame*>(edited)) {
+        frame->m_fOutlineWidth = width;
+        Invalidate(frame->GetBBox());
+        return;
+    }
+    auto* text = static_cast<CTextObj*>(edited);
+    if (!HasSelection(text)) return;
+    HideFeedback();
+    ForEachSelected(text, [&](int, CTextLine*, CCharacter* ch) {
+        if (ch->IsBlank()) return;
+        ch->m_fOutlineWidth = width;
+        Invalidate(ch->GetBBox());
+    });
+    RecordChange("Width change");
+    ShowFeedback();
+}
+
+// ---- undo
+
+void TextMode::OnEditUndo() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    HideFeedback();
+    feedbackEnabled = 0;
+    doc->Undo();
+    feedbackEnabled = 1;
+    SyncFromCaret();
+    if (view != nullptr && view->m_hWnd != nullptr) view->UpdateWindow();
+    ShowFeedback();
+}
+
+void TextMode::OnEditRedo() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    HideFeedback();
+    feedbackEnabled = 0;
+    doc->Redo();
+    feedbackEnabled = 1;
+    SyncFromCaret();
+    if (view != nullptr && view->m_hWnd != nullptr) view->UpdateWindow();
+    ShowFeedback();
+}
+
+// ---- kerning flags
+
+void TextMode::OnKerningFlag(UINT id) {
+    CTextObj* text = EditedText();
+    CTextLine* line = GetCurrentLine();
+    BYTE* flag = FlagOf(id, line);
+    *flag = *flag ? 0 : 1;
+    if (text == nullptr || line == nullptr) return;
+    HideFeedback();
+    line->RefreshBBox();
+    Invalidate(line->GetBBox());
+    line->Layout(text->m_fontNames, fontCache, nullptr);
+    for (int i = 0; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+    line->Layout(text->m_fontNames, fontCache, nullptr);
+    line->RefreshBBox();
+    Invalidate(line->GetBBox());
+    text->RefreshBBox();
+    SyncFromCaret();
+    RecordChange(id == ID_TEXT_AUTO_KERNING    ? "AutoKerning change"
+                 : id == ID_TEXT_CUSTOM_KERNING ? "CustomKerning change"
+                                                : "AutoBLShift change");
+    ShowFeedback();
+}
+
+void TextMode::OnUpdateFlag(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(*FlagOf(pCmdUI->m_nID, GetCurrentLine()) ? 1 : 0);
+}
+
+// ---- clipboard and selection
+
+void TextMode::OnEditPaste() {
+    PasteFromClipboard();
+}
+
+void TextMode::OnUpdateEditPaste(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(EditedText() != nullptr && ::IsClipboardFormatAvailable(CF_TEXT));
+}
+
+void TextMode::OnEditCopy() {
+    if (HasSelection(EditedText())) CopyToClipboard();
+}
+
+void TextMode::OnEditCut() {
+    CTextObj* text = EditedText();
+    if (!HasSelection(text)) return;
+    CopyToClipboard();
+    OnDeleteText();
+}
+
+void TextMode::OnUpdateWithSelection(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(HasSelection(EditedText()));
+}
+
+void TextMode::OnUpdateWithText(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(EditedText() != nullptr);
+}
+
+void TextMode::OnUpdateOneLine(CCmdUI* pCmdUI) {
+    CTextObj* text = EditedText();
+    pCmdUI->Enable(text != nullptr && text->GetLineCount() == 1);
+}
+
+void TextMode::OnUpdateAdjustAll(CCmdUI* pCmdUI) {
+    CTextObj* text = EditedText();
+    pCmdUI->Enable(text != nullptr && text->GetLineCount() > 1);
+}
+
+void TextMode::OnUpdateProperties(CCmdUI* pCmdUI) {
+    CSignDoc* doc = Doc();
+    pCmdUI->Enable(doc != nullptr && doc->m_sheet.UpdateSelection() != 0);
+}
+
+void TextMode::OnUpdateRightToLeft(CCmdUI* pCmdUI) {
+    CTextObj* text = EditedText();
+    pCmdUI->SetCheck(text != nullptr ? text->m_bRightToLeft != 0 : Settings().DefReversedLine != 0);
+}
+
+void TextMode::OnDeleteText() {
+    CTextObj* text = EditedText();
+    if (!HasSelection(text)) return;
+    HideFeedback();
+    {
+        CWaitCursor wait;
+        DeleteSelection(text);
+    }
+    ScrollCaretIntoView();
+    RecordChange("Delete text");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnSelectAll() {
+    CTextObj* text = EditedText();
+    if (text == nullptr || text->GetLineCount() == 0) return;
+    HideFeedback();
+    const bool rtl = text->m_bRightToLeft != 0;
+    text->m_nCaretLine = 0;
+    text->m_nCaretPos = rtl ? text->GetLine(0)->GetCount() : 0;
+    text->m_nSelAnchor = text->GetCaretTextIndex();
+    text->m_nCaretLine = text->GetLineCount() - 1;
+    text->m_nCaretPos = rtl ? 0 : text->GetLine(text->m_nCaretLine)->GetCount();
+    text->m_nSelEnd = text->GetCaretTextIndex();
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnDeselect() {
+    CTextObj* text = EditedText();
+    if (text == nullptr) return;
+    HideFeedback();
+    text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnSpacingMode() {
+    SpacingDisplayMode = SpacingDisplayMode ? 0 : 1;
+    UpdateToolBar(0, 0);
+    if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
+}
+
+void TextMode::OnUpdateSpacingMode(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(SpacingDisplayMode ? 1 : 0);
+}
+
+// ---- text-wide commands
+
+void TextMode::OnRightToLeft() {
+    CTextObj* text = EditedText();
+    if (text == nullptr) {
+        Settings().DefReversedLine = Settings().DefReversedLine ? 0 : 1;
+        return;
+    }
+    HideFeedback();
+    InvalidateLinesFrom(text, 0);
+    for (int i = 0; i < text->GetLineCount(); ++i) {
+        CTextLine* line = text->GetLine(i);
+        const int n = line->GetCount();
+        for (int a = 0, b = n - 1; a < b; ++a, --b) {
+            CObject* t = line->m_children.GetAt(a);
+            line->m_children.SetAt(a, line->m_children.GetAt(b));
+            line->m_children.SetAt(b, t);
+        }
+        for (int k = 0; k < n; ++k) KernPair(line, k, text, fontCache);
+        if (n > 0) line->GetChar(n - 1)->m_style.kerning = 0;
+        line->Layout(text->m_fontNames, fontCache, nullptr);
+        if (i == text->m_nCaretLine) SetAdjustLengthFromLine(line);
+    }
+    // The caret keeps its place among the characters.
+    const int count = text->GetLineCount() > 0 ? GetCurrentLine()->GetCount() : 0;
+    text->m_nCaretPos = count - text->m_nCaretPos;
+    text->m_bRightToLeft = text->m_bRightToLeft ? 0 : 1;
+    text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
+    text->RefreshBBox();
+    InvalidateLinesFrom(text, 0);
+    Record("Reverse text");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnProperties() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    HideFeedback();
+    CString title;
+    title.LoadString(198);
+    CPropertySheet sheet(title);
+    CGeneralPage page(doc);
+    sheet.AddPage(&page);
+    CSign& objects = doc->m_sheet;
+    objects.UpdateSelection();
+    if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
+        objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
+    sheet.DoModal();
+    objects.CountLayerObjects();
+    RecordChange("Property change");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnSplitToLines() {
+    CTextObj* text = EditedText();
+    CSignDoc* doc = Doc();
+    if (text == nullptr || doc == nullptr) return;
+    CWaitCursor wait;
+    HideFeedback();
+    CSign& sheet = doc->m_sheet;
+    sheet.UnselectAll();
+    text->Select();
+    while (text->GetLineCount() > 0) {
+        auto* part = new CTextObj;
+        part->m_fontNames.Copy(text->m_fontNames);
+        part->m_bRightToLeft = text->m_bRightToLeft;
+        CObject* line = text->m_children.GetAt(0);
+        text->m_children.RemoveAt(0);
+        part->m_children.Add(line);
+        part->SetLayer(text->GetLayer(), 0);
+        part->RefreshBBox();
+        sheet.Add(part);
+    }
+    sheet.UpdateSelection();
+    doc->DeleteSelection();
+    doc->m_nCurrentTextSerial = 0;
+    doc->UpdateAllViews(nullptr);
+    Record("Split to lines");
+}
+
+void TextMode::OnSplitToChars() {
+    CTextObj* text = EditedText();
+    CSignDoc* doc = Doc();
+    if (text == nullptr || doc == nullptr) return;
+    CWaitCursor wait;
+    HideFeedback();
+    CSign& sheet = doc->m_sheet;
+    sheet.UnselectAll();
+    text->Select();
+    for (int i = 0; i < text->GetLineCount(); ++i) {
+        CTextLine* line = text->GetLine(i);
+        while (line->GetCount() > 0) {
+            auto* ch = line->GetChar(0);
+            floatTMatrix m;
+            line->GetCharMatrix(0, ch, m, 0);
+            line->m_children.RemoveAt(0);
+            auto* part = new CTextObj(0, 0, nullptr, 0, 0);
+            part->m_fontNames.Copy(text->m_fontNames);
+            CTextLine* own = part->GetLine(0);
+            own->m_nAlign = 0;
+            own->m_bAutoKerning = line->m_bAutoKerning;
+            own->m_bCustomKerning = line->m_bCustomKerning;
+            own->m_bAutoBLShift = line->m_bAutoBLShift;
+            ch->m_style.kerning = 0;
+            own->m_children.Add(ch);
+            part->LayoutText(0, fontCache);
+            // The glyph's own frame at the origin, carried to where it stood.
+            floatTMatrix at;
+            own->GetCharMatrix(0, ch, at, 0);
+            part->Transform(at.Inv() * m);
+            part->LayoutText(0, fontCache);
+            part->SetFill(ch->m_pFill);
+            part->SetLayer(ch->GetLayer(), 0);
+            part->RefreshBBox();
+            sheet.Add(part);
+        }
+    }
+    sheet.UpdateSelection();
+    doc->DeleteSelection();
+    doc->m_nCurrentTextSerial = 0;
+    doc->UpdateAllViews(nullptr);
+    Record("Split to Chars");
+}
+
+void TextMode::OnAdjustAll() {
+    CTextObj* text = EditedText();
+    HideFeedback();
+    int mode = AdjustMode;
+    if (!RunAdjustDialog(mode)) {
+        ShowFeedback();
+        return;
+    }
+    AdjustMode = mode;
+    if (text != nullptr) {
+        float longest = 0;
+        for (int i = 0; i < text->GetLineCount(); ++i) {
+            CTextLine* line = text->GetLine(i);
+            line->m_nAlign = 0;
+            longest = std::max(longest, line->GetLength());
+        }
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            FitLine(text, text->GetLine(i), mode, longest, i);
+        RecordChange("Adjust all");
+    }
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnReverseBaseline() {
+    CTextObj* text = EditedText();
+    if (text == nullptr || text->GetLineCount() != 1) return;
+    CTextLine* line = text->GetLine(0);
+    if (line->m_baseline.members.Filled() == 0) return;
+    HideFeedback();
+    floatPoint at;
+    floatPoint tangent;
+    PointAtLength(line->m_baseline, line->m_fAnchor, at, tangent);
+    line->m_baseline.Reverse();
+    line->m_baseline.RebuildClusters();
+    unsigned member = 0;
+    std::uint32_t t = 0;
+    if (line->m_baseline.IsBeside(at, SubPath::DefaultAccuracy, member, t)) {
+        const float anchor = SubPathLengthTo(line->m_baseline, int(member), t);
+        if (std::isfinite(anchor)) line->m_fAnchor = anchor;
+    }
+    InvalidateLinesFrom(text, 0);
+    text->LayoutText(0, fontCache);
+    InvalidateLinesFrom(text, 0);
+    text->RefreshBBox();
+    if (view != nullptr && view->m_hWnd != nullptr) view->UpdateWindow();
+    Record("Reverse baseline");
+    SyncFromCaret();
+    ShowFeedback();
+}
+
+void TextMode::OnKerningEditor() {}
+
+void TextMode::OnShiftTable() {}
+
+// ---- the context menu
+
+BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || view == nullptr) return TRUE;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    CSignObj* hit = doc->m_sheet.HitTest(p, PickTolerance(), SignDocSettings::Detail, 0);
+    if (auto* frame = dynamic_cast<CTextFrame*>(hit)) {
+        HideFeedback();
+        doc->m_sheet.UnselectAll();
+        frame->Select();
+        doc->m_sheet.UpdateSelection();
+        doc->m_nCurrentTextSerial = frame->m_nSerial;
+        doc->UpdateAllViews(nullptr);
+        SyncFromCaret();
+        Record("Selection change");
+        ShowFeedback();
+    }
+    CTextObj* text = EditedText();
+    CTextLine* line = GetCurrentLine();
+    CMenu source105, source103, popup;
+    source105.LoadMenu(IDR_TEXT_CONTEXT_MENU);
+    source103.LoadMenu(IDR_TEXT_TOOL_MENU);
+    if (!popup.CreatePopupMenu()) return TRUE;
+    auto copy = [&](UINT id, bool enabled, bool checked) {
+        // The item's text from the text menu, else from the main menu.
+        const int before = popup.GetMenuItemCount();
+        CopyMenuItem(&source105, &popup, id);
+        CString label;
+        popup.GetMenuString(id, label, MF_BYCOMMAND);
+        if (label.IsEmpty() && source103.m_hMenu != nullptr) {
+            popup.DeleteMenu(id, MF_BYCOMMAND);
+            CopyMenuItem(&source103, &popup, id);
+        }
+        if (popup.GetMenuItemCount() == before) return;
+        popup.EnableMenuItem(id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+        popup.CheckMenuItem(id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    };
+    copy(ID_TEXT_PROPERTIES, doc->m_sheet.UpdateSelection() != 0, false);
+    popup.AppendMenu(MF_SEPARATOR);
+    for (UINT id : {UINT(ID_TEXT_AUTO_KERNING), UINT(ID_TEXT_CUSTOM_KERNING), UINT(ID_TEXT_AUTO_BL_SHIFT)})
+        copy(id, true, *FlagOf(id, line) != 0);
+    popup.AppendMenu(MF_SEPARATOR);
+    const bool oneLine = text != nullptr && text->GetLineCount() == 1;
+    copy(ID_TEXT_KERNING_EDITOR, false, false);
+    copy(ID_TEXT_SHIFT_TABLE, false, false);
+    copy(ID_TEXT_FIT_TO_ARC, oneLine, false);
+    copy(ID_TEXT_REVERSE_BASELINE, oneLine, false);
+    copy(ID_TEXT_RIGHT_TO_LEFT, true,
+         text != nullptr ? text->m_bRightToLeft != 0 : Settings().DefReversedLine != 0);
+    copy(ID_TEXT_ADJUST_ALL, text != nullptr && text->GetLineCount() > 1, false);
+    popup.AppendMenu(MF_SEPARATOR);
+    copy(ID_TEXT_SPLIT_LINES, text != nullptr, false);
+    copy(ID_TEXT_SPLIT_CHARS, text != nullptr, false);
+    popup.AppendMenu(MF_SEPARATOR);
+    const bool vertical = CCharacter::DefaultStyle.slant != 0;
+    for (UINT id : {UINT(ID_TEXT_CHAR_ALIGN_0), UINT(ID_TEXT_CHAR_ALIGN_1), UINT(ID_TEXT_CHAR_ALIGN_2)})
+        copy(id, vertical,
+             charAlignUniform && CCharacter::DefaultStyle.charAlign == id - ID_TEXT_CHAR_ALIGN_0);
+    CPoint screen(x, y);
+    view->ClientToScreen(&screen);
+    popup.TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, view->GetParentFrame());
+    popup.DestroyMenu();
+    return TRUE;
+}
+
+// ---- a text frame from a band
+
+void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
+    COleOperatingMode::OnTrackRect(flags, rect);
+    (void)rect;
+}
+
+void TextMode::OnFitToArc() {}

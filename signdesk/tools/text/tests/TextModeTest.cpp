@@ -1,0 +1,424 @@
+// The text tool in the program's view: texts started by a double click, keys and characters
+// through the platform's input, the texts, carets, selections and undo steps read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <app/AppIds.h>
+#include <app/AppSettings.h>
+#include <app/CSignFrame.h>
+#include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
+#include <mfc/CDocTemplate.h>
+#include <mfc/CWinApp.h>
+#include <model/CPathObj.h>
+#include <model/CUndoStep.h>
+#include <settings/CUnit.h>
+#include <sheet/SheetSettings.h>
+#include <testing/InputDriver.h>
+#include <testing/PlatformTest.h>
+#include <testing/ScopedCodePage.h>
+#include <text/CCharacter.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
+#include <text/FontRegistry.h>
+#include <text/TrueTypeFont.h>
+#include <texttool/TextMode.h>
+#include <texttool/TextToolIds.h>
+#include <texttool/TextTools.h>
+#include <view/CSignView.h>
+#include <view/ToolTable.h>
+#include <win32/GdiTesting.h>
+#include <win32/KernelTesting.h>
+#include <win32/UserTesting.h>
+#include <win32/clipboard.h>
+#include <win32/module.h>
+
+namespace {
+
+class ViewApp : public CWinApp {
+public:
+    ViewApp() : CWinApp("Text Tool Test") {}
+};
+
+class TextModeTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        Settings() = AppSettings{};
+        Settings().DefaultFont = "DejaVu Sans Bold";
+        Settings().CharSize = 10;
+        Settings().LineSpacing = 140;
+        SignDocSettings::Reset();
+        SignDocSettings::Detail = 2;
+        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
+        SignDocSettings::SnapToGuideLines = FALSE;
+        SheetSettings::Grid = FALSE;
+        SheetSettings::MouseSens = 3;
+        TextMode::SpacingDisplayMode = 0;
+        RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
+            ToolTable::Register(command, toolClass, std::move(make));
+        });
+        resources = ::LoadLibraryA(SIGNDESK_RES);
+        ASSERT_NE(resources, nullptr);
+        previousResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(resources);
+        SdSetKeyDown(VK_SHIFT, false);
+        SdSetKeyDown(VK_CONTROL, false);
+        SdInstallFakeClock(1000, SYSTEMTIME{});
+
+        app = std::make_unique<ViewApp>();
+        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
+        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                   RUNTIME_CLASS(CSignFrame),
+                                                   RUNTIME_CLASS(CSignView)));
+        app->OnFileNew();
+        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        frame->ShowWindow(SW_SHOW);
+        frame->MoveWindow(0, 0, 1000, 700);
+        sdtest::PumpInput();
+        doc = view->GetSignDoc();
+        ASSERT_NE(doc, nullptr);
+        view->SetFocus();
+        Command(ID_TEXT_TOOL_COMMAND);
+        ASSERT_NE(Tool(), nullptr);
+    }
+    void TearDown() override {
+        app.reset();
+        PlatformTest::TearDown();
+        ToolTable::Reset();
+        SdRemoveFakeClock();
+        SdResetKeyState();
+        AfxSetResourceHandle(previousResources);
+        if (resources != nullptr) ::FreeLibrary(resources);
+        CCharacter::DefaultStyle = CharStyle{};
+        CCharacter::WordSpacingFactor = InitialWordSpacingFactor;
+    }
+
+    void Command(UINT id) {
+        view->SendMessage(WM_COMMAND, id, 0);
+        sdtest::PumpInput();
+    }
+    CPoint At(float x, float y) const {
+        CPoint p;
+        view->WorldToClient(x, y, p);
+        return p;
+    }
+    void DoubleClickAt(float x, float y) {
+        SdAdvanceFakeClock(1000);
+        const CPoint p = At(x, y);
+        sdtest::DoubleClick(view->m_hWnd, p.x, p.y);
+        view->SetFocus();
+    }
+    // A key with Shift and/or Ctrl held.
+    void Key(int vk, bool shift = false, bool ctrl = false) {
+        if (shift) sdtest::KeyDown(VK_SHIFT);
+        if (ctrl) sdtest::KeyDown(VK_CONTROL);
+        sdtest::PressKey(vk);
+        if (ctrl) sdtest::KeyUp(VK_CONTROL);
+        if (shift) sdtest::KeyUp(VK_SHIFT);
+    }
+    TextMode* Tool() const { return dynamic_cast<TextMode*>(view->mode); }
+    CTextObj* Text() const { return Tool() ? Tool()->EditedText() : nullptr; }
+    // Lines joined by "|".
+    std::string Content() const {
+        CTextObj* text = Text();
+        if (text == nullptr) return "<none>";
+        std::string out;
+        for (int i = 0; i < text->GetLineCount(); ++i) {
+            if (i) out += "|";
+            CTextLine* line = text->GetLine(i);
+            const int n = line->GetCount();
+            for (int k = 0; k < n; ++k) {
+                const int at = text->m_bRightToLeft ? n - 1 - k : k;
+                const unsigned code = line->GetChar(at)->m_nCode;
+                if (code > 0xFF) out += char(code >> 8);
+                out += char(code & 0xFF);
+            }
+        }
+        return out;
+    }
+    std::string LastStep() const {
+        const int n = doc->GetStepCount();
+        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
+    }
+    std::string Clipboard() const {
+        std::string out;
+        if (!::OpenClipboard(nullptr)) return out;
+        if (HANDLE mem = ::GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(::GlobalLock(mem))) {
+                out = p;
+                ::GlobalUnlock(mem);
+            }
+        }
+        ::CloseClipboard();
+        return out;
+    }
+    void PutOnClipboard(const std::string& bytes) {
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+        std::memcpy(::GlobalLock(mem), bytes.c_str(), bytes.size() + 1);
+        ::GlobalUnlock(mem);
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        ::SetClipboardData(CF_TEXT, mem);
+        ::CloseClipboard();
+    }
+    // Starts a text on empty paper and types into it.
+    void StartText(const std::string& typed) {
+        DoubleClickAt(50, 150);
+        ASSERT_NE(Text(), nullptr);
+        sdtest::TypeText(typed);
+    }
+    bool HasFont() {
+        if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
+        return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
+    }
+
+    std::unique_ptr<ViewApp> app;
+    HMODULE resources = nullptr;
+    HINSTANCE previousResources = nullptr;
+    CSignFrame* frame = nullptr;
+    CSignView* view = nullptr;
+    CSignDoc* doc = nullptr;
+};
+
+TEST_F(TextModeTest, ATypingSessionEditsAsTheKeysSay) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    DoubleClickAt(50, 150);
+    ASSERT_NE(Text(), nullptr);
+    EXPECT_EQ("Create Text", LastStep());
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* content;
+        int line, pos, selFrom, selTo;
+        int beeps;
+    };
+    auto type = [](const char* s) { return [s] { sdtest::TypeText(s); }; };
+    const std::vector<Step> steps = {
+        {"typed", type("Signs"), "Signs", 0, 5, 5, 5, 0},
+        {"Home then two right", [&] { Key(VK_HOME); Key(VK_RIGHT); Key(VK_RIGHT); }, "Signs", 0, 2, 2, 2, 0},
+        {"Enter mid-line", [&] { Key(VK_RETURN); }, "Si|gns", 1, 0, 3, 3, 0},
+        {"Backspace at 0 joins", [&] { Key(VK_BACK); }, "Signs", 0, 2, 2, 2, 0},
+        {"Backspace at 0 of the first line beeps", [&] { Key(VK_HOME); Key(VK_BACK); }, "Signs", 0, 0, 0, 0, 1},
+        {"Shift+End selects to the end", [&] { Key(VK_RIGHT); Key(VK_END, true); }, "Signs", 0, 5, 1, 5, 0},
+        {"Ctrl+Home clears it", [&] { Key(VK_HOME, false, true); }, "Signs", 0, 0, 0, 0, 0},
+        {"Delete at the end beeps", [&] { Key(VK_END); Key(VK_DELETE); }, "Signs", 0, 5, 5, 5, 1},
+        {"Delete inside", [&] { Key(VK_HOME); Key(VK_DELETE); }, "igns", 0, 0, 0, 0, 0},
+        {"typing over a selection", [&] { Key(VK_END, true); sdtest::TypeText("x"); }, "x", 0, 1, 1, 1, 0},
+        {"two lines", type("\ryz"), "x|yz", 1, 2, 4, 4, 0},
+        {"Ctrl+Y removes the line", [&] { sdtest::TypeText("\x19"); }, "x", 0, 0, 0, 0, 0},
+        {"Ctrl+Y on the last line empties it", [&] { sdtest::TypeText("\x19"); }, "", 0, 0, 0, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SdResetBeeps();
+        s.act();
+        CTextObj* text = Text();
+        ASSERT_NE(text, nullptr) << s.what;
+        EXPECT_EQ(s.content, Content()) << s.what;
+        EXPECT_EQ(s.line, text->m_nCaretLine) << s.what;
+        EXPECT_EQ(s.pos, text->m_nCaretPos) << s.what;
+        EXPECT_EQ(s.selFrom, std::min(text->m_nSelAnchor, text->m_nSelEnd)) << s.what;
+        EXPECT_EQ(s.selTo, std::max(text->m_nSelAnchor, text->m_nSelEnd)) << s.what;
+        EXPECT_EQ(s.beeps, SdBeepCount()) << s.what;
+    }
+}
+
+TEST_F(TextModeTest, TypingIsOneStepAKeyThatUndoAndRedoWalk) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("ab");
+    Key(VK_RETURN);
+    sdtest::TypeText("c");
+    EXPECT_EQ("Text input", LastStep());
+    // The list keeps one step to redo: each undo is redone and undone again on the way back.
+    const std::vector<std::string> seen = {"", "a", "ab", "ab|", "ab|c"};
+    for (int i = int(seen.size()) - 2; i >= 0; --i) {
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(seen[size_t(i)], Content()) << "undo to " << i;
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(seen[size_t(i) + 1], Content()) << "redo to " << i + 1;
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(seen[size_t(i)], Content()) << "undo again to " << i;
+    }
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ("a", Content());
+    sdtest::TypeText("b\rc");
+    EXPECT_EQ("ab|c", Content());
+    // The glyphs stand where they stood.
+    CTextObj* text = Text();
+    ASSERT_EQ(2, text->GetLineCount());
+    EXPECT_GT(text->GetLine(1)->GetChar(0)->m_path.subPaths.Filled(), 0u);
+}
+
+TEST_F(TextModeTest, TypedGlyphsAdvanceAlongTheLineAndEnterStartsOneLineBelow) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("HH\rH");
+    CTextObj* text = Text();
+    ASSERT_EQ(2, text->GetLineCount());
+    const floatBBox a = *text->GetLine(0)->GetChar(0)->GetBBox();
+    const floatBBox b = *text->GetLine(0)->GetChar(1)->GetBBox();
+    const floatBBox c = *text->GetLine(1)->GetChar(0)->GetBBox();
+    EXPECT_GT(b.left, a.right);
+    EXPECT_NEAR(a.left, c.left, 1e-3);
+    // The line pitch is size x line spacing: 14 mm below.
+    EXPECT_NEAR(a.bottom - c.bottom, 14.0f, 1e-3);
+    EXPECT_NEAR(a.top - a.bottom, 10.0f, 1.0f);
+}
+
+TEST_F(TextModeTest, LeavingTheToolDeletesATextNeverTypedInto) {
+    DoubleClickAt(50, 150);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    // A second double click drops the first empty text.
+    DoubleClickAt(50, 100);
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+    Command(32788);
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+}
+
+TEST_F(TextModeTest, KeysWithoutATextBeep) {
+    SdResetBeeps();
+    sdtest::TypeText("a");
+    Key(VK_LEFT);
+    EXPECT_EQ(2, SdBeepCount());
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+}
+
+TEST_F(TextModeTest, EnterOnAClosedBaselineOnlyBeeps) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto* square = new CPathObj;
+    square->m_path.MoveTo(floatPoint(20, 100));
+    square->m_path.LineTo(floatPoint(120, 100));
+    square->m_path.LineTo(floatPoint(120, 200));
+    square->m_path.LineTo(floatPoint(20, 200));
+    square->m_path.LineTo(floatPoint(20, 100));
+    square->m_path.ClosePath();
+    square->RefreshBBox();
+    doc->AddObject(square, FALSE, -1);
+    DoubleClickAt(70, 100);
+    ASSERT_NE(Text(), nullptr);
+    sdtest::TypeText("ab");
+    EXPECT_EQ("ab", Content());
+    SdResetBeeps();
+    Key(VK_RETURN);
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ("ab", Content());
+    // The text runs along the square: its baseline is a copy of the closed contour.
+    EXPECT_TRUE(Text()->GetLine(0)->m_baseline.IsClosed());
+}
+
+TEST_F(TextModeTest, RightToLeftTypingReadsInTypingOrder) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    Settings().DefReversedLine = 1;
+    StartText("abc");
+    CTextObj* text = Text();
+    ASSERT_EQ(1, text->m_bRightToLeft);
+    EXPECT_EQ("abc", Content());
+    // Stored from the last read.
+    EXPECT_EQ('c', text->GetLine(0)->GetChar(0)->m_nCode);
+    Key(VK_BACK);
+    EXPECT_EQ("ab", Content());
+    sdtest::TypeText("\rd");
+    EXPECT_EQ("ab|d", Content());
+    EXPECT_EQ("ab\nd", std::string(LPCSTR(Tool()->GetText(0, FALSE, TRUE))));
+}
+
+TEST_F(TextModeTest, DoubleByteCharactersArriveWholeAndALoneLeadByteStaysAlone) {
+    ScopedCodePage japanese(932);
+    StartText(std::string("a\x82\xA0") + "b");
+    CTextObj* text = Text();
+    ASSERT_EQ(3, text->GetLine(0)->GetCount());
+    EXPECT_EQ(0x82A0, text->GetLine(0)->GetChar(1)->m_nCode);
+    // A lead byte whose trail byte never comes is typed alone.
+    view->PostMessage(WM_CHAR, 0x82, 1);
+    sdtest::PumpInput();
+    ASSERT_EQ(4, text->GetLine(0)->GetCount());
+    EXPECT_EQ(0x82, text->GetLine(0)->GetChar(3)->m_nCode);
+}
+
+TEST_F(TextModeTest, CopyGivesLineEndsAndTheCodePagesBytes) {
+    ScopedCodePage japanese(932);
+    StartText(std::string("ab\r\x82\xA0") + "c");
+    ASSERT_EQ("ab|\x82\xA0" "c", Content());
+    Command(ID_TEXT_SELECT_ALL);
+    Command(ID_EDIT_COPY);
+    EXPECT_EQ(std::string("ab\r\n\x82\xA0") + "c", Clipboard());
+    // Cut takes the text away in one step.
+    Command(ID_EDIT_CUT);
+    EXPECT_EQ("", Content());
+    EXPECT_EQ("Delete text", LastStep());
+}
+
+TEST_F(TextModeTest, PasteTypesPrintableCodesAndLineBreaksOnly) {
+    StartText("");
+    struct Case {
+        std::string clip, content;
+    };
+    const Case cases[] = {
+        {"ab\r\nc", "ab|c"},
+        // Backspace, Ctrl+Y and other control bytes do not act as keys.
+        {"a\bb", "ab"},
+        {std::string("x\x19y\x01\x7Fz"), "xyz"},
+        {"\n", ""},
+        {"t\tu", "t\tu"},
+    };
+    for (const Case& c : cases) {
+        Command(ID_TEXT_SELECT_ALL);
+        Command(ID_TEXT_DELETE);
+        Text()->m_nCaretLine = 0;
+        Text()->m_nCaretPos = 0;
+        PutOnClipboard(c.clip);
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(c.content, Content()) << c.clip;
+    }
+    EXPECT_EQ("Text input", LastStep());
+}
+
+TEST_F(TextModeTest, ThePasteOfAnyBytesNeverBreaksTheText) {
+    StartText("x");
+    std::string junk;
+    for (int i = 1; i < 256; ++i) junk += char(i);
+    junk += junk;
+    PutOnClipboard(junk);
+    Command(ID_EDIT_PASTE);
+    CTextObj* text = Text();
+    ASSERT_NE(text, nullptr);
+    for (int i = 0; i < text->GetLineCount(); ++i)
+        for (int k = 0; k < text->GetLine(i)->GetCount(); ++k) {
+            const unsigned code = text->GetLine(i)->GetChar(k)->m_nCode;
+            EXPECT_TRUE(code >= 32 || code == 9) << code;
+        }
+    const floatBBox& b = *text->GetBBox();
+    EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top));
+}
+
+TEST_F(TextModeTest, TheCaretDrawnTwiceRestoresEveryPixel) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    TextMode* tool = Tool();
+    tool->HideFeedback();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    const SdGdiImage before = SdGdiReadWindow(view->m_hWnd);
+    tool->ShowCaret();
+    const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
+    tool->HideCaret();
+    const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
+    int changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) changed += before.at(x, y) != shown.at(x, y);
+    EXPECT_GT(changed, 10);
+    EXPECT_TRUE(before.pixels == after.pixels);
+}
+
+} // namespace
