@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
@@ -485,10 +486,11 @@ void TextMode::OnSplitToChars() {
     text->Select();
     for (int i = 0; i < text->GetLineCount(); ++i) {
         CTextLine* line = text->GetLine(i);
-        while (line->GetCount() > 0) {
+        // Where each glyph stands, taken before the line loses any.
+        std::vector<floatTMatrix> placed(size_t(line->GetCount()));
+        for (int k = 0; k < line->GetCount(); ++k) line->GetCharMatrix(k, line->GetChar(k), placed[size_t(k)], 0);
+        for (const floatTMatrix& m : placed) {
             auto* ch = line->GetChar(0);
-            floatTMatrix m;
-            line->GetCharMatrix(0, ch, m, 0);
             line->m_children.RemoveAt(0);
             auto* part = new CTextObj(0, 0, nullptr, 0, 0);
             part->m_fontNames.Copy(text->m_fontNames);
@@ -569,9 +571,6 @@ void TextMode::OnReverseBaseline() {
     ShowFeedback();
 }
 
-void TextMode::OnKerningEditor() {}
-
-void TextMode::OnShiftTable() {}
 
 // ---- the context menu
 
@@ -618,8 +617,7 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
         copy(id, true, *FlagOf(id, line) != 0);
     popup.AppendMenu(MF_SEPARATOR);
     const bool oneLine = text != nullptr && text->GetLineCount() == 1;
-    copy(ID_TEXT_KERNING_EDITOR, false, false);
-    copy(ID_TEXT_SHIFT_TABLE, false, false);
+    // The kerning and baseline-shift editors join here once they are built.
     copy(ID_TEXT_FIT_TO_ARC, oneLine, false);
     copy(ID_TEXT_REVERSE_BASELINE, oneLine, false);
     copy(ID_TEXT_RIGHT_TO_LEFT, true,

@@ -59,6 +59,14 @@ void TextMode::BuildToolBar() {
     if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
         if (CStatusBar* status = frame->GetStatusBar())
             for (int pane = 3; pane <= 6; ++pane) status->SetPaneText(pane, "");
+    // Placeholders for the list, the labels and the fields, then the five buttons.
+    UINT buttons[24] = {};
+    buttons[8] = ID_TEXT_ALIGN_LEFT;
+    buttons[9] = ID_TEXT_ALIGN_CENTRE;
+    buttons[10] = ID_TEXT_ALIGN_RIGHT;
+    buttons[12] = ID_TEXT_SLANT;
+    buttons[23] = ID_TEXT_SPACING_MODE;
+    bar->SetButtons(buttons, 24);
     // The font list at position 0.
     bar->SetButtonInfo(0, IDC_TEXT_FONT, TBBS_SEPARATOR, 170);
     CRect r;
@@ -202,6 +210,7 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
                 fill(edit);
             else
                 edit->SetWindowText("");
+            edit->GetWindowText(shownText[id - IDC_TEXT_SIZE]);
         };
         const bool percent = SpacingDisplayMode != 0;
         show(IDC_TEXT_SIZE, size, [&](CWnd* e) { SetWindowMeasure(e, style.size); });
@@ -254,6 +263,10 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
     }
     CFilterEdit* edit = Field(controlId);
     if (edit == nullptr || edit->m_hWnd == nullptr) return;
+    // A field left as it was shown changes nothing (a rounded percentage would).
+    CString typed;
+    edit->GetWindowText(typed);
+    if (typed == shownText[controlId - IDC_TEXT_SIZE]) return;
     float v = 0;
     const bool length = controlId == IDC_TEXT_SIZE || controlId == IDC_TEXT_PITCH ||
                         (!percent && (controlId == IDC_TEXT_WORDS || controlId == IDC_TEXT_SPACING ||

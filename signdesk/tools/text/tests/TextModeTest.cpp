@@ -15,7 +15,9 @@
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
+#include <mfc/CCmdUI.h>
 #include <mfc/CDocTemplate.h>
+#include <mfc/CStatusBar.h>
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
@@ -419,6 +421,228 @@ TEST_F(TextModeTest, TheCaretDrawnTwiceRestoresEveryPixel) {
         for (int x = 0; x < before.width; ++x) changed += before.at(x, y) != shown.at(x, y);
     EXPECT_GT(changed, 10);
     EXPECT_TRUE(before.pixels == after.pixels);
+}
+
+// ---- the options bar
+
+class TextToolBarTest : public TextModeTest {
+protected:
+    CFilterEdit* Field(UINT id) { return &Tool()->fields[id - IDC_TEXT_SIZE]; }
+    std::string Shown(UINT id) {
+        CString text;
+        Field(id)->GetWindowText(text);
+        return std::string(LPCSTR(text));
+    }
+    // Typed and committed with Enter, as a user does.
+    void Enter(UINT id, const char* text) {
+        Field(id)->SetFocus();
+        Field(id)->SetWindowText(text);
+        sdtest::PressKey(VK_RETURN);
+    }
+    void TearDown() override {
+        AppUnit.unit = CUnit::MM;
+        TextModeTest::TearDown();
+    }
+};
+
+TEST_F(TextToolBarTest, TheBarShowsItsControls) {
+    ASSERT_NE(Tool()->fontList.m_hWnd, nullptr);
+    EXPECT_GT(Tool()->fontList.GetCount(), 0);
+    for (UINT id = IDC_TEXT_SIZE; id <= IDC_TEXT_ITALIC; ++id) {
+        ASSERT_NE(Field(id)->m_hWnd, nullptr) << id;
+        EXPECT_TRUE(Field(id)->IsWindowVisible()) << id;
+    }
+    EXPECT_EQ("10", Shown(IDC_TEXT_SIZE));
+    EXPECT_EQ("14", Shown(IDC_TEXT_PITCH));
+    EXPECT_EQ("100", Shown(IDC_TEXT_ASPECT));
+}
+
+TEST_F(TextToolBarTest, MixedSizesShowNothingAndACommitInCentimetresSetsAll) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("ab");
+    Key(VK_HOME);
+    Key(VK_RIGHT, true);
+    Enter(IDC_TEXT_SIZE, "20");
+    view->SetFocus();
+    CTextObj* text = Text();
+    EXPECT_EQ(20.0f, text->GetLine(0)->GetChar(0)->m_style.size);
+    EXPECT_EQ(10.0f, text->GetLine(0)->GetChar(1)->m_style.size);
+    EXPECT_EQ("Atribute change", LastStep());
+
+    Command(ID_TEXT_SELECT_ALL);
+    EXPECT_EQ("", Shown(IDC_TEXT_SIZE));
+    Enter(IDC_TEXT_SIZE, "");
+    EXPECT_EQ(20.0f, text->GetLine(0)->GetChar(0)->m_style.size);
+    EXPECT_EQ(10.0f, text->GetLine(0)->GetChar(1)->m_style.size);
+
+    AppUnit.unit = CUnit::CM;
+    Command(ID_TEXT_UNIT_CHANGED);
+    Enter(IDC_TEXT_SIZE, "1.2");
+    EXPECT_NEAR(12.0f, text->GetLine(0)->GetChar(0)->m_style.size, 1e-4);
+    EXPECT_NEAR(12.0f, text->GetLine(0)->GetChar(1)->m_style.size, 1e-4);
+    EXPECT_EQ("1.2", Shown(IDC_TEXT_SIZE));
+}
+
+TEST_F(TextToolBarTest, FieldsWithoutATextSetTheDefaults) {
+    struct Case {
+        UINT id;
+        const char* typed;
+        std::function<float()> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {IDC_TEXT_ASPECT, "80", [] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_ITALIC, "12", [] { return Settings().ItalicAngle; }, 12.0f},
+        // Out of range, or no number: the default stays.
+        {IDC_TEXT_ITALIC, "60", [] { return Settings().ItalicAngle; }, 12.0f},
+        {IDC_TEXT_ASPECT, "-", [] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_ASPECT, "..", [] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_SIZE, "0", [] { return Settings().CharSize; }, 10.0f},
+        {IDC_TEXT_SIZE, "-5", [] { return Settings().CharSize; }, 10.0f},
+        {IDC_TEXT_SIZE, "25", [] { return Settings().CharSize; }, 25.0f},
+    };
+    for (const Case& c : cases) {
+        SdResetBeeps();
+        Enter(c.id, c.typed);
+        view->SetFocus();
+        EXPECT_FLOAT_EQ(c.expected, c.read()) << c.typed;
+        EXPECT_GE(SdBeepCount(), 1) << c.typed;
+        EXPECT_EQ(0xFFFFFFFFu, SdLastBeepType()) << c.typed;
+    }
+    EXPECT_EQ("Set as default", std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))));
+}
+
+TEST_F(TextToolBarTest, SpacingsShowAsPercentagesInThatMode) {
+    CCharacter::DefaultStyle.charSpacing = 0.05f;
+    CCharacter::DefaultStyle.baselineShift = -0.25f;
+    Tool()->UpdateToolBar(0, 0);
+    EXPECT_EQ("0.5", Shown(IDC_TEXT_SPACING));
+    EXPECT_EQ("-2.5", Shown(IDC_TEXT_SHIFT));
+    Command(ID_TEXT_SPACING_MODE);
+    EXPECT_EQ("5", Shown(IDC_TEXT_SPACING));
+    EXPECT_EQ("-25", Shown(IDC_TEXT_SHIFT));
+    Enter(IDC_TEXT_SPACING, "8");
+    view->SetFocus();
+    EXPECT_FLOAT_EQ(0.08f, CCharacter::DefaultStyle.charSpacing);
+}
+
+TEST_F(TextToolBarTest, WordSpacingReadsAsItShows) {
+    CCharacter::DefaultStyle.aspect = 0.7f;
+    CCharacter::WordSpacingFactor = 0.35f;
+    for (int mode = 0; mode < 2; ++mode) {
+        TextMode::SpacingDisplayMode = mode;
+        Tool()->UpdateToolBar(0, 0);
+        for (int i = 0; i < 10; ++i) {
+            Field(IDC_TEXT_WORDS)->SetFocus();
+            view->SetFocus();
+        }
+        EXPECT_NEAR(0.35f, CCharacter::WordSpacingFactor, 0.35f * 1e-3f) << mode;
+    }
+}
+
+TEST_F(TextToolBarTest, ANewSizeOnAnEmptyTextScalesTheLinePitch) {
+    DoubleClickAt(50, 150);
+    ASSERT_NE(Text(), nullptr);
+    EXPECT_FLOAT_EQ(14.0f, CTextLine::CurrentPitch);
+    Enter(IDC_TEXT_SIZE, "20");
+    view->SetFocus();
+    EXPECT_FLOAT_EQ(28.0f, CTextLine::CurrentPitch);
+    EXPECT_EQ("28", Shown(IDC_TEXT_PITCH));
+}
+
+// ---- commands
+
+TEST_F(TextModeTest, CommandsAreEnabledByTheTextsLines) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto enabled = [&](UINT id) {
+        struct Probe : CCmdUI {
+            BOOL on = TRUE;
+            void Enable(BOOL b = TRUE) override { on = b; }
+            void SetCheck(int) override {}
+        } probe;
+        probe.m_nID = id;
+        probe.DoUpdate(Tool(), FALSE);
+        return probe.on != FALSE;
+    };
+    StartText("ab");
+    EXPECT_TRUE(enabled(ID_TEXT_FIT_TO_ARC));
+    EXPECT_TRUE(enabled(ID_TEXT_REVERSE_BASELINE));
+    EXPECT_FALSE(enabled(ID_TEXT_ADJUST_ALL));
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));
+    sdtest::TypeText("\rc");
+    EXPECT_FALSE(enabled(ID_TEXT_FIT_TO_ARC));
+    EXPECT_FALSE(enabled(ID_TEXT_REVERSE_BASELINE));
+    EXPECT_TRUE(enabled(ID_TEXT_ADJUST_ALL));
+    Key(VK_LEFT, true);
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    EXPECT_TRUE(enabled(ID_TEXT_DELETE));
+}
+
+TEST_F(TextModeTest, SplitsKeepTheOutlinesInPlaceAndOneUndoRestores) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    for (UINT command : {UINT(ID_TEXT_SPLIT_LINES), UINT(ID_TEXT_SPLIT_CHARS)}) {
+        doc->m_sheet.DeleteAll();
+        StartText("AV\rW");
+        std::vector<floatBBox> boxes;
+        CTextObj* text = Text();
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            for (int k = 0; k < text->GetLine(i)->GetCount(); ++k)
+                boxes.push_back(*text->GetLine(i)->GetChar(k)->GetBBox());
+        Command(command);
+        EXPECT_EQ(nullptr, Text());
+        const int expected = command == ID_TEXT_SPLIT_LINES ? 2 : 3;
+        ASSERT_EQ(expected, doc->m_sheet.GetSize());
+        std::vector<floatBBox> after;
+        for (int i = 0; i < doc->m_sheet.GetSize(); ++i) {
+            auto* part = dynamic_cast<CTextObj*>(doc->m_sheet.GetObj(i));
+            ASSERT_NE(part, nullptr);
+            for (int l = 0; l < part->GetLineCount(); ++l)
+                for (int k = 0; k < part->GetLine(l)->GetCount(); ++k)
+                    after.push_back(*part->GetLine(l)->GetChar(k)->GetBBox());
+        }
+        ASSERT_EQ(boxes.size(), after.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_NEAR(boxes[i].left, after[i].left, 1e-4) << command << " " << i;
+            EXPECT_NEAR(boxes[i].bottom, after[i].bottom, 1e-4) << command << " " << i;
+            EXPECT_NEAR(boxes[i].right, after[i].right, 1e-4) << command << " " << i;
+            EXPECT_NEAR(boxes[i].top, after[i].top, 1e-4) << command << " " << i;
+        }
+        EXPECT_EQ(command == ID_TEXT_SPLIT_LINES ? "Split to lines" : "Split to Chars", LastStep());
+        Command(ID_EDIT_UNDO);
+        ASSERT_EQ(1, doc->m_sheet.GetSize());
+        auto* back = dynamic_cast<CTextObj*>(doc->m_sheet.GetObj(0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(2, back->GetLineCount());
+    }
+}
+
+TEST_F(TextModeTest, RightToLeftTwiceRestoresTheText) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign\rAV");
+    CTextObj* text = Text();
+    std::vector<floatBBox> boxes;
+    for (int k = 0; k < text->GetLine(0)->GetCount(); ++k)
+        boxes.push_back(*text->GetLine(0)->GetChar(k)->GetBBox());
+    Command(ID_TEXT_RIGHT_TO_LEFT);
+    EXPECT_EQ(1, text->m_bRightToLeft);
+    EXPECT_EQ("Sign|AV", Content());
+    EXPECT_EQ("Reverse text", LastStep());
+    Command(ID_TEXT_RIGHT_TO_LEFT);
+    EXPECT_EQ(0, text->m_bRightToLeft);
+    EXPECT_EQ("Sign|AV", Content());
+    for (int k = 0; k < text->GetLine(0)->GetCount(); ++k) {
+        EXPECT_NEAR(boxes[size_t(k)].left, text->GetLine(0)->GetChar(k)->GetBBox()->left, 1e-4);
+        EXPECT_NEAR(boxes[size_t(k)].top, text->GetLine(0)->GetChar(k)->GetBBox()->top, 1e-4);
+    }
+}
+
+TEST_F(TextModeTest, TheSwallowedCommandsDoNothing) {
+    StartText("");
+    const int steps = doc->GetStepCount();
+    Command(ID_TEXT_SWALLOWED_1);
+    Command(ID_TEXT_SWALLOWED_2);
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_NE(nullptr, Tool());
 }
 
 } // namespace

@@ -127,6 +127,7 @@ public:
     // The bar's controls.
     CBmpComboBox fontList;
     CFilterEdit fields[7]; // 1512..1518
+    CString shownText[7];  // what each field showed last
     CStatic labels[6];
     CCommitSpinCtrl spins[5];
     std::unique_ptr<CWnd> fontPreview;
@@ -173,7 +174,6 @@ protected:
     void OnEditUndo();
     void OnEditRedo();
     void OnKerningFlag(UINT id);
-    void OnKerningEditor();
     void OnEditPaste();
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     void OnEditCopy();
@@ -193,7 +193,6 @@ protected:
     void OnAdjustAll();
     void OnReverseBaseline();
     void OnCharAlign(UINT id);
-    void OnShiftTable();
     void OnUpdateOneLine(CCmdUI* pCmdUI);
     void OnUpdateAdjustAll(CCmdUI* pCmdUI);
     void OnUpdateProperties(CCmdUI* pCmdUI);
