@@ -15,6 +15,7 @@
 #include <mfc/CWaitCursor.h>
 #include <model/COwnedObArray.h>
 #include <model/CSign.h>
+#include <model/UnitCircle.h>
 #include <pathkit/SubPath.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
@@ -645,4 +646,105 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     (void)rect;
 }
 
-void TextMode::OnFitToArc() {}
+namespace {
+
+constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
+
+// To 0.001 degrees, as the dialog shows an angle.
+float RoundAngle(double v) {
+    return float(std::floor(v * 999.99994 + 0.5) * 0.001);
+}
+
+// How far the side's edge of the lettering lies from the baseline: the lowest bottom for
+// side -1, the highest top for 1, nothing on the line.
+float SideOffset(CTextLine* line, int side) {
+    return side < 0 ? line->GetMinBottom() : side > 0 ? line->GetMaxTop() : 0.0f;
+}
+
+} // namespace
+
+void TextMode::OnFitToArc() {
+    CTextObj* text = EditedText();
+    CTextLine* line = GetCurrentLine();
+    if (text == nullptr || line == nullptr) {
+        MessageBeep(0);
+        return;
+    }
+    HideFeedback();
+    line->RefreshBBox();
+    line->m_baseline.AccBBox();
+    floatBBox box = line->m_fRadius > 0 ? line->m_baseline.accBox : *line->GetBBox();
+    const float centreX = (box.left + box.right) / 2;
+    const float length = line->GetLength();
+    adjustLength = length;
+    float radius = line->m_fRadius;
+    int mirrored = line->m_bMirrored;
+    if (!(radius > 0)) {
+        // Not on an arc yet: the kept angle decides the radius.
+        radius = ArcAngle > 0 ? float(length / (ArcAngle * DegreesToRadians)) : 0.0f;
+        if (!(radius > 0) || !std::isfinite(radius)) radius = 100;
+        ArcStart = line->m_nAlign == 1 ? (180 - ArcAngle / 2) + 90
+                   : line->m_nAlign == 2 ? (360 - ArcAngle) - 90
+                                         : -90.0f;
+        mirrored = 0;
+    } else {
+        const float d = SideOffset(line, line->m_nArcSide);
+        const float r = mirrored ? radius - d : radius + d;
+        if (r > 0) {
+            ArcAngle = RoundAngle(length / r / DegreesToRadians);
+            double start = ArcAngle / 2 + (line->m_fAnchor / r / DegreesToRadians - 180);
+            if (mirrored) start = -start;
+            if (start <= -360) start += 360;
+            if (start >= 360) start -= 360;
+            ArcStart = RoundAngle(start);
+        }
+        ArcSideChoice = line->m_nArcSide + 1;
+    }
+    CArcTextDlg dlg;
+    dlg.centreX = centreX;
+    dlg.centreY = box.top - radius;
+    dlg.radius = radius;
+    dlg.arcAngle = ArcAngle;
+    dlg.startAngle = ArcStart;
+    dlg.fitMode = ArcFitMode;
+    dlg.mirrored = mirrored;
+    dlg.side = std::clamp(ArcSideChoice, 0, 2);
+    dlg.lineLength = length;
+    if (dlg.DoModal() != IDOK) {
+        ShowFeedback();
+        return;
+    }
+    ArcAngle = dlg.arcAngle;
+    ArcStart = dlg.startAngle;
+    ArcSideChoice = std::clamp(dlg.side, 0, 2);
+    ArcFitMode = dlg.fitMode;
+    line->m_fRadius = dlg.radius;
+    line->m_nArcSide = static_cast<signed char>(ArcSideChoice - 1);
+    line->m_bMirrored = BYTE(dlg.mirrored ? 1 : 0);
+    const float d = SideOffset(line, line->m_nArcSide);
+    float r = dlg.mirrored ? dlg.radius - d : dlg.radius + d;
+    if (!(r > 0) || !std::isfinite(r)) r = dlg.radius;
+    Path circle;
+    MakeUnitCircle(circle);
+    SubPath arc(circle.subPaths[0]);
+    arc.Transform(floatTMatrix(r, 0, 0, r, dlg.centreX, dlg.centreY));
+    if (dlg.mirrored) arc.Reverse();
+    arc.CtrlBBox();
+    arc.AccBBox();
+    arc.RebuildClusters();
+    Invalidate(line->GetBBox());
+    line->m_baseline = arc;
+    const double a = dlg.mirrored ? 180 - ArcStart : ArcStart + 180;
+    line->m_fAnchor = float((a - ArcAngle / 2) * DegreesToRadians * r);
+    for (int i = 0; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+    adjustLength = float(ArcAngle * DegreesToRadians * r);
+    if (ArcFitMode >= 0 && ArcFitMode <= 3) line->FitToLength(ArcFitMode, adjustLength);
+    line->Layout(text->m_fontNames, fontCache, nullptr);
+    line->RefreshBBox();
+    text->RefreshBBox();
+    Invalidate(line->GetBBox());
+    RecordChange("Fit text to arc");
+    SyncFromCaret();
+    if (view != nullptr && view->m_hWnd != nullptr) view->UpdateWindow();
+    ShowFeedback();
+}

@@ -23,6 +23,7 @@
 #include <model/CUndoStep.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetSettings.h>
+#include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
 #include <testing/ScopedCodePage.h>
@@ -643,6 +644,65 @@ TEST_F(TextModeTest, TheSwallowedCommandsDoNothing) {
     Command(ID_TEXT_SWALLOWED_2);
     EXPECT_EQ(steps, doc->GetStepCount());
     EXPECT_NE(nullptr, Tool());
+}
+
+TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("SIGNDESK");
+    Command(ID_TEXT_ALIGN_CENTRE);
+    CTextObj* text = Text();
+    CTextLine* line = text->GetLine(0);
+    line->RefreshBBox();
+    const floatBBox before = *line->GetBBox();
+    const float middle = (before.left + before.right) / 2;
+    // First use: the kept angle of 180 degrees gives the radius; cancelled, nothing changes.
+    float offered = 0;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        offered = float(std::atof(sdtest::TextOf(dialog, IDC_ARC_RADIUS).c_str()));
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    EXPECT_NEAR(line->GetLength() / 3.14159265f, offered, 0.01f);
+    EXPECT_EQ(0.0f, line->m_fRadius);
+
+    float cx = 0, cy = 0;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        cx = float(std::atof(sdtest::TextOf(dialog, IDC_ARC_CENTRE_X).c_str()));
+        cy = float(std::atof(sdtest::TextOf(dialog, IDC_ARC_CENTRE_Y).c_str()));
+        sdtest::Click(dialog, IDC_ARC_KEEP_LENGTH);
+        sdtest::Type(dialog, IDC_ARC_RADIUS, "60");
+        sdtest::Type(dialog, IDC_ARC_ANGLE, "180");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    SdClearDialogScripts();
+    EXPECT_EQ("Fit text to arc", LastStep());
+    EXPECT_FLOAT_EQ(60.0f, line->m_fRadius);
+    // The circle's top touches the line's box, above its middle.
+    EXPECT_NEAR(middle, cx, 0.001f);
+    EXPECT_NEAR(before.top - offered, cy, 0.001f);
+    float leftmost = 1e9f, rightmost = -1e9f;
+    for (int k = 0; k < line->GetCount(); ++k) {
+        CCharacter* ch = line->GetChar(k);
+        floatTMatrix m;
+        line->GetCharMatrix(k, ch, m, 0);
+        float x = ch->UsableWidth() / 2, y = 0;
+        m.Transform(x, y);
+        EXPECT_NEAR(60.0f, std::hypot(x - cx, y - cy), 0.02f) << k;
+        // Turned, never reflected.
+        EXPECT_GT(m.m11 * m.m22 - m.m12 * m.m21, 0.0f) << k;
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+        const floatBBox& b = *ch->GetBBox();
+        EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top)) << k;
+    }
+    // A centred line is centred on the circle's foot, read from left to right.
+    EXPECT_NEAR(cx, (leftmost + rightmost) / 2, 0.5f);
+    floatTMatrix first, last;
+    line->GetCharMatrix(0, line->GetChar(0), first, 0);
+    line->GetCharMatrix(line->GetCount() - 1, line->GetChar(line->GetCount() - 1), last, 0);
+    EXPECT_LT(first.dx, last.dx);
+    EXPECT_LT(first.dy, cy);
 }
 
 } // namespace
