@@ -661,6 +661,23 @@ float SideOffset(CTextLine* line, int side) {
     return side < 0 ? line->GetMinBottom() : side > 0 ? line->GetMaxTop() : 0.0f;
 }
 
+// The contour turns clockwise: its area by the shoelace rule over the members' end points
+// and control points (exact in sign for the arcs built here) is negative.
+bool ClockwiseArea(const SubPath& sp) {
+    double area = 0;
+    const unsigned n = sp.members.Filled();
+    for (unsigned i = 0; i < n; ++i) {
+        const PathMember& m = sp.members[std::uint16_t(i)];
+        const floatPoint curve[4] = {m.start, m.ctrl1, m.ctrl2, m.end};
+        const floatPoint line[2] = {m.start, m.end};
+        const floatPoint* pts = m.IsCurve() ? curve : line;
+        const int count = m.IsCurve() ? 4 : 2;
+        for (int k = 0; k + 1 < count; ++k)
+            area += double(pts[k].x) * pts[k + 1].y - double(pts[k + 1].x) * pts[k].y;
+    }
+    return area < 0;
+}
+
 } // namespace
 
 void TextMode::OnFitToArc() {
@@ -678,7 +695,7 @@ void TextMode::OnFitToArc() {
     const float length = line->GetLength();
     adjustLength = length;
     float radius = line->m_fRadius;
-    int mirrored = line->m_bMirrored;
+    int mirrored = ArcMirrored;
     if (!(radius > 0)) {
         // Not on an arc yet: the kept angle decides the radius.
         radius = ArcAngle > 0 ? float(length / (ArcAngle * DegreesToRadians)) : 0.0f;
@@ -686,8 +703,9 @@ void TextMode::OnFitToArc() {
         ArcStart = line->m_nAlign == 1 ? (180 - ArcAngle / 2) + 90
                    : line->m_nAlign == 2 ? (360 - ArcAngle) - 90
                                          : -90.0f;
-        mirrored = 0;
     } else {
+        // A clockwise arc runs the text over the circle's top, upright.
+        mirrored = ClockwiseArea(line->m_baseline) ? 1 : 0;
         const float d = SideOffset(line, line->m_nArcSide);
         const float r = mirrored ? radius - d : radius + d;
         if (r > 0) {
@@ -718,9 +736,9 @@ void TextMode::OnFitToArc() {
     ArcStart = dlg.startAngle;
     ArcSideChoice = std::clamp(dlg.side, 0, 2);
     ArcFitMode = dlg.fitMode;
+    ArcMirrored = dlg.mirrored ? 1 : 0;
     line->m_fRadius = dlg.radius;
     line->m_nArcSide = static_cast<signed char>(ArcSideChoice - 1);
-    line->m_bMirrored = BYTE(dlg.mirrored ? 1 : 0);
     const float d = SideOffset(line, line->m_nArcSide);
     float r = dlg.mirrored ? dlg.radius - d : dlg.radius + d;
     if (!(r > 0) || !std::isfinite(r)) r = dlg.radius;

@@ -696,13 +696,38 @@ TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
         const floatBBox& b = *ch->GetBBox();
         EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top)) << k;
     }
-    // A centred line is centred on the circle's foot, read from left to right.
+    // A centred line is centred on the circle's top, read from left to right.
     EXPECT_NEAR(cx, (leftmost + rightmost) / 2, 0.5f);
     floatTMatrix first, last;
     line->GetCharMatrix(0, line->GetChar(0), first, 0);
     line->GetCharMatrix(line->GetCount() - 1, line->GetChar(line->GetCount() - 1), last, 0);
     EXPECT_LT(first.dx, last.dx);
-    EXPECT_LT(first.dy, cy);
+    EXPECT_GT(first.dy, cy);
+
+    // Fitted again, the dialog offers the arc the line lies on: taken as it is, the glyphs
+    // stay where they are (the kerning on the curve moves them by hundredths).
+    std::vector<std::pair<float, float>> placed;
+    for (int k = 0; k < line->GetCount(); ++k) {
+        floatTMatrix m;
+        line->GetCharMatrix(k, line->GetChar(k), m, 0);
+        placed.emplace_back(m.dx, m.dy);
+    }
+    std::string angle, radius;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        angle = sdtest::TextOf(dialog, IDC_ARC_ANGLE);
+        radius = sdtest::TextOf(dialog, IDC_ARC_RADIUS);
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    SdClearDialogScripts();
+    EXPECT_NEAR(line->GetLength() / 60.0f * 180.0f / 3.14159265f, std::atof(angle.c_str()), 0.05);
+    EXPECT_EQ("60", radius);
+    for (int k = 0; k < line->GetCount(); ++k) {
+        floatTMatrix m;
+        line->GetCharMatrix(k, line->GetChar(k), m, 0);
+        EXPECT_NEAR(placed[size_t(k)].first, m.dx, 0.05f) << k;
+        EXPECT_NEAR(placed[size_t(k)].second, m.dy, 0.05f) << k;
+    }
 }
 
 } // namespace

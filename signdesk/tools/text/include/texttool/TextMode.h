@@ -104,11 +104,13 @@ public:
     // The adjust dialog's last mode.
     static inline int AdjustMode = 0;
     // Fit to arc, kept while the program runs: angle and start (degrees), side choice 0..2,
-    // the fitting mode (-1 none).
+    // the fitting mode (-1 none), the direction.
     static inline float ArcAngle = 180.0f;
     static inline float ArcStart = -90.0f;
     static inline int ArcSideChoice = 1;
     static inline int ArcFitMode = -1;
+    // The text runs clockwise over the top (1) or counter-clockwise along the foot (0).
+    static inline int ArcMirrored = 1;
 
     // ---- state
     UINT toolBarReady = 0;
