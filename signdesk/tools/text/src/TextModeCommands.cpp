@@ -30,6 +30,7 @@
 #include <win32/clipboard.h>
 #include <win32/user.h>
 
+#include "texttool/CTextFramePage.h"
 #include "texttool/TextDialogs.h"
 #include "texttool/TextMode.h"
 #include "texttool/TextToolIds.h"
@@ -643,7 +644,49 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
 
 void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     COleOperatingMode::OnTrackRect(flags, rect);
-    (void)rect;
+    CSignDoc* doc = Doc();
+    if (rect == nullptr || doc == nullptr || view == nullptr) return;
+    // A short drag is a click, not a frame.
+    if (std::max(std::abs(rect->Width()), std::abs(rect->Height())) <= 4 * SheetSettings::UsableMouseSens())
+        return;
+    floatPoint a, b;
+    view->ClientToWorld(rect->left, rect->top, a);
+    view->ClientToWorld(rect->right, rect->bottom, b);
+    CTextFramePage page;
+    page.fontName = Settings().DefaultFont;
+    page.aspect = CCharacter::DefaultStyle.aspect * 100;
+    page.autoKerning = CTextLine::CurrentAutoKerning;
+    page.customKerning = CTextLine::CurrentCustomKerning;
+    page.charSpacing = CCharacter::DefaultStyle.charSpacing * 100;
+    page.wordSpacing = CCharacter::WordSpacingFactor * 100;
+    page.autoBaselineShift = CTextLine::CurrentAutoBLShift;
+    page.alignment = CTextLine::CurrentAlign;
+    page.lineSpacing = Settings().LineSpacing;
+    page.left = std::min(a.x, b.x);
+    page.bottom = std::min(a.y, b.y);
+    page.width = std::fabs(b.x - a.x);
+    page.height = std::fabs(b.y - a.y);
+    page.pageWidth = doc->m_fDocWidth;
+    page.pageHeight = doc->m_fDocHeight;
+    CPropertySheet sheet(LPCSTR(""));
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != IDOK) return;
+    HideFeedback();
+    CTextFrame* frame = page.MakeFrame();
+    const AppSettings& s = Settings();
+    frame->SetColor(s.GetDefaultFillColor());
+    frame->SetLayer(static_cast<signed char>(s.GetDefaultLayer(1)), 0);
+    frame->SetOutlineColor(s.GetDefaultOutlineColor());
+    frame->m_fOutlineWidth = s.GetDefaultWidth();
+    frame->m_bFixedOutlineWidth = 0;
+    doc->m_sheet.UnselectAll();
+    doc->AddObject(frame, TRUE, -1);
+    doc->m_nCurrentTextSerial = frame->m_nSerial;
+    RecordChange("Frame text");
+    UpdateToolBar(1, 0);
+    SyncFromCaret();
+    doc->UpdateAllViews(nullptr);
+    ShowFeedback();
 }
 
 namespace {

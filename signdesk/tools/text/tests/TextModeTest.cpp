@@ -2,6 +2,7 @@
 // through the platform's input, the texts, carets, selections and undo steps read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocTemplate.h>
+#include <mfc/CPropertySheet.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
@@ -28,10 +30,12 @@
 #include <testing/PlatformTest.h>
 #include <testing/ScopedCodePage.h>
 #include <text/CCharacter.h>
+#include <text/CTextFrame.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
 #include <text/FontRegistry.h>
 #include <text/TrueTypeFont.h>
+#include <texttool/CTextFramePage.h>
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
@@ -728,6 +732,117 @@ TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
         EXPECT_NEAR(placed[size_t(k)].first, m.dx, 0.05f) << k;
         EXPECT_NEAR(placed[size_t(k)].second, m.dy, 0.05f) << k;
     }
+}
+
+TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    const UINT modes[] = {IDC_ADJUST_SPACING, IDC_ADJUST_SIZE, IDC_ADJUST_WIDTH, IDC_ADJUST_WORDS};
+    for (int mode = 0; mode < 4; ++mode) {
+        doc->m_sheet.DeleteAll();
+        StartText("Sign making\rA B\rWide  text");
+        CTextObj* text = Text();
+        float longest = 0;
+        for (int i = 0; i < 3; ++i) longest = std::max(longest, text->GetLine(i)->GetLength());
+        SdSetDialogScript(IDD_TEXT_ADJUST, [&](HWND dialog) {
+            sdtest::Click(dialog, int(modes[mode]));
+            sdtest::Click(dialog, IDOK);
+        });
+        Command(ID_TEXT_ADJUST_ALL);
+        SdClearDialogScripts();
+        EXPECT_EQ("Adjust all", LastStep()) << mode;
+        EXPECT_EQ(mode, TextMode::AdjustMode);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(longest, text->GetLine(i)->GetLength(), longest * 2e-3f) << mode << " " << i;
+            EXPECT_EQ(0, text->GetLine(i)->m_nAlign);
+        }
+    }
+    // Cancelled: nothing changes, nothing is recorded.
+    const int steps = doc->GetStepCount();
+    SdSetDialogScript(IDD_TEXT_ADJUST, [](HWND dialog) { sdtest::Click(dialog, IDCANCEL); });
+    Command(ID_TEXT_ADJUST_ALL);
+    SdClearDialogScripts();
+    EXPECT_EQ(steps, doc->GetStepCount());
+}
+
+// ---- text frames
+
+// The page inside a property sheet: the child window holding the frame's text field.
+HWND FramePageOf(HWND sheet) {
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, IDC_FRAME_TEXT) != nullptr) return child;
+    return nullptr;
+}
+
+TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
+    int sheets = 0;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        ++sheets;
+        HWND page = FramePageOf(sheet);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_FRAME_TEXT, "Open");
+        sdtest::Type(page, IDC_FRAME_WORD_SPACING, "55");
+        sdtest::Click(sheet, IDOK);
+    });
+    // A band no larger than four pick distances is a click.
+    const CPoint a = At(50, 200);
+    sdtest::Drag(view->m_hWnd, a, CPoint(a.x + 12, a.y + 10));
+    EXPECT_EQ(0, sheets);
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+
+    const CPoint b = At(150, 100);
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(view->m_hWnd, a, b);
+    SdClearDialogScripts();
+    ASSERT_EQ(1, sheets);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    auto* frame = dynamic_cast<CTextFrame*>(doc->m_sheet.GetObj(0));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ("Open", std::string(LPCSTR(frame->m_text)));
+    EXPECT_FLOAT_EQ(0.55f, frame->m_fWordSpacing);
+    EXPECT_EQ("DejaVu Sans Bold", std::string(LPCSTR(frame->m_fontName)));
+    floatPoint wa, wb;
+    view->ClientToWorld(a.x, a.y, wa);
+    view->ClientToWorld(b.x, b.y, wb);
+    EXPECT_NEAR(wa.x, frame->m_frameBox.left, 1e-3);
+    EXPECT_NEAR(wb.y, frame->m_frameBox.bottom, 1e-3);
+    EXPECT_NEAR(wb.x, frame->m_frameBox.right, 1e-3);
+    EXPECT_NEAR(wa.y, frame->m_frameBox.top, 1e-3);
+    EXPECT_EQ("Frame text", LastStep());
+    EXPECT_EQ(frame, Tool()->GetEditedText(TRUE));
+}
+
+TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInstalledFaces) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto* frame = new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch, 1, 1,
+                                 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
+    doc->AddObject(frame, FALSE, -1);
+    CTextFramePage::AutoSpacingOption = 1;
+    CTextFramePage page;
+    page.Attach(frame, doc);
+    CPropertySheet sheet(LPCSTR("Frame"));
+    sheet.AddPage(&page);
+    bool greyed = false;
+    std::string spacing;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND s) {
+        HWND p = FramePageOf(s);
+        ASSERT_NE(p, nullptr);
+        greyed = !::IsWindowEnabled(::GetDlgItem(p, IDC_FRAME_CHAR_SPACING)) &&
+                 !::IsWindowEnabled(::GetDlgItem(p, IDC_FRAME_AUTO_KERNING));
+        spacing = sdtest::TextOf(p, IDC_FRAME_CHAR_SPACING);
+        // The frame is resized on the sheet while the page is open.
+        frame->m_frameBox = floatBBox{10, 10, 210, 80};
+        sdtest::Type(p, IDC_FRAME_TEXT, "Signs");
+        sdtest::Click(s, IDOK);
+    });
+    EXPECT_EQ(IDOK, sheet.DoModal());
+    SdClearDialogScripts();
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ("0", spacing);
+    EXPECT_EQ(0, frame->m_bAutoKerning);
+    EXPECT_EQ("Signs", std::string(LPCSTR(frame->m_text)));
+    EXPECT_EQ(210.0f, frame->m_frameBox.right);
+    EXPECT_EQ(80.0f, frame->m_frameBox.top);
 }
 
 } // namespace
