@@ -845,4 +845,92 @@ TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInst
     EXPECT_EQ(80.0f, frame->m_frameBox.top);
 }
 
+TEST_F(TextModeTest, TheContextMenuOffersTheLineCommandsByTheTextsLines) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto state = [](const SdPopupMenuRecord& menu, UINT id) -> int {
+        for (const SdPopupMenuItem& item : menu.items)
+            if (item.id == id) return (item.state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+        return -1;
+    };
+    StartText("ab");
+    sdtest::ChooseFromPopupMenus({0});
+    const CPoint p = At(60, 100);
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, p.x, p.y, true);
+    SdPopupMenuRecord menu = sdtest::LastPopupMenu();
+    EXPECT_EQ(1, state(menu, ID_TEXT_FIT_TO_ARC));
+    EXPECT_EQ(1, state(menu, ID_TEXT_REVERSE_BASELINE));
+    EXPECT_EQ(0, state(menu, ID_TEXT_ADJUST_ALL));
+    // Vertical writing is off: the character alignments are greyed.
+    EXPECT_EQ(0, state(menu, ID_TEXT_CHAR_ALIGN_0));
+    EXPECT_EQ(1, state(menu, ID_TEXT_SPLIT_LINES));
+    for (const SdPopupMenuItem& item : menu.items) {
+        if (item.id != 0) EXPECT_FALSE(item.text.empty()) << item.id;
+    }
+
+    sdtest::TypeText("\rc");
+    sdtest::ChooseFromPopupMenus({0});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, p.x, p.y, true);
+    menu = sdtest::LastPopupMenu();
+    EXPECT_EQ(0, state(menu, ID_TEXT_FIT_TO_ARC));
+    EXPECT_EQ(0, state(menu, ID_TEXT_REVERSE_BASELINE));
+    EXPECT_EQ(1, state(menu, ID_TEXT_ADJUST_ALL));
+}
+
+TEST_F(TextModeTest, ARightClickOnAFrameSelectsItForEditing) {
+    auto* frame = new CTextFrame(floatBBox{100, 100, 200, 150}, "Open", "DejaVu Sans Bold", CTextFrame::Stretch,
+                                 1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
+    doc->AddObject(frame, FALSE, -1);
+    sdtest::ChooseFromPopupMenus({0});
+    const CPoint p = At(100, 125);
+    sdtest::Click(view->m_hWnd, p.x, p.y, true);
+    EXPECT_TRUE(frame->m_bSelected);
+    EXPECT_EQ(frame, Tool()->GetEditedText(TRUE));
+    EXPECT_EQ("Selection change", LastStep());
+}
+
+TEST_F(TextModeTest, AClickPutsTheCaretAfterACharacterOnlyPastItsMiddle) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("HH");
+    CTextLine* line = Text()->GetLine(0);
+    const floatBBox h = *line->GetChar(1)->GetBBox();
+    const float y = (h.bottom + h.top) / 2;
+    struct Case {
+        float at; // across the second H's box
+        int pos;
+    };
+    for (const Case& c : {Case{0.3f, 1}, Case{0.7f, 2}}) {
+        const CPoint p = At(h.left + (h.right - h.left) * c.at, y);
+        SdAdvanceFakeClock(1000);
+        sdtest::Click(view->m_hWnd, p.x, p.y);
+        ASSERT_NE(Text(), nullptr);
+        EXPECT_EQ(0, Text()->m_nCaretLine) << c.at;
+        EXPECT_EQ(c.pos, Text()->m_nCaretPos) << c.at;
+    }
+}
+
+TEST_F(TextModeTest, TheAdjustHandleSitsAtTheLinesEndOrItsHalfAndARightAlignedLineHasNone) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    TextMode* tool = Tool();
+    CTextLine* line = Text()->GetLine(0);
+    auto handleAt = [&](float distance) {
+        floatTMatrix m;
+        line->GetPlacementAt(distance, 0, m);
+        // Inside the triangle, near its tip.
+        float x = 0.1f * CCharacter::DefaultStyle.size, yy = 0;
+        m.Transform(x, yy);
+        return tool->HitHandle(floatPoint(x, yy));
+    };
+    EXPECT_NEAR(line->GetLength(), tool->adjustLength, 1e-4);
+    EXPECT_EQ(1, handleAt(line->m_fAnchor + line->GetLength()));
+    Command(ID_TEXT_ALIGN_CENTRE);
+    EXPECT_NEAR(line->GetLength() / 2, tool->adjustLength, 1e-4);
+    EXPECT_EQ(1, handleAt(line->m_fAnchor + line->GetLength() / 2));
+    Command(ID_TEXT_ALIGN_RIGHT);
+    EXPECT_EQ(-1, handleAt(line->m_fAnchor + tool->adjustLength));
+    EXPECT_EQ("Align change", LastStep());
+}
+
 } // namespace

@@ -96,6 +96,9 @@ public:
     // What new characters are made with: the program's settings in the current style and font.
     LetteringSettings CurrentLettering() const;
 
+    // The handle at a world point: 0 the anchor handle, 1 the adjust handle, -1 none.
+    int HitHandle(const floatPoint& p);
+
     static int IsCtrlKeyDown();
     static int IsShiftKeyDown();
 
@@ -152,7 +155,6 @@ protected:
     void Status(const char* text);
     CFilterEdit* Field(UINT id);
     int LocateCaret(int x, int y, CTextObj* text);
-    int HitHandle(const floatPoint& p);
     void DrawCaret(CDC* dc);
     void DrawSelection(CDC* dc);
     void PickText(int x, int y);
