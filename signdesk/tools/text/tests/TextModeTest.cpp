@@ -865,7 +865,8 @@ TEST_F(TextModeTest, TheContextMenuOffersTheLineCommandsByTheTextsLines) {
     EXPECT_EQ(0, state(menu, ID_TEXT_CHAR_ALIGN_0));
     EXPECT_EQ(1, state(menu, ID_TEXT_SPLIT_LINES));
     for (const SdPopupMenuItem& item : menu.items) {
-        if (item.id != 0) EXPECT_FALSE(item.text.empty()) << item.id;
+        if (item.id == 0) continue;
+        EXPECT_FALSE(item.text.empty()) << item.id;
     }
 
     sdtest::TypeText("\rc");
