@@ -24,12 +24,15 @@
 #include <text/CCharacter.h>
 #include <text/CTextFrame.h>
 #include <text/CTextLine.h>
+#include <text/GeneralFont.h>
 #include <text/CTextObj.h>
 #include <text/KernPair.h>
+#include <text/LetteringSettings.h>
 #include <text/TextResourceIds.h>
 #include <win32/clipboard.h>
 #include <win32/user.h>
 
+#include "texttool/CBaselineShiftDlg.h"
 #include "texttool/CTextFramePage.h"
 #include "texttool/TextDialogs.h"
 #include "texttool/TextMode.h"
@@ -80,6 +83,7 @@ ON_COMMAND_RANGE(ID_TEXT_AUTO_BL_SHIFT, ID_TEXT_AUTO_BL_SHIFT, OnKerningFlag)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_AUTO_KERNING, ID_TEXT_AUTO_KERNING, OnUpdateFlag)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CUSTOM_KERNING, ID_TEXT_CUSTOM_KERNING, OnUpdateFlag)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_AUTO_BL_SHIFT, ID_TEXT_AUTO_BL_SHIFT, OnUpdateFlag)
+ON_COMMAND(ID_TEXT_SHIFT_TABLE, OnShiftTable)
 ON_COMMAND(ID_TEXT_SWALLOWED_1, OnSwallowed)
 ON_COMMAND(ID_TEXT_SWALLOWED_2, OnSwallowed)
 END_MESSAGE_MAP()
@@ -574,6 +578,47 @@ void TextMode::OnReverseBaseline() {
 }
 
 
+// ---- the baseline-shift table
+
+void TextMode::OnShiftTable() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    CBaselineShiftDlg dlg;
+    dlg.fontName = Settings().DefaultFont;
+    dlg.folders = Settings().Lettering().Folders;
+    if (CTextObj* text = EditedText()) {
+        CTextLine* line = GetCurrentLine();
+        const int before = text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
+        if (line != nullptr && before >= 0 && before < line->GetCount()) {
+            const unsigned code = line->GetChar(before)->m_nCode;
+            if (code > 0xFF) dlg.character += char(code >> 8);
+            dlg.character += char(code & 0xFF);
+        }
+    }
+    if (dlg.DoModal() != IDOK || !dlg.tableChanged) return;
+    // The fonts the tool holds take the table again; every text is set anew.
+    for (int i = 0; i < fontCache.GetSize(); ++i)
+        if (GeneralFont* font = fontCache.GetFont(i)) font->ReadBaselineShiftFile();
+    HideFeedback();
+    CSign& sheet = doc->m_sheet;
+    for (int i = 0; i < sheet.GetSize(); ++i) {
+        CSignObj* obj = sheet.GetObj(i);
+        if (auto* text = dynamic_cast<CTextObj*>(obj)) {
+            InvalidateLinesFrom(text, 0);
+            text->LayoutText(0, fontCache);
+            InvalidateLinesFrom(text, 0);
+        } else if (auto* frame = dynamic_cast<CTextFrame*>(obj)) {
+            if (!frame->m_bAutoBaselineShift) continue;
+            Invalidate(frame->GetBBox());
+            frame->Layout();
+            Invalidate(frame->GetBBox());
+        }
+    }
+    RecordChange("AutoBLShift change");
+    if (view != nullptr && view->m_hWnd != nullptr) view->UpdateWindow();
+    ShowFeedback();
+}
+
 // ---- the context menu
 
 BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
@@ -619,7 +664,8 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
         copy(id, true, *FlagOf(id, line) != 0);
     popup.AppendMenu(MF_SEPARATOR);
     const bool oneLine = text != nullptr && text->GetLineCount() == 1;
-    // The kerning and baseline-shift editors join here once they are built.
+    // The kerning editor joins here once it is built.
+    copy(ID_TEXT_SHIFT_TABLE, true, false);
     copy(ID_TEXT_FIT_TO_ARC, oneLine, false);
     copy(ID_TEXT_REVERSE_BASELINE, oneLine, false);
     copy(ID_TEXT_RIGHT_TO_LEFT, true,

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +65,9 @@ protected:
         Settings().DefaultFont = "DejaVu Sans Bold";
         Settings().CharSize = 10;
         Settings().LineSpacing = 140;
+        // Kerning and baseline-shift files of the test's own.
+        std::filesystem::create_directories(DataFolder() / "kerning");
+        Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
         SignDocSettings::Reset();
         SignDocSettings::Detail = 2;
         SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
@@ -932,6 +938,54 @@ TEST_F(TextModeTest, TheAdjustHandleSitsAtTheLinesEndOrItsHalfAndARightAlignedLi
     Command(ID_TEXT_ALIGN_RIGHT);
     EXPECT_EQ(-1, handleAt(line->m_fAnchor + tool->adjustLength));
     EXPECT_EQ("Align change", LastStep());
+}
+
+// ---- the baseline-shift table
+
+TEST_F(TextModeTest, TheShiftTableIsWrittenOnlyWhenTheUserSetAShift) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    const std::filesystem::path table = DataFolder() / "kerning" / "DejaVu Sans Bold.wbs";
+    StartText("xA");
+    CTextObj* text = Text();
+    text->GetLine(0)->m_bAutoBLShift = 1;
+    const float bottom = text->GetLine(0)->GetChar(1)->GetBBox()->bottom;
+    const int steps = doc->GetStepCount();
+
+    // Opened on the character before the caret; OK untouched stores nothing.
+    std::string shown;
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        shown = sdtest::TextOf(dialog, IDC_SHIFT_CHAR);
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_SHIFT_TABLE);
+    EXPECT_EQ("A", shown);
+    EXPECT_FALSE(std::filesystem::exists(table));
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    // Out of range: refused, the dialog stays; then cancelled.
+    SdPushMessageBoxAnswer(IDOK);
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_SHIFT_VALUE, "150");
+        sdtest::Click(dialog, IDOK);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Command(ID_TEXT_SHIFT_TABLE);
+    EXPECT_EQ(0, SdPendingMessageBoxAnswers());
+    EXPECT_FALSE(std::filesystem::exists(table));
+
+    // A shift typed and confirmed: the table is written and the texts set anew.
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_SHIFT_VALUE, "20");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_SHIFT_TABLE);
+    SdClearDialogScripts();
+    ASSERT_TRUE(std::filesystem::exists(table));
+    std::ifstream in(table, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, written.find("A-H : 20")) << written;
+    EXPECT_EQ("AutoBLShift change", LastStep());
+    EXPECT_NEAR(bottom + 0.2f * 10.0f, text->GetLine(0)->GetChar(1)->GetBBox()->bottom, 0.01f);
 }
 
 } // namespace

@@ -197,6 +197,7 @@ protected:
     void OnAdjustAll();
     void OnReverseBaseline();
     void OnCharAlign(UINT id);
+    void OnShiftTable();
     void OnUpdateOneLine(CCmdUI* pCmdUI);
     void OnUpdateAdjustAll(CCmdUI* pCmdUI);
     void OnUpdateProperties(CCmdUI* pCmdUI);
