@@ -1110,8 +1110,11 @@ void TextMode::OnChar(UINT nChar, UINT, UINT) {
         MessageBeep(0);
         return;
     }
-    HideFeedback();
     unsigned code = nChar & 0xFF;
+    // Control characters other than the editing keys (Escape, Ctrl with a letter) type nothing.
+    if ((code < 32 && code != Backspace && code != Tab && code != Enter && code != CtrlY) || code == 127)
+        return;
+    HideFeedback();
     if (::GetSystemMetrics(SM_DBCSENABLED) && ::IsDBCSLeadByte(BYTE(code))) {
         MSG next;
         for (int attempt = 0; attempt < 10; ++attempt) {

@@ -233,6 +233,7 @@ TEST_F(TextModeTest, ATypingSessionEditsAsTheKeysSay) {
         {"two lines", type("\ryz"), "x|yz", 1, 2, 4, 4, 0},
         {"Ctrl+Y removes the line", [&] { sdtest::TypeText("\x19"); }, "x", 0, 0, 0, 0, 0},
         {"Ctrl+Y on the last line empties it", [&] { sdtest::TypeText("\x19"); }, "", 0, 0, 0, 0, 0},
+        {"Escape and Ctrl+B type nothing", [&] { Key(VK_ESCAPE); sdtest::TypeText("\x02"); }, "", 0, 0, 0, 0, 0},
     };
     for (const Step& s : steps) {
         SdResetBeeps();
