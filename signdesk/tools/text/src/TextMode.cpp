@@ -600,12 +600,16 @@ void TextMode::ScrollCaretIntoView() {
 
 // ---- caret, handles and selection
 
-void TextMode::DrawCaret(CDC* dc) {
+void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
     CTextObj* text = EditedText();
     CTextLine* line = GetCurrentLine();
     if (text == nullptr || line == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
+    // A paint DC of the scrolled view has a matrix of its own.
     floatTMatrix toClient;
-    view->GetWorldToClientMatrix(toClient);
+    if (matrix != nullptr)
+        toClient = *matrix;
+    else
+        view->GetWorldToClientMatrix(toClient);
     const float size = CCharacter::DefaultStyle.size;
     if (!(size > 0) || !std::isfinite(size)) return;
     CClientDC client(view);
@@ -648,12 +652,15 @@ void TextMode::DrawCaret(CDC* dc) {
     target->SelectObject(oldPen);
 }
 
-void TextMode::DrawSelection(CDC* dc) {
+void TextMode::DrawSelection(CDC* dc, const floatTMatrix* matrix) {
     CTextObj* text = EditedText();
     if (text == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
     if (text->m_nSelAnchor == text->m_nSelEnd) return;
     floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
+    if (matrix != nullptr)
+        m = *matrix;
+    else
+        view->GetWorldToClientMatrix(m);
     CClientDC client(view);
     CDC* target = dc ? dc : &client;
     CPen pen(PS_SOLID, 5, RGB(0, 0, 0));
@@ -668,25 +675,25 @@ void TextMode::DrawSelection(CDC* dc) {
 
 void TextMode::ShowCaret() {
     if (caretShown || !feedbackEnabled || EditedText() == nullptr) return;
-    DrawCaret(nullptr);
+    DrawCaret(nullptr, nullptr);
     caretShown = 1;
 }
 
 void TextMode::HideCaret() {
     if (!caretShown) return;
-    DrawCaret(nullptr);
+    DrawCaret(nullptr, nullptr);
     caretShown = 0;
 }
 
 void TextMode::ShowSelection() {
     if (selectionShown || !feedbackEnabled || EditedText() == nullptr) return;
-    DrawSelection(nullptr);
+    DrawSelection(nullptr, nullptr);
     selectionShown = 1;
 }
 
 void TextMode::HideSelection() {
     if (!selectionShown) return;
-    DrawSelection(nullptr);
+    DrawSelection(nullptr, nullptr);
     selectionShown = 0;
 }
 
@@ -704,8 +711,8 @@ void TextMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     COleOperatingMode::DrawFeedback(dc, matrix);
     if (!feedbackEnabled) return;
     // The repaint covered what was drawn: it is drawn again into the paint.
-    if (caretShown) DrawCaret(dc);
-    if (selectionShown) DrawSelection(dc);
+    if (caretShown) DrawCaret(dc, matrix);
+    if (selectionShown) DrawSelection(dc, matrix);
 }
 
 // ---- handles

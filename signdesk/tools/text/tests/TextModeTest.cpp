@@ -989,4 +989,24 @@ TEST_F(TextModeTest, TheShiftTableIsWrittenOnlyWhenTheUserSetAShift) {
     EXPECT_NEAR(bottom + 0.2f * 10.0f, text->GetLine(0)->GetChar(1)->GetBBox()->bottom, 0.01f);
 }
 
+TEST_F(TextModeTest, AScrolledViewRepaintsTheCaretWhereItIs) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    TextMode* tool = Tool();
+    view->ScrollToPosition(CPoint(40, 30));
+    tool->HideFeedback();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    const SdGdiImage plain = SdGdiReadWindow(view->m_hWnd);
+    // Shown, painted over by a repaint that draws it again, then hidden: nothing stays.
+    tool->ShowFeedback();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
+    tool->HideFeedback();
+    const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
+    EXPECT_FALSE(plain.pixels == shown.pixels);
+    EXPECT_TRUE(plain.pixels == after.pixels);
+}
+
 } // namespace

@@ -155,8 +155,9 @@ protected:
     void Status(const char* text);
     CFilterEdit* Field(UINT id);
     int LocateCaret(int x, int y, CTextObj* text);
-    void DrawCaret(CDC* dc);
-    void DrawSelection(CDC* dc);
+    // Into dc with the matrix (a paint), else into a client DC of the view.
+    void DrawCaret(CDC* dc, const floatTMatrix* matrix);
+    void DrawSelection(CDC* dc, const floatTMatrix* matrix);
     void PickText(int x, int y);
     void CreateText(floatPoint p);
     void DragHandle(floatPoint p);
