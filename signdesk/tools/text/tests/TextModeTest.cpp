@@ -993,7 +993,11 @@ TEST_F(TextModeTest, AScrolledViewRepaintsTheCaretWhereItIs) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
     StartText("Sign");
     TextMode* tool = Tool();
-    view->ScrollToPosition(CPoint(40, 30));
+    // Zoomed in about the text, so that the view scrolls.
+    const floatBBox& b = *Text()->GetBBox();
+    CPoint at = At((b.left + b.right) / 2, (b.bottom + b.top) / 2);
+    view->ZoomAt(4.0f, &at);
+    ASSERT_NE(CPoint(0, 0), view->GetScrollPosition());
     tool->HideFeedback();
     view->Invalidate(TRUE);
     view->UpdateWindow();
