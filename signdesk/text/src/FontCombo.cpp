@@ -24,8 +24,11 @@ void FillFontCombo(CComboBox* combo) {
 #ifdef SIGNDESK_TEXT_TRUETYPE
     if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
 #endif
-    for (int i = 0; i < TrueTypeFaceNames.GetSize(); ++i) AddName(combo, TrueTypeFaceNames[i], 0);
+    for (int i = 0; i < TrueTypeFaceNames.GetSize(); ++i)
+        AddName(combo, TrueTypeFaceNames[i], 0);
     // No type manager is present: it adds nothing.
-    for (int i = 0; i < NativeFontNames.GetSize(); ++i) AddName(combo, NativeFontNames[i], 3);
-    for (int i = 0; i < IsfFontNames.GetSize(); ++i) AddName(combo, IsfFontNames[i], 3);
+    for (int i = 0; i < NativeFontNames.GetSize(); ++i)
+        AddName(combo, NativeFontNames[i], 3);
+    for (int i = 0; i < IsfFontNames.GetSize(); ++i)
+        AddName(combo, IsfFontNames[i], 3);
 }

@@ -187,7 +187,8 @@ void CBaselineShiftDlg::OnClear() {
 }
 
 void CBaselineShiftDlg::OnShowStored() {
-    const CustomBLShift* s = font ? font->FindBaselineShift(CurrentCode(), std::uint8_t(vertical ? 1 : 0)) : nullptr;
+    const CustomBLShift* s =
+        font ? font->FindBaselineShift(CurrentCode(), std::uint8_t(vertical ? 1 : 0)) : nullptr;
     showing = TRUE;
     shift = s != nullptr ? s->shift * 100 : 0.0f;
     SetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), shift);
@@ -211,7 +212,8 @@ void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
     dc->FillSolidRect(&area, RGB(255, 255, 255));
     const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
     const floatBBox shown{-0.25f, -0.4f, box.right + 0.4f, 1.25f};
-    const floatBBox client{float(area.left), float(area.top), float(area.right), float(area.bottom)};
+    const floatBBox client{float(area.left), float(area.top), float(area.right),
+                           float(area.bottom)};
     floatTMatrix m;
     TransferBBox(shown, client, m, 0, 1, 0, 0, 1);
     // Upright: y grows upwards in the glyph, downwards on the screen.
@@ -225,7 +227,9 @@ void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
     const float s = GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), value) ? value * 0.01f : 0.0f;
     float x1, y1, x2, y2;
     if (vertical) {
-        const float x = Reference == 0 ? box.left : Reference == 2 ? box.right : (box.left + box.right) / 2;
+        const float x = Reference == 0   ? box.left
+                        : Reference == 2 ? box.right
+                                         : (box.left + box.right) / 2;
         x1 = x2 = x - s;
         y1 = -0.25f;
         y2 = 1.25f;

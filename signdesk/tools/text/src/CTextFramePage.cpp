@@ -102,12 +102,12 @@ void CTextFramePage::Attach(CTextFrame* f, CSignDoc* d) {
 
 CTextFrame* CTextFramePage::MakeFrame() const {
     const floatBBox box{left, bottom, left + width, bottom + height};
-    auto* made = new CTextFrame(box, text, fontName, DWORD(std::clamp(fitMode, 0, 2)), BYTE(autoKerning),
-                                BYTE(customKerning), charSpacing * 0.01f, wordSpacing * 0.01f,
-                                aspect * 0.01f, BYTE(vertical), BYTE(reversed), lineSpacing * 0.01f,
-                                BYTE(std::clamp(alignment, 0, 2)), BYTE(std::clamp(placeMode, 0, 2)),
-                                BYTE(weld), marginLeft, marginTop, marginRight, marginBottom,
-                                BYTE(std::clamp(charAlignment, 0, 2)), BYTE(autoBaselineShift));
+    auto* made = new CTextFrame(
+        box, text, fontName, DWORD(std::clamp(fitMode, 0, 2)), BYTE(autoKerning),
+        BYTE(customKerning), charSpacing * 0.01f, wordSpacing * 0.01f, aspect * 0.01f,
+        BYTE(vertical), BYTE(reversed), lineSpacing * 0.01f, BYTE(std::clamp(alignment, 0, 2)),
+        BYTE(std::clamp(placeMode, 0, 2)), BYTE(weld), marginLeft, marginTop, marginRight,
+        marginBottom, BYTE(std::clamp(charAlignment, 0, 2)), BYTE(autoBaselineShift));
     return made;
 }
 
@@ -224,8 +224,8 @@ BOOL CTextFramePage::OnApply() {
     frame->m_bReversed = BYTE(reversed);
     // A box resized on the sheet meanwhile stays as it is now.
     const floatBBox& now = frame->m_frameBox;
-    if (now.left == openedBox.left && now.right == openedBox.right && now.bottom == openedBox.bottom &&
-        now.top == openedBox.top)
+    if (now.left == openedBox.left && now.right == openedBox.right &&
+        now.bottom == openedBox.bottom && now.top == openedBox.top)
         frame->m_frameBox = floatBBox{left, bottom, left + width, bottom + height};
     frame->m_fLineSpacing = lineSpacing * 0.01f;
     frame->m_fMarginLeft = marginLeft;

@@ -42,9 +42,11 @@ BOOL CArcTextDlg::OnInitDialog() {
         ::SendDlgItemMessage(m_hWnd, IDC_ARC_SIDE, CB_ADDSTRING, 0, LPARAM(LPCSTR(text)));
     }
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_SIDE, CB_SETCURSEL, WPARAM(side), 0);
-    ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETBUDDY, WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_ANGLE)), 0);
+    ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETBUDDY,
+                         WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_ANGLE)), 0);
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETRANGE32, 0, 360);
-    ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETBUDDY, WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_START)), 0);
+    ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETBUDDY,
+                         WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_START)), 0);
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETRANGE32, WPARAM(-360), 360);
     return TRUE;
 }
@@ -81,6 +83,7 @@ void CArcTextDlg::OnArcAngleChanged() {
 }
 
 void CArcTextDlg::OnKeepLength() {
-    KeepLength = ::SendDlgItemMessage(m_hWnd, IDC_ARC_KEEP_LENGTH, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    KeepLength =
+        ::SendDlgItemMessage(m_hWnd, IDC_ARC_KEEP_LENGTH, BM_GETCHECK, 0, 0) == BST_CHECKED;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ARC_RADIUS), !KeepLength);
 }

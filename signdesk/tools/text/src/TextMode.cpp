@@ -12,6 +12,7 @@
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
@@ -26,7 +27,6 @@
 #include <text/CTextObj.h>
 #include <text/KernPair.h>
 #include <text/LetteringSettings.h>
-#include <mfc/CWinApp.h>
 #include <win32/clipboard.h>
 #include <win32/nls.h>
 #include <win32/user.h>
@@ -191,7 +191,8 @@ void TextMode::SyncFromCaret() {
     }
     CTextObj* text = dynamic_cast<CTextObj*>(edited);
     if (text != nullptr && text->GetLineCount() > 0) {
-        if (text->m_nCaretLine >= text->GetLineCount()) text->m_nCaretLine = text->GetLineCount() - 1;
+        if (text->m_nCaretLine >= text->GetLineCount())
+            text->m_nCaretLine = text->GetLineCount() - 1;
         if (text->m_nCaretLine < 0) text->m_nCaretLine = 0;
         CTextLine* line = text->GetLine(text->m_nCaretLine);
         text->m_nCaretPos = std::clamp(int(text->m_nCaretPos), 0, line->GetCount());
@@ -202,7 +203,8 @@ void TextMode::SyncFromCaret() {
         CTextLine::CurrentAutoBLShift = line->m_bAutoBLShift;
         // The character before the caret in reading order.
         const int n = line->GetCount();
-        const int before = text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
+        const int before =
+            text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
         if (before >= 0 && before < n) {
             CCharacter* ch = line->GetChar(before);
             CCharacter::DefaultStyle = ch->m_style;
@@ -238,7 +240,8 @@ CString TextMode::GetText(int maxChars, BOOL selectionOnly, BOOL withLineEnds) {
             ++taken;
         }
         // The line's end.
-        if (i < text->GetLineCount() - 1 && withLineEnds && (!selectionOnly || (index >= a && index < b)))
+        if (i < text->GetLineCount() - 1 && withLineEnds &&
+            (!selectionOnly || (index >= a && index < b)))
             out += "\n";
         ++index;
     }
@@ -328,13 +331,16 @@ void TextMode::RelayoutLine(CTextLine* line, int fromPos, BOOL redraw) {
     const int n = line->GetCount();
     switch (line->m_nAlign) {
     case 1:
-        for (int i = 0; i < n; ++i) PlaceChar(line, i, FALSE);
+        for (int i = 0; i < n; ++i)
+            PlaceChar(line, i, FALSE);
         break;
     case 2:
-        for (int i = std::min(fromPos, n - 1); i >= 0; --i) PlaceChar(line, i, redraw);
+        for (int i = std::min(fromPos, n - 1); i >= 0; --i)
+            PlaceChar(line, i, redraw);
         break;
     default:
-        for (int i = std::max(0, fromPos); i < n; ++i) PlaceChar(line, i, redraw);
+        for (int i = std::max(0, fromPos); i < n; ++i)
+            PlaceChar(line, i, redraw);
         break;
     }
     line->RefreshBBox();
@@ -406,7 +412,8 @@ void TextMode::JoinLines(CTextObj* text, int index) {
             KernPair(line, line->GetCount() - 1, text, fontCache);
         }
     }
-    for (int i = 0; i < line->GetCount(); ++i) PlaceChar(line, i, FALSE);
+    for (int i = 0; i < line->GetCount(); ++i)
+        PlaceChar(line, i, FALSE);
     line->RefreshBBox();
     Invalidate(line->GetBBox());
     RemoveLine(text, index + 1);
@@ -423,7 +430,8 @@ void TextMode::DeleteSelection(CTextObj* text) {
     // An end past the text stands at the end of the last line.
     if (b > text->GetCaretTextIndex() && lb == 0 && pb == 0 && text->GetLineCount() > 0) {
         int total = 0;
-        for (int i = 0; i < text->GetLineCount(); ++i) total += text->GetLine(i)->GetCount() + 1;
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            total += text->GetLine(i)->GetCount() + 1;
         if (b >= total) {
             lb = text->GetLineCount() - 1;
             pb = text->m_bRightToLeft ? 0 : text->GetLine(lb)->GetCount();
@@ -441,7 +449,8 @@ void TextMode::DeleteSelection(CTextObj* text) {
         RelayoutLine(line, lo > 0 ? lo - 1 : 0, TRUE);
     } else {
         InvalidateLinesFrom(text, la);
-        for (int i = lb - 1; i > la; --i) text->m_children.DeleteAt(i, 1);
+        for (int i = lb - 1; i > la; --i)
+            text->m_children.DeleteAt(i, 1);
         CTextLine* first = text->GetLine(la);
         CTextLine* last = text->GetLine(la + 1);
         // The first line keeps what is read before a, the last what is read from b on.
@@ -531,8 +540,10 @@ void TextMode::TypeChar(unsigned code) {
             }
         }
         if (old->GetCount() > 0) old->GetChar(old->GetCount() - 1)->m_style.kerning = 0;
-        for (int i = 0; i < old->GetCount(); ++i) PlaceChar(old, i, FALSE);
-        for (int i = 0; i < fresh->GetCount(); ++i) PlaceChar(fresh, i, FALSE);
+        for (int i = 0; i < old->GetCount(); ++i)
+            PlaceChar(old, i, FALSE);
+        for (int i = 0; i < fresh->GetCount(); ++i)
+            PlaceChar(fresh, i, FALSE);
         text->LayoutText(at - 1, fontCache);
         InvalidateLinesFrom(text, at - 1);
         text->m_nCaretLine = at;
@@ -559,7 +570,8 @@ void TextMode::TypeChar(unsigned code) {
             line = text->GetLine(text->m_nCaretLine);
         }
         const LetteringSettings lettering = CurrentLettering();
-        CCharacter* ch = MakeCharacter(std::uint16_t(code), nullptr, text, line, fontCache, lettering);
+        CCharacter* ch =
+            MakeCharacter(std::uint16_t(code), nullptr, text, line, fontCache, lettering);
         if (ch == nullptr) return;
         InsertChar(line, ch, pos);
         if (!rtl) ++pos;
@@ -767,7 +779,8 @@ int TextMode::LocateCaret(int x, int y, CTextObj* text) {
         for (int k = line->GetCount() - 1; k >= 0; --k) {
             CCharacter* ch = line->GetChar(k);
             floatPoint q = p;
-            if (ch->HitTest(q, ch->GetLayer(), tolerance, SignDocSettings::Detail, 0) == nullptr) continue;
+            if (ch->HitTest(q, ch->GetLayer(), tolerance, SignDocSettings::Detail, 0) == nullptr)
+                continue;
             text->m_nCaretLine = i;
             text->m_nCaretPos = k;
             floatTMatrix m0, m1;
@@ -839,7 +852,8 @@ BOOL TextMode::OnLButtonDown(UINT flags, int x, int y) {
         PickText(x, y);
         if (GetEditedText(TRUE) == nullptr) {
             bandActive = 1;
-            ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_TEXT_BAND_CURSOR)));
+            ::SetCursor(
+                ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_TEXT_BAND_CURSOR)));
             return COleOperatingMode::OnLButtonDown(flags, x, y);
         }
     }
@@ -857,7 +871,8 @@ void TextMode::EndHandleDrag() {
     line->RefreshBBox();
     Invalidate(line->GetBBox());
     if (handleHit == 0) {
-        for (int i = 0; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+        for (int i = 0; i < line->GetCount(); ++i)
+            KernPair(line, i, text, fontCache);
         RelayoutLine(line, line->m_nAlign == 2 ? line->GetCount() - 1 : 0, TRUE);
         RecordChange("Startpoint move");
     } else {
@@ -877,7 +892,8 @@ void TextMode::FitLine(CTextObj* text, CTextLine* line, int mode, float length, 
     Invalidate(line->GetBBox());
     line->FitToLength(mode, length);
     line->Layout(text->m_fontNames, fontCache, nullptr);
-    for (int i = 0; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+    for (int i = 0; i < line->GetCount(); ++i)
+        KernPair(line, i, text, fontCache);
     line->Layout(text->m_fontNames, fontCache, nullptr);
     line->RefreshBBox();
     Invalidate(line->GetBBox());
@@ -1048,7 +1064,8 @@ void TextMode::OnKeyDown(UINT nChar, UINT, UINT) {
     const bool shift = IsShiftKeyDown() != 0;
     if (caretKey) {
         if (shift) {
-            if (text->m_nSelAnchor == text->m_nSelEnd) text->m_nSelAnchor = text->GetCaretTextIndex();
+            if (text->m_nSelAnchor == text->m_nSelEnd)
+                text->m_nSelAnchor = text->GetCaretTextIndex();
         } else {
             text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
         }
@@ -1119,7 +1136,8 @@ void TextMode::OnChar(UINT nChar, UINT, UINT) {
     }
     unsigned code = nChar & 0xFF;
     // Control characters other than the editing keys (Escape, Ctrl with a letter) type nothing.
-    if ((code < 32 && code != Backspace && code != Tab && code != Enter && code != CtrlY) || code == 127)
+    if ((code < 32 && code != Backspace && code != Tab && code != Enter && code != CtrlY) ||
+        code == 127)
         return;
     HideFeedback();
     if (::GetSystemMetrics(SM_DBCSENABLED) && ::IsDBCSLeadByte(BYTE(code))) {

@@ -24,8 +24,8 @@
 #include <text/CCharacter.h>
 #include <text/CTextFrame.h>
 #include <text/CTextLine.h>
-#include <text/GeneralFont.h>
 #include <text/CTextObj.h>
+#include <text/GeneralFont.h>
 #include <text/KernPair.h>
 #include <text/LetteringSettings.h>
 #include <text/TextResourceIds.h>
@@ -93,11 +93,11 @@ namespace {
 BYTE* FlagOf(UINT id, CTextLine* line) {
     if (line == nullptr) {
         AppSettings& s = Settings();
-        return id == ID_TEXT_AUTO_KERNING ? &s.DefAutoKerning
+        return id == ID_TEXT_AUTO_KERNING     ? &s.DefAutoKerning
                : id == ID_TEXT_CUSTOM_KERNING ? &s.DefCustomKerning
                                               : &s.DefAutoBLShift;
     }
-    return id == ID_TEXT_AUTO_KERNING ? &line->m_bAutoKerning
+    return id == ID_TEXT_AUTO_KERNING     ? &line->m_bAutoKerning
            : id == ID_TEXT_CUSTOM_KERNING ? &line->m_bCustomKerning
                                           : &line->m_bAutoBLShift;
 }
@@ -286,13 +286,14 @@ void TextMode::OnKerningFlag(UINT id) {
     line->RefreshBBox();
     Invalidate(line->GetBBox());
     line->Layout(text->m_fontNames, fontCache, nullptr);
-    for (int i = 0; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+    for (int i = 0; i < line->GetCount(); ++i)
+        KernPair(line, i, text, fontCache);
     line->Layout(text->m_fontNames, fontCache, nullptr);
     line->RefreshBBox();
     Invalidate(line->GetBBox());
     text->RefreshBBox();
     SyncFromCaret();
-    RecordChange(id == ID_TEXT_AUTO_KERNING    ? "AutoKerning change"
+    RecordChange(id == ID_TEXT_AUTO_KERNING     ? "AutoKerning change"
                  : id == ID_TEXT_CUSTOM_KERNING ? "CustomKerning change"
                                                 : "AutoBLShift change");
     ShowFeedback();
@@ -417,7 +418,8 @@ void TextMode::OnRightToLeft() {
             line->m_children.SetAt(a, line->m_children.GetAt(b));
             line->m_children.SetAt(b, t);
         }
-        for (int k = 0; k < n; ++k) KernPair(line, k, text, fontCache);
+        for (int k = 0; k < n; ++k)
+            KernPair(line, k, text, fontCache);
         if (n > 0) line->GetChar(n - 1)->m_style.kerning = 0;
         line->Layout(text->m_fontNames, fontCache, nullptr);
         if (i == text->m_nCaretLine) SetAdjustLengthFromLine(line);
@@ -494,7 +496,8 @@ void TextMode::OnSplitToChars() {
         CTextLine* line = text->GetLine(i);
         // Where each glyph stands, taken before the line loses any.
         std::vector<floatTMatrix> placed(size_t(line->GetCount()));
-        for (int k = 0; k < line->GetCount(); ++k) line->GetCharMatrix(k, line->GetChar(k), placed[size_t(k)], 0);
+        for (int k = 0; k < line->GetCount(); ++k)
+            line->GetCharMatrix(k, line->GetChar(k), placed[size_t(k)], 0);
         for (const floatTMatrix& m : placed) {
             auto* ch = line->GetChar(0);
             line->m_children.RemoveAt(0);
@@ -577,7 +580,6 @@ void TextMode::OnReverseBaseline() {
     ShowFeedback();
 }
 
-
 // ---- the baseline-shift table
 
 void TextMode::OnShiftTable() {
@@ -588,7 +590,8 @@ void TextMode::OnShiftTable() {
     dlg.folders = Settings().Lettering().Folders;
     if (CTextObj* text = EditedText()) {
         CTextLine* line = GetCurrentLine();
-        const int before = text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
+        const int before =
+            text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
         if (line != nullptr && before >= 0 && before < line->GetCount()) {
             const unsigned code = line->GetChar(before)->m_nCode;
             if (code > 0xFF) dlg.character += char(code >> 8);
@@ -660,7 +663,8 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
     };
     copy(ID_TEXT_PROPERTIES, doc->m_sheet.UpdateSelection() != 0, false);
     popup.AppendMenu(MF_SEPARATOR);
-    for (UINT id : {UINT(ID_TEXT_AUTO_KERNING), UINT(ID_TEXT_CUSTOM_KERNING), UINT(ID_TEXT_AUTO_BL_SHIFT)})
+    for (UINT id :
+         {UINT(ID_TEXT_AUTO_KERNING), UINT(ID_TEXT_CUSTOM_KERNING), UINT(ID_TEXT_AUTO_BL_SHIFT)})
         copy(id, true, *FlagOf(id, line) != 0);
     popup.AppendMenu(MF_SEPARATOR);
     const bool oneLine = text != nullptr && text->GetLineCount() == 1;
@@ -676,7 +680,8 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
     copy(ID_TEXT_SPLIT_CHARS, text != nullptr, false);
     popup.AppendMenu(MF_SEPARATOR);
     const bool vertical = CCharacter::DefaultStyle.slant != 0;
-    for (UINT id : {UINT(ID_TEXT_CHAR_ALIGN_0), UINT(ID_TEXT_CHAR_ALIGN_1), UINT(ID_TEXT_CHAR_ALIGN_2)})
+    for (UINT id :
+         {UINT(ID_TEXT_CHAR_ALIGN_0), UINT(ID_TEXT_CHAR_ALIGN_1), UINT(ID_TEXT_CHAR_ALIGN_2)})
         copy(id, vertical,
              charAlignUniform && CCharacter::DefaultStyle.charAlign == id - ID_TEXT_CHAR_ALIGN_0);
     CPoint screen(x, y);
@@ -693,7 +698,8 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     CSignDoc* doc = Doc();
     if (rect == nullptr || doc == nullptr || view == nullptr) return;
     // A short drag is a click, not a frame.
-    if (std::max(std::abs(rect->Width()), std::abs(rect->Height())) <= 4 * SheetSettings::UsableMouseSens())
+    if (std::max(std::abs(rect->Width()), std::abs(rect->Height())) <=
+        4 * SheetSettings::UsableMouseSens())
         return;
     floatPoint a, b;
     view->ClientToWorld(rect->left, rect->top, a);
@@ -789,7 +795,7 @@ void TextMode::OnFitToArc() {
         // Not on an arc yet: the kept angle decides the radius.
         radius = ArcAngle > 0 ? float(length / (ArcAngle * DegreesToRadians)) : 0.0f;
         if (!(radius > 0) || !std::isfinite(radius)) radius = 100;
-        ArcStart = line->m_nAlign == 1 ? (180 - ArcAngle / 2) + 90
+        ArcStart = line->m_nAlign == 1   ? (180 - ArcAngle / 2) + 90
                    : line->m_nAlign == 2 ? (360 - ArcAngle) - 90
                                          : -90.0f;
     } else {
@@ -843,7 +849,8 @@ void TextMode::OnFitToArc() {
     line->m_baseline = arc;
     const double a = dlg.mirrored ? 180 - ArcStart : ArcStart + 180;
     line->m_fAnchor = float((a - ArcAngle / 2) * DegreesToRadians * r);
-    for (int i = 0; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+    for (int i = 0; i < line->GetCount(); ++i)
+        KernPair(line, i, text, fontCache);
     adjustLength = float(ArcAngle * DegreesToRadians * r);
     if (ArcFitMode >= 0 && ArcFitMode <= 3) line->FitToLength(ArcFitMode, adjustLength);
     line->Layout(text->m_fontNames, fontCache, nullptr);

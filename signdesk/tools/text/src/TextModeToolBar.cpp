@@ -58,7 +58,8 @@ void TextMode::BuildToolBar() {
     signView->LoadModeToolBar(IDR_TEXT_TOOLBAR);
     if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
         if (CStatusBar* status = frame->GetStatusBar())
-            for (int pane = 3; pane <= 6; ++pane) status->SetPaneText(pane, "");
+            for (int pane = 3; pane <= 6; ++pane)
+                status->SetPaneText(pane, "");
     // Placeholders for the list, the labels and the fields, then the five buttons.
     UINT buttons[24] = {};
     buttons[8] = ID_TEXT_ALIGN_LEFT;
@@ -84,15 +85,21 @@ void TextMode::BuildToolBar() {
     static const Row rows[7] = {
         {2, IDC_TEXT_SIZE, 0, 0, 0, 0, 0, 0},
         {3, IDC_TEXT_PITCH, IDC_TEXT_LABEL_PITCH, IDB_TEXT_LABEL_PITCH, 0, 20, 0, 0},
-        {5, IDC_TEXT_WORDS, IDC_TEXT_LABEL_WORDS, IDB_TEXT_LABEL_WORDS, IDC_TEXT_SPIN_WORDS, 55, 1, 500},
-        {14, IDC_TEXT_ASPECT, IDC_TEXT_LABEL_ASPECT, IDB_TEXT_LABEL_ASPECT, IDC_TEXT_SPIN_ASPECT, 20, 10, 1000},
-        {16, IDC_TEXT_SPACING, IDC_TEXT_LABEL_SPACING, IDB_TEXT_LABEL_SPACING, IDC_TEXT_SPIN_SPACING, 20, -200, 200},
-        {18, IDC_TEXT_SHIFT, IDC_TEXT_LABEL_SHIFT, IDB_TEXT_LABEL_SHIFT, IDC_TEXT_SPIN_SHIFT, 20, -100, 100},
-        {20, IDC_TEXT_ITALIC, IDC_TEXT_LABEL_ITALIC, IDB_TEXT_LABEL_ITALIC, IDC_TEXT_SPIN_ITALIC, 20, -45, 45},
+        {5, IDC_TEXT_WORDS, IDC_TEXT_LABEL_WORDS, IDB_TEXT_LABEL_WORDS, IDC_TEXT_SPIN_WORDS, 55, 1,
+         500},
+        {14, IDC_TEXT_ASPECT, IDC_TEXT_LABEL_ASPECT, IDB_TEXT_LABEL_ASPECT, IDC_TEXT_SPIN_ASPECT,
+         20, 10, 1000},
+        {16, IDC_TEXT_SPACING, IDC_TEXT_LABEL_SPACING, IDB_TEXT_LABEL_SPACING,
+         IDC_TEXT_SPIN_SPACING, 20, -200, 200},
+        {18, IDC_TEXT_SHIFT, IDC_TEXT_LABEL_SHIFT, IDB_TEXT_LABEL_SHIFT, IDC_TEXT_SPIN_SHIFT, 20,
+         -100, 100},
+        {20, IDC_TEXT_ITALIC, IDC_TEXT_LABEL_ITALIC, IDB_TEXT_LABEL_ITALIC, IDC_TEXT_SPIN_ITALIC,
+         20, -45, 45},
     };
     HFONT font = nullptr;
     if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame())) {
-        if (CStatusBar* status = frame->GetStatusBar()) font = HFONT(status->SendMessage(WM_GETFONT));
+        if (CStatusBar* status = frame->GetStatusBar())
+            font = HFONT(status->SendMessage(WM_GETFONT));
     }
     int label = 0, spin = 0;
     for (const Row& row : rows) {
@@ -105,7 +112,8 @@ void TextMode::BuildToolBar() {
         edit->notifyWnd = view;
         if (spinWnd != nullptr) spinWnd->SetRange32(row.low, row.high);
         if (font != nullptr) edit->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
-        if (font != nullptr && labelWnd != nullptr) labelWnd->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
+        if (font != nullptr && labelWnd != nullptr)
+            labelWnd->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
     }
     if (font != nullptr) fontList.SendMessage(WM_SETFONT, WPARAM(font), TRUE);
     if (Settings().DefaultFont.IsEmpty()) {
@@ -180,7 +188,8 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
                 if (ch->m_nCode == 32) {
                     if (firstSpace < 0)
                         firstSpace = ratio;
-                    else if (firstSpace == 0 ? ratio != 0 : std::fabs(ratio / firstSpace - 1) >= 0.001f)
+                    else if (firstSpace == 0 ? ratio != 0
+                                             : std::fabs(ratio / firstSpace - 1) >= 0.001f)
                         words = false;
                 }
             });
@@ -194,7 +203,8 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
                 if (italic) style.italicAngle = first->m_style.italicAngle;
                 if (pitch) CTextLine::CurrentPitch = firstLine->m_fPitch;
                 const float per = style.aspect;
-                if (words && firstSpace > 0 && per > 0) CCharacter::WordSpacingFactor = firstSpace / per;
+                if (words && firstSpace > 0 && per > 0)
+                    CCharacter::WordSpacingFactor = firstSpace / per;
             }
         }
         if (fontList.m_hWnd != nullptr) {
@@ -241,9 +251,9 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
     }
     if (!toolBarReady) return;
     if (controlId == 0) {
-        for (UINT id : {UINT(IDC_TEXT_FONT), UINT(IDC_TEXT_SIZE), UINT(IDC_TEXT_PITCH), UINT(IDC_TEXT_WORDS),
-                        UINT(IDC_TEXT_ASPECT), UINT(IDC_TEXT_SPACING), UINT(IDC_TEXT_SHIFT),
-                        UINT(IDC_TEXT_ITALIC)})
+        for (UINT id : {UINT(IDC_TEXT_FONT), UINT(IDC_TEXT_SIZE), UINT(IDC_TEXT_PITCH),
+                        UINT(IDC_TEXT_WORDS), UINT(IDC_TEXT_ASPECT), UINT(IDC_TEXT_SPACING),
+                        UINT(IDC_TEXT_SHIFT), UINT(IDC_TEXT_ITALIC)})
             UpdateToolBar(1, id);
         return;
     }
@@ -268,9 +278,10 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
     edit->GetWindowText(typed);
     if (typed == shownText[controlId - IDC_TEXT_SIZE]) return;
     float v = 0;
-    const bool length = controlId == IDC_TEXT_SIZE || controlId == IDC_TEXT_PITCH ||
-                        (!percent && (controlId == IDC_TEXT_WORDS || controlId == IDC_TEXT_SPACING ||
-                                      controlId == IDC_TEXT_SHIFT));
+    const bool length =
+        controlId == IDC_TEXT_SIZE || controlId == IDC_TEXT_PITCH ||
+        (!percent && (controlId == IDC_TEXT_WORDS || controlId == IDC_TEXT_SPACING ||
+                      controlId == IDC_TEXT_SHIFT));
     if (!(length ? GetWindowMeasure(edit, v) : GetWindowFloat(edit, v)) || !Finite(v)) return;
     switch (controlId) {
     case IDC_TEXT_SIZE: {
@@ -284,7 +295,8 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
         if (text == nullptr) Settings().CharSize = v;
         if (selection) ApplyAttributeField(1);
         bool empty = text == nullptr;
-        if (text != nullptr && text->GetLineCount() == 1 && text->GetLine(0)->GetCount() == 0) empty = true;
+        if (text != nullptr && text->GetLineCount() == 1 && text->GetLine(0)->GetCount() == 0)
+            empty = true;
         if (empty && Finite(ratio)) CTextLine::CurrentPitch *= ratio;
         UpdateToolBar(0, 0);
         UpdateToolBar(1, IDC_TEXT_PITCH);
@@ -337,7 +349,8 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
             ApplyAttributeField(5);
         } else if (text != nullptr) {
             CTextLine* line = GetCurrentLine();
-            const int before = text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
+            const int before =
+                text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
             if (line != nullptr && before >= 0 && before < line->GetCount()) {
                 line->GetChar(before)->m_style.charSpacing = spacing;
                 RelayoutLine(line, before, TRUE);
@@ -384,7 +397,9 @@ int TextMode::ApplyAttributeField(int k) {
             line->m_fPitch = CTextLine::CurrentPitch;
             break;
         case 3:
-            if (ch->m_nCode == 32) ch->m_fWidth = ch->m_style.aspect * ch->m_style.size * CCharacter::WordSpacingFactor;
+            if (ch->m_nCode == 32)
+                ch->m_fWidth =
+                    ch->m_style.aspect * ch->m_style.size * CCharacter::WordSpacingFactor;
             break;
         case 4:
             ch->m_style.aspect = style.aspect;
@@ -409,13 +424,15 @@ int TextMode::ApplyAttributeField(int k) {
             break;
         }
         if (firstLine < 0) firstLine = lineIndex;
-        if (std::find(changed.begin(), changed.end(), line) == changed.end()) changed.push_back(line);
+        if (std::find(changed.begin(), changed.end(), line) == changed.end())
+            changed.push_back(line);
     });
     for (CTextLine* line : changed) {
         line->RefreshBBox();
         Invalidate(line->GetBBox());
         line->Layout(text->m_fontNames, fontCache, nullptr);
-        for (int i = 1; i < line->GetCount(); ++i) KernPair(line, i, text, fontCache);
+        for (int i = 1; i < line->GetCount(); ++i)
+            KernPair(line, i, text, fontCache);
         line->Layout(text->m_fontNames, fontCache, nullptr);
         line->RefreshBBox();
         Invalidate(line->GetBBox());

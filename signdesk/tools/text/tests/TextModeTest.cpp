@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,19 +221,56 @@ TEST_F(TextModeTest, ATypingSessionEditsAsTheKeysSay) {
     auto type = [](const char* s) { return [s] { sdtest::TypeText(s); }; };
     const std::vector<Step> steps = {
         {"typed", type("Signs"), "Signs", 0, 5, 5, 5, 0},
-        {"Home then two right", [&] { Key(VK_HOME); Key(VK_RIGHT); Key(VK_RIGHT); }, "Signs", 0, 2, 2, 2, 0},
+        {"Home then two right",
+         [&] {
+             Key(VK_HOME);
+             Key(VK_RIGHT);
+             Key(VK_RIGHT);
+         },
+         "Signs", 0, 2, 2, 2, 0},
         {"Enter mid-line", [&] { Key(VK_RETURN); }, "Si|gns", 1, 0, 3, 3, 0},
         {"Backspace at 0 joins", [&] { Key(VK_BACK); }, "Signs", 0, 2, 2, 2, 0},
-        {"Backspace at 0 of the first line beeps", [&] { Key(VK_HOME); Key(VK_BACK); }, "Signs", 0, 0, 0, 0, 1},
-        {"Shift+End selects to the end", [&] { Key(VK_RIGHT); Key(VK_END, true); }, "Signs", 0, 5, 1, 5, 0},
+        {"Backspace at 0 of the first line beeps",
+         [&] {
+             Key(VK_HOME);
+             Key(VK_BACK);
+         },
+         "Signs", 0, 0, 0, 0, 1},
+        {"Shift+End selects to the end",
+         [&] {
+             Key(VK_RIGHT);
+             Key(VK_END, true);
+         },
+         "Signs", 0, 5, 1, 5, 0},
         {"Ctrl+Home clears it", [&] { Key(VK_HOME, false, true); }, "Signs", 0, 0, 0, 0, 0},
-        {"Delete at the end beeps", [&] { Key(VK_END); Key(VK_DELETE); }, "Signs", 0, 5, 5, 5, 1},
-        {"Delete inside", [&] { Key(VK_HOME); Key(VK_DELETE); }, "igns", 0, 0, 0, 0, 0},
-        {"typing over a selection", [&] { Key(VK_END, true); sdtest::TypeText("x"); }, "x", 0, 1, 1, 1, 0},
+        {"Delete at the end beeps",
+         [&] {
+             Key(VK_END);
+             Key(VK_DELETE);
+         },
+         "Signs", 0, 5, 5, 5, 1},
+        {"Delete inside",
+         [&] {
+             Key(VK_HOME);
+             Key(VK_DELETE);
+         },
+         "igns", 0, 0, 0, 0, 0},
+        {"typing over a selection",
+         [&] {
+             Key(VK_END, true);
+             sdtest::TypeText("x");
+         },
+         "x", 0, 1, 1, 1, 0},
         {"two lines", type("\ryz"), "x|yz", 1, 2, 4, 4, 0},
         {"Ctrl+Y removes the line", [&] { sdtest::TypeText("\x19"); }, "x", 0, 0, 0, 0, 0},
-        {"Ctrl+Y on the last line empties it", [&] { sdtest::TypeText("\x19"); }, "", 0, 0, 0, 0, 0},
-        {"Escape and Ctrl+B type nothing", [&] { Key(VK_ESCAPE); sdtest::TypeText("\x02"); }, "", 0, 0, 0, 0, 0},
+        {"Ctrl+Y on the last line empties it", [&] { sdtest::TypeText("\x19"); }, "", 0, 0, 0, 0,
+         0},
+        {"Escape and Ctrl+B type nothing",
+         [&] {
+             Key(VK_ESCAPE);
+             sdtest::TypeText("\x02");
+         },
+         "", 0, 0, 0, 0, 0},
     };
     for (const Step& s : steps) {
         SdResetBeeps();
@@ -363,7 +400,9 @@ TEST_F(TextModeTest, DoubleByteCharactersArriveWholeAndALoneLeadByteStaysAlone) 
 TEST_F(TextModeTest, CopyGivesLineEndsAndTheCodePagesBytes) {
     ScopedCodePage japanese(932);
     StartText(std::string("ab\r\x82\xA0") + "c");
-    ASSERT_EQ("ab|\x82\xA0" "c", Content());
+    ASSERT_EQ("ab|\x82\xA0"
+              "c",
+              Content());
     Command(ID_TEXT_SELECT_ALL);
     Command(ID_EDIT_COPY);
     EXPECT_EQ(std::string("ab\r\n\x82\xA0") + "c", Clipboard());
@@ -401,7 +440,8 @@ TEST_F(TextModeTest, PasteTypesPrintableCodesAndLineBreaksOnly) {
 TEST_F(TextModeTest, ThePasteOfAnyBytesNeverBreaksTheText) {
     StartText("x");
     std::string junk;
-    for (int i = 1; i < 256; ++i) junk += char(i);
+    for (int i = 1; i < 256; ++i)
+        junk += char(i);
     junk += junk;
     PutOnClipboard(junk);
     Command(ID_EDIT_PASTE);
@@ -430,7 +470,8 @@ TEST_F(TextModeTest, TheCaretDrawnTwiceRestoresEveryPixel) {
     const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
     int changed = 0;
     for (int y = 0; y < before.height; ++y)
-        for (int x = 0; x < before.width; ++x) changed += before.at(x, y) != shown.at(x, y);
+        for (int x = 0; x < before.width; ++x)
+            changed += before.at(x, y) != shown.at(x, y);
     EXPECT_GT(changed, 10);
     EXPECT_TRUE(before.pixels == after.pixels);
 }
@@ -749,7 +790,8 @@ TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {
         StartText("Sign making\rA B\rWide  text");
         CTextObj* text = Text();
         float longest = 0;
-        for (int i = 0; i < 3; ++i) longest = std::max(longest, text->GetLine(i)->GetLength());
+        for (int i = 0; i < 3; ++i)
+            longest = std::max(longest, text->GetLine(i)->GetLength());
         SdSetDialogScript(IDD_TEXT_ADJUST, [&](HWND dialog) {
             sdtest::Click(dialog, int(modes[mode]));
             sdtest::Click(dialog, IDOK);
@@ -759,7 +801,8 @@ TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {
         EXPECT_EQ("Adjust all", LastStep()) << mode;
         EXPECT_EQ(mode, TextMode::AdjustMode);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(longest, text->GetLine(i)->GetLength(), longest * 2e-3f) << mode << " " << i;
+            EXPECT_NEAR(longest, text->GetLine(i)->GetLength(), longest * 2e-3f)
+                << mode << " " << i;
             EXPECT_EQ(0, text->GetLine(i)->m_nAlign);
         }
     }
@@ -821,8 +864,9 @@ TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
 
 TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInstalledFaces) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
-    auto* frame = new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch, 1, 1,
-                                 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
+    auto* frame =
+        new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch,
+                       1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
     doc->AddObject(frame, FALSE, -1);
     CTextFramePage::AutoSpacingOption = 1;
     CTextFramePage page;
@@ -887,8 +931,9 @@ TEST_F(TextModeTest, TheContextMenuOffersTheLineCommandsByTheTextsLines) {
 }
 
 TEST_F(TextModeTest, ARightClickOnAFrameSelectsItForEditing) {
-    auto* frame = new CTextFrame(floatBBox{100, 100, 200, 150}, "Open", "DejaVu Sans Bold", CTextFrame::Stretch,
-                                 1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
+    auto* frame = new CTextFrame(floatBBox{100, 100, 200, 150}, "Open", "DejaVu Sans Bold",
+                                 CTextFrame::Stretch, 1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0,
+                                 0, 0, 0, 0, 1, 0);
     doc->AddObject(frame, FALSE, -1);
     sdtest::ChooseFromPopupMenus({0});
     const CPoint p = At(100, 125);
@@ -983,7 +1028,8 @@ TEST_F(TextModeTest, TheShiftTableIsWrittenOnlyWhenTheUserSetAShift) {
     SdClearDialogScripts();
     ASSERT_TRUE(std::filesystem::exists(table));
     std::ifstream in(table, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, written.find("A-H : 20")) << written;
     EXPECT_EQ("AutoBLShift change", LastStep());
     EXPECT_NEAR(bottom + 0.2f * 10.0f, text->GetLine(0)->GetChar(1)->GetBBox()->bottom, 0.01f);

@@ -167,7 +167,8 @@ protected:
     void OnFieldCommitted(UINT id);
     void OnFontNotify(int code);
     // The selected characters in reading order with their line index.
-    void ForEachSelected(CTextObj* text, const std::function<void(int, CTextLine*, CCharacter*)>& f);
+    void ForEachSelected(CTextObj* text,
+                         const std::function<void(int, CTextLine*, CCharacter*)>& f);
 
     // ---- commands
     void OnSlant();
