@@ -10,6 +10,7 @@
 #include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
+#include <texttool/TextTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
 #include <view/LayerDialogWindow.h>
@@ -46,6 +47,9 @@ void WireProgram() {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
 }

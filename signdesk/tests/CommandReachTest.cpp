@@ -50,6 +50,7 @@ const Exception exceptions[] = {
     {32888, 32888, "taken by the selection tool and ignored, for other tools' bars"},
     {33001, 33001, "taken by the selection tool and ignored, for other tools' bars"},
     {33106, 33107, "taken by the selection tool and ignored, for other tools' bars"},
+    {33122, 33123, "swallowed by the text tool while it is active, for other tools' bars"},
     {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_DIRECT, "printing without the dialog, asked by the "
                                                  "desktop's print verb"},
     {ID_DEFAULT_HELP, ID_DEFAULT_HELP, "the framework's help when no context has its own"},

@@ -5,6 +5,7 @@
 #include "mfc/CWinThread.h"
 #include "testing/DialogDriver.h"
 #include "win32/InputRouter.h"
+#include "win32/nls.h"
 
 namespace sdtest {
 
@@ -70,6 +71,20 @@ void KeyUp(int virtualKey) {
 void PressKey(int virtualKey) {
     KeyDown(virtualKey);
     KeyUp(virtualKey);
+}
+
+void TypeText(const std::string& ansi) {
+    const bool dbcs = GetSystemMetrics(SM_DBCSENABLED) != 0;
+    for (size_t i = 0; i < ansi.size(); ++i) {
+        HWND target = GetFocus();
+        if (!target) return;
+        const BYTE first = BYTE(ansi[i]);
+        PostMessageA(target, WM_CHAR, WPARAM(first), 1);
+        // Both bytes of a double-byte character are queued before either is handled.
+        if (dbcs && IsDBCSLeadByte(first) && i + 1 < ansi.size())
+            PostMessageA(target, WM_CHAR, WPARAM(BYTE(ansi[++i])), 1);
+        PumpInput();
+    }
 }
 
 void IdlePass() {

@@ -233,8 +233,13 @@ BOOL TranslateMessage(const MSG* msg) {
         UserLock lock = lockUser();
         UserState& state = userState();
         const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-        state.posted.insert(state.posted.begin(), MSG{msg->hwnd, charMessage, WPARAM(BYTE(given)),
-                                                      msg->lParam, msg->time, msg->pt});
+        // A double-byte character: its lead byte, then its trail byte, read next.
+        if (given > 0xFF)
+            state.posted.insert(state.posted.begin(), MSG{msg->hwnd, charMessage, WPARAM(BYTE(given)),
+                                                          msg->lParam, msg->time, msg->pt});
+        state.posted.insert(state.posted.begin(),
+                            MSG{msg->hwnd, charMessage, WPARAM(BYTE(given > 0xFF ? given >> 8 : given)),
+                                msg->lParam, msg->time, msg->pt});
         return TRUE;
     }
     if (msg->message == WM_SYSKEYDOWN) {

@@ -168,6 +168,31 @@ TEST_F(WindowInputTest, KeysGoToTheFocusAndTheirStateFollowsTheQueue) {
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
+TEST_F(WindowInputTest, ADisplaysDoubleByteCharacterIsQueuedWholeBeforeItsLeadIsHandled) {
+    HWND top = Make(WS_POPUP | WS_VISIBLE);
+    SetFocus(top);
+    Pump();
+    SdRouteDisplayKey(WM_KEYDOWN, 'A', 1, 0x82A0);
+    SdRouteDisplayKey(WM_KEYDOWN, 'B', 1, 'b');
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(msg.message, UINT(WM_KEYDOWN));
+    TranslateMessage(&msg);
+    // Both bytes wait ahead of the next key, the lead byte first.
+    std::vector<std::pair<UINT, WPARAM>> queued;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        queued.emplace_back(msg.message, msg.wParam);
+        if (msg.message == WM_KEYDOWN) break;
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_CHAR, 0x82}, {WM_CHAR, 0xA0}, {WM_KEYDOWN, 'B'}};
+    EXPECT_EQ(queued, expected);
+    TranslateMessage(&msg);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_CHAR));
+    EXPECT_EQ(msg.wParam, WPARAM('b'));
+}
+
 TEST_F(WindowInputTest, CursorsComeFromTheSystemAndFromResourceModules) {
     struct {
         LPCSTR id;

@@ -701,7 +701,8 @@ private:
         SdRouteDisplayKey(message, vk, LPARAM(flags), character);
     }
 
-    // The ANSI code page's byte for a character: '?' where it has none.
+    // The ANSI code page's byte for a character, or in a double-byte code page its two
+    // bytes as lead x 256 + trail: '?' where it has none.
     static int ansiOf(uint32_t utf32) {
         if (utf32 < 0x80) return int(utf32);
         if (utf32 > 0xFFFF) return '?';
@@ -709,7 +710,10 @@ private:
         char out[4] = {};
         BOOL defaulted = FALSE;
         const int n = WideCharToMultiByte(CP_ACP, 0, &wide, 1, out, sizeof out, "?", &defaulted);
-        return n == 1 && !defaulted ? int(BYTE(out[0])) : '?';
+        if (defaulted) return '?';
+        if (n == 1) return int(BYTE(out[0]));
+        if (n == 2) return int(BYTE(out[0])) << 8 | int(BYTE(out[1]));
+        return '?';
     }
 
     void setUpCompose() {

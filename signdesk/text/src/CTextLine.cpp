@@ -433,14 +433,19 @@ void CTextLine::FitToLength(int mode, float target) {
         const float r = target / length;
         m_fPitch *= r;
         CCharacter::DefaultStyle.size *= r;
-        for (int k = 0; k < n; ++k)
+        // Spaces keep their width through a layout: they grow with the glyphs here.
+        for (int k = 0; k < n; ++k) {
             GetChar(k)->m_style.size *= r;
+            if (GetChar(k)->IsBlank()) GetChar(k)->m_fWidth *= r;
+        }
         break;
     }
     case 2: {
         const float r = target / length;
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < n; ++k) {
             GetChar(k)->m_style.aspect *= r;
+            if (GetChar(k)->IsBlank()) GetChar(k)->m_fWidth *= r;
+        }
         break;
     }
     case 3: {

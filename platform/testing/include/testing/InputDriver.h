@@ -28,6 +28,9 @@ void DoubleClick(HWND hwnd, int x, int y);
 void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
 // A key pressed and released on the focus window (WM_KEYDOWN, WM_CHAR, WM_KEYUP).
 void PressKey(int virtualKey);
+// Characters of the current ANSI code page typed on the focus window, one WM_CHAR a byte; the
+// two bytes of a double-byte character are posted together, then the queue is pumped.
+void TypeText(const std::string& ansi);
 // Keys held around the others, e.g. VK_CONTROL.
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);

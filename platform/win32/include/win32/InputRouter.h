@@ -17,9 +17,10 @@ WIN32_API HWND SdRouteMouse(UINT message, POINT screen);
 // follows. Returns the window the key went to.
 WIN32_API HWND SdRouteKey(UINT message, int virtualKey);
 // A key as a display delivers it: the lParam bits (scan code, extended, context, previous
-// state, transition) as they come, and the character the layout gives (an ANSI byte; -1
-// none), which TranslateMessage posts as WM_CHAR (WM_SYSCHAR for a system key) in place of
-// its own guess.
+// state, transition) as they come, and the character the layout gives (an ANSI byte, or a
+// double-byte character as lead byte x 256 + trail byte; -1 none), which TranslateMessage
+// posts as WM_CHAR (WM_SYSCHAR for a system key) in place of its own guess: a double-byte
+// character as two messages, both queued before the first is handled.
 WIN32_API HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character);
 // Forgets the last press, so that the next one is not taken as the second of a double
 // click.

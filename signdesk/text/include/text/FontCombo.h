@@ -1,0 +1,10 @@
+#pragma once
+// The font choosers' list: every font the program knows, each with its kind's picture.
+
+class CComboBox;
+
+// Adds the installed faces (picture 0; enumerated from the system when the list is still
+// empty), the type manager's fonts (picture 1) and the native fonts and double-byte families
+// (picture 3). A picture list (CBmpComboBox) takes each with its picture, a plain combo box
+// the names only.
+void FillFontCombo(CComboBox* combo);

@@ -1,0 +1,62 @@
+#pragma once
+// The baseline-shift table of a font (383): per character and direction a shift in percent
+// of the size, shown on the character in the preview, stored in the font's ".wbs" file. OK
+// writes the table only when it changed, and a shift is stored only when the user set one.
+
+#include <memory>
+
+#include <mfc/CControls.h>
+#include <mfc/CDialog.h>
+#include <mfc/CString.h>
+#include <pathkit/Path.h>
+#include <pathkit/TMatrix.h>
+#include <text/FontFolders.h>
+
+class GeneralFont;
+
+class CBaselineShiftDlg : public CDialog {
+public:
+    CBaselineShiftDlg();
+    ~CBaselineShiftDlg() override;
+
+    CString fontName;
+    FontFolders folders;
+    CString character; // the current character (its first code)
+    float shift = 0;   // percent
+    int vertical = 0;
+    // The preview's vertical line: left edge, middle, right edge of the glyph.
+    static inline int Reference = 1;
+
+    // The table was changed (and OK wrote it).
+    BOOL tableChanged = FALSE;
+    GeneralFont* Font() const { return font.get(); }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void OnFontChosen();
+    void OnCharacterDone();
+    void OnShiftEdited();
+    void OnListChosen();
+    void OnStore();
+    void OnDeleteRecord();
+    void OnClear();
+    void OnShowStored();
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void LoadFont();
+    void FillList();
+    void Refresh();
+    std::uint16_t CurrentCode() const;
+    BOOL Store();
+
+    std::unique_ptr<GeneralFont> font;
+    CComboBox fontList;
+    Path glyph;
+    // The field holds a value the user gave since it was last shown.
+    BOOL shiftEdited = FALSE;
+    BOOL showing = FALSE;
+};

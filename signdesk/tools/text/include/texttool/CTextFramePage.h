@@ -1,0 +1,68 @@
+#pragma once
+// The text frame's page (279): its text, font, fit and place modes, alignment, spacings and
+// switches, and through the frame size dialog (355) its rectangle, margins, character
+// alignment and auto baseline shift. Applied to an attached frame it writes every value back
+// and lays the frame out; the text tool shows it alone for a frame drawn as a band and reads
+// the values on OK.
+
+#include <mfc/CControls.h>
+#include <mfc/CDialog.h>
+#include <mfc/CPropertySheet.h>
+#include <mfc/CString.h>
+#include <pathkit/BBox.h>
+
+class CSignDoc;
+class CTextFrame;
+
+class CFrameSizeDlg : public CDialog {
+public:
+    CFrameSizeDlg();
+    float left = 0, bottom = 0, width = 100, height = 50;
+    float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+    int charAlignment = 1;
+    int autoBaselineShift = 0;
+    // What the page button gives: the design's page, mm.
+    float pageWidth = 0, pageHeight = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnPageSize();
+    DECLARE_MESSAGE_MAP()
+};
+
+class CTextFramePage : public CPropertyPage {
+public:
+    CTextFramePage();
+
+    // Takes every value of the frame; Apply writes them back into it.
+    void Attach(CTextFrame* frame, CSignDoc* doc);
+    // A new frame of the page's values, in its rectangle.
+    CTextFrame* MakeFrame() const;
+
+    CString text, fontName;
+    int fitMode = 1, placeMode = 1, alignment = 0;
+    float charSpacing = 5, wordSpacing = 40, lineSpacing = 120, aspect = 100; // percent
+    int autoKerning = 0, customKerning = 1, resetMatrix = 0, vertical = 0, reversed = 0, weld = 0;
+    float left = 0, bottom = 0, width = 100, height = 50;
+    float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+    int charAlignment = 1, autoBaselineShift = 0;
+    float pageWidth = 0, pageHeight = 0;
+    // Fonts that space themselves (installed faces) take no extra character spacing.
+    static inline int AutoSpacingOption = 1;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnApply() override;
+    void OnSizeButton();
+    void OnSpacingChange();
+    void RefreshSpacing();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CComboBox fontList;
+    CTextFrame* frame = nullptr;
+    CSignDoc* doc = nullptr;
+    floatBBox openedBox{0, 0, 0, 0};
+    BOOL hasMatrix = FALSE;
+};

@@ -1,0 +1,250 @@
+#include "texttool/CBaselineShiftDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <mfc/CDC.h>
+#include <mfc/CDataExchange.h>
+#include <mfc/CGdiObject.h>
+#include <pathkit/PathDraw.h>
+#include <settings/NumberFields.h>
+#include <support/MeasureFields.h>
+#include <text/CharCodes.h>
+#include <text/FontCombo.h>
+#include <text/FontRegistry.h>
+#include <text/GeneralFont.h>
+#include <win32/controls.h>
+#include <win32/user.h>
+
+#include "texttool/TextToolIds.h"
+
+BEGIN_MESSAGE_MAP(CBaselineShiftDlg, CDialog)
+ON_CONTROL(CBN_SELENDOK, IDC_SHIFT_FONT, OnFontChosen)
+ON_CONTROL(EN_KILLFOCUS, IDC_SHIFT_CHAR, OnCharacterDone)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_VERTICAL, OnCharacterDone)
+ON_CONTROL(EN_CHANGE, IDC_SHIFT_VALUE, OnShiftEdited)
+ON_CONTROL(LBN_SELCHANGE, IDC_SHIFT_LIST, OnListChosen)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_STORE, OnStore)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_DELETE, OnDeleteRecord)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_CLEAR, OnClear)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_SHOW, OnShowStored)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+CBaselineShiftDlg::CBaselineShiftDlg() : CDialog(IDD_BASELINE_SHIFT) {}
+
+CBaselineShiftDlg::~CBaselineShiftDlg() = default;
+
+std::uint16_t CBaselineShiftDlg::CurrentCode() const {
+    int pos = 0;
+    return GetNextCharCode(character, pos);
+}
+
+BOOL CBaselineShiftDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    fontList.SubclassDlgItem(IDC_SHIFT_FONT, this);
+    FillFontCombo(&fontList);
+    if (fontList.SelectString(-1, fontName) < 0 && fontList.GetCount() > 0) {
+        fontList.SetCurSel(0);
+        fontList.GetLBText(0, fontName);
+    }
+    ::CheckRadioButton(m_hWnd, IDC_SHIFT_REFERENCE, IDC_SHIFT_REFERENCE + 2,
+                       IDC_SHIFT_REFERENCE + std::clamp(Reference, 0, 2));
+    LoadFont();
+    return TRUE;
+}
+
+void CBaselineShiftDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_SHIFT_CHAR, character);
+    DDX_Float(pDX, IDC_SHIFT_VALUE, shift);
+    DDV_Float(pDX, shift, -100, 100);
+    DDX_Check(pDX, IDC_SHIFT_VERTICAL, vertical);
+    DDX_Radio(pDX, IDC_SHIFT_REFERENCE, Reference);
+}
+
+void CBaselineShiftDlg::LoadFont() {
+    font.reset(fontName.IsEmpty() ? nullptr : CreateFontByName(fontName, folders));
+    FillList();
+    Refresh();
+}
+
+void CBaselineShiftDlg::FillList() {
+    ::SendDlgItemMessage(m_hWnd, IDC_SHIFT_LIST, LB_RESETCONTENT, 0, 0);
+    if (!font) return;
+    for (const CustomBLShift& s : font->baselineShifts) {
+        CString code;
+        if (s.code > 0xFF) code += char(s.code >> 8);
+        code += char(s.code & 0xFF);
+        char entry[128];
+        std::snprintf(entry, sizeof entry, "%s --> %g%%", LPCSTR(code), double(s.shift) * 100);
+        const CString text = CString(s.direction ? " | " : " - ") + entry;
+        ::SendDlgItemMessage(m_hWnd, IDC_SHIFT_LIST, LB_ADDSTRING, 0, LPARAM(LPCSTR(text)));
+    }
+}
+
+void CBaselineShiftDlg::Refresh() {
+    showing = TRUE;
+    CString typed;
+    GetDlgItemText(IDC_SHIFT_CHAR, typed);
+    int pos = 0;
+    const std::uint16_t code = GetNextCharCode(typed, pos);
+    character = typed.Left(pos);
+    vertical = ::IsDlgButtonChecked(m_hWnd, IDC_SHIFT_VERTICAL) == BST_CHECKED;
+    glyph = Path();
+    if (font && code != 0 && font->GetCharPath(code, glyph)) {
+        glyph.Prepare();
+        glyph.Transform(font->glyphMatrix);
+        glyph.Prepare();
+    }
+    int selected = -1;
+    float stored = 0;
+    if (font && code != 0) {
+        int i = 0;
+        for (const CustomBLShift& s : font->baselineShifts) {
+            if (s.code == code && (s.direction != 0) == (vertical != 0)) {
+                selected = i;
+                stored = s.shift;
+                break;
+            }
+            ++i;
+        }
+    }
+    ::SendDlgItemMessage(m_hWnd, IDC_SHIFT_LIST, LB_SETCURSEL, WPARAM(selected), 0);
+    shift = std::floor(stored * 1000.0f + 0.5f) * 0.1f;
+    SetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), shift);
+    shiftEdited = FALSE;
+    showing = FALSE;
+    if (CWnd* preview = GetDlgItem(IDC_SHIFT_PREVIEW)) preview->Invalidate(TRUE);
+}
+
+void CBaselineShiftDlg::OnFontChosen() {
+    const int sel = fontList.GetCurSel();
+    if (sel < 0) return;
+    fontList.GetLBText(sel, fontName);
+    LoadFont();
+}
+
+void CBaselineShiftDlg::OnCharacterDone() {
+    Refresh();
+}
+
+void CBaselineShiftDlg::OnShiftEdited() {
+    if (!showing) shiftEdited = TRUE;
+    if (CWnd* preview = GetDlgItem(IDC_SHIFT_PREVIEW)) preview->Invalidate(TRUE);
+}
+
+void CBaselineShiftDlg::OnListChosen() {
+    if (!font) return;
+    const int sel = int(::SendDlgItemMessage(m_hWnd, IDC_SHIFT_LIST, LB_GETCURSEL, 0, 0));
+    if (sel < 0 || sel >= int(font->baselineShifts.Filled())) return;
+    const CustomBLShift& s = font->baselineShifts[std::uint16_t(sel)];
+    CString code;
+    if (s.code > 0xFF) code += char(s.code >> 8);
+    code += char(s.code & 0xFF);
+    SetDlgItemText(IDC_SHIFT_CHAR, code);
+    ::CheckDlgButton(m_hWnd, IDC_SHIFT_VERTICAL, s.direction ? BST_CHECKED : BST_UNCHECKED);
+    Refresh();
+}
+
+BOOL CBaselineShiftDlg::Store() {
+    if (!font || !UpdateData(TRUE)) return FALSE;
+    const std::uint16_t code = CurrentCode();
+    if (code == 0) return TRUE;
+    font->SetBaselineShift(code, std::uint8_t(vertical ? 1 : 0), shift * 0.01f);
+    tableChanged = TRUE;
+    FillList();
+    Refresh();
+    return TRUE;
+}
+
+void CBaselineShiftDlg::OnStore() {
+    Store();
+}
+
+void CBaselineShiftDlg::OnDeleteRecord() {
+    if (!font) return;
+    const std::uint16_t code = CurrentCode();
+    int i = 0;
+    for (const CustomBLShift& s : font->baselineShifts) {
+        if (s.code == code && (s.direction != 0) == (vertical != 0)) {
+            font->RemoveBaselineShifts(std::uint16_t(i), 1);
+            tableChanged = TRUE;
+            break;
+        }
+        ++i;
+    }
+    FillList();
+    SetDlgItemText(IDC_SHIFT_CHAR, "");
+    Refresh();
+}
+
+void CBaselineShiftDlg::OnClear() {
+    FillList();
+    SetDlgItemText(IDC_SHIFT_CHAR, "");
+    Refresh();
+}
+
+void CBaselineShiftDlg::OnShowStored() {
+    const CustomBLShift* s =
+        font ? font->FindBaselineShift(CurrentCode(), std::uint8_t(vertical ? 1 : 0)) : nullptr;
+    showing = TRUE;
+    shift = s != nullptr ? s->shift * 100 : 0.0f;
+    SetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), shift);
+    shiftEdited = FALSE;
+    showing = FALSE;
+}
+
+void CBaselineShiftDlg::OnOK() {
+    // A shift is stored only when the user gave one; an untouched field adds no record that
+    // would override the font.
+    if (shiftEdited && !Store()) return;
+    if (!UpdateData(TRUE)) return;
+    if (tableChanged && font) font->WriteBaselineShiftFile();
+    EndDialog(IDOK);
+}
+
+void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
+    if (nIDCtl != IDC_SHIFT_PREVIEW || item == nullptr) return;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const CRect area(item->rcItem);
+    dc->FillSolidRect(&area, RGB(255, 255, 255));
+    const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
+    const floatBBox shown{-0.25f, -0.4f, box.right + 0.4f, 1.25f};
+    const floatBBox client{float(area.left), float(area.top), float(area.right),
+                           float(area.bottom)};
+    floatTMatrix m;
+    TransferBBox(shown, client, m, 0, 1, 0, 0, 1);
+    // Upright: y grows upwards in the glyph, downwards on the screen.
+    floatTMatrix flip(1, 0, 0, -1, 0, float(area.top + area.bottom));
+    m *= flip;
+    CBrush black(RGB(0, 0, 0));
+    CBrush* oldBrush = dc->SelectObject(&black);
+    if (glyph.subPaths.Filled() > 0) Paint(dc, m, glyph, PP_FILL);
+    dc->SelectObject(oldBrush);
+    float value = 0;
+    const float s = GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), value) ? value * 0.01f : 0.0f;
+    float x1, y1, x2, y2;
+    if (vertical) {
+        const float x = Reference == 0   ? box.left
+                        : Reference == 2 ? box.right
+                                         : (box.left + box.right) / 2;
+        x1 = x2 = x - s;
+        y1 = -0.25f;
+        y2 = 1.25f;
+    } else {
+        x1 = -0.4f;
+        x2 = box.right + 0.4f;
+        y1 = y2 = -s;
+    }
+    m.Transform(x1, y1);
+    m.Transform(x2, y2);
+    CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+    CPen* oldPen = dc->SelectObject(&blue);
+    const int rop = dc->SetROP2(R2_NOTXORPEN);
+    dc->MoveTo(int(std::lround(x1)), int(std::lround(y1)));
+    dc->LineTo(int(std::lround(x2)), int(std::lround(y2)));
+    dc->SetROP2(rop);
+    dc->SelectObject(oldPen);
+}

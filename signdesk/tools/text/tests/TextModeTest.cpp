@@ -1,0 +1,1062 @@
+// The text tool in the program's view: texts started by a double click, keys and characters
+// through the platform's input, the texts, carets, selections and undo steps read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <app/AppIds.h>
+#include <app/AppSettings.h>
+#include <app/CSignFrame.h>
+#include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CDocTemplate.h>
+#include <mfc/CPropertySheet.h>
+#include <mfc/CStatusBar.h>
+#include <mfc/CWinApp.h>
+#include <model/CPathObj.h>
+#include <model/CUndoStep.h>
+#include <settings/CUnit.h>
+#include <sheet/SheetSettings.h>
+#include <testing/DialogDriver.h>
+#include <testing/InputDriver.h>
+#include <testing/PlatformTest.h>
+#include <testing/ScopedCodePage.h>
+#include <text/CCharacter.h>
+#include <text/CTextFrame.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
+#include <text/FontRegistry.h>
+#include <text/TrueTypeFont.h>
+#include <texttool/CTextFramePage.h>
+#include <texttool/TextMode.h>
+#include <texttool/TextToolIds.h>
+#include <texttool/TextTools.h>
+#include <view/CSignView.h>
+#include <view/ToolTable.h>
+#include <win32/GdiTesting.h>
+#include <win32/KernelTesting.h>
+#include <win32/UserTesting.h>
+#include <win32/clipboard.h>
+#include <win32/module.h>
+
+namespace {
+
+class ViewApp : public CWinApp {
+public:
+    ViewApp() : CWinApp("Text Tool Test") {}
+};
+
+class TextModeTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        Settings() = AppSettings{};
+        Settings().DefaultFont = "DejaVu Sans Bold";
+        Settings().CharSize = 10;
+        Settings().LineSpacing = 140;
+        // Kerning and baseline-shift files of the test's own.
+        std::filesystem::create_directories(DataFolder() / "kerning");
+        Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
+        SignDocSettings::Reset();
+        SignDocSettings::Detail = 2;
+        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
+        SignDocSettings::SnapToGuideLines = FALSE;
+        SheetSettings::Grid = FALSE;
+        SheetSettings::MouseSens = 3;
+        TextMode::SpacingDisplayMode = 0;
+        RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
+            ToolTable::Register(command, toolClass, std::move(make));
+        });
+        resources = ::LoadLibraryA(SIGNDESK_RES);
+        ASSERT_NE(resources, nullptr);
+        previousResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(resources);
+        SdSetKeyDown(VK_SHIFT, false);
+        SdSetKeyDown(VK_CONTROL, false);
+        SdInstallFakeClock(1000, SYSTEMTIME{});
+
+        app = std::make_unique<ViewApp>();
+        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
+        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                   RUNTIME_CLASS(CSignFrame),
+                                                   RUNTIME_CLASS(CSignView)));
+        app->OnFileNew();
+        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        frame->ShowWindow(SW_SHOW);
+        frame->MoveWindow(0, 0, 1000, 700);
+        sdtest::PumpInput();
+        doc = view->GetSignDoc();
+        ASSERT_NE(doc, nullptr);
+        view->SetFocus();
+        Command(ID_TEXT_TOOL_COMMAND);
+        ASSERT_NE(Tool(), nullptr);
+    }
+    void TearDown() override {
+        app.reset();
+        PlatformTest::TearDown();
+        ToolTable::Reset();
+        SdRemoveFakeClock();
+        SdResetKeyState();
+        AfxSetResourceHandle(previousResources);
+        if (resources != nullptr) ::FreeLibrary(resources);
+        CCharacter::DefaultStyle = CharStyle{};
+        CCharacter::WordSpacingFactor = InitialWordSpacingFactor;
+    }
+
+    void Command(UINT id) {
+        view->SendMessage(WM_COMMAND, id, 0);
+        sdtest::PumpInput();
+    }
+    CPoint At(float x, float y) const {
+        CPoint p;
+        view->WorldToClient(x, y, p);
+        return p;
+    }
+    void DoubleClickAt(float x, float y) {
+        SdAdvanceFakeClock(1000);
+        const CPoint p = At(x, y);
+        sdtest::DoubleClick(view->m_hWnd, p.x, p.y);
+        view->SetFocus();
+    }
+    // A key with Shift and/or Ctrl held.
+    void Key(int vk, bool shift = false, bool ctrl = false) {
+        if (shift) sdtest::KeyDown(VK_SHIFT);
+        if (ctrl) sdtest::KeyDown(VK_CONTROL);
+        sdtest::PressKey(vk);
+        if (ctrl) sdtest::KeyUp(VK_CONTROL);
+        if (shift) sdtest::KeyUp(VK_SHIFT);
+    }
+    TextMode* Tool() const { return dynamic_cast<TextMode*>(view->mode); }
+    CTextObj* Text() const { return Tool() ? Tool()->EditedText() : nullptr; }
+    // Lines joined by "|".
+    std::string Content() const {
+        CTextObj* text = Text();
+        if (text == nullptr) return "<none>";
+        std::string out;
+        for (int i = 0; i < text->GetLineCount(); ++i) {
+            if (i) out += "|";
+            CTextLine* line = text->GetLine(i);
+            const int n = line->GetCount();
+            for (int k = 0; k < n; ++k) {
+                const int at = text->m_bRightToLeft ? n - 1 - k : k;
+                const unsigned code = line->GetChar(at)->m_nCode;
+                if (code > 0xFF) out += char(code >> 8);
+                out += char(code & 0xFF);
+            }
+        }
+        return out;
+    }
+    std::string LastStep() const {
+        const int n = doc->GetStepCount();
+        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
+    }
+    std::string Clipboard() const {
+        std::string out;
+        if (!::OpenClipboard(nullptr)) return out;
+        if (HANDLE mem = ::GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(::GlobalLock(mem))) {
+                out = p;
+                ::GlobalUnlock(mem);
+            }
+        }
+        ::CloseClipboard();
+        return out;
+    }
+    void PutOnClipboard(const std::string& bytes) {
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+        std::memcpy(::GlobalLock(mem), bytes.c_str(), bytes.size() + 1);
+        ::GlobalUnlock(mem);
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        ::SetClipboardData(CF_TEXT, mem);
+        ::CloseClipboard();
+    }
+    // Starts a text on empty paper and types into it.
+    void StartText(const std::string& typed) {
+        DoubleClickAt(50, 150);
+        ASSERT_NE(Text(), nullptr);
+        sdtest::TypeText(typed);
+    }
+    bool HasFont() {
+        if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
+        return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
+    }
+
+    std::unique_ptr<ViewApp> app;
+    HMODULE resources = nullptr;
+    HINSTANCE previousResources = nullptr;
+    CSignFrame* frame = nullptr;
+    CSignView* view = nullptr;
+    CSignDoc* doc = nullptr;
+};
+
+TEST_F(TextModeTest, ATypingSessionEditsAsTheKeysSay) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    DoubleClickAt(50, 150);
+    ASSERT_NE(Text(), nullptr);
+    EXPECT_EQ("Create Text", LastStep());
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* content;
+        int line, pos, selFrom, selTo;
+        int beeps;
+    };
+    auto type = [](const char* s) { return [s] { sdtest::TypeText(s); }; };
+    const std::vector<Step> steps = {
+        {"typed", type("Signs"), "Signs", 0, 5, 5, 5, 0},
+        {"Home then two right",
+         [&] {
+             Key(VK_HOME);
+             Key(VK_RIGHT);
+             Key(VK_RIGHT);
+         },
+         "Signs", 0, 2, 2, 2, 0},
+        {"Enter mid-line", [&] { Key(VK_RETURN); }, "Si|gns", 1, 0, 3, 3, 0},
+        {"Backspace at 0 joins", [&] { Key(VK_BACK); }, "Signs", 0, 2, 2, 2, 0},
+        {"Backspace at 0 of the first line beeps",
+         [&] {
+             Key(VK_HOME);
+             Key(VK_BACK);
+         },
+         "Signs", 0, 0, 0, 0, 1},
+        {"Shift+End selects to the end",
+         [&] {
+             Key(VK_RIGHT);
+             Key(VK_END, true);
+         },
+         "Signs", 0, 5, 1, 5, 0},
+        {"Ctrl+Home clears it", [&] { Key(VK_HOME, false, true); }, "Signs", 0, 0, 0, 0, 0},
+        {"Delete at the end beeps",
+         [&] {
+             Key(VK_END);
+             Key(VK_DELETE);
+         },
+         "Signs", 0, 5, 5, 5, 1},
+        {"Delete inside",
+         [&] {
+             Key(VK_HOME);
+             Key(VK_DELETE);
+         },
+         "igns", 0, 0, 0, 0, 0},
+        {"typing over a selection",
+         [&] {
+             Key(VK_END, true);
+             sdtest::TypeText("x");
+         },
+         "x", 0, 1, 1, 1, 0},
+        {"two lines", type("\ryz"), "x|yz", 1, 2, 4, 4, 0},
+        {"Ctrl+Y removes the line", [&] { sdtest::TypeText("\x19"); }, "x", 0, 0, 0, 0, 0},
+        {"Ctrl+Y on the last line empties it", [&] { sdtest::TypeText("\x19"); }, "", 0, 0, 0, 0,
+         0},
+        {"Escape and Ctrl+B type nothing",
+         [&] {
+             Key(VK_ESCAPE);
+             sdtest::TypeText("\x02");
+         },
+         "", 0, 0, 0, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SdResetBeeps();
+        s.act();
+        CTextObj* text = Text();
+        ASSERT_NE(text, nullptr) << s.what;
+        EXPECT_EQ(s.content, Content()) << s.what;
+        EXPECT_EQ(s.line, text->m_nCaretLine) << s.what;
+        EXPECT_EQ(s.pos, text->m_nCaretPos) << s.what;
+        EXPECT_EQ(s.selFrom, std::min(text->m_nSelAnchor, text->m_nSelEnd)) << s.what;
+        EXPECT_EQ(s.selTo, std::max(text->m_nSelAnchor, text->m_nSelEnd)) << s.what;
+        EXPECT_EQ(s.beeps, SdBeepCount()) << s.what;
+    }
+}
+
+TEST_F(TextModeTest, TypingIsOneStepAKeyThatUndoAndRedoWalk) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("ab");
+    Key(VK_RETURN);
+    sdtest::TypeText("c");
+    EXPECT_EQ("Text input", LastStep());
+    // The list keeps one step to redo: each undo is redone and undone again on the way back.
+    const std::vector<std::string> seen = {"", "a", "ab", "ab|", "ab|c"};
+    for (int i = int(seen.size()) - 2; i >= 0; --i) {
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(seen[size_t(i)], Content()) << "undo to " << i;
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(seen[size_t(i) + 1], Content()) << "redo to " << i + 1;
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(seen[size_t(i)], Content()) << "undo again to " << i;
+    }
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ("a", Content());
+    sdtest::TypeText("b\rc");
+    EXPECT_EQ("ab|c", Content());
+    // The glyphs stand where they stood.
+    CTextObj* text = Text();
+    ASSERT_EQ(2, text->GetLineCount());
+    EXPECT_GT(text->GetLine(1)->GetChar(0)->m_path.subPaths.Filled(), 0u);
+}
+
+TEST_F(TextModeTest, TypedGlyphsAdvanceAlongTheLineAndEnterStartsOneLineBelow) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("HH\rH");
+    CTextObj* text = Text();
+    ASSERT_EQ(2, text->GetLineCount());
+    const floatBBox a = *text->GetLine(0)->GetChar(0)->GetBBox();
+    const floatBBox b = *text->GetLine(0)->GetChar(1)->GetBBox();
+    const floatBBox c = *text->GetLine(1)->GetChar(0)->GetBBox();
+    EXPECT_GT(b.left, a.right);
+    EXPECT_NEAR(a.left, c.left, 1e-3);
+    // The line pitch is size x line spacing: 14 mm below.
+    EXPECT_NEAR(a.bottom - c.bottom, 14.0f, 1e-3);
+    EXPECT_NEAR(a.top - a.bottom, 10.0f, 1.0f);
+}
+
+TEST_F(TextModeTest, LeavingTheToolDeletesATextNeverTypedInto) {
+    DoubleClickAt(50, 150);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    // A second double click drops the first empty text.
+    DoubleClickAt(50, 100);
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+    Command(32788);
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+}
+
+TEST_F(TextModeTest, KeysWithoutATextBeep) {
+    SdResetBeeps();
+    sdtest::TypeText("a");
+    Key(VK_LEFT);
+    EXPECT_EQ(2, SdBeepCount());
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+}
+
+TEST_F(TextModeTest, EnterOnAClosedBaselineOnlyBeeps) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto* square = new CPathObj;
+    square->m_path.MoveTo(floatPoint(20, 100));
+    square->m_path.LineTo(floatPoint(120, 100));
+    square->m_path.LineTo(floatPoint(120, 200));
+    square->m_path.LineTo(floatPoint(20, 200));
+    square->m_path.LineTo(floatPoint(20, 100));
+    square->m_path.ClosePath();
+    square->RefreshBBox();
+    doc->AddObject(square, FALSE, -1);
+    DoubleClickAt(70, 100);
+    ASSERT_NE(Text(), nullptr);
+    sdtest::TypeText("ab");
+    EXPECT_EQ("ab", Content());
+    SdResetBeeps();
+    Key(VK_RETURN);
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ("ab", Content());
+    // The text runs along the square: its baseline is a copy of the closed contour.
+    EXPECT_TRUE(Text()->GetLine(0)->m_baseline.IsClosed());
+}
+
+TEST_F(TextModeTest, RightToLeftTypingReadsInTypingOrder) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    Settings().DefReversedLine = 1;
+    StartText("abc");
+    CTextObj* text = Text();
+    ASSERT_EQ(1, text->m_bRightToLeft);
+    EXPECT_EQ("abc", Content());
+    // Stored from the last read.
+    EXPECT_EQ('c', text->GetLine(0)->GetChar(0)->m_nCode);
+    Key(VK_BACK);
+    EXPECT_EQ("ab", Content());
+    sdtest::TypeText("\rd");
+    EXPECT_EQ("ab|d", Content());
+    EXPECT_EQ("ab\nd", std::string(LPCSTR(Tool()->GetText(0, FALSE, TRUE))));
+}
+
+TEST_F(TextModeTest, DoubleByteCharactersArriveWholeAndALoneLeadByteStaysAlone) {
+    ScopedCodePage japanese(932);
+    StartText(std::string("a\x82\xA0") + "b");
+    CTextObj* text = Text();
+    ASSERT_EQ(3, text->GetLine(0)->GetCount());
+    EXPECT_EQ(0x82A0, text->GetLine(0)->GetChar(1)->m_nCode);
+    // A lead byte whose trail byte never comes is typed alone.
+    view->PostMessage(WM_CHAR, 0x82, 1);
+    sdtest::PumpInput();
+    ASSERT_EQ(4, text->GetLine(0)->GetCount());
+    EXPECT_EQ(0x82, text->GetLine(0)->GetChar(3)->m_nCode);
+}
+
+TEST_F(TextModeTest, CopyGivesLineEndsAndTheCodePagesBytes) {
+    ScopedCodePage japanese(932);
+    StartText(std::string("ab\r\x82\xA0") + "c");
+    ASSERT_EQ("ab|\x82\xA0"
+              "c",
+              Content());
+    Command(ID_TEXT_SELECT_ALL);
+    Command(ID_EDIT_COPY);
+    EXPECT_EQ(std::string("ab\r\n\x82\xA0") + "c", Clipboard());
+    // Cut takes the text away in one step.
+    Command(ID_EDIT_CUT);
+    EXPECT_EQ("", Content());
+    EXPECT_EQ("Delete text", LastStep());
+}
+
+TEST_F(TextModeTest, PasteTypesPrintableCodesAndLineBreaksOnly) {
+    StartText("");
+    struct Case {
+        std::string clip, content;
+    };
+    const Case cases[] = {
+        {"ab\r\nc", "ab|c"},
+        // Backspace, Ctrl+Y and other control bytes do not act as keys.
+        {"a\bb", "ab"},
+        {std::string("x\x19y\x01\x7Fz"), "xyz"},
+        {"\n", ""},
+        {"t\tu", "t\tu"},
+    };
+    for (const Case& c : cases) {
+        Command(ID_TEXT_SELECT_ALL);
+        Command(ID_TEXT_DELETE);
+        Text()->m_nCaretLine = 0;
+        Text()->m_nCaretPos = 0;
+        PutOnClipboard(c.clip);
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(c.content, Content()) << c.clip;
+    }
+    EXPECT_EQ("Text input", LastStep());
+}
+
+TEST_F(TextModeTest, ThePasteOfAnyBytesNeverBreaksTheText) {
+    StartText("x");
+    std::string junk;
+    for (int i = 1; i < 256; ++i)
+        junk += char(i);
+    junk += junk;
+    PutOnClipboard(junk);
+    Command(ID_EDIT_PASTE);
+    CTextObj* text = Text();
+    ASSERT_NE(text, nullptr);
+    for (int i = 0; i < text->GetLineCount(); ++i)
+        for (int k = 0; k < text->GetLine(i)->GetCount(); ++k) {
+            const unsigned code = text->GetLine(i)->GetChar(k)->m_nCode;
+            EXPECT_TRUE(code >= 32 || code == 9) << code;
+        }
+    const floatBBox& b = *text->GetBBox();
+    EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top));
+}
+
+TEST_F(TextModeTest, TheCaretDrawnTwiceRestoresEveryPixel) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    TextMode* tool = Tool();
+    tool->HideFeedback();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    const SdGdiImage before = SdGdiReadWindow(view->m_hWnd);
+    tool->ShowCaret();
+    const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
+    tool->HideCaret();
+    const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
+    int changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x)
+            changed += before.at(x, y) != shown.at(x, y);
+    EXPECT_GT(changed, 10);
+    EXPECT_TRUE(before.pixels == after.pixels);
+}
+
+// ---- the options bar
+
+class TextToolBarTest : public TextModeTest {
+protected:
+    CFilterEdit* Field(UINT id) { return &Tool()->fields[id - IDC_TEXT_SIZE]; }
+    std::string Shown(UINT id) {
+        CString text;
+        Field(id)->GetWindowText(text);
+        return std::string(LPCSTR(text));
+    }
+    // Typed and committed with Enter, as a user does.
+    void Enter(UINT id, const char* text) {
+        Field(id)->SetFocus();
+        Field(id)->SetWindowText(text);
+        sdtest::PressKey(VK_RETURN);
+    }
+    void TearDown() override {
+        AppUnit.unit = CUnit::MM;
+        TextModeTest::TearDown();
+    }
+};
+
+TEST_F(TextToolBarTest, TheBarShowsItsControls) {
+    ASSERT_NE(Tool()->fontList.m_hWnd, nullptr);
+    EXPECT_GT(Tool()->fontList.GetCount(), 0);
+    for (UINT id = IDC_TEXT_SIZE; id <= IDC_TEXT_ITALIC; ++id) {
+        ASSERT_NE(Field(id)->m_hWnd, nullptr) << id;
+        EXPECT_TRUE(Field(id)->IsWindowVisible()) << id;
+    }
+    EXPECT_EQ("10", Shown(IDC_TEXT_SIZE));
+    EXPECT_EQ("14", Shown(IDC_TEXT_PITCH));
+    EXPECT_EQ("100", Shown(IDC_TEXT_ASPECT));
+}
+
+TEST_F(TextToolBarTest, MixedSizesShowNothingAndACommitInCentimetresSetsAll) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("ab");
+    Key(VK_HOME);
+    Key(VK_RIGHT, true);
+    Enter(IDC_TEXT_SIZE, "20");
+    view->SetFocus();
+    CTextObj* text = Text();
+    EXPECT_EQ(20.0f, text->GetLine(0)->GetChar(0)->m_style.size);
+    EXPECT_EQ(10.0f, text->GetLine(0)->GetChar(1)->m_style.size);
+    EXPECT_EQ("Atribute change", LastStep());
+
+    Command(ID_TEXT_SELECT_ALL);
+    EXPECT_EQ("", Shown(IDC_TEXT_SIZE));
+    Enter(IDC_TEXT_SIZE, "");
+    EXPECT_EQ(20.0f, text->GetLine(0)->GetChar(0)->m_style.size);
+    EXPECT_EQ(10.0f, text->GetLine(0)->GetChar(1)->m_style.size);
+
+    AppUnit.unit = CUnit::CM;
+    Command(ID_TEXT_UNIT_CHANGED);
+    Enter(IDC_TEXT_SIZE, "1.2");
+    EXPECT_NEAR(12.0f, text->GetLine(0)->GetChar(0)->m_style.size, 1e-4);
+    EXPECT_NEAR(12.0f, text->GetLine(0)->GetChar(1)->m_style.size, 1e-4);
+    EXPECT_EQ("1.2", Shown(IDC_TEXT_SIZE));
+}
+
+TEST_F(TextToolBarTest, FieldsWithoutATextSetTheDefaults) {
+    struct Case {
+        UINT id;
+        const char* typed;
+        std::function<float()> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {IDC_TEXT_ASPECT, "80", [] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_ITALIC, "12", [] { return Settings().ItalicAngle; }, 12.0f},
+        // Out of range, or no number: the default stays.
+        {IDC_TEXT_ITALIC, "60", [] { return Settings().ItalicAngle; }, 12.0f},
+        {IDC_TEXT_ASPECT, "-", [] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_ASPECT, "..", [] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_SIZE, "0", [] { return Settings().CharSize; }, 10.0f},
+        {IDC_TEXT_SIZE, "-5", [] { return Settings().CharSize; }, 10.0f},
+        {IDC_TEXT_SIZE, "25", [] { return Settings().CharSize; }, 25.0f},
+    };
+    for (const Case& c : cases) {
+        SdResetBeeps();
+        Enter(c.id, c.typed);
+        view->SetFocus();
+        EXPECT_FLOAT_EQ(c.expected, c.read()) << c.typed;
+        EXPECT_GE(SdBeepCount(), 1) << c.typed;
+        EXPECT_EQ(0xFFFFFFFFu, SdLastBeepType()) << c.typed;
+    }
+    EXPECT_EQ("Set as default", std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))));
+}
+
+TEST_F(TextToolBarTest, SpacingsShowAsPercentagesInThatMode) {
+    CCharacter::DefaultStyle.charSpacing = 0.05f;
+    CCharacter::DefaultStyle.baselineShift = -0.25f;
+    Tool()->UpdateToolBar(0, 0);
+    EXPECT_EQ("0.5", Shown(IDC_TEXT_SPACING));
+    EXPECT_EQ("-2.5", Shown(IDC_TEXT_SHIFT));
+    Command(ID_TEXT_SPACING_MODE);
+    EXPECT_EQ("5", Shown(IDC_TEXT_SPACING));
+    EXPECT_EQ("-25", Shown(IDC_TEXT_SHIFT));
+    Enter(IDC_TEXT_SPACING, "8");
+    view->SetFocus();
+    EXPECT_FLOAT_EQ(0.08f, CCharacter::DefaultStyle.charSpacing);
+}
+
+TEST_F(TextToolBarTest, WordSpacingReadsAsItShows) {
+    CCharacter::DefaultStyle.aspect = 0.7f;
+    CCharacter::WordSpacingFactor = 0.35f;
+    for (int mode = 0; mode < 2; ++mode) {
+        TextMode::SpacingDisplayMode = mode;
+        Tool()->UpdateToolBar(0, 0);
+        for (int i = 0; i < 10; ++i) {
+            Field(IDC_TEXT_WORDS)->SetFocus();
+            view->SetFocus();
+        }
+        EXPECT_NEAR(0.35f, CCharacter::WordSpacingFactor, 0.35f * 1e-3f) << mode;
+    }
+}
+
+TEST_F(TextToolBarTest, ANewSizeOnAnEmptyTextScalesTheLinePitch) {
+    DoubleClickAt(50, 150);
+    ASSERT_NE(Text(), nullptr);
+    EXPECT_FLOAT_EQ(14.0f, CTextLine::CurrentPitch);
+    Enter(IDC_TEXT_SIZE, "20");
+    view->SetFocus();
+    EXPECT_FLOAT_EQ(28.0f, CTextLine::CurrentPitch);
+    EXPECT_EQ("28", Shown(IDC_TEXT_PITCH));
+}
+
+// ---- commands
+
+TEST_F(TextModeTest, CommandsAreEnabledByTheTextsLines) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto enabled = [&](UINT id) {
+        struct Probe : CCmdUI {
+            BOOL on = TRUE;
+            void Enable(BOOL b = TRUE) override { on = b; }
+            void SetCheck(int) override {}
+        } probe;
+        probe.m_nID = id;
+        probe.DoUpdate(Tool(), FALSE);
+        return probe.on != FALSE;
+    };
+    StartText("ab");
+    EXPECT_TRUE(enabled(ID_TEXT_FIT_TO_ARC));
+    EXPECT_TRUE(enabled(ID_TEXT_REVERSE_BASELINE));
+    EXPECT_FALSE(enabled(ID_TEXT_ADJUST_ALL));
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));
+    sdtest::TypeText("\rc");
+    EXPECT_FALSE(enabled(ID_TEXT_FIT_TO_ARC));
+    EXPECT_FALSE(enabled(ID_TEXT_REVERSE_BASELINE));
+    EXPECT_TRUE(enabled(ID_TEXT_ADJUST_ALL));
+    Key(VK_LEFT, true);
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    EXPECT_TRUE(enabled(ID_TEXT_DELETE));
+}
+
+TEST_F(TextModeTest, SplitsKeepTheOutlinesInPlaceAndOneUndoRestores) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    for (UINT command : {UINT(ID_TEXT_SPLIT_LINES), UINT(ID_TEXT_SPLIT_CHARS)}) {
+        doc->m_sheet.DeleteAll();
+        StartText("AV\rW");
+        std::vector<floatBBox> boxes;
+        CTextObj* text = Text();
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            for (int k = 0; k < text->GetLine(i)->GetCount(); ++k)
+                boxes.push_back(*text->GetLine(i)->GetChar(k)->GetBBox());
+        Command(command);
+        EXPECT_EQ(nullptr, Text());
+        const int expected = command == ID_TEXT_SPLIT_LINES ? 2 : 3;
+        ASSERT_EQ(expected, doc->m_sheet.GetSize());
+        std::vector<floatBBox> after;
+        for (int i = 0; i < doc->m_sheet.GetSize(); ++i) {
+            auto* part = dynamic_cast<CTextObj*>(doc->m_sheet.GetObj(i));
+            ASSERT_NE(part, nullptr);
+            for (int l = 0; l < part->GetLineCount(); ++l)
+                for (int k = 0; k < part->GetLine(l)->GetCount(); ++k)
+                    after.push_back(*part->GetLine(l)->GetChar(k)->GetBBox());
+        }
+        ASSERT_EQ(boxes.size(), after.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_NEAR(boxes[i].left, after[i].left, 1e-4) << command << " " << i;
+            EXPECT_NEAR(boxes[i].bottom, after[i].bottom, 1e-4) << command << " " << i;
+            EXPECT_NEAR(boxes[i].right, after[i].right, 1e-4) << command << " " << i;
+            EXPECT_NEAR(boxes[i].top, after[i].top, 1e-4) << command << " " << i;
+        }
+        EXPECT_EQ(command == ID_TEXT_SPLIT_LINES ? "Split to lines" : "Split to Chars", LastStep());
+        Command(ID_EDIT_UNDO);
+        ASSERT_EQ(1, doc->m_sheet.GetSize());
+        auto* back = dynamic_cast<CTextObj*>(doc->m_sheet.GetObj(0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(2, back->GetLineCount());
+    }
+}
+
+TEST_F(TextModeTest, RightToLeftTwiceRestoresTheText) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign\rAV");
+    CTextObj* text = Text();
+    std::vector<floatBBox> boxes;
+    for (int k = 0; k < text->GetLine(0)->GetCount(); ++k)
+        boxes.push_back(*text->GetLine(0)->GetChar(k)->GetBBox());
+    Command(ID_TEXT_RIGHT_TO_LEFT);
+    EXPECT_EQ(1, text->m_bRightToLeft);
+    EXPECT_EQ("Sign|AV", Content());
+    EXPECT_EQ("Reverse text", LastStep());
+    Command(ID_TEXT_RIGHT_TO_LEFT);
+    EXPECT_EQ(0, text->m_bRightToLeft);
+    EXPECT_EQ("Sign|AV", Content());
+    for (int k = 0; k < text->GetLine(0)->GetCount(); ++k) {
+        EXPECT_NEAR(boxes[size_t(k)].left, text->GetLine(0)->GetChar(k)->GetBBox()->left, 1e-4);
+        EXPECT_NEAR(boxes[size_t(k)].top, text->GetLine(0)->GetChar(k)->GetBBox()->top, 1e-4);
+    }
+}
+
+TEST_F(TextModeTest, TheSwallowedCommandsDoNothing) {
+    StartText("");
+    const int steps = doc->GetStepCount();
+    Command(ID_TEXT_SWALLOWED_1);
+    Command(ID_TEXT_SWALLOWED_2);
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_NE(nullptr, Tool());
+}
+
+TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("SIGNDESK");
+    Command(ID_TEXT_ALIGN_CENTRE);
+    CTextObj* text = Text();
+    CTextLine* line = text->GetLine(0);
+    line->RefreshBBox();
+    const floatBBox before = *line->GetBBox();
+    const float middle = (before.left + before.right) / 2;
+    // First use: the kept angle of 180 degrees gives the radius; cancelled, nothing changes.
+    float offered = 0;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        offered = float(std::atof(sdtest::TextOf(dialog, IDC_ARC_RADIUS).c_str()));
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    EXPECT_NEAR(line->GetLength() / 3.14159265f, offered, 0.01f);
+    EXPECT_EQ(0.0f, line->m_fRadius);
+
+    float cx = 0, cy = 0;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        cx = float(std::atof(sdtest::TextOf(dialog, IDC_ARC_CENTRE_X).c_str()));
+        cy = float(std::atof(sdtest::TextOf(dialog, IDC_ARC_CENTRE_Y).c_str()));
+        sdtest::Click(dialog, IDC_ARC_KEEP_LENGTH);
+        sdtest::Type(dialog, IDC_ARC_RADIUS, "60");
+        sdtest::Type(dialog, IDC_ARC_ANGLE, "180");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    SdClearDialogScripts();
+    EXPECT_EQ("Fit text to arc", LastStep());
+    EXPECT_FLOAT_EQ(60.0f, line->m_fRadius);
+    // The circle's top touches the line's box, above its middle.
+    EXPECT_NEAR(middle, cx, 0.001f);
+    EXPECT_NEAR(before.top - offered, cy, 0.001f);
+    float leftmost = 1e9f, rightmost = -1e9f;
+    for (int k = 0; k < line->GetCount(); ++k) {
+        CCharacter* ch = line->GetChar(k);
+        floatTMatrix m;
+        line->GetCharMatrix(k, ch, m, 0);
+        float x = ch->UsableWidth() / 2, y = 0;
+        m.Transform(x, y);
+        EXPECT_NEAR(60.0f, std::hypot(x - cx, y - cy), 0.02f) << k;
+        // Turned, never reflected.
+        EXPECT_GT(m.m11 * m.m22 - m.m12 * m.m21, 0.0f) << k;
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+        const floatBBox& b = *ch->GetBBox();
+        EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top)) << k;
+    }
+    // A centred line is centred on the circle's top, read from left to right.
+    EXPECT_NEAR(cx, (leftmost + rightmost) / 2, 0.5f);
+    floatTMatrix first, last;
+    line->GetCharMatrix(0, line->GetChar(0), first, 0);
+    line->GetCharMatrix(line->GetCount() - 1, line->GetChar(line->GetCount() - 1), last, 0);
+    EXPECT_LT(first.dx, last.dx);
+    EXPECT_GT(first.dy, cy);
+
+    // Fitted again, the dialog offers the arc the line lies on: taken as it is, the glyphs
+    // stay where they are (the kerning on the curve moves them by hundredths).
+    std::vector<std::pair<float, float>> placed;
+    for (int k = 0; k < line->GetCount(); ++k) {
+        floatTMatrix m;
+        line->GetCharMatrix(k, line->GetChar(k), m, 0);
+        placed.emplace_back(m.dx, m.dy);
+    }
+    std::string angle, radius;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        angle = sdtest::TextOf(dialog, IDC_ARC_ANGLE);
+        radius = sdtest::TextOf(dialog, IDC_ARC_RADIUS);
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    SdClearDialogScripts();
+    EXPECT_NEAR(line->GetLength() / 60.0f * 180.0f / 3.14159265f, std::atof(angle.c_str()), 0.05);
+    EXPECT_EQ("60", radius);
+    for (int k = 0; k < line->GetCount(); ++k) {
+        floatTMatrix m;
+        line->GetCharMatrix(k, line->GetChar(k), m, 0);
+        EXPECT_NEAR(placed[size_t(k)].first, m.dx, 0.05f) << k;
+        EXPECT_NEAR(placed[size_t(k)].second, m.dy, 0.05f) << k;
+    }
+}
+
+TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    const UINT modes[] = {IDC_ADJUST_SPACING, IDC_ADJUST_SIZE, IDC_ADJUST_WIDTH, IDC_ADJUST_WORDS};
+    for (int mode = 0; mode < 4; ++mode) {
+        doc->m_sheet.DeleteAll();
+        StartText("Sign making\rA B\rWide  text");
+        CTextObj* text = Text();
+        float longest = 0;
+        for (int i = 0; i < 3; ++i)
+            longest = std::max(longest, text->GetLine(i)->GetLength());
+        SdSetDialogScript(IDD_TEXT_ADJUST, [&](HWND dialog) {
+            sdtest::Click(dialog, int(modes[mode]));
+            sdtest::Click(dialog, IDOK);
+        });
+        Command(ID_TEXT_ADJUST_ALL);
+        SdClearDialogScripts();
+        EXPECT_EQ("Adjust all", LastStep()) << mode;
+        EXPECT_EQ(mode, TextMode::AdjustMode);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(longest, text->GetLine(i)->GetLength(), longest * 2e-3f)
+                << mode << " " << i;
+            EXPECT_EQ(0, text->GetLine(i)->m_nAlign);
+        }
+    }
+    // Cancelled: nothing changes, nothing is recorded.
+    const int steps = doc->GetStepCount();
+    SdSetDialogScript(IDD_TEXT_ADJUST, [](HWND dialog) { sdtest::Click(dialog, IDCANCEL); });
+    Command(ID_TEXT_ADJUST_ALL);
+    SdClearDialogScripts();
+    EXPECT_EQ(steps, doc->GetStepCount());
+}
+
+// ---- text frames
+
+// The page inside a property sheet: the child window holding the frame's text field.
+HWND FramePageOf(HWND sheet) {
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, IDC_FRAME_TEXT) != nullptr) return child;
+    return nullptr;
+}
+
+TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
+    int sheets = 0;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        ++sheets;
+        HWND page = FramePageOf(sheet);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_FRAME_TEXT, "Open");
+        sdtest::Type(page, IDC_FRAME_WORD_SPACING, "55");
+        sdtest::Click(sheet, IDOK);
+    });
+    // A band no larger than four pick distances is a click.
+    const CPoint a = At(50, 200);
+    sdtest::Drag(view->m_hWnd, a, CPoint(a.x + 12, a.y + 10));
+    EXPECT_EQ(0, sheets);
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+
+    const CPoint b = At(150, 100);
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(view->m_hWnd, a, b);
+    SdClearDialogScripts();
+    ASSERT_EQ(1, sheets);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    auto* frame = dynamic_cast<CTextFrame*>(doc->m_sheet.GetObj(0));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ("Open", std::string(LPCSTR(frame->m_text)));
+    EXPECT_FLOAT_EQ(0.55f, frame->m_fWordSpacing);
+    EXPECT_EQ("DejaVu Sans Bold", std::string(LPCSTR(frame->m_fontName)));
+    floatPoint wa, wb;
+    view->ClientToWorld(a.x, a.y, wa);
+    view->ClientToWorld(b.x, b.y, wb);
+    EXPECT_NEAR(wa.x, frame->m_frameBox.left, 1e-3);
+    EXPECT_NEAR(wb.y, frame->m_frameBox.bottom, 1e-3);
+    EXPECT_NEAR(wb.x, frame->m_frameBox.right, 1e-3);
+    EXPECT_NEAR(wa.y, frame->m_frameBox.top, 1e-3);
+    EXPECT_EQ("Frame text", LastStep());
+    EXPECT_EQ(frame, Tool()->GetEditedText(TRUE));
+}
+
+TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInstalledFaces) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto* frame =
+        new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch,
+                       1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
+    doc->AddObject(frame, FALSE, -1);
+    CTextFramePage::AutoSpacingOption = 1;
+    CTextFramePage page;
+    page.Attach(frame, doc);
+    CPropertySheet sheet(LPCSTR("Frame"));
+    sheet.AddPage(&page);
+    bool greyed = false;
+    std::string spacing;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND s) {
+        HWND p = FramePageOf(s);
+        ASSERT_NE(p, nullptr);
+        greyed = !::IsWindowEnabled(::GetDlgItem(p, IDC_FRAME_CHAR_SPACING)) &&
+                 !::IsWindowEnabled(::GetDlgItem(p, IDC_FRAME_AUTO_KERNING));
+        spacing = sdtest::TextOf(p, IDC_FRAME_CHAR_SPACING);
+        // The frame is resized on the sheet while the page is open.
+        frame->m_frameBox = floatBBox{10, 10, 210, 80};
+        sdtest::Type(p, IDC_FRAME_TEXT, "Signs");
+        sdtest::Click(s, IDOK);
+    });
+    EXPECT_EQ(IDOK, sheet.DoModal());
+    SdClearDialogScripts();
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ("0", spacing);
+    EXPECT_EQ(0, frame->m_bAutoKerning);
+    EXPECT_EQ("Signs", std::string(LPCSTR(frame->m_text)));
+    EXPECT_EQ(210.0f, frame->m_frameBox.right);
+    EXPECT_EQ(80.0f, frame->m_frameBox.top);
+}
+
+TEST_F(TextModeTest, TheContextMenuOffersTheLineCommandsByTheTextsLines) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto state = [](const SdPopupMenuRecord& menu, UINT id) -> int {
+        for (const SdPopupMenuItem& item : menu.items)
+            if (item.id == id) return (item.state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+        return -1;
+    };
+    StartText("ab");
+    sdtest::ChooseFromPopupMenus({0});
+    const CPoint p = At(60, 100);
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, p.x, p.y, true);
+    SdPopupMenuRecord menu = sdtest::LastPopupMenu();
+    EXPECT_EQ(1, state(menu, ID_TEXT_FIT_TO_ARC));
+    EXPECT_EQ(1, state(menu, ID_TEXT_REVERSE_BASELINE));
+    EXPECT_EQ(0, state(menu, ID_TEXT_ADJUST_ALL));
+    // Vertical writing is off: the character alignments are greyed.
+    EXPECT_EQ(0, state(menu, ID_TEXT_CHAR_ALIGN_0));
+    EXPECT_EQ(1, state(menu, ID_TEXT_SPLIT_LINES));
+    for (const SdPopupMenuItem& item : menu.items) {
+        if (item.id == 0) continue;
+        EXPECT_FALSE(item.text.empty()) << item.id;
+    }
+
+    sdtest::TypeText("\rc");
+    sdtest::ChooseFromPopupMenus({0});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, p.x, p.y, true);
+    menu = sdtest::LastPopupMenu();
+    EXPECT_EQ(0, state(menu, ID_TEXT_FIT_TO_ARC));
+    EXPECT_EQ(0, state(menu, ID_TEXT_REVERSE_BASELINE));
+    EXPECT_EQ(1, state(menu, ID_TEXT_ADJUST_ALL));
+}
+
+TEST_F(TextModeTest, ARightClickOnAFrameSelectsItForEditing) {
+    auto* frame = new CTextFrame(floatBBox{100, 100, 200, 150}, "Open", "DejaVu Sans Bold",
+                                 CTextFrame::Stretch, 1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0,
+                                 0, 0, 0, 0, 1, 0);
+    doc->AddObject(frame, FALSE, -1);
+    sdtest::ChooseFromPopupMenus({0});
+    const CPoint p = At(100, 125);
+    sdtest::Click(view->m_hWnd, p.x, p.y, true);
+    EXPECT_TRUE(frame->m_bSelected);
+    EXPECT_EQ(frame, Tool()->GetEditedText(TRUE));
+    EXPECT_EQ("Selection change", LastStep());
+}
+
+TEST_F(TextModeTest, AClickPutsTheCaretAfterACharacterOnlyPastItsMiddle) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("HH");
+    CTextLine* line = Text()->GetLine(0);
+    const floatBBox h = *line->GetChar(1)->GetBBox();
+    const float y = (h.bottom + h.top) / 2;
+    struct Case {
+        float at; // across the second H's box
+        int pos;
+    };
+    for (const Case& c : {Case{0.3f, 1}, Case{0.7f, 2}}) {
+        const CPoint p = At(h.left + (h.right - h.left) * c.at, y);
+        SdAdvanceFakeClock(1000);
+        sdtest::Click(view->m_hWnd, p.x, p.y);
+        ASSERT_NE(Text(), nullptr);
+        EXPECT_EQ(0, Text()->m_nCaretLine) << c.at;
+        EXPECT_EQ(c.pos, Text()->m_nCaretPos) << c.at;
+    }
+}
+
+TEST_F(TextModeTest, TheAdjustHandleSitsAtTheLinesEndOrItsHalfAndARightAlignedLineHasNone) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    TextMode* tool = Tool();
+    CTextLine* line = Text()->GetLine(0);
+    auto handleAt = [&](float distance) {
+        floatTMatrix m;
+        line->GetPlacementAt(distance, 0, m);
+        // Inside the triangle, near its tip.
+        float x = 0.1f * CCharacter::DefaultStyle.size, yy = 0;
+        m.Transform(x, yy);
+        return tool->HitHandle(floatPoint(x, yy));
+    };
+    EXPECT_NEAR(line->GetLength(), tool->adjustLength, 1e-4);
+    EXPECT_EQ(1, handleAt(line->m_fAnchor + line->GetLength()));
+    Command(ID_TEXT_ALIGN_CENTRE);
+    EXPECT_NEAR(line->GetLength() / 2, tool->adjustLength, 1e-4);
+    EXPECT_EQ(1, handleAt(line->m_fAnchor + line->GetLength() / 2));
+    Command(ID_TEXT_ALIGN_RIGHT);
+    EXPECT_EQ(-1, handleAt(line->m_fAnchor + tool->adjustLength));
+    EXPECT_EQ("Align change", LastStep());
+}
+
+// ---- the baseline-shift table
+
+TEST_F(TextModeTest, TheShiftTableIsWrittenOnlyWhenTheUserSetAShift) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    const std::filesystem::path table = DataFolder() / "kerning" / "DejaVu Sans Bold.wbs";
+    StartText("xA");
+    CTextObj* text = Text();
+    text->GetLine(0)->m_bAutoBLShift = 1;
+    const float bottom = text->GetLine(0)->GetChar(1)->GetBBox()->bottom;
+    const int steps = doc->GetStepCount();
+
+    // Opened on the character before the caret; OK untouched stores nothing.
+    std::string shown;
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        shown = sdtest::TextOf(dialog, IDC_SHIFT_CHAR);
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_SHIFT_TABLE);
+    EXPECT_EQ("A", shown);
+    EXPECT_FALSE(std::filesystem::exists(table));
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    // Out of range: refused, the dialog stays; then cancelled.
+    SdPushMessageBoxAnswer(IDOK);
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_SHIFT_VALUE, "150");
+        sdtest::Click(dialog, IDOK);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Command(ID_TEXT_SHIFT_TABLE);
+    EXPECT_EQ(0, SdPendingMessageBoxAnswers());
+    EXPECT_FALSE(std::filesystem::exists(table));
+
+    // A shift typed and confirmed: the table is written and the texts set anew.
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_SHIFT_VALUE, "20");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_SHIFT_TABLE);
+    SdClearDialogScripts();
+    ASSERT_TRUE(std::filesystem::exists(table));
+    std::ifstream in(table, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, written.find("A-H : 20")) << written;
+    EXPECT_EQ("AutoBLShift change", LastStep());
+    EXPECT_NEAR(bottom + 0.2f * 10.0f, text->GetLine(0)->GetChar(1)->GetBBox()->bottom, 0.01f);
+}
+
+TEST_F(TextModeTest, AScrolledViewRepaintsTheCaretWhereItIs) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    TextMode* tool = Tool();
+    // Zoomed in about the text, so that the view scrolls.
+    const floatBBox& b = *Text()->GetBBox();
+    CPoint at = At((b.left + b.right) / 2, (b.bottom + b.top) / 2);
+    view->ZoomAt(4.0f, &at);
+    ASSERT_NE(CPoint(0, 0), view->GetScrollPosition());
+    tool->HideFeedback();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    const SdGdiImage plain = SdGdiReadWindow(view->m_hWnd);
+    // Shown, painted over by a repaint that draws it again, then hidden: nothing stays.
+    tool->ShowFeedback();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
+    tool->HideFeedback();
+    const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
+    EXPECT_FALSE(plain.pixels == shown.pixels);
+    EXPECT_TRUE(plain.pixels == after.pixels);
+}
+
+} // namespace
