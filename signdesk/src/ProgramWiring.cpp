@@ -6,8 +6,10 @@
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <node/NodeTools.h>
+#include <select/SelectMode.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
+#include <trace/TraceTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
 #include <view/LayerDialogWindow.h>
@@ -40,5 +42,9 @@ void WireProgram() {
     });
     RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
+    });
+    // The trace tool is handed a bitmap object by the selection tool's 32854.
+    RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
+        SelectMode::TraceTool = std::move(make);
     });
 }
