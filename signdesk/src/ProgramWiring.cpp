@@ -2,6 +2,8 @@
 
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
+#include <content/CBitmapObj.h>
+#include <content/PastedBitmap.h>
 #include <doc/CSignDoc.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
@@ -33,6 +35,7 @@ void WireProgram() {
         return ImportForeignFile(doc, path, settings);
     };
     CSignDoc::Exporter = ExportForeignFile;
+    CSignDoc::ScannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
