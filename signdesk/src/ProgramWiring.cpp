@@ -48,6 +48,8 @@ void WireProgram() {
     });
     // The trace tool is handed a bitmap object by the selection tool's 32854.
     RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
-        SelectMode::TraceTool = std::move(make);
+        static MakeSelectTool maker;
+        maker = std::move(make);
+        SelectMode::TraceTool = [] { return maker(); };
     });
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include <win32/controls.h>
 #include <win32/user.h>
 
+#include "trace/TraceRegions.h"
 #include "trace/WorkingBitmap.h"
 
 IMPLEMENT_DYNCREATE(TraceMode, COleOperatingMode)
@@ -178,12 +178,13 @@ void TraceMode::Activate() {
 }
 
 void TraceMode::Deactivate(COleOperatingMode*) {
+    // Asked while the tool's bar is still whole.
+    AcceptTrace();
     ShowToolBar(FALSE);
     if (savedOutline) {
         Settings().DefaultOutlineColor = programOutline;
         savedOutline = FALSE;
     }
-    AcceptTrace();
     if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
 }
 
@@ -317,7 +318,6 @@ void TraceMode::AcceptTrace() {
         path->UpdateStamp();
         made = path;
     } else {
-        traced.SetAccuracy(0.1f);
         const COLORREF* palette = GetPassPalette();
         // A 1-bit picture's one pass follows its first colour, which the tracer does not list.
         const CDib* picture = workingBitmap != nullptr ? &workingBitmap->bitmap->image : nullptr;
@@ -328,21 +328,12 @@ void TraceMode::AcceptTrace() {
             }
             return passes != nullptr ? passes[pass & 0xFF] : RGB(0, 0, 0);
         };
-        // The pass is the low byte of each outline's state word; outlines keep the tracer's
-        // order within a pass.
-        const int n = traced.subPaths.Filled();
-        std::vector<int> order(static_cast<size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
-        auto passOf = [&](int i) { return int(traced.subPaths[i].state & 0xFF); };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return passOf(a) < passOf(b); });
         auto* group = new CGroupObj;
-        for (int i : order) {
-            const int pass = passOf(i);
+        auto add = [&](Path& outlines, int pass) {
             auto* path = new CPathObj;
-            SubPath piece(traced.subPaths[i]);
-            path->m_path.AddSubPath(piece);
-            Finish(path->m_path, placement);
+            path->m_path << outlines;
+            path->m_path.SetAccuracy(Path::DefAccuracy);
+            path->m_path.Prepare();
             path->SetLayer(char(PassLayer(bitmapLayer, pass)), 0);
             path->SetColor(PassColor(palette, pass));
             path->m_fOutlineWidth = 0;
@@ -350,6 +341,14 @@ void TraceMode::AcceptTrace() {
             path->RefreshBBox();
             path->UpdateStamp();
             group->m_children.Add(path);
+        };
+        for (const TraceRegion& region : TraceRegions(traced, placement, passCount)) {
+            Path outlines;
+            for (const SubPath& piece : region.outlines) {
+                SubPath copy(piece);
+                outlines.AddSubPath(copy);
+            }
+            add(outlines, region.pass);
         }
         group->RefreshBBox();
         made = group;

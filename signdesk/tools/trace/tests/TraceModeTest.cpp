@@ -108,8 +108,11 @@ protected:
         RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
             ToolTable::Register(command, toolClass, std::move(make));
         });
-        RegisterTraceTools(
-            [](UINT, CRuntimeClass*, MakeSelectTool make) { SelectMode::TraceTool = std::move(make); });
+        RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
+            static MakeSelectTool maker;
+            maker = std::move(make);
+            SelectMode::TraceTool = [] { return maker(); };
+        });
         resources = ::LoadLibraryA(SIGNDESK_RES);
         ASSERT_NE(resources, nullptr);
         previousResources = AfxGetResourceHandle();
@@ -303,6 +306,41 @@ TEST_F(TraceModeTest, SixteenColoursBecomeAGroupOrderedByPassOnTheLayersAboveThe
     // The four bands cover the picture once.
     EXPECT_NEAR(48.0, area, 1e-3);
     EXPECT_EQ("Vectorize", LastStep());
+}
+
+TEST_F(TraceModeTest, ARingKeepsItsHoleAndTheHoleIsAnObjectOfItsOwnColour) {
+    // A black ring two pixels wide round a white 2 x 2 centre, on white, 8 x 8 pixels of 1 mm.
+    auto ring = [](int x, int row) {
+        const bool outer = x >= 1 && x <= 6 && row >= 1 && row <= 6;
+        const bool hole = x >= 3 && x <= 4 && row >= 3 && row <= 4;
+        return unsigned(outer && !hole ? 1 : 0);
+    };
+    StartOn(MakeBitmap(8, 8, 4, {RGB(255, 255, 255), RGB(0, 0, 0)}, ring, {0, 0}, 1.0f));
+    Command(TraceIds::Run);
+    EXPECT_EQ(2, Tool()->passCount);
+    Leave(IDYES);
+    auto* group = dynamic_cast<CGroupObj*>(Last());
+    ASSERT_NE(group, nullptr);
+    // White: the surround (with the ring's hole) and the centre; black: the ring.
+    ASSERT_EQ(3, group->m_children.GetSize());
+    const floatPoint centre{4.0f, 4.0f};
+    int blackObjects = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* path = dynamic_cast<CPathObj*>(group->GetChild(i));
+        ASSERT_NE(path, nullptr);
+        const double area = std::fabs(SignedArea(path->m_path));
+        if (path->GetColor() == RGB(0, 0, 0)) {
+            ++blackObjects;
+            EXPECT_NEAR(32.0, area, 1e-4);
+            EXPECT_EQ(0, path->m_path.IsInside(centre, 0));
+        } else if (area < 5) {
+            EXPECT_NEAR(4.0, area, 1e-4);
+            EXPECT_EQ(1, path->m_path.IsInside(centre, 0));
+        } else {
+            EXPECT_NEAR(64.0 - 36.0, area, 1e-4);
+        }
+    }
+    EXPECT_EQ(1, blackObjects);
 }
 
 TEST_F(TraceModeTest, LayersOfManyPassesStopAtTheLastLayer) {

@@ -164,9 +164,11 @@ public:
     // Nudge steps, mm.
     static inline float NudgeSmall = 1.0f;
     static inline float NudgeLarge = 10.0f;
-    // The tool 32854 hands a selected bitmap object over to; registered by the trace tool.
-    // Without one the command is disabled.
-    static inline MakeSelectTool TraceTool;
+    // The maker of the tool 32854 hands a selected bitmap object over to; registered by the
+    // trace tool. Without one the command is disabled. A plain pointer: constant-initialised,
+    // so no start-up order can reset a bound one.
+    using TraceToolMaker = COleOperatingMode* (*)();
+    static inline TraceToolMaker TraceTool = nullptr;
 
 protected:
     void OnSelectAll();
