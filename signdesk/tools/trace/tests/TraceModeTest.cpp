@@ -25,10 +25,12 @@
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
 #include <sheet/SheetSettings.h>
+#include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
+#include <win32/DialogTesting.h>
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/module.h>
@@ -254,6 +256,39 @@ TEST_F(TraceModeTest, TwoColoursBecomeOneLightGreyPathOnThePixelEdges) {
     EXPECT_EQ("Vectorize", LastStep());
     Command(TraceIds::Undo);
     EXPECT_EQ(objects, doc->m_sheet.GetSize());
+}
+
+TEST_F(TraceModeTest, ThePresetListAndTheSettingsDialogSetTheCurrentText) {
+    StartOn(LBitmap());
+    // Without an application of the program the tool keeps presets of its own.
+    CComboBox& combo = Tool()->presetCombo;
+    ASSERT_NE(combo.m_hWnd, nullptr);
+    const int before = combo.GetCount();
+    // The dialog: a new preset under a new name, taken as the current text on OK.
+    SdSetDialogScript(TraceSettingsIds::Dialog, [](HWND dialog) {
+        sdtest::Type(dialog, TraceSettingsIds::BumpWidth, "6");
+        sdtest::Type(dialog, TraceSettingsIds::PresetName, "Bench");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(TraceIds::SettingsDialog);
+    SdClearDialogScripts();
+    EXPECT_STREQ("0,0,6,0,5,5,0,0,0,0,0,0,0,", LPCSTR(Settings().VectSettings));
+    ASSERT_EQ(before + 1, combo.GetCount());
+    EXPECT_EQ(before, combo.GetCurSel());
+    // Cancel changes nothing.
+    SdSetDialogScript(TraceSettingsIds::Dialog, [](HWND dialog) {
+        sdtest::Type(dialog, TraceSettingsIds::BumpWidth, "9");
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Command(TraceIds::SettingsDialog);
+    SdClearDialogScripts();
+    EXPECT_STREQ("0,0,6,0,5,5,0,0,0,0,0,0,0,", LPCSTR(Settings().VectSettings));
+    // A preset picked in the bar's list becomes the current text.
+    Settings().VectSettings = ExactPreset;
+    combo.SetCurSel(before);
+    frame->OnCmdMsg(TraceIds::PresetCombo, int(CBN_SELENDOK), nullptr, nullptr);
+    EXPECT_STREQ("0,0,6,0,5,5,0,0,0,0,0,0,0,", LPCSTR(Settings().VectSettings));
+    Leave(IDNO);
 }
 
 TEST_F(TraceModeTest, NoLeavesTheDesignAndTheUndoListAsTheyWere) {
