@@ -29,6 +29,9 @@ packages=(
   # a private print service and the PDF tools the printer-context tests read their jobs with
   cups-daemon cups-client qpdf poppler-utils
   xdg-utils  # the desktop's viewer (xdg-open) through which the help control shows the help file
+  libsane-dev  # scanners, under EZTW32.so
+  sane-utils  # scanimage, whose pictures of SANE's test scanner the scanner tests compare with
+  potrace  # another tracer, beside which the trace benchmark runs
 )
 
 missing=()

@@ -2,15 +2,19 @@
 
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
+#include <content/CBitmapObj.h>
+#include <content/PastedBitmap.h>
 #include <doc/CSignDoc.h>
 #include <foreign/CForeignObj.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <foreign/ForeignOutline.h>
 #include <node/NodeTools.h>
+#include <select/SelectMode.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
 #include <texttool/TextTools.h>
+#include <trace/TraceTools.h>
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
 #include <view/LayerDialogWindow.h>
@@ -39,6 +43,7 @@ void WireProgram() {
     };
     CSignDoc::Exporter = ExportForeignFile;
     CForeignObj::RasterCopyMemKB = [] { return Settings().WorkMemSize; };
+    CSignDoc::ScannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
@@ -51,5 +56,11 @@ void WireProgram() {
     });
     RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
+    });
+    // The trace tool is handed a bitmap object by the selection tool's 32854.
+    RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
+        static MakeSelectTool maker;
+        maker = std::move(make);
+        SelectMode::TraceTool = [] { return maker(); };
     });
 }

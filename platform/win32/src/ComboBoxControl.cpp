@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <win32/nls.h>
+
 #include "ControlSupport.h"
 #include "ListItems.h"
 
@@ -195,8 +197,16 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             if (style & CBS_LOWERCASE) editStyle |= ES_LOWERCASE;
             RECT client{};
             GetClientRect(hwnd, &client);
-            s->edit = CreateWindowExA(0, "Edit", cs ? cs->lpszName : nullptr, editStyle, 0, 0,
-                                      int(client.right), defaultItemHeight + 4, hwnd,
+            // A drop-down's field sits inside its sunken edge, left of the drop button, which
+            // stays the box's own to click.
+            const bool dropDown = kindOf(hwnd) == CBS_DROPDOWN;
+            const int inset = dropDown ? 3 : 0;
+            const int width = dropDown ? std::max(0, int(client.right) - 2 * inset -
+                                                         GetSystemMetrics(SM_CXVSCROLL))
+                                       : int(client.right);
+            const int height = dropDown ? fieldHeight(*s) - 2 * inset : defaultItemHeight + 4;
+            s->edit = CreateWindowExA(0, "Edit", cs ? cs->lpszName : nullptr, editStyle, inset,
+                                      inset, width, height, hwnd,
                                       reinterpret_cast<HMENU>(UINT_PTR(SD_COMBO_EDIT_ID)),
                                       nullptr, nullptr);
             if (!s->edit) return -1;

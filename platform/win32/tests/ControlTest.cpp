@@ -363,6 +363,29 @@ TEST_F(ControlTest, DropDownComboFieldEditsWithoutChangingTheList) {
     EXPECT_EQ(Codes(), (std::vector<WORD>{CBN_SETFOCUS, CBN_KILLFOCUS}));
 }
 
+TEST_F(ControlTest, ADropDownsFieldLeavesItsButtonToOpenTheList) {
+    HWND combo = Control("ComboBox", CBS_DROPDOWN, 24, "", RECT{10, 10, 110, 140});
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alpha"));
+    HWND field = GetDlgItem(combo, SD_COMBO_EDIT_ID);
+    ASSERT_NE(field, nullptr);
+    RECT box{}, edit{};
+    GetWindowRect(combo, &box);
+    GetWindowRect(field, &edit);
+    // Inside the sunken edge, ending where the button begins.
+    EXPECT_GT(edit.left, box.left);
+    EXPECT_EQ(edit.right, box.right - 3 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_LE(edit.bottom, box.bottom);
+    // The button's points are the box's own, where a click opens the list; the text's are the
+    // field's.
+    const int buttonX = 100 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    EXPECT_EQ(ChildWindowFromPoint(combo, POINT{buttonX, 10}), combo);
+    EXPECT_EQ(ChildWindowFromPoint(combo, POINT{20, 10}), field);
+    Click(combo, buttonX, 10);
+    EXPECT_NE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(combo);
+}
+
 TEST_F(ControlTest, ListBoxNotifiesOnlyWithNotifyStyleAndUserInput) {
     HWND list = Control("ListBox", LBS_NOTIFY | LBS_SORT, 30, "", {10, 10, 110, 110});
     for (const char* text : {"b", "c", "a"})

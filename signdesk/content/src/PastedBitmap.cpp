@@ -26,6 +26,18 @@ HGLOBAL FromBitmapHandle() {
     return dib;
 }
 
+// The object's box: its pixels at 150 per inch from the origin.
+void PlaceAt150Dpi(CBitmapObj* obj) {
+    const float k = 25.4f / 150;
+    obj->m_bbClip = floatBBox{};
+    obj->m_bbClip.left = 0;
+    obj->m_bbClip.bottom = 0;
+    obj->m_bbClip.right = float(obj->bitmap->image.GetWidth()) * k;
+    obj->m_bbClip.top = float(obj->bitmap->image.GetHeight()) * k;
+    obj->ResetContour();
+    obj->RefreshBBox();
+}
+
 } // namespace
 
 CBitmapObj* CreateBitmapFromClipboard(UINT format) {
@@ -42,13 +54,17 @@ CBitmapObj* CreateBitmapFromClipboard(UINT format) {
         AfxMessageBox("Unable to load bitmap");
         return nullptr;
     }
-    const float k = 25.4f / 150;
-    obj->m_bbClip = floatBBox{};
-    obj->m_bbClip.left = 0;
-    obj->m_bbClip.bottom = 0;
-    obj->m_bbClip.right = float(obj->bitmap->image.GetWidth()) * k;
-    obj->m_bbClip.top = float(obj->bitmap->image.GetHeight()) * k;
-    obj->ResetContour();
-    obj->RefreshBBox();
+    PlaceAt150Dpi(obj);
+    return obj;
+}
+
+CBitmapObj* CreateScannedBitmap(HGLOBAL dib) {
+    if (dib == nullptr) return nullptr;
+    auto* obj = new CBitmapObj(dib, nullptr);
+    if (!obj->HasContent()) {
+        delete obj;
+        return nullptr;
+    }
+    PlaceAt150Dpi(obj);
     return obj;
 }

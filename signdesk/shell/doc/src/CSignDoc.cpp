@@ -53,6 +53,8 @@ ON_COMMAND(SignDocIds::SnapToGuideLines, OnSnapToGuideLines)
 ON_UPDATE_COMMAND_UI(SignDocIds::SnapToGuideLines, OnUpdateSnapToGuideLines)
 ON_COMMAND(SignDocIds::SnapToCorners, OnSnapToCorners)
 ON_UPDATE_COMMAND_UI(SignDocIds::SnapToCorners, OnUpdateSnapToCorners)
+ON_COMMAND(SignDocIds::ScanAcquire, OnScanAcquire)
+ON_COMMAND(SignDocIds::ScanSelectSource, OnScanSelectSource)
 END_MESSAGE_MAP()
 
 namespace {

@@ -115,8 +115,9 @@ ON_COMMAND(DeskewIds::Start, OnDeskewTool)
 ON_UPDATE_COMMAND_UI(DeskewIds::Start, OnUpdateHasSelection)
 ON_COMMAND(SelectIds::KeepProportionsSwitch, OnKeepProportions)
 ON_UPDATE_COMMAND_UI(SelectIds::KeepProportionsSwitch, OnUpdateKeepProportions)
-// The trace and guide-line edit tools come with their own work.
-ON_UPDATE_COMMAND_UI(SelectIds::Trace, OnUpdateDisabled)
+ON_COMMAND(SelectIds::Trace, OnTrace)
+ON_UPDATE_COMMAND_UI(SelectIds::Trace, OnUpdateTrace)
+// The guide-line edit tool comes with its own work.
 ON_UPDATE_COMMAND_UI(SelectIds::GuideEdit, OnUpdateDisabled)
 // Outline, the bitmap commands and the plug-in filters come with their work.
 ON_UPDATE_COMMAND_UI(SelectIds::Outline, OnUpdateDisabled)
@@ -1349,6 +1350,30 @@ void SelectMode::OnDuplicate() {
 void SelectMode::OnWeld(UINT id) {
     // The weld tool takes over; this tool is deleted by the view.
     view->InstallMode(new WeldMode(id - SelectIds::WeldFirst + 1));
+}
+
+namespace {
+
+// The one selected object when it is a picture the trace tool can work on.
+CSignObj* TraceableSelection(CSignDoc* doc) {
+    if (doc == nullptr || doc->m_sheet.UpdateSelection() != 1) return nullptr;
+    const int i = doc->m_sheet.m_nFirstSelected;
+    if (i < 0 || i >= doc->m_sheet.GetSize()) return nullptr;
+    CSignObj* obj = doc->m_sheet.GetObj(i);
+    return obj != nullptr && obj->IsKindOf(RUNTIME_CLASS(CClippedObj)) && obj->IsRaster() ? obj
+                                                                                         : nullptr;
+}
+
+} // namespace
+
+void SelectMode::OnTrace() {
+    if (!TraceTool || TraceableSelection(Doc()) == nullptr) return;
+    // The trace tool takes over; this tool is deleted by the view.
+    view->InstallMode(TraceTool());
+}
+
+void SelectMode::OnUpdateTrace(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TraceTool && TraceableSelection(Doc()) != nullptr);
 }
 
 BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {

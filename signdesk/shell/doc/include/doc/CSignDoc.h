@@ -33,6 +33,9 @@ constexpr UINT TakeSelectionColor = 32916;
 constexpr UINT SnapToObject = 33060;
 constexpr UINT SnapToGuideLines = 33061;
 constexpr UINT SnapToCorners = 33108;
+// Scanning: one picture into the design; the scanner chosen.
+constexpr UINT ScanAcquire = 32910;
+constexpr UINT ScanSelectSource = 32911;
 // Strings: the text path copy could not be written; the autosave status prompt.
 constexpr UINT WriteCopyFailed = IDS_WRITE_COPY_FAILED;
 constexpr UINT AutoSavingPrompt = IDS_AUTOSAVING;
@@ -97,6 +100,11 @@ public:
     // 0 when nothing was written. Bound by the program (Exporter); unbound: 0.
     int ExportFile(LPCSTR path);
     static inline FileHook Exporter = nullptr;
+
+    // A scanned picture (a packed bitmap, taken over) made an object of the design. Bound by
+    // the program, as objects of pictures belong to the content; unbound, a scan adds nothing.
+    using ScanHook = CSignObj* (*)(HGLOBAL dib);
+    static inline ScanHook ScannedObject = nullptr;
 
     // Commands.
     void OnFileSave();
@@ -188,6 +196,11 @@ protected:
     void OnUpdateSnapToGuideLines(CCmdUI* pCmdUI);
     void OnSnapToCorners();
     void OnUpdateSnapToCorners(CCmdUI* pCmdUI);
+    // 32910: one scan through the scanner interface, added as the one selected object in one
+    // step "Import"; a scanner that is not there, a cancel or a failure adds and says nothing.
+    void OnScanAcquire();
+    // 32911: the scanner interface's chooser.
+    void OnScanSelectSource();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -9,6 +9,7 @@
 #include <support/CFilterEdit.h>
 
 #include "select/SelectMenuIds.h"
+#include "select/SelectTools.h"
 
 class CMenu;
 class CSignDoc;
@@ -163,6 +164,11 @@ public:
     // Nudge steps, mm.
     static inline float NudgeSmall = 1.0f;
     static inline float NudgeLarge = 10.0f;
+    // The maker of the tool 32854 hands a selected bitmap object over to; registered by the
+    // trace tool. Without one the command is disabled. A plain pointer: constant-initialised,
+    // so no start-up order can reset a bound one.
+    using TraceToolMaker = COleOperatingMode* (*)();
+    static inline TraceToolMaker TraceTool = nullptr;
 
 protected:
     void OnSelectAll();
@@ -193,6 +199,8 @@ protected:
     void OnWidthChanged();
     void ApplyToSelected(const char* step, void (*apply)(CSignObj*));
     void OnWeld(UINT id);
+    void OnTrace();
+    void OnUpdateTrace(CCmdUI* pCmdUI);
     void OnDeskewTool();
     void OnMultiplicate();
     void OnGuideProperties();
