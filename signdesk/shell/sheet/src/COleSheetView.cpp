@@ -195,6 +195,8 @@ void COleSheetView::OnLButtonUp(UINT nFlags, CPoint point) {
     if (mode == nullptr) return;
     SetFocus();
     mode->OnLButtonUp(nFlags, point.x, point.y);
+    // The keys a press or drag honoured are hinted no longer; hovering shows them again.
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     Default();
 }
 
@@ -227,6 +229,7 @@ void COleSheetView::OnRButtonUp(UINT nFlags, CPoint point) {
     if (mode == nullptr) return;
     SetFocus();
     mode->OnRButtonUp(nFlags, point.x, point.y);
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     Default();
 }
 
@@ -376,6 +379,8 @@ LRESULT COleSheetView::OnCtrlDragOverMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT COleSheetView::OnCtrlDragLeaveMessage(WPARAM wParam, LPARAM lParam) {
     CWnd* sender = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam));
     const CPoint p = CursorClientPoint();
+    // The drag over the view ends: its key hints go.
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     if (mode == nullptr) return 0;
     if (mode->OnCtrlDragLeave(sender, UINT(wParam), p.x, p.y)) return 1;
     if (!GuideDragAllowed(sender)) return 0;
@@ -388,6 +393,7 @@ LRESULT COleSheetView::OnCtrlDragLeaveMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT COleSheetView::OnCtrlDropMessage(WPARAM wParam, LPARAM lParam) {
     CWnd* sender = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam));
     const CPoint p = CursorClientPoint();
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     if (mode == nullptr) return 0;
     if (mode->OnCtrlDrop(sender, UINT(wParam), p.x, p.y)) return 1;
     if (!GuideDragAllowed(sender)) return 0;
