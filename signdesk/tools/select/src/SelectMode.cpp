@@ -932,8 +932,8 @@ void SelectMode::BuildToolBar() {
         // Places, sizes and angles to thousandths; the nudge steps are never negative.
         const bool signedValue = i < 4;
         if (!AddToolBarEdit(bar, at[i], edit, fields[i], signedValue ? "-8888.888" : "888.888",
-                            font, &labels[i], LabelFirst + UINT(i), 20, LabelBitmaps[i], nullptr,
-                            0, signedValue ? "0123456789.-" : "0123456789."))
+                            font, &labels[i], LabelFirst + UINT(i), 20, LabelBitmaps[i], nullptr, 0,
+                            signedValue ? "0123456789.-" : "0123456789."))
             continue;
         // Enter commits to this tool through the view.
         edit->notifyWnd = view;
