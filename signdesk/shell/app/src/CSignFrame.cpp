@@ -1,5 +1,6 @@
 #include "app/CSignFrame.h"
 
+#include "app/CAboutDlg.h"
 #include "app/CSplashWnd.h"
 #include "app/ModeToolBar.h"
 
@@ -196,7 +197,8 @@ void CSignFrame::OnUpdateFlatLook(CCmdUI* pCmdUI) {
 }
 
 void CSignFrame::OnShowNotice() {
-    AfxMessageBox(IDS_NOTICE, MB_OK);
+    CAboutDlg about(this);
+    about.DoModal();
 }
 
 void CSignFrame::OnRedrawAll() {
