@@ -42,6 +42,7 @@ ON_WM_ERASEBKGND()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
+ON_WM_MOUSEHWHEEL()
 ON_MESSAGE(WM_VIEWPORTCHANGED, OnViewportChangedMessage)
 ON_MESSAGE(WM_DOCCHANGED, OnDocChangedMessage)
 ON_MESSAGE(WM_CTRLDRAGENTER, OnCtrlDragEnterMessage)
@@ -515,6 +516,17 @@ BOOL COleSheetView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     for (int i = 0; i < 3 * std::abs(notches); ++i)
         SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, 0), 0);
     return TRUE;
+}
+
+void COleSheetView::OnMouseHWheel(UINT, short zDelta, CPoint) {
+    // The wheel's tilt scrolls sideways, three lines a notch, to the right for a positive turn.
+    constexpr int notch = 120;
+    hwheelRest_ += zDelta;
+    const int notches = hwheelRest_ / notch;
+    hwheelRest_ -= notches * notch;
+    const UINT code = notches > 0 ? SB_LINEDOWN : SB_LINEUP;
+    for (int i = 0; i < 3 * std::abs(notches); ++i)
+        SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), 0);
 }
 
 void COleSheetView::OnSmallerPage() {
