@@ -580,7 +580,9 @@ TEST_F(SignViewSelectTest, TheOptionsFieldsShowTheirWidestValuesAndTheirLabelsSt
         EXPECT_GE(client.Width(), NeededWidth(field, f.widest)) << f.id;
         // A gap on either side of the label.
         const CRect label = rectOf(f.label), own = rectOf(f.id);
-        if (previous.right > 0) EXPECT_GE(label.left - previous.right, 4) << f.label;
+        if (previous.right > 0) {
+            EXPECT_GE(label.left - previous.right, 4) << f.label;
+        }
         EXPECT_GE(own.left - label.right, 4) << f.label;
         previous = own;
     }
