@@ -214,10 +214,11 @@ void CSignFrame::OnUpdateRedrawAll(CCmdUI* pCmdUI) {
 void CSignFrame::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
     COleSheetFrame::ShowKeyHints(shift, ctrl, shiftCtrl, alt);
     if (statusBar.m_hWnd == nullptr) return;
-    statusBar.SetPaneText(3, shift ? "Sh" : "", FALSE);
-    statusBar.SetPaneText(4, ctrl ? "Ct" : "", FALSE);
-    statusBar.SetPaneText(5, alt ? "Alt" : "", FALSE);
-    statusBar.SetPaneText(6, shiftCtrl ? "Sh+Ct" : "", FALSE);
+    // A pane whose text changes is drawn again, here and now.
+    statusBar.SetPaneText(3, shift ? "Sh" : "");
+    statusBar.SetPaneText(4, ctrl ? "Ct" : "");
+    statusBar.SetPaneText(5, alt ? "Alt" : "");
+    statusBar.SetPaneText(6, shiftCtrl ? "Sh+Ct" : "");
     statusBar.UpdateWindow();
 }
 
@@ -226,7 +227,7 @@ void CSignFrame::RecalcModeToolBar() {
 }
 
 void CSignFrame::ShowStatusText(LPCSTR text) {
-    statusBar.SetPaneText(0, text, FALSE);
+    statusBar.SetPaneText(0, text);
     statusBar.UpdateWindow();
 }
 

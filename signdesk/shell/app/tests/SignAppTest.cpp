@@ -670,6 +670,34 @@ TEST_F(SignAppTest, TheTitleNamesTheDesignThenTheProgram) {
     Exit();
 }
 
+// The key hints reach the screen at once, both when they come and when they go: the status
+// bar's picture shows them, then is as it was before; the status text shows at once too.
+TEST_F(SignAppTest, KeyHintsShowAndGoOnTheStatusBarAtOnce) {
+    ASSERT_TRUE(Start());
+    CStatusBar& bar = Frame()->statusBar;
+    bar.UpdateWindow();
+    const SdGdiImage before = SdGdiReadWindow(bar.m_hWnd);
+    CRect pane;
+    bar.GetItemRect(4, &pane);
+    auto paneShown = [&](const SdGdiImage& picture) {
+        std::vector<COLORREF> pixels;
+        for (int y = pane.top; y < pane.bottom; ++y)
+            for (int x = pane.left; x < pane.right; ++x)
+                pixels.push_back(picture.at(x, y));
+        return pixels;
+    };
+    Frame()->ShowKeyHints(FALSE, TRUE, FALSE, FALSE);
+    EXPECT_NE(paneShown(SdGdiReadWindow(bar.m_hWnd)), paneShown(before)) << "\"Ct\" shown";
+    Frame()->ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
+    EXPECT_EQ(paneShown(SdGdiReadWindow(bar.m_hWnd)), paneShown(before)) << "and gone";
+    // The status text the same way.
+    bar.GetItemRect(0, &pane);
+    const std::vector<COLORREF> message = paneShown(SdGdiReadWindow(bar.m_hWnd));
+    Frame()->ShowStatusText("Saving a copy");
+    EXPECT_NE(paneShown(SdGdiReadWindow(bar.m_hWnd)), message);
+    Exit();
+}
+
 // The About box from the Help menu: the program's own icon, its name and the build's
 // version, and the licences of the libraries it uses; no message box.
 TEST_F(SignAppTest, TheAboutBoxShowsTheIconNameVersionAndTheLibrariesLicences) {
