@@ -75,8 +75,8 @@ TEST_F(WindowInputTest, AClickInsideAGroupBoxReachesTheCheckBoxItFrames) {
     // The group box comes first, over the check box in the order of the children.
     HWND group = CreateWindowExA(0, "BUTTON", "Formats", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10,
                                  10, 200, 100, top, HMENU(7), nullptr, nullptr);
-    HWND check = CreateWindowExA(0, "BUTTON", "Bitmap", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
-                                 20, 30, 150, 20, top, HMENU(8), nullptr, nullptr);
+    HWND check = CreateWindowExA(0, "BUTTON", "Bitmap", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 20,
+                                 30, 150, 20, top, HMENU(8), nullptr, nullptr);
     ASSERT_NE(group, nullptr);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(WindowFromPoint(POINT{140, 140}), check);

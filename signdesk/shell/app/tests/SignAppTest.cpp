@@ -706,17 +706,16 @@ TEST_F(SignAppTest, TheAboutBoxShowsTheIconNameVersionAndTheLibrariesLicences) {
     bool shown = false;
     SetDialogScript(IDD_ABOUTBOX, [&](HWND hwnd) {
         shown = true;
-        const HICON icon =
-            HICON(::SendDlgItemMessageA(hwnd, IDC_ABOUT_ICON, STM_GETICON, 0, 0));
+        const HICON icon = HICON(::SendDlgItemMessageA(hwnd, IDC_ABOUT_ICON, STM_GETICON, 0, 0));
         EXPECT_EQ(SdIconId(icon), UINT(IDR_MAINFRAME));
         EXPECT_EQ(sdtest::TextOf(hwnd, IDC_ABOUT_NAME), "signdesk");
         EXPECT_EQ(sdtest::TextOf(hwnd, IDC_ABOUT_VERSION),
                   std::string("Version ") + CAboutDlg::Version());
         EXPECT_FALSE(std::string(CAboutDlg::Version()).empty());
         const std::string licences = sdtest::TextOf(hwnd, IDC_ABOUT_LICENCES);
-        for (const char* library : {"FreeType", "Fontconfig", "libpng", "libjpeg", "LibTIFF",
-                                    "GIFLIB", "zlib", "pixman", "cairo", "CUPS", "libgsf",
-                                    "libusb", "XCB", "xkbcommon"})
+        for (const char* library :
+             {"FreeType", "Fontconfig", "libpng", "libjpeg", "LibTIFF", "GIFLIB", "zlib", "pixman",
+              "cairo", "CUPS", "libgsf", "libusb", "XCB", "xkbcommon"})
             EXPECT_NE(licences.find(library), std::string::npos) << library;
         // The notices those licences ask for.
         EXPECT_NE(licences.find("copyright (c) The FreeType Project"), std::string::npos);
@@ -748,8 +747,8 @@ TEST_F(SignAppTest, TheMainWindowHasTheProgramsOwnIconAtThreeSizes) {
         widths.push_back(bytes[6 + 16 * i]);
     EXPECT_EQ(widths, (std::vector<int>{16, 32, 48}));
     for (int px : {16, 32, 48}) {
-        HICON sized = HICON(::LoadImageA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, px,
-                                         px, 0));
+        HICON sized =
+            HICON(::LoadImageA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, px, px, 0));
         ASSERT_NE(sized, nullptr) << px;
         ::DestroyIcon(sized);
     }

@@ -23,8 +23,8 @@
 #define IDS_TEMPLATE_5 228
 #define IDS_TEMPLATE_6 229
 #define IDS_NOTICE 248
-// The About box: its template, its controls (the notice is IDS_NOTICE), the version line (%s is the build's version)
-// and the libraries' licences.
+// The About box: its template, its controls (the notice is IDS_NOTICE), the version line (%s is the
+// build's version) and the libraries' licences.
 #define IDD_ABOUTBOX 100
 #define IDC_ABOUT_ICON 1000
 #define IDC_ABOUT_NAME 1001
