@@ -152,6 +152,16 @@ void registerTabs() {
     ::RegisterClassA(&wc);
 }
 
+// Apply turned off while it holds the focus (it was just clicked) would leave the keys with a
+// window that takes none: the focus goes to OK.
+void enableApply(HWND sheet, bool enable) {
+    HWND apply = ::GetDlgItem(sheet, ID_APPLY_NOW);
+    if (apply == nullptr) return;
+    if (!enable && ::GetFocus() == apply)
+        if (HWND ok = ::GetDlgItem(sheet, IDOK)) ::SetFocus(ok);
+    ::EnableWindow(apply, enable);
+}
+
 } // namespace
 
 INT_PTR AfxSheetProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
@@ -209,7 +219,7 @@ void CPropertyPage::SetModified(BOOL bChanged) {
     if (m_pSheet == nullptr || m_pSheet->m_hWnd == nullptr) return;
     bool any = false;
     for (CPropertyPage* page : m_pSheet->m_pages) any = any || page->m_bModified;
-    if (HWND apply = ::GetDlgItem(m_pSheet->m_hWnd, ID_APPLY_NOW)) ::EnableWindow(apply, any);
+    enableApply(m_pSheet->m_hWnd, any);
 }
 
 void CPropertyPage::CancelToClose() {
@@ -515,7 +525,7 @@ BOOL CPropertySheet::applyAll() {
         }
     }
     for (CPropertyPage* page : m_pages) page->m_bModified = FALSE;
-    if (HWND apply = ::GetDlgItem(m_hWnd, ID_APPLY_NOW)) ::EnableWindow(apply, FALSE);
+    enableApply(m_hWnd, false);
     return TRUE;
 }
 

@@ -71,6 +71,9 @@ void CWnd::OnMouseMove(UINT, CPoint) {
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
     return BOOL(Default());
 }
+void CWnd::OnMouseHWheel(UINT, short, CPoint) {
+    Default();
+}
 void CWnd::OnKeyDown(UINT, UINT, UINT) {
     Default();
 }

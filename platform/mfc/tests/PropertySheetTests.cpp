@@ -146,6 +146,20 @@ TEST_F(PropertySheetTest, OkValidatesEveryPageMade) {
     EXPECT_EQ(strict.m_layer, 4);
 }
 
+TEST_F(PropertySheetTest, AfterApplyIsClickedTheKeysStillWork) {
+    OptionsSheet sheet;
+    SetDialogScriptForClass("OptionsSheet", [&](HWND hwnd) {
+        sdtest::Type(sheet.m_layerPage.m_hWnd, 201, "3");
+        sheet.m_layerPage.SetModified();
+        sdtest::Click(hwnd, ID_APPLY_NOW);
+        EXPECT_EQ(sheet.m_layerPage.m_applied, 1);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hwnd, ID_APPLY_NOW)));
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(hwnd, IDOK)) << "the focus left the greyed Apply";
+        sdtest::PressKey(hwnd, VK_ESCAPE);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
 TEST_F(PropertySheetTest, ApplyCancelAndHiddenButtons) {
     OptionsSheet sheet;
     sheet.m_psh.dwFlags |= PSH_HASHELP;

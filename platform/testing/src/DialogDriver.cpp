@@ -1,5 +1,7 @@
 #include "testing/DialogDriver.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace sdtest {
@@ -142,8 +144,11 @@ bool Select(HWND dialog, int id, const std::string& text) {
 }
 
 std::string TextOf(HWND dialog, int id) {
-    char text[1024] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
+    HWND item = GetDlgItem(dialog, id);
+    const int length = item ? GetWindowTextLengthA(item) : 0;
+    std::string text(std::size_t(std::max(length, 0)) + 1, '\0');
+    const int copied = GetDlgItemTextA(dialog, id, text.data(), int(text.size()));
+    text.resize(std::size_t(std::max(copied, 0)));
     return text;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <deque>
+#include <strings.h>
 
 #include "KeyCharacters.h"
 #include "WindowTable.h"
 #include "win32/InputRouter.h"
 #include "win32/UserTesting.h"
+#include "win32/controls.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
 
@@ -38,6 +40,12 @@ RECT screenRectOf(const Window* w) {
                 w->rect.bottom + origin.y};
 }
 
+// A group box only frames the controls it holds: the mouse goes through it to them.
+bool transparentToMouse(const Window* w) {
+    return w->windowClass != nullptr && strcasecmp(w->windowClass->name.c_str(), "Button") == 0 &&
+           (w->style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 // The deepest visible, enabled descendant of w under the screen point (w itself when none
 // of its children is). The lock is held.
 HWND deepest(Window* w, POINT screen) {
@@ -48,6 +56,7 @@ HWND deepest(Window* w, POINT screen) {
     for (HWND childHandle : w->children) {
         Window* child = findWindow(childHandle);
         if (!child || !(child->style & WS_VISIBLE) || (child->style & WS_DISABLED)) continue;
+        if (transparentToMouse(child)) continue;
         if (contains(screenRectOf(child), screen)) return deepest(child, screen);
     }
     return w->handle;

@@ -285,6 +285,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         // Children hand these up to their parent.
         if (HWND parent = childParent(hwnd)) return SendMessageA(parent, msg, wParam, lParam);
         return 0;

@@ -70,6 +70,23 @@ TEST_F(WindowInputTest, TheDeepestVisibleEnabledWindowUnderThePointGetsTheInput)
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{500, 5}), nullptr);
 }
 
+TEST_F(WindowInputTest, AClickInsideAGroupBoxReachesTheCheckBoxItFrames) {
+    HWND top = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{100, 100, 400, 300});
+    // The group box comes first, over the check box in the order of the children.
+    HWND group = CreateWindowExA(0, "BUTTON", "Formats", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10,
+                                 10, 200, 100, top, HMENU(7), nullptr, nullptr);
+    HWND check = CreateWindowExA(0, "BUTTON", "Bitmap", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 20,
+                                 30, 150, 20, top, HMENU(8), nullptr, nullptr);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(WindowFromPoint(POINT{140, 140}), check);
+    EXPECT_EQ(WindowFromPoint(POINT{300, 200}), top) << "the group box's own area";
+    SdRouteMouse(WM_LBUTTONDOWN, POINT{140, 140});
+    SdRouteMouse(WM_LBUTTONUP, POINT{140, 140});
+    Pump();
+    EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
 TEST_F(WindowInputTest, MouseInputAsksForTheCursorFirstAndCarriesClientPointAndKeys) {
     HWND top = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{100, 100, 400, 300});
     HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1, RECT{10, 10, 110, 110});

@@ -546,9 +546,10 @@ private:
             const bool down = type == XCB_BUTTON_PRESS;
             const POINT at = screenPoint(e->event, e->event_x, e->event_y);
             releaseModifiersNotIn(e->state);
-            if (e->detail == 4 || e->detail == 5) {
-                // The wheel: to the focus window (else the one under the pointer), with the
-                // keys and buttons as the event has them and the pointer's screen point.
+            if (e->detail >= 4 && e->detail <= 7) {
+                // The wheel (4 up, 5 down) and its tilt (6 left, 7 right): to the focus window
+                // (else the one under the pointer), with the keys and buttons as the event has
+                // them and the pointer's screen point.
                 if (!down) break;
                 HWND target = GetFocus();
                 if (!target) target = WindowFromPoint(at);
@@ -559,8 +560,9 @@ private:
                 if (e->state & XCB_BUTTON_MASK_1) flags |= MK_LBUTTON;
                 if (e->state & XCB_BUTTON_MASK_2) flags |= MK_MBUTTON;
                 if (e->state & XCB_BUTTON_MASK_3) flags |= MK_RBUTTON;
-                const short delta = e->detail == 4 ? 120 : -120;
-                PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(flags), WORD(delta)),
+                const short delta = e->detail == 4 || e->detail == 7 ? 120 : -120;
+                PostMessageA(target, e->detail >= 6 ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+                             MAKEWPARAM(WORD(flags), WORD(delta)),
                              MAKELPARAM(WORD(at.x), WORD(at.y)));
                 break;
             }

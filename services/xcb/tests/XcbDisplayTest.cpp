@@ -94,9 +94,16 @@ POINT& largest() {
     return size;
 }
 
+// WM_MOUSEHWHEEL's, as they came.
+std::vector<std::pair<WPARAM, LPARAM>>& tilts() {
+    static std::vector<std::pair<WPARAM, LPARAM>> log;
+    return log;
+}
+
 LRESULT CALLBACK recordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SIZE) sizeKinds().push_back(wParam);
     if (message == WM_MOUSEWHEEL) wheels().emplace_back(wParam, lParam);
+    if (message == WM_MOUSEHWHEEL) tilts().emplace_back(wParam, lParam);
     if (message == WM_GETMINMAXINFO && largest().x > 0) {
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = largest();
         return 0;
@@ -457,6 +464,7 @@ TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
     ASSERT_TRUE(ScreenShows(w));
     SetFocus(w);
     Fake(XCB_MOTION_NOTIFY, 0, 160, 170);
+    // Buttons 4 and 5 turn the wheel, 6 and 7 tilt it left and right.
     struct Case {
         std::vector<uint8_t> held;
         uint8_t button;
@@ -467,19 +475,24 @@ TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
         {{}, 4, 0, 120},
         {{kShift}, 5, MK_SHIFT, -120},
         {{kControl}, 4, MK_CONTROL, 120},
+        {{}, 6, 0, -120},
+        {{}, 7, 0, 120},
     };
     for (const Case& c : cases) {
         wheels().clear();
+        tilts().clear();
         for (uint8_t k : c.held)
             Fake(XCB_KEY_PRESS, k);
         Fake(XCB_BUTTON_PRESS, c.button);
         Fake(XCB_BUTTON_RELEASE, c.button);
         for (uint8_t k : c.held)
             Fake(XCB_KEY_RELEASE, k);
-        ASSERT_TRUE(PumpUntil([] { return wheels().size() == 1; })) << (&c - cases);
-        EXPECT_EQ(LOWORD(wheels()[0].first), c.flags) << (&c - cases);
-        EXPECT_EQ(short(HIWORD(wheels()[0].first)), c.delta) << (&c - cases);
-        EXPECT_EQ(wheels()[0].second, MAKELPARAM(160, 170)) << "the screen point";
+        auto& log = c.button >= 6 ? tilts() : wheels();
+        ASSERT_TRUE(PumpUntil([&] { return log.size() == 1; })) << (&c - cases);
+        EXPECT_EQ(wheels().size() + tilts().size(), 1u) << (&c - cases);
+        EXPECT_EQ(LOWORD(log[0].first), c.flags) << (&c - cases);
+        EXPECT_EQ(short(HIWORD(log[0].first)), c.delta) << (&c - cases);
+        EXPECT_EQ(log[0].second, MAKELPARAM(160, 170)) << "the screen point";
     }
     // Ctrl let go while another client held the keyboard: the wheel does not zoom.
     wheels().clear();

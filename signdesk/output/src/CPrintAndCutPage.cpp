@@ -8,7 +8,7 @@
 
 #include "output/PrintOptions.h"
 
-CPrintAndCutPage::CPrintAndCutPage(PrintOptions& options) : CPropertyPage(IDD), options_(options) {}
+CPrintAndCutPage::CPrintAndCutPage(PrintOptions& options) : COptionPage(IDD), options_(options) {}
 
 BOOL CPrintAndCutPage::OnInitDialog() {
     swatch_.SubclassDlgItem(1130, this);
@@ -53,6 +53,7 @@ BOOL CPrintAndCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             markColor = dlg.GetColor();
             swatch_.color = markColor;
             swatch_.Invalidate();
+            SetModified(TRUE);
         }
         return TRUE;
     }

@@ -104,17 +104,19 @@ def keep_proportions():
 
 
 def label(text, arrow=None):
+    """Flush right, two columns from the edge: a label stands next to the field it names."""
     p = Picture(20, 15)
-    x = 2
+    x = 20 - 2 - (6 * len(text) - 1)
     for ch in text:
         p.glyph(ch, x, 4)
         x += 6
     if arrow is not None:  # a nudge step: an arrow of this length to the right
         y = 7
-        p.hline(2, 2 + arrow, y)
+        x = 20 - 3 - arrow
+        p.hline(x, x + arrow, y)
         for i in range(1, 4):
-            p.vline(2 + arrow - i, y - i, y + i)
-        p.vline(2, y - 3, y + 3)
+            p.vline(x + arrow - i, y - i, y + i)
+        p.vline(x, y - 3, y + 3)
     return p
 
 

@@ -195,6 +195,7 @@ protected:
     void OnMButtonUp(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -287,6 +288,11 @@ MFC_API BOOL AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
      AFX_THUNK(return self->OnMouseWheel(LOWORD(DWORD(c.wParam)),                                  \
                                          short(HIWORD(DWORD(c.wParam))),                           \
                                          CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam)));)},
+#define ON_WM_MOUSEHWHEEL()                                                                        \
+    {WM_MOUSEHWHEEL, 0, 0, 0,                                                                      \
+     AFX_THUNK(self->OnMouseHWheel(LOWORD(DWORD(c.wParam)), short(HIWORD(DWORD(c.wParam))),        \
+                                   CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam)));        \
+               return 0;)},
 #define AFX_KEY_ENTRY(msg, fn)                                                                     \
     {msg, 0, 0, 0,                                                                                 \
      AFX_THUNK(self->fn(UINT(c.wParam), LOWORD(DWORD(c.lParam)), HIWORD(DWORD(c.lParam)));         \

@@ -1,12 +1,13 @@
 #pragma once
 // The print-and-cut page of the application's options sheet (template 249): the defaults of
-// the output sheet's print options. The sheet fills the fields and takes them back after OK.
-#include <mfc/CPropertySheet.h>
+// the output sheet's print options. The sheet fills the fields and takes them back when it
+// applies the page (OK or Apply).
 #include <support/CColorSwatch.h>
+#include <support/COptionPage.h>
 
 struct PrintOptions;
 
-class CPrintAndCutPage : public CPropertyPage {
+class CPrintAndCutPage : public COptionPage {
 public:
     enum { IDD = 249 };
     // The profile dialog starts in, and moves, options.wclPath.

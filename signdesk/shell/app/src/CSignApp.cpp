@@ -426,35 +426,44 @@ void CSignApp::OnOptions() {
     text.charSpacing = settings.CharSpacing * 100.0f;
     text.wordSpacing = settings.WordSpacing;
 
-    if (sheet.DoModal() != IDOK) return;
-
-    SignDocSettings::EnableWPF = clipboard.enableWPF;
-    SignDocSettings::EnableWMF = clipboard.enableWMF;
-    SignDocSettings::EnableDIB = clipboard.enableDIB;
-    SignDocSettings::ColourDepth = clipboard.colourDepth;
-    SignDocSettings::DPI = clipboard.dpi;
-    SignDocSettings::EnableEMF = clipboard.enableEMF;
-    settings.DupDx = misc.dupDx;
-    settings.DupDy = misc.dupDy;
-    SheetSettings::MouseSens = int(misc.mouseSens);
-    settings.NudgeSmall = misc.nudgeSmall;
-    settings.NudgeLarge = misc.nudgeLarge;
-    settings.DefaultLayer = misc.defaultLayer;
-    SheetSettings::SnapProximity = int(misc.snapProximity);
-    settings.MinUndoSteps = int(memory.minUndoSteps);
-    settings.MaxUndoMem = int(memory.maxUndoMem);
-    settings.WorkMemSize = int(memory.workMemSize);
-    settings.FontDirectory = text.fontFolder;
-    settings.KerningDirectory = text.kerningFolder;
-    settings.CharSize = text.charSize;
-    settings.LineSpacing = text.lineSpacing;
-    settings.CharSpacing = text.charSpacing * 0.01f;
-    settings.WordSpacing = text.wordSpacing;
-    SavePrintAndCutPage(printAndCut, settings.Print);
-    if (auto* frame = dynamic_cast<CSignFrame*>(m_pMainWnd))
-        frame->SetAutoSaveTimer(int(misc.autoSave));
-    else
-        SignDocSettings::AutoSave = int(misc.autoSave);
+    // Each page's values go into use when the sheet applies it: on OK, and on Apply while
+    // the sheet stays open.
+    clipboard.onApply = [&] {
+        SignDocSettings::EnableWPF = clipboard.enableWPF;
+        SignDocSettings::EnableWMF = clipboard.enableWMF;
+        SignDocSettings::EnableDIB = clipboard.enableDIB;
+        SignDocSettings::ColourDepth = clipboard.colourDepth;
+        SignDocSettings::DPI = clipboard.dpi;
+        SignDocSettings::EnableEMF = clipboard.enableEMF;
+    };
+    misc.onApply = [&] {
+        settings.DupDx = misc.dupDx;
+        settings.DupDy = misc.dupDy;
+        SheetSettings::MouseSens = int(misc.mouseSens);
+        settings.NudgeSmall = misc.nudgeSmall;
+        settings.NudgeLarge = misc.nudgeLarge;
+        settings.DefaultLayer = misc.defaultLayer;
+        SheetSettings::SnapProximity = int(misc.snapProximity);
+        if (auto* frame = dynamic_cast<CSignFrame*>(m_pMainWnd))
+            frame->SetAutoSaveTimer(int(misc.autoSave));
+        else
+            SignDocSettings::AutoSave = int(misc.autoSave);
+    };
+    memory.onApply = [&] {
+        settings.MinUndoSteps = int(memory.minUndoSteps);
+        settings.MaxUndoMem = int(memory.maxUndoMem);
+        settings.WorkMemSize = int(memory.workMemSize);
+    };
+    text.onApply = [&] {
+        settings.FontDirectory = text.fontFolder;
+        settings.KerningDirectory = text.kerningFolder;
+        settings.CharSize = text.charSize;
+        settings.LineSpacing = text.lineSpacing;
+        settings.CharSpacing = text.charSpacing * 0.01f;
+        settings.WordSpacing = text.wordSpacing;
+    };
+    printAndCut.onApply = [&] { SavePrintAndCutPage(printAndCut, settings.Print); };
+    sheet.DoModal();
 }
 
 BOOL CSignApp::PreTranslateMessage(MSG* pMsg) {

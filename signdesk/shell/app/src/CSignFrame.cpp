@@ -1,5 +1,6 @@
 #include "app/CSignFrame.h"
 
+#include "app/CAboutDlg.h"
 #include "app/CSplashWnd.h"
 #include "app/ModeToolBar.h"
 
@@ -196,7 +197,8 @@ void CSignFrame::OnUpdateFlatLook(CCmdUI* pCmdUI) {
 }
 
 void CSignFrame::OnShowNotice() {
-    AfxMessageBox(IDS_NOTICE, MB_OK);
+    CAboutDlg about(this);
+    about.DoModal();
 }
 
 void CSignFrame::OnRedrawAll() {
@@ -212,10 +214,11 @@ void CSignFrame::OnUpdateRedrawAll(CCmdUI* pCmdUI) {
 void CSignFrame::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
     COleSheetFrame::ShowKeyHints(shift, ctrl, shiftCtrl, alt);
     if (statusBar.m_hWnd == nullptr) return;
-    statusBar.SetPaneText(3, shift ? "Sh" : "", FALSE);
-    statusBar.SetPaneText(4, ctrl ? "Ct" : "", FALSE);
-    statusBar.SetPaneText(5, alt ? "Alt" : "", FALSE);
-    statusBar.SetPaneText(6, shiftCtrl ? "Sh+Ct" : "", FALSE);
+    // A pane whose text changes is drawn again, here and now.
+    statusBar.SetPaneText(3, shift ? "Sh" : "");
+    statusBar.SetPaneText(4, ctrl ? "Ct" : "");
+    statusBar.SetPaneText(5, alt ? "Alt" : "");
+    statusBar.SetPaneText(6, shiftCtrl ? "Sh+Ct" : "");
     statusBar.UpdateWindow();
 }
 
@@ -224,7 +227,7 @@ void CSignFrame::RecalcModeToolBar() {
 }
 
 void CSignFrame::ShowStatusText(LPCSTR text) {
-    statusBar.SetPaneText(0, text, FALSE);
+    statusBar.SetPaneText(0, text);
     statusBar.UpdateWindow();
 }
 

@@ -9,12 +9,12 @@
 #include <support/MeasureFields.h>
 #include <win32/controls.h>
 
-IMPLEMENT_DYNCREATE(CMiscPage, CPropertyPage)
-IMPLEMENT_DYNCREATE(CClipboardPage, CPropertyPage)
-IMPLEMENT_DYNCREATE(CMemPage, CPropertyPage)
-IMPLEMENT_DYNCREATE(CTextPage, CPropertyPage)
+IMPLEMENT_DYNCREATE(CMiscPage, COptionPage)
+IMPLEMENT_DYNCREATE(CClipboardPage, COptionPage)
+IMPLEMENT_DYNCREATE(CMemPage, COptionPage)
+IMPLEMENT_DYNCREATE(CTextPage, COptionPage)
 
-CMiscPage::CMiscPage() : CPropertyPage(IDD_MISC_PAGE) {}
+CMiscPage::CMiscPage() : COptionPage(IDD_MISC_PAGE) {}
 
 void CMiscPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -36,7 +36,7 @@ void CMiscPage::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxUInt(pDX, snapProximity, 3, 20);
 }
 
-CClipboardPage::CClipboardPage() : CPropertyPage(IDD_CLIPBOARD_PAGE) {}
+CClipboardPage::CClipboardPage() : COptionPage(IDD_CLIPBOARD_PAGE) {}
 
 void CClipboardPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -66,7 +66,7 @@ BOOL CClipboardPage::OnInitDialog() {
     return TRUE;
 }
 
-CMemPage::CMemPage() : CPropertyPage(IDD_MEM_PAGE) {}
+CMemPage::CMemPage() : COptionPage(IDD_MEM_PAGE) {}
 
 void CMemPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -78,12 +78,12 @@ void CMemPage::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxUInt(pDX, workMemSize, 1024, 32768);
 }
 
-BEGIN_MESSAGE_MAP(CTextPage, CPropertyPage)
+BEGIN_MESSAGE_MAP(CTextPage, COptionPage)
     ON_CONTROL(BN_CLICKED, IDC_BROWSE_FONTS, OnBrowseFonts)
     ON_CONTROL(BN_CLICKED, IDC_BROWSE_KERNING, OnBrowseKerning)
 END_MESSAGE_MAP()
 
-CTextPage::CTextPage() : CPropertyPage(IDD_TEXT_PAGE) {}
+CTextPage::CTextPage() : COptionPage(IDD_TEXT_PAGE) {}
 
 void CTextPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);

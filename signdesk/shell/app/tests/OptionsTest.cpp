@@ -263,3 +263,66 @@ TEST_F(OptionsTest, ThePrintAndCutPageKeepsTheOutputDefaults) {
     EXPECT_EQ(::GetPrivateProfileIntA("General", "SyncMarks", -1, profile.c_str()), 2);
     EXPECT_EQ(::GetPrivateProfileIntA("General", "Detail", -1, profile.c_str()), 3);
 }
+
+TEST_F(OptionsTest, AnEditEnablesApplyAndApplyTakesThePageIntoUse) {
+    struct Change {
+        int page, control;
+        const char* what; // typed, or "click" / a list item to pick
+    };
+    const Change changes[] = {
+        {1, IDC_MOUSE_SENS, "7"},    {2, IDC_MAX_UNDO_MEM, "8000"},
+        {3, IDC_CHAR_SPACING, "12"}, {0, IDC_ENABLE_WMF, "click"},
+        {0, IDC_COLOUR_DEPTH, "24"}, {4, 2642, "click"}, // a print-and-cut choice
+    };
+    for (const Change& c : changes) {
+        Settings().CharSpacing = 0.08f;
+        SheetSettings::MouseSens = 3;
+        Settings().MaxUndoMem = 4000;
+        SignDocSettings::EnableWMF = FALSE;
+        SignDocSettings::ColourDepth = 0;
+        Settings().Print.printAndCutChoice = 0;
+        RunOptions([&](HWND hwnd) {
+            CPropertySheet* sheet = Sheet(hwnd);
+            HWND apply = ::GetDlgItem(hwnd, ID_APPLY_NOW);
+            ASSERT_NE(apply, nullptr);
+            // Showing pages, again and again, is no change.
+            for (int i : {0, 1, 2, 3, 4, 0, c.page})
+                Page(sheet, i);
+            EXPECT_FALSE(::IsWindowEnabled(apply)) << c.control << " before the change";
+            HWND page = sheet->GetPage(c.page)->m_hWnd;
+            if (std::string(c.what) == "click")
+                sdtest::Click(page, c.control);
+            else if (c.control == IDC_COLOUR_DEPTH)
+                sdtest::Select(page, c.control, c.what);
+            else
+                sdtest::Type(page, c.control, c.what);
+            EXPECT_TRUE(::IsWindowEnabled(apply)) << c.control << " changed";
+            sdtest::Click(hwnd, ID_APPLY_NOW);
+            EXPECT_FALSE(::IsWindowEnabled(apply)) << c.control << " applied";
+            // In use while the sheet is still open.
+            switch (c.control) {
+            case IDC_MOUSE_SENS:
+                EXPECT_EQ(SheetSettings::MouseSens, 7);
+                break;
+            case IDC_MAX_UNDO_MEM:
+                EXPECT_EQ(Settings().MaxUndoMem, 8000);
+                break;
+            case IDC_CHAR_SPACING:
+                EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
+                break;
+            case IDC_ENABLE_WMF:
+                EXPECT_TRUE(SignDocSettings::EnableWMF);
+                break;
+            case IDC_COLOUR_DEPTH:
+                EXPECT_EQ(SignDocSettings::ColourDepth, 3);
+                break;
+            default:
+                EXPECT_EQ(Settings().Print.printAndCutChoice, 2);
+                break;
+            }
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+    }
+    // Cancel after Apply keeps what was applied.
+    EXPECT_EQ(Settings().Print.printAndCutChoice, 2);
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <app/AppIds.h>
+#include <app/CAboutDlg.h>
 #include <app/CPaletteBar.h>
 #include <app/OptionPageIds.h>
 #include <doc/CSignDoc.h>
@@ -36,8 +37,10 @@
 #include <win32/accelerator.h>
 #include <win32/commdlg.h>
 #include <win32/help.h>
+#include <win32/icon.h>
 #include <win32/menu.h>
 #include <win32/shellapi.h>
+#include <win32/userdraw.h>
 
 #include <cstring>
 
@@ -664,6 +667,91 @@ TEST_F(SignAppTest, TheTitleNamesTheDesignThenTheProgram) {
     ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
     Frame()->GetWindowText(title);
     EXPECT_EQ(title, CString("Sample.wtp - signdesk"));
+    Exit();
+}
+
+// The key hints reach the screen at once, both when they come and when they go: the status
+// bar's picture shows them, then is as it was before; the status text shows at once too.
+TEST_F(SignAppTest, KeyHintsShowAndGoOnTheStatusBarAtOnce) {
+    ASSERT_TRUE(Start());
+    CStatusBar& bar = Frame()->statusBar;
+    bar.UpdateWindow();
+    const SdGdiImage before = SdGdiReadWindow(bar.m_hWnd);
+    CRect pane;
+    bar.GetItemRect(4, &pane);
+    auto paneShown = [&](const SdGdiImage& picture) {
+        std::vector<COLORREF> pixels;
+        for (int y = pane.top; y < pane.bottom; ++y)
+            for (int x = pane.left; x < pane.right; ++x)
+                pixels.push_back(picture.at(x, y));
+        return pixels;
+    };
+    Frame()->ShowKeyHints(FALSE, TRUE, FALSE, FALSE);
+    EXPECT_NE(paneShown(SdGdiReadWindow(bar.m_hWnd)), paneShown(before)) << "\"Ct\" shown";
+    Frame()->ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
+    EXPECT_EQ(paneShown(SdGdiReadWindow(bar.m_hWnd)), paneShown(before)) << "and gone";
+    // The status text the same way.
+    bar.GetItemRect(0, &pane);
+    const std::vector<COLORREF> message = paneShown(SdGdiReadWindow(bar.m_hWnd));
+    Frame()->ShowStatusText("Saving a copy");
+    EXPECT_NE(paneShown(SdGdiReadWindow(bar.m_hWnd)), message);
+    Exit();
+}
+
+// The About box from the Help menu: the program's own icon, its name and the build's
+// version, and the licences of the libraries it uses; no message box.
+TEST_F(SignAppTest, TheAboutBoxShowsTheIconNameVersionAndTheLibrariesLicences) {
+    ASSERT_TRUE(Start());
+    const size_t boxes = MessageBoxLog().size();
+    bool shown = false;
+    SetDialogScript(IDD_ABOUTBOX, [&](HWND hwnd) {
+        shown = true;
+        const HICON icon = HICON(::SendDlgItemMessageA(hwnd, IDC_ABOUT_ICON, STM_GETICON, 0, 0));
+        EXPECT_EQ(SdIconId(icon), UINT(IDR_MAINFRAME));
+        EXPECT_EQ(sdtest::TextOf(hwnd, IDC_ABOUT_NAME), "signdesk");
+        EXPECT_EQ(sdtest::TextOf(hwnd, IDC_ABOUT_VERSION),
+                  std::string("Version ") + CAboutDlg::Version());
+        EXPECT_FALSE(std::string(CAboutDlg::Version()).empty());
+        const std::string licences = sdtest::TextOf(hwnd, IDC_ABOUT_LICENCES);
+        for (const char* library :
+             {"FreeType", "Fontconfig", "libpng", "libjpeg", "LibTIFF", "GIFLIB", "zlib", "pixman",
+              "cairo", "CUPS", "libgsf", "libusb", "XCB", "xkbcommon"})
+            EXPECT_NE(licences.find(library), std::string::npos) << library;
+        // The notices those licences ask for.
+        EXPECT_NE(licences.find("copyright (c) The FreeType Project"), std::string::npos);
+        EXPECT_NE(licences.find("the work of the Independent JPEG Group"), std::string::npos);
+        // Read from the start, nothing selected: the focus is on OK.
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(hwnd, IDOK));
+        sdtest::Click(hwnd, IDOK);
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_SHOW_NOTICE);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(MessageBoxLog().size(), boxes);
+    Exit();
+}
+
+// The main window carries the program's own icon, drawn at 16, 32 and 48 pixels.
+TEST_F(SignAppTest, TheMainWindowHasTheProgramsOwnIconAtThreeSizes) {
+    ASSERT_TRUE(Start());
+    for (WPARAM kind : {WPARAM(ICON_BIG), WPARAM(ICON_SMALL)})
+        EXPECT_EQ(SdIconId(HICON(Frame()->SendMessage(WM_GETICON, kind))), UINT(IDR_MAINFRAME))
+            << kind;
+    HMODULE module = AfxGetResourceHandle();
+    HRSRC group = ::FindResourceA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    const auto* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(module, group)));
+    const DWORD size = ::SizeofResource(module, group);
+    ASSERT_GE(size, 6u);
+    std::vector<int> widths;
+    for (int i = 0; i < bytes[4] && 6u + 16u * (i + 1) <= size; ++i)
+        widths.push_back(bytes[6 + 16 * i]);
+    EXPECT_EQ(widths, (std::vector<int>{16, 32, 48}));
+    for (int px : {16, 32, 48}) {
+        HICON sized =
+            HICON(::LoadImageA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, px, px, 0));
+        ASSERT_NE(sized, nullptr) << px;
+        ::DestroyIcon(sized);
+    }
     Exit();
 }
 

@@ -42,6 +42,7 @@ ON_WM_ERASEBKGND()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
+ON_WM_MOUSEHWHEEL()
 ON_MESSAGE(WM_VIEWPORTCHANGED, OnViewportChangedMessage)
 ON_MESSAGE(WM_DOCCHANGED, OnDocChangedMessage)
 ON_MESSAGE(WM_CTRLDRAGENTER, OnCtrlDragEnterMessage)
@@ -195,6 +196,8 @@ void COleSheetView::OnLButtonUp(UINT nFlags, CPoint point) {
     if (mode == nullptr) return;
     SetFocus();
     mode->OnLButtonUp(nFlags, point.x, point.y);
+    // The keys a press or drag honoured are hinted no longer; hovering shows them again.
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     Default();
 }
 
@@ -227,6 +230,7 @@ void COleSheetView::OnRButtonUp(UINT nFlags, CPoint point) {
     if (mode == nullptr) return;
     SetFocus();
     mode->OnRButtonUp(nFlags, point.x, point.y);
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     Default();
 }
 
@@ -376,6 +380,8 @@ LRESULT COleSheetView::OnCtrlDragOverMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT COleSheetView::OnCtrlDragLeaveMessage(WPARAM wParam, LPARAM lParam) {
     CWnd* sender = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam));
     const CPoint p = CursorClientPoint();
+    // The drag over the view ends: its key hints go.
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     if (mode == nullptr) return 0;
     if (mode->OnCtrlDragLeave(sender, UINT(wParam), p.x, p.y)) return 1;
     if (!GuideDragAllowed(sender)) return 0;
@@ -388,6 +394,7 @@ LRESULT COleSheetView::OnCtrlDragLeaveMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT COleSheetView::OnCtrlDropMessage(WPARAM wParam, LPARAM lParam) {
     CWnd* sender = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam));
     const CPoint p = CursorClientPoint();
+    ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     if (mode == nullptr) return 0;
     if (mode->OnCtrlDrop(sender, UINT(wParam), p.x, p.y)) return 1;
     if (!GuideDragAllowed(sender)) return 0;
@@ -509,6 +516,17 @@ BOOL COleSheetView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     for (int i = 0; i < 3 * std::abs(notches); ++i)
         SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, 0), 0);
     return TRUE;
+}
+
+void COleSheetView::OnMouseHWheel(UINT, short zDelta, CPoint) {
+    // The wheel's tilt scrolls sideways, three lines a notch, to the right for a positive turn.
+    constexpr int notch = 120;
+    hwheelRest_ += zDelta;
+    const int notches = hwheelRest_ / notch;
+    hwheelRest_ -= notches * notch;
+    const UINT code = notches > 0 ? SB_LINEDOWN : SB_LINEUP;
+    for (int i = 0; i < 3 * std::abs(notches); ++i)
+        SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), 0);
 }
 
 void COleSheetView::OnSmallerPage() {

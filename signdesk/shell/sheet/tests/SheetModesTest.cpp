@@ -45,12 +45,28 @@ public:
 };
 IMPLEMENT_DYNCREATE(LoggingZoomMode, COleZoomMode)
 
-// Honours Ctrl while the left button is down and no key otherwise.
+// Honours Ctrl while the left button is down and no key otherwise; Shift and Ctrl from a
+// press of either button; Ctrl over a drag from another window.
 class HintingMode : public COleOperatingMode {
 public:
     void OnMouseMove(UINT flags, int, int) override {
         ShowKeyHints(0, (flags & MK_LBUTTON) ? 1 : 0, 0, 0);
     }
+    BOOL OnLButtonDown(UINT, int, int) override {
+        ShowKeyHints(1, 1, 0, 0);
+        return TRUE;
+    }
+    BOOL OnLButtonUp(UINT, int, int) override { return TRUE; }
+    BOOL OnRButtonDown(UINT, int, int) override {
+        ShowKeyHints(1, 1, 1, 1);
+        return TRUE;
+    }
+    BOOL OnCtrlDragOver(CWnd*, UINT, int, int) override {
+        ShowKeyHints(0, 1, 0, 0);
+        return TRUE;
+    }
+    BOOL OnCtrlDrop(CWnd*, UINT, int, int) override { return TRUE; }
+    BOOL OnCtrlDragLeave(CWnd*, UINT, int, int) override { return TRUE; }
 };
 
 } // namespace
@@ -382,4 +398,31 @@ TEST_F(SheetModesTest, AModesKeyHintsReachTheFrame) {
     EXPECT_EQ(frame->keyHints.shift, 1);
     EXPECT_EQ(frame->keyHints.shiftCtrl, 1);
     EXPECT_EQ(frame->keyHints.alt, 1);
+}
+
+TEST_F(SheetModesTest, KeyHintsGoWhenTheButtonOrTheDragIsReleased) {
+    StartApp();
+    view->InstallMode(new HintingMode);
+    auto none = [&] {
+        return frame->keyHints.shift == 0 && frame->keyHints.ctrl == 0 &&
+               frame->keyHints.shiftCtrl == 0 && frame->keyHints.alt == 0;
+    };
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, 100, 100);
+    sdtest::MouseMove(view->m_hWnd, 140, 120);
+    EXPECT_EQ(frame->keyHints.ctrl, 1) << "the drag honours Ctrl";
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, 140, 120);
+    EXPECT_TRUE(none()) << "left button released";
+
+    sdtest::MouseEvent(view->m_hWnd, WM_RBUTTONDOWN, 100, 100);
+    EXPECT_EQ(frame->keyHints.alt, 1);
+    sdtest::MouseEvent(view->m_hWnd, WM_RBUTTONUP, 100, 100);
+    EXPECT_TRUE(none()) << "right button released";
+
+    // A drag from another window: dropped, or leaving the view.
+    for (UINT end : {UINT(WM_CTRLDROP), UINT(WM_CTRLDRAGLEAVE)}) {
+        ::SendMessageA(view->m_hWnd, WM_CTRLDRAGOVER, 0, LPARAM(frame->m_hWnd));
+        EXPECT_EQ(frame->keyHints.ctrl, 1);
+        ::SendMessageA(view->m_hWnd, end, 0, LPARAM(frame->m_hWnd));
+        EXPECT_TRUE(none()) << std::hex << end;
+    }
 }

@@ -214,6 +214,21 @@ TEST_F(SheetViewTest, TheWheelScrollsAndWithCtrlZoomsAboutThePointer) {
     EXPECT_EQ(view->GetScrollPosition(), CPoint(start.x + 30, start.y));
     wheel(MK_SHIFT, 120, at);
     EXPECT_EQ(view->GetScrollPosition(), start);
+
+    // The wheel's tilt, sent to a child of the view as the display sends it to the focus:
+    // right scrolls right, left back, half notches add up.
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), view, 1));
+    auto tilt = [&](short delta) {
+        child.SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, WORD(delta)), MAKELPARAM(400, 300));
+    };
+    tilt(120);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(start.x + 30, start.y));
+    tilt(-60);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(start.x + 30, start.y));
+    tilt(-60);
+    EXPECT_EQ(view->GetScrollPosition(), start);
+    child.DestroyWindow();
 }
 
 TEST_F(SheetViewTest, AFreshProfileGivesAWhitePageWithShadowAndNoGrid) {

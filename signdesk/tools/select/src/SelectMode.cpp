@@ -931,12 +931,14 @@ void SelectMode::BuildToolBar() {
     }
     for (int i = 0; i < 6; ++i) {
         CFilterEdit* edit = Field(fields[i]);
-        if (!AddToolBarEdit(bar, at[i], edit, fields[i], 40, &labels[i], LabelFirst + UINT(i), 20,
-                            LabelBitmaps[i], nullptr, 0, i < 4 ? "0123456789.-" : "0123456789."))
+        // Places, sizes and angles to thousandths; the nudge steps are never negative.
+        const bool signedValue = i < 4;
+        if (!AddToolBarEdit(bar, at[i], edit, fields[i], signedValue ? "-8888.888" : "888.888",
+                            font, &labels[i], LabelFirst + UINT(i), 20, LabelBitmaps[i], nullptr, 0,
+                            signedValue ? "0123456789.-" : "0123456789."))
             continue;
         // Enter commits to this tool through the view.
         edit->notifyWnd = view;
-        if (font != nullptr) edit->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
     }
     RecalcModeToolBar(bar);
 }

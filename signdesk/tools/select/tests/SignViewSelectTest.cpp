@@ -537,6 +537,61 @@ TEST_F(SignViewSelectTest, TheOptionsBarHoldsTheFieldsAndTypedValuesMoveAndResiz
     EXPECT_EQ(17, bar->GetCount());
 }
 
+// The width the field's painter needs for `text`: its font's extent, a pixel of margin on
+// either side and the caret after the last character.
+static int NeededWidth(CWnd* field, const char* text) {
+    HDC dc = ::GetDC(field->m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(field->SendMessage(WM_GETFONT)));
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(field->m_hWnd, dc);
+    return int(size.cx) + 3;
+}
+
+TEST_F(SignViewSelectTest, TheOptionsFieldsShowTheirWidestValuesAndTheirLabelsStandApart) {
+    Command(SelectToolIds::Select);
+    ClickAt(Middle(6));
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(nullptr, bar);
+    auto rectOf = [&](UINT id) {
+        CRect r;
+        bar->GetDlgItem(int(id))->GetWindowRect(&r);
+        bar->ScreenToClient(&r);
+        return r;
+    };
+    struct Field {
+        UINT id, label;
+        const char* widest;
+    };
+    const Field fields[] = {{1500, 2740, "-8888.888"}, {1501, 2741, "-8888.888"},
+                            {1502, 2742, "-8888.888"}, {1503, 2743, "-8888.888"},
+                            {1554, 2744, "888.888"},   {1555, 2745, "888.888"}};
+    CRect previous = rectOf(1500);
+    previous.right = previous.left = 0;
+    for (const Field& f : fields) {
+        CWnd* field = bar->GetDlgItem(int(f.id));
+        ASSERT_NE(nullptr, field) << f.id;
+        CRect client;
+        field->GetClientRect(&client);
+        CString shown;
+        field->GetWindowText(shown);
+        EXPECT_GE(client.Width(), NeededWidth(field, shown)) << f.id << " " << LPCSTR(shown);
+        EXPECT_GE(client.Width(), NeededWidth(field, f.widest)) << f.id;
+        // A gap on either side of the label.
+        const CRect label = rectOf(f.label), own = rectOf(f.id);
+        if (previous.right > 0) {
+            EXPECT_GE(label.left - previous.right, 4) << f.label;
+        }
+        EXPECT_GE(own.left - label.right, 4) << f.label;
+        previous = own;
+    }
+    // The star's x, 552.937 in millimetres, shows whole.
+    CString x;
+    bar->GetDlgItem(1500)->GetWindowText(x);
+    EXPECT_STREQ("552.937", LPCSTR(x));
+}
+
 TEST_F(SignViewSelectTest, TypedSizesOfAStraightLineStayFinite) {
     CPathObj* line = AddLine(doc);
     Command(SelectToolIds::Select);

@@ -240,8 +240,9 @@ void RegShapeMode::BuildToolBar() {
     bar->SetButtonInfo(3, ID_SEPARATOR, TBBS_SEPARATOR, 12);
     bar->SetButtonInfo(7, ID_SEPARATOR, TBBS_SEPARATOR, 12);
     bar->SetButtonInfo(9, ID_SEPARATOR, TBBS_SEPARATOR, 8);
-    if (AddToolBarEdit(bar, 10, &cornerField, RegShapeIds::CornerField, 40, nullptr, 0, 0, 0,
-                       nullptr, 0, "0123456789")) {
+    // A corner count is a byte.
+    if (AddToolBarEdit(bar, 10, &cornerField, RegShapeIds::CornerField, "888", nullptr, nullptr, 0,
+                       0, 0, nullptr, 0, "0123456789")) {
         // Enter commits to this tool through the view.
         cornerField.notifyWnd = view;
     }

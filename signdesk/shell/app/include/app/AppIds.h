@@ -23,6 +23,16 @@
 #define IDS_TEMPLATE_5 228
 #define IDS_TEMPLATE_6 229
 #define IDS_NOTICE 248
+// The About box: its template, its controls (the notice is IDS_NOTICE), the version line (%s is the
+// build's version) and the libraries' licences.
+#define IDD_ABOUTBOX 100
+#define IDC_ABOUT_ICON 1000
+#define IDC_ABOUT_NAME 1001
+#define IDC_ABOUT_VERSION 1002
+#define IDC_ABOUT_LICENCES 1003
+#define IDC_ABOUT_NOTICE 1004
+#define IDS_ABOUT_VERSION 3753
+#define IDS_ABOUT_LICENCES 3754
 #define IDS_FONT_FOLDER 281
 // The text part's default font name.
 #define IDS_DIMENSION_FONT 282

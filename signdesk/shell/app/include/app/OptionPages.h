@@ -1,14 +1,15 @@
 #pragma once
 // The pages of the program's options sheet. Each holds copies of settings and exchanges them
-// with its controls; the options command fills them and copies them back on OK.
+// with its controls; the options command fills them and takes them back when the sheet
+// applies a page (OK or Apply).
 
-#include <mfc/CPropertySheet.h>
 #include <mfc/CString.h>
+#include <support/COptionPage.h>
 
 #include "app/OptionPageIds.h"
 
 // Editing distances, mouse tolerances, default layer, autosave (template 171).
-class CMiscPage : public CPropertyPage {
+class CMiscPage : public COptionPage {
     DECLARE_DYNCREATE(CMiscPage)
 public:
     CMiscPage();
@@ -24,7 +25,7 @@ protected:
 };
 
 // The formats put on the clipboard, the bitmap's depth and resolution (template 175).
-class CClipboardPage : public CPropertyPage {
+class CClipboardPage : public COptionPage {
     DECLARE_DYNCREATE(CClipboardPage)
 public:
     CClipboardPage();
@@ -39,7 +40,7 @@ protected:
 };
 
 // Undo and work memory (template 184).
-class CMemPage : public CPropertyPage {
+class CMemPage : public COptionPage {
     DECLARE_DYNCREATE(CMemPage)
 public:
     CMemPage();
@@ -51,7 +52,7 @@ protected:
 
 // Font and kerning folders, size and spacings of new text (template 265). Spacings are
 // percent of the size.
-class CTextPage : public CPropertyPage {
+class CTextPage : public COptionPage {
     DECLARE_DYNCREATE(CTextPage)
 public:
     CTextPage();

@@ -195,8 +195,9 @@ protected:
     void OnSmallerPage();
     void OnUpdateSmallerPage(CCmdUI* pCmdUI);
     // The wheel scrolls up and down, with Shift left and right, with Ctrl zooms about the
-    // pointer; a notch is 120, finer wheels add up to it.
+    // pointer; its tilt scrolls left and right. A notch is 120, finer wheels add up to it.
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnSheetSettings();
     void OnGrid();
     void OnUpdateGrid(CCmdUI* pCmdUI);
@@ -207,5 +208,6 @@ private:
     void ScrollAlong(bool horizontal, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     std::vector<COleOperatingMode*> retired_;
     int wheelRest_ = 0; // the wheel's turn not yet a whole notch
+    int hwheelRest_ = 0; // and its tilt's
     int handlerDepth_ = 0;
 };
