@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "UnitCircle.h"
+#include "model/UnitCircle.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CMenu.h"

@@ -391,6 +391,27 @@ void CSign::DistortSelection(NonLinearTrans* pTrans, int flag) {
     }
 }
 
+void CSign::ReplaceSelectionByEditablePaths() {
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        CSignObj* pObj = GetObj(i);
+        if (!pObj->m_bSelected) continue;
+        CSignObj* pEditable = pObj->GetEditablePath();
+        if (pEditable != nullptr && pEditable != pObj) {
+            pEditable->Select();
+            pEditable->RefreshBBox();
+            SetAt(i, pEditable);
+            delete pObj;
+            pObj = pEditable;
+        }
+        // Only what this pass touched is tidied: an empty object elsewhere stays.
+        CObArray one;
+        one.Add(pObj);
+        RemoveEmptyObjects(one);
+        if (one.IsEmpty()) RemoveAt(i);
+    }
+    UpdateSelection();
+}
+
 CSignObj* CSign::HitTest(floatPoint& p, float tolerance, int mode, int arg) {
     if (!m_bbExtent.IsInside(p, tolerance)) return nullptr;
     for (int layer = 127; layer >= -127; --layer) {

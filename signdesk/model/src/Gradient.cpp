@@ -9,7 +9,7 @@
 #include <support/BoxTransforms.h>
 #include <win32/wingdi.h>
 
-#include "UnitCircle.h"
+#include "model/UnitCircle.h"
 #include "model/ToolGeometry.h"
 
 namespace {

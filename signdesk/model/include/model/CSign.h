@@ -47,6 +47,10 @@ public:
     void TransformObjects(const floatTMatrix& m, int selectedOnly);
     BOOL CanDistortSelection();
     void DistortSelection(NonLinearTrans* pTrans, int flag);
+    // Every selected top-level object whose editable path form is another object (lettering,
+    // a shape) is replaced at its place by that form, selected; groups convert their members
+    // in place. Groups and paths left empty among them are removed.
+    void ReplaceSelectionByEditablePaths();
     CSignObj* HitTest(floatPoint& p, float tolerance, int mode, int arg);
     BOOL CanExportTo(const char* format, int selectedOnly);
     BOOL WriteColorPaths(ColorWPFWriter& writer, const floatTMatrix& m, int selectedOnly,
