@@ -2,6 +2,7 @@
 
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
+#include <distort/DistortTools.h>
 #include <doc/CSignDoc.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
@@ -39,6 +40,9 @@ void WireProgram() {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterDistortTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
 }
