@@ -37,8 +37,13 @@
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
+#include <text/FontCache.h>
+#include <text/LetteringSettings.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
+#include <win32/FontTesting.h>
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/module.h>
@@ -384,7 +389,46 @@ TEST_F(DistortViewTest, NothingSelectedOrNoAreaShowsNoGridAndAppliesNothing) {
     }
 }
 
-TEST_F(DistortViewTest, ShapesBecomePathsInTheSameStep) {
+TEST_F(DistortViewTest, LetteringBecomesPathsInTheSameStepAndResetBringsItBack) {
+    SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    LetteringSettings settings;
+    settings.DefaultFont = "DejaVu Sans Book";
+    settings.Style.size = 30;
+    auto* text = new CTextObj(20, 20, nullptr, 0, 0);
+    CFontCache cache;
+    for (const char* c = "Sign"; *c; ++c)
+        text->GetLine(0)->m_children.Add(
+            MakeCharacter(std::uint16_t(*c), nullptr, text, text->GetLine(0), cache, settings));
+    text->LayoutText(0);
+    text->RefreshBBox();
+    ASSERT_FALSE(text->CanDistort());
+    doc->AddObject(text, TRUE, -1);
+    doc->RecordStep("Test lettering");
+    const std::vector<BYTE> original = StoredBytes();
+    const int steps = doc->GetStepCount();
+    auto* tool = Start<PerspectiveMode>(DistortToolIds::Perspective);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_GT(tool->preview.subPaths.Filled(), 0);
+    const floatPoint corner = tool->corners[3];
+    Drag(corner, floatPoint(corner.x - 5, corner.y - 3));
+    DoubleClickAt(floatPoint((tool->baseBox.left + tool->baseBox.right) / 2,
+                             (tool->baseBox.bottom + tool->baseBox.top) / 2));
+    // Made paths and bent in one step.
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    EXPECT_EQ("Distortion", LastStep());
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    CSignObj* bent = doc->m_sheet.GetObj(0);
+    EXPECT_FALSE(bent->IsKindOf(RUNTIME_CLASS(CTextObj)));
+    EXPECT_TRUE(bent->CanDistort());
+    EXPECT_TRUE(bent->m_bSelected);
+    Command(DistortIds::Reset);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    EXPECT_TRUE(doc->m_sheet.GetObj(0)->IsKindOf(RUNTIME_CLASS(CTextObj)));
+    EXPECT_EQ(original, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+}
+
+TEST_F(DistortViewTest, AShapeBendsAsItIs) {
     auto* shape = new CRegShapeObj;
     shape->m_nShapeKind = CRegShapeObj::Star;
     shape->m_nCorners = 5;
@@ -393,7 +437,6 @@ TEST_F(DistortViewTest, ShapesBecomePathsInTheSameStep) {
     shape->RefreshBBox();
     doc->AddObject(shape, TRUE, -1);
     doc->RecordStep("Test shape");
-    // A shape bends as it is: nothing replaces it.
     auto* tool = Start<SphereMode>(DistortToolIds::Sphere);
     ASSERT_NE(tool, nullptr);
     const int steps = doc->GetStepCount();
