@@ -15,17 +15,17 @@
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
-#include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
+#include <content/CBitmapObj.h>
 #include <model/CClippedObj.h>
 #include <model/CGroupObj.h>
-#include <model/CPathObj.h>
 #include <model/CShapeObj.h>
+#include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
 #include <select/CGuideLineEditMode.h>
@@ -36,14 +36,14 @@
 #include <select/WeldMode.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetIds.h>
+#include <text/CTextFrame.h>
+#include <text/CTextObj.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
 #include <support/MeasureFields.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
-#include <text/CTextFrame.h>
-#include <text/CTextObj.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/GdiTesting.h>
@@ -1297,7 +1297,9 @@ TEST_F(SignViewSelectTest, AGuideLineDragsWithTheToolAndShiftDragsACopy) {
 TEST_F(SignViewSelectTest, DuplicateOffsetsTheCopiesByTheDuplicateDistance) {
     Command(SelectToolIds::Select);
     ClickAt(Middle(6));
-    const struct { float dx, dy; } cases[] = {{10, 10}, {0, 0}, {-5, 20}};
+    const struct {
+        float dx, dy;
+    } cases[] = {{10, 10}, {0, 0}, {-5, 20}};
     for (const auto& c : cases) {
         Settings().DupDx = c.dx;
         Settings().DupDy = c.dy;
