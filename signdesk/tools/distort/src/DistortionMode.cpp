@@ -169,36 +169,35 @@ void DistortionMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 void DistortionMode::Activate() {
     auto* signView = dynamic_cast<CSignView*>(view);
     CToolBar* bar = signView != nullptr ? signView->GetModeToolBar() : nullptr;
-    if (bar != nullptr && bar->m_hWnd != nullptr) {
+    // Back from a temporary tool the bar still holds this tool's buttons and field.
+    if (bar != nullptr && bar->m_hWnd != nullptr && stepField.m_hWnd == nullptr) {
         signView->LoadModeToolBar(DistortIds::ToolBar);
-        if (stepField.m_hWnd == nullptr) {
-            // The four tools, reset and accept, the tool's own button, then the field.
-            UINT buttons[12] = {DistortIds::Perspective, DistortIds::Envelope, DistortIds::Sphere,
-                                DistortIds::EnvSphere,   ID_SEPARATOR,         DistortIds::Reset,
-                                DistortIds::Accept};
-            int n = 7;
-            if (ExtraButton() != 0) buttons[n++] = ExtraButton();
-            const int separator = n;
-            buttons[n++] = ID_SEPARATOR;
-            buttons[n++] = DistortIds::FieldLabel;
-            buttons[n++] = DistortIds::StepField;
-            buttons[n++] = DistortIds::FieldSpin;
-            bar->SetButtons(buttons, n);
-            bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
-            bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
-            bar->SetButtonInfo(n - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-            if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, 40,
-                               &stepLabel, DistortIds::FieldLabel, 20, DistortIds::StepLabelBitmap,
-                               &stepSpin, DistortIds::FieldSpin, "0123456789")) {
-                stepField.notifyWnd = view;
-                if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-                    if (CFont* font = frame->GetBarFont())
-                        stepField.SendMessage(WM_SETFONT, WPARAM(font->m_hObject), 0);
-                stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
-                stepSpin.SetPos(DistortionRasterStep());
-            }
-            UpdateStepField();
+        // The four tools, reset and accept, the tool's own button, then the field.
+        UINT buttons[12] = {DistortIds::Perspective, DistortIds::Envelope, DistortIds::Sphere,
+                            DistortIds::EnvSphere,   ID_SEPARATOR,         DistortIds::Reset,
+                            DistortIds::Accept};
+        int n = 7;
+        if (ExtraButton() != 0) buttons[n++] = ExtraButton();
+        const int separator = n;
+        buttons[n++] = ID_SEPARATOR;
+        buttons[n++] = DistortIds::FieldLabel;
+        buttons[n++] = DistortIds::StepField;
+        buttons[n++] = DistortIds::FieldSpin;
+        bar->SetButtons(buttons, n);
+        bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
+        bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
+        bar->SetButtonInfo(n - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
+        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, 40,
+                           &stepLabel, DistortIds::FieldLabel, 20, DistortIds::StepLabelBitmap,
+                           &stepSpin, DistortIds::FieldSpin, "0123456789")) {
+            stepField.notifyWnd = view;
+            if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
+                if (CFont* font = frame->GetBarFont())
+                    stepField.SendMessage(WM_SETFONT, WPARAM(font->m_hObject), 0);
+            stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
+            stepSpin.SetPos(DistortionRasterStep());
         }
+        UpdateStepField();
         RecalcModeToolBar(bar);
     }
     ShowFeedbackNow();

@@ -15,10 +15,6 @@ END_MESSAGE_MAP()
 
 EnvSphereMode::EnvSphereMode() : trans(Path::DefAccuracy, 30, 0, 0) {}
 
-void EnvSphereMode::Activate() {
-    DistortionMode::Activate();
-}
-
 void EnvSphereMode::ResetHandles() {
     if (!(baseBox.right > baseBox.left) || !(baseBox.top > baseBox.bottom)) return;
     Path circle(Path::DefAccuracy);

@@ -91,6 +91,16 @@ void GridEditor::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     DistortionMode::DrawFeedback(dc, matrix);
 }
 
+void GridEditor::HideFeedback() {
+    if (gridLinesShown) ToggleGridLines();
+    DistortionMode::HideFeedback();
+}
+
+void GridEditor::ShowFeedback() {
+    DistortionMode::ShowFeedback();
+    if (!gridLinesShown) ToggleGridLines();
+}
+
 void GridEditor::Activate() {
     DistortionMode::Activate();
     if (!gridLinesShown) ToggleGridLines();

@@ -15,7 +15,6 @@ class EnvSphereMode : public DistortionMode {
     DECLARE_DYNCREATE(EnvSphereMode)
 public:
     EnvSphereMode();
-    void Activate() override;
     void ResetHandles() override;
     NonLinearTrans* GetTransform() override { return &trans; }
     UINT ExtraButton() const override { return EnvSphereIds::FitToBox; }

@@ -17,6 +17,9 @@ public:
     void Activate() override;
     void Deactivate(COleOperatingMode* next) override;
     void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
+    // The grid lines go and come back with the preview.
+    void HideFeedback() override;
+    void ShowFeedback() override;
     BOOL OnLButtonDown(UINT flags, int x, int y) override;
     BOOL OnLButtonUp(UINT flags, int x, int y) override;
     BOOL OnLButtonDblClk(UINT flags, int x, int y) override;
