@@ -4,6 +4,7 @@
 #include <app/CSignApp.h>
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
+#include <distort/DistortTools.h>
 #include <doc/CSignDoc.h>
 #include <foreign/CForeignObj.h>
 #include <foreign/ForeignExport.h>
@@ -62,5 +63,8 @@ void WireProgram() {
         static MakeSelectTool maker;
         maker = std::move(make);
         SelectMode::TraceTool = [] { return maker(); };
+    });
+    RegisterDistortTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
     });
 }

@@ -132,8 +132,17 @@ void FillWhite(CDib& dib) {
 
 } // namespace
 
+namespace {
+int RasterStep = 10;
+} // namespace
+
 int DistortionRasterStep() {
-    return 10;
+    return RasterStep;
+}
+
+void SetDistortionRasterStep(int cells) {
+    // A count below 2 would divide by zero in the raster distortion.
+    if (cells >= 2 && cells <= 20) RasterStep = cells;
 }
 
 CBitmapObj::CBitmapObj() {

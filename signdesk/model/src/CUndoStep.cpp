@@ -2,7 +2,11 @@
 
 #include <cstring>
 
-CUndoStep::CUndoStep(const char* name) : m_strName(name ? name : "") {
+namespace {
+DWORD LastStepId = 0;
+} // namespace
+
+CUndoStep::CUndoStep(const char* name) : m_nId(++LastStepId), m_strName(name ? name : "") {
     m_nMemSize = DWORD(m_strName.GetLength()) + 32;
 }
 

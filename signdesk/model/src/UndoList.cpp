@@ -157,6 +157,10 @@ BOOL UndoList::RecordStep(const char* name) {
     return 1;
 }
 
+DWORD UndoList::GetNewestStepId() const {
+    return m_steps.IsEmpty() ? 0 : GetStep(m_steps.GetUpperBound())->m_nId;
+}
+
 void UndoList::Trim() {
     // At least one step stays: the one just recorded.
     const int keep = std::max(MinUndoSteps, 1);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Adds the buttons of the program's own commands to the frame's tool-bar pictures in images/:
 Output (the output sheet) and Cut Design at the end of the standard bar (app-tools.bmp), the
-transformation tool after the selection tool and the alignment tool at the end of the Tools
-bar (sign-tools.bmp). Buttons are 16 x 15, drawn in black and navy on button grey. Run again,
+transformation tool after the selection tool, the alignment tool and the distortion tools at
+the end of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in black and navy on button grey. Run again,
 it redraws its own buttons and keeps the others."""
 import os
 import struct
@@ -107,6 +107,22 @@ def align_button():
     return picture(m)
 
 
+def distort_button():
+    # A square bent into a bulging cushion.
+    m = {}
+    for x in range(2, 14):
+        bulge = round(2 * (1 - ((x - 7.5) / 5.5) ** 2))
+        m[(x, 2 - bulge + 1)] = BLACK
+        m[(x, 12 + bulge - 1)] = BLACK
+    for y in range(3, 12):
+        bulge = round(2 * (1 - ((y - 7) / 5) ** 2))
+        m[(2 - bulge + 1, y)] = BLACK
+        m[(13 + bulge - 1, y)] = BLACK
+    line(m, 4, 7, 11, 7, NAVY)
+    line(m, 7, 4, 7, 10, NAVY)
+    return picture(m)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     images = os.path.join(here, "..", "images")
@@ -116,9 +132,9 @@ def main():
 
     sign = os.path.join(images, "sign-tools.bmp")
     tools = buttons(sign)
-    if len(tools) == 8:  # already made: select, transformation, ..., alignment
+    if len(tools) >= 8:  # already made: select, transformation, ..., alignment, distortion
         tools = [tools[0]] + tools[2:7]
-    write(sign, [tools[0], transform_button()] + tools[1:6] + [align_button()])
+    write(sign, [tools[0], transform_button()] + tools[1:6] + [align_button(), distort_button()])
     return 0
 
 

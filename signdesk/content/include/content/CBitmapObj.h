@@ -45,5 +45,7 @@ private:
     void CloneForChange();
 };
 
-// The raster step of bitmap distortion (grid cells in pixels).
+// The cell count (across and down) of bitmap distortion, 2 to 20, 10 at start; kept for the
+// program run. Other counts are ignored.
 int DistortionRasterStep();
+void SetDistortionRasterStep(int cells);

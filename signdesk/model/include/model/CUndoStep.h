@@ -13,6 +13,8 @@ public:
     void AddRecord(CBackup* pRecord);
     CBackup* GetRecord(int i) const { return static_cast<CBackup*>(m_records.GetAt(i)); }
 
+    // Unique in the program run: tells a step from a later one at the same address.
+    DWORD m_nId;
     COwnedObArray m_records;
     DWORD m_nMemSize;
     CString m_strName;

@@ -53,6 +53,8 @@ public:
     int GetStepCount() const { return m_steps.GetSize(); }
     CUndoStep* GetStep(int i) const;
     CUndoStep* GetRedoStep() const { return m_pRedoStep; }
+    // The id of the step the next Undo applies; 0 with none.
+    DWORD GetNewestStepId() const;
 
     CObArray m_baseline;
     CObArray m_steps;

@@ -369,6 +369,22 @@ void CSignDoc::RecalcBounds() {
     FullRedrawIfExtentChanged(before);
 }
 
+void CSignDoc::DistortSelection(NonLinearTrans* pTrans, int flag) {
+    if (!flag || pTrans == nullptr) return;
+    CWaitCursor wait;
+    floatBBox before;
+    GetExtent(before);
+    m_sheet.UpdateSelection();
+    if (m_sheet.m_nSelected == 0) return;
+    InvalidateUndoBox(&m_sheet.m_bbSelection);
+    m_sheet.DistortSelection(pTrans, flag);
+    m_sheet.RefreshBounds(1);
+    m_sheet.UpdateSelection();
+    InvalidateUndoBox(&m_sheet.m_bbSelection);
+    FullRedrawIfExtentChanged(before);
+    PostChangedToViews();
+}
+
 int CSignDoc::UpdateSelectedObjects() {
     int count = 0;
     for (int i = 0; i < m_sheet.GetSize(); ++i) {

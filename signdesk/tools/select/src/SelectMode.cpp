@@ -55,6 +55,7 @@
 #include <win32/user.h>
 
 #include "select/CGuideLineDlg.h"
+#include "select/CGuideLineEditMode.h"
 #include "select/CMultiplicateDlg.h"
 #include "select/DeskewMode.h"
 #include "select/Picking.h"
@@ -117,8 +118,8 @@ ON_COMMAND(SelectIds::KeepProportionsSwitch, OnKeepProportions)
 ON_UPDATE_COMMAND_UI(SelectIds::KeepProportionsSwitch, OnUpdateKeepProportions)
 ON_COMMAND(SelectIds::Trace, OnTrace)
 ON_UPDATE_COMMAND_UI(SelectIds::Trace, OnUpdateTrace)
-// The guide-line edit tool comes with its own work.
-ON_UPDATE_COMMAND_UI(SelectIds::GuideEdit, OnUpdateDisabled)
+// The guide-line edit tool.
+ON_COMMAND(SelectIds::GuideEdit, OnGuideEdit)
 // Outline, the bitmap commands and the plug-in filters come with their work.
 ON_UPDATE_COMMAND_UI(SelectIds::Outline, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::Export, OnUpdateHasObjects)
@@ -1392,10 +1393,9 @@ BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
     view->ClientToScreen(&screen);
     CMenu menu;
     if (hitGuide >= 0) {
-        // The guide line's commands; its own edit tool comes with its work.
+        // The guide line's commands: properties, delete, edit.
         if (menu.LoadMenu(IDR_SHEET_MENU)) {
             if (CMenu* popup = menu.GetSubMenu(SelectIds::GuideLinePopup)) {
-                popup->EnableMenuItem(SelectIds::GuideEdit, MF_BYCOMMAND | MF_GRAYED);
                 popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, view);
             }
             menu.DestroyMenu();
@@ -1461,6 +1461,15 @@ void SelectMode::OnGuideProperties() {
     g.angle = dlg.degrees * 0.017453292519943295;
     view->InvalidateGuideLine(floatPoint(g.x, g.y), g.angle);
     doc->RecordStep("Guideline properties");
+}
+
+void SelectMode::OnGuideEdit() {
+    CSignDoc* doc = Doc();
+    if (!doc || hitGuide < 0 || hitGuide >= int(doc->m_guideLines.Filled())) return;
+    // The edit tool takes the view over this tool, which stays underneath.
+    const int index = hitGuide;
+    hitGuide = -1;
+    CGuideLineEditMode::Start(view, this, index);
 }
 
 void SelectMode::OnGuideDelete() {

@@ -246,8 +246,7 @@ TEST_F(SelectModeTest, CommandsWorkOnTheSelection) {
     EXPECT_TRUE(signDoc->m_sheet.GetObj(0)->IsGroup());
     signDoc->m_sheet.UnselectAll();
     // Commands whose work comes later are disabled.
-    for (UINT id : {SelectIds::Trace, SelectIds::GuideEdit, SelectIds::Outline,
-                    SelectIds::FilterFirst}) {
+    for (UINT id : {SelectIds::Trace, SelectIds::Outline, SelectIds::FilterFirst}) {
         UpdateProbe ui(id);
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         EXPECT_FALSE(ui.enabled) << id;

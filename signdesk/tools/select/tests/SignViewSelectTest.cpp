@@ -17,6 +17,7 @@
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
+#include <mfc/CCmdUI.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
@@ -27,6 +28,7 @@
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
+#include <select/CGuideLineEditMode.h>
 #include <select/SelectDialogIds.h>
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
@@ -884,13 +886,13 @@ TEST_F(SignViewSelectTest, TheGuideLinesMenuWorksOnTheLineUnderThePointer) {
     *doc->m_guideLines.Append() = GuideLine{600, 20, 0};
     view->Invalidate();
     const CPoint on = At(690, 20);
-    // The guide line's menu: its properties and delete; its edit tool is not there yet.
+    // The guide line's menu: its properties, delete and edit.
     sdtest::Click(view->m_hWnd, on.x, on.y, true);
     SdPopupMenuRecord popup = sdtest::LastPopupMenu();
     EXPECT_EQ(view->m_hWnd, popup.owner);
     EXPECT_EQ(0, ItemState(popup, SelectIds::GuideProperties));
     EXPECT_EQ(0, ItemState(popup, SelectIds::GuideDelete));
-    EXPECT_NE(0, ItemState(popup, SelectIds::GuideEdit));
+    EXPECT_EQ(0, ItemState(popup, SelectIds::GuideEdit));
     EXPECT_EQ(-1, ItemState(popup, SelectIds::Properties));
 
     // Properties, chosen from the menu: the line moves up 10 mm and turns 30 degrees.
@@ -1440,4 +1442,117 @@ TEST_F(SignViewSelectTest, ThePropertiesSheetOfSeveralObjectsHasItsTitle) {
     several.LoadString(SelectIds::PropertiesTitle);
     ASSERT_EQ(1u, titles.size());
     EXPECT_NE(std::string::npos, titles[0].find(LPCSTR(several))) << titles[0];
+}
+
+namespace {
+
+constexpr double Degree = 0.017453292519943295;
+
+} // namespace
+
+class GuideLineEditTest : public SignViewSelectTest {
+protected:
+    // A horizontal guide through (600, 20), its edit tool started from its menu.
+    CGuideLineEditMode* StartEdit(double angle = 0) {
+        Command(SelectToolIds::Select);
+        *doc->m_guideLines.Append() = GuideLine{600, 20, angle};
+        view->Invalidate();
+        sdtest::PumpInput();
+        // The menu is asked where the line passes.
+        const CPoint on = angle == 0 ? At(690, 20) : At(600, 20);
+        sdtest::ChooseFromPopupMenus({SelectIds::GuideEdit});
+        SdAdvanceFakeClock(1000);
+        sdtest::Click(view->m_hWnd, on.x, on.y, true);
+        sdtest::PumpInput();
+        return dynamic_cast<CGuideLineEditMode*>(view->mode);
+    }
+    void Key(UINT vk, bool ctrl = false) {
+        if (ctrl) SdSetKeyDown(VK_CONTROL, true);
+        view->SendMessage(WM_KEYDOWN, vk, 0);
+        if (ctrl) SdSetKeyDown(VK_CONTROL, false);
+        sdtest::PumpInput();
+    }
+    double EditedDegrees() const { return view->dragGuideAngle / Degree; }
+};
+
+TEST_F(GuideLineEditTest, ADragLeftOfTheAnchorTurnsTheLineToZeroDegrees) {
+    CGuideLineEditMode* tool = StartEdit(30 * Degree);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(0, view->editedGuideLine);
+    // Undo and redo wait for the edit.
+    CTestCmdUI undo;
+    undo.m_nID = 57643;
+    view->OnCmdMsg(57643, CN_UPDATE_COMMAND_UI, &undo, nullptr);
+    EXPECT_FALSE(undo.m_bEnabled);
+    const int steps = doc->GetStepCount();
+    Drag(At(400, 50), At(380, 50));
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    EXPECT_EQ("Guideline edit", LastStep());
+    ASSERT_EQ(1, int(doc->m_guideLines.Filled()));
+    EXPECT_NEAR(0, doc->m_guideLines[0].angle, 1e-9);
+    floatPoint end;
+    view->ClientToWorld(At(380, 50).x, At(380, 50).y, end);
+    EXPECT_FLOAT_EQ(end.x, doc->m_guideLines[0].x);
+    EXPECT_FLOAT_EQ(end.y, doc->m_guideLines[0].y);
+    // The selection tool is back, the same one, and the line is painted again.
+    EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
+    EXPECT_EQ(-1, view->editedGuideLine);
+    EXPECT_FALSE(view->dragGuideDrawn);
+}
+
+TEST_F(GuideLineEditTest, KeysTypeAndStepTheAngle) {
+    CGuideLineEditMode* tool = StartEdit();
+    ASSERT_NE(tool, nullptr);
+    const struct {
+        UINT key;
+        bool ctrl;
+        double degrees;
+    } keys[] = {{'9', false, 9},      {'0', false, 90},    {'0', false, 0},
+                {VK_LEFT, true, 5},   {VK_UP, false, 6},   {VK_RIGHT, false, 5},
+                {VK_BACK, false, 90}, {VK_BACK, false, 9}, {VK_BACK, false, 0}};
+    for (const auto& k : keys) {
+        Key(k.key, k.ctrl);
+        EXPECT_NEAR(k.degrees, EditedDegrees(), 1e-9) << k.key;
+    }
+    SdResetBeeps();
+    Key(VK_BACK); // nothing left to take back
+    EXPECT_EQ(1, SdBeepCount());
+    // An arrow landing within 0.001 degrees of 0 gives exactly 0.
+    view->dragGuideAngle = -0.9991 * Degree;
+    Key(VK_LEFT);
+    EXPECT_EQ(0.0, view->dragGuideAngle);
+    // Enter keeps it; the point, never dragged, stays.
+    Key(VK_DOWN, true);
+    Key(VK_RETURN);
+    ASSERT_EQ(1, int(doc->m_guideLines.Filled()));
+    EXPECT_NEAR(-5 * Degree, doc->m_guideLines[0].angle, 1e-9);
+    EXPECT_FLOAT_EQ(600, doc->m_guideLines[0].x);
+    EXPECT_FLOAT_EQ(20, doc->m_guideLines[0].y);
+    EXPECT_EQ("Guideline edit", LastStep());
+    EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
+}
+
+TEST_F(GuideLineEditTest, ALineGoneFromTheDesignIsNotWritten) {
+    ASSERT_NE(StartEdit(), nullptr);
+    Key('4');
+    // The guide lines rebuilt under the edit (as an undo would).
+    doc->m_guideLines.Reset();
+    Key(VK_RETURN);
+    EXPECT_EQ(0, int(doc->m_guideLines.Filled()));
+    EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
+    EXPECT_EQ(-1, view->editedGuideLine);
+}
+
+TEST_F(GuideLineEditTest, AnotherToolMidEditKeepsTheLineAndEndsTheSelectionTool) {
+    ASSERT_NE(StartEdit(), nullptr);
+    const int steps = doc->GetStepCount();
+    Key('4');
+    Key('5');
+    Command(SelectToolIds::Align);
+    EXPECT_EQ(RUNTIME_CLASS(AlignMode), view->mode->GetRuntimeClass());
+    ASSERT_EQ(1, int(doc->m_guideLines.Filled()));
+    EXPECT_EQ(0.0, doc->m_guideLines[0].angle);
+    EXPECT_EQ(-1, view->editedGuideLine);
+    EXPECT_FALSE(view->dragGuideDrawn);
+    EXPECT_EQ(steps, doc->GetStepCount());
 }

@@ -5,16 +5,21 @@
 #include <cstring>
 #include <numbers>
 
+#include <app/AppIds.h>
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CFrameWnd.h>
+#include <mfc/CMenu.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <model/CShapeObj.h>
 #include <model/CSign.h>
+#include <select/SelectMode.h>
 #include <settings/CUnit.h>
 #include <sheet/COleSheetView.h>
+#include <support/CopyMenuItem.h>
 #include <support/MeasureFields.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
@@ -191,6 +196,82 @@ BOOL RegShapeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         return TRUE;
     }
     return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- the context menu
+
+namespace {
+
+// The title of the pop-up (at any depth) that holds the command itself.
+bool FindPopupTitle(CMenu* menu, UINT id, CString& title) {
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CMenu* sub = menu->GetSubMenu(i);
+        if (sub == nullptr) continue;
+        for (int k = 0; k < sub->GetMenuItemCount(); ++k) {
+            if (sub->GetMenuItemID(k) == id) {
+                menu->GetMenuString(UINT(i), title, MF_BYPOSITION);
+                return true;
+            }
+        }
+        if (FindPopupTitle(sub, id, title)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BOOL RegShapeMode::OnRButtonDown(UINT, int x, int y) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || view == nullptr) return TRUE;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), SignDocSettings::Detail, 0);
+    if (auto* shape = dynamic_cast<CRegShapeObj*>(hit)) {
+        // The shape under the pointer becomes the selection the menu acts on (no step).
+        HideFeedback();
+        doc->m_sheet.UnselectAll();
+        shape->Select();
+        RefreshSelection();
+        ShowFeedback();
+    }
+    CPoint screen(x, y);
+    view->ClientToScreen(&screen);
+    CMenu menu;
+    if (menu.CreatePopupMenu()) {
+        BuildContextMenu(&menu);
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, view);
+        menu.DestroyMenu();
+    }
+    return TRUE;
+}
+
+void RegShapeMode::BuildContextMenu(CMenu* menu) {
+    CSignDoc* doc = Doc();
+    CMenu main, objects;
+    if (doc == nullptr || !main.LoadMenu(IDR_MAINFRAME)) return;
+    const BOOL haveObjects = objects.LoadMenu(IDR_REGSHAPE_MENU);
+    using namespace SelectIds;
+    CopyMenuItem(&main, menu, Properties);
+    menu->AppendMenu(MF_SEPARATOR);
+    // The corner counts under the title the program's menu gives them.
+    CMenu corners;
+    if (corners.CreatePopupMenu()) {
+        CString title = "Corners";
+        for (UINT id = RegShapeIds::CornersFirst; id <= RegShapeIds::CornersLast; ++id)
+            CopyMenuItem(&main, &corners, id);
+        FindPopupTitle(&main, RegShapeIds::CornersFirst, title);
+        menu->AppendMenu(MF_POPUP, UINT_PTR(corners.Detach()), title);
+    }
+    if (haveObjects) CopyMenuItem(&objects, menu, ConvertToShape);
+    menu->AppendMenu(MF_SEPARATOR);
+    for (UINT id : {Copy, Cut, Delete})
+        CopyMenuItem(&main, menu, id);
+    if (doc->m_sheet.UpdateSelection() == 0) {
+        for (UINT id : {Properties, ConvertToShape, Copy, Cut, Delete})
+            menu->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
+    }
+    main.DestroyMenu();
+    if (haveObjects) objects.DestroyMenu();
 }
 
 // ---- the status while creating

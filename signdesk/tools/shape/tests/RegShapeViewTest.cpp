@@ -463,3 +463,42 @@ TEST_F(RegShapeViewTest, TheDrawingMethodAndAutoMergeCommandsAreProgramWide) {
     Command(ShapeIds::MergeOff);
     EXPECT_EQ(0, ShapeMode::AutoMergeMode);
 }
+
+namespace {
+
+int MenuItemState(const SdPopupMenuRecord& popup, UINT id) {
+    for (const SdPopupMenuItem& item : popup.items)
+        if (item.id == id) return int(item.state & (MF_GRAYED | MF_DISABLED));
+    return -1;
+}
+
+} // namespace
+
+TEST_F(RegShapeViewTest, TheRightButtonSelectsAShapeAndOffersItsMenu) {
+    Tool()->SetKind(2);
+    Drag(floatPoint(10, 10), floatPoint(50, 50));
+    Command(SelectIds::UnselectAll);
+    const int steps = doc->GetStepCount();
+    // On empty ground with nothing selected: the object items greyed.
+    const CPoint empty = At(120, 120);
+    sdtest::Click(view->m_hWnd, empty.x, empty.y, true);
+    SdPopupMenuRecord popup = sdtest::LastPopupMenu();
+    for (UINT id : {32773u, 32869u, 57634u, 57635u, 32800u})
+        EXPECT_NE(0, MenuItemState(popup, id)) << id;
+    EXPECT_EQ(0u, doc->m_sheet.m_nSelected);
+    // On the star: it becomes the selection (no step) and the items are offered; the corner
+    // counts come as a submenu and change the star.
+    sdtest::ChooseFromPopupMenus({RegShapeIds::CornersFirst + 3});
+    const CPoint on = At(30, 30);
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    popup = sdtest::LastPopupMenu();
+    ASSERT_TRUE(Shape(0)->m_bSelected);
+    for (UINT id : {32773u, 32869u, 57634u, 57635u, 32800u})
+        EXPECT_EQ(0, MenuItemState(popup, id)) << id;
+    EXPECT_EQ(UINT(-1), popup.items[2].id);
+    sdtest::PumpInput();
+    EXPECT_EQ(6, Shape(0)->m_nCorners);
+    // The selection already stood as the change left it: one step.
+    EXPECT_EQ("Modify shape", LastStep());
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+}

@@ -14,6 +14,7 @@
 #include "doc/GuideLine.h"
 
 class ColorWPFWriter;
+class NonLinearTrans;
 class ISignDocFrame;
 
 namespace SignDocIds {
@@ -84,6 +85,9 @@ public:
     void AddObject(CSignObj* obj, BOOL select, int index);
     void DeleteSelection();
     void RecalcBounds();
+    // With flag set: every selected object that can be bent goes through the transformation;
+    // the old and the new selection area are redrawn (all views when the extent changed).
+    void DistortSelection(NonLinearTrans* pTrans, int flag);
     int UpdateSelectedObjects();
     void RedrawLayer(signed char layer);
     void Undo() override;

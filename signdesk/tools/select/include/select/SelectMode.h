@@ -204,6 +204,8 @@ protected:
     void OnDeskewTool();
     void OnMultiplicate();
     void OnGuideProperties();
+    // The guide line under the last right press, turned by the guide-line tool.
+    void OnGuideEdit();
     void OnGuideDelete();
     void OnUpdateOneSelected(CCmdUI* pCmdUI);
     void OnProperties();

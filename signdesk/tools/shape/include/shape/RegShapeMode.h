@@ -25,6 +25,10 @@ class RegShapeMode : public ShapeMode {
 public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnMouseMove(UINT flags, int x, int y) override;
+    // A regular shape under the pointer becomes the selection; then the tool's menu.
+    BOOL OnRButtonDown(UINT flags, int x, int y) override;
+    // Properties, the corner counts, convert to an editable shape; copy, cut, delete.
+    void BuildContextMenu(CMenu* menu) override;
     void BuildToolBar() override;
     void DestroyToolBar() override;
 

@@ -1,0 +1,211 @@
+#include "distort/GridEditor.h"
+
+#include <cmath>
+
+#include <doc/CSignDoc.h>
+#include <mfc/CClientDC.h>
+#include <mfc/CDC.h>
+#include <mfc/CGdiObject.h>
+#include <model/CSign.h>
+#include <pathkit/PathDraw.h>
+#include <sheet/COleSheetView.h>
+#include <win32/user.h>
+
+IMPLEMENT_DYNAMIC(GridEditor, DistortionMode)
+
+BEGIN_MESSAGE_MAP(GridEditor, DistortionMode)
+ON_COMMAND(DistortIds::Reset, OnGridReset)
+END_MESSAGE_MAP()
+
+namespace {
+
+void PaintGridLines(CDC* dc, const floatTMatrix& m, Path& lines) {
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    CPen pen(PS_SOLID, 3, RGB(127, 127, 127));
+    CPen* oldPen = dc->SelectObject(&pen);
+    Paint(dc, m, lines, PP_STROKE);
+    dc->SelectObject(oldPen);
+    dc->SetROP2(oldRop);
+}
+
+} // namespace
+
+GridEditor::GridEditor() : gridLines(Path::DefAccuracy) {}
+
+void GridEditor::SetView(COleSheetView* sheetView, BOOL fresh) {
+    COleOperatingMode::SetView(sheetView, fresh);
+    if (!fresh) return;
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    doc->m_sheet.UpdateSelection();
+    baseBox = doc->m_sheet.m_bbSelection;
+    grid.SetBox(baseBox);
+    BuildGridLines();
+    feedbackShown = 0;
+    gridLinesShown = 0;
+}
+
+void GridEditor::BuildGridLines() {
+    gridLines = Path(Path::DefAccuracy);
+    if (HasBox() && grid.x.Filled() >= 2 && grid.y.Filled() >= 2) {
+        const float x0 = grid.x[0], y0 = grid.y[0];
+        const float w = baseBox.right - baseBox.left, h = baseBox.top - baseBox.bottom;
+        for (std::uint16_t i = 0; i < grid.x.Filled(); ++i) {
+            gridLines.Append(PC_MOVETO, grid.x[i], y0);
+            gridLines.Append(grid.x[i], y0 + h);
+            gridLines.ClosePath();
+        }
+        for (std::uint16_t j = 0; j < grid.y.Filled(); ++j) {
+            gridLines.Append(PC_MOVETO, x0, grid.y[j]);
+            gridLines.Append(x0 + w, grid.y[j]);
+            gridLines.ClosePath();
+        }
+        gridLines.Prepare();
+    }
+    BuildPreviewGrid();
+    ResetHandles();
+    BendPreview();
+}
+
+void GridEditor::ToggleGridLines() {
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    if (!gridLinesShown && (feedbackSuppressed || !HasBox())) return;
+    floatTMatrix m;
+    view->GetWorldToClientMatrix(m);
+    CClientDC dc(view);
+    PaintGridLines(&dc, m, gridLines);
+    gridLinesShown = !gridLinesShown;
+}
+
+void GridEditor::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
+    gridLinesShown = 0;
+    if (!feedbackSuppressed && view != nullptr && HasBox()) {
+        floatTMatrix m;
+        if (matrix != nullptr)
+            m = *matrix;
+        else
+            view->GetWorldToClientMatrix(m);
+        PaintGridLines(dc, m, gridLines);
+        gridLinesShown = 1;
+    }
+    DistortionMode::DrawFeedback(dc, matrix);
+}
+
+void GridEditor::HideFeedback() {
+    if (gridLinesShown) ToggleGridLines();
+    DistortionMode::HideFeedback();
+}
+
+void GridEditor::ShowFeedback() {
+    DistortionMode::ShowFeedback();
+    if (!gridLinesShown) ToggleGridLines();
+}
+
+void GridEditor::Activate() {
+    DistortionMode::Activate();
+    if (!gridLinesShown) ToggleGridLines();
+}
+
+void GridEditor::Deactivate(COleOperatingMode* next) {
+    if (gridLinesShown) ToggleGridLines();
+    DistortionMode::Deactivate(next);
+}
+
+int GridEditor::BoxEdge(const floatPoint& p) const {
+    const float t = HandleTolerance();
+    if (!baseBox.IsInside(p, t)) return NoEdge;
+    if (std::fabs(p.x - baseBox.left) <= t || std::fabs(p.x - baseBox.right) <= t) return SideEdge;
+    if (std::fabs(p.y - baseBox.bottom) <= t || std::fabs(p.y - baseBox.top) <= t)
+        return BottomTopEdge;
+    return NoEdge;
+}
+
+BOOL GridEditor::FitsLimits(std::uint32_t columns, std::uint32_t rows) const {
+    return std::uint64_t(columns) * rows <= TransformationCellDynArr::DefaultLimit;
+}
+
+BOOL GridEditor::ToggleLine(floatDynArr& positions, float v, float t) {
+    const std::uint16_t n = positions.Filled();
+    for (std::uint16_t k = 1; n > 2 && k + 1 < n; ++k) {
+        if (std::fabs(positions[k] - v) <= t) {
+            positions.DeleteAt(k, 1);
+            return TRUE;
+        }
+    }
+    std::uint16_t at = 1;
+    while (at < n && !(positions[at] > v))
+        ++at;
+    if (at >= n) return TRUE;
+    const bool columns = &positions == &grid.x;
+    const std::uint32_t c = grid.x.Filled() - 1u + (columns ? 1 : 0);
+    const std::uint32_t r = grid.y.Filled() - 1u + (columns ? 0 : 1);
+    if (!FitsLimits(c, r)) return FALSE;
+    positions.InsertAt(at, &v, 1);
+    return TRUE;
+}
+
+// ---- the mouse
+
+BOOL GridEditor::OnLButtonDown(UINT flags, int x, int y) {
+    if (view != nullptr) view->ClientToWorld(x, y, currentWorld);
+    DistortionMode::OnLButtonDown(flags, x, y);
+    return TRUE;
+}
+
+BOOL GridEditor::OnLButtonUp(UINT flags, int x, int y) {
+    if (view != nullptr) view->ClientToWorld(x, y, currentWorld);
+    DistortionMode::OnLButtonUp(flags, x, y);
+    return TRUE;
+}
+
+void GridEditor::OnMouseMove(UINT flags, int x, int y) {
+    if (view != nullptr && ::GetCapture() != view->m_hWnd && HasBox()) {
+        floatPoint p;
+        view->ClientToWorld(x, y, p);
+        if (HitHandle(p) < 0 && BoxEdge(p) != NoEdge) {
+            mouseFlags = flags;
+            currentWorld = p;
+            view->cursor = ::LoadCursorA(nullptr, IDC_CROSS);
+            ShowStatus(DistortIds::StatusBoxEdge);
+            ::SetCursor(view->cursor);
+            return;
+        }
+    }
+    DistortionMode::OnMouseMove(flags, x, y);
+}
+
+BOOL GridEditor::OnLButtonDblClk(UINT flags, int x, int y) {
+    mouseFlags = flags;
+    if (view == nullptr) return TRUE;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    const int edge = HasBox() ? BoxEdge(p) : NoEdge;
+    if (edge == NoEdge) return DistortionMode::OnLButtonDblClk(flags, x, y);
+    if (gridLinesShown) ToggleGridLines();
+    EraseFeedback();
+    const float t = HandleTolerance();
+    const BOOL done = edge == SideEdge ? ToggleLine(grid.y, p.y, t) : ToggleLine(grid.x, p.x, t);
+    if (!done) MessageBeep(0);
+    grid.ResetCells();
+    BuildGridLines();
+    ToggleGridLines();
+    ShowFeedbackNow();
+    return TRUE;
+}
+
+void GridEditor::OnGridReset() {
+    if (appliedStep != 0 && !OwnStepIsNewest()) {
+        Restart();
+        return;
+    }
+    if (gridLinesShown) ToggleGridLines();
+    EraseFeedback();
+    grid.ResetCells();
+    BuildGridLines();
+    if (appliedStep != 0) {
+        Doc()->Undo();
+        appliedStep = 0;
+    }
+    ToggleGridLines();
+    ShowFeedbackNow();
+}
