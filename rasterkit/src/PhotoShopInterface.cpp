@@ -25,6 +25,8 @@
 #include "rasterkit/FilterAbi.h"
 #include "rasterkit/TexturePaint.h"
 
+#include "PiplReader.h"
+
 namespace {
 
 constexpr int maxFolderDepth = 32; // a link back up the tree ends here
@@ -52,12 +54,6 @@ bool EndsWith8bf(const char* path) {
         if (*p == '/' || *p == '\\') file = p + 1;
     std::size_t n = std::strlen(file);
     return n > 4 && strcasecmp(file + n - 4, ".8bf") == 0;
-}
-
-std::uint32_t ReadU32(const unsigned char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
 }
 
 // Text of at most limit characters from [p, end), ended by a NUL or the end.
@@ -429,37 +425,13 @@ void PhotoShopInterface::Process(HMODULE m, LPCSTR type, LPCSTR resourceName) {
     if (IS_INTRESOURCE(type) || !ResourceBytes(m, resourceName, type, data, size)) return;
     CopyText(module, sizeof module, loadedPath);
     if (strcasecmp(type, "PIPL") == 0) {
-        if (size < 10) return;
-        const unsigned char* end = data + size;
-        std::uint32_t count = ReadU32(data + 6);
-        const unsigned char* p = data + 10;
-        int before = filtersFound;
-        entryPoint[0] = '\0';
-        for (std::uint32_t i = 0; i < count && end - p >= 16; ++i) {
-            std::uint32_t key = ReadU32(p + 4);
-            std::uint32_t length = ReadU32(p + 12);
-            const unsigned char* value = p + 16;
-            if (length > std::uint32_t(end - value)) break; // runs past the resource
-            const unsigned char* valueEnd = value + length;
-            if (key == FILTER_KEY_CATEGORY || key == FILTER_KEY_NAME) {
-                std::string text;
-                if (length > 0) {
-                    std::size_t n = std::min<std::size_t>(*value, std::size_t(valueEnd - value - 1));
-                    text.assign(reinterpret_cast<const char*>(value + 1), n);
-                }
-                if (key == FILTER_KEY_CATEGORY) {
-                    CopyText(category, sizeof category, text.c_str(), text.size());
-                } else {
-                    CopyText(name, sizeof name, text.c_str(), text.size());
-                    ++filtersFound;
-                }
-            } else if (key == FILTER_KEY_ENTRY) {
-                std::string text = BoundedText(value, valueEnd, sizeof entryPoint - 1);
-                CopyText(entryPoint, sizeof entryPoint, text.c_str());
-            }
-            p = valueEnd;
-        }
-        if (filtersFound != before) Register();
+        PiplFields fields{category, name, ""};
+        int names = ReadPipl(data, size, fields);
+        CopyText(category, sizeof category, fields.category.c_str());
+        CopyText(name, sizeof name, fields.name.c_str());
+        CopyText(entryPoint, sizeof entryPoint, fields.entry.c_str());
+        filtersFound += names;
+        if (names) Register();
     } else if (std::strcmp(type, "PIMI") == 0) {
         const unsigned char* described = nullptr;
         DWORD describedSize = 0;

@@ -17,6 +17,7 @@
 #include "rasterkit/CDib.h"
 #include "rasterkit/PhotoShopInterface.h"
 #include "rasterkit/TexturePaint.h"
+#include "PiplReader.h"
 #include "testing/PlatformTest.h"
 #include "win32/ModuleTesting.h"
 
@@ -267,6 +268,54 @@ TEST_F(PhotoShopInterfaceTest, RunRestoresTheWholeFloatingPointEnvironment) {
     EXPECT_EQ(fegetexcept(), 0);
 #endif
     EXPECT_EQ(Pixels(picture), Inverted(Pixels(SamplePicture())));
+}
+
+// Counts, lengths and strings stay inside the resource.
+TEST(PiplReader, EverythingIsBoundedByTheResource) {
+    auto property = [](const char* key, std::vector<unsigned char> data, std::uint32_t length) {
+        std::vector<unsigned char> p(16, 0);
+        for (int i = 0; i < 4; ++i)
+            p[4 + i] = static_cast<unsigned char>(key[3 - i]);
+        std::memcpy(&p[12], &length, 4);
+        p.insert(p.end(), data.begin(), data.end());
+        return p;
+    };
+    auto pipl = [](std::uint32_t count, std::vector<std::vector<unsigned char>> properties) {
+        std::vector<unsigned char> out(10, 0);
+        std::memcpy(&out[6], &count, 4);
+        for (auto& p : properties)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int names;
+        std::string category, name, entry;
+    };
+    std::vector<unsigned char> abc = {3, 'A', 'b', 'c'};
+    const Case cases[] = {
+        {"plain", pipl(2, {property("catg", abc, 4), property("name", abc, 4)}), 1, "Abc", "Abc", ""},
+        {"count beyond the properties", pipl(0xFFFFFFFF, {property("name", abc, 4)}), 1, "", "Abc", ""},
+        {"count short", pipl(1, {property("catg", abc, 4), property("name", abc, 4)}), 0, "Abc", "", ""},
+        {"data past the end", pipl(2, {property("catg", abc, 4), property("name", abc, 5)}), 0, "Abc", "", ""},
+        {"length byte past the data", pipl(1, {property("name", {200, 'x', 'y'}, 3)}), 1, "", "xy", ""},
+        {"entry without its NUL", pipl(1, {property("wx86", {'R', 'u', 'n'}, 3)}), 0, "", "", "Run"},
+        {"long name", pipl(1, {property("name", [] {
+                                   std::vector<unsigned char> v(101, 'n');
+                                   v[0] = 100;
+                                   return v;
+                               }(), 101)}),
+         1, "", std::string(79, 'n'), ""},
+        {"shorter than a head", {0, 0, 0, 0, 0, 0, 1, 0, 0}, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        PiplFields fields;
+        EXPECT_EQ(ReadPipl(c.bytes.data(), c.bytes.size(), fields), c.names) << c.what;
+        EXPECT_EQ(fields.category, c.category) << c.what;
+        EXPECT_EQ(fields.name, c.name) << c.what;
+        EXPECT_EQ(fields.entry, c.entry) << c.what;
+    }
 }
 
 } // namespace photoshop_test
