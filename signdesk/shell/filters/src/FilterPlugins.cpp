@@ -107,12 +107,19 @@ void BuildFilterMenu(CMenu* parent, unsigned firstId) {
     CMenu group;
     CString groupCategory;
     bool open = false;
+    // Filters without a category stand in parent itself: a popup needs a title.
     auto close = [&] {
         if (!open) return;
-        if (group.GetMenuItemCount() > 0)
+        if (group.GetMenuItemCount() > 0 && !groupCategory.IsEmpty()) {
             parent->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(group.Detach()), groupCategory);
-        else
+        } else {
+            for (int k = 0; k < group.GetMenuItemCount(); ++k) {
+                CString text;
+                group.GetMenuString(UINT(k), text, MF_BYPOSITION);
+                parent->AppendMenu(MF_STRING, group.GetMenuItemID(k), text);
+            }
             group.DestroyMenu();
+        }
         open = false;
     };
     const int n = PhotoShopInterface::GetNoFilters();

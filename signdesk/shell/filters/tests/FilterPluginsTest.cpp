@@ -121,9 +121,9 @@ TEST_F(FilterPluginsTest, TheMenuFollowsTheListOrderAndSkipsRemovedModules) {
     const std::string there = (top / "TestFilters.8bf").string();
     const std::string gone = (top / "Gone.8bf").string();
     WriteList({{"A", "one", there}, {"A", "removed", gone}, {"B", "two", there}, {"A", "three", there},
-               {"C", "only removed", gone}});
+               {"C", "only removed", gone}, {"", "no category", there}});
     LoadFilterList(list.c_str());
-    EXPECT_EQ(Menu(), "A[one=38001] B[two=38003] A[three=38004]");
+    EXPECT_EQ(Menu(), "A[one=38001] B[two=38003] A[three=38004] no category=38006");
 }
 
 TEST_F(FilterPluginsTest, TheMenuLoadsTheListFileWhenTheListIsEmpty) {

@@ -21,8 +21,8 @@ void SaveFilterList(const char* path);
 // The host's list becomes the file's, in the file's order; a missing file gives none. A
 // count beyond what the list holds is cut to it.
 void LoadFilterList(const char* path);
-// Appends to parent one popup per run of filters of one category, each filter whose module
-// file exists as item firstId + i (filters whose file is gone keep their index, without an
+// Appends to parent one popup per run of filters of one category (filters without one as
+// items of parent itself), each filter whose module file exists as item firstId + i (filters whose file is gone keep their index, without an
 // item; none past ID_FILTER_LAST). Loads the list file first when the host's list is empty.
 void BuildFilterMenu(CMenu* parent, unsigned firstId);
 // Runs filter i on the picture after the plug-in's own dialog; tells the user when the
