@@ -3,6 +3,8 @@
 # sd_resource_module(<target> SOURCE <file.rcx> [OUTPUT <file name without .so>])
 # builds the shared object <OUTPUT>.so in the program folder from a resource source. The
 # module exports the table SdResourceTable laid out in win32/ResourceTable.h.
+# sd_resource_table(<target> <file.rcx> <variable>) only generates that table's source, for
+# a module with code of its own.
 #
 # Resource source, one statement a line; '#' at the start of a line begins a comment:
 #   STRING <id> "<text>"            a string (type 6) for LoadString
@@ -26,7 +28,7 @@
 #     BEGIN ... END, MENUITEM "<text>", <id> [, GRAYED | INACTIVE | CHECKED ...] and
 #     MENUITEM SEPARATOR lines, END.
 # <id> is a number (decimal or 0x hex, up to 65535), a DEFINEd name, or a quoted name.
-# <type> is a number, a DEFINEd name, or one of CURSOR BITMAP ICON MENU DIALOG STRING
+# <type> is a number, a DEFINEd name, a quoted name ("PIPL"), or one of CURSOR BITMAP ICON MENU DIALOG STRING
 # ACCELERATOR RCDATA GROUP_CURSOR GROUP_ICON VERSION TOOLBAR.
 # Text escapes: \n \t \r \" \\ and \xHH (one byte). The source is UTF-8; texts are stored
 # in code page 1252, as the system's ANSI texts are, and a character without a byte there
@@ -500,7 +502,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SD_RC_SOURCE)
             string(APPEND style " | DS_SETFONT")
           endif()
           string(APPEND code "const sdrc::Bytes ${blockSymbol} = sdrc::dialog(\n    DWORD((${style}) & ~DWORD(${dlgStyleNot})), DWORD(${dlgExAdd}), short(${dlgX}), short(${dlgY}), short(${dlgCx}), short(${dlgCy}),\n    ${dlgClass}, ${dlgCaption}, int(${dlgPoints}), ${dlgFace}, {\n${dlgItems}    });\n")
-          string(APPEND table "    {5, ${blockId}, ${blockName}, ${blockSymbol}.data(), std::uint32_t(${blockSymbol}.size())},\n")
+          string(APPEND table "    {5, ${blockId}, ${blockName}, ${blockSymbol}.data(), std::uint32_t(${blockSymbol}.size()), nullptr},\n")
           math(EXPR entryCount "${entryCount} + 1")
           set(block "")
           continue()
@@ -592,7 +594,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SD_RC_SOURCE)
           endif()
           if(menuDepth EQUAL 0)
             string(APPEND code "const sdrc::Bytes ${blockSymbol} = sdrc::menu({\n${menuEntries}});\n")
-            string(APPEND table "    {4, ${blockId}, ${blockName}, ${blockSymbol}.data(), std::uint32_t(${blockSymbol}.size())},\n")
+            string(APPEND table "    {4, ${blockId}, ${blockName}, ${blockSymbol}.data(), std::uint32_t(${blockSymbol}.size()), nullptr},\n")
             math(EXPR entryCount "${entryCount} + 1")
             set(block "")
           endif()
@@ -746,20 +748,34 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SD_RC_SOURCE)
     # Entries: STRING id text | DATA type id text | FILE type id path
     if(keyword STREQUAL "STRING" AND count EQUAL 3)
       set(type 6)
+      set(typeKey 6)
+      set(typeNameCode "nullptr")
       set(idIndex 1)
     elseif((keyword STREQUAL "DATA" OR keyword STREQUAL "FILE") AND count EQUAL 4)
       list(GET tokens 1 typeToken)
-      if(NOT typeToken MATCHES "^W")
-        fail("a resource type is a number or a type name")
-      endif()
-      string(SUBSTRING "${typeToken}" 1 -1 typeToken)
-      if(DEFINED types_${typeToken})
-        set(type ${types_${typeToken}})
+      set(typeNameCode "nullptr")
+      if(typeToken MATCHES "^Q")
+        string(SUBSTRING "${typeToken}" 1 -1 typeText)
+        if(typeText STREQUAL "")
+          fail("a resource type name cannot be empty")
+        endif()
+        set(type 0)
+        set(typeNameCode "\"${typeText}\"")
+        string(TOUPPER "${typeText}" typeKey)
+        set(typeKey "name:${typeKey}")
+      elseif(NOT typeToken MATCHES "^W")
+        fail("a resource type is a number, a type name or a quoted name")
       else()
-        to_number("${typeToken}" 65535 type)
-      endif()
-      if(type EQUAL 0)
-        fail("resource type 0 does not exist")
+        string(SUBSTRING "${typeToken}" 1 -1 typeToken)
+        if(DEFINED types_${typeToken})
+          set(type ${types_${typeToken}})
+        else()
+          to_number("${typeToken}" 65535 type)
+        endif()
+        if(type EQUAL 0)
+          fail("resource type 0 does not exist")
+        endif()
+        set(typeKey "${type}")
       endif()
       set(idIndex 2)
     else()
@@ -783,11 +799,11 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SD_RC_SOURCE)
       set(id 0)
       set(nameCode "\"${idValue}\"")
       string(TOUPPER "${idValue}" key)
-      set(key "${type}:name:${key}")
+      set(key "${typeKey}:name:${key}")
     else()
       to_number("${idValue}" 65535 id)
       set(nameCode "nullptr")
-      set(key "${type}:${id}")
+      set(key "${typeKey}:${id}")
     endif()
     if(DEFINED SEEN_${key})
       fail("resource ${key} is defined twice (first on line ${SEEN_${key}})")
@@ -821,7 +837,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SD_RC_SOURCE)
       string(APPEND code "const char ${symbol}[] = \"${content}\";\n")
       set(sizeCode "sizeof ${symbol} - 1")
     endif()
-    string(APPEND table "    {${type}, ${id}, ${nameCode}, ${symbol}, ${sizeCode}},\n")
+    string(APPEND table "    {${type}, ${id}, ${nameCode}, ${symbol}, ${sizeCode}, ${typeNameCode}},\n")
     math(EXPR entryCount "${entryCount} + 1")
   endforeach()
 
@@ -854,16 +870,12 @@ endif()
 # ------------------------------------------------------------------ build function
 set(SD_RESOURCES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
-function(sd_resource_module target)
-  cmake_parse_arguments(A "" "SOURCE;OUTPUT" "" ${ARGN})
-  if(NOT A_SOURCE)
-    message(FATAL_ERROR "sd_resource_module(${target}): SOURCE is required")
-  endif()
-  get_filename_component(source "${A_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+# sd_resource_table(<target> <source.rcx> <variable>): generates the table's source for
+# <target> and sets <variable> to its path, for a module that carries code of its own.
+function(sd_resource_table target source out)
+  get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(sourceDir "${source}" DIRECTORY)
-  if(NOT A_OUTPUT)
-    get_filename_component(A_OUTPUT "${source}" NAME_WE)
-  endif()
+  get_filename_component(sourceName "${source}" NAME_WE)
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
 
   # Files named by FILE and INCLUDE statements are dependencies too, those of included
@@ -896,8 +908,20 @@ function(sd_resource_module target)
     COMMAND "${CMAKE_COMMAND}" "-DSD_RC_SOURCE=${source}" "-DSD_RC_OUTPUT=${generated}"
             -P "${SD_RESOURCES_SCRIPT}"
     DEPENDS ${depends}
-    COMMENT "Generating the resource table of ${A_OUTPUT}"
+    COMMENT "Generating the resource table of ${sourceName}"
     VERBATIM)
+  set(${out} "${generated}" PARENT_SCOPE)
+endfunction()
+
+function(sd_resource_module target)
+  cmake_parse_arguments(A "" "SOURCE;OUTPUT" "" ${ARGN})
+  if(NOT A_SOURCE)
+    message(FATAL_ERROR "sd_resource_module(${target}): SOURCE is required")
+  endif()
+  if(NOT A_OUTPUT)
+    get_filename_component(A_OUTPUT "${A_SOURCE}" NAME_WE)
+  endif()
+  sd_resource_table(${target} "${A_SOURCE}" generated)
   add_library(${target} MODULE "${generated}")
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${A_OUTPUT}"
                                              LIBRARY_OUTPUT_DIRECTORY "${SIGNDESK_BIN_DIR}")

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "MemoryFailure.h"
+#include "pathkit/ConstStrDynArr.h"
 #include "pathkit/DynArr.h"
 #include "pathkit/ValueArrays.h"
 
@@ -26,6 +27,23 @@ template <class Arr> std::vector<int> Contents(const Arr& a) {
 template <class Arr> void Fill(Arr& a, std::initializer_list<int> values) {
     for (int v : values)
         a.Append(v);
+}
+
+TEST(ConstStrDynArr, OwnsItsStrings) {
+    ConstStrDynArr names(2, 10);
+    names.AppendCopy("mm");
+    names.AppendCopy("cm");
+    names.AppendCopy(nullptr);
+    ASSERT_EQ(names.Filled(), 3);
+    EXPECT_STREQ(names[2], "");
+    names.DeleteStrings(1, 40); // clipped to the filled count
+    EXPECT_EQ(names.Filled(), 3);
+    EXPECT_STREQ(names[0], "mm");
+    EXPECT_EQ(names[1], nullptr);
+    EXPECT_EQ(names[2], nullptr);
+    names.Destroy();
+    EXPECT_EQ(names.Filled(), 0);
+    names.AppendCopy("again"); // freed by the destructor (the leak checker watches)
 }
 
 } // namespace

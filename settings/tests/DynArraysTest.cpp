@@ -36,21 +36,4 @@ TEST(FloatDynArr, InsertAndDeleteRangesAreChecked) {
     EXPECT_EQ(a[0], 3.0f);
 }
 
-TEST(ConstStrDynArr, OwnsItsStrings) {
-    ConstStrDynArr names(2, 10);
-    names.AppendCopy("mm");
-    names.AppendCopy("cm");
-    names.AppendCopy(nullptr);
-    ASSERT_EQ(names.Filled(), 3);
-    EXPECT_STREQ(names[2], "");
-    names.DeleteStrings(1, 40); // clipped to the filled count
-    EXPECT_EQ(names.Filled(), 3);
-    EXPECT_STREQ(names[0], "mm");
-    EXPECT_EQ(names[1], nullptr);
-    EXPECT_EQ(names[2], nullptr);
-    names.Destroy();
-    EXPECT_EQ(names.Filled(), 0);
-    names.AppendCopy("again"); // freed by the destructor (the leak checker watches)
-}
-
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ModuleTable.h"
 
+#include "ElfResourceImage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -33,6 +36,8 @@ struct Module {
     bool pinned = false; // the program, and modules loaded by the system loader
     bool resourcesChecked = false;
     const SdResourceDirectory* resources = nullptr;
+    // A module read as data: its resource table, none of its code; dl stays null.
+    std::shared_ptr<sdmodule::ElfResourceImage> image;
 };
 
 struct ModuleState {
@@ -148,6 +153,7 @@ HMODULE programModule() {
 
 // dlsym searches a module's dependencies too; only the module's own symbols count here.
 void* ownSymbol(const Module& module, const char* name) {
+    if (!module.dl) return nullptr;
     dlerror();
     void* symbol = dlsym(module.dl, name);
     if (!symbol || reinterpret_cast<UINT_PTR>(module.dl) ==
@@ -199,6 +205,10 @@ const SdResourceDirectory* resourceDirectory(HMODULE module) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    if (!m->resourcesChecked && m->image) {
+        m->resourcesChecked = true;
+        m->resources = &m->image->directory;
+    }
     if (!m->resourcesChecked) {
         m->resourcesChecked = true;
         auto* table =
@@ -239,7 +249,7 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
         return nullptr;
     }
     for (auto& [handle, module] : state.modules) {
-        if (module.path == canonical && handle != state.program) {
+        if (module.path == canonical && handle != state.program && !module.image) {
             ++module.references;
             state.lastError.clear();
             return reinterpret_cast<HMODULE>(handle);
@@ -254,7 +264,7 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     }
     state.lastError.clear();
     for (auto& [handle, module] : state.modules) {
-        if (module.dl == dl) { // the same file under another name
+        if (module.dl && module.dl == dl) { // the same file under another name
             dlclose(dl);
             ++module.references;
             return reinterpret_cast<HMODULE>(handle);
@@ -280,8 +290,54 @@ BOOL FreeLibrary(HMODULE handle) {
     void* dl = module->dl;
     state.modules.erase(reinterpret_cast<UINT_PTR>(handle));
     if (state.currentResources == handle) state.currentResources = nullptr;
-    dlclose(dl);
+    if (dl) dlclose(dl);
     return TRUE;
+}
+
+HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags) {
+    if (file) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(flags & (DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE)))
+        return LoadLibraryA(fileName);
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    ModuleLock lock = lockModules();
+    ModuleState& state = moduleState();
+    std::string given(fileName);
+    std::replace(given.begin(), given.end(), '\\', '/');
+    if (state.missing.count(lower(baseName(mapFileName(fileName))))) {
+        fail(ERROR_MOD_NOT_FOUND, baseName(given) + ": marked missing");
+        return nullptr;
+    }
+    std::string path = resolvePath(given);
+    char canonical[PATH_MAX];
+    if (!realpath(path.c_str(), canonical)) {
+        fail(ERROR_MOD_NOT_FOUND, path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    for (auto& [handle, module] : state.modules) {
+        if (module.image && module.path == canonical) {
+            ++module.references;
+            state.lastError.clear();
+            return reinterpret_cast<HMODULE>(handle);
+        }
+    }
+    std::string error;
+    std::shared_ptr<ElfResourceImage> image = readElfResources(canonical, error);
+    if (!image) {
+        fail(ERROR_BAD_EXE_FORMAT, error);
+        return nullptr;
+    }
+    state.lastError.clear();
+    Module module;
+    module.path = canonical;
+    module.references = 1;
+    module.image = std::move(image);
+    return addModule(std::move(module));
 }
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
@@ -329,6 +385,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
     }
     for (auto& [handle, module] : state.modules) {
         if (handle == state.program) continue;
+        if (module.image) continue; // read as data: not the loaded module of that name
         if (hasFolder(mapped) ? module.path == path : lower(baseName(module.path)) == wanted)
             return reinterpret_cast<HMODULE>(handle);
     }
@@ -338,7 +395,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
         if (candidate.empty()) continue;
         if (void* dl = dlopen(candidate.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
             for (auto& [handle, module] : state.modules) {
-                if (module.dl == dl) {
+                if (module.dl && module.dl == dl) {
                     dlclose(dl);
                     return reinterpret_cast<HMODULE>(handle);
                 }

@@ -48,10 +48,15 @@ bool matches(const SdResourceEntry& entry, const ResourceKey& id) {
     return entry.name && strcasecmp(entry.name, id.name) == 0;
 }
 
-const SdResourceEntry* findEntry(const SdResourceDirectory* table, std::uint32_t type,
+bool ofType(const SdResourceEntry& entry, const ResourceKey& type) {
+    if (type.numeric) return !entry.typeName && entry.type == type.number;
+    return entry.typeName && strcasecmp(entry.typeName, type.name) == 0;
+}
+
+const SdResourceEntry* findEntry(const SdResourceDirectory* table, const ResourceKey& type,
                                  const ResourceKey& id, std::uint32_t* index) {
     for (std::uint32_t i = 0; i < table->count; ++i) {
-        if (table->entries[i].type == type && matches(table->entries[i], id)) {
+        if (ofType(table->entries[i], type) && matches(table->entries[i], id)) {
             if (index) *index = i;
             return &table->entries[i];
         }
@@ -82,7 +87,8 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     const SdResourceDirectory* table = resourceDirectory(instance);
     if (!table) return 0;
     const SdResourceEntry* entry =
-        id <= 0xFFFF ? findEntry(table, stringType, ResourceKey{true, id, nullptr}, nullptr)
+        id <= 0xFFFF ? findEntry(table, ResourceKey{true, stringType, nullptr},
+                                 ResourceKey{true, id, nullptr}, nullptr)
                      : nullptr;
     if (!entry || !entry->data) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -104,19 +110,45 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     const SdResourceDirectory* table = resourceDirectory(owner);
     if (!table) return nullptr;
     ResourceKey typeKey = keyOf(type);
-    if (!typeKey.numeric) { // resource types are numbers only
-        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-        return nullptr;
-    }
     std::uint32_t index = 0;
-    if (!findEntry(table, typeKey.number, keyOf(name), &index)) {
+    if (!findEntry(table, typeKey, keyOf(name), &index)) {
         bool typeKnown = false;
         for (std::uint32_t i = 0; i < table->count; ++i)
-            typeKnown = typeKnown || table->entries[i].type == typeKey.number;
+            typeKnown = typeKnown || ofType(table->entries[i], typeKey);
         SetLastError(typeKnown ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
     return reinterpret_cast<HRSRC>(reinterpret_cast<UINT_PTR>(owner) | (index + 1));
+}
+
+BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA proc, LONG_PTR param) {
+    if (!type || !proc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ModuleLock lock = lockModules();
+    HMODULE owner = resourceModule(module);
+    const SdResourceDirectory* table = resourceDirectory(owner);
+    if (!table) return FALSE;
+    ResourceKey typeKey = keyOf(type);
+    bool found = false;
+    for (std::uint32_t i = 0; i < table->count; ++i) {
+        const SdResourceEntry& entry = table->entries[i];
+        if (!ofType(entry, typeKey)) continue;
+        found = true;
+        LPSTR name = entry.name ? const_cast<LPSTR>(entry.name) : MAKEINTRESOURCEA(WORD(entry.id));
+        if (!proc(owner, type, name, param)) {
+            SetLastError(ERROR_RESOURCE_ENUM_USER_STOP);
+            return FALSE;
+        }
+        // The callback may have freed the module.
+        if (resourceDirectory(owner) != table) return TRUE;
+    }
+    if (!found) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {

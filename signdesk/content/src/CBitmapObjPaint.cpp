@@ -1,5 +1,7 @@
 // Drawing bitmap objects: bitmap contexts through the texture painter, PostScript printers
 // as an image, other devices stretched; the outline and the contour display; the context menu.
+#include <filters/FilterIds.h>
+#include <filters/FilterPlugins.h>
 #include <cmath>
 
 #include <mfc/CDC.h>
@@ -201,6 +203,13 @@ void CBitmapObj::ExtendContextMenu(CMenu* pMenu) {
         else if (haveMain && main.GetMenuString(id, text, MF_BYCOMMAND) > 0)
             CopyMenuItem(&main, pMenu, id);
     }
-    // The image filter commands (37937 on) come with the filter plug-ins; their pop-up,
-    // titled by the text of 37936, is shown only when it holds one, and none is loaded.
+    // The image filter commands, grouped by category, in a pop-up shown only when it holds
+    // one.
+    CMenu filters;
+    if (!filters.CreatePopupMenu()) return;
+    BuildFilterMenu(&filters, ID_FILTER_FIRST);
+    if (filters.GetMenuItemCount() == 0) return;
+    CString title;
+    title.LoadString(IDS_FILTER_POPUP);
+    pMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(filters.Detach()), title);
 }

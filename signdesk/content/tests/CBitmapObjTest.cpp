@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include <compressor/ArchiveCompressor.h>
 #include <content/CBitmapObj.h>
+#include <filters/FilterPlugins.h>
+#include <mfc/CMenu.h>
 #include <imaging/ImagingToolkit.h>
 #include <imaging/KovaKern.h>
 #include <mfc/CArchiveException.h>
@@ -384,3 +387,60 @@ TEST_F(BitmapObjTest, DistortionWarpsAPrivatePicture) {
     EXPECT_EQ(std::count(after.begin(), after.end(), RGB(255, 255, 255)), 0);
     EXPECT_EQ(after, before);
 }
+
+namespace {
+
+// The filters of the list file, grouped as they come (A, B, A), close the bitmap's context
+// menu; without filters there is no pop-up.
+class BitmapFilterMenuTest : public PlatformTest {
+protected:
+    void TearDown() override {
+        ShutDownFilterHost();
+        PlatformTest::TearDown();
+    }
+};
+
+std::vector<std::string> PopupTitles(CMenu& menu) {
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu.GetSubMenu(i)) {
+            std::string line;
+            for (int k = 0; k < sub->GetMenuItemCount(); ++k) {
+                CString name;
+                sub->GetMenuString(UINT(k), name, MF_BYPOSITION);
+                if (CMenu* inner = sub->GetSubMenu(k)) {
+                    line += std::string(LPCSTR(name)) + "(";
+                    for (int j = 0; j < inner->GetMenuItemCount(); ++j)
+                        line += std::to_string(inner->GetMenuItemID(j)) + ";";
+                    line += ")";
+                }
+            }
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST_F(BitmapFilterMenuTest, TheContextMenuEndsWithTheFilterPopup) {
+    CBitmapObj obj(MakeDib(4, 4, 24), nullptr);
+    CMenu none;
+    none.CreatePopupMenu();
+    obj.ExtendContextMenu(&none);
+    EXPECT_TRUE(PopupTitles(none).empty());
+
+    const std::string list = std::string(FilterListPath());
+    {
+        // Any existing file stands for a module here: the menu only asks whether it exists.
+        std::ofstream out(list, std::ios::trunc);
+        out << "[Main]\nNumber of Filters=3\n[0]\nCathegory=A\nName=one\nModule=" << list
+            << "\n[1]\nCathegory=B\nName=two\nModule=" << list << "\n[2]\nCathegory=A\nName=three\nModule="
+            << list << "\n";
+    }
+    ShutDownFilterHost();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    obj.ExtendContextMenu(&menu);
+    EXPECT_EQ(PopupTitles(menu), std::vector<std::string>{"A(38001;)B(38002;)A(38003;)"});
+}
+
+} // namespace

@@ -10,9 +10,9 @@ const char kGreeting[] = "Hello %s, %d designs";
 const std::string kLong(1000, 'L');
 
 const SdResourceEntry kEntries[] = {
-    {6, 101, nullptr, kGreeting, sizeof kGreeting - 1},
-    {6, 102, nullptr, "Ende \xE4", 6},
-    {6, 103, nullptr, kLong.c_str(), 1000},
+    {6, 101, nullptr, kGreeting, sizeof kGreeting - 1, nullptr},
+    {6, 102, nullptr, "Ende \xE4", 6, nullptr},
+    {6, 103, nullptr, kLong.c_str(), 1000, nullptr},
 };
 
 } // namespace

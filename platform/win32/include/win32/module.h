@@ -14,6 +14,14 @@ using FARPROC = LONG_PTR (*)();
 // each load needs its FreeLibrary. Module handles are never 32 or less.
 WIN32_API HMODULE LoadLibraryA(LPCSTR fileName);
 WIN32_API BOOL FreeLibrary(HMODULE module);
+// With DONT_RESOLVE_DLL_REFERENCES (or LOAD_LIBRARY_AS_DATAFILE) the module's file is read
+// as data: only its resource table is taken, none of its code runs and GetProcAddress finds
+// nothing in it. The file must be a shared object of this machine; any name is taken as it
+// is given (no extension is added or changed). Without these flags: LoadLibraryA. file must
+// be null.
+constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
+WIN32_API HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags);
 // Only symbols defined in the module itself are found, not those of libraries it uses.
 // An ordinal (a MAKEINTRESOURCE value) is looked up in the module's ordinal table below.
 WIN32_API FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
@@ -34,6 +42,9 @@ WIN32_API DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
 inline HMODULE LoadLibrary(LPCSTR f) {
     return LoadLibraryA(f);
+}
+inline HMODULE LoadLibraryEx(LPCSTR f, HANDLE h, DWORD flags) {
+    return LoadLibraryExA(f, h, flags);
 }
 inline HMODULE GetModuleHandle(LPCSTR m) {
     return GetModuleHandleA(m);

@@ -47,10 +47,21 @@ inline int LoadString(HINSTANCE i, UINT id, LPSTR b, int n) {
     return LoadStringA(i, id, b, n);
 }
 
-// A name or type "#123" is the number 123.
+// A name or type "#123" is the number 123. A type may be a name ("PIPL"); names of types and
+// of resources match without regard to case.
 WIN32_API HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 inline HRSRC FindResource(HMODULE m, LPCSTR n, LPCSTR t) {
     return FindResourceA(m, n, t);
+}
+// Calls proc with each resource name of the type in table order (a numeric id as
+// MAKEINTRESOURCE), until it returns FALSE (then FALSE with ERROR_RESOURCE_ENUM_USER_STOP).
+// FALSE with ERROR_RESOURCE_TYPE_NOT_FOUND when the module has no resource of the type.
+using ENUMRESNAMEPROCA = BOOL (*)(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+constexpr DWORD ERROR_RESOURCE_ENUM_USER_STOP = 15106;
+WIN32_API BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA proc,
+                                  LONG_PTR param);
+inline BOOL EnumResourceNames(HMODULE m, LPCSTR t, ENUMRESNAMEPROCA p, LONG_PTR l) {
+    return EnumResourceNamesA(m, t, p, l);
 }
 // The data stays valid while the module is loaded; LockResource gives its address.
 WIN32_API HGLOBAL LoadResource(HMODULE module, HRSRC resource);

@@ -17,6 +17,8 @@
 #include <doc/CWMPDocMan.h>
 #include <doc/HtmlHelpCall.h>
 #include <doc/SignDocSettings.h>
+#include <filters/CPluginDirDlg.h>
+#include <filters/FilterPlugins.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CCommandLineInfo.h>
 #include <mfc/CDocTemplate.h>
@@ -32,6 +34,7 @@
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
+#include <support/ColorProfile.h>
 #include <support/HalftonePalette.h>
 #include <support/SectionLineReader.h>
 #include <win32/DisplayBackend.h>
@@ -50,9 +53,9 @@ ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_DO_NOTHING, DoNothing)
 ON_COMMAND(ID_DISABLED_COMMAND, DoNothing)
 ON_UPDATE_COMMAND_UI(ID_DISABLED_COMMAND, OnUpdateDisabled)
-// The colour-correction curves and the plug-in filter folders are not built.
+// The colour-correction curves are not built.
 ON_UPDATE_COMMAND_UI(ID_COLOR_CORRECTION, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(ID_PLUGIN_DIRECTORIES, OnUpdateDisabled)
+ON_COMMAND(ID_PLUGIN_DIRECTORIES, OnPluginDirectories)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
@@ -174,6 +177,10 @@ BOOL CSignApp::InitInstance() {
     // A profile that cannot be read is dropped; one that is only read-only stays in use.
     if (!s.Print.wclProfile.IsEmpty() && ::access(s.Print.wclProfile, R_OK) != 0)
         s.Print.wclProfile.Empty();
+    // The tables printed pictures and the palette chart pass through.
+    PrintCorrection& tables = s.Print.correction;
+    LoadColorCorrection(s.Print.enableWCL ? LPCSTR(s.Print.wclProfile) : "", tables.C, tables.M,
+                        tables.Y, tables.K);
 
     // 10. The document manager with the previewing file dialogs, and the document template.
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
@@ -273,6 +280,7 @@ int CSignApp::ExitInstance() {
         ReleaseHalftonePalette();
         m_bPaletteAcquired = FALSE;
     }
+    ShutDownFilterHost();
     return CWinApp::ExitInstance();
 }
 
@@ -331,6 +339,11 @@ void CSignApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
 void CSignApp::OnFileOpen() {
     if (!SignDocSettings::WMPPath.IsEmpty()) (void)::chdir(SignDocSettings::WMPPath);
     CWinApp::OnFileOpen();
+}
+
+void CSignApp::OnPluginDirectories() {
+    CPluginDirDlg dialog(m_pMainWnd);
+    dialog.DoModal();
 }
 
 void CSignApp::PrintSetup() {

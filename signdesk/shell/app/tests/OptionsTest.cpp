@@ -326,3 +326,42 @@ TEST_F(OptionsTest, AnEditEnablesApplyAndApplyTakesThePageIntoUse) {
     // Cancel after Apply keeps what was applied.
     EXPECT_EQ(Settings().Print.printAndCutChoice, 2);
 }
+
+// The text page's browse buttons: the chooser starts in the field's folder (or where the file
+// dialog starts by default when the field is empty); OK puts the chosen folder in the field,
+// Cancel leaves it.
+TEST_F(OptionsTest, TheTextPageBrowseButtonsFillTheirFieldOrLeaveIt) {
+    namespace fs = std::filesystem;
+    const fs::path fonts = DataFolder() / "fonts", other = DataFolder() / "other";
+    fs::create_directories(fonts / "inner");
+    fs::create_directories(other);
+    std::string seenFolders, afterOk, afterCancel;
+    const fs::path before = fs::current_path();
+    fs::current_path(other);
+    RunOptions([&](HWND hwnd) {
+        HWND text = Page(Sheet(hwnd), 3);
+        ::SetDlgItemTextA(text, IDC_FONT_FOLDER, fonts.c_str());
+        ::SetDlgItemTextA(text, IDC_KERNING_FOLDER, "");
+        SetDialogScript(1536, [&](HWND chooser) {
+            HWND list = ::GetDlgItem(chooser, 1121);
+            for (int i = 0; i < int(::SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+                char t[300] = {};
+                ::SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(t));
+                seenFolders += std::string(t) + "|";
+            }
+            sdtest::Click(chooser, IDOK);
+        });
+        sdtest::Click(text, IDC_BROWSE_FONTS);
+        sdtest::Click(text, IDC_BROWSE_KERNING); // empty: starts in the current folder
+        afterOk = sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
+        SetDialogScript(1536, [](HWND chooser) { sdtest::Click(chooser, IDCANCEL); });
+        sdtest::Click(text, IDC_BROWSE_FONTS);
+        sdtest::Click(text, IDC_BROWSE_KERNING);
+        afterCancel = sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    fs::current_path(before);
+    EXPECT_NE(seenFolders.find("|inner|"), std::string::npos) << seenFolders;
+    EXPECT_EQ(afterOk, fonts.string() + "," + other.string());
+    EXPECT_EQ(afterCancel, afterOk);
+}

@@ -1,3 +1,4 @@
+#include <support/ColorProfile.h>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -123,6 +124,34 @@ TEST_F(SignAppTest, StartUpBuildsTheFrameWithItsBarsPanesPaletteAndTimer) {
     EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(4)), "");
     EXPECT_STREQ(LPCSTR(frame->statusBar.GetPaneText(6)), "Sh+Ct");
     EXPECT_EQ(Exit(), 0);
+}
+
+// The profile in the settings fills the print tables at start; switched off, or unreadable,
+// they stay the identity.
+TEST_F(SignAppTest, StartLoadsTheColourCorrectionOfTheSettings) {
+    const std::string profile = (DataFolder() / "Press.wcl").string();
+    ColorCurves curves;
+    curves.curve[0].input.Destroy();
+    curves.curve[0].output.Destroy();
+    curves.curve[0].input.Append(0.0f);
+    curves.curve[0].output.Append(0.2f);
+    curves.curve[0].input.Append(1.0f);
+    curves.curve[0].output.Append(0.8f);
+    ASSERT_TRUE(SaveColorProfile(profile.c_str(), curves));
+    struct Case {
+        const char* enable;
+        std::string file;
+        int cyanAt0;
+    };
+    for (const Case& c : {Case{"1", profile, 51}, Case{"0", profile, 0},
+                          Case{"1", (DataFolder() / "none.wcl").string(), 0}}) {
+        WriteProfile(std::string("[ColorCalibration]\nEnableWCL=") + c.enable + "\nWCLProfile=" +
+                     c.file + "\n");
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Settings().Print.correction.C[0], c.cyanAt0) << c.enable << " " << c.file;
+        EXPECT_EQ(Settings().Print.correction.M[0], 0);
+        EXPECT_EQ(Exit(), 0);
+    }
 }
 
 TEST_F(SignAppTest, StartListsTheFontsOfTheFontFolderOnce) {

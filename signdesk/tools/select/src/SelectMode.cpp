@@ -36,6 +36,10 @@
 #include <mfc/CPropertySheet.h>
 #include <mfc/CWinApp.h>
 #include <content/CBitmapObj.h>
+#include <content/CBmpSheet.h>
+#include <filters/FilterIds.h>
+#include <filters/FilterPlugins.h>
+#include <mfc/CWaitCursor.h>
 #include <model/CClippedObj.h>
 #include <model/CGroupObj.h>
 #include <model/CShapeObj.h>
@@ -126,7 +130,8 @@ ON_UPDATE_COMMAND_UI(SelectIds::Export, OnUpdateHasObjects)
 ON_UPDATE_COMMAND_UI(SelectIds::Import, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(SelectIds::SaveBitmap, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(SelectIds::CopyBitmap, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnUpdateDisabled)
+ON_COMMAND_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnImageFilter)
+ON_UPDATE_COMMAND_UI_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnUpdateImageFilter)
 END_MESSAGE_MAP()
 
 namespace {
@@ -1290,6 +1295,45 @@ void SelectMode::OnUpdateConvertToShape(CCmdUI* pCmdUI) {
                   obj->GetRuntimeClass() != RUNTIME_CLASS(CGroupObj));
     }
     pCmdUI->Enable(enable);
+}
+
+void SelectMode::OnUpdateImageFilter(CCmdUI* pCmdUI) {
+    CSignDoc* doc = Doc();
+    pCmdUI->Enable(doc != nullptr && SingleSelectedBitmap(doc->m_sheet) != nullptr);
+}
+
+// The filter runs on a copy of the picture, which the object takes only when it succeeded.
+void SelectMode::OnImageFilter(UINT id) {
+    CSignDoc* doc = Doc();
+    CBitmapObj* obj = doc ? SingleSelectedBitmap(doc->m_sheet) : nullptr;
+    if (obj == nullptr || obj->bitmap == nullptr) return;
+    CWaitCursor wait;
+    // Filters work on 24 bits: a palette picture comes back as a 24-bit one.
+    CSharedBmp* copy = obj->bitmap->Clone24();
+    if (copy == nullptr || copy->image.IsEmpty()) {
+        delete copy;
+        return;
+    }
+    int result = -1;
+    {
+        auto* frame = view ? dynamic_cast<COleSheetFrame*>(view->GetParentFrame()) : nullptr;
+        std::unique_ptr<CStatusBarProgress> progress;
+        if (frame) {
+            progress = std::make_unique<CStatusBarProgress>(*frame);
+            CString text;
+            text.LoadString(IDS_FILTER_RUNNING);
+            progress->SetStage(text, 0, 100);
+        }
+        result = RunPhotoShopFilter(int(id - ID_FILTER_FIRST), progress.get(), copy->image);
+    }
+    if (result != 0) {
+        delete copy; // held by nobody yet
+        return;
+    }
+    obj->SetSharedContent(copy);
+    obj->UpdateStamp();
+    doc->UpdateSelectedObjects();
+    doc->RecordStep("PhotoShop Plugin");
 }
 
 void SelectMode::OnDelete() {

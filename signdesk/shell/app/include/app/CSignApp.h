@@ -54,6 +54,8 @@ protected:
     void OnOptions();
     // The print set-up dialog; the printer chosen becomes the program's.
     void PrintSetup();
+    // The filter plug-in folders; OK searches them.
+    void OnPluginDirectories();
     void DoNothing() {}
     void OnUpdateDisabled(class CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

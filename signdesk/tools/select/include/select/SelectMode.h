@@ -217,6 +217,9 @@ protected:
     void OnUpdateAllPaths(CCmdUI* pCmdUI);
     void OnUpdateKeepProportions(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI);
+    // The image filter plug-ins on the one selected bitmap object.
+    void OnImageFilter(UINT id);
+    void OnUpdateImageFilter(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
     CSignDoc* Doc() const;

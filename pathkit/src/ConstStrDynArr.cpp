@@ -1,4 +1,4 @@
-#include "settings/DynArrays.h"
+#include "pathkit/ConstStrDynArr.h"
 
 #include <cstring>
 #include <memory>

@@ -1,0 +1,27 @@
+#pragma once
+// The plug-in folders dialog: one line per folder, checked to include its subfolders. OK
+// writes the folders to the list file, searches them and writes the filters found.
+
+#include <mfc/CCheckListBox.h>
+#include <mfc/CDialog.h>
+
+class CPluginDirDlg : public CDialog {
+public:
+    explicit CPluginDirDlg(CWnd* parent = nullptr);
+    ~CPluginDirDlg() override;
+
+    // The list file (the data folder's "signdesk.plg" unless a test points elsewhere).
+    CString listFile;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnAdd();
+    void OnRemove();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CCheckListBox folders;
+    // Where the next Add starts: the folder added last while the program runs.
+    static CString lastFolder;
+};
