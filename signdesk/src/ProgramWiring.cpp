@@ -5,6 +5,7 @@
 #include <doc/CSignDoc.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
+#include <node/CleanupSheetWindow.h>
 #include <node/NodeTools.h>
 #include <select/SelectTools.h>
 #include <shape/ShapeTools.h>
@@ -22,6 +23,7 @@ void WireProgram() {
     SignViewHooks& hooks = ViewHooks();
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
+    BindCleanupSheet();
     BindOutputHooks();
 
     // Foreign files go onto the default layer of new objects.

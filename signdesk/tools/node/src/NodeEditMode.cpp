@@ -711,12 +711,28 @@ BOOL NodeEditMode::OnRButtonDown(UINT flags, int x, int y) {
     const int flagged = CountFlagged();
     auto enable = [&](UINT id) { popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED); };
     if (m_nSelectedPaths != 0) enable(NodeIds::SelectAllNodes);
-    if (flagged == 1 && cur != nullptr && hitKind == HitMember) enable(NodeIds::InsertPoint);
-    if (flagged == 2 && prev && cur && (prev->IsCurve() || cur->IsCurve())) {
-        enable(NodeIds::Smooth);
-        enable(NodeIds::Symmetric);
-        enable(NodeIds::Cusp);
+    if (flagged == 1 && cur != nullptr) {
+        enable(NodeIds::CleanupAngles);
+        enable(NodeIds::CornerCreation);
+        if (hitKind == HitMember) enable(NodeIds::InsertPoint);
+        if (hitKind == HitMember && !cur->IsCurve()) {
+            enable(NodeIds::CrossHairAlongLine);
+            enable(NodeIds::SnapToCrossHair);
+            enable(NodeIds::CornerRounding);
+        }
     }
+    if (flagged == 2 && prev && cur) {
+        enable(NodeIds::CleanupConnections);
+        enable(NodeIds::CornerRounding);
+        if (prev->IsCurve() || cur->IsCurve()) {
+            enable(NodeIds::Smooth);
+            enable(NodeIds::Symmetric);
+            enable(NodeIds::Cusp);
+        }
+        if (hitKind == HitCtrl1 || hitKind == HitCtrl2) enable(NodeIds::SnapToCrossHair);
+    }
+    // The alignment page takes the clicked point.
+    if (hitObject != nullptr) enable(NodeIds::CleanupAlign);
     SubPath* sp = HitSubPath();
     if (flagged > 0 && sp != nullptr &&
         (sp->members.Filled() == 0 ||

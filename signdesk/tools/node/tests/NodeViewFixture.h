@@ -24,6 +24,7 @@
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
+#include <node/CleanupSheetWindow.h>
 #include <node/FreehandMode.h>
 #include <node/NodeEditMode.h>
 #include <node/StrokeFit.h>
@@ -105,6 +106,8 @@ protected:
         SdSetKeyDown(VK_CONTROL, false);
         SdInstallFakeClock(1000, SYSTEMTIME{});
 
+        // Every view owns a clean-up sheet, as in the program.
+        BindCleanupSheet();
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
         app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
@@ -142,6 +145,7 @@ protected:
         SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
         SignDocSettings::SnapToGuideLines = TRUE;
         app.reset();
+        ViewHooks().cleanupSheet = nullptr;
         ToolTable::Reset();
         SdRemoveFakeClock();
         SdResetKeyState();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <dialogs/CCleanupSheet.h>
 #include <mfc/CControls.h>
 #include <model/CNodeEditor.h>
 #include <pathkit/PathMember.h>
@@ -72,7 +73,7 @@ enum NodeDragState : int {
     DragStartEnd = 6, DragEndEnd = 7, DragBand = 8
 };
 
-class NodeEditMode : public COleOperatingMode, public CNodeEditor {
+class NodeEditMode : public COleOperatingMode, public CNodeEditor, public CCleanupTarget {
     DECLARE_DYNCREATE(NodeEditMode)
 public:
     NodeEditMode() = default;
@@ -130,6 +131,13 @@ public:
     void InvalidateNodeDisplay();
     // Stamp, selection box, recount, redraw and the undo step.
     void FinishNodeEdit(const char* step);
+
+    // What the clean-up sheet acts through.
+    CNodeEditor& CleanupEditor() override { return *this; }
+    void CleanupRedraw() override;
+    void SaveUndoStep(const char* name) override;
+    // The view's clean-up sheet, opened (null without one).
+    CCleanupSheet* OpenCleanupSheet();
 
     // Ctrl: point onto the nearest cross-hair axis through origin, keeping its distance.
     void ConstrainToCrossHair(floatPoint& point, const floatPoint& origin) const;
@@ -216,6 +224,9 @@ protected:
     void OnColorChange();
     void OnWidthChange();
     void OnUpdateSubMode(CCmdUI* pCmdUI);
+    void OnCleanupConnections();
+    void OnCleanupAngles();
+    void OnCleanupAlign();
     // Rounds the corner at both ends of the line member M (the hit member), P before and N
     // after it, with the arc that touches all three.
     BOOL RoundLineCorner();
