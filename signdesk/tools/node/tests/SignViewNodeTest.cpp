@@ -355,13 +355,15 @@ TEST_F(SignViewNodeTest, ThePopupEnablesWhatTheHitAllowsAndRunsTheChoice) {
         std::sort(ids.begin(), ids.end());
         return ids;
     };
-    // A node between a line and a line: no joint commands.
+    // A node between a line and a line: no joint commands, but its rounding and clean-up.
     SelectNode(60, 20);
     sdtest::ChooseFromPopupMenus({0});
     SdAdvanceFakeClock(1000);
     sdtest::Click(view->m_hWnd, At(60, 20).x, At(60, 20).y, true);
-    EXPECT_EQ((std::vector<UINT>{NodeIds::DeleteLines, NodeIds::DeleteNodes, NodeIds::CloseSubPath,
-                                 NodeIds::SelectAllNodes, NodeIds::SmoothNodes, NodeIds::MakeCurves,
+    EXPECT_EQ((std::vector<UINT>{NodeIds::DeleteLines, NodeIds::DeleteNodes,
+                                 NodeIds::CleanupConnections, NodeIds::CornerRounding,
+                                 NodeIds::CloseSubPath, NodeIds::SelectAllNodes,
+                                 NodeIds::CleanupAlign, NodeIds::SmoothNodes, NodeIds::MakeCurves,
                                  NodeIds::MakeLines}),
               enabled(sdtest::LastPopupMenu()));
     // A node between two curves: the joints too; the choice runs.
