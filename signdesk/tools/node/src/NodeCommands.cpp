@@ -314,6 +314,7 @@ void NodeEditMode::OnUndo() {
     dragState = DragNone;
     ClearHit();
     InvalidateMarkedNodes();
+    OnDesignRestored();
 }
 
 void NodeEditMode::OnRedo() {
@@ -321,6 +322,7 @@ void NodeEditMode::OnRedo() {
     if (doc == nullptr || !doc->CanRedo()) return;
     doc->Redo();
     SetView(view, TRUE);
+    OnDesignRestored();
 }
 
 // ---- the clean-up sheet

@@ -49,7 +49,9 @@ TEST_F(NodeSubModeTest, EachCommandStartsItsSubModeAndTheCurrentOneAgainChangesN
             const COleOperatingMode* before = view->mode;
             Command(to.command);
             EXPECT_EQ(to.mode, view->mode->GetRuntimeClass()) << from.command << " " << to.command;
-            if (from.command == to.command) EXPECT_EQ(before, view->mode) << to.command;
+            if (from.command == to.command) {
+                EXPECT_EQ(before, view->mode) << to.command;
+            }
         }
     }
     // The freehand tool is a sub-mode of its own: every switch leaves it.
@@ -210,8 +212,12 @@ TEST_F(NodeSubModeTest, ADragFromNodeToNodeReplacesTheMembersBetween) {
         ASSERT_EQ(c.members, sp.members.Filled()) << c.step;
         EXPECT_EQ(floatPoint(20, 130), sp.members[0].start);
         EXPECT_EQ(floatPoint(100, 130), sp.members[std::uint16_t(c.members - 1)].end);
-        if (c.command == 32850) EXPECT_TRUE(sp.members[0].IsCurve());
-        if (c.command == 32789) EXPECT_FALSE(sp.members[0].IsCurve());
+        if (c.command == 32850) {
+            EXPECT_TRUE(sp.members[0].IsCurve());
+        }
+        if (c.command == 32789) {
+            EXPECT_FALSE(sp.members[0].IsCurve());
+        }
         if (!std::isnan(c.corner.x)) {
             EXPECT_NEAR(c.corner.x, sp.members[0].end.x, 1e-3);
             EXPECT_NEAR(c.corner.y, sp.members[0].end.y, 1e-3);

@@ -187,6 +187,8 @@ protected:
     // changes nothing and calls OnSelectedPathClick.
     BOOL SelectionClick(UINT flags, int x, int y);
     virtual void OnSelectedPathClick() {}
+    // Undo or redo gave the design back from its records.
+    virtual void OnDesignRestored() {}
     // The drag that a press on the hit starts.
     void StartDrag();
     void WriteBack(PathMember* stored, PathMember& copy);
