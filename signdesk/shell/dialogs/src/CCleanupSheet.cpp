@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(CCleanupSheet, CPropertySheet)
 
 BEGIN_MESSAGE_MAP(CCleanupSheet, CPropertySheet)
 ON_WM_DESTROY()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 namespace {
@@ -44,6 +45,12 @@ void CCleanupSheet::OnDestroy() {
     // The view stops painting the line once the sheet is gone.
     if (aligning) alignPage.InvalidateGuide();
     CPropertySheet::OnDestroy();
+}
+
+void CCleanupSheet::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CPropertySheet::OnShowWindow(bShow, nStatus);
+    // Closed with its buttons the sheet only hides: the line goes as well.
+    if (!bShow && created && GetActivePage() == &alignPage) alignPage.InvalidateGuide();
 }
 
 void CCleanupSheet::CommitActivePage() {

@@ -464,6 +464,8 @@ void FreehandMode::Refit() {
         doc->Undo();
         Attach(&doc->m_sheet);
         ClearHit();
+        // As the stroke left it: only its object selected.
+        m_pSign->UnselectAll();
         last.points = points;
         if (!Place(points, FitAccuracy())) {
             doc->Redo();

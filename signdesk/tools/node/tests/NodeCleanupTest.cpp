@@ -186,7 +186,16 @@ TEST_F(NodeCleanupTest, AverageAndAlignBringTheNearPointsOntoOneLine) {
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(sheet.alignPage.yValue, sp.members[std::uint16_t(k)].start.y, 1e-4) << k;
     EXPECT_FLOAT_EQ(140, sp.members[2].end.y);
-    // Closing the sheet on this page takes the line away.
+    // Closing the sheet on this page takes the line away: with its button (it hides), and for
+    // good.
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ASSERT_TRUE(sheet.PressButton(PSBTN_CANCEL));
+    sdtest::PumpInput();
+    view->UpdateWindow();
+    EXPECT_FALSE(Window()->GetAlignmentLine(horizontal, value));
+    const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
+    EXPECT_EQ(Picture().pixels, shown.pixels);
     Window()->Destroy();
     EXPECT_FALSE(Window()->GetAlignmentLine(horizontal, value));
 }

@@ -52,6 +52,7 @@ public:
 
 protected:
     void OnDestroy();
+    void OnShowWindow(BOOL bShow, UINT nStatus);
     DECLARE_MESSAGE_MAP()
 
 private:
