@@ -42,6 +42,14 @@ TEST_F(NodeSubModeTest, EachCommandStartsItsSubModeAndTheCurrentOneAgainChangesN
         {32789, RUNTIME_CLASS(LineInterpMode)},   {32892, RUNTIME_CLASS(IntersectionMode)},
         {32842, RUNTIME_CLASS(NodeEditMode)},
     };
+    // Each is made by its class (no stored schema), as the framework makes tools.
+    for (const Row& row : rows) {
+        EXPECT_EQ(0xFFFFu, row.mode->m_wSchema) << row.command;
+        std::unique_ptr<CObject> made(row.mode->CreateObject());
+        ASSERT_NE(nullptr, made) << row.command;
+        EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(NodeEditMode)));
+        EXPECT_EQ(row.mode, made->GetRuntimeClass());
+    }
     for (const Row& from : rows) {
         for (const Row& to : rows) {
             Command(from.command);
