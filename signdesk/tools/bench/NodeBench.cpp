@@ -30,10 +30,10 @@
 #include <node/StrokeFit.h>
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
-#include <testing/InputDriver.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/module.h>
+#include <win32/user.h>
 
 #ifdef HAVE_2GEOM
 #include <2geom/bezier-utils.h>
@@ -54,6 +54,15 @@ struct Scene {
     CSignDoc* doc = nullptr;
     CPathObj* path = nullptr;
 };
+
+// Delivers what the window layer has queued.
+void Pump() {
+    MSG msg;
+    for (int i = 0; i < 10000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
 
 Scene& TheScene() {
     static Scene scene;
@@ -107,11 +116,11 @@ void SetUpScene() {
     s.frame->ShowWindow(SW_SHOW);
     // The view's client area 1920 x 1080: the frame takes what its bars need around it.
     s.frame->MoveWindow(0, 0, 1920, 1080);
-    sdtest::PumpInput();
+    Pump();
     CRect client;
     s.view->GetClientRect(&client);
     s.frame->MoveWindow(0, 0, 1920 + (1920 - client.Width()), 1080 + (1080 - client.Height()));
-    sdtest::PumpInput();
+    Pump();
     s.doc = s.view->GetSignDoc();
     s.path = NewRing();
     s.doc->m_sheet.Add(s.path);
@@ -120,7 +129,7 @@ void SetUpScene() {
     s.doc->RecordStep("Setup");
     s.view->ZoomToBox(floatBBox(30, 30, 270, 270));
     s.view->SendMessage(WM_COMMAND, NodeToolIds::NodeEdit, 0);
-    sdtest::PumpInput();
+    Pump();
 }
 
 NodeEditMode* Tool() {
@@ -325,6 +334,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::fflush(stdout);
     TheScene().app.reset();
     return 0;
 }
