@@ -10,6 +10,7 @@
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <foreign/ForeignOutline.h>
+#include <node/CleanupSheetWindow.h>
 #include <node/NodeTools.h>
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
@@ -30,6 +31,7 @@ void WireProgram() {
     SignViewHooks& hooks = ViewHooks();
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
+    BindCleanupSheet();
     BindOutputHooks();
     // Foreign objects print their content's outlines in the outline print.
     hooks.metafileOutline = MetafileOutline;

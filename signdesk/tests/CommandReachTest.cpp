@@ -46,7 +46,6 @@ const Exception exceptions[] = {
     {33124, 33124, "a command disabled for good, for resources of parts not built"},
     {33125, 33125, "the view's command disabled for good"},
     {33127, 33127, "the second id of Redraw All, for resources that bind it"},
-    {32846, 32846, "the clean-up sheet is not built; the command stays disabled"},
     {32888, 32888, "taken by the selection tool and ignored, for other tools' bars"},
     {33001, 33001, "taken by the selection tool and ignored, for other tools' bars"},
     {33106, 33107, "taken by the selection tool and ignored, for other tools' bars"},

@@ -58,6 +58,20 @@ void Drag(HWND hwnd, POINT from, POINT to, int steps) {
     PumpInput();
 }
 
+void DragAlong(HWND hwnd, const std::vector<POINT>& points) {
+    if (points.empty()) return;
+    std::vector<POINT> screen;
+    for (const POINT& p : points) screen.push_back(ScreenPoint(hwnd, int(p.x), int(p.y)));
+    SdRouteMouse(WM_LBUTTONDOWN, screen.front());
+    PumpInput();
+    for (std::size_t i = 1; i < screen.size(); ++i) {
+        SdRouteMouse(WM_MOUSEMOVE, screen[i]);
+        PumpInput();
+    }
+    SdRouteMouse(WM_LBUTTONUP, screen.back());
+    PumpInput();
+}
+
 void KeyDown(int virtualKey) {
     SdRouteKey(WM_KEYDOWN, virtualKey);
     PumpInput();

@@ -26,6 +26,9 @@ void DoubleClick(HWND hwnd, int x, int y);
 // Press at the start, `steps` moves along the line (the last one at the end), release there;
 // the end may lie outside the window (the capture takes it).
 void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
+// Press at the first point, a move to each further point in turn, release at the last; nothing
+// for no points.
+void DragAlong(HWND hwnd, const std::vector<POINT>& points);
 // A key pressed and released on the focus window (WM_KEYDOWN, WM_CHAR, WM_KEYUP).
 void PressKey(int virtualKey);
 // Characters of the current ANSI code page typed on the focus window, one WM_CHAR a byte; the

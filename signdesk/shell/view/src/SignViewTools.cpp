@@ -49,6 +49,8 @@ BOOL AnswerYes() {
 }
 
 void CSignView::SwitchMode(COleOperatingMode* newMode) {
+    // The clean-up sheet lets go of the old tool before the new one starts (and may take it).
+    if (newMode != nullptr && cleanupSheet) cleanupSheet->ClearTarget();
     InstallMode(newMode);
 }
 

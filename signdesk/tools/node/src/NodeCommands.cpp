@@ -12,7 +12,10 @@
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
 #include <sheet/COleSheetView.h>
+#include <view/CSignView.h>
 #include <win32/user.h>
+
+#include "node/CleanupSheetWindow.h"
 
 BEGIN_MESSAGE_MAP(NodeEditMode, COleOperatingMode)
 ON_COMMAND(NodeIds::ZoomToNodes, OnZoomToNodes)
@@ -34,6 +37,33 @@ ON_COMMAND(NodeIds::SelectAll, OnSelectAll)
 ON_COMMAND(NodeIds::UnselectAll, OnUnselectAll)
 ON_COMMAND(NodeIds::LockSelection, OnLockSelection)
 ON_COMMAND(NodeIds::UnlockAll, OnUnlockAll)
+ON_COMMAND(NodeIds::CornerCreation, OnCornerCreation)
+ON_COMMAND(NodeIds::CornerRounding, OnCornerRounding)
+ON_COMMAND(NodeIds::SnapToCrossHair, OnSnapToCrossHair)
+ON_COMMAND(NodeIds::CrossHairAlongLine, OnCrossHairAlongLine)
+ON_COMMAND(NodeIds::ColorChange, OnColorChange)
+ON_COMMAND(NodeIds::WidthChange, OnWidthChange)
+ON_COMMAND(NodeIds::CleanupConnections, OnCleanupConnections)
+ON_COMMAND(NodeIds::CleanupAngles, OnCleanupAngles)
+ON_COMMAND(NodeIds::CleanupAlign, OnCleanupAlign)
+ON_COMMAND_EX(32842, OnSwitchSubMode)
+ON_COMMAND_EX(32837, OnSwitchSubMode)
+ON_COMMAND_EX(32838, OnSwitchSubMode)
+ON_COMMAND_EX(32839, OnSwitchSubMode)
+ON_COMMAND_EX(32849, OnSwitchSubMode)
+ON_COMMAND_EX(32841, OnSwitchSubMode)
+ON_COMMAND_EX(32850, OnSwitchSubMode)
+ON_COMMAND_EX(32789, OnSwitchSubMode)
+ON_COMMAND_EX(32892, OnSwitchSubMode)
+ON_UPDATE_COMMAND_UI(32842, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32837, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32838, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32839, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32849, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32841, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32850, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32789, OnUpdateSubMode)
+ON_UPDATE_COMMAND_UI(32892, OnUpdateSubMode)
 END_MESSAGE_MAP()
 
 BOOL NodeEditMode::HitOrFirstSelected() {
@@ -284,6 +314,7 @@ void NodeEditMode::OnUndo() {
     dragState = DragNone;
     ClearHit();
     InvalidateMarkedNodes();
+    OnDesignRestored();
 }
 
 void NodeEditMode::OnRedo() {
@@ -291,4 +322,51 @@ void NodeEditMode::OnRedo() {
     if (doc == nullptr || !doc->CanRedo()) return;
     doc->Redo();
     SetView(view, TRUE);
+    OnDesignRestored();
+}
+
+// ---- the clean-up sheet
+
+void NodeEditMode::CleanupRedraw() {
+    InvalidateMarkedNodes();
+    if (view) view->UpdateWindow();
+}
+
+void NodeEditMode::SaveUndoStep(const char* name) {
+    // The sheet's edits change boxes and node counts the tool keeps.
+    if (!HoldsPath(hitObject)) ClearHit();
+    CountSelectedPaths(SP_ALL_INVALID);
+    ComputeSelectionBox();
+    Record(name);
+}
+
+CCleanupSheet* NodeEditMode::OpenCleanupSheet() {
+    auto* signView = dynamic_cast<CSignView*>(view);
+    if (signView == nullptr) return nullptr;
+    signView->SendMessage(WM_COMMAND, NodeIds::CleanupSheet, 0);
+    auto* window = dynamic_cast<CleanupSheetWindow*>(signView->cleanupSheet.get());
+    return window != nullptr && window->IsOpen() ? &window->sheet : nullptr;
+}
+
+void NodeEditMode::OnCleanupConnections() {
+    if (!HitOrFirstSelected() || prev == nullptr || cur == nullptr) {
+        MessageBeep(0);
+        return;
+    }
+    const PathMember a = *prev, b = *cur;
+    if (CCleanupSheet* sheet = OpenCleanupSheet()) sheet->ShowConnPages(a, b);
+}
+
+void NodeEditMode::OnCleanupAngles() {
+    if (!HitOrFirstSelected() || cur == nullptr) {
+        MessageBeep(0);
+        return;
+    }
+    const PathMember member = *cur;
+    if (CCleanupSheet* sheet = OpenCleanupSheet()) sheet->ShowAnglePages(member);
+}
+
+void NodeEditMode::OnCleanupAlign() {
+    const floatPoint at = clickPoint;
+    if (CCleanupSheet* sheet = OpenCleanupSheet()) sheet->ShowAlignPage(at.x, at.y);
 }

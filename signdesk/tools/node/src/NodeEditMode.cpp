@@ -18,6 +18,8 @@
 #include <pathkit/TMatrix.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
+#include <view/CSignView.h>
+#include <view/SignViewHooks.h>
 #include <doc/SignDocSettings.h>
 #include <win32/user.h>
 
@@ -36,7 +38,9 @@ int KindOfMemberPoint(int which) {
 
 } // namespace
 
-NodeEditMode::~NodeEditMode() = default;
+NodeEditMode::~NodeEditMode() {
+    DestroyToolBarControls();
+}
 
 CSignDoc* NodeEditMode::Doc() const {
     return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
@@ -100,10 +104,15 @@ void NodeEditMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 }
 
 void NodeEditMode::Activate() {
+    if (auto* signView = dynamic_cast<CSignView*>(view))
+        if (signView->cleanupSheet) signView->cleanupSheet->SetTarget(this);
+    CreateToolBarControls();
     InvalidateNodeDisplay();
+    ShowToolBarValues();
 }
 
 void NodeEditMode::Deactivate(COleOperatingMode* nextMode) {
+    DestroyToolBarControls();
     RefreshSign();
     if (nextMode == nullptr || !nextMode->IsKindOf(RUNTIME_CLASS(NodeEditMode)))
         InvalidateNodeDisplay();
@@ -320,6 +329,43 @@ BOOL NodeEditMode::OnLButtonDown(UINT flags, int x, int y) {
     return TRUE;
 }
 
+BOOL NodeEditMode::SelectionClick(UINT flags, int x, int y) {
+    bandStart = bandEnd = CPoint(x, y);
+    dragState = DragNone;
+    if (m_pSign == nullptr) return TRUE;
+    CountSelectedPaths(SP_CTRLBOX_INVALID | SP_CLUSTERS_INVALID);
+    CPathObj* previous = m_nSelectedPaths != 0 && HoldsPath(hitObject) ? hitObject : nullptr;
+    const BOOL previousSelected = previous != nullptr && previous->m_bSelected;
+    ShowKeyHints(1, 1, 0, 0);
+    if (!HitTestSelectedPoint(x, y)) HitTestPath(x, y);
+    const bool shift = (flags & MK_SHIFT) != 0;
+    const bool sameSelected = hitObject != nullptr && hitObject == previous && previousSelected;
+    if (!shift) {
+        if (!sameSelected) InvalidateNodeDisplay();
+        UnselectAllNodes();
+        InvalidateMarkedNodes();
+    }
+    if (flags & MK_CONTROL) m_pSign->UnselectAll();
+    if (shift) {
+        if (hitObject == nullptr || (hitObject->m_bSelected && hitKind != HitNone)) return TRUE;
+        hitObject->ToggleSelect();
+        InvalidateNodeDisplay();
+    } else if (hitObject != nullptr) {
+        hitObject->Select();
+        if (sameSelected && hitKind != HitNone) {
+            OnSelectedPathClick();
+            return TRUE;
+        }
+        hitObject->m_path.UnSelectPM(0, 0);
+        hitObject->UpdateStamp();
+        if (!sameSelected) InvalidateNodeDisplay();
+    }
+    ComputeSelectionBox();
+    view->UpdateWindow();
+    Record("Selection change");
+    return TRUE;
+}
+
 void NodeEditMode::StartDrag() {
     SubPath* sp = HitSubPath();
     if (sp == nullptr) return;
@@ -388,10 +434,14 @@ void NodeEditMode::OnMouseMove(UINT flags, int x, int y) {
         return;
     }
     if (!captured || dragState == DragNone) {
-        // Hover: only the key hints follow what lies under the cursor.
+        // Hover: the cursor and the key hints follow what lies under the pointer.
         if (HitTestSelectedPoint(x, y) || HitTestPath(x, y)) {
+            ShowCursor(insideHit && hitKind == HitNone ? NodeCursors::Inside
+                       : hitKind == HitMember          ? NodeCursors::Outline
+                                                       : NodeCursors::Point);
             ShowKeyHints(1, 1, 0, 0);
         } else {
+            ShowCursor(NodeCursors::None);
             ShowKeyHints(0, 1, 0, 0);
         }
         return;
@@ -661,12 +711,28 @@ BOOL NodeEditMode::OnRButtonDown(UINT flags, int x, int y) {
     const int flagged = CountFlagged();
     auto enable = [&](UINT id) { popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED); };
     if (m_nSelectedPaths != 0) enable(NodeIds::SelectAllNodes);
-    if (flagged == 1 && cur != nullptr && hitKind == HitMember) enable(NodeIds::InsertPoint);
-    if (flagged == 2 && prev && cur && (prev->IsCurve() || cur->IsCurve())) {
-        enable(NodeIds::Smooth);
-        enable(NodeIds::Symmetric);
-        enable(NodeIds::Cusp);
+    if (flagged == 1 && cur != nullptr) {
+        enable(NodeIds::CleanupAngles);
+        enable(NodeIds::CornerCreation);
+        if (hitKind == HitMember) enable(NodeIds::InsertPoint);
+        if (hitKind == HitMember && !cur->IsCurve()) {
+            enable(NodeIds::CrossHairAlongLine);
+            enable(NodeIds::SnapToCrossHair);
+            enable(NodeIds::CornerRounding);
+        }
     }
+    if (flagged == 2 && prev && cur) {
+        enable(NodeIds::CleanupConnections);
+        enable(NodeIds::CornerRounding);
+        if (prev->IsCurve() || cur->IsCurve()) {
+            enable(NodeIds::Smooth);
+            enable(NodeIds::Symmetric);
+            enable(NodeIds::Cusp);
+        }
+        if (hitKind == HitCtrl1 || hitKind == HitCtrl2) enable(NodeIds::SnapToCrossHair);
+    }
+    // The alignment page takes the clicked point.
+    if (hitObject != nullptr) enable(NodeIds::CleanupAlign);
     SubPath* sp = HitSubPath();
     if (flagged > 0 && sp != nullptr &&
         (sp->members.Filled() == 0 ||

@@ -53,7 +53,6 @@ void WeldMode::Status(UINT id) {
 }
 
 void WeldMode::Activate() {
-    // The view has no clean-up sheet whose target would need committing here.
     if (auto* signView = dynamic_cast<CSignView*>(view))
         signView->LoadModeToolBar(WeldIds::ToolBar);
     DrawSelectionOutlines(nullptr);

@@ -41,6 +41,10 @@ public:
         (void)value;
         return FALSE;
     }
+    // The clean-up sheet: the tool its pages act through (the node tools set themselves when
+    // they become current); cleared, with the current page committed, before any tool starts.
+    virtual void SetTarget(COleOperatingMode* tool) { (void)tool; }
+    virtual void ClearTarget() {}
 };
 
 // An OLE item active in place in a view.

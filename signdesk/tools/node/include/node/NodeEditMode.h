@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
+#include <dialogs/CCleanupSheet.h>
+#include <mfc/CControls.h>
 #include <model/CNodeEditor.h>
 #include <pathkit/PathMember.h>
 #include <sheet/COleOperatingMode.h>
+#include <support/CFilterEdit.h>
 
 class CPathObj;
 class CSignDoc;
@@ -26,6 +29,21 @@ constexpr UINT SmoothNodes = 32843, MakeCurves = 32844, MakeLines = 32845;
 constexpr UINT DeleteLines = 32800;
 constexpr UINT SelectAll = 32771, UnselectAll = 32772;
 constexpr UINT LockSelection = 32879, UnlockAll = 32880;
+constexpr UINT CornerCreation = 32836, CornerRounding = 32830;
+constexpr UINT SnapToCrossHair = 32794, CrossHairAlongLine = 32833;
+constexpr UINT ColorChange = 32856, WidthChange = 32894;
+// The clean-up sheet's connection, angle and alignment pages.
+constexpr UINT CleanupConnections = 32829, CleanupAngles = 32831, CleanupAlign = 32835;
+constexpr UINT CleanupSheet = 32846;
+// The sub-modes, in the order of their ids 0 to 8.
+constexpr UINT SubModeCommands[9] = {32842, 32837, 32838, 32839, 32849,
+                                     32841, 32850, 32789, 32892};
+// The options bar: its buttons, the labels and fields of the corner radius and the smoothing
+// tolerance.
+constexpr UINT ToolBar = 143;
+constexpr UINT RadiusLabel = 2740, ToleranceLabel = 2741;
+constexpr UINT RadiusField = 1508, ToleranceField = 1509;
+constexpr UINT RadiusBitmap = 146, ToleranceBitmap = 147;
 // The right-button menu: submenu 1 of menu 105.
 constexpr UINT PopupMenu = 105;
 constexpr int NodePopup = 1;
@@ -39,6 +57,12 @@ constexpr std::uint16_t Start = 0x0400, Ctrl1 = 0x0800, Ctrl2 = 0x1000, End = 0x
 constexpr std::uint16_t All = 0x3C00;
 } // namespace NodeBits
 
+// The node tools' cursors: nothing under the pointer, a joint to break, an end to join, a
+// point, the outline, the inside of a closed path.
+namespace NodeCursors {
+constexpr UINT None = 134, Break = 135, Join = 136, Point = 137, Outline = 138, Inside = 140;
+} // namespace NodeCursors
+
 // What a hit names: a point of the member (start 0, first control 1, second control 2, end 3),
 // the member itself (4), or nothing (-1).
 enum NodeHitKind : int { HitNone = -1, HitStart = 0, HitCtrl1 = 1, HitCtrl2 = 2, HitEnd = 3,
@@ -49,15 +73,20 @@ enum NodeDragState : int {
     DragStartEnd = 6, DragEndEnd = 7, DragBand = 8
 };
 
-class NodeEditMode : public COleOperatingMode, public CNodeEditor {
+class NodeEditMode : public COleOperatingMode, public CNodeEditor, public CCleanupTarget {
     DECLARE_DYNCREATE(NodeEditMode)
 public:
     NodeEditMode() = default;
     ~NodeEditMode() override;
 
-    // Process-wide: the corner-rounding radius and the smoothing tolerance (millimetres).
+    // Process-wide: the corner-rounding radius and the smoothing tolerance (millimetres), with
+    // the ranges their fields take.
     static inline float CornerRadius = 5.0f;
     static inline float SmoothTolerance = 0.2f;
+    static constexpr float MinRadius = 0.01f, MaxRadius = 10000.0f;
+    static constexpr float MinTolerance = 0.01f, MaxTolerance = 100.0f;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     void Activate() override;
@@ -74,8 +103,17 @@ public:
     void ShowFeedback() override;
     void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
 
+    // The options bar's controls of this tool.
+    virtual void CreateToolBarControls();
+    virtual void DestroyToolBarControls();
     virtual BOOL CanBandSelect() const { return TRUE; }
     virtual int GetSubModeId() const { return 0; }
+
+    // Shows the radius and the tolerance in the current unit.
+    void ShowToolBarValues();
+    // Takes a field's text as the radius (1508) or the tolerance (1509); a value that is no
+    // number or out of range beeps and keeps the old one.
+    void CommitToolBarField(UINT id);
 
     // Hit tests at a client point; both fill the hit fields.
     BOOL HitTestSelectedPoint(int x, int y);
@@ -94,8 +132,19 @@ public:
     // Stamp, selection box, recount, redraw and the undo step.
     void FinishNodeEdit(const char* step);
 
+    // What the clean-up sheet acts through.
+    CNodeEditor& CleanupEditor() override { return *this; }
+    void CleanupRedraw() override;
+    void SaveUndoStep(const char* name) override;
+    // The view's clean-up sheet, opened (null without one).
+    CCleanupSheet* OpenCleanupSheet();
+
     // Ctrl: point onto the nearest cross-hair axis through origin, keeping its distance.
     void ConstrainToCrossHair(floatPoint& point, const floatPoint& origin) const;
+    // Loads a cursor of the resources, makes it the view's and shows it.
+    void ShowCursor(UINT id);
+    // Makes the sub-mode of a switch command current; nothing when it already is.
+    BOOL OnSwitchSubMode(UINT id);
 
     // The hit.
     CPathObj* hitObject = nullptr;
@@ -116,6 +165,9 @@ public:
     floatPoint moveDelta;
     floatPoint dragOrigin;
     BOOL previewDrawn = FALSE;
+    // The options bar's labels and fields.
+    CStatic labels[2];
+    CFilterEdit radiusField, toleranceField;
 
 protected:
     CSignDoc* Doc() const;
@@ -130,6 +182,13 @@ protected:
     void ClearHit();
     // Members with a selected point on the selected paths.
     int CountFlagged();
+    // The plain click of the sub-modes: selects or toggles the path under the pointer, one
+    // "Selection change"; a click on a point or the outline of the path already selected
+    // changes nothing and calls OnSelectedPathClick.
+    BOOL SelectionClick(UINT flags, int x, int y);
+    virtual void OnSelectedPathClick() {}
+    // Undo or redo gave the design back from its records.
+    virtual void OnDesignRestored() {}
     // The drag that a press on the hit starts.
     void StartDrag();
     void WriteBack(PathMember* stored, PathMember& copy);
@@ -160,6 +219,19 @@ protected:
     void OnUpdateZoomToNodes(CCmdUI* pCmdUI);
     void OnUndo();
     void OnRedo();
+    void OnCornerCreation();
+    void OnCornerRounding();
+    void OnSnapToCrossHair();
+    void OnCrossHairAlongLine();
+    void OnColorChange();
+    void OnWidthChange();
+    void OnUpdateSubMode(CCmdUI* pCmdUI);
+    void OnCleanupConnections();
+    void OnCleanupAngles();
+    void OnCleanupAlign();
+    // Rounds the corner at both ends of the line member M (the hit member), P before and N
+    // after it, with the arc that touches all three.
+    BOOL RoundLineCorner();
     // Inserts a node into the current member at the hit parameter; flags pick the joint.
     BOOL InsertAtHit(UINT flags, BOOL applyConnection);
     void ChangeConnection(PathMember* a, PathMember* b, UINT flags);

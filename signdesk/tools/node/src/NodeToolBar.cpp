@@ -1,0 +1,126 @@
+// The node tool's options bar: its buttons, and the corner radius and smoothing tolerance fields
+// with their labels; the tool's cursors.
+#include "node/NodeEditMode.h"
+
+#include <cmath>
+#include <vector>
+
+#include <app/ModeToolBar.h>
+#include <mfc/CStatusBar.h>
+#include <mfc/CToolBar.h>
+#include <mfc/CWinApp.h>
+#include <sheet/COleSheetFrame.h>
+#include <sheet/COleSheetView.h>
+#include <support/MeasureFields.h>
+#include <view/CSignView.h>
+#include <win32/nls.h>
+#include <win32/user.h>
+#include <win32/wingdi.h>
+
+namespace {
+
+// The bar's own buttons are items 0 to 12; five separators follow: a gap, then label and field
+// of the radius and of the tolerance.
+constexpr int RadiusItem = 14, ToleranceItem = 16;
+constexpr int AddedWidths[5] = {2, 18, 40, 18, 40};
+
+// The field's font: the frame's bar font on double-byte systems, else the status bar's.
+HFONT FieldFont(CWnd* view) {
+    auto* frame = view ? dynamic_cast<COleSheetFrame*>(view->GetParentFrame()) : nullptr;
+    if (frame == nullptr) return nullptr;
+    if (::GetSystemMetrics(SM_DBCSENABLED)) return HFONT(frame->GetBarFont()->m_hObject);
+    if (CStatusBar* status = frame->GetStatusBar())
+        return HFONT(status->SendMessage(WM_GETFONT));
+    return nullptr;
+}
+
+} // namespace
+
+void NodeEditMode::CreateToolBarControls() {
+    auto* signView = dynamic_cast<CSignView*>(view);
+    if (signView == nullptr) return;
+    CToolBar* bar = signView->GetModeToolBar();
+    if (bar == nullptr || bar->m_hWnd == nullptr) return;
+    if (::GetDlgItem(bar->m_hWnd, int(NodeIds::RadiusField)) != nullptr) return;
+    signView->LoadModeToolBar(NodeIds::ToolBar);
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    const int first = int(ids.size());
+    ids.insert(ids.end(), 5, ID_SEPARATOR);
+    bar->SetButtons(ids.data(), int(ids.size()));
+    for (int i = 0; i < 5; ++i)
+        bar->SetButtonInfo(first + i, ID_SEPARATOR, TBBS_SEPARATOR, AddedWidths[i]);
+    const HFONT font = FieldFont(view);
+    struct Field {
+        int item;
+        CStatic* label;
+        UINT labelId, bitmap;
+        CFilterEdit* edit;
+        UINT editId;
+    };
+    const Field fields[2] = {
+        {RadiusItem, &labels[0], NodeIds::RadiusLabel, NodeIds::RadiusBitmap, &radiusField,
+         NodeIds::RadiusField},
+        {ToleranceItem, &labels[1], NodeIds::ToleranceLabel, NodeIds::ToleranceBitmap,
+         &toleranceField, NodeIds::ToleranceField}};
+    for (const Field& f : fields) {
+        if (f.item + 1 >= bar->GetCount()) break;
+        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, AddedWidths[f.item - first + 1],
+                            f.label, f.labelId, AddedWidths[f.item - first], f.bitmap, nullptr, 0,
+                            "0123456789."))
+            continue;
+        // Enter commits through the view, as leaving the field does.
+        f.edit->notifyWnd = view;
+        if (font != nullptr) f.edit->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
+    }
+    RecalcModeToolBar(bar);
+}
+
+void NodeEditMode::DestroyToolBarControls() {
+    for (CStatic& label : labels) {
+        if (label.m_hWnd == nullptr) continue;
+        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
+        label.DestroyWindow();
+    }
+    for (CFilterEdit* edit : {&radiusField, &toleranceField})
+        if (edit->m_hWnd != nullptr) edit->DestroyWindow();
+}
+
+void NodeEditMode::ShowToolBarValues() {
+    if (radiusField.m_hWnd != nullptr) SetWindowMeasure(&radiusField, CornerRadius);
+    if (toleranceField.m_hWnd != nullptr) SetWindowMeasure(&toleranceField, SmoothTolerance);
+}
+
+void NodeEditMode::CommitToolBarField(UINT id) {
+    const bool radius = id == NodeIds::RadiusField;
+    CFilterEdit& field = radius ? radiusField : toleranceField;
+    float& stored = radius ? CornerRadius : SmoothTolerance;
+    if (field.m_hWnd == nullptr) return;
+    float mm = 0;
+    const float low = radius ? MinRadius : MinTolerance, high = radius ? MaxRadius : MaxTolerance;
+    if (!GetWindowMeasure(&field, mm) || !std::isfinite(mm) || mm < low || mm > high) {
+        MessageBeep(0);
+        SetWindowMeasure(&field, stored);
+        return;
+    }
+    if (std::fabs(mm - stored) < 0.01f) return;
+    stored = mm;
+}
+
+BOOL NodeEditMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID == NodeIds::RadiusField || nID == NodeIds::ToleranceField) {
+        // Leaving the field or Enter in it (the field's commit command) takes its value.
+        if (nCode != int(EN_KILLFOCUS) && nCode != CN_COMMAND) return FALSE;
+        if (pHandlerInfo != nullptr) return TRUE;
+        CommitToolBarField(nID);
+        return TRUE;
+    }
+    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void NodeEditMode::ShowCursor(UINT id) {
+    HCURSOR cursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    if (cursor == nullptr) cursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    if (view != nullptr) view->cursor = cursor;
+    ::SetCursor(cursor);
+}

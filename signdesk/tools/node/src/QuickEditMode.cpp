@@ -1,0 +1,168 @@
+#include "node/QuickEditMode.h"
+
+#include <doc/SignDocSettings.h>
+#include <mfc/CClientDC.h>
+#include <mfc/CDC.h>
+#include <mfc/CGdiObject.h>
+#include <model/CPathObj.h>
+#include <model/CSign.h>
+#include <pathkit/Path.h>
+#include <pathkit/PathDraw.h>
+#include <pathkit/SubPath.h>
+#include <sheet/COleSheetView.h>
+
+IMPLEMENT_DYNCREATE(QuickEditMode, NodeEditMode)
+IMPLEMENT_DYNCREATE(CornerMode, QuickEditMode)
+IMPLEMENT_DYNCREATE(CornerRoundingMode, QuickEditMode)
+IMPLEMENT_DYNCREATE(LineSnappingMode, QuickEditMode)
+IMPLEMENT_DYNCREATE(LineDeletingMode, QuickEditMode)
+
+BOOL QuickEditMode::HitAccepted() {
+    if (hitObject == nullptr || !hitObject->m_bSelected || hitSubPath < 0 ||
+        hitSubPath >= int(hitObject->m_path.subPaths.Filled()) || hitMember < 0)
+        return FALSE;
+    return AcceptsHit();
+}
+
+void QuickEditMode::DrawHighlight(PathMember& member, CDC* target, const floatTMatrix* matrix) {
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    floatTMatrix m;
+    if (matrix != nullptr)
+        m = *matrix;
+    else
+        view->GetWorldToClientMatrix(m);
+    CClientDC client(view);
+    CDC* dc = target != nullptr ? target : &client;
+    CPen pen(PS_SOLID, 4, SignDocSettings::SelectionColor);
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    Draw(dc, m, member, PD_CURVE);
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldPen);
+}
+
+void QuickEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
+    NodeEditMode::DrawFeedback(dc, matrix);
+    // The repaint wiped the highlight where it painted: put it back there.
+    if (highlightDrawn) DrawHighlight(highlighted, dc, matrix);
+}
+
+void QuickEditMode::EraseHighlight() {
+    if (highlightDrawn) DrawHighlight(highlighted);
+    highlightDrawn = FALSE;
+    highlightHidden = FALSE;
+}
+
+void QuickEditMode::HideFeedback() {
+    if (highlightDrawn) {
+        DrawHighlight(highlighted);
+        highlightDrawn = FALSE;
+        highlightHidden = TRUE;
+    }
+}
+
+void QuickEditMode::ShowFeedback() {
+    if (highlightHidden) {
+        DrawHighlight(highlighted);
+        highlightDrawn = TRUE;
+        highlightHidden = FALSE;
+    }
+}
+
+void QuickEditMode::Deactivate(COleOperatingMode* next) {
+    EraseHighlight();
+    NodeEditMode::Deactivate(next);
+}
+
+void QuickEditMode::OnMouseMove(UINT, int x, int y) {
+    if (view == nullptr || m_pSign == nullptr) return;
+    HitTestPath(x, y);
+    const BOOL accepted = HitAccepted();
+    ShowCursor(accepted ? NodeCursors::Point : NodeCursors::None);
+    const int member = accepted ? hitMember : -1;
+    PathMember* now = nullptr;
+    if (accepted) now = &HitSubPath()->members[std::uint16_t(member)];
+    // The highlight is compared by what it shows: a member drawn before an edit may have moved.
+    const bool same = now != nullptr && highlightDrawn && highlighted.flags == now->flags &&
+                      highlighted.start == now->start && highlighted.end == now->end &&
+                      highlighted.ctrl1 == now->ctrl1 && highlighted.ctrl2 == now->ctrl2;
+    if (!same) {
+        EraseHighlight();
+        if (now != nullptr) {
+            highlighted = *now;
+            DrawHighlight(highlighted);
+            highlightDrawn = TRUE;
+        }
+    }
+    underMember = member;
+    ShowKeyHints(0, 0, 0, 0);
+}
+
+BOOL QuickEditMode::OnLButtonDown(UINT flags, int x, int y) {
+    EraseHighlight();
+    return SelectionClick(flags, x, y);
+}
+
+BOOL QuickEditMode::QuickAction(UINT flags, int x, int y, void (NodeEditMode::*command)()) {
+    OnMouseMove(flags, x, y);
+    if (underMember < 0) {
+        EraseHighlight();
+        return SelectionClick(flags, x, y);
+    }
+    UnselectAllNodes();
+    EraseHighlight();
+    PathMember* member = &HitSubPath()->members[std::uint16_t(underMember)];
+    SetMemberNodeBits(member, NodeBits::All, 0);
+    CountSelectedNodes(nullptr, nullptr, nullptr);
+    InvalidateMarkedNodes();
+    view->UpdateWindow();
+    // The command acts on the highlighted member, whichever of its points was hit.
+    hitKind = HitMember;
+    (this->*command)();
+    underMember = -1;
+    return TRUE;
+}
+
+BOOL CornerMode::OnLButtonDown(UINT flags, int x, int y) {
+    return QuickAction(flags, x, y, &CornerMode::OnCornerCreation);
+}
+
+BOOL LineSnappingMode::AcceptsHit() {
+    if (hitKind != HitMember) return FALSE;
+    return !HitSubPath()->members[std::uint16_t(hitMember)].IsCurve();
+}
+
+BOOL LineSnappingMode::OnLButtonDown(UINT flags, int x, int y) {
+    return QuickAction(flags, x, y, &LineSnappingMode::OnSnapToCrossHair);
+}
+
+BOOL LineDeletingMode::AcceptsHit() {
+    return hitKind == HitMember;
+}
+
+BOOL LineDeletingMode::OnLButtonDown(UINT flags, int x, int y) {
+    return QuickAction(flags, x, y, &LineDeletingMode::OnDeleteLines);
+}
+
+BOOL CornerRoundingMode::AcceptsHit() {
+    if (hitKind != HitMember) return TRUE;
+    return !HitSubPath()->members[std::uint16_t(hitMember)].IsCurve();
+}
+
+void CornerRoundingMode::OnMouseMove(UINT, int x, int y) {
+    if (view == nullptr || m_pSign == nullptr) return;
+    HitTestPath(x, y);
+    ShowCursor(HitAccepted() ? NodeCursors::Point : NodeCursors::None);
+}
+
+BOOL CornerRoundingMode::OnLButtonDown(UINT flags, int x, int y) {
+    OnMouseMove(flags, x, y);
+    if (!HitAccepted()) return SelectionClick(flags, x, y);
+    UnselectAllNodes();
+    SelectHitNode(0, TRUE);
+    CountSelectedNodes(nullptr, nullptr, nullptr);
+    InvalidateMarkedNodes();
+    view->UpdateWindow();
+    OnCornerRounding();
+    return TRUE;
+}
