@@ -58,11 +58,6 @@ void writeString(ProfileTransaction& t, const char* section, const char* key,
 }
 } // namespace
 
-AppSettings& Settings() {
-    static AppSettings settings;
-    return settings;
-}
-
 LetteringSettings AppSettings::Lettering() const {
     LetteringSettings lettering;
     lettering.DefaultFont = DefaultFont;
@@ -98,7 +93,7 @@ void AppSettings::ReadFirstSettings() {
     readInt(kSettings, "AutoCut", SignDocSettings::AutoCut);
     readFloat(kSettings, "DupDx", DupDx);
     readFloat(kSettings, "DupDy", DupDy);
-    readInt(kSettings, "MouseSens", SheetSettings::MouseSens);
+    // "MouseSens": read with the sheet settings, which fall back on this key.
     readInt(kSettings, "MaxUndoMem", MaxUndoMem);
     readInt(kSettings, "MinUndoSteps", MinUndoSteps);
     readInt(kSettings, "WorkMemSize", WorkMemSize);
@@ -173,6 +168,7 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readString(kCal, "WCLProfile", Print.wclProfile);
     readInt(kCal, "EnableWCL", Print.enableWCL);
     (void)profileInt(kCal, "EnableCorrection", 0);
+    Sheet.Read();
 }
 
 void AppSettings::Write() const {
@@ -180,6 +176,7 @@ void AppSettings::Write() const {
     const CWinApp* a = AfxGetApp();
     if (a == nullptr || a->m_pszProfileName == nullptr) return;
     ProfileTransaction t(a->m_pszProfileName);
+    Sheet.Write(t);
     writeInt(t, kSettings, "DefaultOutlineColor", int(DefaultOutlineColor));
     writeInt(t, kSettings, "DefaultFillColor", int(DefaultFillColor));
     writeFloat(t, kSettings, "DefaultWidth", DefaultWidth);
@@ -194,7 +191,7 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "AutoCut", SignDocSettings::AutoCut);
     writeFloat(t, kSettings, "DupDx", DupDx);
     writeFloat(t, kSettings, "DupDy", DupDy);
-    writeInt(t, kSettings, "MouseSens", SheetSettings::MouseSens);
+    writeInt(t, kSettings, "MouseSens", Sheet.MouseSens);
     writeInt(t, kSettings, "MaxUndoMem", MaxUndoMem);
     writeInt(t, kSettings, "MinUndoSteps", MinUndoSteps);
     writeInt(t, kSettings, "EnableWPF", SignDocSettings::EnableWPF);

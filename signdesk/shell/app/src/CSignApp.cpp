@@ -31,7 +31,6 @@
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
-#include <sheet/SheetSettings.h>
 #include <support/HalftonePalette.h>
 #include <support/SectionLineReader.h>
 #include <win32/DisplayBackend.h>
@@ -40,6 +39,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppSettings.h"
+#include "app/CSignDocTemplate.h"
 #include "app/CSignFrame.h"
 #include "app/CSplashWnd.h"
 #include "text/FontRegistry.h"
@@ -177,9 +177,10 @@ BOOL CSignApp::InitInstance() {
 
     // 10. The document manager with the previewing file dialogs, and the document template.
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                          RUNTIME_CLASS(CSignFrame),
-                                          ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView)));
+    AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                        RUNTIME_CLASS(CSignFrame),
+                                        ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView),
+                                        m_settings));
     // 11. Shell registration.
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
@@ -410,12 +411,12 @@ void CSignApp::OnOptions() {
     clipboard.enableEMF = SignDocSettings::EnableEMF;
     misc.dupDx = settings.DupDx;
     misc.dupDy = settings.DupDy;
-    misc.mouseSens = UINT(SheetSettings::MouseSens);
+    misc.mouseSens = UINT(settings.Sheet.MouseSens);
     misc.nudgeSmall = settings.NudgeSmall;
     misc.nudgeLarge = settings.NudgeLarge;
     misc.defaultLayer = settings.DefaultLayer;
     misc.autoSave = UINT(SignDocSettings::AutoSave);
-    misc.snapProximity = UINT(SheetSettings::SnapProximity);
+    misc.snapProximity = UINT(settings.Sheet.SnapProximity);
     memory.minUndoSteps = UINT(settings.MinUndoSteps);
     memory.maxUndoMem = UINT(settings.MaxUndoMem);
     memory.workMemSize = UINT(settings.WorkMemSize);
@@ -436,11 +437,11 @@ void CSignApp::OnOptions() {
     SignDocSettings::EnableEMF = clipboard.enableEMF;
     settings.DupDx = misc.dupDx;
     settings.DupDy = misc.dupDy;
-    SheetSettings::MouseSens = int(misc.mouseSens);
+    settings.Sheet.MouseSens = int(misc.mouseSens);
     settings.NudgeSmall = misc.nudgeSmall;
     settings.NudgeLarge = misc.nudgeLarge;
     settings.DefaultLayer = misc.defaultLayer;
-    SheetSettings::SnapProximity = int(misc.snapProximity);
+    settings.Sheet.SnapProximity = int(misc.snapProximity);
     settings.MinUndoSteps = int(memory.minUndoSteps);
     settings.MaxUndoMem = int(memory.maxUndoMem);
     settings.WorkMemSize = int(memory.workMemSize);

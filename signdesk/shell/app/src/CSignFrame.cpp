@@ -6,6 +6,7 @@
 #include <doc/CColourEditor.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
+#include <mfc/CCreateContext.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CView.h>
 #include <mfc/CWinApp.h>
@@ -19,6 +20,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppSettings.h"
+#include "app/CSignDocTemplate.h"
 
 namespace {
 // The flat tool-bar style of the common controls.
@@ -75,6 +77,15 @@ void CSignFrame::SetupStatusBar() {
     statusBar.SetPaneInfo(6, ID_SEPARATOR, SBPS_NORMAL, 30);
 }
 
+BOOL CSignFrame::OnCreateClient(CREATESTRUCT* lpcs, CCreateContext* pContext) {
+    // The settings of the template that makes the frame, before its bars and views.
+    CDocTemplate* maker = pContext != nullptr ? pContext->m_pNewDocTemplate : nullptr;
+    auto* owner = dynamic_cast<CSignDocTemplate*>(maker);
+    if (owner != nullptr) settings = &owner->Settings();
+    paletteBar.UseSettings(*settings);
+    return COleSheetFrame::OnCreateClient(lpcs, pContext);
+}
+
 int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     if (COleSheetFrame::OnCreate(lpCreateStruct) == -1) return -1;
     const DWORD top = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
@@ -118,7 +129,7 @@ int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     DockControlBar(&toolOptionsBar, AFX_IDW_DOCKBAR_TOP);
     DockControlBar(&signToolBar, AFX_IDW_DOCKBAR_LEFT);
 
-    SetFlatLook(Settings().FlatLook);
+    SetFlatLook(settings->FlatLook);
     if (!CreateRulers()) return -1;
     LoadBarState("General");
     SetAutoSaveTimer(-1);
@@ -187,12 +198,12 @@ void CSignFrame::SetFlatLook(BOOL flag) {
 }
 
 void CSignFrame::OnToggleFlatLook() {
-    Settings().FlatLook = !Settings().FlatLook;
-    SetFlatLook(Settings().FlatLook);
+    settings->FlatLook = !settings->FlatLook;
+    SetFlatLook(settings->FlatLook);
 }
 
 void CSignFrame::OnUpdateFlatLook(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(Settings().FlatLook ? 1 : 0);
+    pCmdUI->SetCheck(settings->FlatLook ? 1 : 0);
 }
 
 void CSignFrame::OnShowNotice() {
@@ -232,7 +243,7 @@ COLORREF CSignFrame::DocumentLink::GetPaletteColor() {
     const CPaletteBar& bar = frame.paletteBar;
     if (bar.selectedIndex >= 0 && bar.selectedIndex < int(bar.colors.size()))
         return bar.colors[std::size_t(bar.selectedIndex)];
-    return Settings().DefaultFillColor;
+    return frame.settings->DefaultFillColor;
 }
 
 void CSignFrame::DocumentLink::PostFrameCommand(UINT nID) {

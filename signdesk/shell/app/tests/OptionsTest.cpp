@@ -104,8 +104,8 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     EXPECT_EQ(SignDocSettings::ColourDepth, 3);
     EXPECT_EQ(SignDocSettings::AutoSave, 0);
     EXPECT_EQ(Frame()->autoSaveTimer, 0u) << "autosave 0 stops the timer";
-    EXPECT_EQ(SheetSettings::MouseSens, 7);
-    EXPECT_EQ(SheetSettings::SnapProximity, 12);
+    EXPECT_EQ(Settings().Sheet.MouseSens, 7);
+    EXPECT_EQ(Settings().Sheet.SnapProximity, 12);
     EXPECT_FLOAT_EQ(Settings().DupDx, -25.5f);
     EXPECT_EQ(Settings().MaxUndoMem, 8000);
     EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);

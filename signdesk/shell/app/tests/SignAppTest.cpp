@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <app/AppIds.h>
@@ -31,6 +33,7 @@
 #include <win32/DialogTesting.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
+#include <win32/ProfileTesting.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/accelerator.h>
@@ -189,6 +192,44 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
               (std::vector<std::string>{"EnableCorrection", "WCLPath", "WCLProfile", "EnableWCL"}));
 }
 
+TEST_F(SignAppTest, TheSettingsAreReadOnceAndWrittenInOneTransaction) {
+    const auto isSetting = [](const std::string& key) {
+        for (const char* section :
+             {"Settings/", "SheetSettings/", "DimensionalLine/", "ColorCalibration/"})
+            if (key.rfind(section, 0) == 0) return true;
+        return false;
+    };
+    WriteProfile("[Settings]\r\nDocWidth=841\r\nDocHeight=594\r\n");
+    SdStartProfileLog();
+    ASSERT_TRUE(Start());
+    EXPECT_FLOAT_EQ(Settings().Sheet.DocWidth, 841);
+    // More designs, each with the frame's view updated: none reads the settings again.
+    app->OnFileNew();
+    app->OnFileNew();
+    PumpMessages();
+    Exit();
+    const std::vector<SdProfileAccess> log = SdStopProfileLog();
+    std::map<std::string, int> reads;
+    std::vector<const SdProfileAccess*> writes;
+    for (const SdProfileAccess& access : log) {
+        if (!access.write) {
+            for (const std::string& key : access.keys)
+                if (isSetting(key)) ++reads[key];
+        } else if (std::any_of(access.keys.begin(), access.keys.end(), isSetting)) {
+            writes.push_back(&access);
+        }
+    }
+    EXPECT_GT(reads.size(), 80u);
+    for (const auto& [key, count] : reads)
+        EXPECT_EQ(count, 1) << key;
+    ASSERT_EQ(writes.size(), 1u);
+    // The one write holds every key that was read.
+    for (const auto& [key, count] : reads)
+        EXPECT_NE(std::find(writes[0]->keys.begin(), writes[0]->keys.end(), key),
+                  writes[0]->keys.end())
+            << key;
+}
+
 TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
@@ -213,7 +254,7 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
     WriteProfile("[Settings]\nSnapToCorners=0\nSnapToObject=0\nSnapToGuideLines=1\n"
                  "SelectionColor=65535\nLineColor=65280\n");
     ASSERT_TRUE(Start());
-    SheetSettings::SnapToGrid = FALSE;
+    Settings().Sheet.SnapToGrid = FALSE;
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
     ASSERT_NE(doc, nullptr);
     auto* segment = new CPathObj;
@@ -318,7 +359,7 @@ TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {
     WriteProfile(junk);
     ASSERT_TRUE(Start());
     EXPECT_EQ(SignDocSettings::DPI, 300);
-    EXPECT_EQ(SheetSettings::MouseSens, 0);
+    EXPECT_EQ(Settings().Sheet.MouseSens, 0);
     EXPECT_TRUE(std::isfinite(Settings().DupDx));
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(ValueOf(ReadProfile(), "Settings", "DPI"), "300");

@@ -1,5 +1,6 @@
 #include "doc/CSignDoc.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <cstdio>
@@ -97,9 +98,14 @@ CSignDoc::CSignDoc() {
     m_plotLayout[4] = 1;
     m_plotLayout[5] = 0;
     m_plotLayout[6] = 0;
-    m_fDocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
-    m_fDocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
+    ApplyDefaultSheetSize();
     RefreshPrinterValues();
+}
+
+void CSignDoc::ApplyDefaultSheetSize() {
+    // Without a stored default a design's page is 1000 x 600 mm.
+    m_fDocWidth = std::isnan(Sheet().DocWidth) ? 1000.0f : Sheet().DocWidth;
+    m_fDocHeight = std::isnan(Sheet().DocHeight) ? 600.0f : Sheet().DocHeight;
 }
 
 CSignDoc::~CSignDoc() {
@@ -131,8 +137,7 @@ void CSignDoc::DeleteContents() {
     m_sheet.DeleteAll();
     m_guideLines.Destroy();
     UndoList::Clear();
-    m_fDocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
-    m_fDocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
+    ApplyDefaultSheetSize();
     m_sheet.CountLayerObjects();
     m_sheet.RefreshBounds(1);
     m_sheet.UpdateSelection();

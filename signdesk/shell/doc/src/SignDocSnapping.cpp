@@ -89,7 +89,7 @@ BOOL CSignDoc::AddGuideLine(const floatPoint* p, double angle) {
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
         const float zoom = std::fabs(m.m11);
-        if (zoom > 0) tolerance = float(SheetSettings::SnapProximity) / zoom;
+        if (zoom > 0) tolerance = float(Sheet().SnapProximity) / zoom;
     }
     const BOOL guides = SignDocSettings::SnapToGuideLines;
     SignDocSettings::SnapToGuideLines = FALSE;

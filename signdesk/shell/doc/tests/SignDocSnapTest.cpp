@@ -28,17 +28,18 @@ protected:
         SignDocTest::SetUp();
         SignDocSettings::SnapToCorners = SignDocSettings::SnapToObject = FALSE;
         SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::SnapToGrid = FALSE;
+        sheet.SnapToGrid = FALSE;
     }
-    // After the first document, which resets the grid.
     void Grid5() {
-        SheetSettings::GridOffs = floatPoint(0, 0);
-        SheetSettings::GridDens = floatPoint(5, 5);
+        sheet.GridOffs = floatPoint(0, 0);
+        sheet.GridDens = floatPoint(5, 5);
     }
     void TearDown() override {
-        SheetSettings::SnapToGrid = FALSE;
+        sheet.SnapToGrid = FALSE;
         SignDocTest::TearDown();
     }
+    // The program's sheet settings, handed to the documents of the test.
+    SheetSettings sheet;
     void Add(CSignDoc& doc, CPathObj* obj) {
         doc.m_sheet.Add(obj);
         doc.RecalcBounds();
@@ -47,6 +48,7 @@ protected:
 
 TEST_F(SignDocSnapTest, NodeSnapTable) {
     CSignDoc doc;
+    doc.UseSheetSettings(sheet);
     // Both ends 1 mm from p = (0, 0), left and right, in two objects on layer 1.
     CPathObj* first = Segment({-1, 0}, {-1, 5});
     CPathObj* second = Segment({1, 0}, {1, 5});
@@ -93,6 +95,7 @@ TEST_F(SignDocSnapTest, NodeSnapTable) {
 
 TEST_F(SignDocSnapTest, CornersBeatOutlinesAndToleranceZeroGoesToTheGrid) {
     CSignDoc doc;
+    doc.UseSheetSettings(sheet);
     Add(doc, Segment({0, 0}, {10, 0}));
     SignDocSettings::SnapToCorners = SignDocSettings::SnapToObject = TRUE;
     floatPoint p(1.5f, 0.1f);
@@ -111,12 +114,12 @@ TEST_F(SignDocSnapTest, CornersBeatOutlinesAndToleranceZeroGoesToTheGrid) {
     EXPECT_FLOAT_EQ(p.y, 0.1f);
     // Tolerance 0: the grid decides.
     Grid5();
-    SheetSettings::SnapToGrid = TRUE;
+    sheet.SnapToGrid = TRUE;
     p = floatPoint(1.5f, 3.1f);
     ASSERT_TRUE(doc.SnapPoint(&p, 0, 0));
     EXPECT_FLOAT_EQ(p.x, 0);
     EXPECT_FLOAT_EQ(p.y, 5);
-    SheetSettings::SnapToGrid = FALSE;
+    sheet.SnapToGrid = FALSE;
     p = floatPoint(1.5f, 3.1f);
     EXPECT_FALSE(doc.SnapPoint(&p, 0, 0));
 }
@@ -137,9 +140,10 @@ TEST_F(SignDocSnapTest, CrossingGuidesProjectInTurn) {
 
 TEST_F(SignDocSnapTest, AddGuideLineWithoutAViewSnapsToTheGridOnly) {
     CSignDoc doc;
+    doc.UseSheetSettings(sheet);
     doc.OnNewDocument();
     Grid5();
-    SheetSettings::SnapToGrid = TRUE;
+    sheet.SnapToGrid = TRUE;
     SignDocSettings::SnapToGuideLines = TRUE;
     *doc.m_guideLines.Append() = GuideLine{0, 7, 0};
     doc.RecordStep("Guide");
@@ -172,6 +176,7 @@ CheckUI Query(CSignDoc& doc, UINT id) {
 
 TEST_F(SignDocSnapTest, CommandsSetTheSwitches) {
     CSignDoc doc;
+    doc.UseSheetSettings(sheet);
     doc.OnNewDocument();
     const struct {
         UINT id;

@@ -41,7 +41,7 @@ void BindOutputHooks() {
     hooks.runPrintSheet = [](CWnd* parent, CSignView& view) {
         ThePrintEngine().documentPath =
             view.GetSignDoc() ? view.GetSignDoc()->m_strFilePath : CString();
-        RunPrintSheet(parent, static_cast<PrintSource*>(&view), Settings().Print);
+        RunPrintSheet(parent, static_cast<PrintSource*>(&view), view.Settings().Print);
     };
     hooks.cutJob = [](CSignView& view) { CutDesign(view, false); };
     hooks.plotJob = [](CSignView& view) { CutDesign(view, true); };
@@ -50,8 +50,7 @@ void BindOutputHooks() {
 // ---- the print source ----
 
 namespace {
-bool NeedsPicture(CSignDoc* doc, CDC* pDC) {
-    const AppSettings& s = Settings();
+bool NeedsPicture(const AppSettings& s, CSignDoc* doc, CDC* pDC) {
     const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
     return calibrated ||
            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
@@ -62,7 +61,7 @@ BOOL CSignView::BeginPrinting(CDC* pDC) {
     // A flag an earlier printer left set never reaches this one.
     PostScriptFlag = FALSE;
     PostScriptFlag =
-        DecidePassThrough(pDC, false) && DecidePassThrough(pDC, NeedsPicture(GetSignDoc(), pDC));
+        DecidePassThrough(pDC, false) && DecidePassThrough(pDC, NeedsPicture(Settings(), GetSignDoc(), pDC));
     return TRUE;
 }
 

@@ -128,7 +128,7 @@ BOOL FreehandMode::OnLButtonUp(UINT, int x, int y) {
         return TRUE;
     }
     obj->m_path.Prepare();
-    ApplyDefaultAttributes(obj);
+    ApplyDefaultAttributes(obj, Settings());
     m_pSign->Add(obj);
     obj->RefreshBBox();
     obj->UpdateStamp();

@@ -51,13 +51,13 @@ float NodeEditMode::Scale() const {
 
 float NodeEditMode::PointTolerance() const {
     // A thousandth of a pixel keeps a point exactly at the distance from being lost to rounding.
-    return (float(SheetSettings::UsableMouseSens()) + 1e-3f) / Scale();
+    return (float(view->Sheet().UsableMouseSens()) + 1e-3f) / Scale();
 }
 
 float NodeEditMode::OutlineTolerance() const { return kOutlinePixels / Scale(); }
 
 float NodeEditMode::SnapTolerance() const {
-    return float(SheetSettings::SnapProximity) / Scale();
+    return float(view->Sheet().SnapProximity) / Scale();
 }
 
 SubPath* NodeEditMode::HitSubPath() const {

@@ -15,6 +15,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <app/DefaultAttributes.h>
 #include <doc/CSignDoc.h>
@@ -80,13 +81,12 @@ class SignViewNodeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
         SignDocSettings::Reset();
         SignDocSettings::Detail = 2;
         SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
         SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::Grid = FALSE;
-        SheetSettings::MouseSens = 3;
+        Settings().Sheet.Grid = FALSE;
+        Settings().Sheet.MouseSens = 3;
         RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
             ToolTable::Register(command, toolClass, std::move(make));
         });
@@ -103,9 +103,9 @@ protected:
 
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -200,6 +200,9 @@ protected:
         return Sub(o, s).members[std::uint16_t(k)];
     }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
@@ -422,21 +425,20 @@ TEST_F(SignViewNodeTest, LockedObjectsAreNoHit) {
 }
 
 TEST(DefaultAttributesTest, ANewObjectTakesTheCurrentFillLayerAndWidth) {
-    const AppSettings saved = Settings();
-    Settings().DefaultFillColor = RGB(10, 20, 30);
-    Settings().DefaultLayer = 5;
-    Settings().DefaultWidth = 0.75f;
+    AppSettings settings;
+    settings.DefaultFillColor = RGB(10, 20, 30);
+    settings.DefaultLayer = 5;
+    settings.DefaultWidth = 0.75f;
     CPathObj obj;
-    ApplyDefaultAttributes(&obj);
+    ApplyDefaultAttributes(&obj, settings);
     EXPECT_EQ(RGB(10, 20, 30), obj.GetColor());
     EXPECT_EQ(5, obj.GetLayer());
     EXPECT_FLOAT_EQ(0.75f, obj.m_fOutlineWidth);
     // A layer setting out of range leaves the object's layer.
-    Settings().DefaultLayer = 300;
+    settings.DefaultLayer = 300;
     obj.SetLayer(2, 0);
-    ApplyDefaultAttributes(&obj);
+    ApplyDefaultAttributes(&obj, settings);
     EXPECT_EQ(2, obj.GetLayer());
-    Settings() = saved;
 }
 
 namespace {

@@ -205,7 +205,7 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
     if (outlineDrawn) DrawDragOutline();
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    const float tolSnap = float(SheetSettings::SnapProximity) / Scale();
+    const float tolSnap = float(view->Sheet().SnapProximity) / Scale();
     if (hitHandle == 4 || hitHandle == 6) {
         doc->SnapY(&p, tolSnap, 1);
     } else {

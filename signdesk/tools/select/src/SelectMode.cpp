@@ -159,7 +159,7 @@ int SelectMode::HitHandle(floatPoint& p) {
     CSign& sheet = doc->m_sheet;
     const floatBBox b = sheet.m_bbSelection;
     const float scale = Scale();
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / scale;
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
     const float tolHandle = float(handleSize) / scale;
     const float grow = tolPick + tolHandle;
     const floatBBox g(b.left - grow, b.bottom - grow, b.right + grow, b.top + grow);
@@ -203,8 +203,8 @@ floatTMatrix SelectMode::ResizeMatrix(int handle, floatPoint p) {
     CSign& sheet = doc->m_sheet;
     const floatBBox b = sheet.m_bbSelection;
     const float scale = Scale();
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / scale;
-    const float tolSnap = float(SheetSettings::SnapProximity) / scale;
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
+    const float tolSnap = float(view->Sheet().SnapProximity) / scale;
     const bool xHandle = handle != 4 && handle != 6;
     floatPoint snapped = p;
     const BOOL snappedOn =
@@ -311,7 +311,7 @@ CRect SelectMode::HandleBox(const floatTMatrix& m) const {
     m.Transform(x1, y1);
     CRect r(int(std::lround(std::min(x0, x1))), int(std::lround(std::min(y0, y1))),
             int(std::lround(std::max(x0, x1))), int(std::lround(std::max(y0, y1))));
-    const int grow = handleSize + SheetSettings::UsableMouseSens();
+    const int grow = handleSize + view->Sheet().UsableMouseSens();
     r.InflateRect(grow, grow);
     return r;
 }
@@ -404,7 +404,7 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     }
     box[4] = box[0];
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    CPen dotted(PS_DOT, 1, SheetSettings::GridColor);
+    CPen dotted(PS_DOT, 1, view->Sheet().GridColor);
     CPen* oldPen = dc->SelectObject(&dotted);
     dc->MoveTo(box[0]);
     for (int i = 1; i < 5; ++i)
@@ -500,7 +500,7 @@ BOOL SelectMode::OnLButtonDown(UINT flags, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
     hitHandle = HitHandle(p);
     hitObject = PickObject(sheet, p, tolPick);
     if (hitObject && hitObject->m_bLocked) hitObject = nullptr;
@@ -550,7 +550,7 @@ BOOL SelectMode::OnLButtonDblClk(UINT, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
     hitObject = PickObject(sheet, p, tolPick);
     if (hitObject != nullptr && hitObject->m_bLocked) hitObject = nullptr;
     sheet.UnselectAll();
@@ -568,7 +568,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     const float scale = Scale();
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / scale;
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
     switch (dragState) {
     case DragNone: {
         hitObject = PickObject(doc->m_sheet, p, tolPick);
@@ -615,7 +615,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         ShowKeyHints(0, 1, 0, 0);
         // The offset keeps its length along the nearest of the cross-hair's four directions.
         if (flags & MK_CONTROL) RotatePointAbout(dragStart.x, dragStart.y, p, view->crossHairAngle);
-        const float tolSnap = float(SheetSettings::SnapProximity) / scale;
+        const float tolSnap = float(view->Sheet().SnapProximity) / scale;
         doc->SnapPoint(&p, tolSnap, reinterpret_cast<INT_PTR>(hitObject));
         float dx = p.x - dragStart.x, dy = p.y - dragStart.y;
         if (std::max(std::fabs(dx), std::fabs(dy)) < tolPick) dx = dy = 0;
@@ -629,7 +629,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         // A guide line does not snap to itself or the other guide lines.
         const BOOL snapToGuides = SignDocSettings::SnapToGuideLines;
         SignDocSettings::SnapToGuideLines = FALSE;
-        doc->SnapPoint(&view->dragGuidePoint, float(SheetSettings::SnapProximity) / scale, 0);
+        doc->SnapPoint(&view->dragGuidePoint, float(view->Sheet().SnapProximity) / scale, 0);
         SignDocSettings::SnapToGuideLines = snapToGuides;
         if (!view->dragGuideDrawn) view->DrawDragGuide();
         return;
@@ -709,7 +709,7 @@ void SelectMode::OnTrackRect(UINT flags, const CRect* rect) {
     if (std::max(rect->Width(), rect->Height()) < ClickPixels) {
         floatPoint p;
         view->ClientToWorld(bandStart.x, bandStart.y, p);
-        const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
+        const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
         CSignObj* hit = PickObject(sheet, p, tolPick);
         if (hit && !hit->m_bLocked) {
             if (shift) {
@@ -1291,7 +1291,7 @@ void SelectMode::OnDelete() {
     Finish("Delete");
 }
 
-void SelectMode::ApplyToSelected(const char* step, void (*apply)(CSignObj*)) {
+void SelectMode::ApplyToSelected(const char* step, const std::function<void(CSignObj*)>& apply) {
     CSignDoc* doc = Doc();
     if (doc == nullptr || doc->m_sheet.UpdateSelection() == 0) return;
     CObjTreeIterator it(&doc->m_sheet);
@@ -1310,23 +1310,24 @@ void SelectMode::OnColorsChanged() {
     if (frame == nullptr) return;
     const BOOL fill = frame->paletteBar.fillChanged, outline = frame->paletteBar.outlineChanged;
     if (!fill && !outline) return;
+    const AppSettings& s = Settings();
     if (fill && outline)
-        ApplyToSelected("Color change", [](CSignObj* obj) {
-            obj->SetColor(Settings().DefaultFillColor);
-            obj->SetOutlineColor(Settings().DefaultOutlineColor);
+        ApplyToSelected("Color change", [&s](CSignObj* obj) {
+            obj->SetColor(s.DefaultFillColor);
+            obj->SetOutlineColor(s.DefaultOutlineColor);
         });
     else if (fill)
         ApplyToSelected("Color change",
-                        [](CSignObj* obj) { obj->SetColor(Settings().DefaultFillColor); });
+                        [&s](CSignObj* obj) { obj->SetColor(s.DefaultFillColor); });
     else
-        ApplyToSelected("Color change", [](CSignObj* obj) {
-            obj->SetOutlineColor(Settings().DefaultOutlineColor);
+        ApplyToSelected("Color change", [&s](CSignObj* obj) {
+            obj->SetOutlineColor(s.DefaultOutlineColor);
         });
 }
 
 void SelectMode::OnWidthChanged() {
-    ApplyToSelected("Width change",
-                    [](CSignObj* obj) { obj->m_fOutlineWidth = Settings().DefaultWidth; });
+    const float width = Settings().DefaultWidth;
+    ApplyToSelected("Width change", [width](CSignObj* obj) { obj->m_fOutlineWidth = width; });
 }
 
 void SelectMode::OnDuplicate() {
@@ -1356,7 +1357,7 @@ BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
         floatPoint p;
         view->ClientToWorld(x, y, p);
         hitGuide =
-            FindGuideLine(doc->m_guideLines, p, float(SheetSettings::UsableMouseSens()) / Scale());
+            FindGuideLine(doc->m_guideLines, p, float(view->Sheet().UsableMouseSens()) / Scale());
     }
     CPoint screen(x, y);
     view->ClientToScreen(&screen);

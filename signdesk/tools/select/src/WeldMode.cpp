@@ -44,7 +44,7 @@ float WeldMode::PickTolerance() const {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
-    return scale > 0 ? float(SheetSettings::UsableMouseSens() / scale) : 0.0f;
+    return scale > 0 ? float(view->Sheet().UsableMouseSens() / scale) : 0.0f;
 }
 
 void WeldMode::Status(UINT id) {

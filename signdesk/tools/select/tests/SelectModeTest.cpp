@@ -285,7 +285,7 @@ protected:
     floatPoint HandlePoint(SelectMode* mode, int handle) {
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
-        const float grow = float(SheetSettings::UsableMouseSens() + mode->handleSize) / m.m11;
+        const float grow = float(Sheet().UsableMouseSens() + mode->handleSize) / m.m11;
         const floatBBox b = signDoc->m_sheet.m_bbSelection;
         const floatBBox g(b.left - grow, b.bottom - grow, b.right + grow, b.top + grow);
         const float mx = (g.left + g.right) / 2, my = (g.bottom + g.top) / 2;
@@ -594,7 +594,7 @@ TEST_F(TransformTest, FourCtrlQuarterTurnsComeBackAndUndoByteForByte) {
         SCOPED_TRACE(turn);
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
-        const float grow = float(SheetSettings::UsableMouseSens() + mode->handleSize) / m.m11;
+        const float grow = float(Sheet().UsableMouseSens() + mode->handleSize) / m.m11;
         const floatBBox b = signDoc->m_sheet.m_bbSelection;
         const floatPoint handle(b.right + grow,
                                 b.top + grow); // top right: rotate from (right, top)
@@ -748,15 +748,15 @@ TEST_F(SelectModeTest, ACornerGrabSnapsTheCorner) {
     signDoc->RecalcBounds();
     signDoc->RecordStep("Open");
     view->InstallMode(new SelectMode);
-    const BOOL snap = SheetSettings::SnapToGrid;
-    const floatPoint dens = SheetSettings::GridDens, offs = SheetSettings::GridOffs;
-    SheetSettings::SnapToGrid = TRUE;
-    SheetSettings::GridDens = floatPoint(10, 10);
-    SheetSettings::GridOffs = floatPoint(0, 0);
+    const BOOL snap = Sheet().SnapToGrid;
+    const floatPoint dens = Sheet().GridDens, offs = Sheet().GridOffs;
+    Sheet().SnapToGrid = TRUE;
+    Sheet().GridDens = floatPoint(10, 10);
+    Sheet().GridOffs = floatPoint(0, 0);
     Drag(At(41, 41), At(59.2f, 68.9f)); // the top right corner near (60, 70)
-    SheetSettings::SnapToGrid = snap;
-    SheetSettings::GridDens = dens;
-    SheetSettings::GridOffs = offs;
+    Sheet().SnapToGrid = snap;
+    Sheet().GridDens = dens;
+    Sheet().GridOffs = offs;
     EXPECT_EQ("Move", LastStep());
     EXPECT_FLOAT_EQ(60, box->GetBBox()->right);
     EXPECT_FLOAT_EQ(70, box->GetBBox()->top);
@@ -790,7 +790,7 @@ TEST_F(TransformTest, SideHandlesSkewWithTheDraggedSideFollowing) {
         TransformMode* mode = Start();
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
-        const float grow = float(SheetSettings::UsableMouseSens() + mode->handleSize) / m.m11;
+        const float grow = float(Sheet().UsableMouseSens() + mode->handleSize) / m.m11;
         const floatBBox b = signDoc->m_sheet.m_bbSelection;
         const float mx = (b.left + b.right) / 2, my = (b.bottom + b.top) / 2;
         const floatPoint sides[4] = {

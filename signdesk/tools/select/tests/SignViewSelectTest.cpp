@@ -14,6 +14,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
@@ -60,15 +61,14 @@ class SignViewSelectTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
         SignDocSettings::Reset();
         SignDocSettings::Detail = 2;
         // Gestures here are checked unsnapped unless a test switches snapping on.
         SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
         SignDocSettings::SnapToGuideLines = FALSE;
         SignDocSettings::SelectionColor = RGB(0, 0, 255);
-        SheetSettings::Grid = FALSE;
-        SheetSettings::MouseSens = 3;
+        Settings().Sheet.Grid = FALSE;
+        Settings().Sheet.MouseSens = 3;
         SelectMode::KeepProportions = 0;
         SelectMode::NudgeSmall = 1.0f;
         SelectMode::NudgeLarge = 10.0f;
@@ -86,9 +86,9 @@ protected:
 
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -169,6 +169,9 @@ protected:
     }
     SelectMode* Tool() const { return dynamic_cast<SelectMode*>(view->mode); }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
@@ -443,7 +446,7 @@ CPathObj* AddLine(CSignDoc* doc) {
 
 TEST_F(SignViewSelectTest, AMoveSnapsToAnOutlineOnlyWhileTheDocumentsSwitchIsOn) {
     Command(SelectToolIds::Select);
-    SheetSettings::SnapToGrid = FALSE;
+    Settings().Sheet.SnapToGrid = FALSE;
     float y = 40;
     for (const BOOL snapOn : {FALSE, TRUE}) {
         SignDocSettings::SnapToObject = snapOn;

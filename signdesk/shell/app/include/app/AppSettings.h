@@ -1,10 +1,13 @@
 #pragma once
-// The program's settings in the profile ("Settings", "DimensionalLine", "ColorCalibration"):
-// every value with its default, read at start-up and written at exit. Floats go through the
-// profile's float functions (always a '.' as decimal point); byte settings keep their low
-// byte.
+// The program's settings in the profile ("Settings", "DimensionalLine", "ColorCalibration",
+// "SheetSettings"): every value with its default, read once at start-up and written at exit
+// in one transaction. One record, owned by the application object and handed by reference
+// to the document template (and through it to the documents, frames and views), the tools
+// and the output sheet. Floats go through the profile's float functions (always a '.' as
+// decimal point); byte settings keep their low byte.
 
 #include <doc/SignDocSettings.h>
+#include <sheet/SheetSettings.h>
 #include <mfc/CString.h>
 #include <output/PrintOptions.h>
 #include <win32/base.h>
@@ -12,8 +15,8 @@
 struct LetteringSettings;
 
 struct AppSettings {
-    // "Settings" ("MouseSens" is read and written here but held as SheetSettings::MouseSens,
-    // the pick distance of the views and the tools)
+    // "Settings" ("MouseSens" is written here too but held as Sheet.MouseSens, the pick
+    // distance of the views and the tools)
     COLORREF DefaultOutlineColor = 0;
     COLORREF DefaultFillColor = 0;
     float DefaultWidth = 0.0f;
@@ -53,6 +56,8 @@ struct AppSettings {
     CString FontName, Prefix, Suffix;
     float UnitPerMM = 1.0f;
     BYTE Precision = 2, TextPos = 1, Align = 1;
+    // "SheetSettings": the grid, the pick and snap distances, the page colours.
+    SheetSettings Sheet;
     // "ColorCalibration" (EnableWCL, WCLProfile, WCLPath) with the output pages' other print
     // options, which the output sheet is handed and changes in place.
     PrintOptions Print{.printAndCutChoice = 0,
@@ -67,9 +72,11 @@ struct AppSettings {
     // A font or kerning folder as stored: without its trailing path separators.
     static CString WithoutTrailingSeparator(const CString& path);
     // DefaultFont to AdvPrinting, "DimensionalLine" (FontName's default given), then
-    // "ColorCalibration" (WCLPath's default given; EnableCorrection read and not used).
+    // "ColorCalibration" (WCLPath's default given; EnableCorrection read and not used), then
+    // "SheetSettings".
     void ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWclPath);
-    // Every key, in the exit order; EnableCorrection is written as 0.
+    // Every key, in the exit order, in one transaction on the current application's profile;
+    // EnableCorrection is written as 0.
     void Write() const;
 
     // The attributes of new objects.
@@ -84,6 +91,3 @@ struct AppSettings {
     // (the style is the text tool's current one).
     LetteringSettings Lettering() const;
 };
-
-// The program's settings (the values the other parts of the program read).
-AppSettings& Settings();

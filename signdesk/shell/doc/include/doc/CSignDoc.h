@@ -51,6 +51,8 @@ public:
     void SerializeDocState(CArchive& ar);
 
     void DeleteContents() override;
+    // The stored default page of new designs, else 1000 x 600 mm.
+    void ApplyDefaultSheetSize() override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;

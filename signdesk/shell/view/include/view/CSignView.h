@@ -12,6 +12,7 @@
 #include <pathkit/TMatrix.h>
 #include <sheet/COleSheetView.h>
 
+struct AppSettings;
 class CCmdUI;
 class CPalette;
 class CPrintInfo;
@@ -24,6 +25,10 @@ class InPlaceItem;
 
 // The print source is the view's output interface; the cut commands hand Plot a
 // DesignPlottable of their own.
+// The program's settings of the view: a sign view's, else those of the template that made
+// its document; null for a view outside a program.
+AppSettings* FindSettings(const COleSheetView* view);
+
 class CSignView : public COleSheetView, public PrintSource {
     DECLARE_DYNCREATE(CSignView)
 public:
@@ -34,6 +39,9 @@ public:
 
     // The view's document when it is the program's document, else null.
     CSignDoc* GetSignDoc() const;
+    // The program's settings, from the template that made the view's document (defaults of
+    // the view's own for a document made otherwise).
+    AppSettings& Settings() const;
 
     // ---- program-wide painting state ----
     // Paint mode of off-screen images: 2 (smoothed) when set, 1 otherwise.
@@ -125,6 +133,9 @@ public:
     void StartFontEditing();
 
 protected:
+    // Only for a view whose document no program template made.
+    mutable std::unique_ptr<AppSettings> ownSettings;
+
     // The document's one selected object, or null.
     CSignObj* SingleSelected() const;
     InPlaceItem* ActiveItem();

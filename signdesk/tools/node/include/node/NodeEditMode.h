@@ -9,6 +9,7 @@
 #include <model/CNodeEditor.h>
 #include <pathkit/PathMember.h>
 #include <sheet/COleOperatingMode.h>
+#include <view/ToolSettings.h>
 
 class CPathObj;
 class CSignDoc;
@@ -116,6 +117,10 @@ public:
     floatPoint moveDelta;
     floatPoint dragOrigin;
     BOOL previewDrawn = FALSE;
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    ToolSettings appSettings;
 
 protected:
     CSignDoc* Doc() const;

@@ -4,8 +4,11 @@
 // pick distance, Ctrl on the cross-hair's axes) or by the arrow keys (one step per key-up),
 // and answers the selection commands. Each gesture records one undo step.
 
+#include <functional>
+
 #include <mfc/CControls.h>
 #include <sheet/COleOperatingMode.h>
+#include <view/ToolSettings.h>
 #include <support/CFilterEdit.h>
 
 #include "select/SelectMenuIds.h"
@@ -164,6 +167,10 @@ public:
     static inline float NudgeSmall = 1.0f;
     static inline float NudgeLarge = 10.0f;
 
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    ToolSettings appSettings;
+
 protected:
     void OnSelectAll();
     void OnUnselectAll();
@@ -191,7 +198,7 @@ protected:
     // onto every selected object of the tree, as one step. Nothing selected: no step.
     void OnColorsChanged();
     void OnWidthChanged();
-    void ApplyToSelected(const char* step, void (*apply)(CSignObj*));
+    void ApplyToSelected(const char* step, const std::function<void(CSignObj*)>& apply);
     void OnWeld(UINT id);
     void OnDeskewTool();
     void OnMultiplicate();
