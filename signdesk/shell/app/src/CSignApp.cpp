@@ -177,6 +177,8 @@ BOOL CSignApp::InitInstance() {
 
     // 10. The document manager with the previewing file dialogs, and the document template.
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
+    if (auto* manager = dynamic_cast<CWMPDocMan*>(m_pDocManager))
+        manager->showPreview = &m_settings.Doc.ShowFilePreview;
     AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
                                         RUNTIME_CLASS(CSignFrame),
                                         ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView),
@@ -240,13 +242,13 @@ void CSignApp::OfferAutoSaveCopies() {
             continue;
         }
         if (answer != IDYES || !doc->SaveModified()) continue;
-        const CString folder = SignDocSettings::WMPPath;
+        const CString folder = m_settings.Doc.WMPPath;
         if (!doc->OnOpenDocument(copy.path)) {
             // The open said why; the copy stays for the user to look at.
             AutoSaveCopies::MoveAside(copy.path);
             continue;
         }
-        SignDocSettings::WMPPath = folder;
+        m_settings.Doc.WMPPath = folder;
         if (!copy.design.IsEmpty()) {
             doc->SetPathName(copy.design, FALSE);
         } else {
@@ -330,7 +332,7 @@ void CSignApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
 }
 
 void CSignApp::OnFileOpen() {
-    if (!SignDocSettings::WMPPath.IsEmpty()) (void)::chdir(SignDocSettings::WMPPath);
+    if (!m_settings.Doc.WMPPath.IsEmpty()) (void)::chdir(m_settings.Doc.WMPPath);
     CWinApp::OnFileOpen();
 }
 
@@ -403,19 +405,19 @@ void CSignApp::OnOptions() {
     sheet.AddPage(&printAndCut);
     LoadPrintAndCutPage(printAndCut, settings.Print);
 
-    clipboard.enableWPF = SignDocSettings::EnableWPF;
-    clipboard.enableWMF = SignDocSettings::EnableWMF;
-    clipboard.enableDIB = SignDocSettings::EnableDIB;
-    clipboard.colourDepth = SignDocSettings::ColourDepth;
-    clipboard.dpi = SignDocSettings::DPI;
-    clipboard.enableEMF = SignDocSettings::EnableEMF;
+    clipboard.enableWPF = settings.Doc.EnableWPF;
+    clipboard.enableWMF = settings.Doc.EnableWMF;
+    clipboard.enableDIB = settings.Doc.EnableDIB;
+    clipboard.colourDepth = settings.Doc.ColourDepth;
+    clipboard.dpi = settings.Doc.DPI;
+    clipboard.enableEMF = settings.Doc.EnableEMF;
     misc.dupDx = settings.DupDx;
     misc.dupDy = settings.DupDy;
     misc.mouseSens = UINT(settings.Sheet.MouseSens);
     misc.nudgeSmall = settings.NudgeSmall;
     misc.nudgeLarge = settings.NudgeLarge;
     misc.defaultLayer = settings.DefaultLayer;
-    misc.autoSave = UINT(SignDocSettings::AutoSave);
+    misc.autoSave = UINT(settings.Doc.AutoSave);
     misc.snapProximity = UINT(settings.Sheet.SnapProximity);
     memory.minUndoSteps = UINT(settings.MinUndoSteps);
     memory.maxUndoMem = UINT(settings.MaxUndoMem);
@@ -429,12 +431,12 @@ void CSignApp::OnOptions() {
 
     if (sheet.DoModal() != IDOK) return;
 
-    SignDocSettings::EnableWPF = clipboard.enableWPF;
-    SignDocSettings::EnableWMF = clipboard.enableWMF;
-    SignDocSettings::EnableDIB = clipboard.enableDIB;
-    SignDocSettings::ColourDepth = clipboard.colourDepth;
-    SignDocSettings::DPI = clipboard.dpi;
-    SignDocSettings::EnableEMF = clipboard.enableEMF;
+    settings.Doc.EnableWPF = clipboard.enableWPF;
+    settings.Doc.EnableWMF = clipboard.enableWMF;
+    settings.Doc.EnableDIB = clipboard.enableDIB;
+    settings.Doc.ColourDepth = clipboard.colourDepth;
+    settings.Doc.DPI = clipboard.dpi;
+    settings.Doc.EnableEMF = clipboard.enableEMF;
     settings.DupDx = misc.dupDx;
     settings.DupDy = misc.dupDy;
     settings.Sheet.MouseSens = int(misc.mouseSens);
@@ -455,7 +457,7 @@ void CSignApp::OnOptions() {
     if (auto* frame = dynamic_cast<CSignFrame*>(m_pMainWnd))
         frame->SetAutoSaveTimer(int(misc.autoSave));
     else
-        SignDocSettings::AutoSave = int(misc.autoSave);
+        settings.Doc.AutoSave = int(misc.autoSave);
 }
 
 BOOL CSignApp::PreTranslateMessage(MSG* pMsg) {

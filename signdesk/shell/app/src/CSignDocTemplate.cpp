@@ -11,7 +11,9 @@ CSignDocTemplate::CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
       settings(settings) {}
 
 CDocument* CSignDocTemplate::CreateNewDocument() {
-    return CSheetDocTemplate::CreateNewDocument();
+    CDocument* doc = CSheetDocTemplate::CreateNewDocument();
+    if (auto* signDoc = dynamic_cast<CSignDoc*>(doc)) signDoc->UseDocSettings(settings.Doc);
+    return doc;
 }
 
 AppSettings* CSignDocTemplate::SettingsOf(const CDocument* doc) {

@@ -156,14 +156,14 @@ UINT_PTR CSignFrame::SetAutoSaveTimer(int minutes) {
         KillTimer(autoSaveTimer);
         autoSaveTimer = 0;
     }
-    if (minutes >= 0) SignDocSettings::AutoSave = minutes;
-    if (SignDocSettings::AutoSave <= 0) return 0;
-    autoSaveTimer = SetTimer(kAutoSaveTimer, UINT(SignDocSettings::AutoSave) * 60000u);
+    if (minutes >= 0) settings->Doc.AutoSave = minutes;
+    if (settings->Doc.AutoSave <= 0) return 0;
+    autoSaveTimer = SetTimer(kAutoSaveTimer, UINT(settings->Doc.AutoSave) * 60000u);
     return autoSaveTimer;
 }
 
 void CSignFrame::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kAutoSaveTimer && SignDocSettings::AutoSave >= 1) {
+    if (nIDEvent == kAutoSaveTimer && settings->Doc.AutoSave >= 1) {
         if (printing != 0)
             SetAutoSaveTimer(-1);
         else if (autoSaveBusy == 0)

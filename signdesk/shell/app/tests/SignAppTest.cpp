@@ -154,7 +154,7 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
-    EXPECT_EQ(SignDocSettings::DPI, 75);
+    EXPECT_EQ(Settings().Doc.DPI, 75);
     EXPECT_FLOAT_EQ(s.DefaultWidth, 0.5f);
     EXPECT_FLOAT_EQ(s.DupDx, 0.3f);
     EXPECT_FLOAT_EQ(s.DupDy, 10.0f);
@@ -233,8 +233,8 @@ TEST_F(SignAppTest, TheSettingsAreReadOnceAndWrittenInOneTransaction) {
 TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
-    EXPECT_EQ(SignDocSettings::DPI, 150);
-    EXPECT_EQ(SignDocSettings::AutoSave, 5);
+    EXPECT_EQ(Settings().Doc.DPI, 150);
+    EXPECT_EQ(Settings().Doc.AutoSave, 5);
     EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
     EXPECT_STREQ(LPCSTR(s.FontName), "DejaVu Sans Book");
@@ -279,13 +279,13 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
     EXPECT_FLOAT_EQ(p.y, 0);
 
     // The colours the tools and the model paint with are the profile's.
-    EXPECT_EQ(SignDocSettings::SelectionColor, RGB(255, 255, 0));
+    EXPECT_EQ(Settings().Doc.SelectionColor, RGB(255, 255, 0));
     EXPECT_EQ(GetViewColors().LineColor, RGB(0, 255, 0));
     // The palette's colour taken as the selection colour.
     Frame()->paletteBar.SetColors({RGB(1, 2, 3)});
     Frame()->paletteBar.selectedIndex = 0;
     Frame()->SendMessage(WM_COMMAND, SignDocIds::TakeSelectionColor);
-    EXPECT_EQ(SignDocSettings::SelectionColor, RGB(1, 2, 3));
+    EXPECT_EQ(Settings().Doc.SelectionColor, RGB(1, 2, 3));
     EXPECT_EQ(Exit(), 0);
 
     const std::string text = ReadProfile();
@@ -306,25 +306,26 @@ TEST_F(SignAppTest, TheDocumentsClipboardSaveAndFolderSettingsComeFromTheProfile
                  "\nPlotman=plotman\nSpoolDirectory=/var/spool/cut\nAutoCut=0\nClippathOnly=1\n"
                  "AutoSave=7\n");
     ASSERT_TRUE(Start());
+    const SignDocSettings& s = Settings().Doc;
     // Key, the document's value read from the profile, the value the exit writes.
     const struct {
         const char* key;
         std::function<std::string()> value;
         std::string read, written;
     } table[] = {
-        {"DPI", [] { return std::to_string(SignDocSettings::DPI); }, "75", "600"},
-        {"EnableWMF", [] { return std::to_string(SignDocSettings::EnableWMF); }, "1", "1"},
-        {"EnableDIB", [] { return std::to_string(SignDocSettings::EnableDIB); }, "0", "0"},
-        {"EnableEMF", [] { return std::to_string(SignDocSettings::EnableEMF); }, "1", "1"},
-        {"ColourDepth", [] { return std::to_string(SignDocSettings::ColourDepth); }, "3", "3"},
-        {"WMPPath", [] { return std::string(LPCSTR(SignDocSettings::WMPPath)); }, folder, moved},
-        {"Plotman", [] { return std::string(LPCSTR(SignDocSettings::Plotman)); }, "plotman",
+        {"DPI", [&s] { return std::to_string(s.DPI); }, "75", "600"},
+        {"EnableWMF", [&s] { return std::to_string(s.EnableWMF); }, "1", "1"},
+        {"EnableDIB", [&s] { return std::to_string(s.EnableDIB); }, "0", "0"},
+        {"EnableEMF", [&s] { return std::to_string(s.EnableEMF); }, "1", "1"},
+        {"ColourDepth", [&s] { return std::to_string(s.ColourDepth); }, "3", "3"},
+        {"WMPPath", [&s] { return std::string(LPCSTR(s.WMPPath)); }, folder, moved},
+        {"Plotman", [&s] { return std::string(LPCSTR(s.Plotman)); }, "plotman",
          "plotman"},
-        {"SpoolDirectory", [] { return std::string(LPCSTR(SignDocSettings::SpoolDirectory)); },
+        {"SpoolDirectory", [&s] { return std::string(LPCSTR(s.SpoolDirectory)); },
          "/var/spool/cut", "/var/spool/cut"},
-        {"AutoCut", [] { return std::to_string(SignDocSettings::AutoCut); }, "0", "0"},
-        {"ClippathOnly", [] { return std::to_string(SignDocSettings::ClippathOnly); }, "1", "1"},
-        {"AutoSave", [] { return std::to_string(SignDocSettings::AutoSave); }, "7", "7"},
+        {"AutoCut", [&s] { return std::to_string(s.AutoCut); }, "0", "0"},
+        {"ClippathOnly", [&s] { return std::to_string(s.ClippathOnly); }, "1", "1"},
+        {"AutoSave", [&s] { return std::to_string(s.AutoSave); }, "7", "7"},
     };
     for (const auto& row : table)
         EXPECT_EQ(row.value(), row.read) << row.key;
@@ -340,7 +341,7 @@ TEST_F(SignAppTest, TheDocumentsClipboardSaveAndFolderSettingsComeFromTheProfile
         sdtest::Click(hwnd, IDOK);
     });
     Frame()->SendMessage(WM_COMMAND, ID_OPTIONS);
-    EXPECT_EQ(SignDocSettings::DPI, 600);
+    EXPECT_EQ(Settings().Doc.DPI, 600);
     // Saving the design moves the document folder.
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
     ASSERT_NE(doc, nullptr);
@@ -358,7 +359,7 @@ TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {
     junk += "=no key\n[unclosed\nAutoSave=9\n[Settings]\nMouseSens=abc\nDupDx=1e999x\n";
     WriteProfile(junk);
     ASSERT_TRUE(Start());
-    EXPECT_EQ(SignDocSettings::DPI, 300);
+    EXPECT_EQ(Settings().Doc.DPI, 300);
     EXPECT_EQ(Settings().Sheet.MouseSens, 0);
     EXPECT_TRUE(std::isfinite(Settings().DupDx));
     EXPECT_EQ(Exit(), 0);
@@ -382,8 +383,6 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(std::string(LPCSTR(Settings().Print.wclProfile)), readOnly.string());
     Exit();
-    Settings() = AppSettings{};
-    SignDocSettings::Reset();
     WriteProfile("[ColorCalibration]\nWCLProfile=" + (DataFolder() / "gone.wcl").string() + "\n");
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");
@@ -424,8 +423,6 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfile(original);
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
         COleSheetFrame::framesCreated = 0;
         app = std::make_unique<CSignApp>();
         app->m_pszExeName = strdup(c.exe);
@@ -479,7 +476,7 @@ TEST_F(SignAppTest, TheAutosaveTimerPostsOnlyWhenNothingElseRuns) {
     EXPECT_FALSE(autosavePosted());
     frame->autoSaveBusy = 0;
     EXPECT_EQ(frame->SetAutoSaveTimer(0), 0u);
-    EXPECT_EQ(SignDocSettings::AutoSave, 0);
+    EXPECT_EQ(Settings().Doc.AutoSave, 0);
     frame->SendMessage(WM_TIMER, CSignFrame::kAutoSaveTimer);
     EXPECT_FALSE(autosavePosted());
     Exit();
@@ -688,7 +685,7 @@ TEST_F(SignAppTest, TheAutosaveIntervalIsTheSettingInMinutes) {
     frame->SetAutoSaveTimer(3);
     EXPECT_FALSE(autosaveAfter(179999));
     EXPECT_TRUE(autosaveAfter(1));
-    SignDocSettings::AutoSave = 5;
+    Settings().Doc.AutoSave = 5;
     frame->SetAutoSaveTimer(-1);
     EXPECT_FALSE(autosaveAfter(299999));
     EXPECT_TRUE(autosaveAfter(1));
@@ -755,7 +752,7 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndAFailedOpenLeavesTheDesignAsItWas) {
     ASSERT_TRUE(doc->RecordStep("Colour"));
     const CPaletteBar& bar = Frame()->paletteBar;
     const std::vector<COLORREF> colours = bar.colors;
-    const CString folder = SignDocSettings::WMPPath;
+    const CString folder = Settings().Doc.WMPPath;
     std::ifstream in(sample, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     struct Case {
@@ -792,7 +789,7 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndAFailedOpenLeavesTheDesignAsItWas) {
         EXPECT_EQ(doc->m_fDocWidth, 700.0f);
         EXPECT_EQ(doc->m_fDocHeight, 400.0f);
         EXPECT_EQ(bar.colors, colours);
-        EXPECT_EQ(SignDocSettings::WMPPath, folder);
+        EXPECT_EQ(Settings().Doc.WMPPath, folder);
     }
     // Undo still reaches the design as opened.
     doc->Undo();
@@ -941,9 +938,6 @@ TEST_F(SignAppTest, DesignsCarryThePaletteBarsColours) {
 }
 
 TEST_F(SignAppTest, FileOpenAndSaveAsGoThroughThePreviewingDocumentDialog) {
-    struct PreviewOnAgain {
-        ~PreviewOnAgain() { SignDocSettings::ShowFilePreview = TRUE; }
-    } previewOnAgain;
     ASSERT_TRUE(Start());
     const std::string sample = (programDir / "Sample.wtp").string();
     auto entries = [](HWND dialog) {
@@ -1054,9 +1048,7 @@ TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
     frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
     Exit();
 
-    Settings() = AppSettings{};
 
-    SignDocSettings::Reset();
     COleSheetFrame::framesCreated = 0;
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");

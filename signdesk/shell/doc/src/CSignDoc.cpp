@@ -171,12 +171,14 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
     // one: a failed open leaves the design, its title, modified flag and undo list as they
     // were. Reading sets the palette and the document folder, which are put back then.
     const std::vector<COLORREF> oldColours = Palette().GetColors();
-    const CString oldFolder = SignDocSettings::WMPPath;
+    const CString oldFolder = DocSettings().WMPPath;
     auto restore = [&] {
         Palette().SetColors(oldColours);
-        SignDocSettings::WMPPath = oldFolder;
+        DocSettings().WMPPath = oldFolder;
     };
     CSignDoc read;
+    read.UseSheetSettings(Sheet());
+    read.UseDocSettings(DocSettings());
     read.m_bAutoDelete = FALSE;
     read.m_pReadFor = this;
     if (ext == "WMP") {
@@ -214,7 +216,7 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
     delete m_pRedoStep;
     m_pRedoStep = nullptr;
     SetModifiedFlag(FALSE);
-    if (ext == "WTP") SignDocSettings::WMPPath = FolderOf(m_strFilePath);
+    if (ext == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return TRUE;
 }
 
@@ -288,7 +290,7 @@ CFile* CSignDoc::GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* p
 
 BOOL CSignDoc::OnSaveDocument(LPCSTR lpszPathName) {
     m_strFilePath = lpszPathName;
-    if (DocFileExtension(lpszPathName) == "WTP") SignDocSettings::WMPPath = FolderOf(m_strFilePath);
+    if (DocFileExtension(lpszPathName) == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return COleSheetDoc::OnSaveDocument(lpszPathName);
 }
 
@@ -381,7 +383,7 @@ int CSignDoc::UpdateSelectedObjects() {
         if (box == nullptr) continue;
         InvalidateUndoBox(box);
         ++count;
-        if (SignDocSettings::Detail == 1)
+        if (DocSettings().Detail == 1)
             if (auto* clipped = dynamic_cast<CClippedObj*>(obj))
                 InvalidateUndoBox(&clipped->m_bbClip);
     }

@@ -26,8 +26,8 @@ class SignDocSnapTest : public SignDocTest {
 protected:
     void SetUp() override {
         SignDocTest::SetUp();
-        SignDocSettings::SnapToCorners = SignDocSettings::SnapToObject = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
+        docSettings.SnapToCorners = docSettings.SnapToObject = FALSE;
+        docSettings.SnapToGuideLines = FALSE;
         sheet.SnapToGrid = FALSE;
     }
     void Grid5() {
@@ -48,6 +48,7 @@ protected:
 
 TEST_F(SignDocSnapTest, NodeSnapTable) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.UseSheetSettings(sheet);
     // Both ends 1 mm from p = (0, 0), left and right, in two objects on layer 1.
     CPathObj* first = Segment({-1, 0}, {-1, 5});
@@ -95,9 +96,10 @@ TEST_F(SignDocSnapTest, NodeSnapTable) {
 
 TEST_F(SignDocSnapTest, CornersBeatOutlinesAndToleranceZeroGoesToTheGrid) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.UseSheetSettings(sheet);
     Add(doc, Segment({0, 0}, {10, 0}));
-    SignDocSettings::SnapToCorners = SignDocSettings::SnapToObject = TRUE;
+    docSettings.SnapToCorners = docSettings.SnapToObject = TRUE;
     floatPoint p(1.5f, 0.1f);
     ASSERT_TRUE(doc.SnapPoint(&p, 1, 0));
     EXPECT_FLOAT_EQ(p.x, 0);
@@ -140,11 +142,12 @@ TEST_F(SignDocSnapTest, CrossingGuidesProjectInTurn) {
 
 TEST_F(SignDocSnapTest, AddGuideLineWithoutAViewSnapsToTheGridOnly) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.UseSheetSettings(sheet);
     doc.OnNewDocument();
     Grid5();
     sheet.SnapToGrid = TRUE;
-    SignDocSettings::SnapToGuideLines = TRUE;
+    docSettings.SnapToGuideLines = TRUE;
     *doc.m_guideLines.Append() = GuideLine{0, 7, 0};
     doc.RecordStep("Guide");
     const floatPoint anchor(6.1f, 7.2f);
@@ -152,7 +155,7 @@ TEST_F(SignDocSnapTest, AddGuideLineWithoutAViewSnapsToTheGridOnly) {
     ASSERT_EQ(doc.m_guideLines.Filled(), 2);
     EXPECT_FLOAT_EQ(doc.m_guideLines[1].x, 5);
     EXPECT_FLOAT_EQ(doc.m_guideLines[1].y, 5);
-    EXPECT_TRUE(SignDocSettings::SnapToGuideLines);
+    EXPECT_TRUE(docSettings.SnapToGuideLines);
     ASSERT_EQ(doc.GetStepCount(), 2);
     EXPECT_STREQ(LPCSTR(doc.GetStep(1)->m_strName), "Add guideline");
     // Undo takes the guide away again.
@@ -176,6 +179,7 @@ CheckUI Query(CSignDoc& doc, UINT id) {
 
 TEST_F(SignDocSnapTest, CommandsSetTheSwitches) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.UseSheetSettings(sheet);
     doc.OnNewDocument();
     const struct {
@@ -184,11 +188,11 @@ TEST_F(SignDocSnapTest, CommandsSetTheSwitches) {
     } levels[] = {{32774, 0}, {32885, 1}, {32779, 2}, {32891, 3}};
     for (auto level : levels) {
         ASSERT_TRUE(doc.OnCmdMsg(level.id, CN_COMMAND, nullptr, nullptr));
-        EXPECT_EQ(SignDocSettings::Detail, level.detail);
+        EXPECT_EQ(docSettings.Detail, level.detail);
         EXPECT_EQ(Query(doc, level.id).checked, 1);
     }
     EXPECT_EQ(Query(doc, 32774).checked, 0);
-    SignDocSettings::Detail = 2;
+    docSettings.Detail = 2;
 
     for (UINT id : {33060u, 33061u, 33108u}) {
         EXPECT_EQ(Query(doc, id).checked, 0);
@@ -221,6 +225,7 @@ public:
 
 TEST_F(SignDocSnapTest, UndoRestoresGuidesAndRedrawsOnlyWhenTheyDiffer) {
     CountingDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.OnNewDocument();
     *doc.m_guideLines.Append() = GuideLine{1, 2, 0.5};
     doc.m_glyphCodes[3] = 'Q';

@@ -451,7 +451,7 @@ CSignObj* CSignView::HitObject(int x, int y, int hitMode) {
     ClientToWorld(x, y, p);
     const float scale = std::fabs(worldToDevice.m11);
     const float tolerance = scale > 0 ? float(Sheet().UsableMouseSens()) / scale : 0;
-    return doc->m_sheet.HitTest(p, tolerance, hitMode, SignDocSettings::Detail);
+    return doc->m_sheet.HitTest(p, tolerance, hitMode, Settings().Doc.Detail);
 }
 
 BOOL CSignView::OnCtrlDragEnter(CWnd* sender, UINT, int, int) {

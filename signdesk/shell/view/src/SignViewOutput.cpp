@@ -53,7 +53,7 @@ namespace {
 bool NeedsPicture(const AppSettings& s, CSignDoc* doc, CDC* pDC) {
     const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
     return calibrated ||
-           (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
+           (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Doc.Detail));
 }
 } // namespace
 
@@ -73,7 +73,7 @@ BOOL CSignView::NeedsRasterOutput(CDC* pDC) {
     if (PostScriptFlag) return FALSE;
     if (Settings().Print.enableWCL) return TRUE;
     CSignDoc* doc = GetSignDoc();
-    return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail);
+    return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Doc.Detail);
 }
 
 void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
@@ -83,8 +83,8 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     if (!pDC->IsPrinting()) {
         DrawSheetObjects(pDC, m, detail);
     } else {
-        const int savedDetail = SignDocSettings::Detail;
-        if (detail > 0) SignDocSettings::Detail = detail;
+        const int savedDetail = Settings().Doc.Detail;
+        if (detail > 0) Settings().Doc.Detail = detail;
         const int savedState = CSignDoc::PrintDrawingState;
         CSignDoc::PrintDrawingState = 0;
         const BOOL savedEngine = EngineDrawing;
@@ -95,7 +95,7 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
         pDC->RestoreDC(state);
         EngineDrawing = savedEngine;
         CSignDoc::PrintDrawingState = savedState;
-        SignDocSettings::Detail = savedDetail;
+        Settings().Doc.Detail = savedDetail;
     }
     printMatrix = savedPrint;
     worldToDevice = savedWorld;

@@ -228,7 +228,7 @@ void CSignView::DrawContent(CDC* pDC, const floatTMatrix* matrix) {
 void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     CSignDoc* doc = GetSignDoc();
     if (doc == nullptr) return;
-    if (detail <= 0) detail = SignDocSettings::Detail;
+    if (detail <= 0) detail = Settings().Doc.Detail;
     const BOOL printing = pDC->IsPrinting();
     const BOOL outline = printing && CSignDoc::OutlinePrint;
     CSign& sign = doc->m_sheet;

@@ -38,7 +38,6 @@ void LoggingMode::OnDrawContent(CDC* dc, const floatTMatrix* matrix) {
 
 void SignViewTest::SetUp() {
     PlatformTest::SetUp();
-    SignDocSettings::Reset();
     COleSheetFrame::framesCreated = 0;
     Settings().Sheet.Grid = FALSE;
     Settings().Sheet.BGColor = RGB(255, 255, 255);

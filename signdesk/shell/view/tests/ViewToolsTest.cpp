@@ -176,7 +176,6 @@ protected:
         ASSERT_NE(resources, nullptr);
         previousResources = AfxGetResourceHandle();
         AfxSetResourceHandle(resources);
-        SignDocSettings::Reset();
         RegisterStandIns();
         SignViewHooks& hooks = ViewHooks();
         hooks.layerDialog = [this](CSignView&) { return Window(layerDialog); };

@@ -143,7 +143,7 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
     std::uint32_t param = 0;
     CPathObj* outline = HitTest(p, tol, &s, &m, &param);
     CPathObj* inside = nullptr;
-    if (SignDocSettings::Detail >= 2) {
+    if (DocSettings().Detail >= 2) {
         floatPoint q = clickPoint;
         inside = FindPathContaining(q);
     }
@@ -509,7 +509,7 @@ BOOL NodeEditMode::OnLButtonUp(UINT flags, int x, int y) {
         if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText("");
         ::ReleaseCapture();
         captured = FALSE;
-        const bool filled = SignDocSettings::Detail >= 2;
+        const bool filled = DocSettings().Detail >= 2;
         if (filled) view->InvalidateWorldRect(&m_ctrlBox, TRUE, 6);
         if (previewDrawn) ToggleDragPreview();
         SubPath* sp = HitSubPath();

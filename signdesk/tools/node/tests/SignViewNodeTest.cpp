@@ -81,10 +81,9 @@ class SignViewNodeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
         Settings().Sheet.MouseSens = 3;
         RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
@@ -134,9 +133,9 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
-        SignDocSettings::SnapToGuideLines = TRUE;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
+        Settings().Doc.SnapToGuideLines = TRUE;
         app.reset();
         ToolTable::Reset();
         SdRemoveFakeClock();

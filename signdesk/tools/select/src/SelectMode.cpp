@@ -428,9 +428,9 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
 void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     CSignDoc* doc = Doc();
     if (!doc) return;
-    const bool detailed = SignDocSettings::Detail >= 2;
+    const bool detailed = DocSettings().Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
-    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : SignDocSettings::SelectionColor);
+    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     const floatTMatrix toClient = shownMatrix * m;
@@ -502,7 +502,7 @@ BOOL SelectMode::OnLButtonDown(UINT flags, int x, int y) {
     CSign& sheet = doc->m_sheet;
     const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
     hitHandle = HitHandle(p);
-    hitObject = PickObject(sheet, p, tolPick);
+    hitObject = PickObject(sheet, p, tolPick, DocSettings().Detail);
     if (hitObject && hitObject->m_bLocked) hitObject = nullptr;
     const bool handle = hitHandle >= 0 && hitHandle <= 7;
     if (!(flags & MK_SHIFT) &&
@@ -551,7 +551,7 @@ BOOL SelectMode::OnLButtonDblClk(UINT, int x, int y) {
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
     const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
-    hitObject = PickObject(sheet, p, tolPick);
+    hitObject = PickObject(sheet, p, tolPick, DocSettings().Detail);
     if (hitObject != nullptr && hitObject->m_bLocked) hitObject = nullptr;
     sheet.UnselectAll();
     if (hitObject != nullptr) hitObject->Select();
@@ -571,7 +571,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
     const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
     switch (dragState) {
     case DragNone: {
-        hitObject = PickObject(doc->m_sheet, p, tolPick);
+        hitObject = PickObject(doc->m_sheet, p, tolPick, DocSettings().Detail);
         floatPoint q = p;
         hitHandle = HitHandle(q);
         hitGuide = view->guideLinesShown && !view->guideLinesLocked
@@ -627,10 +627,10 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         if (view->dragGuideDrawn) view->DrawDragGuide();
         view->ClientToWorld(x, y, view->dragGuidePoint);
         // A guide line does not snap to itself or the other guide lines.
-        const BOOL snapToGuides = SignDocSettings::SnapToGuideLines;
-        SignDocSettings::SnapToGuideLines = FALSE;
+        const BOOL snapToGuides = DocSettings().SnapToGuideLines;
+        DocSettings().SnapToGuideLines = FALSE;
         doc->SnapPoint(&view->dragGuidePoint, float(view->Sheet().SnapProximity) / scale, 0);
-        SignDocSettings::SnapToGuideLines = snapToGuides;
+        DocSettings().SnapToGuideLines = snapToGuides;
         if (!view->dragGuideDrawn) view->DrawDragGuide();
         return;
     }
@@ -710,7 +710,7 @@ void SelectMode::OnTrackRect(UINT flags, const CRect* rect) {
         floatPoint p;
         view->ClientToWorld(bandStart.x, bandStart.y, p);
         const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
-        CSignObj* hit = PickObject(sheet, p, tolPick);
+        CSignObj* hit = PickObject(sheet, p, tolPick, DocSettings().Detail);
         if (hit && !hit->m_bLocked) {
             if (shift) {
                 hit->ToggleSelect();

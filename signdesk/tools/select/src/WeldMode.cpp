@@ -70,7 +70,7 @@ void WeldMode::DrawSelectionOutlines(CDC* dc) {
     CDC* target = dc ? dc : &client;
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
-    CPen pen(PS_SOLID, 2, SignDocSettings::SelectionColor);
+    CPen pen(PS_SOLID, 2, DocSettings().SelectionColor);
     CPen* oldPen = target->SelectObject(&pen);
     const int oldRop = target->SetROP2(R2_XORPEN);
     CSign& sheet = doc->m_sheet;
@@ -89,7 +89,7 @@ void WeldMode::OnMouseMove(UINT, int x, int y) {
     if (!doc) return;
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    CSignObj* hit = PickObject(doc->m_sheet, p, PickTolerance());
+    CSignObj* hit = PickObject(doc->m_sheet, p, PickTolerance(), DocSettings().Detail);
     // Kept by the view, so that its next WM_SETCURSOR shows the same.
     view->cursor = ::LoadCursorA(nullptr, hit ? IDC_CROSS : IDC_ARROW);
     ::SetCursor(view->cursor);
@@ -101,7 +101,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
-    CSignObj* clicked = PickObject(sheet, p, PickTolerance());
+    CSignObj* clicked = PickObject(sheet, p, PickTolerance(), DocSettings().Detail);
     if (!clicked) return TRUE;
 
     Weld weld(sheet, int(kind));

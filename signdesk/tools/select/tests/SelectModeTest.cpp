@@ -763,10 +763,8 @@ TEST_F(SelectModeTest, ACornerGrabSnapsTheCorner) {
 
     // A vertical guide at x = 100 takes the right edge.
     *signDoc->m_guideLines.Append() = GuideLine{100, 0, M_PI / 2};
-    const BOOL guides = SignDocSettings::SnapToGuideLines;
-    SignDocSettings::SnapToGuideLines = TRUE;
+    signDoc->DocSettings().SnapToGuideLines = TRUE;
     Drag(At(60, 70), At(98.5f, 80));
-    SignDocSettings::SnapToGuideLines = guides;
     EXPECT_FLOAT_EQ(100, box->GetBBox()->right);
 }
 

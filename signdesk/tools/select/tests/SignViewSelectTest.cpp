@@ -61,12 +61,11 @@ class SignViewSelectTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
+        Settings().Doc.Detail = 2;
         // Gestures here are checked unsnapped unless a test switches snapping on.
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SignDocSettings::SelectionColor = RGB(0, 0, 255);
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
+        Settings().Doc.SelectionColor = RGB(0, 0, 255);
         Settings().Sheet.Grid = FALSE;
         Settings().Sheet.MouseSens = 3;
         SelectMode::KeepProportions = 0;
@@ -106,10 +105,10 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
-        SignDocSettings::SnapToGuideLines = TRUE;
-        SignDocSettings::SelectionColor = RGB(0, 0, 255);
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
+        Settings().Doc.SnapToGuideLines = TRUE;
+        Settings().Doc.SelectionColor = RGB(0, 0, 255);
         app.reset();
         ToolTable::Reset();
         SdRemoveFakeClock();
@@ -449,7 +448,7 @@ TEST_F(SignViewSelectTest, AMoveSnapsToAnOutlineOnlyWhileTheDocumentsSwitchIsOn)
     Settings().Sheet.SnapToGrid = FALSE;
     float y = 40;
     for (const BOOL snapOn : {FALSE, TRUE}) {
-        SignDocSettings::SnapToObject = snapOn;
+        Settings().Doc.SnapToObject = snapOn;
         CPathObj* box = AddBox(doc, 600, y, 610, y + 10);
         AddSegment(doc, {640, y - 5}, {640, y + 15});
         // The box's right side dropped 3 pixels beside the line.
@@ -953,8 +952,8 @@ TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNo
 
 TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
     // Solid XOR outlines in the selection colour, the one the document's command sets.
-    SignDocSettings::Detail = 0;
-    SignDocSettings::SelectionColor = RGB(0, 160, 0);
+    Settings().Doc.Detail = 0;
+    Settings().Doc.SelectionColor = RGB(0, 160, 0);
     CPathObj* a = AddBox(doc, 600, 40, 610, 50);
     CPathObj* b = AddBox(doc, 620, 60, 640, 70);
     Command(SelectToolIds::Align);
@@ -1096,7 +1095,7 @@ TEST_F(SignViewSelectTest, TheDetailCommandsChangeWhatIsShownAndPicked) {
     const SdGdiImage filled = Picture();
     // The outline view: the star is no longer filled, and a click inside it picks nothing.
     Command(SignDocIds::DetailOutline);
-    EXPECT_EQ(0, SignDocSettings::Detail);
+    EXPECT_EQ(0, Settings().Doc.Detail);
     const SdGdiImage outlines = Picture();
     EXPECT_NE(filled.at(inside.x, inside.y), outlines.at(inside.x, inside.y));
     ClickAt(inside);

@@ -436,7 +436,7 @@ void ShapeMode::FinishHandleEdit() {
 
 void ShapeMode::TakeClick(floatPoint p) {
     CSignDoc* doc = Doc();
-    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), SignDocSettings::Detail, 0);
+    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), DocSettings().Detail, 0);
     auto* path = dynamic_cast<CPathObj*>(hit);
     if (path == nullptr || path->m_bLocked) {
         SelectShapeForEditing(nullptr);

@@ -66,10 +66,9 @@ class RegShapeViewTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
         Settings().Sheet.MouseSens = 3;
         ShapeMode::DrawingMethod = 2;
@@ -110,8 +109,8 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
-        SignDocSettings::SnapToGuideLines = TRUE;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
+        Settings().Doc.SnapToGuideLines = TRUE;
         ShapeMode::DrawingMethod = 2;
         ShapeMode::AutoMergeMode = 0;
         app.reset();

@@ -21,8 +21,8 @@ struct AppSettings {
     COLORREF DefaultFillColor = 0;
     float DefaultWidth = 0.0f;
     // "WMPPath", "Plotman", "SpoolDirectory", "ClippathOnly", "AutoCut", the clipboard switches,
-    // "DPI", "ColourDepth" and "AutoSave" are read and written here but held as the document's
-    // SignDocSettings, which its Copy, Save, autosave and folder code read.
+    // "DPI", "ColourDepth" and "AutoSave" are read and written here but held in Doc, the part
+    // handed to the documents, whose Copy, Save, autosave and folder code read it.
     CString ImportPath, ExportPath, TexturePath, VectSettings;
     float DupDx = 10.0f, DupDy = 10.0f;
     int MaxUndoMem = 4000;
@@ -32,7 +32,7 @@ struct AppSettings {
     int DefaultLayer = 1;
     // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
     // model's ViewColors, which paint with them and which the document's commands change;
-    // "SelectionColor" likewise as the document's SignDocSettings::SelectionColor.
+    // "SelectionColor" as Doc.SelectionColor.
     int CutPenStyle = 2;
     COLORREF CutPenColor = 0xFF0000;
     int CornerMarkers = 1, SyncMarkers = 1;
@@ -46,8 +46,8 @@ struct AppSettings {
     float WordSpacing = 40.0f, LineSpacing = 140.0f;
     BYTE DefAlign = 0, DefAutoKerning = 1, DefCustomKerning = 1, DefAutoBLShift = 0;
     int DefReversedLine = 0;
-    // "Detail" and the snap switches are read and written here but held as the document's
-    // SignDocSettings::Detail and SnapTo..., which its commands change and its snapping reads.
+    // "Detail" and the snap switches are read and written here but held as Doc.Detail and
+    // Doc.SnapTo..., which the document's commands change and its snapping reads.
     int Unit = 0, FlatLook = 1, AdvPrinting = 1;
     // "DimensionalLine"
     float ArrowSize = 20.0f;
@@ -56,6 +56,8 @@ struct AppSettings {
     CString FontName, Prefix, Suffix;
     float UnitPerMM = 1.0f;
     BYTE Precision = 2, TextPos = 1, Align = 1;
+    // The settings the documents read.
+    SignDocSettings Doc;
     // "SheetSettings": the grid, the pick and snap distances, the page colours.
     SheetSettings Sheet;
     // "ColorCalibration" (EnableWCL, WCLProfile, WCLPath) with the output pages' other print

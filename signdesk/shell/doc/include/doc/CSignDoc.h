@@ -12,6 +12,7 @@
 #include "doc/CPaletteColors.h"
 #include "doc/DocResourceIds.h"
 #include "doc/GuideLine.h"
+#include "doc/SignDocSettings.h"
 
 class ColorWPFWriter;
 class ISignDocFrame;
@@ -119,6 +120,11 @@ public:
     void SetUndoModified() override { SetModifiedFlag(); }
     CSignDoc* GetUndoDoc() override { return this; }
 
+    // The program's settings the document reads, handed by the template that made it; a
+    // document made on its own (a file read for another, a test) has defaults of its own.
+    SignDocSettings& DocSettings() const { return *docSettings; }
+    void UseDocSettings(SignDocSettings& settings) { docSettings = &settings; }
+
     // The frame that receives the document's timer and status requests (may be null).
     static inline ISignDocFrame* Frame = nullptr;
     // The palette bar's colours, stored with every design.
@@ -158,6 +164,9 @@ public:
     GuideLineDynArr m_guideLines{10, 0xFFFE};
 
 protected:
+    SignDocSettings ownDocSettings;
+    SignDocSettings* docSettings = &ownDocSettings;
+
     void ResetOutputLayout();
     // Moves what a document read from a file holds into this emptied one; a compound file's
     // objects and layout values only.

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct AppSettings;
+struct SignDocSettings;
 class COleSheetView;
 
 class ToolSettings {
@@ -12,6 +13,8 @@ public:
     ToolSettings();
     ~ToolSettings();
     AppSettings& Of(const COleSheetView* view) const;
+    // The settings of the view's design (those the design was handed), else Of(view)'s.
+    SignDocSettings& DocOf(const COleSheetView* view) const;
     // Settings handed to the tool itself come before the view's.
     void Use(AppSettings& settings) { handed = &settings; }
 

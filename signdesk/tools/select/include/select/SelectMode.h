@@ -169,6 +169,7 @@ public:
 
     // The program's settings, through the view.
     AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
     ToolSettings appSettings;
 
 protected:
