@@ -85,8 +85,8 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     } else {
         const int savedDetail = Settings().Doc.Detail;
         if (detail > 0) Settings().Doc.Detail = detail;
-        const int savedState = CSignDoc::PrintDrawingState;
-        CSignDoc::PrintDrawingState = 0;
+        const int savedState = PrintDrawingState;
+        PrintDrawingState = 0;
         const BOOL savedEngine = EngineDrawing;
         EngineDrawing = TRUE;
         printMatrix = m;
@@ -94,7 +94,7 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
         OnDraw(pDC);
         pDC->RestoreDC(state);
         EngineDrawing = savedEngine;
-        CSignDoc::PrintDrawingState = savedState;
+        PrintDrawingState = savedState;
         Settings().Doc.Detail = savedDetail;
     }
     printMatrix = savedPrint;

@@ -189,7 +189,7 @@ void CSignView::PaintBand(CDC* pDC, const CRect& band, const floatTMatrix& m, BO
 }
 
 void CSignView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
-    if (!CSignDoc::OwnPage) {
+    if (!OwnPage) {
         COleSheetView::DrawSheetBackground(pDC, matrix);
         return;
     }
@@ -230,7 +230,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     if (doc == nullptr) return;
     if (detail <= 0) detail = Settings().Doc.Detail;
     const BOOL printing = pDC->IsPrinting();
-    const BOOL outline = printing && CSignDoc::OutlinePrint;
+    const BOOL outline = printing && OutlinePrinting;
     CSign& sign = doc->m_sheet;
     for (int layer = -127; layer <= 127; ++layer) {
         if (sign.GetLayerCount(layer) == 0 || !sign.IsLayerVisible(layer)) continue;
@@ -239,7 +239,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
             const signed char own = obj->GetLayer();
             if (own != layer && own != NO_LAYER) continue;
             if (outline) {
-                OutlinePrint(pDC, m, obj, layer, CSignDoc::OutlineDistance);
+                OutlinePrint(pDC, m, obj, layer, OutlineDistance);
             } else {
                 const int saved = pDC->SaveDC();
                 obj->Paint(pDC, m, detail, layer, 0);
@@ -247,7 +247,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
             }
         }
     }
-    if (printing || CSignDoc::OwnPage || !cleanupSheet || !cleanupSheet->IsOpen()) return;
+    if (printing || OwnPage || !cleanupSheet || !cleanupSheet->IsOpen()) return;
     BOOL horizontal = FALSE;
     float value = 0;
     if (!cleanupSheet->GetAlignmentLine(horizontal, value)) return;

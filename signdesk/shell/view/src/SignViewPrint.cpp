@@ -156,7 +156,7 @@ void CSignView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CSignView::PrintPaint(CDC* pDC) {
-    ScopedValue<int> drawingState(CSignDoc::PrintDrawingState, 0);
+    ScopedValue<int> drawingState(PrintDrawingState, 0);
     if (!IsPreviewDC(pDC)) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();

@@ -43,9 +43,6 @@ void SignViewTest::SetUp() {
     Settings().Sheet.BGColor = RGB(255, 255, 255);
     Settings().Sheet.GridColor = RGB(192, 192, 192);
     Settings().Sheet.MouseSens = 3;
-    CSignDoc::OwnPage = FALSE;
-    CSignDoc::OutlinePrint = FALSE;
-    CSignDoc::OutlineDistance = 0;
     CSignView::SmoothBitmapPaint = FALSE;
     CSignView::PrintPreviewFlag = FALSE;
     CSignView::PostScriptFlag = FALSE;

@@ -45,6 +45,14 @@ public:
 
     // ---- program-wide painting state ----
     // Paint mode of off-screen images: 2 (smoothed) when set, 1 otherwise.
+    // Output settings that the output front end sets and that are never stored, each view's
+    // own: the design drawn on its own page; printing as white outlines grown by
+    // OutlineDistance (mm); the drawing state that print paints clear.
+    BOOL OwnPage = FALSE;
+    BOOL OutlinePrinting = FALSE;
+    float OutlineDistance = 0.0f;
+    int PrintDrawingState = 0;
+
     static inline BOOL SmoothBitmapPaint = FALSE;
     // From a print job's start to its end: the job is a preview; it goes out as PostScript.
     static inline BOOL PrintPreviewFlag = FALSE;
