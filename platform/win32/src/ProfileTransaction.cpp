@@ -78,7 +78,8 @@ BOOL ProfileTransaction::Commit(DWORD lockTimeout) {
         return FALSE;
     }
     std::vector<std::string> keys;
-    for (const Edit& edit : edits_) keys.push_back(edit.section + "/" + edit.key);
+    for (const Edit& edit : edits_)
+        keys.push_back(edit.section + "/" + edit.key);
     logProfileAccess(true, std::move(keys));
     return TRUE;
 }

@@ -42,8 +42,8 @@
 #include "app/CSignDocTemplate.h"
 #include "app/CSignFrame.h"
 #include "app/CSplashWnd.h"
-#include "text/FontRegistry.h"
 #include "app/OptionPages.h"
+#include "text/FontRegistry.h"
 
 BEGIN_MESSAGE_MAP(CSignApp, CWinApp)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
@@ -179,10 +179,9 @@ BOOL CSignApp::InitInstance() {
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
     if (auto* manager = dynamic_cast<CWMPDocMan*>(m_pDocManager))
         manager->showPreview = &m_settings.Doc.ShowFilePreview;
-    AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                        RUNTIME_CLASS(CSignFrame),
-                                        ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView),
-                                        m_settings));
+    AddDocTemplate(
+        new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc), RUNTIME_CLASS(CSignFrame),
+                             ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings));
     // 11. Shell registration.
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);

@@ -17,7 +17,6 @@ CDocument* CSignDocTemplate::CreateNewDocument() {
 }
 
 AppSettings* CSignDocTemplate::SettingsOf(const CDocument* doc) {
-    auto* owner = doc != nullptr ? dynamic_cast<CSignDocTemplate*>(doc->GetDocTemplate())
-                                 : nullptr;
+    auto* owner = doc != nullptr ? dynamic_cast<CSignDocTemplate*>(doc->GetDocTemplate()) : nullptr;
     return owner != nullptr ? &owner->settings : nullptr;
 }

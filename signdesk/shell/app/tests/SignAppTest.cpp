@@ -319,10 +319,9 @@ TEST_F(SignAppTest, TheDocumentsClipboardSaveAndFolderSettingsComeFromTheProfile
         {"EnableEMF", [&s] { return std::to_string(s.EnableEMF); }, "1", "1"},
         {"ColourDepth", [&s] { return std::to_string(s.ColourDepth); }, "3", "3"},
         {"WMPPath", [&s] { return std::string(LPCSTR(s.WMPPath)); }, folder, moved},
-        {"Plotman", [&s] { return std::string(LPCSTR(s.Plotman)); }, "plotman",
-         "plotman"},
-        {"SpoolDirectory", [&s] { return std::string(LPCSTR(s.SpoolDirectory)); },
-         "/var/spool/cut", "/var/spool/cut"},
+        {"Plotman", [&s] { return std::string(LPCSTR(s.Plotman)); }, "plotman", "plotman"},
+        {"SpoolDirectory", [&s] { return std::string(LPCSTR(s.SpoolDirectory)); }, "/var/spool/cut",
+         "/var/spool/cut"},
         {"AutoCut", [&s] { return std::to_string(s.AutoCut); }, "0", "0"},
         {"ClippathOnly", [&s] { return std::to_string(s.ClippathOnly); }, "1", "1"},
         {"AutoSave", [&s] { return std::to_string(s.AutoSave); }, "7", "7"},
@@ -1047,7 +1046,6 @@ TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
     frame->FloatControlBar(&frame->toolOptionsBar, CPoint(300, 200));
     frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
     Exit();
-
 
     COleSheetFrame::framesCreated = 0;
     app = std::make_unique<CSignApp>();

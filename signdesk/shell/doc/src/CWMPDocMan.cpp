@@ -123,8 +123,8 @@ BOOL CWMPDocMan::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlag
     return TRUE;
 }
 
-BOOL PromptDocumentFileName(CString& fileName, BOOL bOpen, CDocTemplate* pTemplate,
-                            UINT nIDSTitle, BOOL* showPreview) {
+BOOL PromptDocumentFileName(CString& fileName, BOOL bOpen, CDocTemplate* pTemplate, UINT nIDSTitle,
+                            BOOL* showPreview) {
     CWinApp* app = AfxGetApp();
     auto* manager = dynamic_cast<CWMPDocMan*>(app ? app->m_pDocManager : nullptr);
     CWMPDocMan own;

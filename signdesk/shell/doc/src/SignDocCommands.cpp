@@ -113,6 +113,5 @@ void CSignDoc::OnAutoSave() {
 
 BOOL CSignDoc::PromptSaveAsName(CString& path) {
     path = GetPathName().IsEmpty() ? GetTitle() : GetPathName();
-    return PromptDocumentFileName(path, FALSE, GetDocTemplate(), 0,
-                                  &DocSettings().ShowFilePreview);
+    return PromptDocumentFileName(path, FALSE, GetDocTemplate(), 0, &DocSettings().ShowFilePreview);
 }

@@ -38,8 +38,7 @@ COLORREF PaletteColor() {
 BOOL CSignDoc::SnapToDesign(const floatPoint& p, floatPoint& q, float tolerance, INT_PTR flags) {
     if (!(tolerance > 0)) return FALSE;
     q = p;
-    if (DocSettings().SnapToCorners && SnapToNearestNode(m_sheet, q, tolerance, flags))
-        return TRUE;
+    if (DocSettings().SnapToCorners && SnapToNearestNode(m_sheet, q, tolerance, flags)) return TRUE;
     if (DocSettings().SnapToObject && SnapToObjectOutline(m_sheet, q, tolerance, flags))
         return TRUE;
     if (DocSettings().SnapToGuideLines && SnapToGuides(m_guideLines, q, tolerance)) return TRUE;

@@ -16,8 +16,8 @@
 #include <sheet/COleSheetDoc.h>
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
-#include <sheet/SheetIds.h>
 #include <sheet/CSheetDocTemplate.h>
+#include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <support/ProfileSettings.h>
 #include <win32/GdiTesting.h>

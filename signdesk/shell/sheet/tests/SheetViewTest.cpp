@@ -413,6 +413,5 @@ TEST_F(SheetViewTest, JunkSheetSettingsGiveUsableValues) {
     EXPECT_FLOAT_EQ(Sheet().GridOffs.x, 0);
     EXPECT_EQ(Sheet().UsableMouseSens(), 1);
     const SdGdiImage picture = ViewPicture(); // the grid is drawn, and the repaint ends
-    EXPECT_NE(std::count(picture.pixels.begin(), picture.pixels.end(), Sheet().GridColor),
-              0);
+    EXPECT_NE(std::count(picture.pixels.begin(), picture.pixels.end(), Sheet().GridColor), 0);
 }

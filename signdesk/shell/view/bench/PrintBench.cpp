@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     settings.Sheet.DocWidth = 210;
     settings.Sheet.DocHeight = 297;
     app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                             RUNTIME_CLASS(CSignFrame),
-                                             RUNTIME_CLASS(CSignView), settings));
+                                             RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
+                                             settings));
     app->OnFileNew();
     auto* frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     auto* view = frame ? DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView()) : nullptr;

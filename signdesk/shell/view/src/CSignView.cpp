@@ -6,8 +6,8 @@
 #include <optional>
 
 #include <app/AppSettings.h>
-#include <app/CSignDocTemplate.h>
 #include <app/CPaletteBar.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>

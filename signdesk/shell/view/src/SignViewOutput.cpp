@@ -52,16 +52,15 @@ void BindOutputHooks() {
 namespace {
 bool NeedsPicture(const AppSettings& s, CSignDoc* doc, CDC* pDC) {
     const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
-    return calibrated ||
-           (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Doc.Detail));
+    return calibrated || (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Doc.Detail));
 }
 } // namespace
 
 BOOL CSignView::BeginPrinting(CDC* pDC) {
     // A flag an earlier printer left set never reaches this one.
     PostScriptFlag = FALSE;
-    PostScriptFlag =
-        DecidePassThrough(pDC, false) && DecidePassThrough(pDC, NeedsPicture(Settings(), GetSignDoc(), pDC));
+    PostScriptFlag = DecidePassThrough(pDC, false) &&
+                     DecidePassThrough(pDC, NeedsPicture(Settings(), GetSignDoc(), pDC));
     return TRUE;
 }
 

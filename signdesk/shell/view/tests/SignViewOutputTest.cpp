@@ -8,9 +8,9 @@
 #include <iterator>
 #include <sstream>
 
+#include <doc/CSignDoc.h>
 #include <mfc/CDC.h>
 #include <mfc/CPropertySheet.h>
-#include <doc/CSignDoc.h>
 #include <output/CPrintEngine.h>
 #include <output/CTileLayout.h>
 #include <output/PrintRun.h>

@@ -70,8 +70,8 @@ void SignViewTest::StartApp(float pageWidth, float pageHeight) {
     settings.Sheet.DocWidth = pageWidth;
     settings.Sheet.DocHeight = pageHeight;
     app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                             RUNTIME_CLASS(CSignFrame),
-                                             RUNTIME_CLASS(CSignView), settings));
+                                             RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
+                                             settings));
     app->OnFileNew();
     frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     ASSERT_NE(frame, nullptr);

@@ -5,9 +5,9 @@
 #include <mfc/CColorDialog.h>
 #include <mfc/CDataExchange.h>
 
+#include "settings/ProgramFolders.h"
 #include "support/DefaultPrinterPage.h"
 #include "support/MeasureFields.h"
-#include "settings/ProgramFolders.h"
 #include "support/StdSheets.h"
 
 BEGIN_MESSAGE_MAP(CSheetSizeDlg, CDialog)

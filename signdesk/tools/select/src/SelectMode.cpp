@@ -1317,12 +1317,10 @@ void SelectMode::OnColorsChanged() {
             obj->SetOutlineColor(s.DefaultOutlineColor);
         });
     else if (fill)
-        ApplyToSelected("Color change",
-                        [&s](CSignObj* obj) { obj->SetColor(s.DefaultFillColor); });
+        ApplyToSelected("Color change", [&s](CSignObj* obj) { obj->SetColor(s.DefaultFillColor); });
     else
-        ApplyToSelected("Color change", [&s](CSignObj* obj) {
-            obj->SetOutlineColor(s.DefaultOutlineColor);
-        });
+        ApplyToSelected("Color change",
+                        [&s](CSignObj* obj) { obj->SetOutlineColor(s.DefaultOutlineColor); });
 }
 
 void SelectMode::OnWidthChanged() {

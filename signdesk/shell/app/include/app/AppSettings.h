@@ -7,9 +7,9 @@
 // decimal point); byte settings keep their low byte.
 
 #include <doc/SignDocSettings.h>
-#include <sheet/SheetSettings.h>
 #include <mfc/CString.h>
 #include <output/PrintOptions.h>
+#include <sheet/SheetSettings.h>
 #include <win32/base.h>
 
 struct LetteringSettings;

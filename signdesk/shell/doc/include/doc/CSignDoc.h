@@ -130,7 +130,6 @@ public:
     // The palette bar's colours, stored with every design.
     static CPaletteColors& Palette();
 
-
     CString m_strFilePath;
     // The document this one is read for, which reports its failures.
     CSignDoc* m_pReadFor = nullptr;

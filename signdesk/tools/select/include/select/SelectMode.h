@@ -8,8 +8,8 @@
 
 #include <mfc/CControls.h>
 #include <sheet/COleOperatingMode.h>
-#include <view/ToolSettings.h>
 #include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
 
 #include "select/SelectMenuIds.h"
 
