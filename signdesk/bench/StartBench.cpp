@@ -62,6 +62,7 @@ bool WriteLettering(const fs::path& file) {
     font.fontName = "DejaVu Sans Bold";
     if (!font.Load()) return false;
     auto* doc = new CSignDoc;
+    doc->DocSettings().ShowFilePreview = FALSE;
     doc->m_bAutoDelete = FALSE;
     doc->m_fDocWidth = 700;
     doc->m_fDocHeight = 400;
@@ -223,7 +224,6 @@ struct Setup {
         if (std::getenv("SIGNDESK_BENCH_KEEP"))
             std::fprintf(stderr, "folder: %s\n", folder.c_str());
         program = ProgramFolder() / "signdesk";
-        SignDocSettings::ShowFilePreview = FALSE;
         if (LoadPaletteFile((ProgramFolder() / "Palettes" / "Default.wpl").c_str()))
             CSignDoc::Palette().SetColors(ParsePaletteEntries());
         sample.wtp = ProgramFolder() / "Sample.wtp";

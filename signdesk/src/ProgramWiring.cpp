@@ -2,6 +2,7 @@
 
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
+#include <app/CSignDocTemplate.h>
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
 #include <distort/DistortTools.h>
@@ -41,7 +42,8 @@ void WireProgram() {
     // Foreign files go onto the default layer of new objects.
     CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {
         ForeignImportSettings settings;
-        settings.layer = static_cast<signed char>(Settings().GetDefaultLayer(1));
+        const AppSettings* app = CSignDocTemplate::SettingsOf(&doc);
+        settings.layer = static_cast<signed char>(app ? app->GetDefaultLayer(1) : 1);
         return ImportForeignFile(doc, path, settings);
     };
     CSignDoc::Exporter = ExportForeignFile;

@@ -73,6 +73,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     SetLastError(found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     if (!section) return copyList(document.sectionNames(), returned, size);
     if (!key) return copyList(document.keyNames(section), returned, size);
+    logProfileAccess(false, {std::string(section) + "/" + key});
     if (auto value = document.value(section, key)) return copyValue(*value, returned, size);
     // The default loses its trailing blanks, as values do.
     std::string fallback = defaultValue ? defaultValue : "";
@@ -84,6 +85,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
     if (!section || !key) return UINT(defaultValue);
     std::lock_guard lock(profileMutex());
+    logProfileAccess(false, {std::string(section) + "/" + key});
     bool found = false;
     IniDocument document = readProfile(fileName, found);
     auto value = document.value(section, key);
@@ -126,5 +128,6 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         SetLastError(error);
         return FALSE;
     }
+    logProfileAccess(true, {std::string(section) + "/" + (key ? key : "")});
     return TRUE;
 }

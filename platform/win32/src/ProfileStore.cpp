@@ -4,11 +4,44 @@
 
 #include "KernelFiles.h"
 #include "win32/ProfileLock.h"
+#include "win32/ProfileTesting.h"
 #include "win32/kernel.h"
 
 std::mutex& profileMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+namespace {
+struct AccessLog {
+    std::mutex mutex;
+    bool on = false;
+    std::vector<SdProfileAccess> entries;
+};
+AccessLog& accessLog() {
+    static AccessLog log;
+    return log;
+}
+} // namespace
+
+void logProfileAccess(bool write, std::vector<std::string> keys) {
+    AccessLog& log = accessLog();
+    std::lock_guard guard(log.mutex);
+    if (log.on) log.entries.push_back({write, std::move(keys)});
+}
+
+void SdStartProfileLog() {
+    AccessLog& log = accessLog();
+    std::lock_guard guard(log.mutex);
+    log.entries.clear();
+    log.on = true;
+}
+
+std::vector<SdProfileAccess> SdStopProfileLog() {
+    AccessLog& log = accessLog();
+    std::lock_guard guard(log.mutex);
+    log.on = false;
+    return std::move(log.entries);
 }
 
 DWORD updateProfile(const std::string& path, DWORD lockTimeout,

@@ -6,12 +6,16 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "IniDocument.h"
 #include "win32/base.h"
 
 // The mutex that serialises the profile functions of the process.
 std::mutex& profileMutex();
+
+// Records an access while the test log runs.
+void logProfileAccess(bool write, std::vector<std::string> keys);
 
 // `edit` gets the fresh document and whether the file existed; it returns 0 to go on, or a
 // Win32 error that ends the cycle with nothing written. Returns 0 or a Win32 error.

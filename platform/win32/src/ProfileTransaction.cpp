@@ -77,5 +77,9 @@ BOOL ProfileTransaction::Commit(DWORD lockTimeout) {
         SetLastError(error);
         return FALSE;
     }
+    std::vector<std::string> keys;
+    for (const Edit& edit : edits_)
+        keys.push_back(edit.section + "/" + edit.key);
+    logProfileAccess(true, std::move(keys));
     return TRUE;
 }

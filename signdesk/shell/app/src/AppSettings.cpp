@@ -58,11 +58,6 @@ void writeString(ProfileTransaction& t, const char* section, const char* key,
 }
 } // namespace
 
-AppSettings& Settings() {
-    static AppSettings settings;
-    return settings;
-}
-
 LetteringSettings AppSettings::Lettering() const {
     LetteringSettings lettering;
     lettering.DefaultFont = DefaultFont;
@@ -90,25 +85,25 @@ void AppSettings::ReadFirstSettings() {
     readString(kSettings, "ImportPath", ImportPath);
     readString(kSettings, "ExportPath", ExportPath);
     readString(kSettings, "TexturePath", TexturePath);
-    readString(kSettings, "WMPPath", SignDocSettings::WMPPath);
+    readString(kSettings, "WMPPath", Doc.WMPPath);
     readString(kSettings, "VectSettings", VectSettings);
-    readString(kSettings, "Plotman", SignDocSettings::Plotman);
-    readString(kSettings, "SpoolDirectory", SignDocSettings::SpoolDirectory);
-    readInt(kSettings, "ClippathOnly", SignDocSettings::ClippathOnly);
-    readInt(kSettings, "AutoCut", SignDocSettings::AutoCut);
+    readString(kSettings, "Plotman", Doc.Plotman);
+    readString(kSettings, "SpoolDirectory", Doc.SpoolDirectory);
+    readInt(kSettings, "ClippathOnly", Doc.ClippathOnly);
+    readInt(kSettings, "AutoCut", Doc.AutoCut);
     readFloat(kSettings, "DupDx", DupDx);
     readFloat(kSettings, "DupDy", DupDy);
-    readInt(kSettings, "MouseSens", SheetSettings::MouseSens);
+    // "MouseSens": read with the sheet settings, which fall back on this key.
     readInt(kSettings, "MaxUndoMem", MaxUndoMem);
     readInt(kSettings, "MinUndoSteps", MinUndoSteps);
     readInt(kSettings, "WorkMemSize", WorkMemSize);
-    readInt(kSettings, "EnableWPF", SignDocSettings::EnableWPF);
-    readInt(kSettings, "EnableWMF", SignDocSettings::EnableWMF);
-    readInt(kSettings, "EnableDIB", SignDocSettings::EnableDIB);
-    readInt(kSettings, "EnableEMF", SignDocSettings::EnableEMF);
-    readInt(kSettings, "DPI", SignDocSettings::DPI);
-    if (SignDocSettings::DPI <= 75) SignDocSettings::DPI = 75;
-    readInt(kSettings, "ColourDepth", SignDocSettings::ColourDepth);
+    readInt(kSettings, "EnableWPF", Doc.EnableWPF);
+    readInt(kSettings, "EnableWMF", Doc.EnableWMF);
+    readInt(kSettings, "EnableDIB", Doc.EnableDIB);
+    readInt(kSettings, "EnableEMF", Doc.EnableEMF);
+    readInt(kSettings, "DPI", Doc.DPI);
+    if (Doc.DPI <= 75) Doc.DPI = 75;
+    readInt(kSettings, "ColourDepth", Doc.ColourDepth);
     readFloat(kSettings, "NudgeSmall", NudgeSmall);
     readFloat(kSettings, "NudgeLarge", NudgeLarge);
     readInt(kSettings, "DefaultLayer", DefaultLayer);
@@ -116,9 +111,9 @@ void AppSettings::ReadFirstSettings() {
     ViewColors& colors = GetViewColors();
     readColor("LineColor", colors.LineColor);
     readColor("CurveColor", colors.CurveColor);
-    readColor("SelectionColor", SignDocSettings::SelectionColor);
+    readColor("SelectionColor", Doc.SelectionColor);
     readColor("TraceBGColor", colors.TraceBGColor);
-    readInt(kSettings, "AutoSave", SignDocSettings::AutoSave);
+    readInt(kSettings, "AutoSave", Doc.AutoSave);
     readInt(kSettings, "CutPenStyle", CutPenStyle);
     readColor("CutPenColor", CutPenColor);
     readInt(kSettings, "CornerMarkers", CornerMarkers);
@@ -147,16 +142,16 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readInt(kSettings, "DefReversedLine", DefReversedLine);
     {
         // The display detail is the document's setting, which its commands change.
-        BYTE detail = BYTE(SignDocSettings::Detail);
+        BYTE detail = BYTE(Doc.Detail);
         readByte(kSettings, "Detail", detail);
-        SignDocSettings::Detail = detail <= 3 ? detail : 2;
+        Doc.Detail = detail <= 3 ? detail : 2;
     }
     readInt(kSettings, "Unit", Unit);
     readInt(kSettings, "FlatLook", FlatLook);
     // The snap switches are the document's, which its snapping reads.
-    readSwitch("SnapToObject", SignDocSettings::SnapToObject);
-    readSwitch("SnapToCorners", SignDocSettings::SnapToCorners);
-    readSwitch("SnapToGuideLines", SignDocSettings::SnapToGuideLines);
+    readSwitch("SnapToObject", Doc.SnapToObject);
+    readSwitch("SnapToCorners", Doc.SnapToCorners);
+    readSwitch("SnapToGuideLines", Doc.SnapToGuideLines);
     readInt(kSettings, "AdvPrinting", AdvPrinting);
     // Held as a float, stored as an integer.
     ArrowSize = float(profileInt(kDim, "ArrowSize", int(ArrowSize)));
@@ -173,6 +168,7 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readString(kCal, "WCLProfile", Print.wclProfile);
     readInt(kCal, "EnableWCL", Print.enableWCL);
     (void)profileInt(kCal, "EnableCorrection", 0);
+    Sheet.Read();
 }
 
 void AppSettings::Write() const {
@@ -180,29 +176,30 @@ void AppSettings::Write() const {
     const CWinApp* a = AfxGetApp();
     if (a == nullptr || a->m_pszProfileName == nullptr) return;
     ProfileTransaction t(a->m_pszProfileName);
+    Sheet.Write(t);
     writeInt(t, kSettings, "DefaultOutlineColor", int(DefaultOutlineColor));
     writeInt(t, kSettings, "DefaultFillColor", int(DefaultFillColor));
     writeFloat(t, kSettings, "DefaultWidth", DefaultWidth);
     writeString(t, kSettings, "ImportPath", ImportPath);
     writeString(t, kSettings, "ExportPath", ExportPath);
     writeString(t, kSettings, "TexturePath", TexturePath);
-    writeString(t, kSettings, "WMPPath", SignDocSettings::WMPPath);
+    writeString(t, kSettings, "WMPPath", Doc.WMPPath);
     writeString(t, kSettings, "VectSettings", VectSettings);
-    writeString(t, kSettings, "Plotman", SignDocSettings::Plotman);
-    writeString(t, kSettings, "SpoolDirectory", SignDocSettings::SpoolDirectory);
-    writeInt(t, kSettings, "ClippathOnly", SignDocSettings::ClippathOnly);
-    writeInt(t, kSettings, "AutoCut", SignDocSettings::AutoCut);
+    writeString(t, kSettings, "Plotman", Doc.Plotman);
+    writeString(t, kSettings, "SpoolDirectory", Doc.SpoolDirectory);
+    writeInt(t, kSettings, "ClippathOnly", Doc.ClippathOnly);
+    writeInt(t, kSettings, "AutoCut", Doc.AutoCut);
     writeFloat(t, kSettings, "DupDx", DupDx);
     writeFloat(t, kSettings, "DupDy", DupDy);
-    writeInt(t, kSettings, "MouseSens", SheetSettings::MouseSens);
+    writeInt(t, kSettings, "MouseSens", Sheet.MouseSens);
     writeInt(t, kSettings, "MaxUndoMem", MaxUndoMem);
     writeInt(t, kSettings, "MinUndoSteps", MinUndoSteps);
-    writeInt(t, kSettings, "EnableWPF", SignDocSettings::EnableWPF);
-    writeInt(t, kSettings, "EnableWMF", SignDocSettings::EnableWMF);
-    writeInt(t, kSettings, "EnableEMF", SignDocSettings::EnableEMF);
-    writeInt(t, kSettings, "EnableDIB", SignDocSettings::EnableDIB);
-    writeInt(t, kSettings, "DPI", SignDocSettings::DPI);
-    writeInt(t, kSettings, "ColourDepth", SignDocSettings::ColourDepth);
+    writeInt(t, kSettings, "EnableWPF", Doc.EnableWPF);
+    writeInt(t, kSettings, "EnableWMF", Doc.EnableWMF);
+    writeInt(t, kSettings, "EnableEMF", Doc.EnableEMF);
+    writeInt(t, kSettings, "EnableDIB", Doc.EnableDIB);
+    writeInt(t, kSettings, "DPI", Doc.DPI);
+    writeInt(t, kSettings, "ColourDepth", Doc.ColourDepth);
     writeInt(t, kSettings, "WorkMemSize", WorkMemSize);
     writeFloat(t, kSettings, "NudgeSmall", NudgeSmall);
     writeFloat(t, kSettings, "NudgeLarge", NudgeLarge);
@@ -210,9 +207,9 @@ void AppSettings::Write() const {
     const ViewColors& colors = GetViewColors();
     writeInt(t, kSettings, "LineColor", int(colors.LineColor));
     writeInt(t, kSettings, "CurveColor", int(colors.CurveColor));
-    writeInt(t, kSettings, "SelectionColor", int(SignDocSettings::SelectionColor));
+    writeInt(t, kSettings, "SelectionColor", int(Doc.SelectionColor));
     writeInt(t, kSettings, "TraceBGColor", int(colors.TraceBGColor));
-    writeInt(t, kSettings, "AutoSave", SignDocSettings::AutoSave);
+    writeInt(t, kSettings, "AutoSave", Doc.AutoSave);
     writeInt(t, kSettings, "CutPenStyle", CutPenStyle);
     writeInt(t, kSettings, "CutPenColor", int(CutPenColor));
     writeInt(t, kSettings, "CornerMarkers", CornerMarkers);
@@ -234,12 +231,12 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "DefCustomKerning", DefCustomKerning);
     writeInt(t, kSettings, "DefAutoBLShift", DefAutoBLShift);
     writeInt(t, kSettings, "DefReversedLine", DefReversedLine);
-    writeInt(t, kSettings, "Detail", SignDocSettings::Detail);
+    writeInt(t, kSettings, "Detail", Doc.Detail);
     writeInt(t, kSettings, "Unit", Unit);
     writeInt(t, kSettings, "FlatLook", FlatLook);
-    writeInt(t, kSettings, "SnapToObject", SignDocSettings::SnapToObject ? 1 : 0);
-    writeInt(t, kSettings, "SnapToCorners", SignDocSettings::SnapToCorners ? 1 : 0);
-    writeInt(t, kSettings, "SnapToGuideLines", SignDocSettings::SnapToGuideLines ? 1 : 0);
+    writeInt(t, kSettings, "SnapToObject", Doc.SnapToObject ? 1 : 0);
+    writeInt(t, kSettings, "SnapToCorners", Doc.SnapToCorners ? 1 : 0);
+    writeInt(t, kSettings, "SnapToGuideLines", Doc.SnapToGuideLines ? 1 : 0);
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
     writeFloat(t, kSettings, "CropMarkWidth", CropMarkWidth);
     writeFloat(t, kSettings, "SynchMarkWidth", SynchMarkWidth);

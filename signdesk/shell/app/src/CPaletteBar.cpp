@@ -347,7 +347,7 @@ void CPaletteBar::OnGridClick() {
     const POINT press = grid.pressPoint, release = grid.releasePoint;
     const int moved = std::max(std::abs(release.x - press.x), std::abs(release.y - press.y));
     // A drag that went further than the pick distance is the drop handlers' business.
-    if (grid.dragged && (grid.dragFlags & MK_LBUTTON) && moved > SheetSettings::MouseSens) return;
+    if (grid.dragged && (grid.dragFlags & MK_LBUTTON) && moved > Settings().Sheet.MouseSens) return;
     // Only a colour cell picks a colour: the grid's empty part changes nothing.
     if (!IsCellAt(press.x, press.y)) {
         ::MessageBeep(0);

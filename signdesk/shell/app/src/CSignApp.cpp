@@ -33,7 +33,6 @@
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
-#include <sheet/SheetSettings.h>
 #include <support/ColorProfile.h>
 #include <support/HalftonePalette.h>
 #include <support/SectionLineReader.h>
@@ -43,10 +42,11 @@
 
 #include "app/AppIds.h"
 #include "app/AppSettings.h"
+#include "app/CSignDocTemplate.h"
 #include "app/CSignFrame.h"
 #include "app/CSplashWnd.h"
-#include "text/FontRegistry.h"
 #include "app/OptionPages.h"
+#include "text/FontRegistry.h"
 
 BEGIN_MESSAGE_MAP(CSignApp, CWinApp)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
@@ -184,9 +184,11 @@ BOOL CSignApp::InitInstance() {
 
     // 10. The document manager with the previewing file dialogs, and the document template.
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                          RUNTIME_CLASS(CSignFrame),
-                                          ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView)));
+    if (auto* manager = dynamic_cast<CWMPDocMan*>(m_pDocManager))
+        manager->showPreview = &m_settings.Doc.ShowFilePreview;
+    AddDocTemplate(
+        new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc), RUNTIME_CLASS(CSignFrame),
+                             ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings));
     // 11. Shell registration.
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
@@ -246,13 +248,13 @@ void CSignApp::OfferAutoSaveCopies() {
             continue;
         }
         if (answer != IDYES || !doc->SaveModified()) continue;
-        const CString folder = SignDocSettings::WMPPath;
+        const CString folder = m_settings.Doc.WMPPath;
         if (!doc->OnOpenDocument(copy.path)) {
             // The open said why; the copy stays for the user to look at.
             AutoSaveCopies::MoveAside(copy.path);
             continue;
         }
-        SignDocSettings::WMPPath = folder;
+        m_settings.Doc.WMPPath = folder;
         if (!copy.design.IsEmpty()) {
             doc->SetPathName(copy.design, FALSE);
         } else {
@@ -337,7 +339,7 @@ void CSignApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
 }
 
 void CSignApp::OnFileOpen() {
-    if (!SignDocSettings::WMPPath.IsEmpty()) (void)::chdir(SignDocSettings::WMPPath);
+    if (!m_settings.Doc.WMPPath.IsEmpty()) (void)::chdir(m_settings.Doc.WMPPath);
     CWinApp::OnFileOpen();
 }
 
@@ -415,20 +417,20 @@ void CSignApp::OnOptions() {
     sheet.AddPage(&printAndCut);
     LoadPrintAndCutPage(printAndCut, settings.Print);
 
-    clipboard.enableWPF = SignDocSettings::EnableWPF;
-    clipboard.enableWMF = SignDocSettings::EnableWMF;
-    clipboard.enableDIB = SignDocSettings::EnableDIB;
-    clipboard.colourDepth = SignDocSettings::ColourDepth;
-    clipboard.dpi = SignDocSettings::DPI;
-    clipboard.enableEMF = SignDocSettings::EnableEMF;
+    clipboard.enableWPF = settings.Doc.EnableWPF;
+    clipboard.enableWMF = settings.Doc.EnableWMF;
+    clipboard.enableDIB = settings.Doc.EnableDIB;
+    clipboard.colourDepth = settings.Doc.ColourDepth;
+    clipboard.dpi = settings.Doc.DPI;
+    clipboard.enableEMF = settings.Doc.EnableEMF;
     misc.dupDx = settings.DupDx;
     misc.dupDy = settings.DupDy;
-    misc.mouseSens = UINT(SheetSettings::MouseSens);
+    misc.mouseSens = UINT(settings.Sheet.MouseSens);
     misc.nudgeSmall = settings.NudgeSmall;
     misc.nudgeLarge = settings.NudgeLarge;
     misc.defaultLayer = settings.DefaultLayer;
-    misc.autoSave = UINT(SignDocSettings::AutoSave);
-    misc.snapProximity = UINT(SheetSettings::SnapProximity);
+    misc.autoSave = UINT(settings.Doc.AutoSave);
+    misc.snapProximity = UINT(settings.Sheet.SnapProximity);
     memory.minUndoSteps = UINT(settings.MinUndoSteps);
     memory.maxUndoMem = UINT(settings.MaxUndoMem);
     memory.workMemSize = UINT(settings.WorkMemSize);
@@ -442,25 +444,25 @@ void CSignApp::OnOptions() {
     // Each page's values go into use when the sheet applies it: on OK, and on Apply while
     // the sheet stays open.
     clipboard.onApply = [&] {
-        SignDocSettings::EnableWPF = clipboard.enableWPF;
-        SignDocSettings::EnableWMF = clipboard.enableWMF;
-        SignDocSettings::EnableDIB = clipboard.enableDIB;
-        SignDocSettings::ColourDepth = clipboard.colourDepth;
-        SignDocSettings::DPI = clipboard.dpi;
-        SignDocSettings::EnableEMF = clipboard.enableEMF;
+        settings.Doc.EnableWPF = clipboard.enableWPF;
+        settings.Doc.EnableWMF = clipboard.enableWMF;
+        settings.Doc.EnableDIB = clipboard.enableDIB;
+        settings.Doc.ColourDepth = clipboard.colourDepth;
+        settings.Doc.DPI = clipboard.dpi;
+        settings.Doc.EnableEMF = clipboard.enableEMF;
     };
     misc.onApply = [&] {
         settings.DupDx = misc.dupDx;
         settings.DupDy = misc.dupDy;
-        SheetSettings::MouseSens = int(misc.mouseSens);
+        settings.Sheet.MouseSens = int(misc.mouseSens);
         settings.NudgeSmall = misc.nudgeSmall;
         settings.NudgeLarge = misc.nudgeLarge;
         settings.DefaultLayer = misc.defaultLayer;
-        SheetSettings::SnapProximity = int(misc.snapProximity);
+        settings.Sheet.SnapProximity = int(misc.snapProximity);
         if (auto* frame = dynamic_cast<CSignFrame*>(m_pMainWnd))
             frame->SetAutoSaveTimer(int(misc.autoSave));
         else
-            SignDocSettings::AutoSave = int(misc.autoSave);
+            settings.Doc.AutoSave = int(misc.autoSave);
     };
     memory.onApply = [&] {
         settings.MinUndoSteps = int(memory.minUndoSteps);

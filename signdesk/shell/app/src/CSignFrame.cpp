@@ -7,6 +7,7 @@
 #include <doc/CColourEditor.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
+#include <mfc/CCreateContext.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CView.h>
 #include <mfc/CWinApp.h>
@@ -20,6 +21,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppSettings.h"
+#include "app/CSignDocTemplate.h"
 
 namespace {
 // The flat tool-bar style of the common controls.
@@ -76,6 +78,15 @@ void CSignFrame::SetupStatusBar() {
     statusBar.SetPaneInfo(6, ID_SEPARATOR, SBPS_NORMAL, 30);
 }
 
+BOOL CSignFrame::OnCreateClient(CREATESTRUCT* lpcs, CCreateContext* pContext) {
+    // The settings of the template that makes the frame, before its bars and views.
+    CDocTemplate* maker = pContext != nullptr ? pContext->m_pNewDocTemplate : nullptr;
+    auto* owner = dynamic_cast<CSignDocTemplate*>(maker);
+    if (owner != nullptr) settings = &owner->Settings();
+    paletteBar.UseSettings(*settings);
+    return COleSheetFrame::OnCreateClient(lpcs, pContext);
+}
+
 int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     if (COleSheetFrame::OnCreate(lpCreateStruct) == -1) return -1;
     const DWORD top = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
@@ -119,7 +130,7 @@ int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     DockControlBar(&toolOptionsBar, AFX_IDW_DOCKBAR_TOP);
     DockControlBar(&signToolBar, AFX_IDW_DOCKBAR_LEFT);
 
-    SetFlatLook(Settings().FlatLook);
+    SetFlatLook(settings->FlatLook);
     if (!CreateRulers()) return -1;
     LoadBarState("General");
     SetAutoSaveTimer(-1);
@@ -146,14 +157,14 @@ UINT_PTR CSignFrame::SetAutoSaveTimer(int minutes) {
         KillTimer(autoSaveTimer);
         autoSaveTimer = 0;
     }
-    if (minutes >= 0) SignDocSettings::AutoSave = minutes;
-    if (SignDocSettings::AutoSave <= 0) return 0;
-    autoSaveTimer = SetTimer(kAutoSaveTimer, UINT(SignDocSettings::AutoSave) * 60000u);
+    if (minutes >= 0) settings->Doc.AutoSave = minutes;
+    if (settings->Doc.AutoSave <= 0) return 0;
+    autoSaveTimer = SetTimer(kAutoSaveTimer, UINT(settings->Doc.AutoSave) * 60000u);
     return autoSaveTimer;
 }
 
 void CSignFrame::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kAutoSaveTimer && SignDocSettings::AutoSave >= 1) {
+    if (nIDEvent == kAutoSaveTimer && settings->Doc.AutoSave >= 1) {
         if (printing != 0)
             SetAutoSaveTimer(-1);
         else if (autoSaveBusy == 0)
@@ -188,12 +199,12 @@ void CSignFrame::SetFlatLook(BOOL flag) {
 }
 
 void CSignFrame::OnToggleFlatLook() {
-    Settings().FlatLook = !Settings().FlatLook;
-    SetFlatLook(Settings().FlatLook);
+    settings->FlatLook = !settings->FlatLook;
+    SetFlatLook(settings->FlatLook);
 }
 
 void CSignFrame::OnUpdateFlatLook(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(Settings().FlatLook ? 1 : 0);
+    pCmdUI->SetCheck(settings->FlatLook ? 1 : 0);
 }
 
 void CSignFrame::OnShowNotice() {
@@ -235,7 +246,7 @@ COLORREF CSignFrame::DocumentLink::GetPaletteColor() {
     const CPaletteBar& bar = frame.paletteBar;
     if (bar.selectedIndex >= 0 && bar.selectedIndex < int(bar.colors.size()))
         return bar.colors[std::size_t(bar.selectedIndex)];
-    return Settings().DefaultFillColor;
+    return frame.settings->DefaultFillColor;
 }
 
 void CSignFrame::DocumentLink::PostFrameCommand(UINT nID) {

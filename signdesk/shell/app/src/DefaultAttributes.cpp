@@ -4,9 +4,8 @@
 
 #include "app/AppSettings.h"
 
-void ApplyDefaultAttributes(CSignObj* obj) {
+void ApplyDefaultAttributes(CSignObj* obj, const AppSettings& s) {
     if (obj == nullptr) return;
-    const AppSettings& s = Settings();
     obj->SetColor(s.GetDefaultFillColor());
     obj->SetLayer(char(s.GetDefaultLayer(obj->GetLayer())), 0);
     obj->SetOutlineColor(s.GetDefaultOutlineColor());

@@ -34,13 +34,12 @@ bool PaletteChartLayout::Compute(float printableWidth, float printableHeight, fl
     return true;
 }
 
-COLORREF CorrectPrintColor(COLORREF colour) {
+COLORREF CorrectPrintColor(COLORREF colour, const PrintCorrection& t) {
     int c = 255 - GetRValue(colour), m = 255 - GetGValue(colour), y = 255 - GetBValue(colour);
     int k = std::min({c, m, y});
     c -= k;
     m -= k;
     y -= k;
-    const PrintCorrection& t = Settings().Print.correction;
     c = t.C[c];
     m = t.M[m];
     y = t.Y[y];
@@ -50,8 +49,9 @@ COLORREF CorrectPrintColor(COLORREF colour) {
 
 namespace {
 // One cell at (x, y) device pixels, scale in pixels per mm.
-void drawSwatch(CDC& dc, COLORREF colour, int x, int y, double sx, double sy, int lineHeight) {
-    const COLORREF corrected = CorrectPrintColor(colour);
+void drawSwatch(CDC& dc, COLORREF colour, const PrintCorrection& correction, int x, int y,
+                double sx, double sy, int lineHeight) {
+    const COLORREF corrected = CorrectPrintColor(colour, correction);
     const int w = int(std::lround((PaletteChartLayout::kCellWidth - 4) * sx));
     const int h = int(std::lround((PaletteChartLayout::kCellHeight - 8) * sy));
     CBrush brush(corrected);
@@ -134,7 +134,8 @@ void CPaletteBar::PrintPalette() {
         for (int r = 0; r < layout.rows && index < colors.size(); ++r) {
             double x = std::trunc(layout.left);
             for (int c = 0; c < layout.columns && index < colors.size(); ++c, ++index) {
-                drawSwatch(dc, colors[index], int(std::lround((x + originX) * sx)),
+                drawSwatch(dc, colors[index], Settings().Print.correction,
+                           int(std::lround((x + originX) * sx)),
                            int(std::lround((y + originY) * sy)), sx, sy, lineHeight);
                 x = std::trunc(x + PaletteChartLayout::kCellWidth + layout.gapX);
             }

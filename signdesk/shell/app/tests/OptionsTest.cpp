@@ -45,7 +45,7 @@ protected:
 
 TEST_F(OptionsTest, CancelAfterEditingEveryPageChangesNothing) {
     const AppSettings before = Settings();
-    const int dpiBefore = SignDocSettings::DPI, autoSaveBefore = SignDocSettings::AutoSave;
+    const int dpiBefore = Settings().Doc.DPI, autoSaveBefore = Settings().Doc.AutoSave;
     const UINT_PTR timer = Frame()->autoSaveTimer;
     ASSERT_NE(timer, 0u);
     RunOptions([&](HWND hwnd) {
@@ -64,8 +64,8 @@ TEST_F(OptionsTest, CancelAfterEditingEveryPageChangesNothing) {
         sdtest::Type(Page(sheet, 3), IDC_CHAR_SPACING, "12");
         sdtest::Click(hwnd, IDCANCEL);
     });
-    EXPECT_EQ(SignDocSettings::DPI, dpiBefore);
-    EXPECT_EQ(SignDocSettings::AutoSave, autoSaveBefore);
+    EXPECT_EQ(Settings().Doc.DPI, dpiBefore);
+    EXPECT_EQ(Settings().Doc.AutoSave, autoSaveBefore);
     EXPECT_EQ(Settings().MinUndoSteps, before.MinUndoSteps);
     EXPECT_EQ(Settings().CharSpacing, before.CharSpacing);
     EXPECT_EQ(Frame()->autoSaveTimer, timer) << "the timer runs on as before";
@@ -73,7 +73,7 @@ TEST_F(OptionsTest, CancelAfterEditingEveryPageChangesNothing) {
 
 TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     Settings().CharSpacing = 0.08f;
-    SignDocSettings::DPI = 150;
+    Settings().Doc.DPI = 150;
     RunOptions([&](HWND hwnd) {
         CPropertySheet* sheet = Sheet(hwnd);
         HWND clipboard = Page(sheet, 0);
@@ -100,12 +100,12 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
         sdtest::Type(text, IDC_CHAR_SPACING, "12");
         sdtest::Click(hwnd, IDOK);
     });
-    EXPECT_EQ(SignDocSettings::DPI, 600);
-    EXPECT_EQ(SignDocSettings::ColourDepth, 3);
-    EXPECT_EQ(SignDocSettings::AutoSave, 0);
+    EXPECT_EQ(Settings().Doc.DPI, 600);
+    EXPECT_EQ(Settings().Doc.ColourDepth, 3);
+    EXPECT_EQ(Settings().Doc.AutoSave, 0);
     EXPECT_EQ(Frame()->autoSaveTimer, 0u) << "autosave 0 stops the timer";
-    EXPECT_EQ(SheetSettings::MouseSens, 7);
-    EXPECT_EQ(SheetSettings::SnapProximity, 12);
+    EXPECT_EQ(Settings().Sheet.MouseSens, 7);
+    EXPECT_EQ(Settings().Sheet.SnapProximity, 12);
     EXPECT_FLOAT_EQ(Settings().DupDx, -25.5f);
     EXPECT_EQ(Settings().MaxUndoMem, 8000);
     EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
@@ -190,7 +190,7 @@ TEST_F(OptionsTest, AnAutosaveIntervalSetInTheSheetRestartsTheTimer) {
         sdtest::Type(Page(Sheet(hwnd), 1), IDC_AUTOSAVE, "3");
         sdtest::Click(hwnd, IDOK);
     });
-    EXPECT_EQ(SignDocSettings::AutoSave, 3);
+    EXPECT_EQ(Settings().Doc.AutoSave, 3);
     auto autosaveAfter = [&](DWORD ms) {
         SdAdvanceFakeClock(ms);
         MSG msg;

@@ -257,8 +257,8 @@ TEST(PaletteChartLayoutTest, CellsSpreadOverThePrintableArea) {
         EXPECT_NEAR(layout.top, c.top, 0.01f);
     }
     // Through the tables: identity without them; the grey part goes to black.
-    EXPECT_EQ(CorrectPrintColor(RGB(255, 0, 0)), RGB(255, 0, 0));
-    EXPECT_EQ(CorrectPrintColor(RGB(100, 150, 200)), RGB(100, 150, 200));
+    EXPECT_EQ(CorrectPrintColor(RGB(255, 0, 0), PrintCorrection{}), RGB(255, 0, 0));
+    EXPECT_EQ(CorrectPrintColor(RGB(100, 150, 200), PrintCorrection{}), RGB(100, 150, 200));
 }
 
 TEST_F(PaletteBarTest, PrintsTheChartOrRefusesAPageWithoutRoom) {

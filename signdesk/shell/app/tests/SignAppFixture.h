@@ -27,8 +27,6 @@ protected:
         std::filesystem::create_symlink(SIGNDESK_RES, programDir / "signdesk.so");
         std::filesystem::copy(APP_DATA_DIR, programDir, std::filesystem::copy_options::recursive);
         SdSetShellProgramDir((programDir.string() + "/").c_str());
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
         COleSheetFrame::framesCreated = 0;
         previousResources = AfxGetResourceHandle();
         app = std::make_unique<CSignApp>();
@@ -55,6 +53,8 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // The application's settings.
+    AppSettings& Settings() const { return app->Settings(); }
     CSignFrame* Frame() const { return dynamic_cast<CSignFrame*>(app->m_pMainWnd); }
     // Start-up as the program runs it; TRUE when it completed.
     // The start-up picture, which would take the first click, is closed as its timer would.

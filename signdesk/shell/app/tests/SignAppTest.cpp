@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <app/AppIds.h>
@@ -33,6 +35,7 @@
 #include <win32/DialogTesting.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
+#include <win32/ProfileTesting.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/accelerator.h>
@@ -183,7 +186,7 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
-    EXPECT_EQ(SignDocSettings::DPI, 75);
+    EXPECT_EQ(Settings().Doc.DPI, 75);
     EXPECT_FLOAT_EQ(s.DefaultWidth, 0.5f);
     EXPECT_FLOAT_EQ(s.DupDx, 0.3f);
     EXPECT_FLOAT_EQ(s.DupDy, 10.0f);
@@ -221,11 +224,49 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
               (std::vector<std::string>{"EnableCorrection", "WCLPath", "WCLProfile", "EnableWCL"}));
 }
 
+TEST_F(SignAppTest, TheSettingsAreReadOnceAndWrittenInOneTransaction) {
+    const auto isSetting = [](const std::string& key) {
+        for (const char* section :
+             {"Settings/", "SheetSettings/", "DimensionalLine/", "ColorCalibration/"})
+            if (key.rfind(section, 0) == 0) return true;
+        return false;
+    };
+    WriteProfile("[Settings]\r\nDocWidth=841\r\nDocHeight=594\r\n");
+    SdStartProfileLog();
+    ASSERT_TRUE(Start());
+    EXPECT_FLOAT_EQ(Settings().Sheet.DocWidth, 841);
+    // More designs, each with the frame's view updated: none reads the settings again.
+    app->OnFileNew();
+    app->OnFileNew();
+    PumpMessages();
+    Exit();
+    const std::vector<SdProfileAccess> log = SdStopProfileLog();
+    std::map<std::string, int> reads;
+    std::vector<const SdProfileAccess*> writes;
+    for (const SdProfileAccess& access : log) {
+        if (!access.write) {
+            for (const std::string& key : access.keys)
+                if (isSetting(key)) ++reads[key];
+        } else if (std::any_of(access.keys.begin(), access.keys.end(), isSetting)) {
+            writes.push_back(&access);
+        }
+    }
+    EXPECT_GT(reads.size(), 80u);
+    for (const auto& [key, count] : reads)
+        EXPECT_EQ(count, 1) << key;
+    ASSERT_EQ(writes.size(), 1u);
+    // The one write holds every key that was read.
+    for (const auto& [key, count] : reads)
+        EXPECT_NE(std::find(writes[0]->keys.begin(), writes[0]->keys.end(), key),
+                  writes[0]->keys.end())
+            << key;
+}
+
 TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     ASSERT_TRUE(Start());
     const AppSettings& s = Settings();
-    EXPECT_EQ(SignDocSettings::DPI, 150);
-    EXPECT_EQ(SignDocSettings::AutoSave, 5);
+    EXPECT_EQ(Settings().Doc.DPI, 150);
+    EXPECT_EQ(Settings().Doc.AutoSave, 5);
     EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
     EXPECT_STREQ(LPCSTR(s.FontName), "DejaVu Sans Book");
@@ -245,7 +286,7 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
     WriteProfile("[Settings]\nSnapToCorners=0\nSnapToObject=0\nSnapToGuideLines=1\n"
                  "SelectionColor=65535\nLineColor=65280\n");
     ASSERT_TRUE(Start());
-    SheetSettings::SnapToGrid = FALSE;
+    Settings().Sheet.SnapToGrid = FALSE;
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
     ASSERT_NE(doc, nullptr);
     auto* segment = new CPathObj;
@@ -270,13 +311,13 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
     EXPECT_FLOAT_EQ(p.y, 0);
 
     // The colours the tools and the model paint with are the profile's.
-    EXPECT_EQ(SignDocSettings::SelectionColor, RGB(255, 255, 0));
+    EXPECT_EQ(Settings().Doc.SelectionColor, RGB(255, 255, 0));
     EXPECT_EQ(GetViewColors().LineColor, RGB(0, 255, 0));
     // The palette's colour taken as the selection colour.
     Frame()->paletteBar.SetColors({RGB(1, 2, 3)});
     Frame()->paletteBar.selectedIndex = 0;
     Frame()->SendMessage(WM_COMMAND, SignDocIds::TakeSelectionColor);
-    EXPECT_EQ(SignDocSettings::SelectionColor, RGB(1, 2, 3));
+    EXPECT_EQ(Settings().Doc.SelectionColor, RGB(1, 2, 3));
     EXPECT_EQ(Exit(), 0);
 
     const std::string text = ReadProfile();
@@ -297,25 +338,25 @@ TEST_F(SignAppTest, TheDocumentsClipboardSaveAndFolderSettingsComeFromTheProfile
                  "\nPlotman=plotman\nSpoolDirectory=/var/spool/cut\nAutoCut=0\nClippathOnly=1\n"
                  "AutoSave=7\n");
     ASSERT_TRUE(Start());
+    const SignDocSettings& s = Settings().Doc;
     // Key, the document's value read from the profile, the value the exit writes.
     const struct {
         const char* key;
         std::function<std::string()> value;
         std::string read, written;
     } table[] = {
-        {"DPI", [] { return std::to_string(SignDocSettings::DPI); }, "75", "600"},
-        {"EnableWMF", [] { return std::to_string(SignDocSettings::EnableWMF); }, "1", "1"},
-        {"EnableDIB", [] { return std::to_string(SignDocSettings::EnableDIB); }, "0", "0"},
-        {"EnableEMF", [] { return std::to_string(SignDocSettings::EnableEMF); }, "1", "1"},
-        {"ColourDepth", [] { return std::to_string(SignDocSettings::ColourDepth); }, "3", "3"},
-        {"WMPPath", [] { return std::string(LPCSTR(SignDocSettings::WMPPath)); }, folder, moved},
-        {"Plotman", [] { return std::string(LPCSTR(SignDocSettings::Plotman)); }, "plotman",
-         "plotman"},
-        {"SpoolDirectory", [] { return std::string(LPCSTR(SignDocSettings::SpoolDirectory)); },
-         "/var/spool/cut", "/var/spool/cut"},
-        {"AutoCut", [] { return std::to_string(SignDocSettings::AutoCut); }, "0", "0"},
-        {"ClippathOnly", [] { return std::to_string(SignDocSettings::ClippathOnly); }, "1", "1"},
-        {"AutoSave", [] { return std::to_string(SignDocSettings::AutoSave); }, "7", "7"},
+        {"DPI", [&s] { return std::to_string(s.DPI); }, "75", "600"},
+        {"EnableWMF", [&s] { return std::to_string(s.EnableWMF); }, "1", "1"},
+        {"EnableDIB", [&s] { return std::to_string(s.EnableDIB); }, "0", "0"},
+        {"EnableEMF", [&s] { return std::to_string(s.EnableEMF); }, "1", "1"},
+        {"ColourDepth", [&s] { return std::to_string(s.ColourDepth); }, "3", "3"},
+        {"WMPPath", [&s] { return std::string(LPCSTR(s.WMPPath)); }, folder, moved},
+        {"Plotman", [&s] { return std::string(LPCSTR(s.Plotman)); }, "plotman", "plotman"},
+        {"SpoolDirectory", [&s] { return std::string(LPCSTR(s.SpoolDirectory)); }, "/var/spool/cut",
+         "/var/spool/cut"},
+        {"AutoCut", [&s] { return std::to_string(s.AutoCut); }, "0", "0"},
+        {"ClippathOnly", [&s] { return std::to_string(s.ClippathOnly); }, "1", "1"},
+        {"AutoSave", [&s] { return std::to_string(s.AutoSave); }, "7", "7"},
     };
     for (const auto& row : table)
         EXPECT_EQ(row.value(), row.read) << row.key;
@@ -331,7 +372,7 @@ TEST_F(SignAppTest, TheDocumentsClipboardSaveAndFolderSettingsComeFromTheProfile
         sdtest::Click(hwnd, IDOK);
     });
     Frame()->SendMessage(WM_COMMAND, ID_OPTIONS);
-    EXPECT_EQ(SignDocSettings::DPI, 600);
+    EXPECT_EQ(Settings().Doc.DPI, 600);
     // Saving the design moves the document folder.
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveView()->GetDocument());
     ASSERT_NE(doc, nullptr);
@@ -349,8 +390,8 @@ TEST_F(SignAppTest, JunkInTheProfileIsSkippedAndNothingElseLost) {
     junk += "=no key\n[unclosed\nAutoSave=9\n[Settings]\nMouseSens=abc\nDupDx=1e999x\n";
     WriteProfile(junk);
     ASSERT_TRUE(Start());
-    EXPECT_EQ(SignDocSettings::DPI, 300);
-    EXPECT_EQ(SheetSettings::MouseSens, 0);
+    EXPECT_EQ(Settings().Doc.DPI, 300);
+    EXPECT_EQ(Settings().Sheet.MouseSens, 0);
     EXPECT_TRUE(std::isfinite(Settings().DupDx));
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(ValueOf(ReadProfile(), "Settings", "DPI"), "300");
@@ -373,8 +414,6 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(std::string(LPCSTR(Settings().Print.wclProfile)), readOnly.string());
     Exit();
-    Settings() = AppSettings{};
-    SignDocSettings::Reset();
     WriteProfile("[ColorCalibration]\nWCLProfile=" + (DataFolder() / "gone.wcl").string() + "\n");
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");
@@ -415,8 +454,6 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfile(original);
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
         COleSheetFrame::framesCreated = 0;
         app = std::make_unique<CSignApp>();
         app->m_pszExeName = strdup(c.exe);
@@ -470,7 +507,7 @@ TEST_F(SignAppTest, TheAutosaveTimerPostsOnlyWhenNothingElseRuns) {
     EXPECT_FALSE(autosavePosted());
     frame->autoSaveBusy = 0;
     EXPECT_EQ(frame->SetAutoSaveTimer(0), 0u);
-    EXPECT_EQ(SignDocSettings::AutoSave, 0);
+    EXPECT_EQ(Settings().Doc.AutoSave, 0);
     frame->SendMessage(WM_TIMER, CSignFrame::kAutoSaveTimer);
     EXPECT_FALSE(autosavePosted());
     Exit();
@@ -679,7 +716,7 @@ TEST_F(SignAppTest, TheAutosaveIntervalIsTheSettingInMinutes) {
     frame->SetAutoSaveTimer(3);
     EXPECT_FALSE(autosaveAfter(179999));
     EXPECT_TRUE(autosaveAfter(1));
-    SignDocSettings::AutoSave = 5;
+    Settings().Doc.AutoSave = 5;
     frame->SetAutoSaveTimer(-1);
     EXPECT_FALSE(autosaveAfter(299999));
     EXPECT_TRUE(autosaveAfter(1));
@@ -831,7 +868,7 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndAFailedOpenLeavesTheDesignAsItWas) {
     ASSERT_TRUE(doc->RecordStep("Colour"));
     const CPaletteBar& bar = Frame()->paletteBar;
     const std::vector<COLORREF> colours = bar.colors;
-    const CString folder = SignDocSettings::WMPPath;
+    const CString folder = Settings().Doc.WMPPath;
     std::ifstream in(sample, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     struct Case {
@@ -868,7 +905,7 @@ TEST_F(SignAppTest, TheSampleDesignOpensAndAFailedOpenLeavesTheDesignAsItWas) {
         EXPECT_EQ(doc->m_fDocWidth, 700.0f);
         EXPECT_EQ(doc->m_fDocHeight, 400.0f);
         EXPECT_EQ(bar.colors, colours);
-        EXPECT_EQ(SignDocSettings::WMPPath, folder);
+        EXPECT_EQ(Settings().Doc.WMPPath, folder);
     }
     // Undo still reaches the design as opened.
     doc->Undo();
@@ -1017,9 +1054,6 @@ TEST_F(SignAppTest, DesignsCarryThePaletteBarsColours) {
 }
 
 TEST_F(SignAppTest, FileOpenAndSaveAsGoThroughThePreviewingDocumentDialog) {
-    struct PreviewOnAgain {
-        ~PreviewOnAgain() { SignDocSettings::ShowFilePreview = TRUE; }
-    } previewOnAgain;
     ASSERT_TRUE(Start());
     const std::string sample = (programDir / "Sample.wtp").string();
     auto entries = [](HWND dialog) {
@@ -1130,9 +1164,6 @@ TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
     frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
     Exit();
 
-    Settings() = AppSettings{};
-
-    SignDocSettings::Reset();
     COleSheetFrame::framesCreated = 0;
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");

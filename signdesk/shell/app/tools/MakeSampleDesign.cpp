@@ -114,7 +114,6 @@ int main(int argc, char** argv) {
     }
     SampleApp app;
     // Nothing of the user's: no profile, no preview picture.
-    SignDocSettings::ShowFilePreview = FALSE;
     if (!LoadPaletteFile(argv[2])) {
         std::fprintf(stderr, "make_sample_design: %s cannot be read\n", argv[2]);
         return 1;
@@ -122,6 +121,7 @@ int main(int argc, char** argv) {
     CSignDoc::Palette().SetColors(ParsePaletteEntries());
 
     auto* doc = new CSignDoc;
+    doc->DocSettings().ShowFilePreview = FALSE;
     doc->m_bAutoDelete = FALSE;
     doc->m_fDocWidth = PageWidth;
     doc->m_fDocHeight = PageHeight;

@@ -52,18 +52,19 @@ std::vector<std::uint8_t> Store(CSignDoc& doc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     App();
-    // No preview: stored bytes depend on the design alone.
-    SignDocSettings::ShowFilePreview = FALSE;
     if (size == 0) return 0;
     const char* name = (data[0] & 1) ? "fuzz.wmp" : "fuzz.wtp";
     const std::vector<std::uint8_t> input(data + 1, data + size);
+    // No preview: stored bytes depend on the design alone.
     CSignDoc first;
+    first.DocSettings().ShowFilePreview = FALSE;
     first.m_strFilePath = name;
     if (!Load(first, input)) return 0;
     // The .wmp field order is only read; what it loads is stored in the .wtp layout.
     first.m_strFilePath = "fuzz.wtp";
     const std::vector<std::uint8_t> stored = Store(first);
     CSignDoc second;
+    second.DocSettings().ShowFilePreview = FALSE;
     second.m_strFilePath = "fuzz.wtp";
     if (!Load(second, stored)) std::abort(); // what was stored must load
     if (Store(second) != stored) std::abort();

@@ -34,7 +34,7 @@ BOOL CPreviewFileDlg::OnInitDialog() {
     const BOOL result = CFileDialog::OnInitDialog();
     if (HWND child = GetChildTemplateWindow())
         ::SendDlgItemMessageA(child, IDC_PREVIEW_CHECK, BM_SETCHECK,
-                              SignDocSettings::ShowFilePreview ? BST_CHECKED : BST_UNCHECKED, 0);
+                              *showPreview ? BST_CHECKED : BST_UNCHECKED, 0);
     return result;
 }
 
@@ -47,7 +47,7 @@ void CPreviewFileDlg::UpdatePreview() {
 }
 
 void CPreviewFileDlg::OnPreviewCheck() {
-    SignDocSettings::ShowFilePreview = !SignDocSettings::ShowFilePreview;
+    *showPreview = !*showPreview;
     UpdatePreview();
 }
 
@@ -57,7 +57,7 @@ void CPreviewFileDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT dis) {
         return;
     }
     CDC* dc = CDC::FromHandle(dis->hDC);
-    if (SignDocSettings::ShowFilePreview)
+    if (*showPreview)
         DrawPreview(dc, &dis->rcItem);
     else
         CPreviewFileDlg::DrawPreview(dc, &dis->rcItem);

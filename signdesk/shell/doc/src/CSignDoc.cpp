@@ -1,5 +1,6 @@
 #include "doc/CSignDoc.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <cstdio>
@@ -99,9 +100,14 @@ CSignDoc::CSignDoc() {
     m_plotLayout[4] = 1;
     m_plotLayout[5] = 0;
     m_plotLayout[6] = 0;
-    m_fDocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
-    m_fDocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
+    ApplyDefaultSheetSize();
     RefreshPrinterValues();
+}
+
+void CSignDoc::ApplyDefaultSheetSize() {
+    // Without a stored default a design's page is 1000 x 600 mm.
+    m_fDocWidth = std::isnan(Sheet().DocWidth) ? 1000.0f : Sheet().DocWidth;
+    m_fDocHeight = std::isnan(Sheet().DocHeight) ? 600.0f : Sheet().DocHeight;
 }
 
 CSignDoc::~CSignDoc() {
@@ -133,8 +139,7 @@ void CSignDoc::DeleteContents() {
     m_sheet.DeleteAll();
     m_guideLines.Destroy();
     UndoList::Clear();
-    m_fDocWidth = GetProfileFloat("Settings", "DocWidth", 1000.0f);
-    m_fDocHeight = GetProfileFloat("Settings", "DocHeight", 600.0f);
+    ApplyDefaultSheetSize();
     m_sheet.CountLayerObjects();
     m_sheet.RefreshBounds(1);
     m_sheet.UpdateSelection();
@@ -168,12 +173,14 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
     // one: a failed open leaves the design, its title, modified flag and undo list as they
     // were. Reading sets the palette and the document folder, which are put back then.
     const std::vector<COLORREF> oldColours = Palette().GetColors();
-    const CString oldFolder = SignDocSettings::WMPPath;
+    const CString oldFolder = DocSettings().WMPPath;
     auto restore = [&] {
         Palette().SetColors(oldColours);
-        SignDocSettings::WMPPath = oldFolder;
+        DocSettings().WMPPath = oldFolder;
     };
     CSignDoc read;
+    read.UseSheetSettings(Sheet());
+    read.UseDocSettings(DocSettings());
     read.m_bAutoDelete = FALSE;
     read.m_pReadFor = this;
     if (ext == "WMP") {
@@ -211,7 +218,7 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
     delete m_pRedoStep;
     m_pRedoStep = nullptr;
     SetModifiedFlag(FALSE);
-    if (ext == "WTP") SignDocSettings::WMPPath = FolderOf(m_strFilePath);
+    if (ext == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return TRUE;
 }
 
@@ -285,7 +292,7 @@ CFile* CSignDoc::GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* p
 
 BOOL CSignDoc::OnSaveDocument(LPCSTR lpszPathName) {
     m_strFilePath = lpszPathName;
-    if (DocFileExtension(lpszPathName) == "WTP") SignDocSettings::WMPPath = FolderOf(m_strFilePath);
+    if (DocFileExtension(lpszPathName) == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return COleSheetDoc::OnSaveDocument(lpszPathName);
 }
 
@@ -394,7 +401,7 @@ int CSignDoc::UpdateSelectedObjects() {
         if (box == nullptr) continue;
         InvalidateUndoBox(box);
         ++count;
-        if (SignDocSettings::Detail == 1)
+        if (DocSettings().Detail == 1)
             if (auto* clipped = dynamic_cast<CClippedObj*>(obj))
                 InvalidateUndoBox(&clipped->m_bbClip);
     }

@@ -115,6 +115,7 @@ BOOL CWMPDocMan::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlag
                               proposed.IsEmpty() ? nullptr : LPCSTR(proposed),
                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter,
                               AfxGetMainWnd());
+    if (showPreview != nullptr) dialog.showPreview = showPreview;
     CString title;
     if (nIDSTitle != 0 && title.LoadString(nIDSTitle)) dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK) return FALSE;
@@ -122,11 +123,15 @@ BOOL CWMPDocMan::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlag
     return TRUE;
 }
 
-BOOL PromptDocumentFileName(CString& fileName, BOOL bOpen, CDocTemplate* pTemplate,
-                            UINT nIDSTitle) {
+BOOL PromptDocumentFileName(CString& fileName, BOOL bOpen, CDocTemplate* pTemplate, UINT nIDSTitle,
+                            BOOL* showPreview) {
     CWinApp* app = AfxGetApp();
-    if (auto* manager = dynamic_cast<CWMPDocMan*>(app ? app->m_pDocManager : nullptr))
-        return manager->DoPromptFileName(fileName, nIDSTitle, 0, bOpen, pTemplate);
+    auto* manager = dynamic_cast<CWMPDocMan*>(app ? app->m_pDocManager : nullptr);
     CWMPDocMan own;
-    return own.DoPromptFileName(fileName, nIDSTitle, 0, bOpen, pTemplate);
+    if (manager == nullptr) manager = &own;
+    BOOL* const before = manager->showPreview;
+    if (showPreview != nullptr) manager->showPreview = showPreview;
+    const BOOL chosen = manager->DoPromptFileName(fileName, nIDSTitle, 0, bOpen, pTemplate);
+    manager->showPreview = before;
+    return chosen;
 }

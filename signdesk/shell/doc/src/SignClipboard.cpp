@@ -85,17 +85,17 @@ HGLOBAL WpfBlock(CSign& sheet) {
     return out.Detach();
 }
 
-HGLOBAL BitmapBlock(CSign& sheet) {
+HGLOBAL BitmapBlock(CSign& sheet, const SignDocSettings& settings) {
     const floatBBox& box = sheet.m_bbSelection;
     int w = 0, h = 0;
-    CopyBitmapSize(box, SignDocSettings::DPI, w, h);
+    CopyBitmapSize(box, settings.DPI, w, h);
     CDibDC dc(w, h);
     if (!dc.IsValid()) return nullptr;
     const double sx = w / std::max(1e-6, double(box.right) - box.left);
     const double sy = h / std::max(1e-6, double(box.top) - box.bottom);
     const floatTMatrix m(float(sx), 0, 0, float(-sy), float(-box.left * sx), float(box.top * sy));
     sheet.Draw(&dc, m, 1);
-    const int bits = ClipboardBitmapDepth(SignDocSettings::ColourDepth);
+    const int bits = ClipboardBitmapDepth(settings.ColourDepth);
     if (bits == 24) return static_cast<HGLOBAL>(dc.m_DIB.ConvertToDIB());
     return static_cast<HGLOBAL>(ReduceColourDepth(dc.m_DIB, bits));
 }
@@ -229,15 +229,16 @@ BOOL CopySelection(CSignDoc& doc, HWND owner) {
     if (!clip.open) return FALSE;
     ::EmptyClipboard();
     CSign& sheet = doc.m_sheet;
+    const SignDocSettings& settings = doc.DocSettings();
     if (HGLOBAL mem = NativeBlock(sheet)) ::SetClipboardData(SignClipboardFormats::Native(), mem);
-    if (SignDocSettings::EnableWPF)
+    if (settings.EnableWPF)
         if (HGLOBAL mem = WpfBlock(sheet)) ::SetClipboardData(SignClipboardFormats::Wpf(), mem);
-    if (SignDocSettings::EnableWMF)
+    if (settings.EnableWMF)
         if (HGLOBAL mem = MetafilePictBlock(sheet)) ::SetClipboardData(CF_METAFILEPICT, mem);
-    if (SignDocSettings::EnableEMF)
+    if (settings.EnableEMF)
         if (HENHMETAFILE emf = EnhMetafileBlock(sheet)) ::SetClipboardData(CF_ENHMETAFILE, emf);
-    if (SignDocSettings::EnableDIB)
-        if (HGLOBAL mem = BitmapBlock(sheet)) ::SetClipboardData(CF_DIB, mem);
+    if (settings.EnableDIB)
+        if (HGLOBAL mem = BitmapBlock(sheet, settings)) ::SetClipboardData(CF_DIB, mem);
     return TRUE;
 }
 

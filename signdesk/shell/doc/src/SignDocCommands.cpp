@@ -32,7 +32,7 @@ void RearmAutoSave() {
 } // namespace
 
 void CSignDoc::OnFileSave() {
-    if (!SignDocSettings::WMPPath.IsEmpty()) (void)::chdir(SignDocSettings::WMPPath);
+    if (!DocSettings().WMPPath.IsEmpty()) (void)::chdir(DocSettings().WMPPath);
     // A .wmp is never written: it gets a new name through Save As.
     if (DocFileExtension(GetPathName()) == "WMP") {
         if (Frame) Frame->PostFrameCommand(ID_FILE_SAVE_AS);
@@ -43,12 +43,12 @@ void CSignDoc::OnFileSave() {
         return;
     }
     if (!DoSave(GetPathName())) return;
-    if (SignDocSettings::AutoCut && m_sheet.GetSize() > 0) {
-        if (SignDocSettings::SpoolDirectory.IsEmpty() || SignDocSettings::Plotman.IsEmpty()) return;
+    if (DocSettings().AutoCut && m_sheet.GetSize() > 0) {
+        if (DocSettings().SpoolDirectory.IsEmpty() || DocSettings().Plotman.IsEmpty()) return;
         CString name = FileNamePart(GetPathName());
         const int dot = name.ReverseFind('.');
         if (dot >= 0) name = name.Left(dot + 1) + "WPF";
-        CString dir = SignDocSettings::SpoolDirectory;
+        CString dir = DocSettings().SpoolDirectory;
         const char last = dir.IsEmpty() ? 0 : dir[dir.GetLength() - 1];
         if (last != '/' && last != '\\') dir += "/";
         WriteWpfCopy(dir + name, 0);
@@ -100,11 +100,11 @@ void CSignDoc::OnAutoSave() {
             Frame->ShowStatusText(text + m_strAutoSavePath);
         }
         // A copy: the document keeps its own name, title and file path.
-        const CString savedFolder = SignDocSettings::WMPPath;
+        const CString savedFolder = DocSettings().WMPPath;
         const CString savedFilePath = m_strFilePath;
         DoSave(m_strAutoSavePath, FALSE);
         m_strFilePath = savedFilePath;
-        SignDocSettings::WMPPath = savedFolder;
+        DocSettings().WMPPath = savedFolder;
         SetModifiedFlag();
     }
     RearmAutoSave();
@@ -113,5 +113,5 @@ void CSignDoc::OnAutoSave() {
 
 BOOL CSignDoc::PromptSaveAsName(CString& path) {
     path = GetPathName().IsEmpty() ? GetTitle() : GetPathName();
-    return PromptDocumentFileName(path, FALSE, GetDocTemplate());
+    return PromptDocumentFileName(path, FALSE, GetDocTemplate(), 0, &DocSettings().ShowFilePreview);
 }

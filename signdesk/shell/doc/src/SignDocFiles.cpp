@@ -81,7 +81,7 @@ WORD CSignDoc::ReadVersion(CArchive& ar) {
 
 void CSignDoc::WritePreview(CArchive& ar, CSign& sheet, BOOL whiteFill) {
     std::vector<std::uint8_t> png;
-    if (SignDocSettings::ShowFilePreview && sheet.GetSize() > 0) {
+    if (DocSettings().ShowFilePreview && sheet.GetSize() > 0) {
         sheet.RefreshBounds(1);
         png = MakePreviewPng(sheet, sheet.m_bbExtent, whiteFill);
     }

@@ -38,11 +38,10 @@ COLORREF PaletteColor() {
 BOOL CSignDoc::SnapToDesign(const floatPoint& p, floatPoint& q, float tolerance, INT_PTR flags) {
     if (!(tolerance > 0)) return FALSE;
     q = p;
-    if (SignDocSettings::SnapToCorners && SnapToNearestNode(m_sheet, q, tolerance, flags))
+    if (DocSettings().SnapToCorners && SnapToNearestNode(m_sheet, q, tolerance, flags)) return TRUE;
+    if (DocSettings().SnapToObject && SnapToObjectOutline(m_sheet, q, tolerance, flags))
         return TRUE;
-    if (SignDocSettings::SnapToObject && SnapToObjectOutline(m_sheet, q, tolerance, flags))
-        return TRUE;
-    if (SignDocSettings::SnapToGuideLines && SnapToGuides(m_guideLines, q, tolerance)) return TRUE;
+    if (DocSettings().SnapToGuideLines && SnapToGuides(m_guideLines, q, tolerance)) return TRUE;
     return FALSE;
 }
 
@@ -89,13 +88,13 @@ BOOL CSignDoc::AddGuideLine(const floatPoint* p, double angle) {
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
         const float zoom = std::fabs(m.m11);
-        if (zoom > 0) tolerance = float(SheetSettings::SnapProximity) / zoom;
+        if (zoom > 0) tolerance = float(Sheet().SnapProximity) / zoom;
     }
-    const BOOL guides = SignDocSettings::SnapToGuideLines;
-    SignDocSettings::SnapToGuideLines = FALSE;
+    const BOOL guides = DocSettings().SnapToGuideLines;
+    DocSettings().SnapToGuideLines = FALSE;
     floatPoint anchor(g->x, g->y);
     SnapPoint(&anchor, tolerance, 0);
-    SignDocSettings::SnapToGuideLines = guides;
+    DocSettings().SnapToGuideLines = guides;
     GuideLine& last = m_guideLines[std::uint16_t(m_guideLines.Filled() - 1)];
     last.x = anchor.x;
     last.y = anchor.y;
@@ -104,12 +103,12 @@ BOOL CSignDoc::AddGuideLine(const floatPoint* p, double angle) {
 }
 
 void CSignDoc::OnDetail(UINT nID) {
-    SignDocSettings::Detail = DetailOf(nID);
+    DocSettings().Detail = DetailOf(nID);
     UpdateAllViews(nullptr);
 }
 
 void CSignDoc::OnUpdateDetail(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SignDocSettings::Detail == DetailOf(pCmdUI->m_nID));
+    pCmdUI->SetCheck(DocSettings().Detail == DetailOf(pCmdUI->m_nID));
 }
 
 void CSignDoc::OnEditUndo() {
@@ -130,12 +129,12 @@ void CSignDoc::OnUpdateEditRedo(CCmdUI* pCmdUI) {
 
 void CSignDoc::OnTakeCurveColor() {
     GetViewColors().CurveColor = PaletteColor();
-    if (SignDocSettings::Detail < 2) UpdateAllViews(nullptr);
+    if (DocSettings().Detail < 2) UpdateAllViews(nullptr);
 }
 
 void CSignDoc::OnTakeLineColor() {
     GetViewColors().LineColor = PaletteColor();
-    if (SignDocSettings::Detail < 2) UpdateAllViews(nullptr);
+    if (DocSettings().Detail < 2) UpdateAllViews(nullptr);
 }
 
 void CSignDoc::OnTakeTraceColor() {
@@ -143,30 +142,30 @@ void CSignDoc::OnTakeTraceColor() {
 }
 
 void CSignDoc::OnTakeSelectionColor() {
-    SignDocSettings::SelectionColor = PaletteColor();
+    DocSettings().SelectionColor = PaletteColor();
     UpdateAllViews(nullptr);
 }
 
 void CSignDoc::OnSnapToObject() {
-    SignDocSettings::SnapToObject = !SignDocSettings::SnapToObject;
+    DocSettings().SnapToObject = !DocSettings().SnapToObject;
 }
 
 void CSignDoc::OnUpdateSnapToObject(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SignDocSettings::SnapToObject);
+    pCmdUI->SetCheck(DocSettings().SnapToObject);
 }
 
 void CSignDoc::OnSnapToGuideLines() {
-    SignDocSettings::SnapToGuideLines = !SignDocSettings::SnapToGuideLines;
+    DocSettings().SnapToGuideLines = !DocSettings().SnapToGuideLines;
 }
 
 void CSignDoc::OnUpdateSnapToGuideLines(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SignDocSettings::SnapToGuideLines);
+    pCmdUI->SetCheck(DocSettings().SnapToGuideLines);
 }
 
 void CSignDoc::OnSnapToCorners() {
-    SignDocSettings::SnapToCorners = !SignDocSettings::SnapToCorners;
+    DocSettings().SnapToCorners = !DocSettings().SnapToCorners;
 }
 
 void CSignDoc::OnUpdateSnapToCorners(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SignDocSettings::SnapToCorners);
+    pCmdUI->SetCheck(DocSettings().SnapToCorners);
 }

@@ -65,7 +65,7 @@ template <class F> void ForEachLeaf(CSign& sheet, int selectedOnly, F&& visit) {
 } // namespace
 
 void CSignDoc::WriteDesignWpf(ColorWPFWriter& writer, const floatTMatrix& m, int selectedOnly) {
-    if (!SignDocSettings::ClippathOnly) {
+    if (!DocSettings().ClippathOnly) {
         m_sheet.WriteColorPaths(writer, m, selectedOnly, 0);
         return;
     }

@@ -14,17 +14,17 @@ class SignDocClipboardTest : public SignDocTest {
 protected:
     void SetUp() override {
         SignDocTest::SetUp();
-        SignDocSettings::EnableWPF = SignDocSettings::EnableDIB = TRUE;
-        SignDocSettings::EnableWMF = SignDocSettings::EnableEMF = TRUE;
-        SignDocSettings::DPI = 300;
+        docSettings.EnableWPF = docSettings.EnableDIB = TRUE;
+        docSettings.EnableWMF = docSettings.EnableEMF = TRUE;
+        docSettings.DPI = 300;
     }
     void TearDown() override {
         if (::OpenClipboard(nullptr)) {
             ::EmptyClipboard();
             ::CloseClipboard();
         }
-        SignDocSettings::EnableWPF = SignDocSettings::EnableDIB = TRUE;
-        SignDocSettings::EnableWMF = SignDocSettings::EnableEMF = TRUE;
+        docSettings.EnableWPF = docSettings.EnableDIB = TRUE;
+        docSettings.EnableWMF = docSettings.EnableEMF = TRUE;
         SignDocTest::TearDown();
     }
     // The design with its first object selected and the baseline taken.
@@ -39,6 +39,7 @@ protected:
 
 TEST_F(SignDocClipboardTest, PasteInPlaceDuplicatesAsOneStep) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     CSignObj* original = doc.m_sheet.GetObj(0);
     ASSERT_TRUE(CopySelection(doc, nullptr));
@@ -61,8 +62,9 @@ TEST_F(SignDocClipboardTest, PasteInPlaceDuplicatesAsOneStep) {
 }
 
 TEST_F(SignDocClipboardTest, SwitchesOffLeaveOnlyTheOwnFormat) {
-    SignDocSettings::EnableWPF = SignDocSettings::EnableDIB = FALSE;
+    docSettings.EnableWPF = docSettings.EnableDIB = FALSE;
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     ASSERT_TRUE(CopySelection(doc, nullptr));
     EXPECT_TRUE(::IsClipboardFormatAvailable(SignClipboardFormats::Native()));
@@ -72,6 +74,7 @@ TEST_F(SignDocClipboardTest, SwitchesOffLeaveOnlyTheOwnFormat) {
 
 TEST_F(SignDocClipboardTest, PasteSpecialWpfIgnoresTheOwnFormat) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     ASSERT_TRUE(CopySelection(doc, nullptr));
     ASSERT_TRUE(PasteFormat(doc, SignClipboardFormats::Wpf()));
@@ -85,6 +88,7 @@ TEST_F(SignDocClipboardTest, PasteSpecialWpfIgnoresTheOwnFormat) {
 
 TEST_F(SignDocClipboardTest, CutRemovesTheSelectionAsOneStep) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     const int steps = doc.GetStepCount();
     CutSelection(doc, nullptr);
@@ -97,6 +101,7 @@ TEST_F(SignDocClipboardTest, CutRemovesTheSelectionAsOneStep) {
 
 TEST_F(SignDocClipboardTest, NothingToPasteChangesNothing) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     const int steps = doc.GetStepCount();
     EXPECT_FALSE(CanPaste());
@@ -113,8 +118,9 @@ int CollectWmfRecord(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
 
 // A selection 640 mm wide: both metafiles at half scale, holding the drawing.
 TEST_F(SignDocClipboardTest, MetafilesOfALargeSelectionAtHalfScale) {
-    SignDocSettings::EnableWPF = SignDocSettings::EnableDIB = FALSE;
+    docSettings.EnableWPF = docSettings.EnableDIB = FALSE;
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.OnNewDocument();
     doc.m_sheet.Add(Square(0, 0, 640, RGB(255, 0, 0)));
     doc.m_sheet.GetObj(0)->Select();
@@ -153,11 +159,12 @@ TEST_F(SignDocClipboardTest, MetafilesOfALargeSelectionAtHalfScale) {
 }
 
 TEST_F(SignDocClipboardTest, MetafileSwitchesOff) {
-    SignDocSettings::EnableWMF = SignDocSettings::EnableEMF = FALSE;
+    docSettings.EnableWMF = docSettings.EnableEMF = FALSE;
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     const bool copied = CopySelection(doc, nullptr);
-    SignDocSettings::EnableWMF = SignDocSettings::EnableEMF = TRUE;
+    docSettings.EnableWMF = docSettings.EnableEMF = TRUE;
     ASSERT_TRUE(copied);
     EXPECT_FALSE(::IsClipboardFormatAvailable(CF_METAFILEPICT));
     EXPECT_FALSE(::IsClipboardFormatAvailable(CF_ENHMETAFILE));
@@ -231,10 +238,11 @@ TEST_F(SignDocClipboardTest, CopiedBitmapTakesTheChosenDepth) {
         int bits;
     } cases[] = {{0, 1}, {1, 4}, {2, 8}, {3, 24}, {7, 24}, {-1, 24}};
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        SignDocSettings::ColourDepth = c.index;
+        docSettings.ColourDepth = c.index;
         ASSERT_TRUE(CopySelection(doc, nullptr));
         ASSERT_TRUE(::OpenClipboard(nullptr));
         HANDLE mem = ::GetClipboardData(CF_DIB);
@@ -247,7 +255,7 @@ TEST_F(SignDocClipboardTest, CopiedBitmapTakesTheChosenDepth) {
         ::GlobalUnlock(mem);
         ::CloseClipboard();
     }
-    SignDocSettings::ColourDepth = 2;
+    docSettings.ColourDepth = 2;
 }
 
 class PasteSpecialTest : public SignDocClipboardTest {
@@ -270,6 +278,7 @@ protected:
 
 TEST_F(PasteSpecialTest, ChoosingTextPathsIgnoresTheOwnFormat) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     Start(doc);
     ASSERT_TRUE(CopySelection(doc, nullptr));
     std::vector<std::string> listed;

@@ -38,6 +38,7 @@ class SignDocDialogTest : public SignDocTest {};
 TEST_F(SignDocDialogTest, SaveAsOfAWmpProposesTheArchiveForm) {
     const fs::path wmp = dir / "plan.wmp", wtp = dir / "plan.wtp";
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     doc.SetPathName(wmp.c_str());
     doc.SetModifiedFlag();
@@ -78,7 +79,7 @@ protected:
         ASSERT_NE(module, nullptr);
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(module);
-        SignDocSettings::ShowFilePreview = TRUE;
+        docSettings.ShowFilePreview = TRUE;
     }
     void TearDown() override {
         AfxSetResourceHandle(previous);
@@ -128,26 +129,27 @@ TEST_F(PreviewDialogTest, PreviewSwitchedOffStaysOffForTheNextDialog) {
         sdtest::Click(hwnd, IDCANCEL);
     });
     CString name;
-    EXPECT_FALSE(PromptDocumentFileName(name, TRUE));
+    EXPECT_FALSE(PromptDocumentFileName(name, TRUE, nullptr, 0, &docSettings.ShowFilePreview));
     EXPECT_TRUE(checked);
     EXPECT_FALSE(cross);
-    EXPECT_FALSE(SignDocSettings::ShowFilePreview);
+    EXPECT_FALSE(docSettings.ShowFilePreview);
     // The next dialog opens with the box cleared and the cross shown.
-    EXPECT_FALSE(PromptDocumentFileName(name, FALSE));
+    EXPECT_FALSE(PromptDocumentFileName(name, FALSE, nullptr, 0, &docSettings.ShowFilePreview));
     EXPECT_FALSE(checked);
     EXPECT_TRUE(cross);
-    EXPECT_TRUE(SignDocSettings::ShowFilePreview);
+    EXPECT_TRUE(docSettings.ShowFilePreview);
 }
 
 TEST_F(PreviewDialogTest, SelectingADesignShowsItsStoredPreview) {
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         doc.m_sheet.CountLayerObjects();
         ASSERT_TRUE(doc.OnSaveDocument((dir / "with.wtp").c_str()));
-        SignDocSettings::ShowFilePreview = FALSE;
+        docSettings.ShowFilePreview = FALSE;
         ASSERT_TRUE(doc.OnSaveDocument((dir / "without.wtp").c_str()));
-        SignDocSettings::ShowFilePreview = TRUE;
+        docSettings.ShowFilePreview = TRUE;
     }
     WriteAll(dir / "notes.txt", Bytes{'x'});
     std::vector<int> colours;
@@ -202,6 +204,7 @@ namespace {
 TEST_F(SignDocDialogTest, ClosingAModifiedDesignAsksFirst) {
     const fs::path wtp = dir / "plan.wtp";
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     ASSERT_TRUE(doc.OnSaveDocument(wtp.c_str()));
     doc.SetPathName(wtp.c_str());
@@ -236,6 +239,7 @@ TEST_F(SignDocDialogTest, SavingAWmpOnCloseGoesThroughSaveAs) {
     const fs::path wmp = dir / "plan.wmp";
     WriteAll(wmp, Bytes{1, 2, 3});
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     doc.SetPathName(wmp.c_str());
     doc.SetModifiedFlag();
@@ -262,6 +266,7 @@ TEST_F(SignDocDialogTest, SavingAWmpOnCloseGoesThroughSaveAs) {
 TEST_F(SignDocDialogTest, AFailedSaveOnCloseKeepsTheDesignOpen) {
     const fs::path path = dir / "gone" / "plan.wtp";
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     doc.SetPathName(path.c_str());
     doc.SetModifiedFlag();

@@ -40,6 +40,7 @@ TEST_F(SignDocFileTest, WtpRoundTripIsByteIdentical) {
     DWORD serialB = 0;
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         serialB = doc.m_sheet.GetObj(1)->m_nSerial;
         ASSERT_TRUE(doc.OnSaveDocument(first.c_str()));
@@ -50,6 +51,8 @@ TEST_F(SignDocFileTest, WtpRoundTripIsByteIdentical) {
     EXPECT_EQ(bytes[1], 0x00);
 
     CSignDoc doc;
+
+    doc.UseDocSettings(docSettings);
     ASSERT_TRUE(doc.OnOpenDocument(first.c_str()));
     EXPECT_FLOAT_EQ(doc.m_fDocWidth, 400);
     EXPECT_FLOAT_EQ(doc.m_fDocHeight, 300);
@@ -81,9 +84,10 @@ TEST_F(SignDocFileTest, CompoundWmpFilesOpenThroughTheirContents) {
     if (std::system("command -v gsf >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gsf";
     const fs::path streams = dir / "streams";
     fs::create_directories(streams);
-    SignDocSettings::ShowFilePreview = TRUE;
+    docSettings.ShowFilePreview = TRUE;
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         doc.m_strFilePath = (dir / "layout.wmp").c_str();
         CFile file;
@@ -105,6 +109,7 @@ TEST_F(SignDocFileTest, CompoundWmpFilesOpenThroughTheirContents) {
     for (const char* name : {"plan.wmp", "plain.wmp"}) {
         SCOPED_TRACE(name);
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         ASSERT_TRUE(doc.OnOpenDocument((dir / name).c_str()));
         ASSERT_EQ(doc.m_sheet.GetSize(), 3);
         EXPECT_EQ(doc.m_sheet.GetObj(2)->GetRuntimeClass(), RUNTIME_CLASS(CGroupObj));
@@ -121,6 +126,7 @@ TEST_F(SignDocFileTest, CompoundWmpFilesOpenThroughTheirContents) {
               CArchiveException::missingStream);
     // One message each, with the file's name.
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     PushMessageBoxAnswer(IDOK);
     PushMessageBoxAnswer(IDOK);
     EXPECT_FALSE(doc.OnOpenDocument((dir / "other.wmp").c_str()));
@@ -137,10 +143,11 @@ TEST_F(SignDocFileTest, CompoundWmpFilesOpenThroughTheirContents) {
 }
 
 TEST_F(SignDocFileTest, PreviewBlockHoldsAn8BitPngOf150Pixels) {
-    SignDocSettings::ShowFilePreview = TRUE;
+    docSettings.ShowFilePreview = TRUE;
     const fs::path path = dir / "plan.wtp";
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }
@@ -163,15 +170,18 @@ TEST_F(SignDocFileTest, PreviewBlockHoldsAn8BitPngOf150Pixels) {
     GlobalFree(dib);
 
     CSignDoc doc;
+
+    doc.UseDocSettings(docSettings);
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.m_sheet.GetSize(), 3);
 }
 
 TEST_F(SignDocFileTest, PreviewKeepsTheDesignsColours) {
-    SignDocSettings::ShowFilePreview = TRUE;
+    docSettings.ShowFilePreview = TRUE;
     const fs::path path = dir / "colours.wtp";
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         // Red left, blue right, yellow below: a swap of red and blue shows in all three.
         for (CPathObj* obj : {Square(0, 50, 50, RGB(255, 0, 0)), Square(50, 50, 50, RGB(0, 0, 255)),
                               Square(25, 0, 50, RGB(255, 204, 0))}) {
@@ -237,11 +247,13 @@ TEST_F(SignDocFileTest, VersionWordsAndTruncations) {
     Bytes good;
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
         good = ReadAll(path);
     }
     CSignDoc dummy;
+    dummy.UseDocSettings(docSettings);
     // Version 1 has no stored plot layout: drop the last 32 bytes.
     Bytes v1(good.begin(), good.end() - 32);
     v1[0] = 1;
@@ -273,6 +285,7 @@ TEST_F(SignDocFileTest, VersionWordsAndTruncations) {
     EXPECT_EQ(OpenCause(path, longPreview, dummy), CArchiveException::endOfFile);
     // Every truncation ends in end of file.
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.m_strFilePath = "cut.wtp";
     for (std::size_t n = 0; n < good.size(); ++n) {
         Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(n));
@@ -345,10 +358,11 @@ namespace {
 class DocumentPreviewTest : public SignDocTest {};
 
 TEST_F(DocumentPreviewTest, ReadsThePictureAfterTheMarker) {
-    SignDocSettings::ShowFilePreview = TRUE;
+    docSettings.ShowFilePreview = TRUE;
     const fs::path path = dir / "plan.wtp";
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }

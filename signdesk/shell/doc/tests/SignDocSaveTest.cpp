@@ -68,9 +68,9 @@ protected:
     void SetUp() override {
         SignDocTest::SetUp();
         CSignDoc::Frame = &frame;
-        SignDocSettings::AutoCut = 0;
-        SignDocSettings::SpoolDirectory.Empty();
-        SignDocSettings::Plotman.Empty();
+        docSettings.AutoCut = 0;
+        docSettings.SpoolDirectory.Empty();
+        docSettings.Plotman.Empty();
     }
     void TearDown() override {
         CSignDoc::Frame = nullptr;
@@ -83,11 +83,13 @@ TEST_F(SignDocSaveTest, FailedSaveKeepsTheOldFile) {
     const fs::path path = dir / "plan.wtp";
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }
     const Bytes old = ReadAll(path);
     FailingDoc failing;
+    failing.UseDocSettings(docSettings);
     FullDiskDoc full;
     for (CSignDoc* doc : {static_cast<CSignDoc*>(&failing), static_cast<CSignDoc*>(&full)}) {
         BuildDesign(*doc);
@@ -105,6 +107,7 @@ TEST_F(SignDocSaveTest, FailedSaveKeepsTheOldFile) {
 TEST_F(SignDocSaveTest, SaveKeepsTheReplacedFilesPermissions) {
     const fs::path path = dir / "plan.wtp";
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     // A new file gets the usual mode, not the temporary file's private one.
@@ -121,6 +124,7 @@ TEST_F(SignDocSaveTest, AnyExtensionButWmpGetsTheWtpLayout) {
     const fs::path path = dir / "plan.sign";
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }
@@ -128,6 +132,7 @@ TEST_F(SignDocSaveTest, AnyExtensionButWmpGetsTheWtpLayout) {
     ASSERT_GT(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 2);
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.m_sheet.GetSize(), 3);
     EXPECT_EQ(doc.m_guideLines.Filled(), 3);
@@ -136,6 +141,7 @@ TEST_F(SignDocSaveTest, AnyExtensionButWmpGetsTheWtpLayout) {
 TEST_F(SignDocSaveTest, SavingAWmpAsksForANewName) {
     const fs::path path = dir / "plan.wmp";
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     doc.SetPathName(path.c_str());
     doc.SetModifiedFlag();
@@ -179,6 +185,7 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
         WriteAll(path, WmpBytes(version, sheet));
         sheet.DeleteAll();
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         doc.m_nReserved = 5;
         ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << version;
         EXPECT_EQ(doc.m_sheet.GetSize(), 1) << version;
@@ -194,6 +201,7 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
     // A version too new fails the open, and the design open before stays.
     CSign sheet;
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     ASSERT_EQ(doc.m_sheet.GetSize(), 1);
     WriteAll(path, WmpBytes(7, sheet));
@@ -208,6 +216,7 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
 TEST_F(SignDocSaveTest, EachDesignKeepsItsOwnPageWhenAnotherOpens) {
     // A design open beside the one that reads a .wmp (123 x 45 mm) and a .wtp of its own.
     CSignDoc open;
+    open.UseDocSettings(docSettings);
     BuildDesign(open); // 400 x 300
     const fs::path wmp = dir / "other.wmp";
     CSign sheet;
@@ -216,6 +225,8 @@ TEST_F(SignDocSaveTest, EachDesignKeepsItsOwnPageWhenAnotherOpens) {
     sheet.DeleteAll();
 
     CSignDoc doc;
+
+    doc.UseDocSettings(docSettings);
     ASSERT_TRUE(doc.OnOpenDocument(wmp.c_str()));
     EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
     EXPECT_FLOAT_EQ(doc.m_fDocHeight, 45.0f);
@@ -225,6 +236,7 @@ TEST_F(SignDocSaveTest, EachDesignKeepsItsOwnPageWhenAnotherOpens) {
     const fs::path wtp = dir / "open.wtp";
     ASSERT_TRUE(open.OnSaveDocument(wtp.c_str()));
     CSignDoc again;
+    again.UseDocSettings(docSettings);
     ASSERT_TRUE(again.OnOpenDocument(wtp.c_str()));
     EXPECT_FLOAT_EQ(again.m_fDocWidth, 400.0f);
     EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
@@ -235,10 +247,12 @@ TEST_F(SignDocSaveTest, UndoAfterOpenKeepsTheDesign) {
     const fs::path path = dir / "plan.wtp";
     {
         CSignDoc doc;
+        doc.UseDocSettings(docSettings);
         BuildDesign(doc);
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_FALSE(doc.CanUndo());
     doc.AddObject(Square(300, 200, 10, 0), TRUE, -1);
@@ -250,6 +264,7 @@ TEST_F(SignDocSaveTest, UndoAfterOpenKeepsTheDesign) {
 TEST_F(SignDocSaveTest, AutoSaveWritesACopyBesideTheData) {
     const fs::path path = dir / "plan.wtp";
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     ASSERT_TRUE(doc.DoSave(path.c_str()));
     doc.SetModifiedFlag();
@@ -267,6 +282,7 @@ TEST_F(SignDocSaveTest, AutoSaveWritesACopyBesideTheData) {
     EXPECT_NE(frame.status[0].find(copy.string()), std::string::npos);
     {
         CSignDoc reopened;
+        reopened.UseDocSettings(docSettings);
         ASSERT_TRUE(reopened.OnOpenDocument(copy.c_str()));
         EXPECT_EQ(reopened.m_sheet.GetSize(), 3);
         EXPECT_EQ(reopened.m_guideLines.Filled(), 3);
@@ -278,6 +294,7 @@ TEST_F(SignDocSaveTest, AutoSaveWritesACopyBesideTheData) {
 
 TEST_F(SignDocSaveTest, AutoSaveOfAnUnchangedOrEmptyDesignOnlyRearms) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.SetModifiedFlag();
     doc.OnAutoSave(); // empty
     BuildDesign(doc);
@@ -296,9 +313,10 @@ TEST_F(SignDocSaveTest, SaveWritesTheTextPathCopyOnlyWithPlotman) {
     const fs::path path = dir / "plan.wtp";
     const fs::path spool = DataFolder() / "spool";
     fs::create_directories(spool);
-    SignDocSettings::AutoCut = 1;
-    SignDocSettings::SpoolDirectory = spool.c_str();
+    docSettings.AutoCut = 1;
+    docSettings.SpoolDirectory = spool.c_str();
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     doc.SetPathName(path.c_str());
     doc.OnFileSave(); // no Plotman: no copy, timer left alone
@@ -306,7 +324,7 @@ TEST_F(SignDocSaveTest, SaveWritesTheTextPathCopyOnlyWithPlotman) {
     EXPECT_TRUE(FilesIn(spool).empty());
     EXPECT_TRUE(frame.timers.empty());
 
-    SignDocSettings::Plotman = "plotman";
+    docSettings.Plotman = "plotman";
     doc.OnFileSave();
     EXPECT_EQ(FilesIn(spool), std::vector<std::string>{"plan.WPF"});
     EXPECT_EQ(frame.timers, std::vector<int>{-1});
@@ -327,6 +345,7 @@ int CountOf(const std::string& s, const std::string& what) {
 
 TEST_F(SignDocSaveTest, ClipPathOnlyUnitesTheOuterCutContours) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.m_fDocWidth = 400;
     doc.m_fDocHeight = 300;
     // Two overlapping cut squares become one contour; an inner cut line stays itself; an
@@ -341,10 +360,10 @@ TEST_F(SignDocSaveTest, ClipPathOnlyUnitesTheOuterCutContours) {
     for (CPathObj* o : {a, b, inner, plain})
         doc.m_sheet.Add(o);
     doc.RecalcBounds();
-    SignDocSettings::ClippathOnly = 1;
+    docSettings.ClippathOnly = 1;
     const fs::path path = dir / "plan.WPF";
     const bool written = doc.WriteWpfCopy(path.c_str(), 0);
-    SignDocSettings::ClippathOnly = 0;
+    docSettings.ClippathOnly = 0;
     ASSERT_TRUE(written);
     const Bytes bytes = ReadAll(path);
     const std::string text(bytes.begin(), bytes.end());
@@ -355,6 +374,7 @@ TEST_F(SignDocSaveTest, ClipPathOnlyUnitesTheOuterCutContours) {
 
 TEST_F(SignDocSaveTest, TextPathCopyFailureIsReported) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
     BuildDesign(doc);
     PushMessageBoxAnswer(IDOK);
     EXPECT_FALSE(doc.WriteWpfCopy((dir / "missing" / "plan.WPF").c_str(), 0));
@@ -365,6 +385,7 @@ TEST_F(SignDocSaveTest, TextPathCopyFailureIsReported) {
 
 TEST_F(SignDocSaveTest, CloseDeletesTheAutoSaveCopy) {
     auto* doc = new CSignDoc;
+    doc->UseDocSettings(docSettings);
     BuildDesign(*doc);
     doc->SetModifiedFlag();
     doc->OnAutoSave();
@@ -372,26 +393,6 @@ TEST_F(SignDocSaveTest, CloseDeletesTheAutoSaveCopy) {
     ASSERT_TRUE(fs::exists(copy));
     doc->OnCloseDocument(); // deletes the document
     EXPECT_FALSE(fs::exists(copy));
-}
-
-TEST_F(SignDocSaveTest, SettingsSurviveExitAndStart) {
-    SignDocSettings::Load();
-    EXPECT_EQ(SignDocSettings::AutoCut, 1);
-    EXPECT_EQ(SignDocSettings::Detail, 2);
-    SignDocSettings::Detail = 3;
-    SignDocSettings::SpoolDirectory = "/var/spool/cut";
-    SignDocSettings::SnapToCorners = TRUE;
-    SignDocSettings::Save();
-    SignDocSettings::Detail = 0;
-    SignDocSettings::SpoolDirectory.Empty();
-    SignDocSettings::SnapToCorners = FALSE;
-    SignDocSettings::Load();
-    EXPECT_EQ(SignDocSettings::Detail, 3);
-    EXPECT_STREQ(LPCSTR(SignDocSettings::SpoolDirectory), "/var/spool/cut");
-    EXPECT_TRUE(SignDocSettings::SnapToCorners);
-    SignDocSettings::Detail = 2;
-    SignDocSettings::SpoolDirectory.Empty();
-    SignDocSettings::SnapToCorners = FALSE;
 }
 
 } // namespace

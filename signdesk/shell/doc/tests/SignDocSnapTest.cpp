@@ -26,19 +26,20 @@ class SignDocSnapTest : public SignDocTest {
 protected:
     void SetUp() override {
         SignDocTest::SetUp();
-        SignDocSettings::SnapToCorners = SignDocSettings::SnapToObject = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::SnapToGrid = FALSE;
+        docSettings.SnapToCorners = docSettings.SnapToObject = FALSE;
+        docSettings.SnapToGuideLines = FALSE;
+        sheet.SnapToGrid = FALSE;
     }
-    // After the first document, which resets the grid.
     void Grid5() {
-        SheetSettings::GridOffs = floatPoint(0, 0);
-        SheetSettings::GridDens = floatPoint(5, 5);
+        sheet.GridOffs = floatPoint(0, 0);
+        sheet.GridDens = floatPoint(5, 5);
     }
     void TearDown() override {
-        SheetSettings::SnapToGrid = FALSE;
+        sheet.SnapToGrid = FALSE;
         SignDocTest::TearDown();
     }
+    // The program's sheet settings, handed to the documents of the test.
+    SheetSettings sheet;
     void Add(CSignDoc& doc, CPathObj* obj) {
         doc.m_sheet.Add(obj);
         doc.RecalcBounds();
@@ -47,6 +48,8 @@ protected:
 
 TEST_F(SignDocSnapTest, NodeSnapTable) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    doc.UseSheetSettings(sheet);
     // Both ends 1 mm from p = (0, 0), left and right, in two objects on layer 1.
     CPathObj* first = Segment({-1, 0}, {-1, 5});
     CPathObj* second = Segment({1, 0}, {1, 5});
@@ -93,8 +96,10 @@ TEST_F(SignDocSnapTest, NodeSnapTable) {
 
 TEST_F(SignDocSnapTest, CornersBeatOutlinesAndToleranceZeroGoesToTheGrid) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    doc.UseSheetSettings(sheet);
     Add(doc, Segment({0, 0}, {10, 0}));
-    SignDocSettings::SnapToCorners = SignDocSettings::SnapToObject = TRUE;
+    docSettings.SnapToCorners = docSettings.SnapToObject = TRUE;
     floatPoint p(1.5f, 0.1f);
     ASSERT_TRUE(doc.SnapPoint(&p, 1, 0));
     EXPECT_FLOAT_EQ(p.x, 0);
@@ -111,12 +116,12 @@ TEST_F(SignDocSnapTest, CornersBeatOutlinesAndToleranceZeroGoesToTheGrid) {
     EXPECT_FLOAT_EQ(p.y, 0.1f);
     // Tolerance 0: the grid decides.
     Grid5();
-    SheetSettings::SnapToGrid = TRUE;
+    sheet.SnapToGrid = TRUE;
     p = floatPoint(1.5f, 3.1f);
     ASSERT_TRUE(doc.SnapPoint(&p, 0, 0));
     EXPECT_FLOAT_EQ(p.x, 0);
     EXPECT_FLOAT_EQ(p.y, 5);
-    SheetSettings::SnapToGrid = FALSE;
+    sheet.SnapToGrid = FALSE;
     p = floatPoint(1.5f, 3.1f);
     EXPECT_FALSE(doc.SnapPoint(&p, 0, 0));
 }
@@ -137,10 +142,12 @@ TEST_F(SignDocSnapTest, CrossingGuidesProjectInTurn) {
 
 TEST_F(SignDocSnapTest, AddGuideLineWithoutAViewSnapsToTheGridOnly) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    doc.UseSheetSettings(sheet);
     doc.OnNewDocument();
     Grid5();
-    SheetSettings::SnapToGrid = TRUE;
-    SignDocSettings::SnapToGuideLines = TRUE;
+    sheet.SnapToGrid = TRUE;
+    docSettings.SnapToGuideLines = TRUE;
     *doc.m_guideLines.Append() = GuideLine{0, 7, 0};
     doc.RecordStep("Guide");
     const floatPoint anchor(6.1f, 7.2f);
@@ -148,7 +155,7 @@ TEST_F(SignDocSnapTest, AddGuideLineWithoutAViewSnapsToTheGridOnly) {
     ASSERT_EQ(doc.m_guideLines.Filled(), 2);
     EXPECT_FLOAT_EQ(doc.m_guideLines[1].x, 5);
     EXPECT_FLOAT_EQ(doc.m_guideLines[1].y, 5);
-    EXPECT_TRUE(SignDocSettings::SnapToGuideLines);
+    EXPECT_TRUE(docSettings.SnapToGuideLines);
     ASSERT_EQ(doc.GetStepCount(), 2);
     EXPECT_STREQ(LPCSTR(doc.GetStep(1)->m_strName), "Add guideline");
     // Undo takes the guide away again.
@@ -172,6 +179,8 @@ CheckUI Query(CSignDoc& doc, UINT id) {
 
 TEST_F(SignDocSnapTest, CommandsSetTheSwitches) {
     CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    doc.UseSheetSettings(sheet);
     doc.OnNewDocument();
     const struct {
         UINT id;
@@ -179,11 +188,11 @@ TEST_F(SignDocSnapTest, CommandsSetTheSwitches) {
     } levels[] = {{32774, 0}, {32885, 1}, {32779, 2}, {32891, 3}};
     for (auto level : levels) {
         ASSERT_TRUE(doc.OnCmdMsg(level.id, CN_COMMAND, nullptr, nullptr));
-        EXPECT_EQ(SignDocSettings::Detail, level.detail);
+        EXPECT_EQ(docSettings.Detail, level.detail);
         EXPECT_EQ(Query(doc, level.id).checked, 1);
     }
     EXPECT_EQ(Query(doc, 32774).checked, 0);
-    SignDocSettings::Detail = 2;
+    docSettings.Detail = 2;
 
     for (UINT id : {33060u, 33061u, 33108u}) {
         EXPECT_EQ(Query(doc, id).checked, 0);
@@ -216,6 +225,7 @@ public:
 
 TEST_F(SignDocSnapTest, UndoRestoresGuidesAndRedrawsOnlyWhenTheyDiffer) {
     CountingDoc doc;
+    doc.UseDocSettings(docSettings);
     doc.OnNewDocument();
     *doc.m_guideLines.Append() = GuideLine{1, 2, 0.5};
     doc.m_glyphCodes[3] = 'Q';

@@ -66,14 +66,12 @@ protected:
         PlatformTest::SetUp();
         app = std::make_unique<DocTestApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        SignDocSettings::ShowFilePreview = FALSE;
-        SignDocSettings::WMPPath.Empty();
+        docSettings.ShowFilePreview = FALSE;
         CSignDoc::Palette().SetColors({});
         dir = DataFolder() / "designs";
         fs::create_directories(dir);
     }
     void TearDown() override {
-        SignDocSettings::ShowFilePreview = TRUE;
         app.reset();
         PlatformTest::TearDown();
     }
@@ -108,4 +106,6 @@ protected:
 
     std::unique_ptr<DocTestApp> app;
     fs::path dir;
+    // The program's settings of the documents, handed to each one the test makes.
+    SignDocSettings docSettings;
 };

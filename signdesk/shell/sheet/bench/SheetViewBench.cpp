@@ -16,6 +16,7 @@
 #include <sheet/COleSheetDoc.h>
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
+#include <sheet/CSheetDocTemplate.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <support/ProfileSettings.h>
@@ -30,6 +31,7 @@ public:
 };
 
 struct Program {
+    SheetSettings sheet;
     Program() {
         folder =
             std::filesystem::temp_directory_path() / ("sheet-bench-" + std::to_string(::getpid()));
@@ -40,11 +42,11 @@ struct Program {
         AfxSetResourceHandle(resources);
         app = std::make_unique<BenchApp>();
         app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
-        WriteProfileFloat("Settings", "DocWidth", 841);
-        WriteProfileFloat("Settings", "DocHeight", 1189);
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_SHEET_MENU, RUNTIME_CLASS(COleSheetDoc),
-                                                   RUNTIME_CLASS(COleSheetFrame),
-                                                   RUNTIME_CLASS(COleSheetView)));
+        sheet.DocWidth = 841;
+        sheet.DocHeight = 1189;
+        app->AddDocTemplate(new CSheetDocTemplate(IDR_SHEET_MENU, RUNTIME_CLASS(COleSheetDoc),
+                                                  RUNTIME_CLASS(COleSheetFrame),
+                                                  RUNTIME_CLASS(COleSheetView), sheet));
         app->OnFileNew();
         frame = static_cast<CFrameWnd*>(app->m_pMainWnd);
         view = static_cast<COleSheetView*>(frame->GetActiveView());
@@ -52,8 +54,8 @@ struct Program {
         CRect client;
         view->GetClientRect(&client);
         frame->MoveWindow(0, 0, 2000 + 1920 - client.Width(), 1200 + 1080 - client.Height());
-        SheetSettings::Grid = TRUE;
-        SheetSettings::GridDens = floatPoint(1, 1);
+        sheet.Grid = TRUE;
+        sheet.GridDens = floatPoint(1, 1);
         view->UpdateWindow();
     }
     ~Program() {

@@ -22,9 +22,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Sheet documents alive; only the first resets the class-wide grid and sheet size.
-int liveDocuments = 0;
-
 // A stored sheet size that is no positive number gives the default.
 float SizeOr(float v, float def) {
     return std::isfinite(v) && v > 0 ? v : def;
@@ -41,23 +38,25 @@ float SnapToGridLine(float v, float origin, float spacing) {
     return float(double(std::int32_t(n)) * spacing + origin);
 }
 
-COleSheetDoc::COleSheetDoc() {
-    const float storedWidth = GetProfileFloat("Settings", "DocWidth", 0);
-    const float storedHeight = GetProfileFloat("Settings", "DocHeight", 0);
-    // The printer is asked only when the profile gives no usable size.
+COleSheetDoc::COleSheetDoc() = default;
+
+void COleSheetDoc::UseSheetSettings(SheetSettings& settings) {
+    sheet = &settings;
+    ApplyDefaultSheetSize();
+}
+
+void COleSheetDoc::ApplyDefaultSheetSize() {
+    const float storedWidth = Sheet().DocWidth;
+    const float storedHeight = Sheet().DocHeight;
+    // The printer is asked only when the settings give no usable size.
     float width = 0, height = 0;
     if (SizeOr(storedWidth, 0) == 0 || SizeOr(storedHeight, 0) == 0)
         GetDefaultPaperSize(width, height);
     m_fDocWidth = SizeOr(storedWidth, width);
     m_fDocHeight = SizeOr(storedHeight, height);
-    if (liveDocuments++ > 0) return;
-    SheetSettings::GridOffs = floatPoint(0, 0);
-    SheetSettings::GridDens = floatPoint(1, 1);
 }
 
-COleSheetDoc::~COleSheetDoc() {
-    --liveDocuments;
-}
+COleSheetDoc::~COleSheetDoc() = default;
 
 BOOL COleSheetDoc::OnNewDocument() {
     return COleDocument::OnNewDocument();
@@ -85,14 +84,14 @@ floatBBox& COleSheetDoc::GetExtent(floatBBox& out) {
 }
 
 BOOL COleSheetDoc::SnapX(floatPoint* p, float, INT_PTR) {
-    if (!SheetSettings::SnapToGrid || p == nullptr) return FALSE;
-    p->x = SnapToGridLine(p->x, SheetSettings::GridOffs.x, SheetSettings::GridDens.x);
+    if (!Sheet().SnapToGrid || p == nullptr) return FALSE;
+    p->x = SnapToGridLine(p->x, Sheet().GridOffs.x, Sheet().GridDens.x);
     return TRUE;
 }
 
 BOOL COleSheetDoc::SnapY(floatPoint* p, float, INT_PTR) {
-    if (!SheetSettings::SnapToGrid || p == nullptr) return FALSE;
-    p->y = SnapToGridLine(p->y, SheetSettings::GridOffs.y, SheetSettings::GridDens.y);
+    if (!Sheet().SnapToGrid || p == nullptr) return FALSE;
+    p->y = SnapToGridLine(p->y, Sheet().GridOffs.y, Sheet().GridDens.y);
     return TRUE;
 }
 
@@ -131,10 +130,10 @@ void COleSheetDoc::PostChangedToViews() {
 }
 
 void COleSheetDoc::OnSnapToGrid() {
-    SheetSettings::SnapToGrid = !SheetSettings::SnapToGrid;
+    Sheet().SnapToGrid = !Sheet().SnapToGrid;
     UpdateAllViews(nullptr);
 }
 
 void COleSheetDoc::OnUpdateSnapToGrid(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SheetSettings::SnapToGrid);
+    pCmdUI->SetCheck(Sheet().SnapToGrid);
 }

@@ -103,6 +103,11 @@ COleSheetDoc* COleSheetView::GetSheetDoc() const {
     return DYNAMIC_DOWNCAST(COleSheetDoc, GetDocument());
 }
 
+SheetSettings& COleSheetView::Sheet() const {
+    COleSheetDoc* doc = GetSheetDoc();
+    return doc != nullptr ? doc->Sheet() : ownSheet;
+}
+
 COleSheetFrame* COleSheetView::GetSheetFrame() const {
     return m_hWnd ? DYNAMIC_DOWNCAST(COleSheetFrame, GetParentFrame()) : nullptr;
 }
@@ -341,7 +346,7 @@ void COleSheetView::SnapDragGuide(int x, int y) {
     ClientToWorld(x, y, dragGuidePoint);
     if (COleSheetDoc* doc = GetSheetDoc()) {
         const float scale = std::fabs(worldToDevice.m11);
-        const float tolerance = scale > 0 ? float(SheetSettings::SnapProximity) / scale : 0;
+        const float tolerance = scale > 0 ? float(Sheet().SnapProximity) / scale : 0;
         doc->SnapPoint(&dragGuidePoint, tolerance, 0);
     }
 }
@@ -541,10 +546,10 @@ void COleSheetView::OnUpdateSmallerPage(CCmdUI* pCmdUI) {
 }
 
 void COleSheetView::OnGrid() {
-    SheetSettings::Grid = !SheetSettings::Grid;
+    Sheet().Grid = !Sheet().Grid;
     Invalidate(TRUE);
 }
 
 void COleSheetView::OnUpdateGrid(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SheetSettings::Grid);
+    pCmdUI->SetCheck(Sheet().Grid);
 }

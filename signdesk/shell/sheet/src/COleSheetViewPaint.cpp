@@ -46,8 +46,8 @@ void AcrossTopBottom(CPoint p, double a, const CRect& area, POINT ends[2]) {
 // ---- first update and settings ----
 
 void COleSheetView::OnInitialUpdate() {
-    if (++initialisedViews == 1) {
-        guideLinesShown = SheetSettings::Load();
+    if (!initialised) {
+        guideLinesShown = Sheet().GuideLines;
         if (COleSheetFrame* frame = GetSheetFrame()) frame->AddDropTarget(this);
     }
     zoomTop = -1;
@@ -61,33 +61,38 @@ void COleSheetView::OnInitialUpdate() {
 
 void COleSheetView::OnDestroy() {
     StopAutoScroll();
-    SheetSettings::Save(guideLinesShown);
+    Sheet().GuideLines = guideLinesShown;
     if (COleSheetFrame* frame = GetSheetFrame()) frame->RemoveDropTarget(this);
     CScrollView::OnDestroy();
 }
 
 void COleSheetView::OnSheetSettings() {
     CSheetSizeDlg dlg(this);
-    dlg.backgroundColor = SheetSettings::BGColor;
-    dlg.gridColor = SheetSettings::GridColor;
-    dlg.lineGrid = SheetSettings::LineGrid;
+    dlg.backgroundColor = Sheet().BGColor;
+    dlg.gridColor = Sheet().GridColor;
+    dlg.lineGrid = Sheet().LineGrid;
     COleSheetDoc* doc = GetSheetDoc();
     if (doc == nullptr) return;
     dlg.sheetWidth = doc->m_fDocWidth;
     dlg.sheetHeight = doc->m_fDocHeight;
-    dlg.gridOffsetX = SheetSettings::GridOffs.x;
-    dlg.gridOffsetY = SheetSettings::GridOffs.y;
-    dlg.gridDensityX = SheetSettings::GridDens.x;
-    dlg.gridDensityY = SheetSettings::GridDens.y;
+    dlg.gridOffsetX = Sheet().GridOffs.x;
+    dlg.gridOffsetY = Sheet().GridOffs.y;
+    dlg.gridDensityX = Sheet().GridDens.x;
+    dlg.gridDensityY = Sheet().GridDens.y;
+    SheetSettings& settings = Sheet();
+    dlg.storeDefault = [&settings](float width, float height) {
+        settings.DocWidth = width;
+        settings.DocHeight = height;
+    };
     if (dlg.DoModal() != IDOK) return;
-    SheetSettings::BGColor = dlg.backgroundColor;
-    SheetSettings::GridColor = dlg.gridColor;
-    SheetSettings::LineGrid = dlg.lineGrid;
+    Sheet().BGColor = dlg.backgroundColor;
+    Sheet().GridColor = dlg.gridColor;
+    Sheet().LineGrid = dlg.lineGrid;
     doc->m_fDocWidth = dlg.sheetWidth;
     doc->m_fDocHeight = dlg.sheetHeight;
-    SheetSettings::GridOffs = floatPoint(dlg.gridOffsetX, dlg.gridOffsetY);
-    SheetSettings::GridDens = floatPoint(SheetSettings::UsableSpacing(dlg.gridDensityX),
-                                         SheetSettings::UsableSpacing(dlg.gridDensityY));
+    Sheet().GridOffs = floatPoint(dlg.gridOffsetX, dlg.gridOffsetY);
+    Sheet().GridDens = floatPoint(SheetSettings::UsableSpacing(dlg.gridDensityX),
+                                  SheetSettings::UsableSpacing(dlg.gridDensityY));
     Invalidate(TRUE);
 }
 
@@ -102,7 +107,7 @@ void COleSheetView::OnDraw(CDC* pDC) {
     EraseCrossHair();
     DrawSheetBackground(pDC, &worldToDevice);
     if (mode) mode->OnDrawContent(pDC, &worldToDevice);
-    if (SheetSettings::Grid) DrawGrid(pDC);
+    if (Sheet().Grid) DrawGrid(pDC);
     if (mode) mode->DrawFeedback(pDC, &worldToDevice);
     ShowCrossHair();
     if (dragGuideDrawn) {
@@ -130,7 +135,7 @@ void COleSheetView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
     clip.right += 1;
     clip.bottom += 1;
     pDC->FillSolidRect(&clip, ::GetSysColor(COLOR_APPWORKSPACE));
-    pDC->FillSolidRect(&page, SheetSettings::BGColor);
+    pDC->FillSolidRect(&page, Sheet().BGColor);
     CPen shadow(PS_SOLID, 2, RGB(0, 0, 0));
     CPen* oldPen = pDC->SelectObject(&shadow);
     pDC->MoveTo(page.right + 2, page.top + 2);
@@ -142,11 +147,11 @@ void COleSheetView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
 void COleSheetView::DrawGrid(CDC* pDC) {
     const float a = std::fabs(worldToDevice.m11);
     if (!(a > 0)) return;
-    const floatPoint offs = SheetSettings::GridOffs;
-    const double densX = SheetSettings::UsableSpacing(SheetSettings::GridDens.x);
-    const double densY = SheetSettings::UsableSpacing(SheetSettings::GridDens.y);
+    const floatPoint offs = Sheet().GridOffs;
+    const double densX = SheetSettings::UsableSpacing(Sheet().GridDens.x);
+    const double densY = SheetSettings::UsableSpacing(Sheet().GridDens.y);
     // Grid points never closer than four pick distances; always a multiple of the spacing.
-    const double minStep = 4.0 * SheetSettings::UsableMouseSens() / a;
+    const double minStep = 4.0 * Sheet().UsableMouseSens() / a;
     const double stepX = densX < minStep ? std::ceil(minStep / densX) * densX : densX;
     const double stepY = densY < minStep ? std::ceil(minStep / densY) * densY : densY;
     CRect clip;
@@ -159,8 +164,8 @@ void COleSheetView::DrawGrid(CDC* pDC) {
     auto firstIndex = [](double from, double origin, double step) {
         return std::max(0.0, std::ceil((from - origin) / step));
     };
-    if (SheetSettings::LineGrid) {
-        CPen pen(PS_SOLID, 1, SheetSettings::GridColor);
+    if (Sheet().LineGrid) {
+        CPen pen(PS_SOLID, 1, Sheet().GridColor);
         CPen* oldPen = pDC->SelectObject(&pen);
         const int oldRop = pDC->SetROP2(R2_NOTXORPEN);
         auto line = [&](double xa, double ya, double xb, double yb) {
@@ -196,7 +201,7 @@ void COleSheetView::DrawGrid(CDC* pDC) {
             if (y >= endY) break;
             float dx = float(x), dy = float(y);
             worldToDevice.Transform(dx, dy);
-            pDC->SetPixel(Truncate(dx), Truncate(dy), SheetSettings::GridColor);
+            pDC->SetPixel(Truncate(dx), Truncate(dy), Sheet().GridColor);
         }
     }
 }
@@ -222,7 +227,7 @@ void COleSheetView::DrawCrossHair() {
 }
 
 void COleSheetView::DrawGuideLine(CDC* pDC, CPoint p, double a, const CRect& area) {
-    CPen pen(PS_SOLID, 1, SheetSettings::GridColor);
+    CPen pen(PS_SOLID, 1, Sheet().GridColor);
     CPen* oldPen = pDC->SelectObject(&pen);
     const int oldRop = pDC->SetROP2(R2_NOTXORPEN);
     POINT ends[2];

@@ -60,7 +60,7 @@ void COleSheetView::InvalidateWorldRect(const floatBBox* box, BOOL erase, int ma
     GetWorldToClientMatrix(m);
     floatBBox b = *box;
     TransformBBox(m, b);
-    const int grow = margin + SheetSettings::UsableMouseSens();
+    const int grow = margin + Sheet().UsableMouseSens();
     CRect r(Truncate(b.left) - grow, Truncate(b.bottom) - grow, Truncate(b.right) + grow,
             Truncate(b.top) + grow);
     InvalidateRect(&r, erase);

@@ -44,9 +44,9 @@ void Load(COleSheetDoc* d, std::vector<BYTE> bytes) {
 
 TEST_F(SheetDocTest, GridSnappingRoundsHalvesUpAndMovesBoxesTheShorterWay) {
     StartApp();
-    SheetSettings::GridOffs = floatPoint(0, 0);
-    SheetSettings::GridDens = floatPoint(25, 25);
-    SheetSettings::SnapToGrid = TRUE;
+    Sheet().GridOffs = floatPoint(0, 0);
+    Sheet().GridDens = floatPoint(25, 25);
+    Sheet().SnapToGrid = TRUE;
     struct {
         float in, out;
     } cases[] = {{12.5f, 25}, {12.49f, 0}, {-12.5f, 0}, {-12.51f, -25}, {37.5f, 50}};
@@ -68,7 +68,7 @@ TEST_F(SheetDocTest, GridSnappingRoundsHalvesUpAndMovesBoxesTheShorterWay) {
     doc->SnapPoint(&far, 0, 0);
     EXPECT_TRUE(std::isfinite(far.x) && std::isfinite(far.y));
 
-    SheetSettings::SnapToGrid = FALSE;
+    Sheet().SnapToGrid = FALSE;
     floatPoint p(12.5f, 12.5f);
     EXPECT_FALSE(doc->SnapPoint(&p, 0, 0));
     EXPECT_FLOAT_EQ(p.x, 12.5f);
@@ -80,8 +80,8 @@ TEST_F(SheetDocTest, GridSnappingRoundsHalvesUpAndMovesBoxesTheShorterWay) {
 
 TEST_F(SheetDocTest, ZeroSpacingSnapsToThe25mmGrid) {
     StartApp();
-    SheetSettings::GridDens = floatPoint(0, std::nanf(""));
-    SheetSettings::SnapToGrid = TRUE;
+    Sheet().GridDens = floatPoint(0, std::nanf(""));
+    Sheet().SnapToGrid = TRUE;
     floatPoint p(13, 13);
     EXPECT_TRUE(doc->SnapPoint(&p, 0, 0));
     EXPECT_FLOAT_EQ(p.x, 25);
@@ -91,9 +91,9 @@ TEST_F(SheetDocTest, ZeroSpacingSnapsToThe25mmGrid) {
 TEST_F(SheetDocTest, SnapCommandTogglesAndRepaints) {
     StartApp();
     Command(ID_SNAP_TO_GRID);
-    EXPECT_TRUE(SheetSettings::SnapToGrid);
+    EXPECT_TRUE(Sheet().SnapToGrid);
     Command(ID_SNAP_TO_GRID);
-    EXPECT_FALSE(SheetSettings::SnapToGrid);
+    EXPECT_FALSE(Sheet().SnapToGrid);
 }
 
 TEST_F(SheetDocTest, TheExtentRunsFromZeroWhateverTheSign) {
@@ -133,10 +133,10 @@ TEST_F(SheetDocTest, StoredDocumentsBeginWithTheSheetSizeAndLoadBack) {
 
 TEST_F(SheetDocTest, ADocumentMadeBesideAnotherLeavesGridAndSizeAlone) {
     StartApp(210, 297);
-    SheetSettings::GridDens = floatPoint(5, 5);
+    Sheet().GridDens = floatPoint(5, 5);
     doc->m_fDocWidth = 400;
     { COleSheetDoc temporary; }
-    EXPECT_FLOAT_EQ(SheetSettings::GridDens.x, 5);
+    EXPECT_FLOAT_EQ(Sheet().GridDens.x, 5);
     EXPECT_FLOAT_EQ(doc->m_fDocWidth, 400);
 }
 
@@ -145,7 +145,9 @@ TEST_F(SheetDocTest, AJunkSheetSizeInTheProfileGivesTheDefault) {
     app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
     app->WriteProfileString("Settings", "DocWidth", "junk");
     app->WriteProfileString("Settings", "DocHeight", "-5");
+    app->sheet.Read();
     COleSheetDoc d;
+    d.UseSheetSettings(app->sheet);
     // No printer: the default sheet is 500 x 250.
     EXPECT_FLOAT_EQ(d.m_fDocWidth, 500);
     EXPECT_FLOAT_EQ(d.m_fDocHeight, 250);

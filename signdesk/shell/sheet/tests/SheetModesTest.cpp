@@ -130,7 +130,7 @@ TEST_F(SheetModesTest, ACommandTheModeListsNeverReachesTheView) {
     InstallRecordingMode();
     Command(ID_GRID);
     EXPECT_EQ(g_modeLog, std::vector<std::string>{"grid command"});
-    EXPECT_FALSE(SheetSettings::Grid);
+    EXPECT_FALSE(Sheet().Grid);
     Command(ID_CROSSHAIR); // not listed: the view's
     EXPECT_TRUE(view->crossHairOn);
 }
@@ -296,8 +296,8 @@ TEST_F(SheetModesTest, OneCrossHairThroughTheLastPointAfterMovesScrollAndRepaint
 TEST_F(SheetModesTest, ADragFromTheTopRulerAddsOneSnappedHorizontalGuideLine) {
     StartApp(210, 297, RUNTIME_CLASS(GuideDoc));
     auto* guides = static_cast<GuideDoc*>(doc);
-    SheetSettings::SnapToGrid = TRUE;
-    SheetSettings::GridDens = floatPoint(25, 25);
+    Sheet().SnapToGrid = TRUE;
+    Sheet().GridDens = floatPoint(25, 25);
     COleRuler& ruler = frame->horizontalRuler;
     CPoint over(300, 200); // view client point
     view->ClientToScreen(&over);

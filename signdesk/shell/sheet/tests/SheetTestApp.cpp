@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include <settings/CUnit.h>
+#include <sheet/CSheetDocTemplate.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <support/ProfileSettings.h>
 #include <testing/InputDriver.h>
 #include <win32/GdiTesting.h>
+#include <win32/ProfileTransaction.h>
 
 std::vector<std::string> g_modeLog;
 
@@ -83,11 +85,8 @@ int SheetTestFrame::OnCreate(CREATESTRUCT* cs) {
 void SheetTest::SetUp() {
     PlatformTest::SetUp();
     g_modeLog.clear();
-    COleSheetView::initialisedViews = 0;
     COleSheetFrame::framesCreated = 0;
     AppUnit.unit = CUnit::MM;
-    SheetSettings::Grid = FALSE;
-    SheetSettings::SnapToGrid = FALSE;
     resources = ::LoadLibraryA(SIGNDESK_RES);
     ASSERT_NE(resources, nullptr);
     previousResources = AfxGetResourceHandle();
@@ -99,8 +98,10 @@ void SheetTest::StartApp(float docWidth, float docHeight, CRuntimeClass* docClas
     app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
     WriteProfileFloat("Settings", "DocWidth", docWidth);
     WriteProfileFloat("Settings", "DocHeight", docHeight);
-    app->AddDocTemplate(new CSingleDocTemplate(
-        IDR_SHEET_MENU, docClass, RUNTIME_CLASS(SheetTestFrame), RUNTIME_CLASS(COleSheetView)));
+    app->sheet.Read();
+    app->AddDocTemplate(new CSheetDocTemplate(IDR_SHEET_MENU, docClass,
+                                              RUNTIME_CLASS(SheetTestFrame),
+                                              RUNTIME_CLASS(COleSheetView), app->sheet));
     app->OnFileNew();
     frame = DYNAMIC_DOWNCAST(SheetTestFrame, app->m_pMainWnd);
     ASSERT_NE(frame, nullptr);
@@ -116,6 +117,12 @@ void SheetTest::TearDown() {
     app.reset();
     AfxSetResourceHandle(previousResources);
     if (resources != nullptr) ::FreeLibrary(resources);
+}
+
+void SheetTest::SaveSheetSettings() {
+    ProfileTransaction t(app->m_pszProfileName);
+    app->sheet.Write(t);
+    ASSERT_TRUE(t.Commit());
 }
 
 void SheetTest::SizeView(int width, int height) {

@@ -13,6 +13,7 @@
 #include <sheet/COleSheetDoc.h>
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
+#include <sheet/SheetSettings.h>
 #include <testing/PlatformTest.h>
 #include <win32/GdiTesting.h>
 #include <win32/module.h>
@@ -59,9 +60,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// Owns the sheet settings as the program does: read from the profile as the application
+// starts, handed to the documents through the template, written as it ends.
 class SheetTestApp : public CWinApp {
 public:
     SheetTestApp() : CWinApp("Sheet Test") {}
+    SheetSettings sheet;
 };
 
 class SheetTest : public PlatformTest {
@@ -77,6 +81,10 @@ protected:
     void Command(UINT id);
     // The view's client picture.
     SdGdiImage ViewPicture();
+    // The application's sheet settings.
+    SheetSettings& Sheet() { return app->sheet; }
+    // Writes them as the program does at exit.
+    void SaveSheetSettings();
     // Installs a recording mode as the application's tools are installed.
     RecordingMode* InstallRecordingMode();
 

@@ -233,16 +233,16 @@ TEST_F(SheetViewTest, TheWheelScrollsAndWithCtrlZoomsAboutThePointer) {
 
 TEST_F(SheetViewTest, AFreshProfileGivesAWhitePageWithShadowAndNoGrid) {
     StartApp();
-    EXPECT_FALSE(SheetSettings::Grid);
-    EXPECT_FALSE(SheetSettings::LineGrid);
-    EXPECT_FALSE(SheetSettings::SnapToGrid);
+    EXPECT_FALSE(Sheet().Grid);
+    EXPECT_FALSE(Sheet().LineGrid);
+    EXPECT_FALSE(Sheet().SnapToGrid);
     EXPECT_TRUE(view->guideLinesShown);
-    EXPECT_FLOAT_EQ(SheetSettings::GridDens.x, 25);
-    EXPECT_FLOAT_EQ(SheetSettings::GridDens.y, 25);
-    EXPECT_EQ(SheetSettings::MouseSens, 3);
-    EXPECT_EQ(SheetSettings::SnapProximity, 8);
-    EXPECT_EQ(SheetSettings::BGColor, RGB(255, 255, 255));
-    EXPECT_EQ(SheetSettings::GridColor, RGB(192, 192, 192));
+    EXPECT_FLOAT_EQ(Sheet().GridDens.x, 25);
+    EXPECT_FLOAT_EQ(Sheet().GridDens.y, 25);
+    EXPECT_EQ(Sheet().MouseSens, 3);
+    EXPECT_EQ(Sheet().SnapProximity, 8);
+    EXPECT_EQ(Sheet().BGColor, RGB(255, 255, 255));
+    EXPECT_EQ(Sheet().GridColor, RGB(192, 192, 192));
     const SdGdiImage picture = ViewPicture();
     const CPoint topLeft = Client(view, 0, 297), bottomRight = Client(view, 210, 0);
     EXPECT_EQ(picture.at(400, 300), RGB(255, 255, 255));
@@ -256,10 +256,10 @@ TEST_F(SheetViewTest, AFreshProfileGivesAWhitePageWithShadowAndNoGrid) {
 
 TEST_F(SheetViewTest, GridDotsKeepFourPickDistancesAndStartAtTheOrigin) {
     StartApp();
-    SheetSettings::Grid = TRUE;
-    SheetSettings::GridDens = floatPoint(1, 1);
-    SheetSettings::GridOffs = floatPoint(10, 20);
-    SheetSettings::MouseSens = 3;
+    Sheet().Grid = TRUE;
+    Sheet().GridDens = floatPoint(1, 1);
+    Sheet().GridOffs = floatPoint(10, 20);
+    Sheet().MouseSens = 3;
     // 2 px per mm, the page's top-left corner at the window's.
     view->zoomKind = ZOOM_FREE;
     view->worldToDevice = floatTMatrix(2, 0, 0, -2, 0, 594);
@@ -269,7 +269,7 @@ TEST_F(SheetViewTest, GridDotsKeepFourPickDistancesAndStartAtTheOrigin) {
     std::set<int> columns, rows;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-            if (picture.at(x, y) == SheetSettings::GridColor) {
+            if (picture.at(x, y) == Sheet().GridColor) {
                 columns.insert(x);
                 rows.insert(y);
             }
@@ -286,19 +286,19 @@ TEST_F(SheetViewTest, GridDotsKeepFourPickDistancesAndStartAtTheOrigin) {
 
 TEST_F(SheetViewTest, ZeroSpacingAndPickDistanceStayUsable) {
     StartApp();
-    SheetSettings::Grid = TRUE;
-    SheetSettings::GridDens = floatPoint(0, -1);
-    SheetSettings::MouseSens = 0;
+    Sheet().Grid = TRUE;
+    Sheet().GridDens = floatPoint(0, -1);
+    Sheet().MouseSens = 0;
     view->Invalidate(TRUE);
     const SdGdiImage picture = ViewPicture(); // must end
     int dots = 0;
     for (COLORREF c : picture.pixels)
-        dots += c == SheetSettings::GridColor;
+        dots += c == Sheet().GridColor;
     EXPECT_GT(dots, 0);
     EXPECT_LT(dots, 800 * 600 / 16);
 }
 
-TEST_F(SheetViewTest, OnlyTheFirstViewReadsTheSettingsAndEveryViewWritesThem) {
+TEST_F(SheetViewTest, ViewsReadTheProgramsSettingsNotTheProfile) {
     StartApp();
     const std::string ini = (DataFolder() / "Application.ini").string();
     ::WritePrivateProfileStringA("SheetSettings", "MouseSens", "7", ini.c_str());
@@ -309,14 +309,18 @@ TEST_F(SheetViewTest, OnlyTheFirstViewReadsTheSettingsAndEveryViewWritesThem) {
         DYNAMIC_DOWNCAST(COleSheetView, frame->CreateView(&context, AFX_IDW_PANE_FIRST + 1));
     ASSERT_NE(second, nullptr);
     second->OnInitialUpdate();
-    EXPECT_EQ(SheetSettings::MouseSens, 3);
-    EXPECT_EQ(COleSheetView::initialisedViews, 2);
-    SheetSettings::MouseSens = 5;
+    // Both views see the one record, which a later change of the file does not reach.
+    EXPECT_EQ(&second->Sheet(), &Sheet());
+    EXPECT_EQ(&view->Sheet(), &Sheet());
+    EXPECT_EQ(second->Sheet().MouseSens, 3);
+    // A change reaches every view at once, and the file only when the program writes it.
+    Sheet().MouseSens = 5;
+    EXPECT_EQ(view->Sheet().UsableMouseSens(), 5);
     second->DestroyWindow();
-    EXPECT_EQ(::GetPrivateProfileIntA("SheetSettings", "MouseSens", 0, ini.c_str()), 5);
-    SheetSettings::MouseSens = 6;
     frame->DestroyWindow();
-    EXPECT_EQ(::GetPrivateProfileIntA("SheetSettings", "MouseSens", 0, ini.c_str()), 6);
+    EXPECT_EQ(::GetPrivateProfileIntA("SheetSettings", "MouseSens", 0, ini.c_str()), 7);
+    SaveSheetSettings();
+    EXPECT_EQ(::GetPrivateProfileIntA("SheetSettings", "MouseSens", 0, ini.c_str()), 5);
 }
 
 TEST_F(SheetViewTest, TheSheetDialogStoresItsValuesOnOkOnly) {
@@ -330,7 +334,7 @@ TEST_F(SheetViewTest, TheSheetDialogStoresItsValuesOnOkOnly) {
     Command(ID_SHEET_SETTINGS);
     EXPECT_FLOAT_EQ(doc->m_fDocWidth, 297);
     EXPECT_FLOAT_EQ(doc->m_fDocHeight, 420);
-    EXPECT_FLOAT_EQ(SheetSettings::GridDens.x, 10);
+    EXPECT_FLOAT_EQ(Sheet().GridDens.x, 10);
     SetDialogScript(IDD_SHEET_SIZE, [](HWND hwnd) {
         sdtest::Select(hwnd, IDC_STD_SHEETS, "A5");
         sdtest::Click(hwnd, IDCANCEL);
@@ -405,8 +409,9 @@ TEST_F(SheetViewTest, APickDistanceStoredOnlyInTheProgramsSettingsIsRead) {
     const std::string ini = (DataFolder() / "Application.ini").string();
     ::WritePrivateProfileStringA("Settings", "MouseSens", "6", ini.c_str());
     StartApp();
-    EXPECT_EQ(SheetSettings::MouseSens, 6);
+    EXPECT_EQ(Sheet().MouseSens, 6);
     frame->DestroyWindow();
+    SaveSheetSettings();
     EXPECT_EQ(::GetPrivateProfileIntA("SheetSettings", "MouseSens", 0, ini.c_str()), 6);
 }
 
@@ -418,11 +423,10 @@ TEST_F(SheetViewTest, JunkSheetSettingsGiveUsableValues) {
     ::WritePrivateProfileStringA("SheetSettings", "MouseSens", "junk", ini.c_str());
     ::WritePrivateProfileStringA("SheetSettings", "Grid", "1", ini.c_str());
     StartApp();
-    EXPECT_FLOAT_EQ(SheetSettings::GridDens.x, 25);
-    EXPECT_FLOAT_EQ(SheetSettings::GridDens.y, 25);
-    EXPECT_FLOAT_EQ(SheetSettings::GridOffs.x, 0);
-    EXPECT_EQ(SheetSettings::UsableMouseSens(), 1);
+    EXPECT_FLOAT_EQ(Sheet().GridDens.x, 25);
+    EXPECT_FLOAT_EQ(Sheet().GridDens.y, 25);
+    EXPECT_FLOAT_EQ(Sheet().GridOffs.x, 0);
+    EXPECT_EQ(Sheet().UsableMouseSens(), 1);
     const SdGdiImage picture = ViewPicture(); // the grid is drawn, and the repaint ends
-    EXPECT_NE(std::count(picture.pixels.begin(), picture.pixels.end(), SheetSettings::GridColor),
-              0);
+    EXPECT_NE(std::count(picture.pixels.begin(), picture.pixels.end(), Sheet().GridColor), 0);
 }

@@ -17,6 +17,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CDC.h>
@@ -147,13 +148,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     AfxSetResourceHandle(resources);
+    AppSettings settings;
     auto app = std::make_unique<BenchApp>();
     app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
-    WriteProfileFloat("Settings", "DocWidth", 210);
-    WriteProfileFloat("Settings", "DocHeight", 297);
-    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                               RUNTIME_CLASS(CSignFrame),
-                                               RUNTIME_CLASS(CSignView)));
+    settings.Sheet.DocWidth = 210;
+    settings.Sheet.DocHeight = 297;
+    app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                             RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
+                                             settings));
     app->OnFileNew();
     auto* frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     auto* view = frame ? DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView()) : nullptr;

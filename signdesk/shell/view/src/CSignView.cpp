@@ -7,6 +7,7 @@
 
 #include <app/AppSettings.h>
 #include <app/CPaletteBar.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
@@ -147,6 +148,18 @@ CSignView::~CSignView() {
 
 CSignDoc* CSignView::GetSignDoc() const {
     return DYNAMIC_DOWNCAST(CSignDoc, GetDocument());
+}
+
+AppSettings* FindSettings(const COleSheetView* view) {
+    if (view == nullptr) return nullptr;
+    if (auto* signView = dynamic_cast<const CSignView*>(view)) return &signView->Settings();
+    return CSignDocTemplate::SettingsOf(view->GetDocument());
+}
+
+AppSettings& CSignView::Settings() const {
+    if (AppSettings* settings = CSignDocTemplate::SettingsOf(GetDocument())) return *settings;
+    if (!ownSettings) ownSettings = std::make_unique<AppSettings>();
+    return *ownSettings;
 }
 
 BOOL CSignView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -441,8 +454,8 @@ CSignObj* CSignView::HitObject(int x, int y, int hitMode) {
     floatPoint p;
     ClientToWorld(x, y, p);
     const float scale = std::fabs(worldToDevice.m11);
-    const float tolerance = scale > 0 ? float(SheetSettings::UsableMouseSens()) / scale : 0;
-    return doc->m_sheet.HitTest(p, tolerance, hitMode, SignDocSettings::Detail);
+    const float tolerance = scale > 0 ? float(Sheet().UsableMouseSens()) / scale : 0;
+    return doc->m_sheet.HitTest(p, tolerance, hitMode, Settings().Doc.Detail);
 }
 
 BOOL CSignView::OnCtrlDragEnter(CWnd* sender, UINT, int, int) {

@@ -41,7 +41,7 @@ void BindOutputHooks() {
     hooks.runPrintSheet = [](CWnd* parent, CSignView& view) {
         ThePrintEngine().documentPath =
             view.GetSignDoc() ? view.GetSignDoc()->m_strFilePath : CString();
-        RunPrintSheet(parent, static_cast<PrintSource*>(&view), Settings().Print);
+        RunPrintSheet(parent, static_cast<PrintSource*>(&view), view.Settings().Print);
     };
     hooks.cutJob = [](CSignView& view) { CutDesign(view, false); };
     hooks.plotJob = [](CSignView& view) { CutDesign(view, true); };
@@ -50,19 +50,17 @@ void BindOutputHooks() {
 // ---- the print source ----
 
 namespace {
-bool NeedsPicture(CSignDoc* doc, CDC* pDC) {
-    const AppSettings& s = Settings();
+bool NeedsPicture(const AppSettings& s, CSignDoc* doc, CDC* pDC) {
     const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
-    return calibrated ||
-           (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
+    return calibrated || (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, s.Doc.Detail));
 }
 } // namespace
 
 BOOL CSignView::BeginPrinting(CDC* pDC) {
     // A flag an earlier printer left set never reaches this one.
     PostScriptFlag = FALSE;
-    PostScriptFlag =
-        DecidePassThrough(pDC, false) && DecidePassThrough(pDC, NeedsPicture(GetSignDoc(), pDC));
+    PostScriptFlag = DecidePassThrough(pDC, false) &&
+                     DecidePassThrough(pDC, NeedsPicture(Settings(), GetSignDoc(), pDC));
     return TRUE;
 }
 
@@ -74,7 +72,7 @@ BOOL CSignView::NeedsRasterOutput(CDC* pDC) {
     if (PostScriptFlag) return FALSE;
     if (Settings().Print.enableWCL) return TRUE;
     CSignDoc* doc = GetSignDoc();
-    return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail);
+    return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Doc.Detail);
 }
 
 void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
@@ -84,10 +82,10 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     if (!pDC->IsPrinting()) {
         DrawSheetObjects(pDC, m, detail);
     } else {
-        const int savedDetail = SignDocSettings::Detail;
-        if (detail > 0) SignDocSettings::Detail = detail;
-        const int savedState = CSignDoc::PrintDrawingState;
-        CSignDoc::PrintDrawingState = 0;
+        const int savedDetail = Settings().Doc.Detail;
+        if (detail > 0) Settings().Doc.Detail = detail;
+        const int savedState = PrintDrawingState;
+        PrintDrawingState = 0;
         const BOOL savedEngine = EngineDrawing;
         EngineDrawing = TRUE;
         printMatrix = m;
@@ -95,8 +93,8 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
         OnDraw(pDC);
         pDC->RestoreDC(state);
         EngineDrawing = savedEngine;
-        CSignDoc::PrintDrawingState = savedState;
-        SignDocSettings::Detail = savedDetail;
+        PrintDrawingState = savedState;
+        Settings().Doc.Detail = savedDetail;
     }
     printMatrix = savedPrint;
     worldToDevice = savedWorld;

@@ -26,8 +26,7 @@
 
 namespace {
 // Printed pictures pass through the program's colour correction tables.
-void Correct(DIBInterface& image) {
-    const PrintCorrection& t = Settings().Print.correction;
+void Correct(DIBInterface& image, const PrintCorrection& t) {
     image.CMYKCorrection(t.C, t.M, t.Y, t.K);
 }
 
@@ -116,7 +115,7 @@ void CSignView::OnDraw(CDC* pDC) {
             client.OffsetRect(scroll);
             DrawGuideLine(pDC, p, dragGuideAngle, client);
         }
-        if (SheetSettings::Grid) DrawGrid(pDC);
+        if (Sheet().Grid) DrawGrid(pDC);
         if (guideLinesShown) DrawGuideLines(pDC);
         if (markedBoxShown) DrawMarkedBox(pDC, worldToDevice);
     } else {
@@ -169,7 +168,7 @@ void CSignView::PaintBand(CDC* pDC, const CRect& band, const floatTMatrix& m, BO
     const bool white = printing && dib.IsFilledWith(255, 255, 255, 0, 0, 0, 0);
     if (postScript) {
         if (white) return;
-        Correct(dib);
+        Correct(dib, Settings().Print.correction);
         floatTMatrix inverse = m.Inv();
         float x0 = float(band.left), y0 = float(band.top), x1 = float(band.right),
               y1 = float(band.bottom);
@@ -184,13 +183,13 @@ void CSignView::PaintBand(CDC* pDC, const CRect& band, const floatTMatrix& m, BO
         return;
     }
     if (white) return;
-    if (printing && !preview) Correct(dib);
+    if (printing && !preview) Correct(dib, Settings().Print.correction);
     const CRect source(0, 0, dib.GetWidth(), dib.GetHeight());
     dib.Paint(pDC, source, band, SmoothBitmapPaint ? 2 : 1);
 }
 
 void CSignView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
-    if (!CSignDoc::OwnPage) {
+    if (!OwnPage) {
         COleSheetView::DrawSheetBackground(pDC, matrix);
         return;
     }
@@ -207,7 +206,7 @@ void CSignView::DrawSheetBackground(CDC* pDC, const floatTMatrix* matrix) {
     CBrush workspace(::GetSysColor(COLOR_APPWORKSPACE));
     CBrush* oldBrush = pDC->SelectObject(&workspace);
     pDC->Rectangle(&clip);
-    CBrush paper(SheetSettings::BGColor);
+    CBrush paper(Sheet().BGColor);
     pDC->SelectObject(&paper);
     pDC->Rectangle(&page);
     pDC->SelectObject(oldBrush);
@@ -229,9 +228,9 @@ void CSignView::DrawContent(CDC* pDC, const floatTMatrix* matrix) {
 void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     CSignDoc* doc = GetSignDoc();
     if (doc == nullptr) return;
-    if (detail <= 0) detail = SignDocSettings::Detail;
+    if (detail <= 0) detail = Settings().Doc.Detail;
     const BOOL printing = pDC->IsPrinting();
-    const BOOL outline = printing && CSignDoc::OutlinePrint;
+    const BOOL outline = printing && OutlinePrinting;
     CSign& sign = doc->m_sheet;
     for (int layer = -127; layer <= 127; ++layer) {
         if (sign.GetLayerCount(layer) == 0 || !sign.IsLayerVisible(layer)) continue;
@@ -240,7 +239,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
             const signed char own = obj->GetLayer();
             if (own != layer && own != NO_LAYER) continue;
             if (outline) {
-                OutlinePrint(pDC, m, obj, layer, CSignDoc::OutlineDistance);
+                OutlinePrint(pDC, m, obj, layer, OutlineDistance);
             } else {
                 const int saved = pDC->SaveDC();
                 obj->Paint(pDC, m, detail, layer, 0);
@@ -248,7 +247,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
             }
         }
     }
-    if (printing || CSignDoc::OwnPage || !cleanupSheet || !cleanupSheet->IsOpen()) return;
+    if (printing || OwnPage || !cleanupSheet || !cleanupSheet->IsOpen()) return;
     BOOL horizontal = FALSE;
     float value = 0;
     if (!cleanupSheet->GetAlignmentLine(horizontal, value)) return;
@@ -282,7 +281,7 @@ void CSignView::DrawGuideLines(CDC* pDC) {
 }
 
 void CSignView::DrawMarkedBox(CDC* pDC, const floatTMatrix& m) {
-    const int r = SheetSettings::MouseSens;
+    const int r = Sheet().MouseSens;
     const int oldRop = pDC->SetROP2(R2_NOTXORPEN);
     const CPoint lb = Mapped(m, markedBox.left, markedBox.bottom);
     const CPoint rb = Mapped(m, markedBox.right, markedBox.bottom);
@@ -309,18 +308,18 @@ void CSignView::DrawFontEditGuides(CDC* pDC, const floatTMatrix& m) {
     const CSignDoc* doc = GetSignDoc();
     const float width = doc ? doc->m_fDocWidth : 0;
     const int oldRop = pDC->SetROP2(R2_NOTXORPEN);
-    CPen base(PS_SOLID, 3, SheetSettings::GridColor);
+    CPen base(PS_SOLID, 3, Sheet().GridColor);
     CPen* oldPen = pDC->SelectObject(&base);
     CPoint p = Mapped(m, 0, a), q = Mapped(m, width, a);
     pDC->MoveTo(p);
     pDC->LineTo(q);
-    CPen cap(PS_SOLID, 1, SheetSettings::GridColor);
+    CPen cap(PS_SOLID, 1, Sheet().GridColor);
     pDC->SelectObject(&cap);
     p = Mapped(m, 0, b);
     q = Mapped(m, width, b);
     pDC->MoveTo(p);
     pDC->LineTo(q);
-    CPen cells(PS_DOT, 1, SheetSettings::GridColor);
+    CPen cells(PS_DOT, 1, Sheet().GridColor);
     pDC->SelectObject(&cells);
     for (int i = 0; i <= n; ++i) {
         const float x = d + float(i) * c;

@@ -132,7 +132,7 @@ void CSignView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
         CSignDoc* doc = GetSignDoc();
         const bool calibrated = s.Print.enableWCL && !s.Print.wclProfile.IsEmpty();
         if (calibrated ||
-            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail))) {
+            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Doc.Detail))) {
             if (AfxMessageBox(SignViewIds::PrintAsImageQuestion, MB_YESNO) != IDNO)
                 PostScriptFlag = FALSE;
         }
@@ -156,13 +156,13 @@ void CSignView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CSignView::PrintPaint(CDC* pDC) {
-    ScopedValue<int> drawingState(CSignDoc::PrintDrawingState, 0);
+    ScopedValue<int> drawingState(PrintDrawingState, 0);
     if (!IsPreviewDC(pDC)) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();
         const bool raster =
             s.Print.enableWCL != 0 ||
-            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, SignDocSettings::Detail));
+            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Doc.Detail));
         if (PostScriptFlag || !raster)
             COleSheetView::OnDraw(pDC);
         else
@@ -209,7 +209,7 @@ void CSignView::PaintOutlineCopy(CDC* pDC, const floatTMatrix& m, CSignObj* sour
     copy.SetLayer(char(layer), 1);
     copy.RefreshBBox();
     const int saved = pDC->SaveDC();
-    copy.Paint(pDC, m, SignDocSettings::Detail, layer, 0);
+    copy.Paint(pDC, m, Settings().Doc.Detail, layer, 0);
     pDC->RestoreDC(saved);
 }
 

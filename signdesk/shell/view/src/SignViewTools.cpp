@@ -151,7 +151,7 @@ void CSignView::OnPageColor() {
     // Nothing picked yet: no colour, and the page keeps its own.
     const COLORREF picked = frame->paletteBar.lastPickedColor;
     if (picked == 0xFFFFFFFF) return;
-    SheetSettings::BGColor = picked;
+    Sheet().BGColor = picked;
     Invalidate(TRUE);
 }
 

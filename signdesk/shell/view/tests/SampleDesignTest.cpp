@@ -23,5 +23,5 @@ TEST_F(SignViewTest, TheSampleDesignOpensIntoTheViewAndIsSeen) {
     EXPECT_EQ(at((letterI.left + letterI.right) / 2, (letterI.bottom + letterI.top) / 2),
               RGB(255, 255, 255));
     EXPECT_EQ(at(610, 205), RGB(255, 204, 0));
-    EXPECT_EQ(at(10, 10), SheetSettings::BGColor);
+    EXPECT_EQ(at(10, 10), Settings().Sheet.BGColor);
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include <doc/CSignDoc.h>
 #include <mfc/CDC.h>
 #include <mfc/CPropertySheet.h>
 #include <output/CPrintEngine.h>
@@ -26,6 +27,7 @@
 #include "view/DesignPlottable.h"
 #include "view/SignViewHooks.h"
 #include "view/SignViewOutput.h"
+#include "view/ToolSettings.h"
 
 namespace {
 
@@ -215,6 +217,32 @@ TEST_F(SignViewOutputTest, TheOutputSheetGetsThePrintSourceAndStoresOnlyAChange)
     float x = 0, y = 0, scale = 0, gap = 0;
     view->GetPrintSettings(x, y, scale, gap, copies, mirror, rotation);
     EXPECT_EQ(copies, 4);
+}
+
+TEST_F(SignViewOutputTest, ASettingChangedReachesTheToolsTheViewAndTheOutputSheetUncopied) {
+    // The one record the program owns is what the document, the view and a tool on it read.
+    ToolSettings tool;
+    EXPECT_EQ(&view->Settings(), &settings);
+    EXPECT_EQ(&view->Sheet(), &settings.Sheet);
+    EXPECT_EQ(&doc->DocSettings(), &settings.Doc);
+    EXPECT_EQ(&tool.Of(view), &settings);
+    EXPECT_EQ(&tool.DocOf(view), &settings.Doc);
+    // A change made after the start is seen at once.
+    settings.Sheet.MouseSens = 9;
+    settings.Doc.Detail = 1;
+    EXPECT_EQ(view->Sheet().UsableMouseSens(), 9);
+    EXPECT_EQ(tool.DocOf(view).Detail, 1);
+    // The output sheet's engine corrects with the program's tables themselves.
+    AddSquare(10, 10, 40, RGB(0, 0, 0), 1);
+    settings.Print.correction.M[7] = 3;
+    const PrintCorrection* seen = nullptr;
+    SetDialogScriptForClass("CPrintSheet", [&](HWND sheet) {
+        seen = ThePrintEngine().correction;
+        static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet))->EndDialog(IDCANCEL);
+    });
+    view->SendMessage(WM_COMMAND, 32940, 0);
+    ASSERT_EQ(seen, &settings.Print.correction);
+    EXPECT_EQ(seen->M[7], 3);
 }
 
 TEST_F(SignViewOutputTest, PassThroughIsDecidedAfreshAndClearedAtTheEnd) {

@@ -52,7 +52,7 @@ TEST_F(SignViewPaintTest, PageShadowAndObjectsAtTheirPlacesWhoeverDrawsThePage) 
     AddSquare(600, 300, 100, RGB(0, 0, 255), 5);
     for (BOOL ownPage : {FALSE, TRUE}) {
         SCOPED_TRACE(ownPage ? "the view's own page" : "the framework's page");
-        CSignDoc::OwnPage = ownPage;
+        view->OwnPage = ownPage;
         const SdGdiImage pic = Picture();
         const CPoint lb = Client(0, 0), rt = Client(1000, 600);
         ASSERT_GT(lb.x, 4);
@@ -261,7 +261,7 @@ TEST_F(SignViewPaintTest, CleanupSheetsAlignmentLineInXorOnTheScreenOnly) {
     const CPoint on = Client(500, 300);
     // White paper XOR yellow.
     EXPECT_EQ(Picture().at(on.x, on.y), RGB(0, 0, 255));
-    CSignDoc::OwnPage = TRUE;
+    view->OwnPage = TRUE;
     EXPECT_EQ(Picture().at(on.x, on.y), kWhite);
 }
 

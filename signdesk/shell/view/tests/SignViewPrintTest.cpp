@@ -304,10 +304,10 @@ TEST_F(SignViewPrintTest, OutlinePrintLeavesTheDesignAsItWas) {
     const int contours = bitmap->m_path.subPaths.Filled();
     ASSERT_GT(contours, 0);
     const std::vector<BYTE> before = StoredBytes();
-    CSignDoc::OutlinePrint = TRUE;
+    view->OutlinePrinting = TRUE;
     for (float distance : {0.0f, 2.0f}) {
         SCOPED_TRACE(distance);
-        CSignDoc::OutlineDistance = distance;
+        view->OutlineDistance = distance;
         Print("Raster");
         EXPECT_EQ(StoredBytes(), before);
         EXPECT_EQ(framed->m_path.subPaths.Filled(), 1);
@@ -541,11 +541,11 @@ TEST_F(SignViewPrintTest, OutlinePrintPaintsWhiteShapesGrownByTheDistance) {
         out.emplace_back(stand);
         return TRUE;
     };
-    CSignDoc::OutlinePrint = TRUE;
+    view->OutlinePrinting = TRUE;
     // One pixel a millimetre, y up; black paper shows the white outlines.
     const floatTMatrix m(1, 0, 0, -1, 0, 100);
     auto paint = [&](float distance) {
-        CSignDoc::OutlineDistance = distance;
+        view->OutlineDistance = distance;
         DibCanvas canvas(200, 100);
         canvas.Clear(RGB(0, 0, 0));
         canvas.dc.m_bPrinting = TRUE;

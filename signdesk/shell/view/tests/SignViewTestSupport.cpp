@@ -7,6 +7,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CException.h>
 #include <mfc/CWaitCursor.h>
@@ -37,17 +38,11 @@ void LoggingMode::OnDrawContent(CDC* dc, const floatTMatrix* matrix) {
 
 void SignViewTest::SetUp() {
     PlatformTest::SetUp();
-    Settings() = AppSettings{};
-    SignDocSettings::Reset();
-    COleSheetView::initialisedViews = 0;
     COleSheetFrame::framesCreated = 0;
-    SheetSettings::Grid = FALSE;
-    SheetSettings::BGColor = RGB(255, 255, 255);
-    SheetSettings::GridColor = RGB(192, 192, 192);
-    SheetSettings::MouseSens = 3;
-    CSignDoc::OwnPage = FALSE;
-    CSignDoc::OutlinePrint = FALSE;
-    CSignDoc::OutlineDistance = 0;
+    Settings().Sheet.Grid = FALSE;
+    Settings().Sheet.BGColor = RGB(255, 255, 255);
+    Settings().Sheet.GridColor = RGB(192, 192, 192);
+    Settings().Sheet.MouseSens = 3;
     CSignView::SmoothBitmapPaint = FALSE;
     CSignView::PrintPreviewFlag = FALSE;
     CSignView::PostScriptFlag = FALSE;
@@ -72,11 +67,11 @@ void SignViewTest::TearDown() {
 void SignViewTest::StartApp(float pageWidth, float pageHeight) {
     app = std::make_unique<ViewTestApp>();
     app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-    WriteProfileFloat("Settings", "DocWidth", pageWidth);
-    WriteProfileFloat("Settings", "DocHeight", pageHeight);
-    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                               RUNTIME_CLASS(CSignFrame),
-                                               RUNTIME_CLASS(CSignView)));
+    settings.Sheet.DocWidth = pageWidth;
+    settings.Sheet.DocHeight = pageHeight;
+    app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                             RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
+                                             settings));
     app->OnFileNew();
     frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     ASSERT_NE(frame, nullptr);

@@ -59,6 +59,9 @@ protected:
     std::vector<BYTE> StoredBytes();
     void StartPrinters();
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewTestApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;

@@ -10,6 +10,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
@@ -175,8 +176,6 @@ protected:
         ASSERT_NE(resources, nullptr);
         previousResources = AfxGetResourceHandle();
         AfxSetResourceHandle(resources);
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
         RegisterStandIns();
         SignViewHooks& hooks = ViewHooks();
         hooks.layerDialog = [this](CSignView&) { return Window(layerDialog); };
@@ -188,9 +187,9 @@ protected:
         };
         app = std::make_unique<ToolTestApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(ToolTestDoc),
-                                                   RUNTIME_CLASS(ToolTestFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(ToolTestDoc),
+                                                 RUNTIME_CLASS(ToolTestFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = dynamic_cast<ToolTestFrame*>(app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -243,6 +242,9 @@ protected:
 
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ToolTestApp> app;
     ToolTestFrame* frame = nullptr;
     CSignView* view = nullptr;
@@ -565,13 +567,13 @@ TEST_F(ViewToolsTest, DisplaySwitchesToggleTheirFlags) {
 }
 
 TEST_F(ViewToolsTest, ThePageTakesTheLastPickedPaletteColour) {
-    SheetSettings::BGColor = RGB(255, 255, 255);
+    Settings().Sheet.BGColor = RGB(255, 255, 255);
     Command(PageColor);
-    EXPECT_EQ(SheetSettings::BGColor, RGB(255, 255, 255)); // nothing picked yet
+    EXPECT_EQ(Settings().Sheet.BGColor, RGB(255, 255, 255)); // nothing picked yet
     frame->paletteBar.lastPickedColor = RGB(0, 128, 255);
     Command(PageColor);
-    EXPECT_EQ(SheetSettings::BGColor, RGB(0, 128, 255));
-    SheetSettings::BGColor = RGB(255, 255, 255);
+    EXPECT_EQ(Settings().Sheet.BGColor, RGB(0, 128, 255));
+    Settings().Sheet.BGColor = RGB(255, 255, 255);
 }
 
 // Zooming keeps the world point under the mouse where it was.

@@ -5,10 +5,9 @@
 #include <mfc/CColorDialog.h>
 #include <mfc/CDataExchange.h>
 
+#include "settings/ProgramFolders.h"
 #include "support/DefaultPrinterPage.h"
 #include "support/MeasureFields.h"
-#include "support/ProfileSettings.h"
-#include "settings/ProgramFolders.h"
 #include "support/StdSheets.h"
 
 BEGIN_MESSAGE_MAP(CSheetSizeDlg, CDialog)
@@ -122,6 +121,5 @@ void CSheetSizeDlg::OnPrinterPage() {
 
 void CSheetSizeDlg::OnStoreDefault() {
     if (!UpdateData(TRUE)) return;
-    WriteProfileFloat("Settings", "DocWidth", sheetWidth);
-    WriteProfileFloat("Settings", "DocHeight", sheetHeight);
+    if (storeDefault) storeDefault(sheetWidth, sheetHeight);
 }

@@ -124,6 +124,11 @@ TEST_F(SheetSizeDlgTest, TheCurrentSizeChoosesItsSheetAndLandscapeTurnsTheChoice
 
 TEST_F(SheetSizeDlgTest, PrinterPageWithoutPrinterGivesTheDefaultAndSizesBecomeTheDefault) {
     CSheetSizeDlg dialog;
+    float storedWidth = 0, storedHeight = 0;
+    dialog.storeDefault = [&](float width, float height) {
+        storedWidth = width;
+        storedHeight = height;
+    };
     dialog.sheetWidth = 210;
     dialog.sheetHeight = 297;
     SetDialogScript(IDD_SHEET_SIZE, [](HWND hwnd) {
@@ -136,8 +141,8 @@ TEST_F(SheetSizeDlgTest, PrinterPageWithoutPrinterGivesTheDefaultAndSizesBecomeT
         sdtest::Click(hwnd, IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(Profile("Settings", "DocWidth", app.m_pszProfileName), "800");
-    EXPECT_EQ(Profile("Settings", "DocHeight", app.m_pszProfileName), "470");
+    EXPECT_FLOAT_EQ(storedWidth, 800);
+    EXPECT_FLOAT_EQ(storedHeight, 470);
 }
 
 TEST_F(SheetSizeDlgTest, AGridSpacingOfZeroIsRefusedAndColoursComeFromTheColourDialog) {

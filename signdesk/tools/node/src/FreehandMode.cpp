@@ -379,7 +379,7 @@ BOOL FreehandMode::Place(const std::vector<floatPoint>& points, float accuracy) 
         target = new CPathObj;
         target->m_path.Concat(fitted);
         target->m_path.Prepare();
-        ApplyDefaultAttributes(target);
+        ApplyDefaultAttributes(target, Settings());
         m_pSign->Add(target);
     } else {
         // Joined to the open ends it starts or ends on: the paths that own them become one.

@@ -114,8 +114,8 @@ void NodeEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     } else {
         view->GetWorldToClientMatrix(m);
     }
-    CPen pen(PS_SOLID, 1, SignDocSettings::SelectionColor);
-    CBrush brush(SignDocSettings::SelectionColor);
+    CPen pen(PS_SOLID, 1, DocSettings().SelectionColor);
+    CBrush brush(DocSettings().SelectionColor);
     CBrush* oldBrush = dc->SelectObject(&brush);
     ForEachShownPath(m_pSign, [&](CPathObj* p) {
         CPen* oldPen = p->m_bSelected ? dc->SelectObject(&pen) : nullptr;

@@ -55,13 +55,13 @@ float NodeEditMode::Scale() const {
 
 float NodeEditMode::PointTolerance() const {
     // A thousandth of a pixel keeps a point exactly at the distance from being lost to rounding.
-    return (float(SheetSettings::UsableMouseSens()) + 1e-3f) / Scale();
+    return (float(view->Sheet().UsableMouseSens()) + 1e-3f) / Scale();
 }
 
 float NodeEditMode::OutlineTolerance() const { return kOutlinePixels / Scale(); }
 
 float NodeEditMode::SnapTolerance() const {
-    return float(SheetSettings::SnapProximity) / Scale();
+    return float(view->Sheet().SnapProximity) / Scale();
 }
 
 SubPath* NodeEditMode::HitSubPath() const {
@@ -152,7 +152,7 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
     std::uint32_t param = 0;
     CPathObj* outline = HitTest(p, tol, &s, &m, &param);
     CPathObj* inside = nullptr;
-    if (SignDocSettings::Detail >= 2) {
+    if (DocSettings().Detail >= 2) {
         floatPoint q = clickPoint;
         inside = FindPathContaining(q);
     }
@@ -559,7 +559,7 @@ BOOL NodeEditMode::OnLButtonUp(UINT flags, int x, int y) {
         if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText("");
         ::ReleaseCapture();
         captured = FALSE;
-        const bool filled = SignDocSettings::Detail >= 2;
+        const bool filled = DocSettings().Detail >= 2;
         if (filled) view->InvalidateWorldRect(&m_ctrlBox, TRUE, 6);
         if (previewDrawn) ToggleDragPreview();
         SubPath* sp = HitSubPath();

@@ -211,21 +211,20 @@ TEST_F(SignViewNodeTest, LockedObjectsAreNoHit) {
 }
 
 TEST(DefaultAttributesTest, ANewObjectTakesTheCurrentFillLayerAndWidth) {
-    const AppSettings saved = Settings();
-    Settings().DefaultFillColor = RGB(10, 20, 30);
-    Settings().DefaultLayer = 5;
-    Settings().DefaultWidth = 0.75f;
+    AppSettings settings;
+    settings.DefaultFillColor = RGB(10, 20, 30);
+    settings.DefaultLayer = 5;
+    settings.DefaultWidth = 0.75f;
     CPathObj obj;
-    ApplyDefaultAttributes(&obj);
+    ApplyDefaultAttributes(&obj, settings);
     EXPECT_EQ(RGB(10, 20, 30), obj.GetColor());
     EXPECT_EQ(5, obj.GetLayer());
     EXPECT_FLOAT_EQ(0.75f, obj.m_fOutlineWidth);
     // A layer setting out of range leaves the object's layer.
-    Settings().DefaultLayer = 300;
+    settings.DefaultLayer = 300;
     obj.SetLayer(2, 0);
-    ApplyDefaultAttributes(&obj);
+    ApplyDefaultAttributes(&obj, settings);
     EXPECT_EQ(2, obj.GetLayer());
-    Settings() = saved;
 }
 
 namespace {

@@ -205,7 +205,7 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
     if (outlineDrawn) DrawDragOutline();
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    const float tolSnap = float(SheetSettings::SnapProximity) / Scale();
+    const float tolSnap = float(view->Sheet().SnapProximity) / Scale();
     if (hitHandle == 4 || hitHandle == 6) {
         doc->SnapY(&p, tolSnap, 1);
     } else {
@@ -287,9 +287,9 @@ void AlignMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     for (CSignObj* obj : objects)
         boxes.push_back(*obj->GetBBox());
     const std::vector<floatPoint> moves = alignment::Moves(activeAlignment, reference, boxes);
-    const bool detailed = SignDocSettings::Detail >= 2;
+    const bool detailed = DocSettings().Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
-    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : SignDocSettings::SelectionColor);
+    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     for (std::size_t i = 0; i < objects.size() && i < moves.size(); ++i)

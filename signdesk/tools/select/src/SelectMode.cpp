@@ -167,7 +167,7 @@ int SelectMode::HitHandle(floatPoint& p) {
     CSign& sheet = doc->m_sheet;
     const floatBBox b = sheet.m_bbSelection;
     const float scale = Scale();
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / scale;
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
     const float tolHandle = float(handleSize) / scale;
     const float grow = tolPick + tolHandle;
     const floatBBox g(b.left - grow, b.bottom - grow, b.right + grow, b.top + grow);
@@ -211,8 +211,8 @@ floatTMatrix SelectMode::ResizeMatrix(int handle, floatPoint p) {
     CSign& sheet = doc->m_sheet;
     const floatBBox b = sheet.m_bbSelection;
     const float scale = Scale();
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / scale;
-    const float tolSnap = float(SheetSettings::SnapProximity) / scale;
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
+    const float tolSnap = float(view->Sheet().SnapProximity) / scale;
     const bool xHandle = handle != 4 && handle != 6;
     floatPoint snapped = p;
     const BOOL snappedOn =
@@ -319,7 +319,7 @@ CRect SelectMode::HandleBox(const floatTMatrix& m) const {
     m.Transform(x1, y1);
     CRect r(int(std::lround(std::min(x0, x1))), int(std::lround(std::min(y0, y1))),
             int(std::lround(std::max(x0, x1))), int(std::lround(std::max(y0, y1))));
-    const int grow = handleSize + SheetSettings::UsableMouseSens();
+    const int grow = handleSize + view->Sheet().UsableMouseSens();
     r.InflateRect(grow, grow);
     return r;
 }
@@ -412,7 +412,7 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     }
     box[4] = box[0];
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    CPen dotted(PS_DOT, 1, SheetSettings::GridColor);
+    CPen dotted(PS_DOT, 1, view->Sheet().GridColor);
     CPen* oldPen = dc->SelectObject(&dotted);
     dc->MoveTo(box[0]);
     for (int i = 1; i < 5; ++i)
@@ -436,9 +436,9 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
 void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     CSignDoc* doc = Doc();
     if (!doc) return;
-    const bool detailed = SignDocSettings::Detail >= 2;
+    const bool detailed = DocSettings().Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
-    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : SignDocSettings::SelectionColor);
+    CPen pen(style, 1, detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     const floatTMatrix toClient = shownMatrix * m;
@@ -508,9 +508,9 @@ BOOL SelectMode::OnLButtonDown(UINT flags, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
     hitHandle = HitHandle(p);
-    hitObject = PickObject(sheet, p, tolPick);
+    hitObject = PickObject(sheet, p, tolPick, DocSettings().Detail);
     if (hitObject && hitObject->m_bLocked) hitObject = nullptr;
     const bool handle = hitHandle >= 0 && hitHandle <= 7;
     if (!(flags & MK_SHIFT) &&
@@ -558,8 +558,8 @@ BOOL SelectMode::OnLButtonDblClk(UINT, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
-    hitObject = PickObject(sheet, p, tolPick);
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
+    hitObject = PickObject(sheet, p, tolPick, DocSettings().Detail);
     if (hitObject != nullptr && hitObject->m_bLocked) hitObject = nullptr;
     sheet.UnselectAll();
     if (hitObject != nullptr) hitObject->Select();
@@ -576,10 +576,10 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     const float scale = Scale();
-    const float tolPick = float(SheetSettings::UsableMouseSens()) / scale;
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / scale;
     switch (dragState) {
     case DragNone: {
-        hitObject = PickObject(doc->m_sheet, p, tolPick);
+        hitObject = PickObject(doc->m_sheet, p, tolPick, DocSettings().Detail);
         floatPoint q = p;
         hitHandle = HitHandle(q);
         hitGuide = view->guideLinesShown && !view->guideLinesLocked
@@ -623,7 +623,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         ShowKeyHints(0, 1, 0, 0);
         // The offset keeps its length along the nearest of the cross-hair's four directions.
         if (flags & MK_CONTROL) RotatePointAbout(dragStart.x, dragStart.y, p, view->crossHairAngle);
-        const float tolSnap = float(SheetSettings::SnapProximity) / scale;
+        const float tolSnap = float(view->Sheet().SnapProximity) / scale;
         doc->SnapPoint(&p, tolSnap, reinterpret_cast<INT_PTR>(hitObject));
         float dx = p.x - dragStart.x, dy = p.y - dragStart.y;
         if (std::max(std::fabs(dx), std::fabs(dy)) < tolPick) dx = dy = 0;
@@ -635,10 +635,10 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         if (view->dragGuideDrawn) view->DrawDragGuide();
         view->ClientToWorld(x, y, view->dragGuidePoint);
         // A guide line does not snap to itself or the other guide lines.
-        const BOOL snapToGuides = SignDocSettings::SnapToGuideLines;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        doc->SnapPoint(&view->dragGuidePoint, float(SheetSettings::SnapProximity) / scale, 0);
-        SignDocSettings::SnapToGuideLines = snapToGuides;
+        const BOOL snapToGuides = DocSettings().SnapToGuideLines;
+        DocSettings().SnapToGuideLines = FALSE;
+        doc->SnapPoint(&view->dragGuidePoint, float(view->Sheet().SnapProximity) / scale, 0);
+        DocSettings().SnapToGuideLines = snapToGuides;
         if (!view->dragGuideDrawn) view->DrawDragGuide();
         return;
     }
@@ -717,8 +717,8 @@ void SelectMode::OnTrackRect(UINT flags, const CRect* rect) {
     if (std::max(rect->Width(), rect->Height()) < ClickPixels) {
         floatPoint p;
         view->ClientToWorld(bandStart.x, bandStart.y, p);
-        const float tolPick = float(SheetSettings::UsableMouseSens()) / Scale();
-        CSignObj* hit = PickObject(sheet, p, tolPick);
+        const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
+        CSignObj* hit = PickObject(sheet, p, tolPick, DocSettings().Detail);
         if (hit && !hit->m_bLocked) {
             if (shift) {
                 hit->ToggleSelect();
@@ -1342,7 +1342,7 @@ void SelectMode::OnDelete() {
     Finish("Delete");
 }
 
-void SelectMode::ApplyToSelected(const char* step, void (*apply)(CSignObj*)) {
+void SelectMode::ApplyToSelected(const char* step, const std::function<void(CSignObj*)>& apply) {
     CSignDoc* doc = Doc();
     if (doc == nullptr || doc->m_sheet.UpdateSelection() == 0) return;
     CObjTreeIterator it(&doc->m_sheet);
@@ -1361,23 +1361,22 @@ void SelectMode::OnColorsChanged() {
     if (frame == nullptr) return;
     const BOOL fill = frame->paletteBar.fillChanged, outline = frame->paletteBar.outlineChanged;
     if (!fill && !outline) return;
+    const AppSettings& s = Settings();
     if (fill && outline)
-        ApplyToSelected("Color change", [](CSignObj* obj) {
-            obj->SetColor(Settings().DefaultFillColor);
-            obj->SetOutlineColor(Settings().DefaultOutlineColor);
+        ApplyToSelected("Color change", [&s](CSignObj* obj) {
+            obj->SetColor(s.DefaultFillColor);
+            obj->SetOutlineColor(s.DefaultOutlineColor);
         });
     else if (fill)
-        ApplyToSelected("Color change",
-                        [](CSignObj* obj) { obj->SetColor(Settings().DefaultFillColor); });
+        ApplyToSelected("Color change", [&s](CSignObj* obj) { obj->SetColor(s.DefaultFillColor); });
     else
-        ApplyToSelected("Color change", [](CSignObj* obj) {
-            obj->SetOutlineColor(Settings().DefaultOutlineColor);
-        });
+        ApplyToSelected("Color change",
+                        [&s](CSignObj* obj) { obj->SetOutlineColor(s.DefaultOutlineColor); });
 }
 
 void SelectMode::OnWidthChanged() {
-    ApplyToSelected("Width change",
-                    [](CSignObj* obj) { obj->m_fOutlineWidth = Settings().DefaultWidth; });
+    const float width = Settings().DefaultWidth;
+    ApplyToSelected("Width change", [width](CSignObj* obj) { obj->m_fOutlineWidth = width; });
 }
 
 void SelectMode::OnDuplicate() {
@@ -1431,7 +1430,7 @@ BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
         floatPoint p;
         view->ClientToWorld(x, y, p);
         hitGuide =
-            FindGuideLine(doc->m_guideLines, p, float(SheetSettings::UsableMouseSens()) / Scale());
+            FindGuideLine(doc->m_guideLines, p, float(view->Sheet().UsableMouseSens()) / Scale());
     }
     CPoint screen(x, y);
     view->ClientToScreen(&screen);

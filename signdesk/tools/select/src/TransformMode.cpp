@@ -305,7 +305,7 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
                                                 : std::atan(-double(dragMatrix.m12));
         UpdateSizeFields(nullptr);
     } else if (dragState == MovingCentre) {
-        doc->SnapPoint(&p, float(SheetSettings::SnapProximity) / Scale(), 0);
+        doc->SnapPoint(&p, float(view->Sheet().SnapProximity) / Scale(), 0);
         ToggleCentreCross();
         centre = p;
         ToggleCentreCross();
@@ -404,7 +404,7 @@ std::optional<double> TransformMode::FindLineUnderPointer(int x, int y) {
     if (!doc || !view) return std::nullopt;
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    const float tolerance = float(SheetSettings::UsableMouseSens()) / Scale();
+    const float tolerance = float(view->Sheet().UsableMouseSens()) / Scale();
     floatPoint hitPoint = p;
     CSignObj* obj = doc->m_sheet.HitTest(hitPoint, tolerance, 1, 2);
     Path* path = obj ? obj->GetPath() : nullptr;

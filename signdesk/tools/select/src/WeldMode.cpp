@@ -44,7 +44,7 @@ float WeldMode::PickTolerance() const {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
-    return scale > 0 ? float(SheetSettings::UsableMouseSens() / scale) : 0.0f;
+    return scale > 0 ? float(view->Sheet().UsableMouseSens() / scale) : 0.0f;
 }
 
 void WeldMode::Status(UINT id) {
@@ -69,7 +69,7 @@ void WeldMode::DrawSelectionOutlines(CDC* dc) {
     CDC* target = dc ? dc : &client;
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
-    CPen pen(PS_SOLID, 2, SignDocSettings::SelectionColor);
+    CPen pen(PS_SOLID, 2, DocSettings().SelectionColor);
     CPen* oldPen = target->SelectObject(&pen);
     const int oldRop = target->SetROP2(R2_XORPEN);
     CSign& sheet = doc->m_sheet;
@@ -88,7 +88,7 @@ void WeldMode::OnMouseMove(UINT, int x, int y) {
     if (!doc) return;
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    CSignObj* hit = PickObject(doc->m_sheet, p, PickTolerance());
+    CSignObj* hit = PickObject(doc->m_sheet, p, PickTolerance(), DocSettings().Detail);
     // Kept by the view, so that its next WM_SETCURSOR shows the same.
     view->cursor = ::LoadCursorA(nullptr, hit ? IDC_CROSS : IDC_ARROW);
     ::SetCursor(view->cursor);
@@ -100,7 +100,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     CSign& sheet = doc->m_sheet;
-    CSignObj* clicked = PickObject(sheet, p, PickTolerance());
+    CSignObj* clicked = PickObject(sheet, p, PickTolerance(), DocSettings().Detail);
     if (!clicked) return TRUE;
 
     Weld weld(sheet, int(kind));

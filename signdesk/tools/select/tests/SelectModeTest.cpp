@@ -287,7 +287,7 @@ protected:
     floatPoint HandlePoint(SelectMode* mode, int handle) {
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
-        const float grow = float(SheetSettings::UsableMouseSens() + mode->handleSize) / m.m11;
+        const float grow = float(Sheet().UsableMouseSens() + mode->handleSize) / m.m11;
         const floatBBox b = signDoc->m_sheet.m_bbSelection;
         const floatBBox g(b.left - grow, b.bottom - grow, b.right + grow, b.top + grow);
         const float mx = (g.left + g.right) / 2, my = (g.bottom + g.top) / 2;
@@ -596,7 +596,7 @@ TEST_F(TransformTest, FourCtrlQuarterTurnsComeBackAndUndoByteForByte) {
         SCOPED_TRACE(turn);
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
-        const float grow = float(SheetSettings::UsableMouseSens() + mode->handleSize) / m.m11;
+        const float grow = float(Sheet().UsableMouseSens() + mode->handleSize) / m.m11;
         const floatBBox b = signDoc->m_sheet.m_bbSelection;
         const floatPoint handle(b.right + grow,
                                 b.top + grow); // top right: rotate from (right, top)
@@ -750,25 +750,23 @@ TEST_F(SelectModeTest, ACornerGrabSnapsTheCorner) {
     signDoc->RecalcBounds();
     signDoc->RecordStep("Open");
     view->InstallMode(new SelectMode);
-    const BOOL snap = SheetSettings::SnapToGrid;
-    const floatPoint dens = SheetSettings::GridDens, offs = SheetSettings::GridOffs;
-    SheetSettings::SnapToGrid = TRUE;
-    SheetSettings::GridDens = floatPoint(10, 10);
-    SheetSettings::GridOffs = floatPoint(0, 0);
+    const BOOL snap = Sheet().SnapToGrid;
+    const floatPoint dens = Sheet().GridDens, offs = Sheet().GridOffs;
+    Sheet().SnapToGrid = TRUE;
+    Sheet().GridDens = floatPoint(10, 10);
+    Sheet().GridOffs = floatPoint(0, 0);
     Drag(At(41, 41), At(59.2f, 68.9f)); // the top right corner near (60, 70)
-    SheetSettings::SnapToGrid = snap;
-    SheetSettings::GridDens = dens;
-    SheetSettings::GridOffs = offs;
+    Sheet().SnapToGrid = snap;
+    Sheet().GridDens = dens;
+    Sheet().GridOffs = offs;
     EXPECT_EQ("Move", LastStep());
     EXPECT_FLOAT_EQ(60, box->GetBBox()->right);
     EXPECT_FLOAT_EQ(70, box->GetBBox()->top);
 
     // A vertical guide at x = 100 takes the right edge.
     *signDoc->m_guideLines.Append() = GuideLine{100, 0, M_PI / 2};
-    const BOOL guides = SignDocSettings::SnapToGuideLines;
-    SignDocSettings::SnapToGuideLines = TRUE;
+    signDoc->DocSettings().SnapToGuideLines = TRUE;
     Drag(At(60, 70), At(98.5f, 80));
-    SignDocSettings::SnapToGuideLines = guides;
     EXPECT_FLOAT_EQ(100, box->GetBBox()->right);
 }
 
@@ -792,7 +790,7 @@ TEST_F(TransformTest, SideHandlesSkewWithTheDraggedSideFollowing) {
         TransformMode* mode = Start();
         floatTMatrix m;
         view->GetWorldToClientMatrix(m);
-        const float grow = float(SheetSettings::UsableMouseSens() + mode->handleSize) / m.m11;
+        const float grow = float(Sheet().UsableMouseSens() + mode->handleSize) / m.m11;
         const floatBBox b = signDoc->m_sheet.m_bbSelection;
         const float mx = (b.left + b.right) / 2, my = (b.bottom + b.top) / 2;
         const floatPoint sides[4] = {

@@ -14,18 +14,19 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
+#include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
-#include <content/CBitmapObj.h>
 #include <model/CClippedObj.h>
 #include <model/CGroupObj.h>
-#include <model/CShapeObj.h>
 #include <model/CPathObj.h>
+#include <model/CShapeObj.h>
 #include <model/CUndoStep.h>
 #include <select/AlignMode.h>
 #include <select/CGuideLineEditMode.h>
@@ -36,14 +37,14 @@
 #include <select/WeldMode.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetIds.h>
-#include <text/CTextFrame.h>
-#include <text/CTextObj.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
 #include <support/MeasureFields.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
+#include <text/CTextFrame.h>
+#include <text/CTextObj.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/GdiTesting.h>
@@ -62,15 +63,13 @@ class SignViewSelectTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
+        Settings().Doc.Detail = 2;
         // Gestures here are checked unsnapped unless a test switches snapping on.
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SignDocSettings::SelectionColor = RGB(0, 0, 255);
-        SheetSettings::Grid = FALSE;
-        SheetSettings::MouseSens = 3;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
+        Settings().Doc.SelectionColor = RGB(0, 0, 255);
+        Settings().Sheet.Grid = FALSE;
+        Settings().Sheet.MouseSens = 3;
         SelectMode::KeepProportions = 0;
         SelectMode::NudgeSmall = 1.0f;
         SelectMode::NudgeLarge = 10.0f;
@@ -88,9 +87,9 @@ protected:
 
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -108,10 +107,10 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
-        SignDocSettings::SnapToGuideLines = TRUE;
-        SignDocSettings::SelectionColor = RGB(0, 0, 255);
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
+        Settings().Doc.SnapToGuideLines = TRUE;
+        Settings().Doc.SelectionColor = RGB(0, 0, 255);
         app.reset();
         ToolTable::Reset();
         SdRemoveFakeClock();
@@ -171,6 +170,9 @@ protected:
     }
     SelectMode* Tool() const { return dynamic_cast<SelectMode*>(view->mode); }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
@@ -445,10 +447,10 @@ CPathObj* AddLine(CSignDoc* doc) {
 
 TEST_F(SignViewSelectTest, AMoveSnapsToAnOutlineOnlyWhileTheDocumentsSwitchIsOn) {
     Command(SelectToolIds::Select);
-    SheetSettings::SnapToGrid = FALSE;
+    Settings().Sheet.SnapToGrid = FALSE;
     float y = 40;
     for (const BOOL snapOn : {FALSE, TRUE}) {
-        SignDocSettings::SnapToObject = snapOn;
+        Settings().Doc.SnapToObject = snapOn;
         CPathObj* box = AddBox(doc, 600, y, 610, y + 10);
         AddSegment(doc, {640, y - 5}, {640, y + 15});
         // The box's right side dropped 3 pixels beside the line.
@@ -1007,8 +1009,8 @@ TEST_F(SignViewSelectTest, LevellingASelectionThatRefusesToTurnBeepsAndChangesNo
 
 TEST_F(SignViewSelectTest, AMarkerDragShowsTheOutlinesAlignedToTheMovedEdge) {
     // Solid XOR outlines in the selection colour, the one the document's command sets.
-    SignDocSettings::Detail = 0;
-    SignDocSettings::SelectionColor = RGB(0, 160, 0);
+    Settings().Doc.Detail = 0;
+    Settings().Doc.SelectionColor = RGB(0, 160, 0);
     CPathObj* a = AddBox(doc, 600, 40, 610, 50);
     CPathObj* b = AddBox(doc, 620, 60, 640, 70);
     Command(SelectToolIds::Align);
@@ -1150,7 +1152,7 @@ TEST_F(SignViewSelectTest, TheDetailCommandsChangeWhatIsShownAndPicked) {
     const SdGdiImage filled = Picture();
     // The outline view: the star is no longer filled, and a click inside it picks nothing.
     Command(SignDocIds::DetailOutline);
-    EXPECT_EQ(0, SignDocSettings::Detail);
+    EXPECT_EQ(0, Settings().Doc.Detail);
     const SdGdiImage outlines = Picture();
     EXPECT_NE(filled.at(inside.x, inside.y), outlines.at(inside.x, inside.y));
     ClickAt(inside);

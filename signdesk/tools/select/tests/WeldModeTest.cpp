@@ -55,6 +55,7 @@ protected:
     }
     WeldMode* Install(DWORD kind) {
         auto* mode = new WeldMode(kind);
+        mode->appSettings.Use(settings);
         view->InstallMode(mode);
         sdtest::PumpInput();
         return mode;
@@ -66,6 +67,8 @@ protected:
     }
     std::string StatusText() { return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))); }
 
+    // The program's settings, handed to the tools installed.
+    AppSettings settings;
     CSignDoc* signDoc = nullptr;
     CPathObj* target = nullptr;
     CPathObj* source = nullptr;
@@ -93,8 +96,6 @@ TEST_F(WeldModeTest, AClickWeldsTheSelectionIntoTheObjectClicked) {
 
 TEST_F(WeldModeTest, AWeldedGroupTakesTheProgramsColourLayerAndWidth) {
     // What the palette's pick, its width field and the options sheet set, and nothing else.
-    AppSettings& settings = Settings();
-    const AppSettings kept = settings;
     settings.DefaultFillColor = RGB(10, 120, 200);
     settings.DefaultOutlineColor = RGB(200, 0, 0);
     settings.DefaultWidth = 0.75f;
@@ -113,7 +114,6 @@ TEST_F(WeldModeTest, AWeldedGroupTakesTheProgramsColourLayerAndWidth) {
     Install(1);
     const CPoint p = At(20, 40);
     sdtest::Click(view->m_hWnd, p.x, p.y);
-    settings = kept;
 
     CSign& sheet = signDoc->m_sheet;
     ASSERT_EQ(1, sheet.GetSize());

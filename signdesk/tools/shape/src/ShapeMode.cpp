@@ -43,8 +43,7 @@ namespace {
 
 constexpr int MarkerRadius = 4;
 
-void ApplyDefaults(CSignObj* obj) {
-    const AppSettings& settings = Settings();
+void ApplyDefaults(CSignObj* obj, const AppSettings& settings) {
     obj->SetColor(settings.GetDefaultFillColor());
     obj->SetOutlineColor(settings.GetDefaultOutlineColor());
     obj->m_fOutlineWidth = settings.GetDefaultWidth();
@@ -76,11 +75,11 @@ ShapeMode::~ShapeMode() {
 }
 
 float ShapeMode::PickDistance() const {
-    return float(SheetSettings::UsableMouseSens()) / Scale();
+    return float(view->Sheet().UsableMouseSens()) / Scale();
 }
 
 float ShapeMode::SnapDistance() const {
-    return float(SheetSettings::SnapProximity) / Scale();
+    return float(view->Sheet().SnapProximity) / Scale();
 }
 
 void ShapeMode::SetView(COleSheetView* sheetView, BOOL fresh) {
@@ -342,7 +341,7 @@ void ShapeMode::FinishCreation(UINT flags, floatPoint release) {
     UpdatePlacement();
     CShapeObj* shape = workingShape;
     workingShape = nullptr;
-    ApplyDefaults(shape);
+    ApplyDefaults(shape, Settings());
     CPathObj* target = GetMergeTarget();
     shape->RebuildShape();
     const floatBBox* box = shape->m_path.subPaths.Filled() != 0 ? shape->GetBBox() : nullptr;
@@ -437,7 +436,7 @@ void ShapeMode::FinishHandleEdit() {
 
 void ShapeMode::TakeClick(floatPoint p) {
     CSignDoc* doc = Doc();
-    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), SignDocSettings::Detail, 0);
+    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), DocSettings().Detail, 0);
     auto* path = dynamic_cast<CPathObj*>(hit);
     if (path == nullptr || path->m_bLocked) {
         SelectShapeForEditing(nullptr);

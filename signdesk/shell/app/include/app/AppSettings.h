@@ -1,25 +1,28 @@
 #pragma once
-// The program's settings in the profile ("Settings", "DimensionalLine", "ColorCalibration"):
-// every value with its default, read at start-up and written at exit. Floats go through the
-// profile's float functions (always a '.' as decimal point); byte settings keep their low
-// byte.
+// The program's settings in the profile ("Settings", "DimensionalLine", "ColorCalibration",
+// "SheetSettings"): every value with its default, read once at start-up and written at exit
+// in one transaction. One record, owned by the application object and handed by reference
+// to the document template (and through it to the documents, frames and views), the tools
+// and the output sheet. Floats go through the profile's float functions (always a '.' as
+// decimal point); byte settings keep their low byte.
 
 #include <doc/SignDocSettings.h>
 #include <mfc/CString.h>
 #include <output/PrintOptions.h>
+#include <sheet/SheetSettings.h>
 #include <win32/base.h>
 
 struct LetteringSettings;
 
 struct AppSettings {
-    // "Settings" ("MouseSens" is read and written here but held as SheetSettings::MouseSens,
-    // the pick distance of the views and the tools)
+    // "Settings" ("MouseSens" is written here too but held as Sheet.MouseSens, the pick
+    // distance of the views and the tools)
     COLORREF DefaultOutlineColor = 0;
     COLORREF DefaultFillColor = 0;
     float DefaultWidth = 0.0f;
     // "WMPPath", "Plotman", "SpoolDirectory", "ClippathOnly", "AutoCut", the clipboard switches,
-    // "DPI", "ColourDepth" and "AutoSave" are read and written here but held as the document's
-    // SignDocSettings, which its Copy, Save, autosave and folder code read.
+    // "DPI", "ColourDepth" and "AutoSave" are read and written here but held in Doc, the part
+    // handed to the documents, whose Copy, Save, autosave and folder code read it.
     CString ImportPath, ExportPath, TexturePath, VectSettings;
     float DupDx = 10.0f, DupDy = 10.0f;
     int MaxUndoMem = 4000;
@@ -29,7 +32,7 @@ struct AppSettings {
     int DefaultLayer = 1;
     // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
     // model's ViewColors, which paint with them and which the document's commands change;
-    // "SelectionColor" likewise as the document's SignDocSettings::SelectionColor.
+    // "SelectionColor" as Doc.SelectionColor.
     int CutPenStyle = 2;
     COLORREF CutPenColor = 0xFF0000;
     int CornerMarkers = 1, SyncMarkers = 1;
@@ -43,8 +46,8 @@ struct AppSettings {
     float WordSpacing = 40.0f, LineSpacing = 140.0f;
     BYTE DefAlign = 0, DefAutoKerning = 1, DefCustomKerning = 1, DefAutoBLShift = 0;
     int DefReversedLine = 0;
-    // "Detail" and the snap switches are read and written here but held as the document's
-    // SignDocSettings::Detail and SnapTo..., which its commands change and its snapping reads.
+    // "Detail" and the snap switches are read and written here but held as Doc.Detail and
+    // Doc.SnapTo..., which the document's commands change and its snapping reads.
     int Unit = 0, FlatLook = 1, AdvPrinting = 1;
     // "DimensionalLine"
     float ArrowSize = 20.0f;
@@ -53,6 +56,10 @@ struct AppSettings {
     CString FontName, Prefix, Suffix;
     float UnitPerMM = 1.0f;
     BYTE Precision = 2, TextPos = 1, Align = 1;
+    // The settings the documents read.
+    SignDocSettings Doc;
+    // "SheetSettings": the grid, the pick and snap distances, the page colours.
+    SheetSettings Sheet;
     // "ColorCalibration" (EnableWCL, WCLProfile, WCLPath) with the output pages' other print
     // options, which the output sheet is handed and changes in place.
     PrintOptions Print{.printAndCutChoice = 0,
@@ -67,9 +74,11 @@ struct AppSettings {
     // A font or kerning folder as stored: without its trailing path separators.
     static CString WithoutTrailingSeparator(const CString& path);
     // DefaultFont to AdvPrinting, "DimensionalLine" (FontName's default given), then
-    // "ColorCalibration" (WCLPath's default given; EnableCorrection read and not used).
+    // "ColorCalibration" (WCLPath's default given; EnableCorrection read and not used), then
+    // "SheetSettings".
     void ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWclPath);
-    // Every key, in the exit order; EnableCorrection is written as 0.
+    // Every key, in the exit order, in one transaction on the current application's profile;
+    // EnableCorrection is written as 0.
     void Write() const;
 
     // The attributes of new objects.
@@ -84,6 +93,3 @@ struct AppSettings {
     // (the style is the text tool's current one).
     LetteringSettings Lettering() const;
 };
-
-// The program's settings (the values the other parts of the program read).
-AppSettings& Settings();

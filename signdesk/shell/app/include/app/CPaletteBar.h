@@ -22,6 +22,8 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
+struct AppSettings;
+
 class CPaletteBar : public CDialogBar {
     DECLARE_DYNAMIC(CPaletteBar)
 public:
@@ -35,6 +37,10 @@ public:
     ~CPaletteBar() override;
 
     BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) override;
+    // The program's settings, whose default colours, outline width and print correction the
+    // bar shows and sets; handed by the frame before Create.
+    void UseSettings(AppSettings& settings) { this->settings = &settings; }
+    AppSettings& Settings() const { return *settings; }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Takes the list; dropped while PaletteLock is set.
@@ -69,6 +75,8 @@ public:
     CString CellTipText(int slot) const;
 
     static inline BOOL PaletteLock = FALSE;
+
+    AppSettings* settings = nullptr;
 
     std::vector<COLORREF> colors;
     int firstVisible = 0;

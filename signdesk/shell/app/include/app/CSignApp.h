@@ -6,10 +6,17 @@
 #include <mfc/CWinApp.h>
 #include <text/LetteringHost.h>
 
+#include "app/AppSettings.h"
+
 class CSignApp : public CWinApp, public LetteringHost {
 public:
     CSignApp();
     ~CSignApp() override;
+
+    // The program's settings: read once by InitInstance, written by ExitInstance, handed to
+    // the document template and from there to everything that reads them.
+    AppSettings& Settings() { return m_settings; }
+    const AppSettings& Settings() const { return m_settings; }
 
     // The settings' font and kerning folders, which texts laid out as a design is read use.
     FontFolders GetFontFolders() const override;
@@ -42,6 +49,7 @@ public:
     CStringArray m_removedTemplateNames;
 
 protected:
+    AppSettings m_settings;
     // Only a start-up that completed writes the settings back: a failed one leaves the
     // user's profile as it was.
     BOOL m_bStarted = FALSE;

@@ -7,6 +7,7 @@
 #include <mfc/CToolBar.h>
 #include <sheet/COleSheetFrame.h>
 
+#include "app/AppSettings.h"
 #include "app/CPaletteBar.h"
 
 class CCmdUI;
@@ -22,6 +23,8 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Takes the settings of the template that makes the frame.
+    BOOL OnCreateClient(CREATESTRUCT* lpcs, CCreateContext* pContext) override;
     // Seven panes: the message, 80 pixels, 35 without border, three of 15, 30.
     void SetupStatusBar() override;
 
@@ -63,6 +66,10 @@ public:
     CToolBar mainToolBar;
     CToolBar signToolBar;
     CToolBar toolOptionsBar;
+    // The program's settings, from the template that made the frame (defaults of the
+    // frame's own without one).
+    AppSettings ownSettings;
+    AppSettings* settings = &ownSettings;
 
 protected:
     int OnCreate(CREATESTRUCT* lpCreateStruct);

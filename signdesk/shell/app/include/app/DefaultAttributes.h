@@ -3,5 +3,6 @@
 // outline width of the application's settings.
 
 class CSignObj;
+struct AppSettings;
 
-void ApplyDefaultAttributes(CSignObj* obj);
+void ApplyDefaultAttributes(CSignObj* obj, const AppSettings& settings);

@@ -4,6 +4,8 @@
 
 #include <win32/base.h>
 
+struct PrintCorrection;
+
 struct PaletteChartLayout {
     static constexpr float kCellWidth = 25.0f;
     static constexpr float kCellHeight = 16.0f;
@@ -19,6 +21,5 @@ struct PaletteChartLayout {
                  float offsetX, float offsetY);
 };
 
-// The colour after the program's print correction tables: through CMYK with the grey part as
-// black.
-COLORREF CorrectPrintColor(COLORREF colour);
+// The colour after the print correction tables: through CMYK with the grey part as black.
+COLORREF CorrectPrintColor(COLORREF colour, const PrintCorrection& t);

@@ -1,8 +1,8 @@
 #pragma once
 // The program's file dialog with a preview pane below the file list (child template 2009: the
-// owner-drawn area 2512 and the check box 2513). The check box switches the program-wide
-// preview flag (SignDocSettings::ShowFilePreview), which also decides whether saved designs
-// carry a preview; with the flag off the pane shows a cross.
+// owner-drawn area 2512 and the check box 2513). The check box switches the preview flag it
+// is handed (the program's SignDocSettings::ShowFilePreview, which also decides whether saved
+// designs carry a preview); with the flag off the pane shows a cross.
 
 #include <mfc/CFileDialog.h>
 
@@ -16,6 +16,10 @@ public:
 
     // Redraws the pane at once.
     void UpdatePreview();
+
+    // The flag the check box shows and switches; one of the dialog's own unless handed.
+    BOOL ownShowPreview = TRUE;
+    BOOL* showPreview = &ownShowPreview;
 
 protected:
     BOOL OnInitDialog() override;

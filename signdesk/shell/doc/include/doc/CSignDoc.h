@@ -12,6 +12,7 @@
 #include "doc/CPaletteColors.h"
 #include "doc/DocResourceIds.h"
 #include "doc/GuideLine.h"
+#include "doc/SignDocSettings.h"
 
 class ColorWPFWriter;
 class NonLinearTrans;
@@ -55,6 +56,8 @@ public:
     void SerializeDocState(CArchive& ar);
 
     void DeleteContents() override;
+    // The stored default page of new designs, else 1000 x 600 mm.
+    void ApplyDefaultSheetSize() override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
@@ -129,18 +132,15 @@ public:
     void SetUndoModified() override { SetModifiedFlag(); }
     CSignDoc* GetUndoDoc() override { return this; }
 
+    // The program's settings the document reads, handed by the template that made it; a
+    // document made on its own (a file read for another, a test) has defaults of its own.
+    SignDocSettings& DocSettings() const { return *docSettings; }
+    void UseDocSettings(SignDocSettings& settings) { docSettings = &settings; }
+
     // The frame that receives the document's timer and status requests (may be null).
     static inline ISignDocFrame* Frame = nullptr;
     // The palette bar's colours, stored with every design.
     static CPaletteColors& Palette();
-
-    // Output settings that the output front end sets and that are never stored; one value
-    // for the whole program. The design drawn on its own page; printing as white outlines
-    // grown by OutlineDistance (mm); the drawing state that print paints clear.
-    static inline BOOL OwnPage = FALSE;
-    static inline BOOL OutlinePrint = FALSE;
-    static inline float OutlineDistance = 0.0f;
-    static inline int PrintDrawingState = 0;
 
     CString m_strFilePath;
     // The document this one is read for, which reports its failures.
@@ -168,6 +168,9 @@ public:
     GuideLineDynArr m_guideLines{10, 0xFFFE};
 
 protected:
+    SignDocSettings ownDocSettings;
+    SignDocSettings* docSettings = &ownDocSettings;
+
     void ResetOutputLayout();
     // Moves what a document read from a file holds into this emptied one; a compound file's
     // objects and layout values only.

@@ -13,6 +13,10 @@ public:
     // default extension); none at all: the native entry. TRUE with fileName set after OK.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate) override;
+
+    // The program's preview flag, which the dialogs show and switch (handed by the
+    // application; without it each dialog has one of its own).
+    BOOL* showPreview = nullptr;
 };
 
 // Appends the template's entry "Name (*.ext)|*.ext|" when it has both strings; the first
@@ -20,6 +24,6 @@ public:
 void AppendFilterSuffix(CString& filter, CDocTemplate* pTemplate, CString* pstrDefaultExt);
 
 // The document file dialog through the application's manager when it is ours, else through
-// one made for the call.
+// one made for the call; showPreview, when given, is the preview flag the dialog switches.
 BOOL PromptDocumentFileName(CString& fileName, BOOL bOpen, CDocTemplate* pTemplate = nullptr,
-                            UINT nIDSTitle = 0);
+                            UINT nIDSTitle = 0, BOOL* showPreview = nullptr);

@@ -7,12 +7,12 @@
 #include <pathkit/BBox.h>
 #include <win32/dialog.h>
 
+#include "sheet/SheetSettings.h"
+
 class COleSheetDoc : public COleDocument {
     DECLARE_DYNCREATE(COleSheetDoc)
 public:
-    // The sheet size is read from the profile ("DocWidth", "DocHeight", else the default
-    // paper). The first document of the program (none other alive) resets the grid; a
-    // document made beside another leaves it alone.
+    // The sheet size is set when the settings are handed.
     COleSheetDoc();
     ~COleSheetDoc() override;
 
@@ -31,6 +31,14 @@ public:
     // No guide lines here: beeps, FALSE.
     virtual BOOL AddGuideLine(const floatPoint* p, double angle);
 
+    // The program's sheet settings, handed by the template that made this document; a
+    // document made on its own (a file read for another, a test) has defaults of its own.
+    SheetSettings& Sheet() const { return *sheet; }
+    // Takes the settings, and the sheet size of new designs from them.
+    void UseSheetSettings(SheetSettings& settings);
+    // The sheet size of a new design: the settings' default, else the default paper.
+    virtual void ApplyDefaultSheetSize();
+
     // Tells every view at once (OnUpdate, HINT_DOCCHANGED), then posts WM_DOCCHANGED to each.
     void PostChangedToViews();
 
@@ -41,6 +49,9 @@ public:
 
 protected:
     void OnSnapToGrid();
+    SheetSettings ownSheet;
+    SheetSettings* sheet = &ownSheet;
+
     void OnUpdateSnapToGrid(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,8 @@
 #include <pathkit/TMatrix.h>
 #include <win32/user.h>
 
+#include "sheet/SheetSettings.h"
+
 class COleOperatingMode;
 class COleRuler;
 class COleSheetDoc;
@@ -37,6 +39,9 @@ public:
     ~COleSheetView() override;
 
     COleSheetDoc* GetSheetDoc() const;
+    // The program's sheet settings, through the document (defaults of the view's own while
+    // it has none).
+    SheetSettings& Sheet() const;
     COleSheetFrame* GetSheetFrame() const;
     // The key hints of what the mode or the view does now, to the frame that shows them: the
     // view's own, else the program's main window when that is a sheet frame.
@@ -88,7 +93,7 @@ public:
     void DrawDragGuide();
     // A guide line through client point p at angle a (radians) across area, in GridColor
     // with R2_NOTXORPEN.
-    static void DrawGuideLine(CDC* pDC, CPoint p, double a, const CRect& area);
+    void DrawGuideLine(CDC* pDC, CPoint p, double a, const CRect& area);
     // The guide line through world point p.
     void DrawWorldGuideLine(CDC* pDC, const floatPoint& p, double a, const CRect& area);
     void InvalidateGuideLine(const floatPoint& p, double angle);
@@ -135,10 +140,10 @@ public:
     double dragGuideAngle = 0;
     floatPoint dragGuidePoint{0, 0};
 
-    // Sheet views that had their first update; the first reads the settings.
-    static inline int initialisedViews = 0;
-
 protected:
+    // Only for a view without a sheet document.
+    mutable SheetSettings ownSheet;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void SetFitPageMatrix();
     void SetRealSizeMatrix(CDC* pDC);

@@ -12,6 +12,7 @@
 #include <pathkit/TMatrix.h>
 #include <sheet/COleSheetView.h>
 
+struct AppSettings;
 class CCmdUI;
 class CPalette;
 class CPrintInfo;
@@ -24,6 +25,10 @@ class InPlaceItem;
 
 // The print source is the view's output interface; the cut commands hand Plot a
 // DesignPlottable of their own.
+// The program's settings of the view: a sign view's, else those of the template that made
+// its document; null for a view outside a program.
+AppSettings* FindSettings(const COleSheetView* view);
+
 class CSignView : public COleSheetView, public PrintSource {
     DECLARE_DYNCREATE(CSignView)
 public:
@@ -34,9 +39,20 @@ public:
 
     // The view's document when it is the program's document, else null.
     CSignDoc* GetSignDoc() const;
+    // The program's settings, from the template that made the view's document (defaults of
+    // the view's own for a document made otherwise).
+    AppSettings& Settings() const;
 
     // ---- program-wide painting state ----
     // Paint mode of off-screen images: 2 (smoothed) when set, 1 otherwise.
+    // Output settings that the output front end sets and that are never stored, each view's
+    // own: the design drawn on its own page; printing as white outlines grown by
+    // OutlineDistance (mm); the drawing state that print paints clear.
+    BOOL OwnPage = FALSE;
+    BOOL OutlinePrinting = FALSE;
+    float OutlineDistance = 0.0f;
+    int PrintDrawingState = 0;
+
     static inline BOOL SmoothBitmapPaint = FALSE;
     // From a print job's start to its end: the job is a preview; it goes out as PostScript.
     static inline BOOL PrintPreviewFlag = FALSE;
@@ -125,6 +141,9 @@ public:
     void StartFontEditing();
 
 protected:
+    // Only for a view whose document no program template made.
+    mutable std::unique_ptr<AppSettings> ownSettings;
+
     // The document's one selected object, or null.
     CSignObj* SingleSelected() const;
     InPlaceItem* ActiveItem();

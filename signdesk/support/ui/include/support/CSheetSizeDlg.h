@@ -5,6 +5,8 @@
 // are millimetres shown in the current unit. The opener fills the fields and reads them
 // back after OK.
 
+#include <functional>
+
 #include <mfc/CControls.h>
 #include <mfc/CDialog.h>
 
@@ -26,6 +28,9 @@ public:
     BOOL lineGrid = FALSE;
     BOOL landscape = FALSE;
     CComboBox sheetList;
+    // Store Default hands the size shown to the opener at once (it stays stored when the
+    // dialog is then cancelled).
+    std::function<void(float width, float height)> storeDefault;
 
 protected:
     BOOL OnInitDialog() override;

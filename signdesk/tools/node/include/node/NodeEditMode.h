@@ -12,6 +12,7 @@
 #include <pathkit/PathMember.h>
 #include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
 
 class CPathObj;
 class CSignDoc;
@@ -168,6 +169,11 @@ public:
     // The options bar's labels and fields.
     CStatic labels[2];
     CFilterEdit radiusField, toleranceField;
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
 
 protected:
     CSignDoc* Doc() const;

@@ -4,9 +4,12 @@
 // pick distance, Ctrl on the cross-hair's axes) or by the arrow keys (one step per key-up),
 // and answers the selection commands. Each gesture records one undo step.
 
+#include <functional>
+
 #include <mfc/CControls.h>
 #include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
 
 #include "select/SelectMenuIds.h"
 #include "select/SelectTools.h"
@@ -170,6 +173,11 @@ public:
     using TraceToolMaker = COleOperatingMode* (*)();
     static inline TraceToolMaker TraceTool = nullptr;
 
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
+
 protected:
     void OnSelectAll();
     void OnUnselectAll();
@@ -197,7 +205,7 @@ protected:
     // onto every selected object of the tree, as one step. Nothing selected: no step.
     void OnColorsChanged();
     void OnWidthChanged();
-    void ApplyToSelected(const char* step, void (*apply)(CSignObj*));
+    void ApplyToSelected(const char* step, const std::function<void(CSignObj*)>& apply);
     void OnWeld(UINT id);
     void OnTrace();
     void OnUpdateTrace(CCmdUI* pCmdUI);

@@ -4,6 +4,7 @@
 // Weld: on copies, one undo step, nothing changed when it fails or Escape stops it.
 
 #include <sheet/COleOperatingMode.h>
+#include <view/ToolSettings.h>
 
 class CSignDoc;
 
@@ -39,6 +40,11 @@ public:
     // and a combined copy is placed above it.
     static inline BYTE KeepSources = 0;
     static inline BYTE KeepTarget = 0;
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
 
 protected:
     void OnKind(UINT id);

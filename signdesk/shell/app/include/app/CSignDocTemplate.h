@@ -1,0 +1,25 @@
+#pragma once
+// The program's document template: made by the application with its settings, it hands
+// them to every document it makes (the sheet's and the document's own part), and the
+// frames and views of its documents find them through it.
+
+#include <sheet/CSheetDocTemplate.h>
+
+struct AppSettings;
+class CDocument;
+
+class CSignDocTemplate : public CSheetDocTemplate {
+public:
+    CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                     CRuntimeClass* pViewClass, AppSettings& settings);
+
+    CDocument* CreateNewDocument() override;
+
+    AppSettings& Settings() const { return settings; }
+    // The settings of the template that made the document; null for a document made on
+    // its own.
+    static AppSettings* SettingsOf(const CDocument* doc);
+
+private:
+    AppSettings& settings;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// A single-document template that hands the program's sheet settings to every sheet
+// document it makes; the document's views and snapping read them from there.
+
+#include <mfc/CDocTemplate.h>
+
+struct SheetSettings;
+
+class CSheetDocTemplate : public CSingleDocTemplate {
+public:
+    CSheetDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                      CRuntimeClass* pViewClass, SheetSettings& sheet);
+
+    CDocument* CreateNewDocument() override;
+
+    SheetSettings& Sheet() const { return sheet; }
+
+private:
+    SheetSettings& sheet;
+};
