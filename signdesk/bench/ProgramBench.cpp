@@ -98,8 +98,8 @@ double Percentile(std::vector<double> v, int p) {
 }
 
 // The lettering: 40 text objects of 50 letters, 2,000 outlines.
-void AddLettering(CSignDoc* doc) {
-    LetteringSettings settings = Settings().Lettering();
+void AddLettering(CSignDoc* doc, const AppSettings& appSettings) {
+    LetteringSettings settings = appSettings.Lettering();
     settings.DefaultFont = "DejaVu Sans Bold";
     settings.Style.size = 10;
     const char* const text = "SignsCutFromVinylOnTheShopFloorEveryDayOfTheWeekAB";
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     Settle();
     auto* view = static_cast<CSignView*>(frame->GetActiveView());
     auto* doc = static_cast<CSignDoc*>(view->GetDocument());
-    AddLettering(doc);
+    AddLettering(doc, app->Settings());
     view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
     view->Invalidate();
     Settle();

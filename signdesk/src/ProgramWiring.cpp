@@ -47,7 +47,11 @@ void WireProgram() {
         return ImportForeignFile(doc, path, settings);
     };
     CSignDoc::Exporter = ExportForeignFile;
-    CForeignObj::RasterCopyMemKB = [] { return Settings().WorkMemSize; };
+    // The working memory of the application's settings (their default without one).
+    CForeignObj::RasterCopyMemKB = [] {
+        if (auto* app = dynamic_cast<CSignApp*>(AfxGetApp())) return app->Settings().WorkMemSize;
+        return AppSettings{}.WorkMemSize;
+    };
     CSignDoc::ScannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {

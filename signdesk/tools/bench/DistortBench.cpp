@@ -16,6 +16,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <distort/DistortTools.h>
 #include <distort/EnvelopeMode.h>
@@ -51,9 +52,9 @@ struct Program {
                  ("distort-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::Grid = FALSE;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
+        Settings().Sheet.Grid = FALSE;
         auto registrar = [](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
             ToolTable::Register(command, toolClass, std::move(make));
         };
@@ -64,9 +65,9 @@ struct Program {
         SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
         app = std::make_unique<BenchApp>();
         app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
@@ -119,6 +120,9 @@ struct Program {
 
     std::filesystem::path folder;
     HMODULE resources = nullptr;
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<BenchApp> app;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;

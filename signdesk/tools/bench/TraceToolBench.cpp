@@ -20,6 +20,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
@@ -187,6 +188,9 @@ public:
 };
 
 struct Program {
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<BenchApp> app;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;
@@ -206,9 +210,9 @@ struct Program {
         AfxSetResourceHandle(resources);
         app = std::make_unique<BenchApp>();
         app->m_pszProfileName = strdup(profile.c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         view = frame ? DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView()) : nullptr;
@@ -226,8 +230,8 @@ struct Program {
 int main() {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / "sd-trace-bench";
     std::filesystem::create_directories(work);
-    Settings().VectSettings = DefaultPreset;
     Program program;
+    program.Settings().VectSettings = DefaultPreset;
     if (!program.Start(work / "Application.ini")) {
         std::fprintf(stderr, "tools_trace_bench: the program's view could not be made\n");
         return 1;

@@ -276,10 +276,10 @@ TEST_F(OptionsTest, AnEditEnablesApplyAndApplyTakesThePageIntoUse) {
     };
     for (const Change& c : changes) {
         Settings().CharSpacing = 0.08f;
-        SheetSettings::MouseSens = 3;
+        Settings().Sheet.MouseSens = 3;
         Settings().MaxUndoMem = 4000;
-        SignDocSettings::EnableWMF = FALSE;
-        SignDocSettings::ColourDepth = 0;
+        Settings().Doc.EnableWMF = FALSE;
+        Settings().Doc.ColourDepth = 0;
         Settings().Print.printAndCutChoice = 0;
         RunOptions([&](HWND hwnd) {
             CPropertySheet* sheet = Sheet(hwnd);
@@ -302,7 +302,7 @@ TEST_F(OptionsTest, AnEditEnablesApplyAndApplyTakesThePageIntoUse) {
             // In use while the sheet is still open.
             switch (c.control) {
             case IDC_MOUSE_SENS:
-                EXPECT_EQ(SheetSettings::MouseSens, 7);
+                EXPECT_EQ(Settings().Sheet.MouseSens, 7);
                 break;
             case IDC_MAX_UNDO_MEM:
                 EXPECT_EQ(Settings().MaxUndoMem, 8000);
@@ -311,10 +311,10 @@ TEST_F(OptionsTest, AnEditEnablesApplyAndApplyTakesThePageIntoUse) {
                 EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
                 break;
             case IDC_ENABLE_WMF:
-                EXPECT_TRUE(SignDocSettings::EnableWMF);
+                EXPECT_TRUE(Settings().Doc.EnableWMF);
                 break;
             case IDC_COLOUR_DEPTH:
-                EXPECT_EQ(SignDocSettings::ColourDepth, 3);
+                EXPECT_EQ(Settings().Doc.ColourDepth, 3);
                 break;
             default:
                 EXPECT_EQ(Settings().Print.printAndCutChoice, 2);

@@ -60,7 +60,7 @@ float DistortionMode::Scale() const {
 }
 
 float DistortionMode::HandleTolerance() const {
-    return float(SheetSettings::UsableMouseSens()) / Scale();
+    return float(view->Sheet().UsableMouseSens()) / Scale();
 }
 
 BOOL DistortionMode::HasBox() const {
@@ -276,7 +276,7 @@ void DistortionMode::OnMouseMove(UINT flags, int x, int y) {
     view->ClientToWorld(x, y, currentWorld);
     if (::GetCapture() == view->m_hWnd && draggedHandle >= 0) {
         if (CSignDoc* doc = Doc())
-            doc->SnapPoint(&currentWorld, float(SheetSettings::SnapProximity) / Scale(), 0);
+            doc->SnapPoint(&currentWorld, float(view->Sheet().SnapProximity) / Scale(), 0);
         EraseFeedback();
         if (DragHandle()) {
             BuildPreviewGrid();

@@ -16,6 +16,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <distort/DistortTools.h>
@@ -73,13 +74,11 @@ class DistortViewTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::Grid = FALSE;
-        SheetSettings::MouseSens = 3;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
+        Settings().Sheet.Grid = FALSE;
+        Settings().Sheet.MouseSens = 3;
         SphereMode::SphereAngle = 180;
         SetDistortionRasterStep(10);
         auto registrar = [](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
@@ -97,9 +96,9 @@ protected:
 
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -115,8 +114,8 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
-        SignDocSettings::SnapToGuideLines = TRUE;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
+        Settings().Doc.SnapToGuideLines = TRUE;
         SphereMode::SphereAngle = 180;
         SetDistortionRasterStep(10);
         app.reset();
@@ -228,6 +227,9 @@ protected:
         return false;
     }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
@@ -461,7 +463,7 @@ TEST_F(DistortViewTest, HoveringShowsTheHandleCursorAndTexts) {
 TEST_F(DistortViewTest, AHandleSnapsToAGuideLine) {
     AddRectangle(floatBBox(20, 20, 80, 60));
     *doc->m_guideLines.Append() = GuideLine{90, 0, 1.5707963267948966};
-    SignDocSettings::SnapToGuideLines = TRUE;
+    Settings().Doc.SnapToGuideLines = TRUE;
     auto* tool = Start<PerspectiveMode>(DistortToolIds::Perspective);
     const float near = 90 - 3 * Pixel();
     Drag(floatPoint(80, 60), floatPoint(near, 65));

@@ -103,7 +103,7 @@ void DragEditMode::DrawRangeFeedback(CDC* target, const floatTMatrix* matrix) {
         view->GetWorldToClientMatrix(m);
     CClientDC client(view);
     CDC* dc = target != nullptr ? target : &client;
-    CPen pen(PS_SOLID, 4, SignDocSettings::SelectionColor);
+    CPen pen(PS_SOLID, 4, DocSettings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (std::uint16_t k = 0; k < sp.members.Filled(); ++k)

@@ -33,7 +33,7 @@ void QuickEditMode::DrawHighlight(PathMember& member, CDC* target, const floatTM
         view->GetWorldToClientMatrix(m);
     CClientDC client(view);
     CDC* dc = target != nullptr ? target : &client;
-    CPen pen(PS_SOLID, 4, SignDocSettings::SelectionColor);
+    CPen pen(PS_SOLID, 4, DocSettings().SelectionColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     Draw(dc, m, member, PD_CURVE);

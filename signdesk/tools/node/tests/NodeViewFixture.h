@@ -16,6 +16,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <app/DefaultAttributes.h>
 #include <doc/CSignDoc.h>
@@ -82,13 +83,11 @@ class SignViewNodeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::Grid = FALSE;
-        SheetSettings::MouseSens = 3;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
+        Settings().Sheet.Grid = FALSE;
+        Settings().Sheet.MouseSens = 3;
         NodeEditMode::CornerRadius = 5.0f;
         NodeEditMode::SmoothTolerance = 0.2f;
         FreehandMode::FitSlider = 50;
@@ -110,9 +109,9 @@ protected:
         BindCleanupSheet();
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -141,9 +140,9 @@ protected:
     }
     void TearDown() override {
         PlatformTest::TearDown();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = TRUE;
-        SignDocSettings::SnapToGuideLines = TRUE;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
+        Settings().Doc.SnapToGuideLines = TRUE;
         app.reset();
         ViewHooks().cleanupSheet = nullptr;
         ToolTable::Reset();
@@ -208,6 +207,9 @@ protected:
         return Sub(o, s).members[std::uint16_t(k)];
     }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;

@@ -116,7 +116,7 @@ floatPoint CGuideLineEditMode::SnappedWorld(int x, int y) const {
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
     if (CSignDoc* doc = Doc(); doc != nullptr && scale > 0)
-        doc->SnapPoint(&p, float(SheetSettings::SnapProximity / scale), 0);
+        doc->SnapPoint(&p, float(view->Sheet().SnapProximity / scale), 0);
     return p;
 }
 

@@ -75,7 +75,7 @@ int StorageOf(const CTextObj* text, int n, int k) {
 
 } // namespace
 
-TextMode::TextMode() : fontCache(Settings().Lettering().Folders) {}
+TextMode::TextMode() = default;
 
 TextMode::~TextMode() {
     DestroyToolBar();
@@ -89,14 +89,14 @@ float TextMode::PickTolerance() const {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
-    return scale > 0 ? float(SheetSettings::UsableMouseSens() / scale) : 0.0f;
+    return scale > 0 ? float(view->Sheet().UsableMouseSens() / scale) : 0.0f;
 }
 
 float TextMode::SnapTolerance() const {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
-    return scale > 0 ? float(SheetSettings::SnapProximity / scale) : 0.0f;
+    return scale > 0 ? float(view->Sheet().SnapProximity / scale) : 0.0f;
 }
 
 int TextMode::IsCtrlKeyDown() {
@@ -779,7 +779,7 @@ int TextMode::LocateCaret(int x, int y, CTextObj* text) {
         for (int k = line->GetCount() - 1; k >= 0; --k) {
             CCharacter* ch = line->GetChar(k);
             floatPoint q = p;
-            if (ch->HitTest(q, ch->GetLayer(), tolerance, SignDocSettings::Detail, 0) == nullptr)
+            if (ch->HitTest(q, ch->GetLayer(), tolerance, DocSettings().Detail, 0) == nullptr)
                 continue;
             text->m_nCaretLine = i;
             text->m_nCaretPos = k;
@@ -805,7 +805,7 @@ void TextMode::PickText(int x, int y) {
     sheet.UnselectAll();
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    CSignObj* hit = sheet.HitTest(p, PickTolerance(), SignDocSettings::Detail, 0);
+    CSignObj* hit = sheet.HitTest(p, PickTolerance(), DocSettings().Detail, 0);
     if (hit != nullptr && hit->m_bLocked) hit = nullptr;
     doc->m_nCurrentTextSerial = 0;
     if (auto* text = dynamic_cast<CTextObj*>(hit)) {
@@ -944,7 +944,7 @@ void TextMode::CreateText(floatPoint p) {
     CSign& sheet = doc->m_sheet;
     floatPoint hitPoint = p;
     const float tolerance = PickTolerance();
-    CSignObj* hit = sheet.HitTest(hitPoint, tolerance, SignDocSettings::Detail, 0);
+    CSignObj* hit = sheet.HitTest(hitPoint, tolerance, DocSettings().Detail, 0);
     auto* path = dynamic_cast<CPathObj*>(hit);
     if (path != nullptr && (path->m_bLocked || dynamic_cast<CCharacter*>(path) != nullptr ||
                             dynamic_cast<CTextFrame*>(path) != nullptr))
@@ -1032,7 +1032,7 @@ void TextMode::OnMouseMove(UINT flags, int x, int y) {
     LPCSTR cursor = IDC_ARROW;
     if (CSignDoc* doc = Doc()) {
         floatPoint q = p;
-        CSignObj* hit = doc->m_sheet.HitTest(q, PickTolerance(), SignDocSettings::Detail, 0);
+        CSignObj* hit = doc->m_sheet.HitTest(q, PickTolerance(), DocSettings().Detail, 0);
         if (hit != nullptr && !hit->m_bLocked) {
             if (dynamic_cast<CTextObj*>(hit) || dynamic_cast<CTextFrame*>(hit))
                 cursor = IDC_CROSS;
@@ -1237,6 +1237,8 @@ void TextMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     Triangle(adjustHandle, AdjustTriangle[0], AdjustTriangle[1], AdjustTriangle[2]);
     handleHit = -1;
     const AppSettings& s = Settings();
+    // Fonts the tool makes from now on read their kerning files from the view's settings.
+    fontCache.m_folders = s.Lettering().Folders;
     CCharacter::DefaultStyle.size = s.CharSize;
     CCharacter::DefaultStyle.aspect = s.AspectRatio;
     CCharacter::DefaultStyle.baselineShift = s.BaseLineShift;

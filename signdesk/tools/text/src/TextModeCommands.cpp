@@ -90,9 +90,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-BYTE* FlagOf(UINT id, CTextLine* line) {
+BYTE* FlagOf(UINT id, CTextLine* line, AppSettings& s) {
     if (line == nullptr) {
-        AppSettings& s = Settings();
         return id == ID_TEXT_AUTO_KERNING     ? &s.DefAutoKerning
                : id == ID_TEXT_CUSTOM_KERNING ? &s.DefCustomKerning
                                               : &s.DefAutoBLShift;
@@ -279,7 +278,7 @@ void TextMode::OnEditRedo() {
 void TextMode::OnKerningFlag(UINT id) {
     CTextObj* text = EditedText();
     CTextLine* line = GetCurrentLine();
-    BYTE* flag = FlagOf(id, line);
+    BYTE* flag = FlagOf(id, line, Settings());
     *flag = *flag ? 0 : 1;
     if (text == nullptr || line == nullptr) return;
     HideFeedback();
@@ -300,7 +299,7 @@ void TextMode::OnKerningFlag(UINT id) {
 }
 
 void TextMode::OnUpdateFlag(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(*FlagOf(pCmdUI->m_nID, GetCurrentLine()) ? 1 : 0);
+    pCmdUI->SetCheck(*FlagOf(pCmdUI->m_nID, GetCurrentLine(), Settings()) ? 1 : 0);
 }
 
 // ---- clipboard and selection
@@ -629,7 +628,7 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
     if (doc == nullptr || view == nullptr) return TRUE;
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    CSignObj* hit = doc->m_sheet.HitTest(p, PickTolerance(), SignDocSettings::Detail, 0);
+    CSignObj* hit = doc->m_sheet.HitTest(p, PickTolerance(), DocSettings().Detail, 0);
     if (auto* frame = dynamic_cast<CTextFrame*>(hit)) {
         HideFeedback();
         doc->m_sheet.UnselectAll();
@@ -665,7 +664,7 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
     popup.AppendMenu(MF_SEPARATOR);
     for (UINT id :
          {UINT(ID_TEXT_AUTO_KERNING), UINT(ID_TEXT_CUSTOM_KERNING), UINT(ID_TEXT_AUTO_BL_SHIFT)})
-        copy(id, true, *FlagOf(id, line) != 0);
+        copy(id, true, *FlagOf(id, line, Settings()) != 0);
     popup.AppendMenu(MF_SEPARATOR);
     const bool oneLine = text != nullptr && text->GetLineCount() == 1;
     // The kerning editor joins here once it is built.
@@ -699,7 +698,7 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     if (rect == nullptr || doc == nullptr || view == nullptr) return;
     // A short drag is a click, not a frame.
     if (std::max(std::abs(rect->Width()), std::abs(rect->Height())) <=
-        4 * SheetSettings::UsableMouseSens())
+        4 * view->Sheet().UsableMouseSens())
         return;
     floatPoint a, b;
     view->ClientToWorld(rect->left, rect->top, a);

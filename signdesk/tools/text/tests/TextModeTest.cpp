@@ -16,6 +16,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
@@ -61,19 +62,17 @@ class TextModeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
         Settings().DefaultFont = "DejaVu Sans Bold";
         Settings().CharSize = 10;
         Settings().LineSpacing = 140;
         // Kerning and baseline-shift files of the test's own.
         std::filesystem::create_directories(DataFolder() / "kerning");
         Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
-        SignDocSettings::SnapToObject = SignDocSettings::SnapToCorners = FALSE;
-        SignDocSettings::SnapToGuideLines = FALSE;
-        SheetSettings::Grid = FALSE;
-        SheetSettings::MouseSens = 3;
+        Settings().Doc.Detail = 2;
+        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
+        Settings().Doc.SnapToGuideLines = FALSE;
+        Settings().Sheet.Grid = FALSE;
+        Settings().Sheet.MouseSens = 3;
         TextMode::SpacingDisplayMode = 0;
         RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
             ToolTable::Register(command, toolClass, std::move(make));
@@ -88,9 +87,9 @@ protected:
 
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -196,6 +195,9 @@ protected:
         return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
     }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
@@ -544,15 +546,15 @@ TEST_F(TextToolBarTest, FieldsWithoutATextSetTheDefaults) {
         float expected;
     };
     const Case cases[] = {
-        {IDC_TEXT_ASPECT, "80", [] { return Settings().AspectRatio; }, 0.8f},
-        {IDC_TEXT_ITALIC, "12", [] { return Settings().ItalicAngle; }, 12.0f},
+        {IDC_TEXT_ASPECT, "80", [this] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_ITALIC, "12", [this] { return Settings().ItalicAngle; }, 12.0f},
         // Out of range, or no number: the default stays.
-        {IDC_TEXT_ITALIC, "60", [] { return Settings().ItalicAngle; }, 12.0f},
-        {IDC_TEXT_ASPECT, "-", [] { return Settings().AspectRatio; }, 0.8f},
-        {IDC_TEXT_ASPECT, "..", [] { return Settings().AspectRatio; }, 0.8f},
-        {IDC_TEXT_SIZE, "0", [] { return Settings().CharSize; }, 10.0f},
-        {IDC_TEXT_SIZE, "-5", [] { return Settings().CharSize; }, 10.0f},
-        {IDC_TEXT_SIZE, "25", [] { return Settings().CharSize; }, 25.0f},
+        {IDC_TEXT_ITALIC, "60", [this] { return Settings().ItalicAngle; }, 12.0f},
+        {IDC_TEXT_ASPECT, "-", [this] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_ASPECT, "..", [this] { return Settings().AspectRatio; }, 0.8f},
+        {IDC_TEXT_SIZE, "0", [this] { return Settings().CharSize; }, 10.0f},
+        {IDC_TEXT_SIZE, "-5", [this] { return Settings().CharSize; }, 10.0f},
+        {IDC_TEXT_SIZE, "25", [this] { return Settings().CharSize; }, 25.0f},
     };
     for (const Case& c : cases) {
         SdResetBeeps();

@@ -79,9 +79,9 @@ floatTMatrix PlacementOf(const CBitmapObj& bitmap) {
 }
 
 // The current parameters: the program's settings text over the defaults.
-TraceParameters CurrentParameters() {
+TraceParameters CurrentParameters(const AppSettings& settings) {
     TraceParameters p;
-    p.Parse(Settings().VectSettings);
+    p.Parse(settings.VectSettings);
     return p;
 }
 
@@ -240,7 +240,7 @@ void TraceMode::RunTrace() {
     stage.LoadString(StageText);
     progress->SetStage(stage, 0, 100);
 
-    const TraceParameters p = CurrentParameters();
+    const TraceParameters p = CurrentParameters(Settings());
     SetTraceParam(progress.get(), p.bumpWidth, int(p.stepLength), p.minimumSize, p.tolerance);
     SetExtTraceParam(p.smooth, p.straighten, p.corners, p.snapVertical, p.snapHorizontal,
                      p.connectionTypes, p.connectionAngle, p.snapAngle, p.spare);
@@ -306,7 +306,7 @@ void TraceMode::AcceptTrace() {
 
     const int bitmapLayer = rasterCopy->GetLayer();
     CSignObj* made = nullptr;
-    if (passCount == 1 && !CurrentParameters().spare) {
+    if (passCount == 1 && !CurrentParameters(Settings()).spare) {
         auto* path = new CPathObj;
         Finish(traced, placement);
         path->m_path.Concat(traced);
@@ -364,7 +364,7 @@ void TraceMode::AcceptTrace() {
 
 void TraceMode::OnSettings() {
     CTraceSettingsDlg dlg(PresetNames(), PresetTexts(), DeletedPresets(), view);
-    dlg.params = CurrentParameters();
+    dlg.params = CurrentParameters(Settings());
     if (dlg.DoModal() == IDOK) Settings().VectSettings = dlg.params.Format();
     RefreshToolBar();
 }
@@ -484,7 +484,7 @@ void TraceMode::OnPresetChosen() {
     const int sel = presetCombo.GetCurSel();
     CStringArray& texts = PresetTexts();
     if (sel < 0 || sel >= texts.GetSize()) return;
-    TraceParameters p = CurrentParameters();
+    TraceParameters p = CurrentParameters(Settings());
     p.Parse(texts[sel]);
     Settings().VectSettings = p.Format();
 }
@@ -535,7 +535,7 @@ void TraceMode::RefreshToolBar() {
         CStringArray& names = PresetNames();
         for (int i = 0; i < names.GetSize(); ++i)
             presetCombo.AddString(names[i]);
-        const int found = FindEntry(PresetTexts(), CurrentParameters().Format());
+        const int found = FindEntry(PresetTexts(), CurrentParameters(Settings()).Format());
         presetCombo.SetCurSel(found < names.GetSize() ? found : -1);
     }
     ShowColorCount();

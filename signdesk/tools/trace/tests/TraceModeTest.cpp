@@ -11,6 +11,7 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
@@ -99,11 +100,9 @@ class TraceModeTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Settings() = AppSettings{};
         Settings().VectSettings = ExactPreset;
-        SignDocSettings::Reset();
-        SignDocSettings::Detail = 2;
-        SheetSettings::Grid = FALSE;
+        Settings().Doc.Detail = 2;
+        Settings().Sheet.Grid = FALSE;
         TraceMode::MaxColors = 16;
         TraceMode::AutoReduction = FALSE;
         TraceMode::AutoPercent = 20;
@@ -123,9 +122,9 @@ protected:
 
         app = std::make_unique<ViewApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                   RUNTIME_CLASS(CSignFrame),
-                                                   RUNTIME_CLASS(CSignView)));
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
         app->OnFileNew();
         frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -179,6 +178,9 @@ protected:
     TraceMode* Tool() const { return dynamic_cast<TraceMode*>(view->mode); }
     CSignObj* Last() const { return doc->m_sheet.GetObj(doc->m_sheet.GetSize() - 1); }
 
+    // The program's settings, handed to the documents through the template.
+    AppSettings settings;
+    AppSettings& Settings() { return settings; }
     std::unique_ptr<ViewApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;

@@ -12,6 +12,7 @@
 #include <sheet/COleOperatingMode.h>
 #include <support/CCommitSpinCtrl.h>
 #include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
 
 class CCmdUI;
 class CSignDoc;
@@ -73,6 +74,11 @@ public:
     void ToggleFeedback();
     void EraseFeedback();
     void ShowFeedbackNow();
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
 
     floatBBox baseBox;
     Path preview;

@@ -8,6 +8,7 @@
 
 #include <pathkit/Point.h>
 #include <sheet/COleOperatingMode.h>
+#include <view/ToolSettings.h>
 
 class CCmdUI;
 class CSignDoc;
@@ -49,6 +50,11 @@ public:
     int digitCount = 0;
     floatPoint anchor{0, 0};
     int guideIndex = -1;
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
 
 protected:
     CSignDoc* Doc() const;

@@ -16,6 +16,7 @@
 #include <support/CCommitSpinCtrl.h>
 #include <support/CFilterEdit.h>
 #include <text/FontCache.h>
+#include <view/ToolSettings.h>
 
 class CCharacter;
 class CSignDoc;
@@ -98,6 +99,11 @@ public:
 
     // The handle at a world point: 0 the anchor handle, 1 the adjust handle, -1 none.
     int HitHandle(const floatPoint& p);
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
 
     static int IsCtrlKeyDown();
     static int IsShiftKeyDown();

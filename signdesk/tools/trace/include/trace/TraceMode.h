@@ -8,6 +8,7 @@
 #include <pathkit/Path.h>
 #include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
 
 #include "trace/CTraceSettingsDlg.h"
 
@@ -74,6 +75,11 @@ public:
     void AcceptTrace();
     // Loads the current settings text into the options bar's preset list and fields.
     void RefreshToolBar();
+
+    // The program's settings, through the view.
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
 
     // Program-wide, kept while the program runs: the colour count of the reduction, the
     // automatic reduction and its percentage, the node display and the outline colour of
