@@ -187,13 +187,15 @@ void DistortionMode::Activate() {
         bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(n - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, 40,
-                           &stepLabel, DistortIds::FieldLabel, 20, DistortIds::StepLabelBitmap,
-                           &stepSpin, DistortIds::FieldSpin, "0123456789")) {
+        HFONT font = nullptr;
+        if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
+            if (CFont* barFont = frame->GetBarFont()) font = HFONT(barFont->m_hObject);
+        // Room for a cell count of two digits beside the spin.
+        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, "8888",
+                           font, &stepLabel, DistortIds::FieldLabel, 20,
+                           DistortIds::StepLabelBitmap, &stepSpin, DistortIds::FieldSpin,
+                           "0123456789")) {
             stepField.notifyWnd = view;
-            if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-                if (CFont* font = frame->GetBarFont())
-                    stepField.SendMessage(WM_SETFONT, WPARAM(font->m_hObject), 0);
             stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
             stepSpin.SetPos(DistortionRasterStep());
         }

@@ -124,13 +124,14 @@ void SphereMode::Activate() {
     for (int i = 0; i < first; ++i)
         bar->SetButtonInfo(i, ids[size_t(i)], styles[size_t(i)], widths[size_t(i)]);
     bar->SetButtonInfo(first + 2, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-    if (AddToolBarEdit(bar, first, &angleField, SphereIds::AngleField, 40, &angleLabel,
+    HFONT font = nullptr;
+    if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
+        if (CFont* barFont = frame->GetBarFont()) font = HFONT(barFont->m_hObject);
+    // Room for an angle of three digits beside the spin.
+    if (AddToolBarEdit(bar, first, &angleField, SphereIds::AngleField, "8888", font, &angleLabel,
                        DistortIds::FieldLabel, 20, SphereIds::AngleLabelBitmap, &angleSpin,
                        DistortIds::FieldSpin, "0123456789.")) {
         angleField.notifyWnd = view;
-        if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-            if (CFont* font = frame->GetBarFont())
-                angleField.SendMessage(WM_SETFONT, WPARAM(font->m_hObject), 0);
         angleSpin.SetRange(0, 180);
         angleSpin.SetPos(int(SphereAngle));
         SetWindowFloat(&angleField, SphereAngle);

@@ -65,13 +65,12 @@ void NodeEditMode::CreateToolBarControls() {
          &toleranceField, NodeIds::ToleranceField}};
     for (const Field& f : fields) {
         if (f.item + 1 >= bar->GetCount()) break;
-        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, AddedWidths[f.item - first + 1],
-                            f.label, f.labelId, AddedWidths[f.item - first], f.bitmap, nullptr, 0,
-                            "0123456789."))
+        // A radius or a tolerance of four digits.
+        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, "8888", font, f.label, f.labelId,
+                            AddedWidths[f.item - first], f.bitmap, nullptr, 0, "0123456789."))
             continue;
         // Enter commits through the view, as leaving the field does.
         f.edit->notifyWnd = view;
-        if (font != nullptr) f.edit->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
     }
     RecalcModeToolBar(bar);
 }

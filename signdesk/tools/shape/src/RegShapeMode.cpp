@@ -225,7 +225,7 @@ BOOL RegShapeMode::OnRButtonDown(UINT, int x, int y) {
     if (doc == nullptr || view == nullptr) return TRUE;
     floatPoint p;
     view->ClientToWorld(x, y, p);
-    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), SignDocSettings::Detail, 0);
+    CSignObj* hit = doc->m_sheet.HitTest(p, PickDistance(), DocSettings().Detail, 0);
     if (auto* shape = dynamic_cast<CRegShapeObj*>(hit)) {
         // The shape under the pointer becomes the selection the menu acts on (no step).
         HideFeedback();

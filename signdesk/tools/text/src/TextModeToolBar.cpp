@@ -106,12 +106,11 @@ void TextMode::BuildToolBar() {
         CFilterEdit* edit = Field(row.field);
         CStatic* labelWnd = row.label != 0 ? &labels[label++] : nullptr;
         CCommitSpinCtrl* spinWnd = row.spin != 0 ? &spins[spin++] : nullptr;
-        if (!AddToolBarEdit(bar, row.at, edit, row.field, 40, labelWnd, row.label, row.labelWidth,
-                            row.bitmap, spinWnd, row.spin, NumberChars))
+        if (!AddToolBarEdit(bar, row.at, edit, row.field, "8888", font, labelWnd, row.label,
+                            row.labelWidth, row.bitmap, spinWnd, row.spin, NumberChars))
             continue;
         edit->notifyWnd = view;
         if (spinWnd != nullptr) spinWnd->SetRange32(row.low, row.high);
-        if (font != nullptr) edit->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
         if (font != nullptr && labelWnd != nullptr)
             labelWnd->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
     }

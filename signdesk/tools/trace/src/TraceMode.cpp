@@ -566,10 +566,11 @@ void TraceMode::BuildToolBar() {
     r.bottom = r.top + 200;
     presetCombo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, r, bar,
                        PresetCombo);
-    AddToolBarEdit(bar, 9, &colorField, ColorField, 40, &colorLabel, ColorLabel, 22,
+    // A colour count of three digits, a percentage with a decimal, each beside its spin.
+    AddToolBarEdit(bar, 9, &colorField, ColorField, "8888", nullptr, &colorLabel, ColorLabel, 22,
                    ColorLabelBitmap, &colorSpin, ColorSpin, "0123456789");
-    AddToolBarEdit(bar, 12, &percentField, PercentField, 46, &percentLabel, PercentLabel, 22,
-                   PercentLabelBitmap, &percentSpin, PercentSpin, "0123456789.");
+    AddToolBarEdit(bar, 12, &percentField, PercentField, "88888", nullptr, &percentLabel,
+                   PercentLabel, 22, PercentLabelBitmap, &percentSpin, PercentSpin, "0123456789.");
     if (colorSpin.m_hWnd != nullptr) colorSpin.SetRange(2, 255);
     if (percentSpin.m_hWnd != nullptr) percentSpin.SetRange(0, 100);
     // Enter in a field commits to this tool through the view.
