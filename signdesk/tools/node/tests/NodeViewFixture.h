@@ -28,8 +28,8 @@
 #include <node/CleanupSheetWindow.h>
 #include <node/FreehandMode.h>
 #include <node/NodeEditMode.h>
-#include <node/StrokeFit.h>
 #include <node/NodeTools.h>
+#include <node/StrokeFit.h>
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
 #include <select/SelectTools.h>
