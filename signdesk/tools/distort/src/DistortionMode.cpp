@@ -187,8 +187,11 @@ void DistortionMode::Activate() {
         bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(n - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, 40,
-                           &stepLabel, DistortIds::FieldLabel, 20, DistortIds::StepLabelBitmap,
+        HFONT barFont = nullptr;
+        if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
+            if (CFont* font = frame->GetBarFont()) barFont = HFONT(font->m_hObject);
+        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, "88",
+                           barFont, &stepLabel, DistortIds::FieldLabel, 20, DistortIds::StepLabelBitmap,
                            &stepSpin, DistortIds::FieldSpin, "0123456789")) {
             stepField.notifyWnd = view;
             if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))

@@ -124,7 +124,10 @@ void SphereMode::Activate() {
     for (int i = 0; i < first; ++i)
         bar->SetButtonInfo(i, ids[size_t(i)], styles[size_t(i)], widths[size_t(i)]);
     bar->SetButtonInfo(first + 2, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-    if (AddToolBarEdit(bar, first, &angleField, SphereIds::AngleField, 40, &angleLabel,
+    HFONT barFont = nullptr;
+    if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
+        if (CFont* font = frame->GetBarFont()) barFont = HFONT(font->m_hObject);
+    if (AddToolBarEdit(bar, first, &angleField, SphereIds::AngleField, "888.8", barFont, &angleLabel,
                        DistortIds::FieldLabel, 20, SphereIds::AngleLabelBitmap, &angleSpin,
                        DistortIds::FieldSpin, "0123456789.")) {
         angleField.notifyWnd = view;

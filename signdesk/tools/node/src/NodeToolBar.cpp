@@ -65,7 +65,7 @@ void NodeEditMode::CreateToolBarControls() {
          &toleranceField, NodeIds::ToleranceField}};
     for (const Field& f : fields) {
         if (f.item + 1 >= bar->GetCount()) break;
-        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, AddedWidths[f.item - first + 1],
+        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, "888.888", font,
                             f.label, f.labelId, AddedWidths[f.item - first], f.bitmap, nullptr, 0,
                             "0123456789."))
             continue;

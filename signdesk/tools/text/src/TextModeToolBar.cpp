@@ -106,7 +106,7 @@ void TextMode::BuildToolBar() {
         CFilterEdit* edit = Field(row.field);
         CStatic* labelWnd = row.label != 0 ? &labels[label++] : nullptr;
         CCommitSpinCtrl* spinWnd = row.spin != 0 ? &spins[spin++] : nullptr;
-        if (!AddToolBarEdit(bar, row.at, edit, row.field, 40, labelWnd, row.label, row.labelWidth,
+        if (!AddToolBarEdit(bar, row.at, edit, row.field, "-8888.888", font, labelWnd, row.label, row.labelWidth,
                             row.bitmap, spinWnd, row.spin, NumberChars))
             continue;
         edit->notifyWnd = view;

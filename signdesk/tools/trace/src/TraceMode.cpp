@@ -566,9 +566,9 @@ void TraceMode::BuildToolBar() {
     r.bottom = r.top + 200;
     presetCombo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, r, bar,
                        PresetCombo);
-    AddToolBarEdit(bar, 9, &colorField, ColorField, 40, &colorLabel, ColorLabel, 22,
+    AddToolBarEdit(bar, 9, &colorField, ColorField, "888", nullptr, &colorLabel, ColorLabel, 22,
                    ColorLabelBitmap, &colorSpin, ColorSpin, "0123456789");
-    AddToolBarEdit(bar, 12, &percentField, PercentField, 46, &percentLabel, PercentLabel, 22,
+    AddToolBarEdit(bar, 12, &percentField, PercentField, "888.8", nullptr, &percentLabel, PercentLabel, 22,
                    PercentLabelBitmap, &percentSpin, PercentSpin, "0123456789.");
     if (colorSpin.m_hWnd != nullptr) colorSpin.SetRange(2, 255);
     if (percentSpin.m_hWnd != nullptr) percentSpin.SetRange(0, 100);
