@@ -156,6 +156,7 @@ set(rows
   "platform/pcutlib: platform/cutterlink ${base}"
   "platform/summausb: platform/cutterlink ${base}"
   "platform/hhctrl: platform/win32"
+  "platform/typemanager: platform/win32 platform/win32/fontface platform/win32/gdi"
   "services/outline/contract:"
   "services/outline: services/outline/contract pathkit ${base}"
   "guardalloc: ${base}"
