@@ -1,5 +1,6 @@
 #include "text/ATMBinding.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "text/FontRegistry.h"
@@ -98,6 +99,9 @@ void ATMStartup() {
         return;
     }
     b.running = true;
+    // Released again when the program ends.
+    static const bool releasedAtExit = std::atexit(ATMShutdown) == 0;
+    (void)releasedAtExit;
 }
 
 void ATMShutdown() {
