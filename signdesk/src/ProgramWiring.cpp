@@ -3,6 +3,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
 #include <doc/CSignDoc.h>
+#include <fontedit/FontEditTools.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <node/NodeTools.h>
@@ -43,6 +44,9 @@ void WireProgram() {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterFontEditTools([](UINT command, CRuntimeClass* toolClass, MakeFontEditTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
 }
