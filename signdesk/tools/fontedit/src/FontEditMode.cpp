@@ -30,6 +30,7 @@
 #include <text/JpFont.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
+#include <view/ToolTable.h>
 #include <win32/controls.h>
 #include <win32/nls.h>
 #include <win32/user.h>
@@ -47,7 +48,7 @@ ON_COMMAND(ID_FONTEDIT_DELETE, OnDelete)
 ON_UPDATE_COMMAND_UI(ID_FONTEDIT_DELETE, OnUpdateDelete)
 ON_COMMAND(ID_EDIT_UNDO, OnUndo)
 ON_COMMAND(ID_EDIT_REDO, OnRedo)
-ON_COMMAND(ID_FONTEDIT_IMPORT, OnArrange)
+ON_COMMAND(ID_FONTEDIT_IMPORT, OnImport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -596,8 +597,13 @@ int FontEditMode::StoreGlyph(std::uint16_t code) {
     CPathObj* selected = SelectedOutline();
     if (jp == nullptr || selected == nullptr) return 0;
     const CString path = jp->familyPath;
+    // Back into glyph units through the cell the outline belongs to, else the current one.
+    int cell = CurrentCell() < CellCount ? CurrentCell() : CellCount - 1;
+    if (CSignDoc* doc = Doc())
+        for (int i = 0; i < CellCount; ++i)
+            if (doc->m_glyphObjB[i] == selected->m_nSerial) cell = i;
     Path glyph(selected->m_path);
-    glyph.Transform(CellMatrix(CurrentCell() < CellCount ? CurrentCell() : 0).Inv());
+    glyph.Transform(CellMatrix(cell).Inv());
     glyph.Prepare();
     // The font's files are closed before they are replaced.
     const CString name = jp->fontName;
@@ -663,8 +669,11 @@ void FontEditMode::OnRedo() {
     ShowFeedback();
 }
 
-void FontEditMode::OnArrange() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
+void FontEditMode::OnImport() {
+    // Without a selection tool the command would come back here again and again.
+    if (view == nullptr || view->m_hWnd == nullptr ||
+        !ToolTable::IsRegistered(SignViewIds::SelectTool))
+        return;
     view->PostMessage(WM_COMMAND, SignViewIds::SelectTool, 0);
     view->PostMessage(WM_COMMAND, ID_FONTEDIT_IMPORT, 0);
 }

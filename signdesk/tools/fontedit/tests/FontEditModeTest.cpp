@@ -222,12 +222,15 @@ TEST_F(FontEditModeTest, TheCodeFieldAddsTheLetterOfItsHexadecimalCode) {
     Command(IDC_FONTEDIT_CODE);
     EXPECT_EQ(unsigned('A'), doc->m_glyphCodes[0]);
     EXPECT_EQ(1, Cell());
-    // A code beyond 16 bits, or of nothing, adds nothing.
-    for (const char* text : {"FFFFF", "", "0"}) {
+    // A code the font lacks, beyond 16 bits, or of nothing beeps and adds nothing.
+    for (const char* text : {"FFFF", "FFFFF", "", "0"}) {
+        const int beeps = SdBeepCount();
         Tool()->codeField.SetWindowText(text);
         Command(IDC_FONTEDIT_CODE);
         EXPECT_EQ(1, Cell()) << text;
+        EXPECT_EQ(beeps + 1, SdBeepCount()) << text;
     }
+    EXPECT_EQ(2, int(doc->m_sheet.GetSize()));
     // Home makes the first cell current and shows its code.
     sdtest::PressKey(VK_HOME);
     sdtest::PumpInput();
@@ -236,6 +239,36 @@ TEST_F(FontEditModeTest, TheCodeFieldAddsTheLetterOfItsHexadecimalCode) {
     Tool()->codeField.GetWindowText(shown);
     EXPECT_STREQ("0041", LPCSTR(shown));
     EXPECT_EQ("Selection Change", LastStep());
+}
+
+TEST_F(FontEditModeTest, KeysMoveBetweenTheCellsAndBeepAtTheEnds) {
+    if (!HasDejaVu()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    ChooseFont("DejaVu Sans Bold");
+    sdtest::TypeText("AB");
+    struct Step {
+        int key; // a virtual key, or a character when negative
+        int cell;
+        int beeps;
+    };
+    const Step steps[] = {
+        {VK_HOME, 0, 0}, {VK_LEFT, 0, 1}, {VK_END, 5, 0}, {VK_RIGHT, 6, 0}, {VK_RIGHT, 6, 1},
+        {VK_LEFT, 5, 0}, {VK_HOME, 0, 0}, {-' ', 1, 0},   {-'\t', 1, 1},
+    };
+    for (const Step& step : steps) {
+        const int beeps = SdBeepCount();
+        if (step.key > 0) {
+            sdtest::PressKey(step.key);
+        } else {
+            sdtest::TypeText(std::string(1, char(-step.key)));
+        }
+        sdtest::PumpInput();
+        EXPECT_EQ(step.cell, Cell()) << step.key;
+        EXPECT_EQ(beeps + step.beeps, SdBeepCount()) << step.key;
+    }
+    // Space cleared cell 0 on its way; cell 1 kept its letter.
+    EXPECT_EQ(0u, doc->m_glyphCodes[0]);
+    EXPECT_EQ(unsigned('B'), doc->m_glyphCodes[1]);
+    EXPECT_EQ(2, int(doc->m_sheet.GetSize()));
 }
 
 TEST_F(FontEditModeTest, KeysWithoutAFontBeepAndAddNothing) {

@@ -85,7 +85,7 @@ protected:
     void OnUpdateDelete(CCmdUI* pCmdUI);
     void OnUndo();
     void OnRedo();
-    void OnArrange();
+    void OnImport();
     DECLARE_MESSAGE_MAP()
 
 private:
