@@ -632,14 +632,30 @@ void TextMode::OnKerningEditor() {
     CKerningDlg dlg;
     dlg.fontName = Settings().DefaultFont;
     dlg.folders = Settings().Lettering().Folders;
-    // The pair: two selected characters side by side, else those around the caret.
+    // The pair.
     if (CTextObj* text = EditedText()) {
         CTextLine* line = GetCurrentLine();
+        // Those around the caret, in the line's order (the order they stand in either way of
+        // typing).
+        int a = int(text->m_nCaretPos) - 1;
+        // Two selected characters side by side; a selection counts along the whole text in
+        // reading order.
+        const int from = std::min(text->m_nSelAnchor, text->m_nSelEnd);
+        if (std::max(text->m_nSelAnchor, text->m_nSelEnd) - from == 2) {
+            int offset = 0;
+            for (int i = 0; i < text->GetLineCount(); ++i) {
+                CTextLine* candidate = text->GetLine(i);
+                const int n = candidate->GetCount();
+                if (from >= offset && from + 2 <= offset + n) {
+                    line = candidate;
+                    const int k = from - offset;
+                    a = text->m_bRightToLeft ? n - 2 - k : k;
+                    break;
+                }
+                offset += n;
+            }
+        }
         const int n = line != nullptr ? line->GetCount() : 0;
-        int a = std::min(text->m_nSelAnchor, text->m_nSelEnd);
-        const int b = std::max(text->m_nSelAnchor, text->m_nSelEnd);
-        if (b - a != 2) a = int(text->m_nCaretPos) - 1;
-        if (text->m_bRightToLeft) a = n - 2 - a;
         if (line != nullptr && a >= 0 && a + 1 < n) {
             for (int i = a; i <= a + 1; ++i) {
                 const unsigned code = line->GetChar(i)->m_nCode;

@@ -1183,4 +1183,25 @@ TEST_F(KerningDlgTest, APairOfOneCharacterDisablesThePairCommands) {
     EXPECT_FALSE(dlg.tableChanged);
 }
 
+TEST_F(KerningDlgTest, TheTextToolOpensItOnThePairAtTheCaretAndKernsTheTextsAfterOk) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("AVA");
+    CTextLine* line = Text()->GetLine(0);
+    line->m_bAutoKerning = 0;
+    line->m_bCustomKerning = 1;
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    std::string offered;
+    SdSetDialogScript(IDD_KERNING, [&](HWND dialog) {
+        offered = sdtest::TextOf(dialog, IDC_KERN_PAIR);
+        sdtest::Type(dialog, IDC_KERN_VALUE, "-20");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_KERNING_EDITOR);
+    SdClearDialogScripts();
+    EXPECT_EQ("AV", offered);
+    EXPECT_TRUE(fs::exists(KerningFile("DejaVu Sans Bold")));
+    EXPECT_NEAR(-0.2f, line->GetChar(0)->m_style.kerning, 1e-5f);
+}
+
 } // namespace
