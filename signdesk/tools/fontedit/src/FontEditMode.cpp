@@ -175,8 +175,8 @@ void FontEditMode::BuildToolBar() {
     if (barFont != nullptr) fontCombo.SendMessage(WM_SETFONT, WPARAM(barFont), TRUE);
     if (CSignDoc* doc = Doc(); doc != nullptr && !doc->m_strFontName.IsEmpty())
         fontCombo.SendMessage(CB_SELECTSTRING, WPARAM(-1), LPARAM(LPCSTR(doc->m_strFontName)));
-    if (AddToolBarEdit(bar, 5, &codeField, IDC_FONTEDIT_CODE, 40, nullptr, 0, 0, 0, nullptr, 0,
-                       "0123456789abcdefABCDEF")) {
+    if (AddToolBarEdit(bar, 5, &codeField, IDC_FONTEDIT_CODE, "8888", barFont, nullptr, 0, 0, 0,
+                       nullptr, 0, "0123456789abcdefABCDEF")) {
         codeField.notifyWnd = view;
         if (barFont != nullptr) codeField.SendMessage(WM_SETFONT, WPARAM(barFont), TRUE);
     }
