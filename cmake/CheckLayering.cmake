@@ -157,6 +157,7 @@ set(rows
   "platform/summausb: platform/cutterlink ${base}"
   "platform/hhctrl: platform/win32"
   "platform/scanner: platform/win32 platform/win32/gdi"
+  "platform/typemanager: platform/win32 platform/win32/fontface platform/win32/gdi"
   "services/outline/contract:"
   "services/outline: services/outline/contract pathkit ${base}"
   "guardalloc: ${base}"

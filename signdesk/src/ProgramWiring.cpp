@@ -8,6 +8,7 @@
 #include <distort/DistortTools.h>
 #include <doc/CSignDoc.h>
 #include <foreign/CForeignObj.h>
+#include <fontedit/FontEditTools.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <foreign/ForeignOutline.h>
@@ -73,6 +74,9 @@ void WireProgram() {
         SelectMode::TraceTool = [] { return maker(); };
     });
     RegisterDistortTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterFontEditTools([](UINT command, CRuntimeClass* toolClass, MakeFontEditTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
 }

@@ -46,6 +46,7 @@ struct ModuleState {
     UINT_PTR nextHandle = firstHandle;
     UINT_PTR program = 0;
     std::set<std::string> missing;
+    std::set<std::string> missingExports; // "module base name\nexport name"
     bool folderOverridden = false;
     std::string folderOverride;
     std::string lastError;
@@ -360,7 +361,10 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    void* symbol = ownSymbol(*module, procName);
+    void* symbol = moduleState().missingExports.count(lower(baseName(module->path)) + "\n" +
+                                                      procName)
+                       ? nullptr
+                       : ownSymbol(*module, procName);
     if (!symbol) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -443,6 +447,16 @@ void SdSetModuleMissing(LPCSTR fileName, bool missing) {
         moduleState().missing.erase(key);
 }
 
+void SdSetModuleExportMissing(LPCSTR fileName, LPCSTR procName, bool missing) {
+    if (!fileName || !procName) return;
+    ModuleLock lock = lockModules();
+    std::string key = lower(baseName(mapFileName(fileName))) + "\n" + procName;
+    if (missing)
+        moduleState().missingExports.insert(key);
+    else
+        moduleState().missingExports.erase(key);
+}
+
 void SdSetProgramFolder(LPCSTR folder) {
     ModuleLock lock = lockModules();
     ModuleState& state = moduleState();
@@ -464,6 +478,7 @@ void SdResetModuleTesting() {
     ModuleLock lock = lockModules();
     ModuleState& state = moduleState();
     state.missing.clear();
+    state.missingExports.clear();
     state.folderOverridden = false;
     state.folderOverride.clear();
     state.lastError.clear();

@@ -127,6 +127,19 @@ TEST_F(ModuleTest, GetProcAddressFindsOnlyTheModulesOwnSymbols) {
     EXPECT_EQ(GetProcAddress(module, "malloc"), nullptr); // the C library's, not the module's
     EXPECT_EQ(GetProcAddress(module, reinterpret_cast<LPCSTR>(1)), nullptr); // an ordinal
     EXPECT_EQ(GetProcAddress(module, nullptr), nullptr);
+
+    // An export marked missing is not found, in that module only, until unmarked or reset.
+    SdSetModuleExportMissing("TEST-RES", "SdResourceTable", true);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(module, "SdResourceTable"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    SdSetModuleExportMissing("test-res.dll", "SdResourceTable", false);
+    EXPECT_NE(GetProcAddress(module, "SdResourceTable"), nullptr);
+    SdSetModuleExportMissing("other.dll", "SdResourceTable", true);
+    EXPECT_NE(GetProcAddress(module, "SdResourceTable"), nullptr);
+    SdSetModuleExportMissing("test-res.dll", "SdResourceTable", true);
+    SdResetModuleTesting();
+    EXPECT_NE(GetProcAddress(module, "SdResourceTable"), nullptr);
     FreeLibrary(module);
 }
 

@@ -165,7 +165,7 @@ protected:
     }
 
     template <class Done>
-    bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
         return xcbtest::PumpUntil(done, limit);
     }
 

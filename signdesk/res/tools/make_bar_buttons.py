@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Adds the buttons of the program's own commands to the frame's tool-bar pictures in images/:
 Output (the output sheet) and Cut Design at the end of the standard bar (app-tools.bmp), the
-transformation tool after the selection tool, the alignment tool and the distortion tools at
-the end of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in black and navy on button grey. Run again,
-it redraws its own buttons and keeps the others."""
+transformation tool after the selection tool, the alignment tool, the distortion tools and the
+font-editing tool at the end of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in
+black and navy on button grey. Run again, it redraws its own buttons and keeps the others."""
 import os
 import struct
 import sys
@@ -123,6 +123,17 @@ def distort_button():
     return picture(m)
 
 
+def font_edit_button():
+    # A letter A in a cell between its base and em lines.
+    m = {}
+    line(m, 1, 2, 14, 2, NAVY)
+    line(m, 1, 13, 14, 13, NAVY)
+    line(m, 4, 12, 8, 3)
+    line(m, 8, 3, 12, 12)
+    line(m, 6, 9, 10, 9)
+    return picture(m)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     images = os.path.join(here, "..", "images")
@@ -132,9 +143,10 @@ def main():
 
     sign = os.path.join(images, "sign-tools.bmp")
     tools = buttons(sign)
-    if len(tools) >= 8:  # already made: select, transformation, ..., alignment, distortion
+    if len(tools) >= 8:  # already made: select, transformation, ..., alignment, distortion, ...
         tools = [tools[0]] + tools[2:7]
-    write(sign, [tools[0], transform_button()] + tools[1:6] + [align_button(), distort_button()])
+    write(sign, [tools[0], transform_button()] + tools[1:6]
+          + [align_button(), distort_button(), font_edit_button()])
     return 0
 
 

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "text/ATMBinding.h"
 #include "text/FontFolders.h"
 #include "text/GeneralFont.h"
 #include "text/JpFont.h"
 #include "text/TarvelFont.h"
 #ifdef SIGNDESK_TEXT_TRUETYPE
+#include "text/ATMFont.h"
 #include "text/TrueTypeFont.h"
 #endif
 
@@ -28,10 +30,6 @@ int AddFontName(CStringArray& list, const char* name) {
     return i >= 0 ? i : list.Add(name);
 }
 
-int FindATMFont(const char*) {
-    return -1;
-}
-
 void LoadFontLists(const char* fontFolder) {
     NativeFontNames.RemoveAll();
     NativeFontPaths.RemoveAll();
@@ -43,6 +41,7 @@ void LoadFontLists(const char* fontFolder) {
 #endif
     EnumIsfFonts(fontFolder);
     EnumWftFonts(fontFolder);
+    ATMStartup();
 }
 
 GeneralFont* CreateFontByName(const char* name, const FontFolders& folders) {
@@ -52,8 +51,9 @@ GeneralFont* CreateFontByName(const char* name, const FontFolders& folders) {
     // A family is bound to its files through IsfFontPaths at the same index.
     else if (FindFontName(IsfFontNames, name) >= 0)
         font = new JpFont;
-    // No type manager: FindATMFont never succeeds, so no ATMFont is made.
 #ifdef SIGNDESK_TEXT_TRUETYPE
+    else if (FindATMFont(name) == 0)
+        font = new ATMFont;
     else if (FindTrueTypeFace(name) == 0)
         font = new TrueTypeFont;
 #endif

@@ -30,6 +30,8 @@ struct FontSet {
     std::map<std::tuple<std::string, long long, long long>, std::vector<Face>> fileCache;
     std::vector<std::string> lastFiles;
     std::shared_ptr<std::vector<std::shared_ptr<const Face>>> faces;
+    // Every Type 1 face in the same order, twins of other faces included.
+    std::shared_ptr<std::vector<std::shared_ptr<const Face>>> type1;
 };
 
 FontSet& fontSet() {
@@ -226,6 +228,7 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
                     charset = SYMBOL_CHARSET;
             }
         }
+        if (const char* ps = FT_Get_Postscript_Name(ft)) f.postScriptName = ps;
         f.unitsPerEm = ft->units_per_EM;
         f.cellHeight = ascent + descent > 0 ? ascent + descent : f.unitsPerEm;
         LOGFONTA& lf = f.elf.elfLogFont;
@@ -307,7 +310,9 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
         return kindRank(a.kind) < kindRank(b.kind);
     });
     auto faces = std::make_shared<std::vector<std::shared_ptr<const Face>>>();
+    auto type1 = std::make_shared<std::vector<std::shared_ptr<const Face>>>();
     for (const Face& f : all) {
+        if (f.kind == FaceKind::Type1) type1->push_back(std::make_shared<const Face>(f));
         bool twin = false;
         for (const auto& g : *faces)
             twin = twin ||
@@ -317,6 +322,7 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
         if (!twin) faces->push_back(std::make_shared<const Face>(f));
     }
     set.faces = faces;
+    set.type1 = type1;
     set.lastFiles = signature;
     return faces;
 }
@@ -331,6 +337,15 @@ std::vector<Face> ListFaces() {
     return out;
 }
 
+std::vector<Face> ListType1Faces() {
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    currentFaces();
+    std::vector<Face> out;
+    for (const auto& f : *fontSet().type1)
+        out.push_back(*f);
+    return out;
+}
+
 std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf) {
     std::lock_guard<std::mutex> lock(FreeTypeLock());
     auto faces = currentFaces();
@@ -339,7 +354,13 @@ std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf) {
     std::memcpy(wanted, lf.lfFaceName, LF_FACESIZE);
     std::shared_ptr<const Face> best;
     long bestScore = 0;
-    for (const auto& f : *faces) {
+    // A PostScript-only request takes the family's Type 1 face of the nearest style, and
+    // falls back to every face when the family has none.
+    bool type1Only = false;
+    if (lf.lfOutPrecision == OUT_PS_ONLY_PRECIS)
+        for (const auto& f : *fontSet().type1)
+            type1Only = type1Only || strcasecmp(f->elf.elfLogFont.lfFaceName, wanted) == 0;
+    for (const auto& f : type1Only ? *fontSet().type1 : *faces) {
         if (strcasecmp(f->elf.elfLogFont.lfFaceName, wanted) != 0) continue;
         long weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
         long score = std::labs(f->elf.elfLogFont.lfWeight - weight) +

@@ -171,6 +171,51 @@ TEST_F(FontFacesTest, InstalledFacesKeepTheirLegacyNamesAndKinds) {
     EXPECT_TRUE(cubic);
 }
 
+// A PostScript-only request takes the Type 1 face of the family and nearest style, though the
+// face list keeps the OpenType twin; other requests and other families are matched as before.
+TEST_F(FontFacesTest, PostScriptOnlyPrecisionChoosesTheType1Face) {
+    const std::string dir = "/usr/share/fonts/";
+    const std::vector<std::string> files = {
+        dir + "opentype/urw-base35/NimbusSans-Regular.otf",
+        dir + "opentype/urw-base35/NimbusSans-Italic.otf",
+        dir + "type1/urw-base35/NimbusSans-Regular.t1",
+        dir + "type1/urw-base35/NimbusSans-Italic.t1",
+        dir + "truetype/dejavu/DejaVuSans.ttf"};
+    for (const std::string& f : files)
+        if (!std::filesystem::exists(f)) GTEST_SKIP() << f << " is not installed";
+    fontface::UseFontFiles(files);
+
+    std::vector<Face> type1 = fontface::ListType1Faces();
+    ASSERT_EQ(2u, type1.size());
+    EXPECT_EQ("NimbusSans-Regular", type1[0].postScriptName);
+    EXPECT_EQ("NimbusSans-Italic", type1[1].postScriptName);
+    EXPECT_EQ(files[2], type1[0].file);
+    for (const Face& f : fontface::ListFaces())
+        EXPECT_NE(fontface::FaceKind::Type1, f.kind) << f.file;
+
+    struct Case {
+        const char* face;
+        BYTE precision;
+        LONG weight;
+        BYTE italic;
+        std::string file;
+    } cases[] = {
+        {"Nimbus Sans", OUT_PS_ONLY_PRECIS, FW_NORMAL, 0, files[2]},
+        {"nimbus sans", OUT_PS_ONLY_PRECIS, FW_BOLD, 1, files[3]},
+        {"Nimbus Sans", OUT_DEFAULT_PRECIS, FW_NORMAL, 0, files[0]},
+        {"Nimbus Sans", OUT_TT_PRECIS, FW_NORMAL, 1, files[1]},
+        {"DejaVu Sans", OUT_PS_ONLY_PRECIS, FW_NORMAL, 0, files[4]},
+        {"No Such Face", OUT_PS_ONLY_PRECIS, FW_NORMAL, 0, files[4]},
+    };
+    for (const Case& c : cases) {
+        LOGFONTA lf = Logical(c.face, 100, c.weight, c.italic);
+        lf.lfOutPrecision = c.precision;
+        auto match = fontface::MatchFace(lf);
+        ASSERT_TRUE(match) << c.face;
+        EXPECT_EQ(c.file, match->file) << c.face << " " << int(c.precision);
+    }
+}
+
 class FixtureFaceTest : public FontFacesTest {
 protected:
     void SetUp() override {

@@ -23,6 +23,7 @@ constexpr LONG FW_BOLD = 700;
 
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;
 constexpr BYTE OUT_TT_PRECIS = 4;
+constexpr BYTE OUT_PS_ONLY_PRECIS = 10;
 constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DEFAULT_PITCH = 0;

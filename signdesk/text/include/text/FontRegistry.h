@@ -21,7 +21,7 @@ int FindFontName(const CStringArray& list, const char* name);
 int AddFontName(CStringArray& list, const char* name);
 
 // Empties and fills the font lists: the installed faces, then the families and the native
-// fonts of the folder.
+// fonts of the folder; the first call also decides whether the type manager runs.
 void LoadFontLists(const char* fontFolder);
 
 // A new, loaded font of the kind that knows the name (native first, then the double-byte
@@ -30,6 +30,6 @@ void LoadFontLists(const char* fontFolder);
 // folders' kerning folder.
 GeneralFont* CreateFontByName(const char* name, const FontFolders& folders);
 
-// 0 when the type manager knows a font of that name, -1 otherwise. No type manager is
-// present, so every name is unknown.
+// 0 when the type manager enumerates a font of exactly that name, -1 otherwise (also while
+// it is not running).
 int FindATMFont(const char* name);

@@ -33,6 +33,7 @@
 #include <win32/user.h>
 
 #include "texttool/CBaselineShiftDlg.h"
+#include "texttool/CKerningDlg.h"
 #include "texttool/CTextFramePage.h"
 #include "texttool/TextDialogs.h"
 #include "texttool/TextMode.h"
@@ -84,6 +85,7 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_AUTO_KERNING, ID_TEXT_AUTO_KERNING, OnUpdateF
 ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_CUSTOM_KERNING, ID_TEXT_CUSTOM_KERNING, OnUpdateFlag)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_AUTO_BL_SHIFT, ID_TEXT_AUTO_BL_SHIFT, OnUpdateFlag)
 ON_COMMAND(ID_TEXT_SHIFT_TABLE, OnShiftTable)
+ON_COMMAND(ID_TEXT_KERNING_EDITOR, OnKerningEditor)
 ON_COMMAND(ID_TEXT_SWALLOWED_1, OnSwallowed)
 ON_COMMAND(ID_TEXT_SWALLOWED_2, OnSwallowed)
 END_MESSAGE_MAP()
@@ -621,6 +623,75 @@ void TextMode::OnShiftTable() {
     ShowFeedback();
 }
 
+// ---- the kerning editor
+
+void TextMode::OnKerningEditor() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    CKerningDlg dlg;
+    dlg.fontName = Settings().DefaultFont;
+    dlg.folders = Settings().Lettering().Folders;
+    // The pair.
+    if (CTextObj* text = EditedText()) {
+        CTextLine* line = GetCurrentLine();
+        // Those around the caret, in the line's order (the order they stand in either way of
+        // typing).
+        int a = int(text->m_nCaretPos) - 1;
+        // Two selected characters side by side; a selection counts along the whole text in
+        // reading order.
+        const int from = std::min(text->m_nSelAnchor, text->m_nSelEnd);
+        if (std::max(text->m_nSelAnchor, text->m_nSelEnd) - from == 2) {
+            int offset = 0;
+            for (int i = 0; i < text->GetLineCount(); ++i) {
+                CTextLine* candidate = text->GetLine(i);
+                const int n = candidate->GetCount();
+                if (from >= offset && from + 2 <= offset + n) {
+                    line = candidate;
+                    const int k = from - offset;
+                    a = text->m_bRightToLeft ? n - 2 - k : k;
+                    break;
+                }
+                offset += n;
+            }
+        }
+        const int n = line != nullptr ? line->GetCount() : 0;
+        if (line != nullptr && a >= 0 && a + 1 < n) {
+            for (int i = a; i <= a + 1; ++i) {
+                const unsigned code = line->GetChar(i)->m_nCode;
+                if (code > 0xFF) dlg.pair += char(code >> 8);
+                dlg.pair += char(code & 0xFF);
+            }
+            dlg.value = line->GetChar(a)->m_style.kerning * 100;
+        }
+    }
+    if (dlg.DoModal() != IDOK || !dlg.tableChanged) return;
+    // The fonts the tool holds take the table again; every text is kerned and set anew.
+    for (int i = 0; i < fontCache.GetSize(); ++i)
+        if (GeneralFont* font = fontCache.GetFont(i)) font->ReadKerningFile();
+    HideFeedback();
+    CSign& sheet = doc->m_sheet;
+    for (int i = 0; i < sheet.GetSize(); ++i) {
+        CSignObj* obj = sheet.GetObj(i);
+        if (auto* text = dynamic_cast<CTextObj*>(obj)) {
+            InvalidateLinesFrom(text, 0);
+            for (int l = 0; l < text->GetLineCount(); ++l) {
+                CTextLine* line = text->GetLine(l);
+                for (int k = 1; k < line->GetCount(); ++k)
+                    KernPair(line, k, text, fontCache);
+            }
+            text->LayoutText(0, fontCache);
+            InvalidateLinesFrom(text, 0);
+        } else if (auto* frame = dynamic_cast<CTextFrame*>(obj)) {
+            if (frame->m_text.IsEmpty()) continue;
+            doc->UpdateAllViews(nullptr);
+            frame->Layout();
+            doc->UpdateAllViews(nullptr);
+        }
+    }
+    if (view != nullptr && view->m_hWnd != nullptr) view->UpdateWindow();
+    ShowFeedback();
+}
+
 // ---- the context menu
 
 BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
@@ -667,7 +738,7 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
         copy(id, true, *FlagOf(id, line, Settings()) != 0);
     popup.AppendMenu(MF_SEPARATOR);
     const bool oneLine = text != nullptr && text->GetLineCount() == 1;
-    // The kerning editor joins here once it is built.
+    copy(ID_TEXT_KERNING_EDITOR, true, false);
     copy(ID_TEXT_SHIFT_TABLE, true, false);
     copy(ID_TEXT_FIT_TO_ARC, oneLine, false);
     copy(ID_TEXT_REVERSE_BASELINE, oneLine, false);

@@ -38,7 +38,10 @@
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
 #include <text/FontRegistry.h>
+#include <text/GeneralFont.h>
+#include <text/LetteringSettings.h>
 #include <text/TrueTypeFont.h>
+#include <texttool/CKerningDlg.h>
 #include <texttool/CTextFramePage.h>
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
@@ -50,6 +53,8 @@
 #include <win32/UserTesting.h>
 #include <win32/clipboard.h>
 #include <win32/module.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -1059,6 +1064,146 @@ TEST_F(TextModeTest, AScrolledViewRepaintsTheCaretWhereItIs) {
     const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
     EXPECT_FALSE(plain.pixels == shown.pixels);
     EXPECT_TRUE(plain.pixels == after.pixels);
+}
+
+// ---- the kerning editor
+
+class KerningDlgTest : public TextModeTest {
+protected:
+    fs::path KerningFile(const char* font) const {
+        return DataFolder() / "kerning" / (std::string(font) + ".wkp");
+    }
+    // A dialog on DejaVu Sans Bold and the pair AV, worked by `script`.
+    int Run(CKerningDlg& dlg, const std::function<void(HWND)>& script) {
+        dlg.fontName = "DejaVu Sans Bold";
+        dlg.folders = Settings().Lettering().Folders;
+        dlg.pair = "AV";
+        SdSetDialogScript(IDD_KERNING, script);
+        const int answer = int(dlg.DoModal());
+        SdClearDialogScripts();
+        return answer;
+    }
+    void WriteTable(const char* font, float av) {
+        GeneralFont other;
+        other.fontName = font;
+        other.kerningFolder = Settings().KerningDirectory;
+        other.SetKerningPair('A', 'V', av);
+        other.WriteKerningFile();
+    }
+};
+
+TEST_F(KerningDlgTest, OkOnAnUntouchedPairWritesNothing) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CKerningDlg dlg;
+    EXPECT_EQ(IDOK, Run(dlg, [](HWND dialog) { sdtest::Click(dialog, IDOK); }));
+    EXPECT_FALSE(dlg.tableChanged);
+    EXPECT_FALSE(fs::exists(KerningFile("DejaVu Sans Bold")));
+}
+
+TEST_F(KerningDlgTest, DraggingTheSecondGlyphATenthOfTheEmAddsTen) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CKerningDlg dlg;
+    float pixel = 0;
+    Run(dlg, [&](HWND dialog) {
+        HWND preview = ::GetDlgItem(dialog, IDC_KERN_PREVIEW);
+        ASSERT_GT(dlg.second.subPaths.Filled(), 0);
+        const floatTMatrix m = dlg.SecondMatrix(dlg.value);
+        float x = (dlg.second.accBox.left + dlg.second.accBox.right) / 2;
+        float y = (dlg.second.accBox.bottom + dlg.second.accBox.top) / 2;
+        m.Transform(x, y);
+        pixel = 100 / m.m11; // percent of the em per pixel
+        const POINT from{LONG(std::lround(x)), LONG(std::lround(y))};
+        const POINT to{LONG(std::lround(x + 0.1f * m.m11)), from.y};
+        sdtest::Drag(preview, from, to);
+        sdtest::PumpDialog();
+        EXPECT_NEAR(10.0, std::atof(sdtest::TextOf(dialog, IDC_KERN_VALUE).c_str()), pixel);
+        sdtest::Click(dialog, IDOK);
+    });
+    EXPECT_TRUE(dlg.tableChanged);
+    // OK stored the dragged pair and wrote the table.
+    GeneralFont read;
+    read.fontName = "DejaVu Sans Bold";
+    read.kerningFolder = Settings().KerningDirectory;
+    read.ReadKerningFile();
+    const KerningPair* av = read.FindKerningPair('A', 'V');
+    ASSERT_NE(av, nullptr);
+    EXPECT_NEAR(0.1f, av->value, pixel * 0.01f);
+}
+
+TEST_F(KerningDlgTest, ClearAllAndOkDeletesTheTable) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    WriteTable("DejaVu Sans Bold", -0.05f);
+    ASSERT_TRUE(fs::exists(KerningFile("DejaVu Sans Bold")));
+    CKerningDlg dlg;
+    std::string line;
+    Run(dlg, [&](HWND dialog) {
+        // The stored pair is shown in the list and in the field.
+        char text[64] = {};
+        ::SendDlgItemMessageA(dialog, IDC_KERN_LIST, LB_GETTEXT, 0, LPARAM(text));
+        line = text;
+        EXPECT_EQ("-5", sdtest::TextOf(dialog, IDC_KERN_VALUE));
+        sdtest::Click(dialog, IDC_KERN_CLEAR);
+        sdtest::Click(dialog, IDOK);
+    });
+    EXPECT_EQ("A - V --> -5.00%", line);
+    EXPECT_FALSE(fs::exists(KerningFile("DejaVu Sans Bold")));
+}
+
+TEST_F(KerningDlgTest, ATakeOverCopiesTheOtherFontsTable) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    WriteTable("Other", -0.08f);
+    CKerningDlg dlg;
+    Run(dlg, [&](HWND dialog) {
+        SdSetDialogScript(IDD_TABLE_FILE, [](HWND list) {
+            sdtest::Select(list, IDC_TABLE_LIST, "Other");
+            sdtest::Click(list, IDOK);
+        });
+        sdtest::Click(dialog, IDC_KERN_COPY);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    // Copied and written even though the editor was cancelled afterwards.
+    GeneralFont read;
+    read.fontName = "DejaVu Sans Bold";
+    read.kerningFolder = Settings().KerningDirectory;
+    read.ReadKerningFile();
+    const KerningPair* av = read.FindKerningPair('A', 'V');
+    ASSERT_NE(av, nullptr);
+    EXPECT_FLOAT_EQ(-0.08f, av->value);
+}
+
+TEST_F(KerningDlgTest, APairOfOneCharacterDisablesThePairCommands) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CKerningDlg dlg;
+    Run(dlg, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_KERN_PAIR, "A");
+        for (int id : {IDC_KERN_SET, IDC_KERN_SHOW, IDC_KERN_DELETE})
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, id))) << id;
+        EXPECT_GT(dlg.first.subPaths.Filled(), 0);
+        EXPECT_EQ(0, dlg.second.subPaths.Filled());
+        sdtest::Click(dialog, IDOK);
+    });
+    EXPECT_FALSE(dlg.tableChanged);
+}
+
+TEST_F(KerningDlgTest, TheTextToolOpensItOnThePairAtTheCaretAndKernsTheTextsAfterOk) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("AVA");
+    CTextLine* line = Text()->GetLine(0);
+    line->m_bAutoKerning = 0;
+    line->m_bCustomKerning = 1;
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    std::string offered;
+    SdSetDialogScript(IDD_KERNING, [&](HWND dialog) {
+        offered = sdtest::TextOf(dialog, IDC_KERN_PAIR);
+        sdtest::Type(dialog, IDC_KERN_VALUE, "-20");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_KERNING_EDITOR);
+    SdClearDialogScripts();
+    EXPECT_EQ("AV", offered);
+    EXPECT_TRUE(fs::exists(KerningFile("DejaVu Sans Bold")));
+    EXPECT_NEAR(-0.2f, line->GetChar(0)->m_style.kerning, 1e-5f);
 }
 
 } // namespace

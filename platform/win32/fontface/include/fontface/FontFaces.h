@@ -29,6 +29,7 @@ struct Face {
     NEWTEXTMETRICA ntm; // metrics at ntmSizeEM
     DWORD fontType;
     FaceKind kind;
+    std::string postScriptName;
     std::string file; // UTF-8 path
     long index;       // face within the file
     int unitsPerEm;
@@ -38,9 +39,13 @@ struct Face {
 // The faces in enumeration order. Rebuilt when the system's (or the test's) font set changed.
 FONTFACE_API std::vector<Face> ListFaces();
 
+// Every Type 1 face found, in the same order, those with a twin of another kind included.
+FONTFACE_API std::vector<Face> ListType1Faces();
+
 // The face GDI would map the logical font to: the face name (without case), then the style
-// nearest in italic and weight; a name no face has takes DejaVu Sans (upright, normal weight)
-// when present, else the first face. Null when there are no faces at all.
+// nearest in italic and weight, among the family's Type 1 faces when lfOutPrecision is
+// OUT_PS_ONLY_PRECIS and the family has any; a name no face has takes DejaVu Sans (upright,
+// normal weight) when present, else the first face. Null when there are no faces at all.
 FONTFACE_API std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf);
 
 // One face opened at the size of a logical font.

@@ -206,6 +206,7 @@ protected:
     void OnReverseBaseline();
     void OnCharAlign(UINT id);
     void OnShiftTable();
+    void OnKerningEditor();
     void OnUpdateOneLine(CCmdUI* pCmdUI);
     void OnUpdateAdjustAll(CCmdUI* pCmdUI);
     void OnUpdateProperties(CCmdUI* pCmdUI);

@@ -143,3 +143,18 @@
 #define IDC_SHIFT_DELETE 1105
 #define IDC_SHIFT_CLEAR 1138
 #define IDC_SHIFT_SHOW 1097
+
+// The kerning editor (263) and the table-file list (264).
+#define IDD_KERNING 263
+#define IDC_KERN_VALUE 2600
+#define IDC_KERN_PAIR 2601
+#define IDC_KERN_FONT 2720
+#define IDC_KERN_LIST 2730
+#define IDC_KERN_PREVIEW 2770
+#define IDC_KERN_SET 2771
+#define IDC_KERN_SHOW 1097
+#define IDC_KERN_DELETE 1105
+#define IDC_KERN_COPY 1136
+#define IDC_KERN_CLEAR 1138
+#define IDD_TABLE_FILE 264
+#define IDC_TABLE_LIST 2730

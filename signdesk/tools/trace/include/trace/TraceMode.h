@@ -36,7 +36,7 @@ constexpr UINT PresetCombo = 2720;
 constexpr UINT ColorField = 2600, ColorSpin = 2601;
 constexpr UINT PercentField = 2680, PercentSpin = 2681;
 constexpr UINT ColorLabel = 2742, PercentLabel = 2743;
-constexpr UINT ColorLabelBitmap = 272, PercentLabelBitmap = 273;
+constexpr UINT ColorLabelBitmap = 274, PercentLabelBitmap = 275;
 // The question on leaving; the progress stage text.
 constexpr UINT AcceptQuestion = 191;
 constexpr UINT StageText = 192;

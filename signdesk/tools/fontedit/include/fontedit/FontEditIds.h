@@ -1,0 +1,25 @@
+#pragma once
+// Resource and command ids of the font-editing tool.
+
+// Commands: the cells into a new font file; the selected outline as one glyph of the font.
+#define ID_FONTEDIT_NEW_FONT 32968
+#define ID_FONTEDIT_STORE_GLYPH 32969
+// The tool's options bar: font list and character-code field.
+#define IDR_FONTEDIT_TOOLBAR 272
+#define IDC_FONTEDIT_FONT 1548
+#define IDC_FONTEDIT_CODE 1549
+// Messages: the font file could not be made, a glyph could not be written, the font is not
+// of the editor's kind.
+#define IDS_FONTEDIT_CREATE_FAILED 266
+#define IDS_FONTEDIT_WRITE_FAILED 267
+#define IDS_FONTEDIT_WRONG_KIND 273
+// The new-font-file dialog (folder, name) and the glyph dialog (the code in hexadecimal).
+#define IDD_FONTEDIT_NEW_FONT 276
+#define IDD_FONTEDIT_GLYPH 277
+#define IDC_FONTEDIT_FOLDER 2790
+#define IDC_FONTEDIT_FILE_NAME 2791
+#define IDC_FONTEDIT_GLYPH_CODE 2792
+// The view's commands the tool takes over: delete the selection, import (handed to the
+// selection tool).
+#define ID_FONTEDIT_DELETE 32800
+#define ID_FONTEDIT_IMPORT 32828
