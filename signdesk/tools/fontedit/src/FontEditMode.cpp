@@ -55,9 +55,6 @@ namespace {
 
 constexpr float CellOrigin = 10.0f, CellPitch = 100.0f, Baseline = 100.0f, Em = 100.0f;
 
-FontFolders ProgramFontFolders() {
-    return {Settings().FontDirectory, Settings().KerningDirectory};
-}
 
 void Message(UINT id, const char* fallback) {
     CString text;
@@ -335,7 +332,7 @@ void FontEditMode::TypeCode(unsigned code) {
         reference->m_path << glyph;
         reference->SetColor(NO_COLOR);
         reference->SetLayer(-127, 0);
-        reference->m_clrOutline = SheetSettings::GridColor;
+        reference->m_clrOutline = view->Sheet().GridColor;
         reference->m_fOutlineWidth = 0.01f;
         reference->m_bFixedOutlineWidth = 1;
         reference->m_bLocked = 1;
@@ -435,8 +432,8 @@ BOOL FontEditMode::OnLButtonDown(UINT flags, int x, int y) {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
-    const float tolerance = scale > 0 ? float(SheetSettings::UsableMouseSens() / scale) : 0.0f;
-    CSignObj* hit = doc->m_sheet.HitTest(p, tolerance, 1, SignDocSettings::Detail);
+    const float tolerance = scale > 0 ? float(view->Sheet().UsableMouseSens() / scale) : 0.0f;
+    CSignObj* hit = doc->m_sheet.HitTest(p, tolerance, 1, DocSettings().Detail);
     if (hit != nullptr && hit->m_bLocked) hit = nullptr;
     HideFeedback();
     doc->m_sheet.UnselectAll();
@@ -469,9 +466,9 @@ void FontEditMode::OnMouseMove(UINT, int x, int y) {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     const double scale = std::hypot(double(m.m11), double(m.m12));
-    const float tolerance = scale > 0 ? float(SheetSettings::UsableMouseSens() / scale) : 0.0f;
+    const float tolerance = scale > 0 ? float(view->Sheet().UsableMouseSens() / scale) : 0.0f;
     CSignObj* hit = doc->m_sheet.GetSize() != 0
-                        ? doc->m_sheet.HitTest(p, tolerance, 1, SignDocSettings::Detail)
+                        ? doc->m_sheet.HitTest(p, tolerance, 1, DocSettings().Detail)
                         : nullptr;
     const bool overPath = dynamic_cast<CPathObj*>(hit) != nullptr && !hit->m_bLocked;
     ::SetCursor(::LoadCursorA(nullptr, overPath ? IDC_CROSS : IDC_ARROW));
@@ -482,7 +479,7 @@ void FontEditMode::OnMouseMove(UINT, int x, int y) {
 void FontEditMode::DrawFeedbackInto(CDC* dc, const floatTMatrix& m) {
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     if (CPathObj* selected = SelectedOutline())
-        selected->DrawOutline(dc, m, SignDocSettings::SelectionColor);
+        selected->DrawOutline(dc, m, DocSettings().SelectionColor);
     CPen pen;
     pen.CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
     CPen* oldPen = dc->SelectObject(&pen);
@@ -676,4 +673,8 @@ void FontEditMode::OnImport() {
         return;
     view->PostMessage(WM_COMMAND, SignViewIds::SelectTool, 0);
     view->PostMessage(WM_COMMAND, ID_FONTEDIT_IMPORT, 0);
+}
+
+FontFolders FontEditMode::ProgramFontFolders() const {
+    return {Settings().FontDirectory, Settings().KerningDirectory};
 }

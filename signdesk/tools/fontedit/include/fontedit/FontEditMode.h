@@ -12,12 +12,17 @@
 #include <pathkit/TMatrix.h>
 #include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
 
 class CDC;
 class CPathObj;
 class CSignDoc;
 class CSignObj;
 class GeneralFont;
+
+struct AppSettings;
+struct SignDocSettings;
+struct FontFolders;
 
 class FontEditMode : public COleOperatingMode {
     DECLARE_DYNCREATE(FontEditMode)
@@ -63,6 +68,10 @@ public:
     CFilterEdit codeField;
 
 protected:
+    AppSettings& Settings() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
+    FontFolders ProgramFontFolders() const;
     CSignDoc* Doc() const;
     int& CurrentCell();
     void ClearCell(int cell);
