@@ -256,9 +256,9 @@ TEST_F(ScanCommandTest, FailedAndCancelledScansAddAndSayNothing) {
         std::vector<Option> options;
         int button;
     };
+    // A device error or cancel mid-scan is read from scripted devices (ScanReaderTest): SANE's
+    // test backend can hang in its reader thread when a running scan is cancelled.
     const Case cases[] = {
-        {"device error", {{"mode", "Gray"}, {"read-return-value", "SANE_STATUS_IO_ERROR"}}, IDOK},
-        {"device cancel", {{"mode", "Gray"}, {"read-return-value", "SANE_STATUS_CANCELLED"}}, IDOK},
         {"dialog cancelled", {{"mode", "Gray"}}, IDCANCEL},
     };
     for (const Case& c : cases) {

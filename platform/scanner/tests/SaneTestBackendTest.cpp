@@ -241,13 +241,9 @@ TEST_F(SaneTestBackend, ScansEqualScanimagesPictures) {
     }
 }
 
-TEST_F(SaneTestBackend, FailedAndCancelledScansGiveNothing) {
-    for (const char* status : {"SANE_STATUS_IO_ERROR", "SANE_STATUS_CANCELLED", "SANE_STATUS_JAMMED"}) {
-        setOption(nullptr, nullptr);
-        EXPECT_EQ(nullptr, Scan({{"mode", "Gray"}, {"read-return-value", status}})) << status;
-        EXPECT_STREQ("44,35,2,46,", calls()) << status;
-    }
-}
+// Error and cancel statuses in the middle of a scan are read from scripted devices
+// (ScanReaderTest): SANE's test backend can hang in its reader thread when a running scan is
+// cancelled, as the end of a failed read must do.
 
 TEST_F(SaneTestBackend, TheAcquireDialogSetsModeAndResolutionAndItsCancelScansNothing) {
     int shown = 0;
