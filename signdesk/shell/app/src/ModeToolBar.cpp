@@ -4,9 +4,12 @@
 
 #include <mfc/CControls.h>
 #include <mfc/CFrameWnd.h>
+#include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
+#include <sheet/COleSheetFrame.h>
 #include <support/CFilterEdit.h>
+#include <win32/nls.h>
 #include <win32/wingdi.h>
 
 namespace {
@@ -96,4 +99,13 @@ void RecalcModeToolBar(CToolBar* bar) {
     } else if (CFrameWnd* frame = site != nullptr ? site : bar->GetParentFrame()) {
         frame->RecalcLayout();
     }
+}
+
+HFONT ModeToolBarFont(CWnd* view) {
+    auto* frame = view ? dynamic_cast<COleSheetFrame*>(view->GetParentFrame()) : nullptr;
+    if (frame == nullptr) return nullptr;
+    if (::GetSystemMetrics(SM_DBCSENABLED)) return HFONT(frame->GetBarFont()->m_hObject);
+    if (CStatusBar* status = frame->GetStatusBar())
+        return HFONT(status->SendMessage(WM_GETFONT));
+    return nullptr;
 }

@@ -165,10 +165,7 @@ void FontEditMode::BuildToolBar() {
     for (const CStringArray* list : {&NativeFontNames, &IsfFontNames})
         for (INT_PTR i = 0; i < list->GetSize(); ++i)
             fontCombo.SendMessage(CB_ADDSTRING, 0, LPARAM(LPCSTR((*list)[i])));
-    HFONT barFont = nullptr;
-    if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-        if (CStatusBar* status = frame->GetStatusBar())
-            barFont = HFONT(status->SendMessage(WM_GETFONT));
+    const HFONT barFont = ModeToolBarFont(view);
     if (barFont != nullptr) fontCombo.SendMessage(WM_SETFONT, WPARAM(barFont), TRUE);
     if (CSignDoc* doc = Doc(); doc != nullptr && !doc->m_strFontName.IsEmpty())
         fontCombo.SendMessage(CB_SELECTSTRING, WPARAM(-1), LPARAM(LPCSTR(doc->m_strFontName)));

@@ -24,16 +24,6 @@ namespace {
 constexpr int RadiusItem = 14, ToleranceItem = 16;
 constexpr int AddedWidths[5] = {2, 18, 40, 18, 40};
 
-// The field's font: the frame's bar font on double-byte systems, else the status bar's.
-HFONT FieldFont(CWnd* view) {
-    auto* frame = view ? dynamic_cast<COleSheetFrame*>(view->GetParentFrame()) : nullptr;
-    if (frame == nullptr) return nullptr;
-    if (::GetSystemMetrics(SM_DBCSENABLED)) return HFONT(frame->GetBarFont()->m_hObject);
-    if (CStatusBar* status = frame->GetStatusBar())
-        return HFONT(status->SendMessage(WM_GETFONT));
-    return nullptr;
-}
-
 } // namespace
 
 void NodeEditMode::CreateToolBarControls() {
@@ -50,7 +40,7 @@ void NodeEditMode::CreateToolBarControls() {
     bar->SetButtons(ids.data(), int(ids.size()));
     for (int i = 0; i < 5; ++i)
         bar->SetButtonInfo(first + i, ID_SEPARATOR, TBBS_SEPARATOR, AddedWidths[i]);
-    const HFONT font = FieldFont(view);
+    const HFONT font = ModeToolBarFont(view);
     struct Field {
         int item;
         CStatic* label;

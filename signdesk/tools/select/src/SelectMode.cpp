@@ -927,14 +927,7 @@ void SelectMode::BuildToolBar() {
     static const int at[6] = {4, 6, 8, 10, 13, 15};
     static const UINT fields[6] = {FieldX,      FieldY,          FieldWidth,
                                    FieldHeight, FieldNudgeSmall, FieldNudgeLarge};
-    HFONT font = nullptr;
-    if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame())) {
-        if (::GetSystemMetrics(SM_DBCSENABLED)) {
-            font = HFONT(frame->GetBarFont()->m_hObject);
-        } else if (CStatusBar* status = frame->GetStatusBar()) {
-            font = HFONT(status->SendMessage(WM_GETFONT));
-        }
-    }
+    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 6; ++i) {
         CFilterEdit* edit = Field(fields[i]);
         // Places, sizes and angles to thousandths; the nudge steps are never negative.

@@ -96,11 +96,7 @@ void TextMode::BuildToolBar() {
         {20, IDC_TEXT_ITALIC, IDC_TEXT_LABEL_ITALIC, IDB_TEXT_LABEL_ITALIC, IDC_TEXT_SPIN_ITALIC,
          20, -45, 45},
     };
-    HFONT font = nullptr;
-    if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame())) {
-        if (CStatusBar* status = frame->GetStatusBar())
-            font = HFONT(status->SendMessage(WM_GETFONT));
-    }
+    const HFONT font = ModeToolBarFont(view);
     int label = 0, spin = 0;
     for (const Row& row : rows) {
         CFilterEdit* edit = Field(row.field);

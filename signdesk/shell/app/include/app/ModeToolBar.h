@@ -6,6 +6,7 @@
 #include <win32/base.h>
 
 class CToolBar;
+class CWnd;
 class CStatic;
 class CSpinButtonCtrl;
 class CFilterEdit;
@@ -20,6 +21,10 @@ BOOL AddToolBarEdit(CToolBar* bar, int index, CFilterEdit* edit, UINT editId, co
                     HFONT font = nullptr, CStatic* label = nullptr, UINT labelId = 0,
                     int labelWidth = 0, UINT labelBitmap = 0, CSpinButtonCtrl* spin = nullptr,
                     UINT spinId = 0, const char* allowed = nullptr);
+
+// The font of the tools' fields and lists on the bar of `view`'s frame: the frame's bar font
+// on double-byte systems, else the status bar's; null without a frame.
+HFONT ModeToolBarFont(CWnd* view);
 
 // Lays out the bar and its frame after a tool changed the bar's buttons.
 void RecalcModeToolBar(CToolBar* bar);
