@@ -6,6 +6,7 @@
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
 #include <distort/DistortTools.h>
+#include <effects/EffectTools.h>
 #include <doc/CSignDoc.h>
 #include <foreign/CForeignObj.h>
 #include <fontedit/FontEditTools.h>
@@ -77,6 +78,9 @@ void WireProgram() {
         ToolTable::Register(command, toolClass, std::move(make));
     });
     RegisterFontEditTools([](UINT command, CRuntimeClass* toolClass, MakeFontEditTool make) {
+        ToolTable::Register(command, toolClass, std::move(make));
+    });
+    RegisterEffectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
         ToolTable::Register(command, toolClass, std::move(make));
     });
 }

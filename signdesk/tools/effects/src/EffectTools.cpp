@@ -1,0 +1,7 @@
+#include "effects/EffectTools.h"
+
+void RegisterEffectTools(const SelectToolRegistrar& registrar) {
+    RegisterFillTools(registrar);
+    RegisterStripeTools(registrar);
+    RegisterDimLineTools(registrar);
+}

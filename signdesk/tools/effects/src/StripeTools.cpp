@@ -1,0 +1,3 @@
+#include "effects/EffectTools.h"
+
+void RegisterStripeTools(const SelectToolRegistrar&) {}
