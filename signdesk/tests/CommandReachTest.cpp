@@ -21,6 +21,7 @@
 #include <mfc/FrameworkIds.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetIds.h>
+#include <support/CCurveDlg.h>
 #include <view/ToolTable.h>
 #include <win32/ResourceTable.h>
 #include <win32/dialog.h>
@@ -289,7 +290,8 @@ protected:
     }
 
     // What the program's command targets handle: the application, the frame, the document,
-    // the view and every registered tool, with their base classes.
+    // the view and every registered tool, with their base classes; and the curves dialog,
+    // whose menu buttons show pop-ups of menu 105.
     std::map<UINT, Handled> HandledCommands() const {
         std::map<UINT, Handled> handled;
         CFrameWnd* frame = Frame();
@@ -306,6 +308,8 @@ protected:
             std::unique_ptr<COleOperatingMode> tool(ToolTable::NewToolFor(row->command, nullptr));
             if (tool) CollectMap(tool.get(), tool->GetRuntimeClass()->m_lpszClassName, handled);
         }
+        CCurveDlg curves;
+        CollectMap(&curves, "CCurveDlg", handled);
         return handled;
     }
 

@@ -131,7 +131,7 @@ int CurrentNumber(SANE_Handle h, const char* name) {
 
 // ---- dialogs
 
-constexpr WORD IdList = 100, IdMode = 101, IdResolution = 102;
+constexpr WORD IdList = 100, IdMode = 101, IdResolution = 102, IdLabel = 103;
 
 struct ChooserData {
     const SANE_Device** devices;
@@ -155,6 +155,7 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
         }
         SendDlgItemMessageA(dialog, IdList, LB_SETCURSEL, WPARAM(current), 0);
         EnableWindow(GetDlgItem(dialog, IDOK), data->count > 0);
+        if (data->count == 0) SetDlgItemTextA(dialog, IdLabel, ScannerIds::NoScannerText);
         return TRUE;
     }
     case WM_COMMAND:
@@ -226,7 +227,7 @@ constexpr DWORD DialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION
 INT_PTR RunChooser(HWND owner, ChooserData& data) {
     const sdrc::Bytes t = sdrc::dialog(
         DialogStyle, 0, 0, 0, 240, 120, nullptr, ScannerIds::ChooserCaption, 8, "MS Shell Dlg",
-        {{SS_LEFT | WS_CHILD | WS_VISIBLE, 0, 6, 6, 228, 9, 0xFFFF, "STATIC", "&Scanners:"},
+        {{SS_LEFT | WS_CHILD | WS_VISIBLE, 0, 6, 6, 228, 9, IdLabel, "STATIC", ScannerIds::ScannersLabel},
          {LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 0, 6, 16, 228,
           78, IdList, "LISTBOX", ""},
          {BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 0, 128, 100, 50, 14, IDOK, "BUTTON",
@@ -313,7 +314,12 @@ HGLOBAL EzAcquireNative(HWND owner, int) {
     State().calls += "2,";
     if (!EnsureInit()) return nullptr;
     const std::string name = DeviceToOpen();
-    if (name.empty()) return nullptr;
+    if (name.empty()) {
+        // Nothing to scan with: said, where a cancelled or failed scan says nothing.
+        MessageBoxA(owner, ScannerIds::NoScannerText, ScannerIds::AcquireCaption,
+                    MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
     SANE_Handle h = nullptr;
     if (sane_open(name.c_str(), &h) != SANE_STATUS_GOOD || h == nullptr) return nullptr;
     Session& s = State();

@@ -17,6 +17,7 @@
 
 #include "output/CPrintEngine.h"
 #include "output/CTileLayout.h"
+#include "output/OutputIds.h"
 #include "output/PrintOptions.h"
 
 namespace {
@@ -135,6 +136,20 @@ BOOL CPrintOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_WCL:
         TakeAndSave();
         return TRUE;
+    case IDC_CURVES: {
+        // The application's curves, on the profile as the page shows it; the profile it
+        // ends with is shown again.
+        if (!UpdateData(TRUE)) return TRUE;
+        if (CWinApp* app = AfxGetApp()) {
+            if (app->m_pMainWnd != nullptr)
+                app->m_pMainWnd->SendMessage(WM_COMMAND, ID_OUT_COLOR_CORRECTION);
+            else
+                app->OnCmdMsg(ID_OUT_COLOR_CORRECTION, CN_COMMAND, nullptr, nullptr);
+        }
+        UpdateData(FALSE);
+        EnableFields();
+        return TRUE;
+    }
     case IDC_BROWSE: {
         CString filter;
         if (!filter.LoadString(361)) filter = "Colour profiles (*.wcl)|*.wcl||";

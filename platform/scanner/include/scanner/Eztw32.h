@@ -6,7 +6,7 @@
 //   35 EzIsAvailable() -> int: 1 when scanning is possible at all.
 //   2  EzAcquireNative(HWND owner, int) -> HGLOBAL: one scan of the kept device (else the
 //      first found) as a packed bitmap in movable global memory; null when cancelled, failed
-//      or refused.
+//      or refused. With no device at all the user is told so (NoScannerText) and it is null.
 //   46 EzUnloadSourceManager(): ends the session; the chosen device stays chosen.
 // Tests reach the device's other options through SdScannerSetOption and the calls made
 // through SdScannerCalls, exported by name.
@@ -18,6 +18,11 @@ constexpr WORD Acquire = 2, IsAvailable = 35, SelectSource = 38, SetHideUI = 44,
 // The dialogs' captions.
 constexpr const char* ChooserCaption = "Select Scanner";
 constexpr const char* AcquireCaption = "Scan";
+// What the user is told when no device is there: by the acquire entry in a message box, by
+// the chooser in place of its list's label.
+constexpr const char* NoScannerText =
+    "No scanner was found. Connect a scanner, switch it on and try again.";
+constexpr const char* ScannersLabel = "&Scanners:";
 } // namespace ScannerIds
 
 using EzSelectImageSourceFn = int (*)(HWND owner);

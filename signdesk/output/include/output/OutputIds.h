@@ -1,6 +1,8 @@
 #pragma once
 // Resource ids of the output front end (the program's resource module).
 #define IDS_OUT_NOTHING_TO_CUT 364
+// The application's colour-correction curves, which the print options page's button sends.
+#define ID_OUT_COLOR_CORRECTION 33087
 // The pass-through question is the view's string.
 #define IDS_OUT_PASSTHROUGH_QUESTION 368
 #define IDS_OUT_NEXT_PAGE 370

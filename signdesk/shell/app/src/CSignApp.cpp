@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,9 +32,12 @@
 #include <output/CPrintAndCutPage.h>
 #include <output/PrintOptions.h>
 #include <pathkit/Path.h>
+#include <rasterkit/CDibDC.h>
+#include <sheet/COleSheetFrame.h>
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
 #include <sheet/COleSheetView.h>
+#include <support/CCurveDlg.h>
 #include <support/ColorProfile.h>
 #include <support/HalftonePalette.h>
 #include <support/SectionLineReader.h>
@@ -45,6 +50,7 @@
 #include "app/CSignDocTemplate.h"
 #include "app/CSignFrame.h"
 #include "app/CSplashWnd.h"
+#include "app/OptionPageIds.h"
 #include "app/OptionPages.h"
 #include "text/FontRegistry.h"
 
@@ -54,7 +60,7 @@ ON_COMMAND(ID_DO_NOTHING, DoNothing)
 ON_COMMAND(ID_DISABLED_COMMAND, DoNothing)
 ON_UPDATE_COMMAND_UI(ID_DISABLED_COMMAND, OnUpdateDisabled)
 // The colour-correction curves are not built.
-ON_UPDATE_COMMAND_UI(ID_COLOR_CORRECTION, OnUpdateDisabled)
+ON_COMMAND(ID_COLOR_CORRECTION, OnColorCorrection)
 ON_COMMAND(ID_PLUGIN_DIRECTORIES, OnPluginDirectories)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
@@ -346,6 +352,54 @@ void CSignApp::OnFileOpen() {
 void CSignApp::OnPluginDirectories() {
     CPluginDirDlg dialog(m_pMainWnd);
     dialog.DoModal();
+}
+
+namespace {
+// The design's objects drawn on white, the larger side of their box 200 pixels.
+std::unique_ptr<CDibDC> RenderPreview(CSignDoc* doc) {
+    if (doc == nullptr || doc->m_sheet.GetSize() == 0) return nullptr;
+    CSign& sheet = doc->m_sheet;
+    sheet.RefreshBounds(1);
+    const floatBBox& box = sheet.m_bbExtent;
+    const double bw = double(box.right) - box.left, bh = double(box.top) - box.bottom;
+    if (!(bw > 0) || !(bh > 0) || !std::isfinite(bw) || !std::isfinite(bh)) return nullptr;
+    const double scale = 200 / std::max(bw, bh);
+    const int w = std::max(1, int(std::lround(bw * scale)));
+    const int h = std::max(1, int(std::lround(bh * scale)));
+    auto dc = std::make_unique<CDibDC>(w, h);
+    if (!dc->IsValid()) return nullptr;
+    dc->m_DIB.Fill(255, 255, 255, w, h, 0, 0);
+    // The box's corner of least x and greatest y at the origin, y growing downwards.
+    const floatTMatrix m(float(scale), 0, 0, float(-scale), float(-box.left * scale),
+                         float(box.top * scale));
+    sheet.Draw(dc.get(), m, 0);
+    ::GdiFlush();
+    return dc;
+}
+} // namespace
+
+void CSignApp::OnColorCorrection() {
+    PrintOptions& print = Settings().Print;
+    CCurveDlg dialog(m_pMainWnd);
+    dialog.fileName = print.wclProfile;
+    dialog.profileFolder = &print.wclPath;
+    if (auto* frame = dynamic_cast<COleSheetFrame*>(m_pMainWnd)) dialog.font = frame->GetBarFont();
+    CSignDoc* doc = nullptr;
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+        doc = dynamic_cast<CSignDoc*>(frame->GetActiveDocument());
+    const std::unique_ptr<CDibDC> preview = RenderPreview(doc);
+    if (preview) dialog.preview = &preview->m_DIB;
+    if (dialog.DoModal() != IDOK) return;
+    if (dialog.fileName != print.wclProfile) {
+        CString question;
+        if (!question.LoadString(IDS_CURVE_FILE_CHANGED))
+            question = "Print with the profile of the curves from now on?";
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            print.wclProfile = dialog.fileName;
+    }
+    PrintCorrection& tables = print.correction;
+    LoadColorCorrection(print.enableWCL ? LPCSTR(print.wclProfile) : "", tables.C, tables.M,
+                        tables.Y, tables.K);
 }
 
 void CSignApp::PrintSetup() {

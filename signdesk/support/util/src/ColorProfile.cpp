@@ -167,24 +167,39 @@ bool MoveCurvePoint(CColorCurve& curve, const CColorCurve* base, int i, float x,
     return unchanged;
 }
 
+ProfileRead LoadColorProfile(const char* fileName, ColorCurves& curves) {
+    if (!fileName || !*fileName) return ProfileRead::CannotOpen;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return ProfileRead::CannotOpen;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0) return ProfileRead::CannotOpen;
+    // Far more than four curves of the arrays' limit: not a profile.
+    if (std::size_t(size) > maxProfileSize) return ProfileRead::Damaged;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return ProfileRead::CannotOpen;
+    return ReadColorProfile(bytes.data(), bytes.size(), curves) ? ProfileRead::Read
+                                                                : ProfileRead::Damaged;
+}
+
+COLORREF InkRampColor(int channel, double t) {
+    const int ink = int(std::floor(std::clamp(t, 0.0, 1.0) * 255 + 0.5));
+    int c = 0, m = 0, y = 0;
+    switch (channel) {
+    case 0: c = ink; break;
+    case 1: m = ink; break;
+    case 2: y = ink; break;
+    default: c = m = y = ink; break;
+    }
+    return RGB(255 - std::min(c, 255), 255 - std::min(m, 255), 255 - std::min(y, 255));
+}
+
 bool LoadColorCorrection(const char* fileName, BYTE c[256], BYTE m[256], BYTE y[256], BYTE k[256]) {
     BYTE* tables[4] = {c, m, y, k};
     ColorCurves curves;
-    bool read = false;
-    if (fileName && *fileName) {
-        std::ifstream in(fileName, std::ios::binary);
-        std::vector<unsigned char> bytes;
-        if (in) {
-            in.seekg(0, std::ios::end);
-            std::streamoff size = in.tellg();
-            in.seekg(0);
-            if (size > 0 && std::size_t(size) <= maxProfileSize) {
-                bytes.resize(std::size_t(size));
-                in.read(reinterpret_cast<char*>(bytes.data()), size);
-                read = in && ReadColorProfile(bytes.data(), bytes.size(), curves);
-            }
-        }
-    }
+    const bool read = fileName && *fileName && LoadColorProfile(fileName, curves) == ProfileRead::Read;
     if (!read) curves = ColorCurves();
     for (int i = 0; i < 4; ++i)
         BuildCorrectionTable(curves.curve[i], tables[i]);

@@ -1447,7 +1447,10 @@ BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
 }
 
 void SelectMode::BuildContextMenu(CMenu* menu) {
-    CSignDoc* doc = Doc();
+    BuildSelectionMenu(Doc(), menu);
+}
+
+void SelectMode::BuildSelectionMenu(CSignDoc* doc, CMenu* menu) {
     CMenu items;
     if (!doc || !items.LoadMenu(SelectIds::ContextMenu)) return;
     using namespace SelectIds;

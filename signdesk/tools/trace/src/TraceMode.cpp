@@ -16,6 +16,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CMenu.h>
 #include <mfc/CStringArray.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
@@ -24,6 +25,7 @@
 #include <model/CSign.h>
 #include <pathkit/PathDraw.h>
 #include <settings/NumericText.h>
+#include <select/SelectMode.h>
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <support/CStatusBarProgress.h>
@@ -426,6 +428,34 @@ void TraceMode::OnZoomToArea() {
 
 void TraceMode::OnUpdateDisabled(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
+}
+
+BOOL TraceMode::OnRButtonDown(UINT, int x, int y) {
+    if (view == nullptr) return TRUE;
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return TRUE;
+    SelectMode::BuildSelectionMenu(Doc(), &menu);
+    // What this tool and the view cannot carry out is shown greyed.
+    const int count = menu.GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        const UINT id = menu.GetMenuItemID(i);
+        if (id == 0 || id == UINT(-1)) continue;
+        CCmdUI state;
+        state.m_pMenu = &menu;
+        state.m_nIndex = UINT(i);
+        state.m_nIndexMax = UINT(count);
+        state.m_nID = id;
+        state.DoUpdate(view, TRUE);
+    }
+    CPoint screen(x, y);
+    view->ClientToScreen(&screen);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, view);
+    menu.DestroyMenu();
+    return TRUE;
+}
+
+BOOL TraceMode::OnRButtonUp(UINT, int, int) {
+    return TRUE;
 }
 
 void TraceMode::OnKeyDown(UINT, UINT, UINT) {

@@ -12,6 +12,7 @@
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
 #include <app/CSignDocTemplate.h>
+#include <app/CPaletteBar.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
@@ -25,6 +26,7 @@
 #include <model/CUndoStep.h>
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
+#include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
@@ -33,6 +35,7 @@
 #include <view/ToolTable.h>
 #include <win32/DialogTesting.h>
 #include <win32/KernelTesting.h>
+#include <win32/MenuTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/module.h>
 
@@ -469,3 +472,56 @@ TEST_F(TraceModeTest, AutomaticReductionMergesCloseColoursOfTheWorkingPicture) {
 }
 
 } // namespace
+
+// The right button over the working picture shows the selection tools' menu of the selection
+// (not the view's own), its items the trace tool cannot carry out greyed; nothing is done.
+TEST_F(TraceModeTest, TheRightButtonShowsTheSelectionsMenu) {
+    StartOn(LBitmap());
+    SdClearPopupMenus();
+    CRect client;
+    view->GetClientRect(&client);
+    sdtest::Click(view->m_hWnd, client.Width() / 2, client.Height() / 2, true);
+    const auto menus = SdPopupMenuLog();
+    ASSERT_EQ(1u, menus.size());
+    EXPECT_EQ(view->m_hWnd, menus[0].owner);
+    auto state = [&](UINT id) -> int {
+        for (const SdPopupMenuItem& item : menus[0].items)
+            if (item.id == id) return (item.state & MF_GRAYED) ? 0 : 1;
+        return -1;
+    };
+    // Copy is the view's; Properties and Trace are the selection tool's own.
+    EXPECT_EQ(1, state(SelectIds::Copy));
+    EXPECT_EQ(0, state(SelectIds::Properties));
+    EXPECT_EQ(0, state(TraceIds::Start));
+    EXPECT_EQ(-1, state(ID_ZOOM_TOOL)) << "the view's own menu";
+    ASSERT_NE(nullptr, Tool());
+    SdClearPopupMenus();
+    Leave(IDNO);
+}
+
+// A palette pick while tracing: the fill colour becomes the working picture's first colour
+// (two-colour pictures), the outline colour the feedback's; the program keeps drawing light
+// grey outlines meanwhile.
+TEST_F(TraceModeTest, PalettePicksColourTheWorkingPictureAndTheFeedback) {
+    StartOn(LBitmap());
+    CPaletteBar& bar = frame->paletteBar;
+    bar.SetColors({RGB(200, 30, 40), RGB(10, 120, 250)});
+    const int cell = bar.cellSize;
+    sdtest::Click(bar.grid.m_hWnd, cell / 2, cell / 2);
+    sdtest::PumpInput();
+    const RGBQUAD first = Tool()->workingBitmap->bitmap->image.GetColorTab()[0];
+    EXPECT_EQ(RGB(200, 30, 40), RGB(first.rgbRed, first.rgbGreen, first.rgbBlue));
+    const RGBQUAD second = Tool()->workingBitmap->bitmap->image.GetColorTab()[1];
+    EXPECT_EQ(RGB(0, 0, 0), RGB(second.rgbRed, second.rgbGreen, second.rgbBlue));
+    sdtest::Click(bar.grid.m_hWnd, cell + cell / 2, cell / 2, true);
+    sdtest::PumpInput();
+    EXPECT_EQ(RGB(10, 120, 250), TraceMode::FeedbackColor);
+    EXPECT_EQ(TraceIds::LightGrey, Settings().DefaultOutlineColor);
+    // The source picture keeps its colours.
+    auto* source = dynamic_cast<CBitmapObj*>(doc->m_sheet.GetObj(0));
+    ASSERT_NE(source, nullptr);
+    const RGBQUAD kept = source->bitmap->image.GetColorTab()[0];
+    EXPECT_EQ(RGB(255, 255, 255), RGB(kept.rgbRed, kept.rgbGreen, kept.rgbBlue));
+    TraceMode::FeedbackColor = RGB(255, 0, 0);
+    Leave(IDNO);
+}

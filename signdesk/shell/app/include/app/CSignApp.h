@@ -64,6 +64,10 @@ protected:
     void PrintSetup();
     // The filter plug-in folders; OK searches them.
     void OnPluginDirectories();
+    // The colour-correction curves on the profile in use, with a picture of the design;
+    // after OK the profile the dialog ends with may become the one in use, and the print
+    // tables are loaded again.
+    void OnColorCorrection();
     void DoNothing() {}
     void OnUpdateDisabled(class CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <win32/base.h>
+#include <win32/wingdi.h>
 
 #include "support/CColorCurve.h"
 
@@ -25,6 +26,10 @@ std::vector<unsigned char> WriteColorProfile(const ColorCurves& curves);
 // The file replaced in one step: the old profile stays whole when writing fails.
 bool SaveColorProfile(const char* fileName, const ColorCurves& curves);
 
+// A profile file read into curves; the curves are untouched unless it is read whole.
+enum class ProfileRead { Read, CannotOpen, Damaged };
+ProfileRead LoadColorProfile(const char* fileName, ColorCurves& curves);
+
 // table[v] = floor(clamp(Evaluate(v / 255)) * 255 + 0.5).
 void BuildCorrectionTable(const CColorCurve& curve, BYTE table[256]);
 
@@ -36,6 +41,10 @@ void BuildCorrectionTable(const CColorCurve& curve, BYTE table[256]);
 // the curve. Returns whether x was used unchanged.
 bool MoveCurvePoint(CColorCurve& curve, const CColorCurve* base, int i, float x, float y,
                     bool keepMonotone, float displayScale, int* selected, int* dragged);
+
+// The screen colour of ink t (0..1) on channel 0..3 (cyan, magenta, yellow, black): the ink
+// byte floor(t x 255 + 0.5) taken from white, black from all three.
+COLORREF InkRampColor(int channel, double t);
 
 // The profile's tables into c, m, y, k; identity for an empty name or a profile that cannot
 // be read. Returns whether the profile was read.

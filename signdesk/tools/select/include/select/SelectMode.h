@@ -108,6 +108,8 @@ public:
     BOOL OnRButtonDown(UINT flags, int x, int y) override;
     // The right-button menu, made from the items of menu 103.
     virtual void BuildContextMenu(CMenu* menu);
+    // The selection's menu of the design: what BuildContextMenu makes, for other tools too.
+    static void BuildSelectionMenu(CSignDoc* doc, CMenu* menu);
     void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
     void HideFeedback() override;
     void ShowFeedback() override;

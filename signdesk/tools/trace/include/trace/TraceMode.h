@@ -58,6 +58,10 @@ public:
     // Hides the bar, gives the program its outline colour back, and settles the trace: the
     // user is asked, and Yes makes it objects of the design.
     void Deactivate(COleOperatingMode* next) override;
+    // The selection tools' menu of the selection, its items the tool cannot carry out greyed;
+    // the release is taken and does nothing.
+    BOOL OnRButtonDown(UINT flags, int x, int y) override;
+    BOOL OnRButtonUp(UINT flags, int x, int y) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnTrackRect(UINT flags, const CRect* rect) override;
     void OnDrawContent(CDC* dc, const floatTMatrix* matrix) override;
