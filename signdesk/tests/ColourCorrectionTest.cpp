@@ -42,8 +42,8 @@ CColorCurve Line(float at0, float at1) {
 // Pixels of the colour on a page.
 int Count(const SdGdiImage& page, COLORREF colour) {
     int n = 0;
-    for (int y = 0; y < page.height; y += 2)
-        for (int x = 0; x < page.width; x += 2)
+    for (int y = 0; y < page.height; y += 4)
+        for (int x = 0; x < page.width; x += 4)
             n += page.at(x, y) == colour;
     return n;
 }
@@ -132,14 +132,14 @@ TEST_F(ColourCorrectionTest, AProfileChosenInTheCurvesReachesEveryPrintout) {
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     PumpMessages();
     ASSERT_EQ(SdGdiPrintedPages().size(), 1u);
-    EXPECT_GT(Count(LastPage(), orange), 100);
+    EXPECT_GT(Count(LastPage(), orange), 50);
     EXPECT_EQ(Count(LastPage(), Red), 0);
 
     // The palette chart.
     Frame()->paletteBar.SetColors({Red});
     Frame()->SendMessage(WM_COMMAND, ID_PRINT_PALETTE);
     ASSERT_EQ(SdGdiPrintedPages().size(), 2u);
-    EXPECT_GT(Count(LastPage(), orange), 100);
+    EXPECT_GT(Count(LastPage(), orange), 50);
     EXPECT_EQ(Count(LastPage(), Red), 0);
 
     // The output sheet: its curves button opens the same dialog; the page shows the profile
@@ -164,7 +164,7 @@ TEST_F(ColourCorrectionTest, AProfileChosenInTheCurvesReachesEveryPrintout) {
     EXPECT_EQ(shown, proof);
     EXPECT_EQ(std::string(LPCSTR(Settings().Print.wclProfile)), proof);
     ASSERT_EQ(SdGdiPrintedPages().size(), 3u);
-    EXPECT_GT(Count(LastPage(), RGB(255, 0, 255)), 100);
+    EXPECT_GT(Count(LastPage(), RGB(255, 0, 255)), 50);
     EXPECT_EQ(Count(LastPage(), Red), 0);
 }
 

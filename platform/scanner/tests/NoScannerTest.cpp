@@ -4,6 +4,8 @@
 // its configuration folder once per process.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,12 @@
 
 namespace {
 
+// SANE keeps its configuration folder's name to the end of the process; the library stays
+// loaded (the interface would unload it) so that the leak check knows the block as its own.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libsane.so\n";
+}
+
 class NoScanner : public PlatformTest {
 protected:
     void SetUp() override {
@@ -28,6 +36,7 @@ protected:
         std::filesystem::create_directories(config);
         std::ofstream(config / "dll.conf") << "# no backend\n";
         setenv("SANE_CONFIG_DIR", config.c_str(), 1);
+        ::dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
         module = ::LoadLibraryA("EZTW32.dll");
         ASSERT_NE(module, nullptr);
         auto entry = [this](WORD ordinal) {
@@ -61,6 +70,7 @@ TEST_F(NoScanner, AScanSaysThatNoScannerWasFoundAndTheChooserOffersNone) {
         const size_t boxes = MessageBoxLog().size();
         hideUI(hide);
         EXPECT_EQ(1, available());
+        PushMessageBoxAnswer(IDOK);
         EXPECT_EQ(nullptr, acquire(nullptr, 0));
         unload();
         ASSERT_EQ(MessageBoxLog().size(), boxes + 1) << hide;

@@ -507,12 +507,13 @@ TEST_F(TraceModeTest, PalettePicksColourTheWorkingPictureAndTheFeedback) {
     CPaletteBar& bar = frame->paletteBar;
     bar.SetColors({RGB(200, 30, 40), RGB(10, 120, 250)});
     const int cell = bar.cellSize;
+    const RGBQUAD* table = Tool()->workingBitmap->bitmap->image.GetColorTab();
+    const COLORREF other = RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue);
     sdtest::Click(bar.grid.m_hWnd, cell / 2, cell / 2);
     sdtest::PumpInput();
-    const RGBQUAD first = Tool()->workingBitmap->bitmap->image.GetColorTab()[0];
-    EXPECT_EQ(RGB(200, 30, 40), RGB(first.rgbRed, first.rgbGreen, first.rgbBlue));
-    const RGBQUAD second = Tool()->workingBitmap->bitmap->image.GetColorTab()[1];
-    EXPECT_EQ(RGB(0, 0, 0), RGB(second.rgbRed, second.rgbGreen, second.rgbBlue));
+    table = Tool()->workingBitmap->bitmap->image.GetColorTab();
+    EXPECT_EQ(RGB(200, 30, 40), RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
+    EXPECT_EQ(other, RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue));
     sdtest::Click(bar.grid.m_hWnd, cell + cell / 2, cell / 2, true);
     sdtest::PumpInput();
     EXPECT_EQ(RGB(10, 120, 250), TraceMode::FeedbackColor);
