@@ -380,7 +380,12 @@ std::unique_ptr<CDibDC> RenderPreview(CSignDoc* doc) {
 
 void CSignApp::OnColorCorrection() {
     PrintOptions& print = Settings().Print;
-    CCurveDlg dialog(m_pMainWnd);
+    // Over the window in use: the output sheet when its button asked.
+    CWnd* owner = m_pMainWnd;
+    if (HWND active = ::GetActiveWindow(); active != nullptr && m_pMainWnd != nullptr &&
+                                           ::GetWindow(active, GW_OWNER) == m_pMainWnd->m_hWnd)
+        owner = CWnd::FromHandle(active);
+    CCurveDlg dialog(owner);
     dialog.fileName = print.wclProfile;
     dialog.profileFolder = &print.wclPath;
     if (auto* frame = dynamic_cast<COleSheetFrame*>(m_pMainWnd)) dialog.font = frame->GetBarFont();
