@@ -40,7 +40,8 @@ protected:
         module = ::LoadLibraryA("EZTW32.dll");
         ASSERT_NE(module, nullptr);
         auto entry = [this](WORD ordinal) {
-            return reinterpret_cast<void (*)()>(::GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
+            return reinterpret_cast<void (*)()>(
+                ::GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
         };
         selectSource = reinterpret_cast<EzSelectImageSourceFn>(entry(ScannerIds::SelectSource));
         hideUI = reinterpret_cast<EzSetHideUIFn>(entry(ScannerIds::SetHideUI));

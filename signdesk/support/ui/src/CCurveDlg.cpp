@@ -81,7 +81,8 @@ CCurveDlg::CCurveDlg(CWnd* pParent) : CDialog(IDD, pParent) {
 int CCurveDlg::LoadProfile(const char* name) {
     ColorCurves read = curves;
     switch (LoadColorProfile(name, read)) {
-    case ProfileRead::Read: break;
+    case ProfileRead::Read:
+        break;
     case ProfileRead::CannotOpen:
         Message(IDS_CURVE_CANNOT_OPEN, "The colour profile cannot be opened: ", name,
                 MB_OK | MB_ICONEXCLAMATION);
@@ -118,8 +119,8 @@ void CCurveDlg::BuildTables() {
 bool CCurveDlg::MovePoint(int i, float x, float y) {
     if (channel < 0 || channel > 3) return false;
     const CColorCurve* base = Points(dragBase[channel]) > 0 ? &dragBase[channel] : nullptr;
-    return MoveCurvePoint(curves.curve[channel], base, i, x, y, keepMonotone != FALSE,
-                          displayScale, &selectedPoint, &draggedPoint);
+    return MoveCurvePoint(curves.curve[channel], base, i, x, y, keepMonotone != FALSE, displayScale,
+                          &selectedPoint, &draggedPoint);
 }
 
 int CCurveDlg::PointCount(int c) const {
@@ -164,7 +165,8 @@ void CCurveDlg::ShowFileName() {
 
 void CCurveDlg::EnableButtons() {
     const bool one = channel >= 0 && channel < 4;
-    if (CWnd* w = GetDlgItem(IDC_CURVE_DELETE_POINT)) w->EnableWindow(one && PointCount(channel) >= 3);
+    if (CWnd* w = GetDlgItem(IDC_CURVE_DELETE_POINT))
+        w->EnableWindow(one && PointCount(channel) >= 3);
     if (CWnd* w = GetDlgItem(IDC_CURVE_COPY_TO)) w->EnableWindow(one);
 }
 
@@ -183,16 +185,36 @@ BOOL CCurveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
         switch (id) {
-        case IDC_CURVE_NEW: OnNew(); return TRUE;
-        case IDC_CURVE_OPEN: OnOpen(); return TRUE;
-        case IDC_CURVE_SAVE: OnSave(); return TRUE;
-        case IDC_CURVE_SAVE_AS: OnSaveAs(); return TRUE;
-        case IDC_CURVE_RESET: OnReset(); return TRUE;
-        case IDC_CURVE_REVERT: OnRevert(); return TRUE;
-        case IDC_CURVE_COPY_TO: ShowMenu(IDM_CURVE_COPY_POPUP, id); return TRUE;
-        case IDC_CURVE_OPTIONS: ShowMenu(IDM_CURVE_OPTIONS_POPUP, id); return TRUE;
-        case IDC_CURVE_PRINT_CHART: PrintChart(); return TRUE;
-        case IDC_CURVE_DELETE_POINT: OnDeletePoint(); return TRUE;
+        case IDC_CURVE_NEW:
+            OnNew();
+            return TRUE;
+        case IDC_CURVE_OPEN:
+            OnOpen();
+            return TRUE;
+        case IDC_CURVE_SAVE:
+            OnSave();
+            return TRUE;
+        case IDC_CURVE_SAVE_AS:
+            OnSaveAs();
+            return TRUE;
+        case IDC_CURVE_RESET:
+            OnReset();
+            return TRUE;
+        case IDC_CURVE_REVERT:
+            OnRevert();
+            return TRUE;
+        case IDC_CURVE_COPY_TO:
+            ShowMenu(IDM_CURVE_COPY_POPUP, id);
+            return TRUE;
+        case IDC_CURVE_OPTIONS:
+            ShowMenu(IDM_CURVE_OPTIONS_POPUP, id);
+            return TRUE;
+        case IDC_CURVE_PRINT_CHART:
+            PrintChart();
+            return TRUE;
+        case IDC_CURVE_DELETE_POINT:
+            OnDeletePoint();
+            return TRUE;
         default:
             if (id >= IDC_CURVE_CYAN && id <= IDC_CURVE_ALL) {
                 OnChannelChanged();
@@ -346,8 +368,10 @@ void CCurveDlg::ShowMenu(int popup, int button) {
     } else {
         items->CheckMenuItem(0, MF_BYPOSITION | (keepMonotone ? MF_CHECKED : MF_UNCHECKED));
         items->CheckMenuItem(1, MF_BYPOSITION | (showGrid ? MF_CHECKED : MF_UNCHECKED));
-        items->CheckMenuItem(3, MF_BYPOSITION | (displayScale == 255.0f ? MF_CHECKED : MF_UNCHECKED));
-        items->CheckMenuItem(4, MF_BYPOSITION | (displayScale == 100.0f ? MF_CHECKED : MF_UNCHECKED));
+        items->CheckMenuItem(3,
+                             MF_BYPOSITION | (displayScale == 255.0f ? MF_CHECKED : MF_UNCHECKED));
+        items->CheckMenuItem(4,
+                             MF_BYPOSITION | (displayScale == 100.0f ? MF_CHECKED : MF_UNCHECKED));
     }
     POINT at{0, 0};
     ::GetCursorPos(&at);
@@ -379,11 +403,20 @@ void CCurveDlg::OnCopyCurve(UINT id) {
 
 void CCurveDlg::OnOption(UINT id) {
     switch (id) {
-    case ID_CURVE_KEEP_MONOTONE: keepMonotone = !keepMonotone; break;
-    case ID_CURVE_SHOW_GRID: showGrid = !showGrid; break;
-    case ID_CURVE_SCALE_255: displayScale = 255.0f; break;
-    case ID_CURVE_SCALE_100: displayScale = 100.0f; break;
-    default: return;
+    case ID_CURVE_KEEP_MONOTONE:
+        keepMonotone = !keepMonotone;
+        break;
+    case ID_CURVE_SHOW_GRID:
+        showGrid = !showGrid;
+        break;
+    case ID_CURVE_SCALE_255:
+        displayScale = 255.0f;
+        break;
+    case ID_CURVE_SCALE_100:
+        displayScale = 100.0f;
+        break;
+    default:
+        return;
     }
     Redraw();
 }
@@ -485,7 +518,8 @@ void CCurveDlg::OnGraphEvent() {
         if (HitPoint(px, py) >= 0)
             cursor = ::LoadCursorA(nullptr, IDC_SIZEALL);
         else if (HitSegment(channel, px, py, t) >= 0)
-            cursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURVE_CURSOR_SEGMENT));
+            cursor =
+                ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURVE_CURSOR_SEGMENT));
         else if (HitOtherChannel(px, py) >= 0)
             cursor = ::LoadCursorA(nullptr, IDC_UPARROW);
         else
@@ -514,7 +548,8 @@ void CCurveDlg::OnGraphEvent() {
         Redraw();
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -568,10 +603,17 @@ LRESULT CCurveDlg::OnCtlColorBtn(WPARAM, LPARAM) {
 void CCurveDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT dis) {
     CDC* dc = CDC::FromHandle(dis->hDC);
     switch (nIDCtl) {
-    case IDC_CURVE_GRAPH: DrawGraph(dc, dis->rcItem); break;
-    case IDC_CURVE_SAMPLE: DrawSample(dc, dis->rcItem); break;
-    case IDC_CURVE_PREVIEW: DrawPreview(dc, dis->rcItem); break;
-    default: CDialog::OnDrawItem(nIDCtl, dis);
+    case IDC_CURVE_GRAPH:
+        DrawGraph(dc, dis->rcItem);
+        break;
+    case IDC_CURVE_SAMPLE:
+        DrawSample(dc, dis->rcItem);
+        break;
+    case IDC_CURVE_PREVIEW:
+        DrawPreview(dc, dis->rcItem);
+        break;
+    default:
+        CDialog::OnDrawItem(nIDCtl, dis);
     }
 }
 
@@ -710,7 +752,8 @@ void CCurveDlg::PrintChart() {
         samplePixels = r.Width();
     }
     HDC screen = ::GetDC(nullptr);
-    const int screenSize = ::GetDeviceCaps(screen, HORZSIZE), screenRes = ::GetDeviceCaps(screen, HORZRES);
+    const int screenSize = ::GetDeviceCaps(screen, HORZSIZE),
+              screenRes = ::GetDeviceCaps(screen, HORZRES);
     ::ReleaseDC(nullptr, screen);
     const int printerSize = dc.GetDeviceCaps(HORZSIZE), printerRes = dc.GetDeviceCaps(HORZRES);
     if (samplePixels <= 0 || screenRes <= 0 || printerSize <= 0) {

@@ -184,7 +184,8 @@ TEST_F(CurveDlgTest, ProfilesOpenAndSaveUnderTheNameTyped) {
         sdtest::Click(hwnd, IDC_CURVE_OPEN);
         EXPECT_EQ(sdtest::TextOf(hwnd, IDC_CURVE_FILE), profile);
         EXPECT_EQ(std::string(LPCSTR(folder)), DataFolder().string());
-        EXPECT_EQ(PointsOf(dialog.curves.curve[2]), PointsOf(Curve({{0, 0}, {0.5f, 0.3f}, {1, 1}})));
+        EXPECT_EQ(PointsOf(dialog.curves.curve[2]),
+                  PointsOf(Curve({{0, 0}, {0.5f, 0.3f}, {1, 1}})));
         AnswerFileDialog((saved / "Copy").string());
         sdtest::Click(hwnd, IDC_CURVE_SAVE_AS);
         EXPECT_EQ(sdtest::TextOf(hwnd, IDC_CURVE_FILE), (saved / "Copy.wcl").string());
@@ -351,7 +352,8 @@ TEST_F(CurveDlgTest, TheSlidersMoveEveryCurveFromWhereTheyBegan) {
         track(-10, TB_THUMBTRACK);
         track(-30, TB_THUMBTRACK);
         for (int c = 0; c < 4; ++c)
-            ExpectPoints(dialog.curves.curve[c], {{0, 0.3f}, {1, 1}}, "brightness " + std::to_string(c));
+            ExpectPoints(dialog.curves.curve[c], {{0, 0.3f}, {1, 1}},
+                         "brightness " + std::to_string(c));
         EXPECT_EQ(dialog.tables[1][0],
                   int(std::floor(dialog.curves.curve[1].output[0] * 255 + 0.5)));
         EXPECT_GE(dialog.tables[1][0], 76);
