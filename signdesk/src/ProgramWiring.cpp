@@ -7,6 +7,7 @@
 #include <content/PastedBitmap.h>
 #include <distort/DistortTools.h>
 #include <effects/EffectTools.h>
+#include <effects/OLEMode.h>
 #include <doc/CSignDoc.h>
 #include <foreign/CForeignObj.h>
 #include <foreign/COleObj.h>
