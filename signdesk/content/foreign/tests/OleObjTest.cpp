@@ -32,6 +32,7 @@
 
 #include "content/BitmapDialogIds.h"
 #include "foreign/COleObj.h"
+#include "foreign/COleTracker.h"
 #include "foreign/ForeignImport.h"
 #include "foreign/ForeignOutline.h"
 #include "foreign/ForeignResourceIds.h"
@@ -442,4 +443,25 @@ TEST_F(OleObjTest, OutlinePrintAndTheViewsHooks) {
     ASSERT_NE(imported->m_pItem, nullptr);
     EXPECT_EQ(imported->m_pItem->GetDocument(), target.get());
     EXPECT_EQ(imported->m_pItem->GetStoredBlock(), obj->m_pItem->GetStoredBlock());
+}
+
+// The resize tracker keeps the box's height to width while a corner is dragged.
+TEST_F(OleObjTest, TrackerKeepsTheAspectAtTheCorners) {
+    floatTMatrix m; // 2 pixels a millimetre, y downwards
+    m.m11 = 2, m.m22 = -2, m.dy = 200;
+    COleTracker tracker(floatBBox(10, 20, 60, 45), m, CRectTracker::resizeOutside);
+    EXPECT_EQ(tracker.m_rect, CRect(20, 110, 120, 160));
+    const struct {
+        int handle;
+        RECT in, out;
+    } cases[] = {{0, {0, 100, 120, 160}, {0, 100, 120, 160}},   // 120 wide: 60 high, top moves
+                 {1, {20, 150, 220, 160}, {20, 60, 220, 160}},
+                 {2, {20, 110, 60, 300}, {20, 110, 60, 130}},   // bottom moves
+                 {3, {-20, 110, 120, 111}, {-20, 110, 120, 180}},
+                 {5, {20, 110, 300, 160}, {20, 110, 300, 160}}}; // edges: free
+    for (const auto& c : cases) {
+        RECT r = c.in;
+        tracker.AdjustRect(c.handle, &r);
+        EXPECT_EQ(CRect(r), CRect(c.out)) << c.handle;
+    }
 }
