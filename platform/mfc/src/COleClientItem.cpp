@@ -57,8 +57,8 @@ struct Reader {
             ok = false;
             return 0;
         }
-        const DWORD v = DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 |
-                        DWORD(b[at + 3]) << 24;
+        const DWORD v =
+            DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 | DWORD(b[at + 3]) << 24;
         at += 4;
         return v;
     }
@@ -84,7 +84,8 @@ const BYTE* DibBits(const std::vector<BYTE>& dib) {
     const WORD bits = h.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return nullptr;
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bits == 16 || bits == 32)))
+    if (h.biCompression != BI_RGB &&
+        !(h.biCompression == BI_BITFIELDS && (bits == 16 || bits == 32)))
         return nullptr;
     std::uint64_t colours = h.biClrUsed;
     if (bits <= 8 && (colours == 0 || colours > (1u << bits))) colours = 1u << bits;
@@ -92,8 +93,8 @@ const BYTE* DibBits(const std::vector<BYTE>& dib) {
     std::uint64_t offset = h.biSize + colours * 4;
     if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof h) offset += 12;
     const std::uint64_t stride = ((std::uint64_t(h.biWidth) * bits + 31) / 32) * 4;
-    const std::uint64_t rows = h.biHeight < 0 ? std::uint64_t(-std::int64_t(h.biHeight))
-                                              : std::uint64_t(h.biHeight);
+    const std::uint64_t rows =
+        h.biHeight < 0 ? std::uint64_t(-std::int64_t(h.biHeight)) : std::uint64_t(h.biHeight);
     if (offset > dib.size() || stride * rows > dib.size() - offset) return nullptr;
     return dib.data() + offset;
 }
@@ -154,8 +155,8 @@ struct COleClientItem::Presentation {
             return;
         }
         const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
-        const LONG rows = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                        : info->bmiHeader.biHeight;
+        const LONG rows =
+            info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
         ::StretchDIBits(pDC->m_hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
                         info->bmiHeader.biWidth, rows, bits, info, DIB_RGB_COLORS, SRCCOPY);
     }

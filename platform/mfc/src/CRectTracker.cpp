@@ -22,15 +22,33 @@ void CRectTracker::GetHandleRect(int nHandle, CRect* pHandleRect) const {
     const int lx = r.left - out, rx = r.right - in, ty = r.top - out, by = r.bottom - in;
     int x = 0, y = 0;
     switch (nHandle) {
-    case hitTopLeft: x = lx, y = ty; break;
-    case hitTopRight: x = rx, y = ty; break;
-    case hitBottomRight: x = rx, y = by; break;
-    case hitBottomLeft: x = lx, y = by; break;
-    case hitTop: x = midX, y = ty; break;
-    case hitRight: x = rx, y = midY; break;
-    case hitBottom: x = midX, y = by; break;
-    case hitLeft: x = lx, y = midY; break;
-    default: *pHandleRect = CRect(); return;
+    case hitTopLeft:
+        x = lx, y = ty;
+        break;
+    case hitTopRight:
+        x = rx, y = ty;
+        break;
+    case hitBottomRight:
+        x = rx, y = by;
+        break;
+    case hitBottomLeft:
+        x = lx, y = by;
+        break;
+    case hitTop:
+        x = midX, y = ty;
+        break;
+    case hitRight:
+        x = rx, y = midY;
+        break;
+    case hitBottom:
+        x = midX, y = by;
+        break;
+    case hitLeft:
+        x = lx, y = midY;
+        break;
+    default:
+        *pHandleRect = CRect();
+        return;
     }
     *pHandleRect = CRect(x, y, x + size, y + size);
 }

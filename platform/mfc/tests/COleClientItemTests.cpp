@@ -223,9 +223,7 @@ TEST(COleClientItem, MutatedBlocksReadSafely) {
 namespace {
 class LoggingItem : public COleClientItem {
 public:
-    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
-        log.push_back({code, param});
-    }
+    void OnChange(OLE_NOTIFICATION code, DWORD param) override { log.push_back({code, param}); }
     void Set(UINT state, BOOL modified) {
         m_nItemState = state;
         m_bModified = modified;
@@ -269,7 +267,8 @@ TEST(COleClientItem, BelongsToItsDocumentUntilDeleted) {
 }
 
 TEST(CRectTracker, HandlesHitsAndDrawing) {
-    CRectTracker tracker(CRect(10, 10, 50, 30), CRectTracker::solidLine | CRectTracker::resizeInside);
+    CRectTracker tracker(CRect(10, 10, 50, 30),
+                         CRectTracker::solidLine | CRectTracker::resizeInside);
     const struct {
         CPoint p;
         int hit;

@@ -30,7 +30,12 @@ enum OLE_NOTIFICATION {
     OLE_CHANGED_ASPECT = 5
 };
 enum OLECLOSE { OLECLOSE_SAVEIFDIRTY = 0, OLECLOSE_NOSAVE = 1, OLECLOSE_PROMPTSAVE = 2 };
-enum DVASPECT { DVASPECT_CONTENT = 1, DVASPECT_THUMBNAIL = 2, DVASPECT_ICON = 4, DVASPECT_DOCPRINT = 8 };
+enum DVASPECT {
+    DVASPECT_CONTENT = 1,
+    DVASPECT_THUMBNAIL = 2,
+    DVASPECT_ICON = 4,
+    DVASPECT_DOCPRINT = 8
+};
 constexpr LONG OLEIVERB_PRIMARY = 0;
 constexpr LONG OLEIVERB_SHOW = -1;
 constexpr LONG OLEIVERB_OPEN = -2;
@@ -38,7 +43,13 @@ constexpr LONG OLEIVERB_OPEN = -2;
 class MFC_API COleClientItem : public CDocItem {
     DECLARE_SERIAL(COleClientItem)
 public:
-    enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
+    enum ItemState {
+        emptyState = 0,
+        loadedState = 1,
+        openState = 2,
+        activeState = 3,
+        activeUIState = 4
+    };
 
     // The item joins pContainerDoc when one is given.
     explicit COleClientItem(COleDocument* pContainerDoc = nullptr);

@@ -235,8 +235,8 @@ HRESULT CreateILockBytesOnHGlobal(HGLOBAL mem, BOOL deleteOnRelease, ILockBytes*
     return S_OK;
 }
 
-HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode,
-                                   void* exclude, DWORD reserved, IStorage** storage) {
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, void* exclude,
+                                   DWORD reserved, IStorage** storage) {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
     auto* held = dynamic_cast<LockBytes*>(bytes);
@@ -246,11 +246,12 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD 
     const SIZE_T size = ::GlobalSize(held->Memory());
     const void* data = ::GlobalLock(held->Memory());
     if (data == nullptr && size != 0) return STG_E_READFAULT;
-    const bool compound = size >= sizeof Signature && std::memcmp(data, Signature, sizeof Signature) == 0;
+    const bool compound =
+        size >= sizeof Signature && std::memcmp(data, Signature, sizeof Signature) == 0;
     // The reader keeps its own copy: the memory may go before the storage.
-    GsfInput* file = compound ? gsf_input_memory_new_clone(static_cast<const guint8*>(data),
-                                                           gsf_off_t(size))
-                              : nullptr;
+    GsfInput* file =
+        compound ? gsf_input_memory_new_clone(static_cast<const guint8*>(data), gsf_off_t(size))
+                 : nullptr;
     ::GlobalUnlock(held->Memory());
     if (!compound) return STG_E_FILEALREADYEXISTS;
     if (file == nullptr) return STG_E_READFAULT;

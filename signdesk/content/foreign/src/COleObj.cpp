@@ -212,10 +212,10 @@ void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int fl
     }
     if (!pDC->IsPrinting()) {
         const UINT state = m_pItem->GetItemState();
-        const UINT style = state == COleClientItem::openState ||
-                                   state == COleClientItem::activeUIState
-                               ? UINT(CRectTracker::hatchInside)
-                               : 0u;
+        const UINT style =
+            state == COleClientItem::openState || state == COleClientItem::activeUIState
+                ? UINT(CRectTracker::hatchInside)
+                : 0u;
         COleTracker(m_bbClip, m, style).Draw(pDC);
     }
 }
@@ -359,7 +359,8 @@ void COleObj::ExtendContextMenu(CMenu* pMenu) {
     pMenu->AppendMenu(MF_SEPARATOR);
     CMenu shapes;
     if (!shapes.LoadMenu(105)) return;
-    for (UINT id : {32872u, 32854u, 32869u}) CopyMenuItem(&shapes, pMenu, id);
+    for (UINT id : {32872u, 32854u, 32869u})
+        CopyMenuItem(&shapes, pMenu, id);
 }
 
 void COleObj::Edit(CWnd* pWnd) {

@@ -47,20 +47,26 @@ void U16(Bytes& b, unsigned v) {
     b.push_back(BYTE(v >> 8));
 }
 void U32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(BYTE(v >> (8 * i)));
 }
 
 // An enhanced metafile of frame 50 x 25 mm (200 x 100 pixels): a red rectangle over its
 // top-left quarter, without a pen.
 Bytes RedQuarterEmf() {
     const std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> records = {
-        {39, {1, 0, 0x0000FF, 0}}, {37, {1}}, {38, {2, 5, 0, 0, 0}}, {37, {2}},
+        {39, {1, 0, 0x0000FF, 0}},
+        {37, {1}},
+        {38, {2, 5, 0, 0, 0}},
+        {37, {2}},
         {43, {0, 0, 100, 50}}};
     Bytes b;
     U32(b, 1);
     U32(b, 88);
-    for (std::uint32_t v : {0u, 0u, 199u, 99u}) U32(b, v);
-    for (std::uint32_t v : {0u, 0u, 5000u, 2500u}) U32(b, v);
+    for (std::uint32_t v : {0u, 0u, 199u, 99u})
+        U32(b, v);
+    for (std::uint32_t v : {0u, 0u, 5000u, 2500u})
+        U32(b, v);
     U32(b, 0x464D4520u);
     U32(b, 0x10000u);
     U32(b, 0);
@@ -70,15 +76,19 @@ Bytes RedQuarterEmf() {
     U32(b, 0);
     U32(b, 0);
     U32(b, 0);
-    for (std::uint32_t v : {1000u, 1000u, 250u, 250u}) U32(b, v);
+    for (std::uint32_t v : {1000u, 1000u, 250u, 250u})
+        U32(b, v);
     for (const auto& r : records) {
         U32(b, r.first);
         U32(b, std::uint32_t(8 + 4 * r.second.size()));
-        for (std::uint32_t p : r.second) U32(b, p);
+        for (std::uint32_t p : r.second)
+            U32(b, p);
     }
-    for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u}) U32(b, v);
+    for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u})
+        U32(b, v);
     const auto size = std::uint32_t(b.size());
-    for (int i = 0; i < 4; ++i) b[size_t(48 + i)] = BYTE(size >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[size_t(48 + i)] = BYTE(size >> (8 * i));
     return b;
 }
 
@@ -384,7 +394,8 @@ TEST_F(OleObjTest, RecordsReadAloneAndDamagedRecords) {
     for (int round = 0; round < 200; ++round) {
         Bytes b = record;
         const int flips = 1 + int(random() % 6);
-        for (int i = 0; i < flips; ++i) b[random() % b.size()] = BYTE(random());
+        for (int i = 0; i < flips; ++i)
+            b[random() % b.size()] = BYTE(random());
         if (random() % 4 == 0) b.resize(random() % b.size());
         std::unique_ptr<CSignObj> loaded = LoadedObject(b, other.get());
         if (loaded) {
@@ -454,9 +465,9 @@ TEST_F(OleObjTest, TrackerKeepsTheAspectAtTheCorners) {
     const struct {
         int handle;
         RECT in, out;
-    } cases[] = {{0, {0, 100, 120, 160}, {0, 100, 120, 160}},   // 120 wide: 60 high, top moves
+    } cases[] = {{0, {0, 100, 120, 160}, {0, 100, 120, 160}}, // 120 wide: 60 high, top moves
                  {1, {20, 150, 220, 160}, {20, 60, 220, 160}},
-                 {2, {20, 110, 60, 300}, {20, 110, 60, 130}},   // bottom moves
+                 {2, {20, 110, 60, 300}, {20, 110, 60, 130}}, // bottom moves
                  {3, {-20, 110, 120, 111}, {-20, 110, 120, 180}},
                  {5, {20, 110, 300, 160}, {20, 110, 300, 160}}}; // edges: free
     for (const auto& c : cases) {

@@ -30,8 +30,8 @@
 #include <view/CSignView.h>
 #include <view/SignViewHooks.h>
 #include <view/ToolTable.h>
-#include <win32/controls.h>
 #include <win32/KernelTesting.h>
+#include <win32/controls.h>
 #include <win32/module.h>
 
 namespace {
@@ -57,9 +57,9 @@ public:
     }
     void OnChange(OLE_NOTIFICATION code, DWORD param) override {
         CMPCntrItem::OnChange(code, param);
-        log.push_back(code == OLE_SAVED ? "saved" : code == OLE_CHANGED_STATE
-                                                        ? "state " + std::to_string(param)
-                                                        : "changed");
+        log.push_back(code == OLE_SAVED           ? "saved"
+                      : code == OLE_CHANGED_STATE ? "state " + std::to_string(param)
+                                                  : "changed");
     }
     std::vector<std::string> log;
 };
@@ -191,13 +191,15 @@ TEST_F(OLEModeTest, InPlaceWindowFollowsZoomAndScroll) {
         const char* what;
         void (*act)(CSignView*);
     } steps[] = {
-        {"zoom in", [](CSignView* v) {
+        {"zoom in",
+         [](CSignView* v) {
              const CPoint p(300, 200);
              v->ZoomAt(2.0f, &p);
          }},
         {"scroll down", [](CSignView* v) { v->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0); }},
         {"scroll right", [](CSignView* v) { v->SendMessage(WM_HSCROLL, SB_PAGEDOWN, 0); }},
-        {"zoom out", [](CSignView* v) {
+        {"zoom out",
+         [](CSignView* v) {
              const CPoint p(100, 100);
              v->ZoomAt(0.5f, &p);
          }},
@@ -239,10 +241,22 @@ TEST_F(OLEModeTest, AClickEndsTheEditingAndTheSelectionToolFollows) {
     const Case cases[] = {
         {"in place, menus shown", true, TRUE, COleClientItem::activeUIState, FALSE, false, 1, {}},
         {"in place, menus gone", true, FALSE, COleClientItem::activeState, FALSE, false, 0, {}},
-        {"open and changed", false, FALSE, COleClientItem::openState, TRUE, false, 0,
+        {"open and changed",
+         false,
+         FALSE,
+         COleClientItem::openState,
+         TRUE,
+         false,
+         0,
          {"saved", "state 1"}},
         {"open, unchanged", false, FALSE, COleClientItem::openState, FALSE, false, 0, {"state 1"}},
-        {"bar command", false, FALSE, COleClientItem::openState, TRUE, true, 0,
+        {"bar command",
+         false,
+         FALSE,
+         COleClientItem::openState,
+         TRUE,
+         true,
+         0,
          {"saved", "state 1"}},
     };
     for (const Case& c : cases) {
