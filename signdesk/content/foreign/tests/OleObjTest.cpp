@@ -390,6 +390,43 @@ TEST_F(OleObjTest, RecordsReadAloneAndDamagedRecords) {
     EXPECT_EQ(LoadedObject(later, other.get(), &cause), nullptr);
     EXPECT_EQ(cause, CArchiveException::badSchema);
 
+    // Two objects naming one item: the second is refused, nothing is freed twice.
+    {
+        COleObj second;
+        second.m_pItem = obj->m_pItem; // borrowed for the store only
+        CMemFile file;
+        {
+            CSharedObjTableScope scope;
+            CArchive ar(&file, CArchive::store);
+            ar << static_cast<CObject*>(obj) << static_cast<CObject*>(&second);
+            ar.Close();
+        }
+        second.m_pItem = nullptr;
+        Bytes both(size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(both.data(), UINT(both.size()));
+        CMemFile in(both.data(), UINT(both.size()));
+        std::unique_ptr<CObject> first;
+        int refused = 0;
+        try {
+            CSharedObjTableScope scope;
+            CArchive ar(&in, CArchive::load);
+            ar.m_pDocument = other.get();
+            CObject* a = nullptr;
+            CObject* b = nullptr;
+            ar >> a;
+            first.reset(a);
+            ar >> b;
+            delete b;
+        } catch (CArchiveException* e) {
+            refused = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(refused, CArchiveException::genericException);
+        first.reset();
+        EXPECT_EQ(other->GetItemCount(), 0);
+    }
+
     std::mt19937 random(58);
     for (int round = 0; round < 200; ++round) {
         Bytes b = record;
