@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
@@ -277,6 +278,14 @@ TEST_F(OleObjTest, DuplicatesConvertsAndRefusesTurns) {
     EXPECT_NEAR(box->right, 35, 0.2);
     EXPECT_NEAR(box->bottom, 32.5, 0.2);
     EXPECT_NEAR(box->top, 45, 0.2);
+
+    // A bitmap object of the picture, on the same box.
+    std::unique_ptr<CSignObj> raster(obj->GetRasterCopy());
+    auto* bitmap = dynamic_cast<CBitmapObj*>(raster.get());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_FLOAT_EQ(bitmap->m_bbClip.left, obj->m_bbClip.left);
+    EXPECT_FLOAT_EQ(bitmap->m_bbClip.top, obj->m_bbClip.top);
+    EXPECT_FLOAT_EQ(bitmap->m_bbClip.right, obj->m_bbClip.right);
 
     SetDialogScript(IDD_SLIDER_VALUE, [](HWND hwnd) { sdtest::Click(hwnd, IDCANCEL); });
     EXPECT_EQ(obj->ConvertToPaths(), nullptr);
