@@ -144,7 +144,7 @@ set(rows
   "platform/win32/fontface: platform/win32"
   "platform/win32/gdi: platform/win32 platform/win32/fontface"
   "platform/win32/ole: platform/win32"
-  "platform/mfc: platform/win32 platform/win32/gdi"
+  "platform/mfc: platform/win32 platform/win32/gdi platform/win32/ole"
   "services/xcb: services/imaging rasterkit guardalloc pathkit ${base}"
   "platform/testing: ${base}"
   "platform/comm32: ${base}"

@@ -7,8 +7,10 @@
 #include <content/PastedBitmap.h>
 #include <distort/DistortTools.h>
 #include <effects/EffectTools.h>
+#include <effects/OLEMode.h>
 #include <doc/CSignDoc.h>
 #include <foreign/CForeignObj.h>
+#include <foreign/COleObj.h>
 #include <fontedit/FontEditTools.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
@@ -40,6 +42,14 @@ void WireProgram() {
     hooks.metafileOutline = MetafileOutline;
     hooks.illustratorOutline = IllustratorOutline;
     hooks.bitmapOutline = BitmapOutline;
+    // OLE objects: no object server runs here, so nothing is ever active in place, nothing
+    // is inserted, and opening an object tells the user so.
+    hooks.oleOutline = OleOutline;
+    hooks.containerItem = OleContainerItem;
+    hooks.doVerb = [](CObject* item, int verb, CSignView& view) { OleDoVerb(item, verb, view); };
+    hooks.deleteItem = OleDeleteItem;
+    hooks.inPlaceActiveItem = [](CSignDoc&, CSignView&) -> InPlaceItem* { return nullptr; };
+    hooks.oleMode = [] { return MakeOLEMode(); };
 
     // Foreign files go onto the default layer of new objects.
     CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {

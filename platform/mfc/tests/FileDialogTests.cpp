@@ -9,6 +9,7 @@
 #include "mfc/afx.h"
 #include "testing/DialogDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/module.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "win32/storage.h"
 
+#include "win32/kernel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 
@@ -175,6 +178,8 @@ public:
         return left;
     }
 
+    GsfInfile* Infile() const { return infile_; }
+
 private:
     ~Storage() override {
         if (infile_) g_object_unref(infile_);
@@ -186,7 +191,87 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
+class LockBytes final : public ILockBytes {
+public:
+    LockBytes(HGLOBAL mem, BOOL deleteOnRelease) : mem_(mem), delete_(deleteOnRelease) {}
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HGLOBAL Memory() const { return mem_; }
+
+private:
+    ~LockBytes() override {
+        if (delete_) ::GlobalFree(mem_);
+    }
+
+    HGLOBAL mem_;
+    BOOL delete_;
+    std::atomic<ULONG> refs_{1};
+};
+
+// The storage of a compound file image; file takes the reference of input.
+HRESULT OpenOn(GsfInput* file, IStorage** storage) {
+    DamageWatch watch;
+    GsfInfile* infile = gsf_infile_msole_new(file, nullptr);
+    if (infile == nullptr || watch.Damaged()) {
+        if (infile) g_object_unref(infile);
+        g_object_unref(file);
+        return STG_E_DOCFILECORRUPT;
+    }
+    *storage = new Storage(file, infile);
+    return S_OK;
+}
+
 } // namespace
+
+HRESULT CreateILockBytesOnHGlobal(HGLOBAL mem, BOOL deleteOnRelease, ILockBytes** bytes) {
+    if (bytes == nullptr) return STG_E_INVALIDPOINTER;
+    *bytes = nullptr;
+    if (mem == nullptr) return STG_E_INVALIDPOINTER;
+    *bytes = new LockBytes(mem, deleteOnRelease);
+    return S_OK;
+}
+
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, void* exclude,
+                                   DWORD reserved, IStorage** storage) {
+    if (storage == nullptr) return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    auto* held = dynamic_cast<LockBytes*>(bytes);
+    if (held == nullptr) return STG_E_INVALIDPOINTER;
+    if (priority != nullptr || exclude != nullptr || reserved != 0) return STG_E_INVALIDFUNCTION;
+    if (mode & (STGM_WRITE | STGM_READWRITE)) return STG_E_ACCESSDENIED;
+    const SIZE_T size = ::GlobalSize(held->Memory());
+    const void* data = ::GlobalLock(held->Memory());
+    if (data == nullptr && size != 0) return STG_E_READFAULT;
+    const bool compound =
+        size >= sizeof Signature && std::memcmp(data, Signature, sizeof Signature) == 0;
+    // The reader keeps its own copy: the memory may go before the storage.
+    GsfInput* file =
+        compound ? gsf_input_memory_new_clone(static_cast<const guint8*>(data), gsf_off_t(size))
+                 : nullptr;
+    ::GlobalUnlock(held->Memory());
+    if (!compound) return STG_E_FILEALREADYEXISTS;
+    if (file == nullptr) return STG_E_READFAULT;
+    return OpenOn(file, storage);
+}
+
+HRESULT ReadClassStg(IStorage* storage, CLSID* clsid) {
+    if (storage == nullptr || clsid == nullptr) return STG_E_INVALIDPOINTER;
+    *clsid = CLSID{};
+    auto* own = dynamic_cast<Storage*>(storage);
+    if (own == nullptr) return STG_E_INVALIDPOINTER;
+    if (own->Infile() == nullptr) return S_OK;
+    guint8 raw[16] = {};
+    if (!gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(own->Infile()), raw)) return S_OK;
+    clsid->Data1 = DWORD(raw[0]) | DWORD(raw[1]) << 8 | DWORD(raw[2]) << 16 | DWORD(raw[3]) << 24;
+    clsid->Data2 = WORD(raw[4] | raw[5] << 8);
+    clsid->Data3 = WORD(raw[6] | raw[7] << 8);
+    std::memcpy(clsid->Data4, raw + 8, 8);
+    return S_OK;
+}
 
 HRESULT StgIsStorageFile(LPCOLESTR name) {
     if (name == nullptr) return STG_E_INVALIDPOINTER;
@@ -214,13 +299,5 @@ HRESULT StgOpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, void* exc
         *storage = new Storage(file, nullptr);
         return S_OK;
     }
-    DamageWatch watch;
-    GsfInfile* infile = gsf_infile_msole_new(file, nullptr);
-    if (infile == nullptr || watch.Damaged()) {
-        if (infile) g_object_unref(infile);
-        g_object_unref(file);
-        return STG_E_DOCFILECORRUPT;
-    }
-    *storage = new Storage(file, infile);
-    return S_OK;
+    return OpenOn(file, storage);
 }

@@ -388,3 +388,65 @@ TEST_F(StorageTest, DamagedFilesFail) {
 }
 
 } // namespace
+
+// ---- storages held in memory ----
+
+#include "testing/CompoundImage.h"
+#include "win32/kernel.h"
+
+namespace {
+IStorage* OpenImage(const Bytes& image, HRESULT* result = nullptr) {
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, image.size());
+    if (void* p = ::GlobalLock(mem)) {
+        if (!image.empty()) std::memcpy(p, image.data(), image.size());
+        ::GlobalUnlock(mem);
+    }
+    ILockBytes* bytes = nullptr;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(mem, TRUE, &bytes), S_OK);
+    IStorage* storage = nullptr;
+    const HRESULT hr = StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ, nullptr, 0, &storage);
+    bytes->Release(); // the storage keeps what it needs
+    if (result) *result = hr;
+    return storage;
+}
+} // namespace
+
+TEST(StorageOnBytes, OpensAnImageWithItsStreamsAndClass) {
+    const std::uint8_t id[16] = {0x15, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+    const Bytes image = sdtest::MakeCompoundImage({{"\x02OlePres000", Bytes{1, 2, 3}}}, id);
+    IStorage* storage = OpenImage(image);
+    ASSERT_NE(storage, nullptr);
+    CLSID clsid{};
+    EXPECT_EQ(ReadClassStg(storage, &clsid), S_OK);
+    EXPECT_EQ(clsid.Data1, 0x315u);
+    EXPECT_EQ(clsid.Data4[0], 0xC0);
+    EXPECT_EQ(clsid.Data4[7], 0x46);
+    IStream* stream = nullptr;
+    ASSERT_EQ(storage->OpenStream(u"\x02OlePres000", nullptr, STGM_READ, 0, &stream), S_OK);
+    std::uint8_t got[4] = {};
+    ULONG n = 0;
+    EXPECT_EQ(stream->Read(got, 4, &n), S_OK);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(got[2], 3);
+    stream->Release();
+    storage->Release();
+}
+
+TEST(StorageOnBytes, RefusesWhatIsNoCompoundFile) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(OpenImage(Bytes(64, 7), &hr), nullptr);
+    EXPECT_EQ(hr, STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(OpenImage(Bytes{}, &hr), nullptr);
+    EXPECT_EQ(hr, STG_E_FILEALREADYEXISTS);
+    Bytes cut = sdtest::MakeCompoundImage({{"a", Bytes(5000, 1)}});
+    cut.resize(600);
+    IStorage* storage = OpenImage(cut, &hr);
+    if (storage != nullptr) { // the header reads; the stream does not
+        IStream* stream = nullptr;
+        EXPECT_NE(storage->OpenStream(u"a", nullptr, STGM_READ, 0, &stream), S_OK);
+        storage->Release();
+    } else {
+        EXPECT_EQ(hr, STG_E_DOCFILECORRUPT);
+    }
+    EXPECT_EQ(ReadClassStg(nullptr, nullptr), STG_E_INVALIDPOINTER);
+}

@@ -30,6 +30,7 @@
 
 #include "foreign/CAdobeObj.h"
 #include "foreign/CEMFObj.h"
+#include "foreign/COleObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/ConverterBinding.h"
 #include "foreign/ForeignResourceIds.h"
@@ -104,6 +105,8 @@ CSignObj* ReadDesign(LPCSTR path, bool wmp) {
                 result = group;
             }
         }
+        // The copies' OLE items leave the document read, which goes now.
+        AdoptOleItems(result, nullptr);
         temp.DeleteContents();
     }
     CPaletteColors::PaletteLock = lock;
@@ -312,6 +315,7 @@ int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& s
     if (obj == nullptr) return 0;
     doc.m_sheet.UnselectAll();
     doc.AddObject(obj, TRUE, -1);
+    AdoptOleItems(obj, &doc);
     doc.RecordStep("Import");
     // Foreign content may be turned into shapes at once, by the command its menu offers.
     if (obj->IsKindOf(RUNTIME_CLASS(CForeignObj))) {

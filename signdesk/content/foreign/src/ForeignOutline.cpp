@@ -6,8 +6,26 @@
 
 #include "foreign/CAdobeObj.h"
 #include "foreign/CEMFObj.h"
+#include "foreign/COleObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/MetafileToObjects.h"
+
+BOOL OleOutline(CSignObj* obj, OutlineParts& out) {
+    auto* ole = dynamic_cast<COleObj*>(obj);
+    if (ole == nullptr) return FALSE;
+    if (ole->m_path.subPaths.Filled() <= 1) return TRUE;
+    for (SubPath& sp : ole->m_path.subPaths) {
+        auto part = std::make_unique<CPathObj>();
+        part->m_path.subPaths.Append(sp);
+        part->CopyAttributes(ole);
+        part->SetColor(NO_COLOR);
+        part->SetOutlineColor(RGB(255, 255, 255));
+        part->SetLayer(char(ole->GetLayer()), 0);
+        part->RefreshBBox();
+        out.push_back(std::move(part));
+    }
+    return TRUE;
+}
 
 BOOL MetafileOutline(CSignObj* obj, OutlineParts& out) {
     auto* emf = dynamic_cast<CEMFObj*>(obj);

@@ -370,26 +370,30 @@ void CSignView::OnUpdateEditCut(CCmdUI* pCmdUI) {
     OnUpdateEditCopy(pCmdUI);
 }
 
+namespace {
+// The objects of the clipboard's pictures: metafile and bitmap objects.
+CSignObj* PictureFromClipboardFormat(UINT format) {
+    if (format == CF_ENHMETAFILE || format == CF_METAFILEPICT)
+        return CreateMetafileFromClipboard(format);
+    return CreateBitmapFromClipboard(format);
+}
+} // namespace
+
 void CSignView::OnEditPaste() {
-    if (CSignDoc* doc = GetSignDoc())
-        PasteFormat(*doc, 0, [](UINT format) -> CSignObj* {
-            if (format == CF_ENHMETAFILE || format == CF_METAFILEPICT)
-                return CreateMetafileFromClipboard(format);
-            return CreateBitmapFromClipboard(format);
-        });
+    if (CSignDoc* doc = GetSignDoc()) PasteFormat(*doc, 0, PictureFromClipboardFormat);
 }
 
 void CSignView::OnUpdateEditPaste(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetSignDoc() != nullptr && CanPaste(true));
 }
 
+// The user picks the format in the paste-special dialog.
 void CSignView::OnEditPasteSpecial() {
-    if (CSignDoc* doc = GetSignDoc()) PasteFormat(*doc, SignClipboardFormats::Wpf());
+    if (CSignDoc* doc = GetSignDoc()) PasteSpecial(*doc, this, PictureFromClipboardFormat);
 }
 
 void CSignView::OnUpdateEditPasteSpecial(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(GetSignDoc() != nullptr &&
-                   ::IsClipboardFormatAvailable(SignClipboardFormats::Wpf()));
+    OnUpdateEditPaste(pCmdUI);
 }
 
 void CSignView::OnUpdateFilePrint(CCmdUI*) {}

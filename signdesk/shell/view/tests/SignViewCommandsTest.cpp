@@ -9,6 +9,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CException.h>
 #include <mfc/COleInsertDialog.h>
+#include <mfc/COlePasteSpecialDialog.h>
 #include <mfc/CWaitCursor.h>
 #include <model/CUndoStep.h>
 #include <support/PrivateMessages.h>
@@ -389,8 +390,18 @@ TEST_F(SignViewCommandsTest, ClipboardCommandsGoThroughTheDocument) {
     Command(EditCut);
     EXPECT_EQ(doc->m_sheet.GetSize(), 1);
     EXPECT_EQ(LastStep(), "Cut");
+    // Paste Special asks for the format: Cancel pastes nothing, the text paths one object.
+    SetDialogScriptForClass("COlePasteSpecialDialog",
+                            [](HWND dlg) { sdtest::Click(dlg, IDCANCEL); });
+    Command(EditPasteSpecial);
+    EXPECT_EQ(doc->m_sheet.GetSize(), 1);
+    SetDialogScriptForClass("COlePasteSpecialDialog", [](HWND dlg) {
+        ASSERT_TRUE(sdtest::Select(dlg, SD_PS_LIST, "Text paths"));
+        sdtest::Click(dlg, IDOK);
+    });
     Command(EditPasteSpecial);
     EXPECT_EQ(doc->m_sheet.GetSize(), 2);
+    EXPECT_EQ(LastStep(), "Paste");
 }
 
 TEST_F(SignViewCommandsTest, CommandsWithoutTheirPartStayDisabled) {

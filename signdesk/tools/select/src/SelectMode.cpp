@@ -27,6 +27,7 @@
 #include <doc/Snapping.h>
 #include <mfc/CClientDC.h>
 #include <foreign/CForeignObj.h>
+#include <foreign/COleObj.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFileDialog.h>
@@ -1284,6 +1285,7 @@ void SelectMode::OnUpdateConvertToShape(CCmdUI* pCmdUI) {
         CSignObj* obj = doc->m_sheet.GetObj(doc->m_sheet.m_nFirstSelected);
         // Foreign content is a path object by its contour, and converts like lettering.
         enable = obj->IsKindOf(RUNTIME_CLASS(CForeignObj)) ||
+                 obj->IsKindOf(RUNTIME_CLASS(COleObj)) ||
                  (!obj->IsKindOf(RUNTIME_CLASS(CPathObj)) &&
                   obj->GetRuntimeClass() != RUNTIME_CLASS(CGroupObj));
     }

@@ -4,9 +4,11 @@
 
 #include "win32/base.h"
 #include "win32/export.h"
+#include "win32/setupapi.h"
 #include "win32/shlobj.h"
 
 using OLECHAR = char16_t;
+using CLSID = GUID;
 using LPCOLESTR = const OLECHAR*;
 
 constexpr HRESULT S_FALSE = 1;
@@ -65,3 +67,23 @@ WIN32_API HRESULT StgIsStorageFile(LPCOLESTR name);
 // STG_E_FILEALREADYEXISTS; a damaged compound file gives STG_E_DOCFILECORRUPT.
 WIN32_API HRESULT StgOpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, void* exclude,
                                  DWORD reserved, IStorage** storage);
+
+// A compound file held in memory: the image of a storage kept inside another file.
+class ILockBytes {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    virtual ~ILockBytes() = default;
+};
+
+// The bytes of mem (global memory) as a byte array; with deleteOnRelease the memory is freed
+// with the last reference. The bytes are taken when a storage opens on them.
+WIN32_API HRESULT CreateILockBytesOnHGlobal(HGLOBAL mem, BOOL deleteOnRelease, ILockBytes** bytes);
+// As StgOpenStorage, on a byte array; bytes that are no compound file give
+// STG_E_FILEALREADYEXISTS, a damaged one STG_E_DOCFILECORRUPT.
+WIN32_API HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode,
+                                             void* exclude, DWORD reserved, IStorage** storage);
+// The class identifier stored with the storage's root (zero when none was set).
+WIN32_API HRESULT ReadClassStg(IStorage* storage, CLSID* clsid);

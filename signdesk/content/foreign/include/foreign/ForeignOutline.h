@@ -11,6 +11,9 @@ class CSignObj;
 
 using OutlineParts = std::vector<std::unique_ptr<CSignObj>>;
 
+// An OLE object: with more than one sub-path in its contour, each sub-path unfilled with
+// its outline width and a white outline; nothing with one.
+BOOL OleOutline(CSignObj* obj, OutlineParts& out);
 // A metafile object: its figures in its box, cut to its contour.
 BOOL MetafileOutline(CSignObj* obj, OutlineParts& out);
 // Illustrator artwork: its painted shapes.

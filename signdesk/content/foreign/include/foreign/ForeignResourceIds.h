@@ -17,3 +17,7 @@
 #define IDS_PASTE_METAFILE_UNREADABLE 291
 // A Windows metafile could not be created for the export.
 #define IDS_EXPORT_NO_METAFILE 389
+// The title of an OLE object's property sheet.
+#define IDS_OLE_SHEET_TITLE 167
+// An OLE object would open in its server, and no server runs here.
+#define IDS_OLE_NO_SERVER 393

@@ -17,6 +17,7 @@ class CSignView;
 class CWnd;
 class COleInsertDialog;
 class COleOperatingMode;
+class CRect;
 
 // A modeless window the view owns and creates on demand: the layer dialog, the clean-up sheet,
 // the bitmap sheet.
@@ -58,6 +59,12 @@ public:
     virtual void SetItemRects() = 0;
     // Ends in-place editing, saving the item first when it changed.
     virtual void Close() = 0;
+    // The container item that is in place (a COleClientItem).
+    virtual CObject* GetClientItem() { return nullptr; }
+    // Puts the item's window over position (client coordinates of the view).
+    virtual void SetItemPosition(const CRect& position) { (void)position; }
+    // Takes the item's menus and tool bars away; it stays in place.
+    virtual void DeactivateUI() {}
 };
 
 // Temporary objects that the outline print prints in place of one object.
