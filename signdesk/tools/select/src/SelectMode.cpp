@@ -1267,7 +1267,9 @@ void SelectMode::OnExport() {
             ::MessageBeep(0);
             return;
         }
-        path += "." + ext;
+        // A name that ends in a dot takes the extension without a second one.
+        if (path.Right(1) != ".") path += ".";
+        path += ext;
     }
     const CString ext = GetPathExtension(GetPathFileName(path));
     if (!doc->m_sheet.CanExportTo(ext, 0)) {

@@ -191,15 +191,20 @@ void SelectMode::OnSaveBitmap() {
         ::MessageBeep(0);
         return;
     }
+    // The resolution the user chose, not a fixed one: the toolkit writes the picture's own.
+    int dpi = std::atoi(options.resolution);
+    if (dpi <= 0) dpi = 150;
+    if (BITMAPINFO* info = copy.GetInfo()) {
+        const LONG perMetre = LONG(std::lround(dpi / 0.0254));
+        info->bmiHeader.biXPelsPerMeter = info->bmiHeader.biYPelsPerMeter = perMetre;
+    }
     KOVABITMAP bitmap;
     KovaInitBitmap(&bitmap, 1, 1, 1);
     if (ConvertDibToToolkitBitmap(&copy, &bitmap) != 0) {
         ::MessageBeep(0);
         return;
     }
-    // The resolution the user chose, not a fixed one.
-    const int dpi = std::atoi(options.resolution);
-    bitmap.xResolution = bitmap.yResolution = dpi > 0 ? dpi : 150;
+    bitmap.xResolution = bitmap.yResolution = dpi;
     const int saved = KovaSaveFile(path, &bitmap, options.formatCode, options.bitsPerPixel,
                                    options.quality);
     KovaFreeBitmap(&bitmap);
