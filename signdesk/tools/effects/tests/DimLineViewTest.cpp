@@ -26,7 +26,9 @@
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
+#include <select/SelectMode.h>
 #include <select/SelectTools.h>
+#include <testing/DialogDriver.h>
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
@@ -325,4 +327,50 @@ TEST_F(DimLineViewTest, ADesignWithALineSavesOpensAndSavesTheSameBytes) {
     ASSERT_EQ(doc->m_sheet.GetSize(), 2);
     ASSERT_NE(Line(1), nullptr);
     EXPECT_EQ(StoredBytes("second.wtp"), first);
+}
+
+namespace {
+
+// The sheet's page that holds the control.
+HWND PageWith(HWND sheet, int id) {
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, id) != nullptr) return child;
+    return nullptr;
+}
+
+} // namespace
+
+// The line's properties page: typed values go into the line, which is built again; Make
+// Default makes the label's values those of new lines.
+TEST_F(DimLineViewTest, ThePropertiesPageWritesTheLineAndItsDefaults) {
+    Command(ID_TOOL_DIMLINE);
+    AddLine({20, 20}, {60, 20});
+    ClickAt({40, 20});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
+    CDimensionalLine* line = Line(1);
+    doc->m_sheet.UnselectAll();
+    line->Select();
+    doc->m_sheet.UpdateSelection();
+    std::string title;
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        char text[128] = {};
+        ::GetWindowTextA(sheet, text, sizeof text);
+        title = text;
+        HWND page = PageWith(sheet, IDC_DL_PREFIX);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_DL_PREFIX, "L=");
+        sdtest::Select(page, IDC_DL_PRECISION, "#.##");
+        sdtest::Click(page, IDC_DL_MAKE_DEFAULT);
+        sdtest::Click(sheet, IDOK);
+    });
+    Command(SelectIds::Properties);
+    EXPECT_EQ(title, "Dimension Line Properties");
+    ASSERT_EQ(Line(1), line);
+    EXPECT_STREQ(LPCSTR(line->m_prefix), "L=");
+    EXPECT_EQ(line->m_precision, 3);
+    EXPECT_STREQ(LPCSTR(line->LabelText()), "L=40.00 mm");
+    EXPECT_STREQ(LPCSTR(GetDimLineSettings().Prefix), "L=");
+    EXPECT_EQ(GetDimLineSettings().Precision, 3);
+    EXPECT_EQ(LastStep(), "Property change");
 }

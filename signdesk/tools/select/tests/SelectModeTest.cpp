@@ -15,6 +15,9 @@
 
 #include <content/BitmapDialogIds.h>
 #include <content/CBitmapObj.h>
+#include <filters/FilterPlugins.h>
+#include <foreign/ForeignImport.h>
+#include <win32/ModuleTesting.h>
 #include <mfc/CFile.h>
 #include <output/COutlineDlg.h>
 #include <rasterkit/CDib.h>
@@ -1143,4 +1146,82 @@ TEST_F(SelectModeTest, ExportNamesTakeTheFiltersExtensionOnceAndNoWritesNothing)
     EXPECT_TRUE(exportedPaths.empty());
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     CSignDoc::Exporter = nullptr;
+}
+
+// The filter commands on the one selected bitmap: the update query only enables (it runs
+// nothing); the inverting test plug-in runs on the command as one "PhotoShop Plugin" step;
+// a failing one changes nothing and records nothing.
+TEST_F(SelectModeTest, FiltersRunOnTheCommandNotOnTheUpdateQuery) {
+    const std::string module = SdProgramFolder() + "/testfilters/TestFilters.8bf";
+    {
+        std::ofstream list(std::string(FilterListPath()), std::ios::trunc);
+        list << "[Main]\nNumber of Filters=2\n";
+        list << "[0]\nCathegory=Colour\nName=Invert\nEntry=InvertFilter\nModule=" << module << "\n";
+        list << "[1]\nCathegory=Test\nName=Failing\nEntry=FailingFilter\nModule=" << module << "\n";
+    }
+    LoadFilterList(std::string(FilterListPath()).c_str());
+    AllowUnscriptedMessageBoxes();
+    Design();
+    auto* bitmap = new CBitmapObj(PackedPicture(5, 3), nullptr);
+    signDoc->m_sheet.Add(bitmap);
+    signDoc->RecalcBounds();
+    signDoc->RecordStep("Bitmap");
+    ClickAt(120, 40); // b alone: not a bitmap
+    UpdateProbe path(SelectIds::FilterFirst);
+    view->OnCmdMsg(SelectIds::FilterFirst, CN_UPDATE_COMMAND_UI, &path, nullptr);
+    EXPECT_FALSE(path.enabled);
+    signDoc->m_sheet.UnselectAll();
+    bitmap->Select();
+    signDoc->m_sheet.UpdateSelection();
+    const COLORREF before = PixelOf(bitmap->bitmap->image, 1, 1);
+    const int steps = signDoc->GetStepCount();
+    UpdateProbe query(SelectIds::FilterFirst);
+    view->OnCmdMsg(SelectIds::FilterFirst, CN_UPDATE_COMMAND_UI, &query, nullptr);
+    EXPECT_TRUE(query.enabled);
+    EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1), before);
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+
+    Command(SelectIds::FilterFirst + 1); // failing
+    EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1), before);
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+
+    Command(SelectIds::FilterFirst);
+    EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1),
+              RGB(255 - GetRValue(before), 255 - GetGValue(before), 255 - GetBValue(before)));
+    EXPECT_EQ(signDoc->GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep(), "PhotoShop Plugin");
+    ShutDownFilterHost();
+}
+
+// A Windows metafile imported through the file dialog becomes one selected object of the
+// design in the document's own step; the folder is remembered.
+TEST_F(SelectModeTest, ImportingAMetafileAddsItInTheDocumentsStep) {
+    CSignDoc::Importer = [](CSignDoc& target, LPCSTR path) {
+        return ImportForeignFile(target, path, ForeignImportSettings{});
+    };
+    const std::string folder = (DataFolder() / "in").string();
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/box.wmf";
+    HDC rec = ::CreateMetaFileA(nullptr);
+    ::Rectangle(rec, 0, 0, 400, 200);
+    HMETAFILE wmf = ::CloseMetaFile(rec);
+    ASSERT_NE(wmf, nullptr);
+    HMETAFILE saved = ::CopyMetaFileA(wmf, file.c_str());
+    ASSERT_NE(saved, nullptr);
+    ::DeleteMetaFile(saved);
+    ::DeleteMetaFile(wmf);
+    Design();
+    const int count = signDoc->m_sheet.GetSize();
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, file.c_str());
+        sdtest::Click(hwnd, IDOK);
+    });
+    SdResetBeeps();
+    PushMessageBoxAnswer(IDNO); // kept as a picture, not made shapes
+    Command(SelectIds::Import);
+    EXPECT_EQ(SdBeepCount(), 0);
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), count + 1);
+    EXPECT_TRUE(signDoc->m_sheet.GetObj(count)->m_bSelected);
+    EXPECT_EQ(LastStep(), "Import");
+    CSignDoc::Importer = nullptr;
 }
