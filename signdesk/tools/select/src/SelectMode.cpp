@@ -1482,8 +1482,7 @@ void SelectMode::BuildContextMenu(CMenu* menu) {
     } else if (sheet.m_nFirstSelected >= 0) {
         sheet.GetObj(sheet.m_nFirstSelected)->ExtendContextMenu(menu);
     }
-    // Outlines come with their own work; a one-object edit is the object's.
-    menu->EnableMenuItem(Outline, MF_BYCOMMAND | MF_GRAYED);
+    // A one-object edit is the object's.
     if (count != 1) menu->EnableMenuItem(EditObject, MF_BYCOMMAND | MF_GRAYED);
     if (!CanPaste()) menu->EnableMenuItem(Paste, MF_BYCOMMAND | MF_GRAYED);
     items.DestroyMenu();

@@ -256,7 +256,7 @@ TEST_F(SelectModeTest, CommandsWorkOnTheSelection) {
     Command(SelectIds::Simplify);
     EXPECT_TRUE(signDoc->m_sheet.GetObj(0)->IsGroup());
     signDoc->m_sheet.UnselectAll();
-    // Commands whose work comes later are disabled.
+    // Without a selection, and without a bitmap, these commands are disabled.
     for (UINT id : {SelectIds::Trace, SelectIds::Outline, SelectIds::FilterFirst}) {
         UpdateProbe ui(id);
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
