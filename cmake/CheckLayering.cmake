@@ -178,6 +178,7 @@ set(rows
   "signdesk/output: signdesk/support plot plotterdriver settings rasterkit geomkit guardalloc pathkit ${base}"
   "signdesk/text: signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
   "signdesk/support: settings rasterkit guardalloc pathkit ${base}"
+  "signdesk/dimension: signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
   "signdesk/shell/sheet: signdesk/support settings guardalloc pathkit ${base}"
   "signdesk/shell/filters: signdesk/support settings rasterkit guardalloc pathkit ${base}"
   "signdesk/shell/doc: platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
@@ -185,13 +186,13 @@ set(rows
   "signdesk/model: signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
   "signdesk/content: signdesk/model signdesk/shared signdesk/output signdesk/shell/filters signdesk/support settings rasterkit pathkit services/imaging platform/compressor guardalloc ${base}"
   "signdesk/content/foreign: signdesk/shell/doc signdesk/content platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/shell/filters signdesk/support settings rasterkit guardalloc pathkit services/imaging platform/compressor ${base}"
-  "signdesk/shell/app: signdesk/text signdesk/shell/doc signdesk/shell/sheet signdesk/shell/filters signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/shell/view: signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/doc signdesk/shell/sheet signdesk/shell/filters signdesk/support signdesk/model signdesk/shared signdesk/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/shell/view/bench: signdesk/shell/view signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
-  "signdesk/tools: signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
-  "signdesk/src: platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit signdesk/shell/filters ${base}"
-  "signdesk/bench: signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shared signdesk/output signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
-  "signdesk/tests: signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
+  "signdesk/shell/app: signdesk/dimension signdesk/text signdesk/shell/doc signdesk/shell/sheet signdesk/shell/filters signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/shell/view: signdesk/dimension signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/doc signdesk/shell/sheet signdesk/shell/filters signdesk/support signdesk/model signdesk/shared signdesk/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/shell/view/bench: signdesk/dimension signdesk/shell/view signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
+  "signdesk/tools: signdesk/dimension signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
+  "signdesk/src: signdesk/dimension platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit signdesk/shell/filters ${base}"
+  "signdesk/bench: signdesk/dimension signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shared signdesk/output signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
+  "signdesk/tests: signdesk/dimension signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
 )
 
 

@@ -1,5 +1,6 @@
 #include "settings/CUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -89,16 +90,23 @@ const char* CUnit::GetName(int u) const {
     }
 }
 
+namespace {
+// Factors that differ by float rounding only (relative 1e-6) name the same unit.
+bool SameFactor(float a, float b) {
+    return a == b || std::fabs(double(a) - b) <= 1e-6 * std::max(std::fabs(double(a)), std::fabs(double(b)));
+}
+} // namespace
+
 const char* CUnit::GetNameByFactor(float factor) const {
     if (std::uint16_t n = GetUnitTableCount(); n > 0) {
         for (std::uint16_t i = 0; i < n; ++i)
-            if (UnitFactors()[i] == factor) return UnitNames()[i] ? UnitNames()[i] : "";
+            if (SameFactor(UnitFactors()[i], factor)) return UnitNames()[i] ? UnitNames()[i] : "";
         return "";
     }
-    if (factor == 1.0f) return "mm";
-    if (factor == 10.0f) return "cm";
-    if (factor == 25.4f) return "inch";
-    if (factor == mmPerUnit) return "pixels";
+    if (SameFactor(factor, 1.0f)) return "mm";
+    if (SameFactor(factor, 10.0f)) return "cm";
+    if (SameFactor(factor, 25.4f)) return "inch";
+    if (SameFactor(factor, mmPerUnit)) return "pixels";
     return "";
 }
 

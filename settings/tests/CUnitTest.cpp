@@ -43,6 +43,10 @@ TEST_F(CUnitTest, BuiltInUnits) {
     EXPECT_STREQ(u.GetNameByFactor(25.4f), "inch");
     EXPECT_STREQ(u.GetNameByFactor(0.16933334f), "pixels");
     EXPECT_STREQ(u.GetNameByFactor(2.0f), "");
+    // A factor off by float rounding names the unit; one further off names none.
+    EXPECT_STREQ(u.GetNameByFactor(25.4f * (1 + 4e-7f)), "inch");
+    EXPECT_STREQ(u.GetNameByFactor(25.4f * (1 + 4e-6f)), "");
+    EXPECT_STREQ(u.GetNameByFactor(0.0f), "");
     u.unit = CUnit::CM;
     EXPECT_DOUBLE_EQ(u.FromMM(10.0f), 1.0);
     EXPECT_STREQ(u.GetName(), "cm");

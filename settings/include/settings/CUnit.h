@@ -14,7 +14,8 @@ public:
     double ToMM(float value, int unit = -1) const;
     // Empty for an unknown unit.
     const char* GetName(int unit = -1) const;
-    // The first unit with exactly this many millimetres per unit; empty when none.
+    // The first unit with this many millimetres per unit (equal to a relative 1e-6, so that a
+    // factor worked out in floats still names its unit); empty when none.
     const char* GetNameByFactor(float factor) const;
 
     std::uint32_t unit = MM;

@@ -2,7 +2,7 @@
 """Adds the buttons of the program's own commands to the frame's tool-bar pictures in images/:
 Output (the output sheet) and Cut Design at the end of the standard bar (app-tools.bmp), the
 transformation tool after the selection tool, the alignment tool, the distortion tools and the
-font-editing tool at the end of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in
+font-editing tool and the dimension-line tool at the end of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in
 black and navy on button grey. Run again, it redraws its own buttons and keeps the others."""
 import os
 import struct
@@ -134,6 +134,20 @@ def font_edit_button():
     return picture(m)
 
 
+def dimline_button():
+    # A measured span: two extension lines and an arrowed line between them.
+    m = {}
+    line(m, 2, 3, 2, 12)
+    line(m, 13, 3, 13, 12)
+    line(m, 3, 7, 12, 7, NAVY)
+    for d in (1, 2):
+        m[(3 + d, 7 - d)] = NAVY
+        m[(3 + d, 7 + d)] = NAVY
+        m[(12 - d, 7 - d)] = NAVY
+        m[(12 - d, 7 + d)] = NAVY
+    return picture(m)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     images = os.path.join(here, "..", "images")
@@ -146,7 +160,7 @@ def main():
     if len(tools) >= 8:  # already made: select, transformation, ..., alignment, distortion, ...
         tools = [tools[0]] + tools[2:7]
     write(sign, [tools[0], transform_button()] + tools[1:6]
-          + [align_button(), distort_button(), font_edit_button()])
+          + [align_button(), distort_button(), font_edit_button(), dimline_button()])
     return 0
 
 

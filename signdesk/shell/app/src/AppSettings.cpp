@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include <dimension/DimLineSettings.h>
 #include <doc/SignDocSettings.h>
 #include <sheet/SheetSettings.h>
 #include <mfc/CWinApp.h>
@@ -153,17 +154,19 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readSwitch("SnapToCorners", Doc.SnapToCorners);
     readSwitch("SnapToGuideLines", Doc.SnapToGuideLines);
     readInt(kSettings, "AdvPrinting", AdvPrinting);
-    // Held as a float, stored as an integer.
-    ArrowSize = float(profileInt(kDim, "ArrowSize", int(ArrowSize)));
-    readByte(kDim, "ArrowType", ArrowType);
-    readFloat(kDim, "LetterSize", LetterSize);
-    readString(kDim, "FontName", FontName, defaultDimensionFont);
-    readString(kDim, "Prefix", Prefix);
-    readString(kDim, "Suffix", Suffix);
-    readFloat(kDim, "UnitPerMM", UnitPerMM);
-    readByte(kDim, "Precision", Precision);
-    readByte(kDim, "TextPos", TextPos);
-    readByte(kDim, "Align", Align);
+    // Held by the dimension lines; ArrowSize is held as a float, stored as an integer.
+    DimLineSettings& dim = GetDimLineSettings();
+    dim = DimLineSettings{};
+    dim.ArrowSize = float(profileInt(kDim, "ArrowSize", int(dim.ArrowSize)));
+    readByte(kDim, "ArrowType", dim.ArrowType);
+    readFloat(kDim, "LetterSize", dim.LetterSize);
+    readString(kDim, "FontName", dim.FontName, defaultDimensionFont);
+    readString(kDim, "Prefix", dim.Prefix);
+    readString(kDim, "Suffix", dim.Suffix);
+    readFloat(kDim, "UnitPerMM", dim.UnitPerMM);
+    readByte(kDim, "Precision", dim.Precision);
+    readByte(kDim, "TextPos", dim.TextPos);
+    readByte(kDim, "Align", dim.Align);
     readString(kCal, "WCLPath", Print.wclPath, defaultWclPath);
     readString(kCal, "WCLProfile", Print.wclProfile);
     readInt(kCal, "EnableWCL", Print.enableWCL);
@@ -240,16 +243,17 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
     writeFloat(t, kSettings, "CropMarkWidth", CropMarkWidth);
     writeFloat(t, kSettings, "SynchMarkWidth", SynchMarkWidth);
-    writeInt(t, kDim, "ArrowSize", int(ArrowSize));
-    writeInt(t, kDim, "ArrowType", ArrowType);
-    writeFloat(t, kDim, "LetterSize", LetterSize);
-    writeString(t, kDim, "FontName", FontName);
-    writeString(t, kDim, "Prefix", Prefix);
-    writeString(t, kDim, "Suffix", Suffix);
-    writeFloat(t, kDim, "UnitPerMM", UnitPerMM);
-    writeInt(t, kDim, "Precision", Precision);
-    writeInt(t, kDim, "TextPos", TextPos);
-    writeInt(t, kDim, "Align", Align);
+    const DimLineSettings& dim = GetDimLineSettings();
+    writeInt(t, kDim, "ArrowSize", int(dim.ArrowSize));
+    writeInt(t, kDim, "ArrowType", dim.ArrowType);
+    writeFloat(t, kDim, "LetterSize", dim.LetterSize);
+    writeString(t, kDim, "FontName", dim.FontName);
+    writeString(t, kDim, "Prefix", dim.Prefix);
+    writeString(t, kDim, "Suffix", dim.Suffix);
+    writeFloat(t, kDim, "UnitPerMM", dim.UnitPerMM);
+    writeInt(t, kDim, "Precision", dim.Precision);
+    writeInt(t, kDim, "TextPos", dim.TextPos);
+    writeInt(t, kDim, "Align", dim.Align);
     writeString(t, kCal, "WCLPath", Print.wclPath);
     writeString(t, kCal, "WCLProfile", Print.wclProfile);
     writeInt(t, kCal, "EnableWCL", Print.enableWCL);

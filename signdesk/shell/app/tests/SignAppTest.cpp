@@ -15,6 +15,7 @@
 #include <app/CAboutDlg.h>
 #include <app/CPaletteBar.h>
 #include <app/OptionPageIds.h>
+#include <dimension/DimLineSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/DocResourceIds.h>
 #include <doc/SignDocSettings.h>
@@ -199,7 +200,7 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     EXPECT_EQ(std::string(LPCSTR(folders.kerningFolder)), (DataFolder() / "kern").string());
     EXPECT_EQ(Frame()->autoSaveTimer, 0u);
     EXPECT_EQ(Frame()->SetAutoSaveTimer(3) != 0, true);
-    Settings().ArrowSize = 12.7f;
+    GetDimLineSettings().ArrowSize = 12.7f;
     // A value the file cannot hold is left out alone; every other key is still written.
     Settings().ImportPath = "/tmp/a\nb";
     EXPECT_EQ(Exit(), 0);
@@ -269,7 +270,7 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     EXPECT_EQ(Settings().Doc.AutoSave, 5);
     EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
-    EXPECT_STREQ(LPCSTR(s.FontName), "DejaVu Sans Book");
+    EXPECT_STREQ(LPCSTR(GetDimLineSettings().FontName), "DejaVu Sans Book");
     EXPECT_EQ(std::string(LPCSTR(s.Print.wclPath)), programDir.string() + "/WCLProfiles");
     ASSERT_EQ(app->m_templateNames.GetSize(), 6);
     EXPECT_STREQ(LPCSTR(app->m_templateNames[0]), "Default setting");

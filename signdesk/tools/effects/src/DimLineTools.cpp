@@ -1,3 +1,32 @@
 #include "effects/EffectTools.h"
 
-void RegisterDimLineTools(const SelectToolRegistrar&) {}
+#include <dimension/CDimLinePage.h>
+#include <dimension/CDimensionalLine.h>
+#include <dimension/DimensionIds.h>
+#include <doc/CSignDoc.h>
+#include <mfc/CFrameWnd.h>
+#include <mfc/CWinApp.h>
+
+#include "effects/DimLineEditMode.h"
+
+namespace {
+
+// Apply on a line's page: its old and new area redrawn, the design's bounds made again.
+void RedrawAppliedLine(CDimensionalLine* line, bool before) {
+    CWnd* main = AfxGetMainWnd();
+    auto* frame = dynamic_cast<CFrameWnd*>(main);
+    auto* doc = frame != nullptr ? dynamic_cast<CSignDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (doc == nullptr) return;
+    doc->InvalidateUndoBox(line->GetBBox());
+    if (!before) {
+        doc->RecalcBounds();
+        doc->UpdateAllViews(nullptr);
+    }
+}
+
+} // namespace
+
+void RegisterDimLineTools(const SelectToolRegistrar& registrar) {
+    registrar(ID_TOOL_DIMLINE, RUNTIME_CLASS(DimLineEditMode), [] { return new DimLineEditMode; });
+    CDimLinePage::LineChanged = RedrawAppliedLine;
+}

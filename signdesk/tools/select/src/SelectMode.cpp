@@ -125,12 +125,17 @@ ON_COMMAND(SelectIds::Trace, OnTrace)
 ON_UPDATE_COMMAND_UI(SelectIds::Trace, OnUpdateTrace)
 // The guide-line edit tool.
 ON_COMMAND(SelectIds::GuideEdit, OnGuideEdit)
-// Outline, the bitmap commands and the plug-in filters come with their work.
-ON_UPDATE_COMMAND_UI(SelectIds::Outline, OnUpdateDisabled)
+// Outline, files, the bitmap commands and the plug-in filters.
+ON_COMMAND(SelectIds::Outline, OnOutline)
+ON_UPDATE_COMMAND_UI(SelectIds::Outline, OnUpdateHasSelection)
 ON_UPDATE_COMMAND_UI(SelectIds::Export, OnUpdateHasObjects)
 ON_UPDATE_COMMAND_UI(SelectIds::Import, OnUpdateAlways)
-ON_UPDATE_COMMAND_UI(SelectIds::SaveBitmap, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(SelectIds::CopyBitmap, OnUpdateDisabled)
+ON_COMMAND(SelectIds::SaveBitmap, OnSaveBitmap)
+ON_UPDATE_COMMAND_UI(SelectIds::SaveBitmap, OnUpdateOneBitmap)
+ON_COMMAND(SelectIds::CopyBitmap, OnCopyBitmap)
+ON_UPDATE_COMMAND_UI(SelectIds::CopyBitmap, OnUpdateOneBitmap)
+ON_COMMAND(SelectIds::SelectByColor, OnSelectByColor)
+ON_UPDATE_COMMAND_UI(SelectIds::SelectByColor, OnUpdateSelectByColor)
 ON_COMMAND_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnImageFilter)
 ON_UPDATE_COMMAND_UI_RANGE(SelectIds::FilterFirst, SelectIds::FilterLast, OnUpdateImageFilter)
 END_MESSAGE_MAP()
@@ -1263,7 +1268,9 @@ void SelectMode::OnExport() {
             ::MessageBeep(0);
             return;
         }
-        path += "." + ext;
+        // A name that ends in a dot takes the extension without a second one.
+        if (path.Right(1) != ".") path += ".";
+        path += ext;
     }
     const CString ext = GetPathExtension(GetPathFileName(path));
     if (!doc->m_sheet.CanExportTo(ext, 0)) {
@@ -1480,8 +1487,7 @@ void SelectMode::BuildSelectionMenu(CSignDoc* doc, CMenu* menu) {
     } else if (sheet.m_nFirstSelected >= 0) {
         sheet.GetObj(sheet.m_nFirstSelected)->ExtendContextMenu(menu);
     }
-    // Outlines come with their own work; a one-object edit is the object's.
-    menu->EnableMenuItem(Outline, MF_BYCOMMAND | MF_GRAYED);
+    // A one-object edit is the object's.
     if (count != 1) menu->EnableMenuItem(EditObject, MF_BYCOMMAND | MF_GRAYED);
     if (!CanPaste()) menu->EnableMenuItem(Paste, MF_BYCOMMAND | MF_GRAYED);
     items.DestroyMenu();

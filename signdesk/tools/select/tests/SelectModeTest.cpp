@@ -3,6 +3,7 @@
 // moves by drag and by arrow keys with their one undo step, and the hand-over to the weld.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,16 @@
 #include <memory>
 
 #include <content/BitmapDialogIds.h>
+#include <content/CBitmapObj.h>
+#include <filters/FilterPlugins.h>
+#include <foreign/ForeignImport.h>
+#include <win32/ModuleTesting.h>
+#include <mfc/CFile.h>
+#include <output/COutlineDlg.h>
+#include <rasterkit/CDib.h>
+#include <shared/CSharedBmp.h>
+#include <win32/clipboard.h>
+#include <win32/kernel.h>
 #include <dialogs/GeneralPageIds.h>
 #include <foreign/CEMFObj.h>
 #include <model/CGroupObj.h>
@@ -245,7 +256,7 @@ TEST_F(SelectModeTest, CommandsWorkOnTheSelection) {
     Command(SelectIds::Simplify);
     EXPECT_TRUE(signDoc->m_sheet.GetObj(0)->IsGroup());
     signDoc->m_sheet.UnselectAll();
-    // Commands whose work comes later are disabled.
+    // Without a selection, and without a bitmap, these commands are disabled.
     for (UINT id : {SelectIds::Trace, SelectIds::Outline, SelectIds::FilterFirst}) {
         UpdateProbe ui(id);
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
@@ -908,4 +919,309 @@ TEST_F(SelectModeTest, ConvertAndResetContourOfAMetafileObject) {
     auto* back = dynamic_cast<CEMFObj*>(signDoc->m_sheet.GetObj(0));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->IsLoaded());
+}
+
+namespace {
+
+// The outline dialog answered: distance, count, inward.
+SdDialogScript OutlineScript(const char* distance, const char* count, bool inward,
+                             bool escape = false) {
+    return [=](HWND d) {
+        sdtest::Type(d, 2600, distance);
+        sdtest::Type(d, 2601, count);
+        if (inward != (::IsDlgButtonChecked(d, 2663) != 0)) sdtest::Click(d, 2663);
+        sdtest::Click(d, IDOK);
+        // Escape pressed while the contours are worked out.
+        if (escape) ::PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+}
+
+// A 24-bit packed bitmap of w x h pixels, each (x * 40, y * 80, 200).
+HGLOBAL PackedPicture(int w, int h) {
+    const int stride = (w * 3 + 3) & ~3;
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * h);
+    auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
+    *header = BITMAPINFOHEADER{};
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = w;
+    header->biHeight = h;
+    header->biPlanes = 1;
+    header->biBitCount = 24;
+    header->biSizeImage = DWORD(stride * h);
+    auto* bits = reinterpret_cast<BYTE*>(header + 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* p = bits + (h - 1 - y) * stride + x * 3;
+            p[0] = 200;
+            p[1] = BYTE(y * 80);
+            p[2] = BYTE(x * 40);
+        }
+    ::GlobalUnlock(block);
+    return block;
+}
+
+// The pixel (r, g, b) of a picture as COLORREF.
+COLORREF PixelOf(CDib& image, int x, int y) {
+    const BYTE* p = image.GetPointer(x, y);
+    return p ? RGB(p[2], p[1], p[0]) : COLORREF(-1);
+}
+
+} // namespace
+
+// Outline, count 3 at 2 mm inward and combined: one new object with the contours 2, 4 and
+// 6 mm inside the square, one step, undone byte for byte.
+TEST_F(SelectModeTest, OutlineMakesCombinedContoursInOneStep) {
+    TheOutlineOptions() = OutlineOptions();
+    Design();
+    a->Select();
+    signDoc->m_sheet.UpdateSelection();
+    const std::vector<BYTE> before = Archive();
+    const int count = signDoc->m_sheet.GetSize();
+    SetDialogScript(COutlineDlg::IDD, OutlineScript("2", "3", true));
+    Command(SelectIds::Outline);
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), count + 1);
+    EXPECT_EQ(LastStep(), "Outline");
+    auto* made = dynamic_cast<CPathObj*>(signDoc->m_sheet.GetObj(count));
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->m_bSelected);
+    ASSERT_EQ(made->m_path.subPaths.Filled(), 3);
+    std::vector<float> insets;
+    for (const SubPath& sp : made->m_path.subPaths) {
+        EXPECT_NEAR(sp.accBox.right - sp.accBox.left, sp.accBox.top - sp.accBox.bottom, 0.02);
+        insets.push_back(sp.accBox.left - 20);
+    }
+    std::sort(insets.begin(), insets.end());
+    EXPECT_NEAR(insets[0], 2, 0.02);
+    EXPECT_NEAR(insets[1], 4, 0.02);
+    EXPECT_NEAR(insets[2], 6, 0.02);
+    signDoc->Undo();
+    EXPECT_EQ(before, Archive());
+}
+
+// A distance below a hundred times the path's accuracy is worked out at a finer one; each
+// contour its own object below the selection.
+TEST_F(SelectModeTest, OutlineOfASmallDistanceOutwardsAsSeparateObjects) {
+    TheOutlineOptions() = OutlineOptions();
+    TheOutlineOptions().combined = 0;
+    Design();
+    b->Select();
+    signDoc->m_sheet.UpdateSelection();
+    SetDialogScript(COutlineDlg::IDD, OutlineScript("0.1", "2", false));
+    Command(SelectIds::Outline);
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), 7);
+    // Outward contours go below the selection, at its index.
+    const floatBBox first = *signDoc->m_sheet.GetObj(1)->GetBBox();
+    const floatBBox second = *signDoc->m_sheet.GetObj(2)->GetBBox();
+    EXPECT_NEAR(first.left, 99.9, 0.005);
+    EXPECT_NEAR(first.top, 60.1, 0.005);
+    EXPECT_NEAR(second.left, 99.8, 0.005);
+    EXPECT_EQ(signDoc->m_sheet.GetObj(3), b);
+}
+
+// Escape while the contours are worked out: the design stays as it was, no step.
+TEST_F(SelectModeTest, EscapeDuringOutlineLeavesTheDesign) {
+    TheOutlineOptions() = OutlineOptions();
+    Design();
+    a->Select();
+    signDoc->m_sheet.UpdateSelection();
+    const std::vector<BYTE> before = Archive();
+    const int steps = signDoc->GetStepCount();
+    SdResetBeeps();
+    SetDialogScript(COutlineDlg::IDD, OutlineScript("2", "3", true, true));
+    Command(SelectIds::Outline);
+    EXPECT_EQ(Archive(), before);
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+    EXPECT_EQ(SdBeepCount(), 1);
+    EXPECT_EQ(DefAbortHandler, nullptr);
+}
+
+// Select by colour adds the unlocked objects of shown layers in the selected one's colour;
+// no step. Disabled without one selected object.
+TEST_F(SelectModeTest, SelectByColourTakesThatColoursObjects) {
+    Design();
+    for (CPathObj* o : {a, b, d, e})
+        o->SetColor(RGB(255, 0, 0));
+    c->SetColor(RGB(0, 0, 255));
+    UpdateProbe none(SelectIds::SelectByColor);
+    view->OnCmdMsg(SelectIds::SelectByColor, CN_UPDATE_COMMAND_UI, &none, nullptr);
+    EXPECT_FALSE(none.enabled);
+    ClickAt(100, 40);
+    ASSERT_EQ("01000", Selected());
+    UpdateProbe one(SelectIds::SelectByColor);
+    view->OnCmdMsg(SelectIds::SelectByColor, CN_UPDATE_COMMAND_UI, &one, nullptr);
+    EXPECT_TRUE(one.enabled);
+    const int steps = signDoc->GetStepCount();
+    Command(SelectIds::SelectByColor);
+    EXPECT_EQ("11000", Selected());
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+}
+
+// The selected bitmap saved through the options and file dialogs, at the resolution chosen
+// there, reads back with its pixels; copied, the clipboard's CF_DIB holds the same picture.
+TEST_F(SelectModeTest, TheSelectedBitmapIsSavedAtTheChosenResolutionAndCopied) {
+    auto* bitmap = new CBitmapObj(PackedPicture(5, 3), nullptr);
+    signDoc->m_sheet.Add(bitmap);
+    bitmap->Select();
+    signDoc->RecalcBounds();
+    signDoc->m_sheet.UpdateSelection();
+    view->InstallMode(new SelectMode);
+    sdtest::PumpInput();
+    UpdateProbe save(SelectIds::SaveBitmap);
+    view->OnCmdMsg(SelectIds::SaveBitmap, CN_UPDATE_COMMAND_UI, &save, nullptr);
+    EXPECT_TRUE(save.enabled);
+
+    const std::string file = (DataFolder() / "picture").string();
+    SetDialogScript(IDD_BITMAP_SAVE_OPTIONS, [](HWND d) {
+        sdtest::Type(d, IDC_BSO_RESOLUTION, "300");
+        sdtest::Click(d, IDOK);
+    });
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, file.c_str());
+        sdtest::Click(hwnd, IDOK);
+    });
+    const int steps = signDoc->GetStepCount();
+    Command(SelectIds::SaveBitmap);
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+    CDib saved;
+    {
+        CFile in;
+        ASSERT_TRUE(in.Open((file + ".bmp").c_str(), CFile::modeRead));
+        ASSERT_EQ(saved.Load(in), 0);
+    }
+    ASSERT_EQ(saved.GetWidth(), 5);
+    ASSERT_EQ(saved.GetHeight(), 3);
+    CDib& original = bitmap->bitmap->image;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(PixelOf(saved, x, y), PixelOf(original, x, y)) << x << "," << y;
+    // 300 dots per inch: 11811 per metre.
+    EXPECT_NEAR(saved.GetInfo()->bmiHeader.biXPelsPerMeter, 11811, 1);
+    EXPECT_NEAR(saved.GetInfo()->bmiHeader.biYPelsPerMeter, 11811, 1);
+
+    Command(SelectIds::CopyBitmap);
+    CDib pasted;
+    ASSERT_EQ(pasted.CreateFromClipboard(), 1);
+    ASSERT_EQ(pasted.GetWidth(), 5);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(PixelOf(pasted, x, y), PixelOf(original, x, y)) << x << "," << y;
+}
+
+// Export names: the first filter's extension after a dot, after the dot a name ends in, none
+// added to a name that has one; a format some object cannot be written in asks (199), and
+// No writes nothing.
+TEST_F(SelectModeTest, ExportNamesTakeTheFiltersExtensionOnceAndNoWritesNothing) {
+    exportedPaths.clear();
+    CSignDoc::Exporter = [](CSignDoc&, LPCSTR path) {
+        exportedPaths.emplace_back(path);
+        return 1;
+    };
+    const std::string folder = (DataFolder() / "out").string();
+    std::filesystem::create_directories(folder);
+    Design();
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"sign", "sign.wpf"}, {"sign.", "sign.wpf"}, {"a.b", "a.b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exportedPaths.clear();
+        SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+            sdtest::Select(hwnd, cmb1, "Text paths (*.wpf)");
+            sdtest::Type(hwnd, edt1, (folder + "/" + c.typed).c_str());
+            sdtest::Click(hwnd, IDOK);
+        });
+        Command(SelectIds::Export);
+        EXPECT_EQ(exportedPaths, (std::vector<std::string>{folder + "/" + c.written}));
+    }
+    // A filled path cannot be a Bezier record: asked, and No ends the command.
+    a->SetColor(RGB(255, 0, 0));
+    exportedPaths.clear();
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, (folder + "/sign.bez").c_str());
+        sdtest::Click(hwnd, IDOK);
+    });
+    PushMessageBoxAnswer(IDNO);
+    Command(SelectIds::Export);
+    EXPECT_TRUE(exportedPaths.empty());
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    CSignDoc::Exporter = nullptr;
+}
+
+// The filter commands on the one selected bitmap: the update query only enables (it runs
+// nothing); the inverting test plug-in runs on the command as one "PhotoShop Plugin" step;
+// a failing one changes nothing and records nothing.
+TEST_F(SelectModeTest, FiltersRunOnTheCommandNotOnTheUpdateQuery) {
+    const std::string module = SdProgramFolder() + "/testfilters/TestFilters.8bf";
+    {
+        std::ofstream list(std::string(FilterListPath()), std::ios::trunc);
+        list << "[Main]\nNumber of Filters=2\n";
+        list << "[0]\nCathegory=Colour\nName=Invert\nEntry=InvertFilter\nModule=" << module << "\n";
+        list << "[1]\nCathegory=Test\nName=Failing\nEntry=FailingFilter\nModule=" << module << "\n";
+    }
+    LoadFilterList(std::string(FilterListPath()).c_str());
+    AllowUnscriptedMessageBoxes();
+    Design();
+    auto* bitmap = new CBitmapObj(PackedPicture(5, 3), nullptr);
+    signDoc->m_sheet.Add(bitmap);
+    signDoc->RecalcBounds();
+    signDoc->RecordStep("Bitmap");
+    ClickAt(120, 40); // b alone: not a bitmap
+    UpdateProbe path(SelectIds::FilterFirst);
+    view->OnCmdMsg(SelectIds::FilterFirst, CN_UPDATE_COMMAND_UI, &path, nullptr);
+    EXPECT_FALSE(path.enabled);
+    signDoc->m_sheet.UnselectAll();
+    bitmap->Select();
+    signDoc->m_sheet.UpdateSelection();
+    const COLORREF before = PixelOf(bitmap->bitmap->image, 1, 1);
+    const int steps = signDoc->GetStepCount();
+    UpdateProbe query(SelectIds::FilterFirst);
+    view->OnCmdMsg(SelectIds::FilterFirst, CN_UPDATE_COMMAND_UI, &query, nullptr);
+    EXPECT_TRUE(query.enabled);
+    EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1), before);
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+
+    Command(SelectIds::FilterFirst + 1); // failing
+    EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1), before);
+    EXPECT_EQ(signDoc->GetStepCount(), steps);
+
+    Command(SelectIds::FilterFirst);
+    EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1),
+              RGB(255 - GetRValue(before), 255 - GetGValue(before), 255 - GetBValue(before)));
+    EXPECT_EQ(signDoc->GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep(), "PhotoShop Plugin");
+    ShutDownFilterHost();
+}
+
+// A Windows metafile imported through the file dialog becomes one selected object of the
+// design in the document's own step; the folder is remembered.
+TEST_F(SelectModeTest, ImportingAMetafileAddsItInTheDocumentsStep) {
+    CSignDoc::Importer = [](CSignDoc& target, LPCSTR path) {
+        return ImportForeignFile(target, path, ForeignImportSettings{});
+    };
+    const std::string folder = (DataFolder() / "in").string();
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/box.wmf";
+    HDC rec = ::CreateMetaFileA(nullptr);
+    ::Rectangle(rec, 0, 0, 400, 200);
+    HMETAFILE wmf = ::CloseMetaFile(rec);
+    ASSERT_NE(wmf, nullptr);
+    HMETAFILE saved = ::CopyMetaFileA(wmf, file.c_str());
+    ASSERT_NE(saved, nullptr);
+    ::DeleteMetaFile(saved);
+    ::DeleteMetaFile(wmf);
+    Design();
+    const int count = signDoc->m_sheet.GetSize();
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, file.c_str());
+        sdtest::Click(hwnd, IDOK);
+    });
+    SdResetBeeps();
+    PushMessageBoxAnswer(IDNO); // kept as a picture, not made shapes
+    Command(SelectIds::Import);
+    EXPECT_EQ(SdBeepCount(), 0);
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), count + 1);
+    EXPECT_TRUE(signDoc->m_sheet.GetObj(count)->m_bSelected);
+    EXPECT_EQ(LastStep(), "Import");
+    CSignDoc::Importer = nullptr;
 }

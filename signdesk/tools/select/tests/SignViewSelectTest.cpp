@@ -761,7 +761,7 @@ TEST_F(SignViewSelectTest, TheRightButtonMenuAndTheStackingOrder) {
     sdtest::ChooseFromPopupMenus({SelectIds::ToBack});
     sdtest::Click(view->m_hWnd, Middle(6).x, Middle(6).y, true);
     popup = sdtest::LastPopupMenu();
-    for (UINT id : {32773u, 32800u, 32775u, 32776u, 32777u, 32778u})
+    for (UINT id : {32773u, 32800u, 32775u, 32776u, 32777u, 32778u, 32930u})
         EXPECT_EQ(0, ItemState(popup, id)) << id;
     EXPECT_EQ(-1, ItemState(popup, 40013));
     EXPECT_EQ(star, doc->m_sheet.GetObj(0));

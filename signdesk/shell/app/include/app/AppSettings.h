@@ -49,13 +49,8 @@ struct AppSettings {
     // "Detail" and the snap switches are read and written here but held as Doc.Detail and
     // Doc.SnapTo..., which the document's commands change and its snapping reads.
     int Unit = 0, FlatLook = 1, AdvPrinting = 1;
-    // "DimensionalLine"
-    float ArrowSize = 20.0f;
-    BYTE ArrowType = 1;
-    float LetterSize = 20.0f;
-    CString FontName, Prefix, Suffix;
-    float UnitPerMM = 1.0f;
-    BYTE Precision = 2, TextPos = 1, Align = 1;
+    // "DimensionalLine" is read and written here but held by the dimension lines
+    // (GetDimLineSettings), which new lines and their properties page use.
     // The settings the documents read.
     SignDocSettings Doc;
     // "SheetSettings": the grid, the pick and snap distances, the page colours.

@@ -61,6 +61,7 @@ constexpr UINT ExportFilter = 260, ExportLoses = 199, ExportFailed = 200;
 constexpr UINT Export = 32886;
 constexpr UINT SaveBitmap = 33069;
 constexpr UINT CopyBitmap = 33070;
+constexpr UINT SelectByColor = 33009;
 constexpr UINT FilterFirst = 38001;
 constexpr UINT FilterLast = 38999;
 // The tool-options bar: its buttons, the labels and the fields (position x, y, width, height;
@@ -227,6 +228,18 @@ protected:
     void OnUpdateAllPaths(CCmdUI* pCmdUI);
     void OnUpdateKeepProportions(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI);
+    // Contour lines around the selection by the outline dialog's values, as one step; Escape
+    // leaves the design as it was.
+    void OnOutline();
+    // The one selected bitmap object's picture into a raster file in the format, depth and
+    // resolution the save options give; onto the clipboard as CF_DIB.
+    void OnSaveBitmap();
+    void OnCopyBitmap();
+    void OnUpdateOneBitmap(CCmdUI* pCmdUI);
+    // Every unlocked object of a shown layer in the one selected object's colour joins the
+    // selection; no step.
+    void OnSelectByColor();
+    void OnUpdateSelectByColor(CCmdUI* pCmdUI);
     // The image filter plug-ins on the one selected bitmap object.
     void OnImageFilter(UINT id);
     void OnUpdateImageFilter(CCmdUI* pCmdUI);

@@ -1,0 +1,47 @@
+#pragma once
+// The dimension line's page of the object properties (362): points, offset, sizes, texts,
+// kind, arrow type, precision, text position, alignment, font and unit. Apply writes every
+// value into the line and rebuilds it; Make Default makes the label's values the settings of
+// new lines.
+
+#include <functional>
+
+#include <mfc/CControls.h>
+#include <mfc/CPropertySheet.h>
+#include <mfc/CString.h>
+
+class CDimensionalLine;
+
+class CDimLinePage : public CPropertyPage {
+    DECLARE_DYNAMIC(CDimLinePage)
+public:
+    CDimLinePage();
+
+    // Takes the line's values; Apply writes them back into it.
+    void Attach(CDimensionalLine* line);
+
+    float letterSize = 5.0f, arrowSize = 3.0f;
+    CString prefix, suffix, fontName, unitName;
+    float firstX = 0, firstY = 0, secondX = 0, secondY = 0, offset = 0;
+    int precision = 1, textPos = -1, align = -1, kind = -1, arrowType = -1;
+    // The unit list's selection; -1 none.
+    int unit = -1;
+
+    // Told after Apply changed a line (redraw of its old and new area, the design's bounds);
+    // set by the program.
+    static inline std::function<void(CDimensionalLine*, bool before)> LineChanged;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnApply() override;
+    void OnFontChosen();
+    void OnMakeDefault();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Millimetres per unit of the unit list's selection (1 without one).
+    float SelectedUnitPerMM() const;
+    CComboBox fontList;
+    CDimensionalLine* line = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "dimension/DimLineSettings.h"
+
+DimLineSettings& GetDimLineSettings() {
+    static DimLineSettings settings;
+    return settings;
+}

@@ -1,0 +1,376 @@
+// The dimension-line tool in the program's own view, on a new design: path pieces measured by
+// a click, lines made by three clicks, a handle dragged, the kind commands, leaving the tool
+// half way, and a design with a line saved, opened and saved again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <app/AppIds.h>
+#include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
+#include <app/CSignFrame.h>
+#include <dimension/CDimensionalLine.h>
+#include <dimension/DimLineSettings.h>
+#include <dimension/DimensionIds.h>
+#include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
+#include <effects/DimLineEditMode.h>
+#include <effects/EffectTools.h>
+#include <mfc/CToolBar.h>
+#include <mfc/CWinApp.h>
+#include <model/CPathObj.h>
+#include <model/CUndoStep.h>
+#include <select/SelectMode.h>
+#include <select/SelectTools.h>
+#include <testing/DialogDriver.h>
+#include <sheet/SheetSettings.h>
+#include <testing/InputDriver.h>
+#include <testing/PlatformTest.h>
+#include <view/CSignView.h>
+#include <view/ToolTable.h>
+#include <win32/KernelTesting.h>
+#include <win32/UserTesting.h>
+#include <win32/module.h>
+
+namespace {
+
+class ViewApp : public CWinApp {
+public:
+    ViewApp() : CWinApp("Dimension Line Test") {}
+};
+
+class DimLineViewTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        settings.Doc.Detail = 2;
+        settings.Doc.SnapToObject = settings.Doc.SnapToCorners = FALSE;
+        settings.Doc.SnapToGuideLines = FALSE;
+        settings.Sheet.Grid = FALSE;
+        settings.Sheet.MouseSens = 3;
+        savedDim = GetDimLineSettings();
+        DimLineSettings& dim = GetDimLineSettings();
+        dim = DimLineSettings{};
+        dim.ArrowSize = 3;
+        dim.LetterSize = 5;
+        dim.FontName = "DejaVu Sans Book";
+        const auto reg = [](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
+            ToolTable::Register(command, toolClass, std::move(make));
+        };
+        RegisterSelectTools(reg);
+        RegisterEffectTools(reg);
+        resources = ::LoadLibraryA(SIGNDESK_RES);
+        ASSERT_NE(resources, nullptr);
+        previousResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(resources);
+        SdSetKeyDown(VK_SHIFT, false);
+        SdSetKeyDown(VK_CONTROL, false);
+        SdInstallFakeClock(1000, SYSTEMTIME{});
+
+        app = std::make_unique<ViewApp>();
+        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
+        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                                 RUNTIME_CLASS(CSignFrame),
+                                                 RUNTIME_CLASS(CSignView), settings));
+        app->OnFileNew();
+        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        frame->ShowWindow(SW_SHOW);
+        frame->MoveWindow(0, 0, 800, 600);
+        sdtest::PumpInput();
+        doc = view->GetSignDoc();
+        ASSERT_NE(doc, nullptr);
+        view->UpdateWindow();
+        sdtest::PumpInput();
+    }
+    void TearDown() override {
+        PlatformTest::TearDown();
+        app.reset();
+        ToolTable::Reset();
+        SdRemoveFakeClock();
+        SdResetKeyState();
+        AfxSetResourceHandle(previousResources);
+        if (resources != nullptr) ::FreeLibrary(resources);
+        GetDimLineSettings() = savedDim;
+    }
+
+    void Command(UINT id) {
+        view->SendMessage(WM_COMMAND, id, 0);
+        sdtest::PumpInput();
+    }
+    CPoint At(floatPoint p) const {
+        CPoint c;
+        view->WorldToClient(p.x, p.y, c);
+        return c;
+    }
+    floatPoint Seen(floatPoint p) const {
+        const CPoint c = At(p);
+        floatPoint w;
+        view->ClientToWorld(c.x, c.y, w);
+        return w;
+    }
+    void ClickAt(floatPoint p, bool shift = false) {
+        SdAdvanceFakeClock(1000);
+        if (shift) sdtest::KeyDown(VK_SHIFT);
+        const CPoint c = At(p);
+        sdtest::Click(view->m_hWnd, c.x, c.y);
+        if (shift) sdtest::KeyUp(VK_SHIFT);
+    }
+    void MoveTo(floatPoint p) {
+        const CPoint c = At(p);
+        sdtest::MouseMove(view->m_hWnd, c.x, c.y);
+        sdtest::PumpInput();
+    }
+    std::string LastStep() const {
+        const int n = doc->GetStepCount();
+        return n > 0 ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
+    }
+    // A plain path object of one line from a to b, not selected.
+    CPathObj* AddLine(floatPoint a, floatPoint b) {
+        auto* path = new CPathObj;
+        path->m_path.MoveTo(a);
+        path->m_path.LineTo(b);
+        path->m_path.ClosePath();
+        path->m_path.Prepare();
+        path->RefreshBBox();
+        path->UpdateStamp();
+        doc->AddObject(path, FALSE, -1);
+        doc->RecordStep("Test line");
+        view->UpdateWindow();
+        return path;
+    }
+    CDimensionalLine* Line(int i) const {
+        return dynamic_cast<CDimensionalLine*>(doc->m_sheet.GetObj(i));
+    }
+    DimLineEditMode* Tool() const { return dynamic_cast<DimLineEditMode*>(view->mode); }
+    std::vector<BYTE> StoredBytes(const char* name) {
+        const std::filesystem::path file = DataFolder() / name;
+        EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+    }
+    static void ExpectNear(floatPoint got, floatPoint want, float tol, const char* what) {
+        EXPECT_NEAR(got.x, want.x, tol) << what;
+        EXPECT_NEAR(got.y, want.y, tol) << what;
+    }
+
+    AppSettings settings;
+    DimLineSettings savedDim;
+    std::unique_ptr<ViewApp> app;
+    HMODULE resources = nullptr;
+    HINSTANCE previousResources = nullptr;
+    CSignFrame* frame = nullptr;
+    CSignView* view = nullptr;
+    CSignDoc* doc = nullptr;
+};
+
+} // namespace
+
+TEST_F(DimLineViewTest, ItsCommandStartsTheToolMeasuringWithItsBar) {
+    Command(ID_TOOL_DIMLINE);
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_EQ(Tool()->state, DimLineEditMode::Measuring);
+    EXPECT_EQ(Tool()->lineKind, CDimensionalLine::Aligned);
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->CommandToIndex(ID_DIMLINE_HORIZONTAL), 0);
+    EXPECT_EQ(bar->CommandToIndex(ID_DIMLINE_MEASURE), 3);
+    // The measure switch leaves and re-enters the measuring state.
+    Command(ID_DIMLINE_MEASURE);
+    EXPECT_EQ(Tool()->state, DimLineEditMode::Idle);
+    Command(ID_DIMLINE_MEASURE);
+    EXPECT_EQ(Tool()->state, DimLineEditMode::Measuring);
+}
+
+TEST_F(DimLineViewTest, AClickMeasuresAPathPieceLeftToRightOrUpwards) {
+    struct Case {
+        const char* name;
+        floatPoint from, to, click;
+        floatPoint first, second;
+        float offset;
+    } cases[] = {
+        {"drawn right to left", {80, 50}, {20, 50}, {50, 50}, {20, 50}, {80, 50}, 6},
+        {"vertical, upwards", {120, 20}, {120, 70}, {120, 40}, {120, 20}, {120, 70}, -6},
+        {"vertical, downwards", {150, 70}, {150, 20}, {150, 40}, {150, 20}, {150, 70}, 6},
+    };
+    Command(ID_TOOL_DIMLINE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddLine(c.from, c.to);
+        const int before = doc->m_sheet.GetSize();
+        ClickAt(c.click);
+        ASSERT_EQ(doc->m_sheet.GetSize(), before + 1);
+        CDimensionalLine* line = Line(before);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->m_kind, CDimensionalLine::Aligned);
+        ExpectNear(line->m_first, c.first, 1e-4f, "first end");
+        ExpectNear(line->m_second, c.second, 1e-4f, "second end");
+        EXPECT_FLOAT_EQ(line->m_offset, c.offset);
+        EXPECT_FALSE(line->m_bSelected);
+        EXPECT_EQ(LastStep(), "Create dimensionalline");
+        EXPECT_EQ(Tool()->state, DimLineEditMode::Measuring);
+    }
+    // Beside nothing: nothing is made.
+    const int count = doc->m_sheet.GetSize();
+    ClickAt({300, 200});
+    EXPECT_EQ(doc->m_sheet.GetSize(), count);
+}
+
+TEST_F(DimLineViewTest, ThreeClicksMakeALabelledLineInOneStep) {
+    Command(ID_TOOL_DIMLINE);
+    Command(ID_DIMLINE_HORIZONTAL);
+    const int steps = doc->GetStepCount();
+    ClickAt({20, 40}, true);
+    ASSERT_NE(Tool()->editLine, nullptr);
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+    // A right press while making a line only beeps.
+    const int beeps = SdBeepCount();
+    const CPoint r = At({40, 40});
+    sdtest::Click(view->m_hWnd, r.x, r.y, true);
+    EXPECT_EQ(SdBeepCount(), beeps + 1);
+    MoveTo({70, 40});
+    ClickAt({70, 40});
+    MoveTo({45, 60});
+    ClickAt({45, 60});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 1);
+    CDimensionalLine* line = Line(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_kind, CDimensionalLine::Horizontal);
+    ExpectNear(line->m_first, Seen({20, 40}), 1e-4f, "first click");
+    ExpectNear(line->m_second, Seen({70, 40}), 1e-4f, "second click");
+    EXPECT_NEAR(line->GetDimensionPoint().y, Seen({45, 60}).y, 1e-4);
+    // The label is part of the outline: more than the arrows and extension lines.
+    EXPECT_GT(line->m_path.subPaths.Filled(), 6);
+    EXPECT_EQ(LastStep(), "Edit dimensionalline");
+    // Shift found nothing selected to change: the line is the one step.
+    EXPECT_EQ(doc->GetStepCount(), steps + 1);
+    EXPECT_EQ(Tool()->editLine, nullptr);
+    EXPECT_NE(::GetCapture(), view->m_hWnd);
+    EXPECT_EQ(Tool()->state, DimLineEditMode::Idle);
+}
+
+TEST_F(DimLineViewTest, DraggingHandleTwoReplacesTheLineInOneStep) {
+    Command(ID_TOOL_DIMLINE);
+    Command(ID_DIMLINE_HORIZONTAL);
+    ClickAt({20, 40}, true);
+    MoveTo({70, 40});
+    ClickAt({70, 40});
+    MoveTo({45, 50});
+    ClickAt({45, 50});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 1);
+    CDimensionalLine* old = Line(0);
+    // A click on the line selects it for editing.
+    ClickAt({45, 50});
+    ASSERT_EQ(Tool()->GetSelectedDimLine(), old);
+    const std::vector<BYTE> before = StoredBytes("before.wtp");
+    const int steps = doc->GetStepCount();
+    const floatPoint handle = old->GetDimensionPoint();
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(view->m_hWnd, At(handle), At({handle.x, 70}));
+    ASSERT_EQ(doc->m_sheet.GetSize(), 1);
+    CDimensionalLine* edited = Line(0);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, old);
+    EXPECT_NEAR(edited->GetDimensionPoint().y, Seen({handle.x, 70}).y, 1e-4);
+    EXPECT_EQ(doc->GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep(), "Edit dimensionalline");
+    Command(57643); // undo
+    EXPECT_EQ(StoredBytes("undone.wtp"), before);
+}
+
+TEST_F(DimLineViewTest, AKindCommandChangesTheSelectedLineOrTheNextOne) {
+    Command(ID_TOOL_DIMLINE);
+    Command(ID_DIMLINE_VERTICAL);
+    EXPECT_EQ(Tool()->lineKind, CDimensionalLine::Vertical);
+    EXPECT_EQ(doc->m_sheet.GetSize(), 0);
+    AddLine({20, 20}, {60, 20});
+    ClickAt({40, 20});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
+    Command(ID_DIMLINE_MEASURE);
+    ClickAt(Line(1)->GetDimensionPoint());
+    ASSERT_EQ(Tool()->GetSelectedDimLine(), Line(1));
+    Command(ID_DIMLINE_HORIZONTAL);
+    EXPECT_EQ(Line(1)->m_kind, CDimensionalLine::Horizontal);
+    EXPECT_EQ(LastStep(), "Edit dimensionalline");
+}
+
+TEST_F(DimLineViewTest, LeavingHalfWayDropsTheLineAndTheMouseWithoutAStep) {
+    Command(ID_TOOL_DIMLINE);
+    ClickAt({20, 40}, true);
+    MoveTo({70, 40});
+    ClickAt({70, 40});
+    ASSERT_NE(Tool()->editLine, nullptr);
+    ASSERT_EQ(::GetCapture(), view->m_hWnd);
+    const int steps = doc->GetStepCount();
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
+    EXPECT_NE(::GetCapture(), view->m_hWnd);
+    EXPECT_EQ(doc->m_sheet.GetSize(), 0);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+}
+
+TEST_F(DimLineViewTest, ADesignWithALineSavesOpensAndSavesTheSameBytes) {
+    Command(ID_TOOL_DIMLINE);
+    AddLine({20, 20}, {60, 20});
+    ClickAt({40, 20});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
+    const std::vector<BYTE> first = StoredBytes("first.wtp");
+    ASSERT_TRUE(doc->OnOpenDocument((DataFolder() / "first.wtp").c_str()));
+    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
+    ASSERT_NE(Line(1), nullptr);
+    EXPECT_EQ(StoredBytes("second.wtp"), first);
+}
+
+namespace {
+
+// The sheet's page that holds the control.
+HWND PageWith(HWND sheet, int id) {
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, id) != nullptr) return child;
+    return nullptr;
+}
+
+} // namespace
+
+// The line's properties page: typed values go into the line, which is built again; Make
+// Default makes the label's values those of new lines.
+TEST_F(DimLineViewTest, ThePropertiesPageWritesTheLineAndItsDefaults) {
+    Command(ID_TOOL_DIMLINE);
+    AddLine({20, 20}, {60, 20});
+    ClickAt({40, 20});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
+    CDimensionalLine* line = Line(1);
+    doc->m_sheet.UnselectAll();
+    line->Select();
+    doc->m_sheet.UpdateSelection();
+    std::string title;
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        char text[128] = {};
+        ::GetWindowTextA(sheet, text, sizeof text);
+        title = text;
+        HWND page = PageWith(sheet, IDC_DL_PREFIX);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_DL_PREFIX, "L=");
+        sdtest::Select(page, IDC_DL_PRECISION, "#.##");
+        sdtest::Click(page, IDC_DL_MAKE_DEFAULT);
+        sdtest::Click(sheet, IDOK);
+    });
+    Command(SelectIds::Properties);
+    EXPECT_EQ(title, "Dimension Line Properties");
+    ASSERT_EQ(Line(1), line);
+    EXPECT_STREQ(LPCSTR(line->m_prefix), "L=");
+    EXPECT_EQ(line->m_precision, 3);
+    EXPECT_STREQ(LPCSTR(line->LabelText()), "L=40.00 mm");
+    EXPECT_STREQ(LPCSTR(GetDimLineSettings().Prefix), "L=");
+    EXPECT_EQ(GetDimLineSettings().Precision, 3);
+    EXPECT_EQ(LastStep(), "Property change");
+}
