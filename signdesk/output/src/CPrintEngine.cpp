@@ -23,16 +23,8 @@ CPrintEngine::CPrintEngine(CTileLayout& t) : tiles(t) {
     tiles.engine = this;
 }
 
-CPrintEngine::~CPrintEngine() = default;
-
-CPrintEngine& ThePrintEngine() {
-    static CPrintEngine engine(TheTileLayout());
-    return engine;
-}
-
-CTileLayout& TheTileLayout() {
-    static CTileLayout layout;
-    return layout;
+CPrintEngine::~CPrintEngine() {
+    if (tiles.engine == this) tiles.engine = nullptr;
 }
 
 namespace {

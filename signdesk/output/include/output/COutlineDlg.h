@@ -1,6 +1,6 @@
 #pragma once
-// The Outline command's options (template 239): distance, count and six switches, kept for
-// the program run, with a sample of the outline drawn in control 2770.
+// The Outline command's options (template 239): distance, count and six switches, kept by the
+// caller for the program run, with a sample of the outline drawn in control 2770.
 #include <mfc/CDialog.h>
 
 struct OutlineOptions {
@@ -14,13 +14,11 @@ struct OutlineOptions {
     int addSelected = 0;   // 2665
 };
 
-// The program's one record.
-OutlineOptions& TheOutlineOptions();
-
 class COutlineDlg : public CDialog {
 public:
     enum { IDD = 239 };
-    explicit COutlineDlg(CWnd* parent = nullptr);
+    // Shows the kept options; OK stores the edited ones back into them.
+    explicit COutlineDlg(OutlineOptions& kept, CWnd* parent = nullptr);
     OutlineOptions values;
 
 protected:
@@ -33,4 +31,5 @@ protected:
 
 private:
     void Enable();
+    OutlineOptions& kept;
 };

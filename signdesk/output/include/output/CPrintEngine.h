@@ -1,5 +1,6 @@
 #pragma once
 // The print engine: the page layout of the output sheet, and the page source of a print run.
+// Each run of the output sheet has one of its own, over a tile layout of its own.
 // It lays copies (or one tile) on each page, draws them through the view's print source,
 // adds crop marks round each copy and registration marks round the block, and in
 // print-and-cut mode the cut contour. One copy walk places the copies for printing, the
@@ -128,7 +129,3 @@ private:
     std::unique_ptr<CDibDC> previewBitmap_;
     int previewBitmapDetail_ = -1;
 };
-
-// The program's one engine and its tile layout.
-CPrintEngine& ThePrintEngine();
-CTileLayout& TheTileLayout();

@@ -6,6 +6,7 @@
 #include <win32/base.h>
 
 #include "output/PrintCorrection.h"
+#include "output/TilingChoices.h"
 
 struct PrintOptions {
     int printAndCutChoice = 0; // 0..4
@@ -15,4 +16,6 @@ struct PrintOptions {
     CString wclPath;
     // The tables printed images and the palette chart pass through.
     PrintCorrection correction;
+    // The tile page's choices, which each output sheet starts from and hands back.
+    TilingChoices tiling;
 };

@@ -7,7 +7,6 @@
 #include <doc/SignDocSettings.h>
 #include <sheet/SheetSettings.h>
 #include <mfc/CWinApp.h>
-#include <model/ViewColors.h>
 #include <settings/NumericText.h>
 #include <support/ProfileSettings.h>
 #include <text/LetteringSettings.h>
@@ -107,8 +106,9 @@ void AppSettings::ReadFirstSettings() {
     readFloat(kSettings, "NudgeSmall", NudgeSmall);
     readFloat(kSettings, "NudgeLarge", NudgeLarge);
     readInt(kSettings, "DefaultLayer", DefaultLayer);
-    // The display colours are the document's and the model's, which paint with them.
-    ViewColors& colors = GetViewColors();
+    // The display colours are held in Doc, whose commands change them; the views paint
+    // with them.
+    ViewColors& colors = Doc.Colors;
     readColor("LineColor", colors.LineColor);
     readColor("CurveColor", colors.CurveColor);
     readColor("SelectionColor", Doc.SelectionColor);
@@ -204,7 +204,7 @@ void AppSettings::Write() const {
     writeFloat(t, kSettings, "NudgeSmall", NudgeSmall);
     writeFloat(t, kSettings, "NudgeLarge", NudgeLarge);
     writeInt(t, kSettings, "DefaultLayer", DefaultLayer);
-    const ViewColors& colors = GetViewColors();
+    const ViewColors& colors = Doc.Colors;
     writeInt(t, kSettings, "LineColor", int(colors.LineColor));
     writeInt(t, kSettings, "CurveColor", int(colors.CurveColor));
     writeInt(t, kSettings, "SelectionColor", int(Doc.SelectionColor));

@@ -27,7 +27,7 @@ namespace {
 class WatchingObj : public CSignObj {
 public:
     signed char GetLayer() override { return NO_LAYER; }
-    void Paint(CDC* dc, const floatTMatrix&, int, int, int) override {
+    void Paint(CDC* dc, const floatTMatrix&, int, int, int, const ViewColors&) override {
         previews.push_back(IsPrintPreview());
         printing.push_back(dc->IsPrinting());
         if (auto* f = dynamic_cast<CSignFrame*>(AfxGetMainWnd())) frames.push_back(f->printing);

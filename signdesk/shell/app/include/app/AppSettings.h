@@ -30,8 +30,8 @@ struct AppSettings {
     int WorkMemSize = 4096;
     float NudgeSmall = 1.0f, NudgeLarge = 10.0f;
     int DefaultLayer = 1;
-    // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
-    // model's ViewColors, which paint with them and which the document's commands change;
+    // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held as
+    // Doc.Colors, which the document's commands change and the views paint with;
     // "SelectionColor" as Doc.SelectionColor.
     int CutPenStyle = 2;
     COLORREF CutPenColor = 0xFF0000;
@@ -67,7 +67,8 @@ struct AppSettings {
                        .enableWCL = 1,
                        .wclProfile = {},
                        .wclPath = {},
-                       .correction = {}};
+                       .correction = {},
+                       .tiling = {}};
 
     // Section "Settings" from DefaultOutlineColor to SynchMarkWidth, in the table's order.
     void ReadFirstSettings();
