@@ -564,3 +564,31 @@ TEST_F(SignViewPrintTest, OutlinePrintPaintsWhiteShapesGrownByTheDistance) {
     EXPECT_EQ(pic.at(18, 60), white); // grown by 2 mm
     EXPECT_EQ(pic.at(15, 60), RGB(0, 0, 0));
 }
+
+// The print engine's detail level is what the objects are drawn with; the program's setting
+// is neither changed for it nor while it draws.
+TEST_F(SignViewPrintTest, TheEnginesDetailLevelIsDrawnWithAndTheSettingLeftAlone) {
+    struct DetailObj : CSignObj {
+        explicit DetailObj(const AppSettings& s) : settings(s) {}
+        signed char GetLayer() override { return NO_LAYER; }
+        void Paint(CDC*, const floatTMatrix&, int mode, int, int, const ViewColors&) override {
+            modes.push_back(mode);
+            details.push_back(settings.Doc.Detail);
+        }
+        const AppSettings& settings;
+        std::vector<int> modes, details;
+    };
+    StartApp();
+    AddSquare(10, 10, 10, RGB(1, 1, 1), 1);
+    auto* obj = new DetailObj(settings);
+    doc->m_sheet.Add(obj);
+    doc->m_sheet.CountLayerObjects();
+    settings.Doc.Detail = 2;
+    DibCanvas canvas(200, 200);
+    canvas.dc.m_bPrinting = TRUE;
+    static_cast<PrintSource*>(view)->DrawDocument(&canvas.dc, view->worldToDevice, 3);
+    ASSERT_FALSE(obj->modes.empty());
+    EXPECT_EQ(obj->modes, std::vector<int>(obj->modes.size(), 3));
+    EXPECT_EQ(obj->details, std::vector<int>(obj->details.size(), 2));
+    EXPECT_EQ(settings.Doc.Detail, 2);
+}
