@@ -71,6 +71,7 @@ void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, Prin
     engine.outlinePaths = &outlines;
     engine.linePaths = &lines;
     engine.correction = &options.correction;
+    engine.UseMarkPens(options);
     if (source) source->GetCutContours(outlines, lines);
     engine.Attach(source);
     engine.UpdateLayout(1);

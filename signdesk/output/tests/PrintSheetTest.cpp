@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -162,6 +163,28 @@ TEST_F(PrintSheetTest, EachRunStartsCleanFromTheTileChoicesOfTheOptions) {
     EXPECT_GT(runs[1].count, 1);
     EXPECT_EQ(runs[1].selected, runs[1].count);
     EXPECT_EQ(runs[1].testPrint, 0);
+}
+
+// The pens of the marks and the cut contour are the program's print options, the mark
+// widths kept to 0..10 mm.
+TEST_F(PrintSheetTest, TheMarkPensComeFromThePrintOptions) {
+    printOptions.cropMarkWidth = 0.5f;
+    printOptions.syncMarkWidth = std::numeric_limits<float>::quiet_NaN();
+    printOptions.cutPenStyle = PS_DOT;
+    printOptions.cutPenColor = RGB(0, 0, 255);
+    float crop = 0, sync = 0;
+    int style = -1;
+    COLORREF colour = 0;
+    Run([&](HWND, CPropertySheet*) {
+        crop = engine->cropMarkWidth;
+        sync = engine->syncMarkWidth;
+        style = engine->cutPenStyle;
+        colour = engine->cutPenColor;
+    });
+    EXPECT_FLOAT_EQ(crop, 0.5f);
+    EXPECT_FLOAT_EQ(sync, 0.2f);
+    EXPECT_EQ(style, PS_DOT);
+    EXPECT_EQ(colour, RGB(0, 0, 255));
 }
 
 TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {

@@ -19,6 +19,7 @@
 class CDibDC;
 class CTileLayout;
 struct PrintCorrection;
+struct PrintOptions;
 class Path;
 
 class CPrintEngine : public CPageLayout, public PrintSource {
@@ -32,6 +33,9 @@ public:
     // Reads section "General" of the profile (values limited to their ranges) and the
     // default printer's page; keeps A4 without a printer.
     void LoadPrintOptions();
+    // The pens of the marks and the cut contour from the program's print options (mark widths
+    // limited to 0..10 mm).
+    void UseMarkPens(const PrintOptions& options);
 
     // CPageLayout
     float UsableWidth() override;
@@ -109,7 +113,7 @@ public:
     int testPrint = 0;
     // The path of the document being output ("" untitled); names the cut job.
     CString documentPath;
-    // Pens of the marks and the cut contour ("Settings" of the profile).
+    // Pens of the marks and the cut contour (the print options').
     float cropMarkWidth = 0.2f;
     float syncMarkWidth = 0.2f;
     int cutPenStyle = 2;

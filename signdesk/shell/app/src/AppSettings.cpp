@@ -114,12 +114,12 @@ void AppSettings::ReadFirstSettings() {
     readColor("SelectionColor", Doc.SelectionColor);
     readColor("TraceBGColor", colors.TraceBGColor);
     readInt(kSettings, "AutoSave", Doc.AutoSave);
-    readInt(kSettings, "CutPenStyle", CutPenStyle);
-    readColor("CutPenColor", CutPenColor);
+    readInt(kSettings, "CutPenStyle", Print.cutPenStyle);
+    readColor("CutPenColor", Print.cutPenColor);
     readInt(kSettings, "CornerMarkers", CornerMarkers);
     readInt(kSettings, "SyncMarkers", SyncMarkers);
-    readFloat(kSettings, "CropMarkWidth", CropMarkWidth);
-    readFloat(kSettings, "SynchMarkWidth", SynchMarkWidth);
+    readFloat(kSettings, "CropMarkWidth", Print.cropMarkWidth);
+    readFloat(kSettings, "SynchMarkWidth", Print.syncMarkWidth);
     readString(kSettings, "FontDirectory", FontDirectory);
     readString(kSettings, "KerningDirectory", KerningDirectory);
 }
@@ -210,8 +210,8 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "SelectionColor", int(Doc.SelectionColor));
     writeInt(t, kSettings, "TraceBGColor", int(colors.TraceBGColor));
     writeInt(t, kSettings, "AutoSave", Doc.AutoSave);
-    writeInt(t, kSettings, "CutPenStyle", CutPenStyle);
-    writeInt(t, kSettings, "CutPenColor", int(CutPenColor));
+    writeInt(t, kSettings, "CutPenStyle", Print.cutPenStyle);
+    writeInt(t, kSettings, "CutPenColor", int(Print.cutPenColor));
     writeInt(t, kSettings, "CornerMarkers", CornerMarkers);
     writeInt(t, kSettings, "SyncMarkers", SyncMarkers);
     writeString(t, kSettings, "FontDirectory", FontDirectory);
@@ -238,8 +238,8 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "SnapToCorners", Doc.SnapToCorners ? 1 : 0);
     writeInt(t, kSettings, "SnapToGuideLines", Doc.SnapToGuideLines ? 1 : 0);
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
-    writeFloat(t, kSettings, "CropMarkWidth", CropMarkWidth);
-    writeFloat(t, kSettings, "SynchMarkWidth", SynchMarkWidth);
+    writeFloat(t, kSettings, "CropMarkWidth", Print.cropMarkWidth);
+    writeFloat(t, kSettings, "SynchMarkWidth", Print.syncMarkWidth);
     writeInt(t, kDim, "ArrowSize", int(ArrowSize));
     writeInt(t, kDim, "ArrowType", ArrowType);
     writeFloat(t, kDim, "LetterSize", LetterSize);

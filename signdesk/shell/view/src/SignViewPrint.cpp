@@ -251,7 +251,7 @@ void CSignView::DrawCutLines(CDC* pDC, const floatTMatrix& m) {
     CSignDoc* doc = GetSignDoc();
     if (doc == nullptr) return;
     const AppSettings& s = Settings();
-    CPen pen(s.CutPenStyle, 1, s.CutPenColor);
+    CPen pen(s.Print.cutPenStyle, 1, s.Print.cutPenColor);
     CPen* oldPen = pDC->SelectObject(&pen);
     CGdiObject* oldBrush = pDC->SelectStockObject(NULL_BRUSH);
     CSign& sign = doc->m_sheet;

@@ -173,8 +173,8 @@ TEST_F(SignViewPrintTest, RasterPrintingDrawsOnlyBandsThatAreNotWhite) {
 
 TEST_F(SignViewPrintTest, CutLinesOverThePage) {
     StartApp();
-    Settings().CutPenStyle = PS_SOLID;
-    Settings().CutPenColor = RGB(0, 0, 255);
+    Settings().Print.cutPenStyle = PS_SOLID;
+    Settings().Print.cutPenColor = RGB(0, 0, 255);
     // Two touching cut contours, one cut line of its own, one object not cut; none is filled.
     CPathObj* a = AddSquare(10, 10, 50, NO_COLOR);
     CPathObj* b = AddSquare(60, 10, 50, NO_COLOR);
