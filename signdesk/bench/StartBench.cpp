@@ -57,11 +57,12 @@ fs::path ProgramFolder() {
 }
 
 // 2,000 letters in a grid of 50 x 40 on a 700 x 400 mm page, cap height 6 mm.
-bool WriteLettering(const fs::path& file) {
+bool WriteLettering(const fs::path& file, const std::vector<COLORREF>& palette) {
     TrueTypeFont font;
     font.fontName = "DejaVu Sans Bold";
     if (!font.Load()) return false;
     auto* doc = new CSignDoc;
+    doc->Palette().SetColors(palette);
     doc->DocSettings().ShowFilePreview = FALSE;
     doc->m_bAutoDelete = FALSE;
     doc->m_fDocWidth = 700;
@@ -224,11 +225,13 @@ struct Setup {
         if (std::getenv("SIGNDESK_BENCH_KEEP"))
             std::fprintf(stderr, "folder: %s\n", folder.c_str());
         program = ProgramFolder() / "signdesk";
+        std::vector<COLORREF> palette;
         if (LoadPaletteFile((ProgramFolder() / "Palettes" / "Default.wpl").c_str()))
-            CSignDoc::Palette().SetColors(ParsePaletteEntries());
+            palette = ParsePaletteEntries();
         sample.wtp = ProgramFolder() / "Sample.wtp";
         lettering.wtp = folder / "Lettering2000.wtp";
-        if (!WriteLettering(lettering.wtp)) why = "the 2,000 outlines could not be written";
+        if (!WriteLettering(lettering.wtp, palette))
+            why = "the 2,000 outlines could not be written";
         for (Design* d : {&sample, &lettering}) {
             d->svg = folder / (d->wtp.stem().string() + ".svg");
             if (why.empty() && !WriteSvg(d->wtp, d->svg)) why = d->wtp.string() + " unreadable";

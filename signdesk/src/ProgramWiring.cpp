@@ -9,7 +9,6 @@
 #include <effects/EffectTools.h>
 #include <effects/OLEMode.h>
 #include <doc/CSignDoc.h>
-#include <foreign/CForeignObj.h>
 #include <foreign/COleObj.h>
 #include <fontedit/FontEditTools.h>
 #include <foreign/ForeignExport.h>
@@ -59,11 +58,6 @@ void WireProgram() {
         return ImportForeignFile(doc, path, settings);
     };
     CSignDoc::Exporter = ExportForeignFile;
-    // The working memory of the application's settings (their default without one).
-    CForeignObj::RasterCopyMemKB = [] {
-        if (auto* app = dynamic_cast<CSignApp*>(AfxGetApp())) return app->Settings().WorkMemSize;
-        return AppSettings{}.WorkMemSize;
-    };
     CSignDoc::ScannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
 
     RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {

@@ -322,6 +322,6 @@ CSignObj* CBitmapObj::Duplicate() {
     return copy;
 }
 
-CSignObj* CBitmapObj::GetRasterCopy() {
+CSignObj* CBitmapObj::GetRasterCopy(const RasterCopyOptions&) {
     return Duplicate();
 }

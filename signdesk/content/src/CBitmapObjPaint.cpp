@@ -10,7 +10,6 @@
 #include <mfc/CRect.h>
 #include <model/CPathObj.h>
 #include <model/Gradient.h>
-#include <model/ViewColors.h>
 #include <model/ViewHooks.h>
 #include <output/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
@@ -87,7 +86,8 @@ floatTMatrix PictureMatrix(const CDib& dib, const floatBBox& box, const floatTMa
 
 } // namespace
 
-void CBitmapObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) {
+void CBitmapObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+                       const ViewColors& colors) {
     if (pDC == nullptr || GetLayer() != static_cast<signed char>(layer) || !HasContent()) return;
     CRect box;
     ::Transform(m, *GetBBox(), box);
@@ -148,10 +148,10 @@ void CBitmapObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int
     }
     if (mode <= 1) {
         {
-            ScopedPen pen(pDC, 1, GetViewColors().CurveColor);
+            ScopedPen pen(pDC, 1, colors.CurveColor);
             ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_CURVES);
         }
-        ScopedPen pen(pDC, 1, GetViewColors().LineColor);
+        ScopedPen pen(pDC, 1, colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
     }
 }

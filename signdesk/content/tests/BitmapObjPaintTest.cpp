@@ -56,8 +56,8 @@ TEST_F(BitmapObjPaintTest, ModesByPixels) {
         float outline; // mm; 0 for none
         COLORREF centre, inside, edge;
     } cases[] = {
-        {0, 0, white, white, GetViewColors().LineColor}, // the contour only
-        {1, 0, red, red, GetViewColors().LineColor},     // the picture and the contour
+        {0, 0, white, white, ViewColors{}.LineColor}, // the contour only
+        {1, 0, red, red, ViewColors{}.LineColor},     // the picture and the contour
         {2, 0, red, red, red},
         {3, 0, red, red, red},
         {2, 0.5f, red, blue, blue},   // a wide outline inside the contour
@@ -85,6 +85,9 @@ TEST_F(BitmapObjPaintTest, ModesByPixels) {
     dc.m_DIB.Fill(255, 255, 255, 0, 0, 0, 0);
     obj.Paint(&dc, ToDevice(obj), 2, obj.GetLayer() + 1, 1);
     EXPECT_EQ(At(dc, 30, 30), white);
+    // The contour in the colours the view hands over.
+    obj.Paint(&dc, ToDevice(obj), 0, obj.GetLayer(), 1, ViewColors{.LineColor = RGB(0, 200, 0)});
+    EXPECT_EQ(At(dc, 10, 30), RGB(0, 200, 0));
 }
 
 // Raster printers print a design with a bitmap object as a picture when bitmaps count.

@@ -7,7 +7,6 @@
 #include "mfc/CPropertySheet.h"
 #include "mfc/CString.h"
 #include "model/HashBytes.h"
-#include "model/ViewColors.h"
 #include "rasterkit/DIBInterface.h"
 #include "shared/RasterExtensions.h"
 #include "support/BoxTransforms.h"
@@ -101,9 +100,8 @@ BOOL CClippedObj::HasContent() {
     return 0;
 }
 
-void MakeColorMask(DIBInterface& bitmap) {
+void MakeColorMask(DIBInterface& bitmap, COLORREF key) {
     if (bitmap.GetBitsPerPixel() != 24) return;
-    const COLORREF key = GetViewColors().TraceBGColor;
     const BYTE red = GetRValue(key), green = GetGValue(key), blue = GetBValue(key);
     for (int y = 0; y < bitmap.GetHeight(); ++y) {
         BYTE* p = bitmap.GetPointer(0, y);

@@ -193,7 +193,8 @@ void CGroupObj::DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) {
 // theirs, so a group of only horizontal or vertical lines (a box of zero width or height)
 // is still drawn. A transparent group drawn in colour onto a bitmap context is blended
 // through DrawTransparent, which paints it again with the flag set.
-void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) {
+void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+                      const ViewColors& colors) {
     CRect box;
     ::Transform(m, m_bbox, box);
     SdInflateDeviceRect(box, 1, 1);
@@ -210,7 +211,7 @@ void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int 
     }
     for (int i = 0; i < m_children.GetSize(); ++i) {
         const int saved = pDC->SaveDC();
-        GetChild(i)->Paint(pDC, m, mode, layer, 0);
+        GetChild(i)->Paint(pDC, m, mode, layer, 0, colors);
         pDC->RestoreDC(saved);
     }
 }

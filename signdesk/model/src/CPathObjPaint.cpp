@@ -11,7 +11,6 @@
 #include "model/CPathObj.h"
 #include "model/FillPainting.h"
 #include "model/FountainBandWriter.h"
-#include "model/ViewColors.h"
 #include "model/ViewHooks.h"
 #include "output/CPrinterStream.h"
 #include "pathkit/AIWriter.h"
@@ -82,11 +81,6 @@ void StrokeSubPaths(CDC* pDC, const floatTMatrix& m, Path& path, bool open) {
 
 } // namespace
 
-ViewColors& GetViewColors() {
-    static ViewColors colors;
-    return colors;
-}
-
 void CPathObj::DrawOutline(CDC* pDC, const floatTMatrix& m, COLORREF color) {
     SelectedTools tools(pDC);
     tools.Brush(color);
@@ -115,7 +109,8 @@ void CPathObj::DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) {
     pMask->m_DIB.Mask(pMask->m_DIB, coverage.m_DIB, 0, 0, 0, 0, 0, 0);
 }
 
-void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) {
+void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+                     const ViewColors& colors) {
     if (GetLayer() != static_cast<signed char>(layer) || m_path.subPaths.Filled() == 0) return;
     CRect box;
     ::Transform(m, m_path.ctrlBox, box);
@@ -182,9 +177,9 @@ void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int f
             ::Paint(pDC, m, m_path, PP_STROKE);
             return;
         }
-        tools.Pen(PS_SOLID, 1, GetViewColors().CurveColor);
+        tools.Pen(PS_SOLID, 1, colors.CurveColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_CURVES);
-        tools.Pen(PS_SOLID, 1, GetViewColors().LineColor);
+        tools.Pen(PS_SOLID, 1, colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
         return;
     }

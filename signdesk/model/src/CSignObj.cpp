@@ -269,7 +269,7 @@ void CSignObj::DrawTransparent(CDibDC* pTarget, const floatTMatrix& m, int mode,
                               r.top + origin.y, 0, 0);
 }
 
-void CSignObj::Paint(CDC*, const floatTMatrix&, int, int, int) {}
+void CSignObj::Paint(CDC*, const floatTMatrix&, int, int, int, const ViewColors&) {}
 
 // The path stroked, else the box as a closed outline, else nothing.
 void CSignObj::PaintOutline(CDC* pDC, const floatTMatrix& m, int) {
@@ -361,7 +361,7 @@ BOOL CSignObj::IsRaster() {
     return 0;
 }
 
-CSignObj* CSignObj::GetRasterCopy() {
+CSignObj* CSignObj::GetRasterCopy(const RasterCopyOptions&) {
     return nullptr;
 }
 

@@ -187,12 +187,12 @@ TEST(ClippedObjTest, ColorMaskWhitensTheKeyColourAndBlackensTheRest) {
         for (int x = 0; x < 3; ++x)
             std::memcpy(dib.GetPointer(x, y), pixels[y][x], 3);
 
-    const auto masked = [&] {
+    const auto masked = [&](COLORREF key) {
         CDib copy(3, 2, 24);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 std::memcpy(copy.GetPointer(x, y), dib.GetPointer(x, y), 3);
-        MakeColorMask(copy);
+        MakeColorMask(copy, key);
         std::vector<int> out;
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
@@ -202,17 +202,14 @@ TEST(ClippedObjTest, ColorMaskWhitensTheKeyColourAndBlackensTheRest) {
             }
         return out;
     };
-    // Default key: white.
-    EXPECT_EQ(masked(), (std::vector<int>{255, 0, 0, 0, 0, 255}));
+    // The default key: white.
+    EXPECT_EQ(masked(ViewColors{}.TraceBGColor), (std::vector<int>{255, 0, 0, 0, 0, 255}));
     // Red as key.
-    const COLORREF saved = GetViewColors().TraceBGColor;
-    GetViewColors().TraceBGColor = RGB(255, 0, 0);
-    EXPECT_EQ(masked(), (std::vector<int>{0, 0, 255, 0, 255, 0}));
-    GetViewColors().TraceBGColor = saved;
+    EXPECT_EQ(masked(RGB(255, 0, 0)), (std::vector<int>{0, 0, 255, 0, 255, 0}));
 
     // Other depths are left alone.
     CDib gray(2, 1, 8);
     *gray.GetPointer(0, 0) = 7;
-    MakeColorMask(gray);
+    MakeColorMask(gray, RGB(7, 7, 7));
     EXPECT_EQ(*gray.GetPointer(0, 0), 7);
 }

@@ -370,7 +370,13 @@ TEST(PathObjDrawTest, ThinOutlineStillDrawsOnePixel) {
     o.Paint(&outline.dc, m, 1, 1, 0);
     const SdGdiImage view = SdGdiReadDC(outline.dc.m_hDC);
     EXPECT_EQ(Count(view, RGB(255, 0, 0)), 0);
-    EXPECT_EQ(InRow(view, 20, GetViewColors().LineColor), 2);
+    EXPECT_EQ(InRow(view, 20, ViewColors{}.LineColor), 2);
+    // In the colours the view hands over.
+    Canvas green(40, 40);
+    o.Paint(&green.dc, m, 1, 1, 0, ViewColors{.LineColor = RGB(0, 255, 0)});
+    const SdGdiImage greenView = SdGdiReadDC(green.dc.m_hDC);
+    EXPECT_EQ(InRow(greenView, 20, RGB(0, 255, 0)), 2);
+    EXPECT_EQ(InRow(greenView, 20, ViewColors{}.LineColor), 0);
 }
 
 namespace {

@@ -34,7 +34,8 @@ public:
         CBrush brush(color);
         pDC->FillRect(&r, &brush);
     }
-    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) override {
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& = ViewColors{}) override {
         if (mode >= 2 && flag == 0 && pDC->IsKindOf(RUNTIME_CLASS(CDibDC)) && m_fTransparency > 0) {
             DrawTransparent(static_cast<CDibDC*>(pDC), m, mode, layer);
             return;

@@ -10,16 +10,12 @@
 #include <support/MeasureFields.h>
 #include <win32/controls.h>
 
-OutlineOptions& TheOutlineOptions() {
-    static OutlineOptions options;
-    return options;
-}
-
 BEGIN_MESSAGE_MAP(COutlineDlg, CDialog)
 ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
-COutlineDlg::COutlineDlg(CWnd* parent) : CDialog(IDD, parent), values(TheOutlineOptions()) {}
+COutlineDlg::COutlineDlg(OutlineOptions& kept, CWnd* parent)
+    : CDialog(IDD, parent), values(kept), kept(kept) {}
 
 BOOL COutlineDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -70,7 +66,7 @@ BOOL COutlineDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void COutlineDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
-    TheOutlineOptions() = values;
+    kept = values;
     EndDialog(IDOK);
 }
 

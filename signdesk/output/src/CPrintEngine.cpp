@@ -18,21 +18,14 @@
 #include "output/CTileLayout.h"
 #include "output/OutputIds.h"
 #include "output/PrintCorrection.h"
+#include "output/PrintOptions.h"
 
 CPrintEngine::CPrintEngine(CTileLayout& t) : tiles(t) {
     tiles.engine = this;
 }
 
-CPrintEngine::~CPrintEngine() = default;
-
-CPrintEngine& ThePrintEngine() {
-    static CPrintEngine engine(TheTileLayout());
-    return engine;
-}
-
-CTileLayout& TheTileLayout() {
-    static CTileLayout layout;
-    return layout;
+CPrintEngine::~CPrintEngine() {
+    if (tiles.engine == this) tiles.engine = nullptr;
 }
 
 namespace {
@@ -57,11 +50,6 @@ void CPrintEngine::LoadPrintOptions() {
         if (syncMarks < 0 || syncMarks > 2) syncMarks = 0;
         detail = std::clamp(int(ini.GetInt(g, "Detail", 1)), 0, 3);
         printAndCut = int(ini.GetInt(g, "EnablePrintAndCut", 0)) != 0;
-        const char* s = "Settings";
-        cropMarkWidth = Clamped(float(ini.GetFloat(s, "CropMarkWidth", 0.2)), 0, 10, 0.2f);
-        syncMarkWidth = Clamped(float(ini.GetFloat(s, "SynchMarkWidth", 0.2)), 0, 10, 0.2f);
-        cutPenStyle = int(ini.GetInt(s, "CutPenStyle", 2));
-        cutPenColor = COLORREF(ini.GetInt(s, "CutPenColor", 0xFF0000));
     } else {
         leftMargin = topMargin = rightMargin = bottomMargin = 0;
         markerDistance = 5;
@@ -83,6 +71,13 @@ void CPrintEngine::LoadPrintOptions() {
     tiles.SetTileSize(mediaWidth - leftMargin - rightMargin,
                       mediaHeight - topMargin - bottomMargin);
     tiles.SetSelection(1);
+}
+
+void CPrintEngine::UseMarkPens(const PrintOptions& options) {
+    cropMarkWidth = Clamped(options.cropMarkWidth, 0, 10, 0.2f);
+    syncMarkWidth = Clamped(options.syncMarkWidth, 0, 10, 0.2f);
+    cutPenStyle = options.cutPenStyle;
+    cutPenColor = options.cutPenColor;
 }
 
 void CPrintEngine::Attach(PrintSource* s) {

@@ -8,6 +8,7 @@
 #include "output/CPrintLayoutPage.h"
 #include "output/CPrintOptionsPage.h"
 #include "output/CPrintPage.h"
+#include "output/CTileLayout.h"
 #include "output/CTilePage.h"
 #include "output/OutputIds.h"
 #include "output/PrintOptions.h"
@@ -32,14 +33,29 @@ BOOL CPrintSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CPropertySheet::OnCommand(wParam, lParam);
 }
 
-void RunPrintSheet(CWnd* parent, PrintSource* source, PrintOptions& options) {
-    RunPrintSheet(parent, source, ThePrintEngine(), options);
+void RunPrintSheet(CWnd* parent, PrintSource* source, PrintOptions& options, LPCSTR documentPath) {
+    CTileLayout tiles;
+    CPrintEngine engine(tiles);
+    engine.documentPath = documentPath != nullptr ? documentPath : "";
+    TilingChoices& chosen = options.tiling;
+    tiles.mode = chosen.mode;
+    tiles.tileWidth = chosen.tileWidth;
+    tiles.tileHeight = chosen.tileHeight;
+    tiles.overlapX = chosen.overlapX;
+    tiles.overlapY = chosen.overlapY;
+    RunPrintSheet(parent, source, engine, options);
+    chosen = TilingChoices{.mode = tiles.mode,
+                           .tileWidth = tiles.tileWidth,
+                           .tileHeight = tiles.tileHeight,
+                           .overlapX = tiles.overlapX,
+                           .overlapY = tiles.overlapY};
 }
 
 void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, PrintOptions& options) {
     CString title;
     if (!title.LoadString(IDS_OUT_PRINT_TITLE)) title = "Print";
     CPrintSheet sheet(title, parent);
+    sheet.engine = &engine;
     CPrintLayoutPage layoutPage(engine);
     CTilePage tilePage(engine);
     CPrintOptionsPage optionsPage(engine, options);
@@ -55,6 +71,7 @@ void RunPrintSheet(CWnd* parent, PrintSource* source, CPrintEngine& engine, Prin
     engine.outlinePaths = &outlines;
     engine.linePaths = &lines;
     engine.correction = &options.correction;
+    engine.UseMarkPens(options);
     if (source) source->GetCutContours(outlines, lines);
     engine.Attach(source);
     engine.UpdateLayout(1);

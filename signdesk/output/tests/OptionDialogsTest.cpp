@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         OutputTest::SetUp();
         AppUnit.unit = CUnit::MM;
-        TheOutlineOptions() = OutlineOptions();
     }
 };
 bool Enabled(HWND d, int id) {
@@ -27,7 +26,8 @@ bool Enabled(HWND d, int id) {
 } // namespace
 
 TEST_F(OptionDialogsTest, OutlineDialogStartsAtTwoMillimetresAndKeepsItsRules) {
-    COutlineDlg dlg;
+    OutlineOptions kept;
+    COutlineDlg dlg(kept);
     SetDialogScript(COutlineDlg::IDD, [&](HWND d) {
         EXPECT_EQ(sdtest::TextOf(d, 2600), "2");
         EXPECT_EQ(sdtest::TextOf(d, 2601), "1");
@@ -56,10 +56,10 @@ TEST_F(OptionDialogsTest, OutlineDialogStartsAtTwoMillimetresAndKeepsItsRules) {
     AllowUnscriptedMessageBoxes();
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(MessageBoxLog().size(), 3u);
-    EXPECT_FLOAT_EQ(TheOutlineOptions().distance, 3.5f);
-    EXPECT_EQ(TheOutlineOptions().count, 4);
-    EXPECT_EQ(TheOutlineOptions().bothSides, 1);
-    EXPECT_EQ(TheOutlineOptions().combined, 0);
+    EXPECT_FLOAT_EQ(kept.distance, 3.5f);
+    EXPECT_EQ(kept.count, 4);
+    EXPECT_EQ(kept.bothSides, 1);
+    EXPECT_EQ(kept.combined, 0);
 }
 
 TEST_F(OptionDialogsTest, PrintAndCutPageEnablingAndLimits) {

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include <mfc/CPrintDialog.h>
 #include <mfc/CPropertySheet.h>
@@ -17,7 +19,9 @@
 
 #include "OutputFixture.h"
 #include "output/CCutPage.h"
+#include "output/CPrintEngine.h"
 #include "output/CPrintSheet.h"
+#include "output/CTileLayout.h"
 #include "output/OutputIds.h"
 
 namespace {
@@ -114,6 +118,73 @@ TEST_F(PrintSheetTest, TheCutPageRefusesATiledLayout) {
     });
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_TILED_NO_CUT));
+}
+
+// Each run has an engine and a tile layout of its own: the tile choices of the options carry
+// over to the next run, nothing else of the first run does.
+TEST_F(PrintSheetTest, EachRunStartsCleanFromTheTileChoicesOfTheOptions) {
+    design.paths.clear();
+    design.AddRect(0, 0, 400, 250, RGB(0, 0, 0), true);
+    struct Seen {
+        CPrintEngine* engine = nullptr;
+        CString documentPath;
+        int mode = -1, selected = -1, count = -1, testPrint = -1;
+        float overlapX = -1;
+    };
+    std::vector<Seen> runs;
+    SetDialogScriptForClass("CPrintSheet", [&](HWND d) {
+        auto* sheet = static_cast<CPrintSheet*>(CWnd::FromHandle(d));
+        CPrintEngine* e = sheet->Engine();
+        ASSERT_NE(e, nullptr);
+        runs.push_back({e, e->documentPath, e->tiles.mode, e->tiles.selectedCount,
+                        e->tiles.tileCount, e->testPrint, e->tiles.overlapX});
+        if (runs.size() == 1) {
+            // The user picks a tile mode and an overlap and prints no tile.
+            ASSERT_TRUE(sheet->SetActivePage(1));
+            HWND page = sheet->GetActivePage()->m_hWnd;
+            EXPECT_TRUE(sdtest::Click(page, 2642));
+            EXPECT_TRUE(sdtest::Type(page, 2602, "7"));
+            e->tiles.SetSelection(0);
+            e->testPrint = 1;
+        }
+        sheet->EndDialog(IDCANCEL);
+    });
+    RunPrintSheet(nullptr, &design, printOptions, "/designs/first.wtp");
+    EXPECT_EQ(printOptions.tiling.mode, 2);
+    EXPECT_FLOAT_EQ(printOptions.tiling.overlapX, 7);
+    RunPrintSheet(nullptr, &design, printOptions);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].mode, 0);
+    EXPECT_EQ(std::string(runs[0].documentPath), "/designs/first.wtp");
+    EXPECT_EQ(std::string(runs[1].documentPath), "");
+    // The choices carried over; the selection and the test print did not.
+    EXPECT_EQ(runs[1].mode, 2);
+    EXPECT_FLOAT_EQ(runs[1].overlapX, 7);
+    EXPECT_GT(runs[1].count, 1);
+    EXPECT_EQ(runs[1].selected, runs[1].count);
+    EXPECT_EQ(runs[1].testPrint, 0);
+}
+
+// The pens of the marks and the cut contour are the program's print options, the mark
+// widths kept to 0..10 mm.
+TEST_F(PrintSheetTest, TheMarkPensComeFromThePrintOptions) {
+    printOptions.cropMarkWidth = 0.5f;
+    printOptions.syncMarkWidth = std::numeric_limits<float>::quiet_NaN();
+    printOptions.cutPenStyle = PS_DOT;
+    printOptions.cutPenColor = RGB(0, 0, 255);
+    float crop = 0, sync = 0;
+    int style = -1;
+    COLORREF colour = 0;
+    Run([&](HWND, CPropertySheet*) {
+        crop = engine->cropMarkWidth;
+        sync = engine->syncMarkWidth;
+        style = engine->cutPenStyle;
+        colour = engine->cutPenColor;
+    });
+    EXPECT_FLOAT_EQ(crop, 0.5f);
+    EXPECT_FLOAT_EQ(sync, 0.2f);
+    EXPECT_EQ(style, PS_DOT);
+    EXPECT_EQ(colour, RGB(0, 0, 255));
 }
 
 TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {

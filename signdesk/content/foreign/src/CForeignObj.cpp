@@ -14,7 +14,6 @@
 #include <mfc/CMenu.h>
 #include <model/Gradient.h>
 #include <model/TMatrixRecord.h>
-#include <model/ViewColors.h>
 #include <model/ViewHooks.h>
 #include <output/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
@@ -26,8 +25,6 @@
 #include <win32/DeviceRange.h>
 
 IMPLEMENT_DYNAMIC(CForeignObj, CClippedObj)
-
-int (*CForeignObj::RasterCopyMemKB)() = [] { return 4096; };
 
 namespace {
 
@@ -135,7 +132,8 @@ CSignObj* CForeignObj::Duplicate() {
     return copy;
 }
 
-void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) {
+void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+                        const ViewColors& colors) {
     if (pDC == nullptr || GetLayer() != static_cast<signed char>(layer)) return;
     const CRect device = DeviceRect(m);
     CRect clip, visible;
@@ -176,10 +174,10 @@ void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, in
     }
     if (mode <= 1) {
         {
-            ScopedPen pen(pDC, 1, GetViewColors().CurveColor);
+            ScopedPen pen(pDC, 1, colors.CurveColor);
             ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_CURVES);
         }
-        ScopedPen pen(pDC, 1, GetViewColors().LineColor);
+        ScopedPen pen(pDC, 1, colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
     }
     if (psClip) {
@@ -229,12 +227,12 @@ void CForeignObj::DrawGdiPath(CDC* pDC, const floatBBox* area, int layer, int cl
     }
 }
 
-// The content drawn into a picture of about RasterCopyMemKB kilobytes of 24-bit pixels, with
-// its silhouette as the mask.
-CSignObj* CForeignObj::GetRasterCopy() {
+// The content drawn into a picture of about the options' work memory in kilobytes of 24-bit
+// pixels, with its silhouette as the mask.
+CSignObj* CForeignObj::GetRasterCopy(const RasterCopyOptions& options) {
     const float w = m_bbClip.right - m_bbClip.left, h = m_bbClip.top - m_bbClip.bottom;
     if (!(w > 0) || !(h > 0) || !IsLoaded()) return nullptr;
-    const double n = double(std::int64_t(RasterCopyMemKB()) * 1024 / 3);
+    const double n = double(std::int64_t(options.workMemKB) * 1024 / 3);
     const double longer = std::fmax(w, h), shorter = std::fmin(w, h);
     const double s = std::sqrt(n / (shorter / longer)) / longer;
     floatTMatrix b;
@@ -244,13 +242,12 @@ CSignObj* CForeignObj::GetRasterCopy() {
     if (rect.Width() < 1 || rect.Height() < 1) return nullptr;
     CDibDC picture(rect.Width(), rect.Height());
     if (!picture.IsValid()) return nullptr;
-    const COLORREF background = GetViewColors().TraceBGColor;
-    picture.FillSolidRect(0, 0, rect.Width(), rect.Height(), background);
+    picture.FillSolidRect(0, 0, rect.Width(), rect.Height(), options.background);
     DrawContent(&picture, b, rect, 1);
     CDib image, mask;
     if (!image.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
     if (!mask.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
-    MakeColorMask(mask);
+    MakeColorMask(mask, options.background);
     // The mask at one bit a pixel: index 1 (black) where the content drew.
     CDib oneBit(mask.GetWidth(), mask.GetHeight(), 1);
     for (int y = 0; y < mask.GetHeight(); ++y) {

@@ -169,7 +169,8 @@ CRect COleObj::DeviceRect(const floatTMatrix& m) {
     return r;
 }
 
-void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) {
+void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+                    const ViewColors& colors) {
     if (pDC == nullptr || m_pItem == nullptr || GetLayer() != static_cast<signed char>(layer))
         return;
     const CRect device = DeviceRect(m);
@@ -202,8 +203,8 @@ void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int fl
         pDC->RestoreDC(-1);
     }
     if (mode <= 1) {
-        StrokeContour(pDC, m, m_path, 1, GetViewColors().CurveColor);
-        StrokeContour(pDC, m, m_path, 1, GetViewColors().LineColor);
+        StrokeContour(pDC, m, m_path, 1, colors.CurveColor);
+        StrokeContour(pDC, m, m_path, 1, colors.LineColor);
     }
     if (psClip) {
         CPrinterStream stream(pDC, 16382);
@@ -309,12 +310,12 @@ CSignObj* COleObj::ConvertToPaths() {
     return made;
 }
 
-// The picture drawn into about RasterCopyMemKB kilobytes of 24-bit pixels, with its
-// silhouette as the mask.
-CSignObj* COleObj::GetRasterCopy() {
+// The picture drawn into about the options' work memory in kilobytes of 24-bit pixels, with
+// its silhouette as the mask.
+CSignObj* COleObj::GetRasterCopy(const RasterCopyOptions& options) {
     const float w = m_bbClip.right - m_bbClip.left, h = m_bbClip.top - m_bbClip.bottom;
     if (!(w > 0) || !(h > 0) || m_pItem == nullptr) return nullptr;
-    const double n = double(std::int64_t(CForeignObj::RasterCopyMemKB()) * 1024 / 3);
+    const double n = double(std::int64_t(options.workMemKB) * 1024 / 3);
     const double longer = std::fmax(w, h), shorter = std::fmin(w, h);
     const double s = std::sqrt(n / (shorter / longer)) / longer;
     floatTMatrix b;
@@ -324,12 +325,12 @@ CSignObj* COleObj::GetRasterCopy() {
     if (rect.Width() < 1 || rect.Height() < 1) return nullptr;
     CDibDC picture(rect.Width(), rect.Height());
     if (!picture.IsValid()) return nullptr;
-    picture.FillSolidRect(0, 0, rect.Width(), rect.Height(), RGB(255, 255, 255));
+    picture.FillSolidRect(0, 0, rect.Width(), rect.Height(), options.background);
     if (!m_pItem->Draw(&picture, &rect, DVASPECT_CONTENT)) return nullptr;
     CDib image, mask;
     if (!image.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
     if (!mask.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
-    MakeColorMask(mask);
+    MakeColorMask(mask, options.background);
     CDib oneBit(mask.GetWidth(), mask.GetHeight(), 1);
     for (int y = 0; y < mask.GetHeight(); ++y) {
         const BYTE* from = mask.GetPointer(0, y);

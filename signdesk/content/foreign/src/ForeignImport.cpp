@@ -57,9 +57,7 @@ void ShowMessage(UINT id, LPCSTR path) {
 
 // The objects of a native design: the one object itself, or a group of them all.
 CSignObj* ReadDesign(LPCSTR path, bool wmp) {
-    // The design's page is its own document's; its palette is not taken over by an import.
-    const BOOL lock = CPaletteColors::PaletteLock;
-    CPaletteColors::PaletteLock = TRUE;
+    // The design's page and palette are its own document's: an import takes neither over.
     CSignObj* result = nullptr;
     {
         CSignDoc temp;
@@ -109,7 +107,6 @@ CSignObj* ReadDesign(LPCSTR path, bool wmp) {
         AdoptOleItems(result, nullptr);
         temp.DeleteContents();
     }
-    CPaletteColors::PaletteLock = lock;
     return result;
 }
 

@@ -22,7 +22,8 @@ public:
     CSharedObj* GetSharedContent() override;
     void SetSharedContent(CSharedObj* pContent) override;
     BOOL HasContentData() override;
-    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) override;
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& colors = ViewColors{}) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
@@ -30,7 +31,7 @@ public:
     CSignObj* Duplicate() override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int mode, float scale) override;
     BOOL IsRaster() override;
-    CSignObj* GetRasterCopy() override;
+    CSignObj* GetRasterCopy(const RasterCopyOptions& options = RasterCopyOptions{}) override;
     void ExtendContextMenu(CMenu* pMenu) override;
     BOOL HasContent() override;
 

@@ -44,6 +44,6 @@ public:
 // Title of the clipped objects' property sheet.
 inline constexpr UINT IDS_CLIPPED_SHEET_TITLE = 222;
 
-// Turns a 24-bit bitmap into a mask in place: pixels of the trace background colour become
-// white, all others black. Bitmaps of other depths are left alone.
-void MakeColorMask(DIBInterface& bitmap);
+// Turns a 24-bit bitmap into a mask in place: pixels of the key colour (the trace background)
+// become white, all others black. Bitmaps of other depths are left alone.
+void MakeColorMask(DIBInterface& bitmap, COLORREF key);

@@ -27,7 +27,8 @@ public:
     BOOL HasContentData() override;
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) override;
-    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) override;
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& colors = ViewColors{}) override;
     void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;

@@ -25,7 +25,8 @@ public:
     BOOL SetColor(COLORREF color) override;
     void DrawOutline(CDC* pDC, const floatTMatrix& m, COLORREF color) override;
     void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) override;
-    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) override;
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& colors = ViewColors{}) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;

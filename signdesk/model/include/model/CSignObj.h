@@ -9,6 +9,9 @@
 #include "pathkit/Point.h"
 #include "pathkit/TMatrix.h"
 
+#include "model/RasterCopyOptions.h"
+#include "model/ViewColors.h"
+
 class CDC;
 class CDibDC;
 class CMenu;
@@ -70,7 +73,9 @@ public:
     virtual void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer);
     virtual void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode);
     virtual void DrawTransparent(CDibDC* pTarget, const floatTMatrix& m, int mode, int layer);
-    virtual void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag);
+    // Modes 0 and 1 draw contours in the view's colours.
+    virtual void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+                       const ViewColors& colors = ViewColors{});
     virtual void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg);
     virtual BOOL AcceptsTransform(const floatTMatrix& m);
     virtual void Transform(const floatTMatrix& m);
@@ -86,7 +91,7 @@ public:
     virtual BOOL BuildColorPath(ColorWPFWriter& writer, const floatTMatrix& m, int layer,
                                 int flags);
     virtual BOOL IsRaster();
-    virtual CSignObj* GetRasterCopy();
+    virtual CSignObj* GetRasterCopy(const RasterCopyOptions& options = RasterCopyOptions{});
     virtual Path* GetPath();
     virtual void AddToPath(Path& target);
     // The combination's result: 0 success, non-zero when it could not be assembled.

@@ -1,5 +1,6 @@
 #pragma once
 // The print engine: the page layout of the output sheet, and the page source of a print run.
+// Each run of the output sheet has one of its own, over a tile layout of its own.
 // It lays copies (or one tile) on each page, draws them through the view's print source,
 // adds crop marks round each copy and registration marks round the block, and in
 // print-and-cut mode the cut contour. One copy walk places the copies for printing, the
@@ -18,6 +19,7 @@
 class CDibDC;
 class CTileLayout;
 struct PrintCorrection;
+struct PrintOptions;
 class Path;
 
 class CPrintEngine : public CPageLayout, public PrintSource {
@@ -31,6 +33,9 @@ public:
     // Reads section "General" of the profile (values limited to their ranges) and the
     // default printer's page; keeps A4 without a printer.
     void LoadPrintOptions();
+    // The pens of the marks and the cut contour from the program's print options (mark widths
+    // limited to 0..10 mm).
+    void UseMarkPens(const PrintOptions& options);
 
     // CPageLayout
     float UsableWidth() override;
@@ -108,7 +113,7 @@ public:
     int testPrint = 0;
     // The path of the document being output ("" untitled); names the cut job.
     CString documentPath;
-    // Pens of the marks and the cut contour ("Settings" of the profile).
+    // Pens of the marks and the cut contour (the print options').
     float cropMarkWidth = 0.2f;
     float syncMarkWidth = 0.2f;
     int cutPenStyle = 2;
@@ -128,7 +133,3 @@ private:
     std::unique_ptr<CDibDC> previewBitmap_;
     int previewBitmapDetail_ = -1;
 };
-
-// The program's one engine and its tile layout.
-CPrintEngine& ThePrintEngine();
-CTileLayout& TheTileLayout();

@@ -8,7 +8,6 @@
 #include <doc/SignDocSettings.h>
 #include <sheet/SheetSettings.h>
 #include <mfc/CWinApp.h>
-#include <model/ViewColors.h>
 #include <settings/NumericText.h>
 #include <support/ProfileSettings.h>
 #include <text/LetteringSettings.h>
@@ -108,19 +107,20 @@ void AppSettings::ReadFirstSettings() {
     readFloat(kSettings, "NudgeSmall", NudgeSmall);
     readFloat(kSettings, "NudgeLarge", NudgeLarge);
     readInt(kSettings, "DefaultLayer", DefaultLayer);
-    // The display colours are the document's and the model's, which paint with them.
-    ViewColors& colors = GetViewColors();
+    // The display colours are held in Doc, whose commands change them; the views paint
+    // with them.
+    ViewColors& colors = Doc.Colors;
     readColor("LineColor", colors.LineColor);
     readColor("CurveColor", colors.CurveColor);
     readColor("SelectionColor", Doc.SelectionColor);
     readColor("TraceBGColor", colors.TraceBGColor);
     readInt(kSettings, "AutoSave", Doc.AutoSave);
-    readInt(kSettings, "CutPenStyle", CutPenStyle);
-    readColor("CutPenColor", CutPenColor);
+    readInt(kSettings, "CutPenStyle", Print.cutPenStyle);
+    readColor("CutPenColor", Print.cutPenColor);
     readInt(kSettings, "CornerMarkers", CornerMarkers);
     readInt(kSettings, "SyncMarkers", SyncMarkers);
-    readFloat(kSettings, "CropMarkWidth", CropMarkWidth);
-    readFloat(kSettings, "SynchMarkWidth", SynchMarkWidth);
+    readFloat(kSettings, "CropMarkWidth", Print.cropMarkWidth);
+    readFloat(kSettings, "SynchMarkWidth", Print.syncMarkWidth);
     readString(kSettings, "FontDirectory", FontDirectory);
     readString(kSettings, "KerningDirectory", KerningDirectory);
 }
@@ -207,14 +207,14 @@ void AppSettings::Write() const {
     writeFloat(t, kSettings, "NudgeSmall", NudgeSmall);
     writeFloat(t, kSettings, "NudgeLarge", NudgeLarge);
     writeInt(t, kSettings, "DefaultLayer", DefaultLayer);
-    const ViewColors& colors = GetViewColors();
+    const ViewColors& colors = Doc.Colors;
     writeInt(t, kSettings, "LineColor", int(colors.LineColor));
     writeInt(t, kSettings, "CurveColor", int(colors.CurveColor));
     writeInt(t, kSettings, "SelectionColor", int(Doc.SelectionColor));
     writeInt(t, kSettings, "TraceBGColor", int(colors.TraceBGColor));
     writeInt(t, kSettings, "AutoSave", Doc.AutoSave);
-    writeInt(t, kSettings, "CutPenStyle", CutPenStyle);
-    writeInt(t, kSettings, "CutPenColor", int(CutPenColor));
+    writeInt(t, kSettings, "CutPenStyle", Print.cutPenStyle);
+    writeInt(t, kSettings, "CutPenColor", int(Print.cutPenColor));
     writeInt(t, kSettings, "CornerMarkers", CornerMarkers);
     writeInt(t, kSettings, "SyncMarkers", SyncMarkers);
     writeString(t, kSettings, "FontDirectory", FontDirectory);
@@ -241,8 +241,8 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "SnapToCorners", Doc.SnapToCorners ? 1 : 0);
     writeInt(t, kSettings, "SnapToGuideLines", Doc.SnapToGuideLines ? 1 : 0);
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
-    writeFloat(t, kSettings, "CropMarkWidth", CropMarkWidth);
-    writeFloat(t, kSettings, "SynchMarkWidth", SynchMarkWidth);
+    writeFloat(t, kSettings, "CropMarkWidth", Print.cropMarkWidth);
+    writeFloat(t, kSettings, "SynchMarkWidth", Print.syncMarkWidth);
     const DimLineSettings& dim = GetDimLineSettings();
     writeInt(t, kDim, "ArrowSize", int(dim.ArrowSize));
     writeInt(t, kDim, "ArrowType", dim.ArrowType);

@@ -254,13 +254,11 @@ void CSignApp::OfferAutoSaveCopies() {
             continue;
         }
         if (answer != IDYES || !doc->SaveModified()) continue;
-        const CString folder = m_settings.Doc.WMPPath;
-        if (!doc->OnOpenDocument(copy.path)) {
+        if (!doc->OpenCopy(copy.path)) {
             // The open said why; the copy stays for the user to look at.
             AutoSaveCopies::MoveAside(copy.path);
             continue;
         }
-        m_settings.Doc.WMPPath = folder;
         if (!copy.design.IsEmpty()) {
             doc->SetPathName(copy.design, FALSE);
         } else {

@@ -12,7 +12,10 @@ CSignDocTemplate::CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
 
 CDocument* CSignDocTemplate::CreateNewDocument() {
     CDocument* doc = CSheetDocTemplate::CreateNewDocument();
-    if (auto* signDoc = dynamic_cast<CSignDoc*>(doc)) signDoc->UseDocSettings(settings.Doc);
+    if (auto* signDoc = dynamic_cast<CSignDoc*>(doc)) {
+        signDoc->UseDocSettings(settings.Doc);
+        signDoc->UsePalette(palette);
+    }
     return doc;
 }
 

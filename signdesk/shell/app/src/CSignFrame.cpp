@@ -82,7 +82,10 @@ BOOL CSignFrame::OnCreateClient(CREATESTRUCT* lpcs, CCreateContext* pContext) {
     // The settings of the template that makes the frame, before its bars and views.
     CDocTemplate* maker = pContext != nullptr ? pContext->m_pNewDocTemplate : nullptr;
     auto* owner = dynamic_cast<CSignDocTemplate*>(maker);
-    if (owner != nullptr) settings = &owner->Settings();
+    if (owner != nullptr) {
+        settings = &owner->Settings();
+        palette = &owner->Palette();
+    }
     paletteBar.UseSettings(*settings);
     return COleSheetFrame::OnCreateClient(lpcs, pContext);
 }
@@ -136,17 +139,16 @@ int CSignFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     SetAutoSaveTimer(-1);
     CSignDoc::Frame = &documentLink;
     // The designs store the palette bar's colours and give theirs to it.
-    CSignDoc::Palette().Bind([this] { return paletteBar.colors; },
-                             [this](const std::vector<COLORREF>& c) { paletteBar.SetColors(c); });
+    if (palette != nullptr)
+        palette->Bind([this] { return paletteBar.colors; },
+                      [this](const std::vector<COLORREF>& c) { paletteBar.SetColors(c); });
     ShowSplash(this);
     return 0;
 }
 
 void CSignFrame::OnDestroy() {
-    if (CSignDoc::Frame == &documentLink) {
-        CSignDoc::Frame = nullptr;
-        CSignDoc::Palette().Bind(nullptr, nullptr);
-    }
+    if (CSignDoc::Frame == &documentLink) CSignDoc::Frame = nullptr;
+    if (palette != nullptr) palette->Bind(nullptr, nullptr);
     COleSheetFrame::OnDestroy();
     KillTimer(kAutoSaveTimer);
     autoSaveTimer = 0;

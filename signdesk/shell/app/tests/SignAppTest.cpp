@@ -268,7 +268,7 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     const AppSettings& s = Settings();
     EXPECT_EQ(Settings().Doc.DPI, 150);
     EXPECT_EQ(Settings().Doc.AutoSave, 5);
-    EXPECT_EQ(GetViewColors().CurveColor, 0x7F7F7Fu);
+    EXPECT_EQ(s.Doc.Colors.CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
     EXPECT_STREQ(LPCSTR(GetDimLineSettings().FontName), "DejaVu Sans Book");
     EXPECT_EQ(std::string(LPCSTR(s.Print.wclPath)), programDir.string() + "/WCLProfiles");
@@ -313,7 +313,7 @@ TEST_F(SignAppTest, TheProfilesSnapSwitchesAndColoursAreTheOnesTheDocumentUsesAn
 
     // The colours the tools and the model paint with are the profile's.
     EXPECT_EQ(Settings().Doc.SelectionColor, RGB(255, 255, 0));
-    EXPECT_EQ(GetViewColors().LineColor, RGB(0, 255, 0));
+    EXPECT_EQ(Settings().Doc.Colors.LineColor, RGB(0, 255, 0));
     // The palette's colour taken as the selection colour.
     Frame()->paletteBar.SetColors({RGB(1, 2, 3)});
     Frame()->paletteBar.selectedIndex = 0;

@@ -118,9 +118,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_sample_design: %s cannot be read\n", argv[2]);
         return 1;
     }
-    CSignDoc::Palette().SetColors(ParsePaletteEntries());
-
     auto* doc = new CSignDoc;
+    doc->Palette().SetColors(ParsePaletteEntries());
     doc->DocSettings().ShowFilePreview = FALSE;
     doc->m_bAutoDelete = FALSE;
     doc->m_fDocWidth = PageWidth;

@@ -8,7 +8,6 @@ const std::vector<COLORREF>& CPaletteColors::GetColors() const {
 }
 
 void CPaletteColors::SetColors(const std::vector<COLORREF>& colors) {
-    if (PaletteLock) return;
     m_colors = colors;
     if (m_write) m_write(m_colors);
 }

@@ -86,11 +86,6 @@ CString DocFileExtension(LPCSTR path) {
     return ext;
 }
 
-CPaletteColors& CSignDoc::Palette() {
-    static CPaletteColors palette;
-    return palette;
-}
-
 CSignDoc::CSignDoc() {
     ResetOutputLayout();
     m_plotLayout[0] = 0;
@@ -168,16 +163,18 @@ BOOL CSignDoc::OnNewDocument() {
 }
 
 BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
+    return OpenDesign(lpszPathName, TRUE);
+}
+
+BOOL CSignDoc::OpenCopy(LPCSTR lpszPathName) {
+    return OpenDesign(lpszPathName, FALSE);
+}
+
+BOOL CSignDoc::OpenDesign(LPCSTR lpszPathName, BOOL moveFolder) {
     const CString ext = DocFileExtension(lpszPathName);
-    // The file is read by a document of its own, and only a design read whole replaces this
-    // one: a failed open leaves the design, its title, modified flag and undo list as they
-    // were. Reading sets the palette and the document folder, which are put back then.
-    const std::vector<COLORREF> oldColours = Palette().GetColors();
-    const CString oldFolder = DocSettings().WMPPath;
-    auto restore = [&] {
-        Palette().SetColors(oldColours);
-        DocSettings().WMPPath = oldFolder;
-    };
+    // The file is read by a document of its own, with a palette of its own, and only a design
+    // read whole replaces this one: a failed open leaves the design, its title, modified flag,
+    // undo list and the palette as they were.
     CSignDoc read;
     read.UseSheetSettings(Sheet());
     read.UseDocSettings(DocSettings());
@@ -190,17 +187,14 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
         } catch (CException* e) {
             ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
             e->Delete();
-            restore();
             return FALSE;
         }
     }
-    if (!read.OpenPlainFile(lpszPathName)) {
-        restore();
-        return FALSE;
-    }
+    if (!read.OpenPlainFile(lpszPathName)) return FALSE;
     DeleteContents();
     m_strFilePath = lpszPathName;
     TakeDesignFrom(read, ext == "WMP");
+    Palette().SetColors(read.Palette().GetColors());
     m_fDocWidth = read.m_fDocWidth;
     m_fDocHeight = read.m_fDocHeight;
     read.DeleteContents();
@@ -218,7 +212,7 @@ BOOL CSignDoc::OnOpenDocument(LPCSTR lpszPathName) {
     delete m_pRedoStep;
     m_pRedoStep = nullptr;
     SetModifiedFlag(FALSE);
-    if (ext == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
+    if (moveFolder && ext == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return TRUE;
 }
 
@@ -294,6 +288,16 @@ BOOL CSignDoc::OnSaveDocument(LPCSTR lpszPathName) {
     m_strFilePath = lpszPathName;
     if (DocFileExtension(lpszPathName) == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return COleSheetDoc::OnSaveDocument(lpszPathName);
+}
+
+BOOL CSignDoc::SaveCopy(LPCSTR lpszPathName) {
+    if (lpszPathName == nullptr || *lpszPathName == '\0') return FALSE;
+    const CString filePath = m_strFilePath;
+    // The layout written follows the copy's name.
+    m_strFilePath = lpszPathName;
+    const BOOL saved = COleSheetDoc::OnSaveDocument(lpszPathName);
+    m_strFilePath = filePath;
+    return saved;
 }
 
 void CSignDoc::OnCloseDocument() {

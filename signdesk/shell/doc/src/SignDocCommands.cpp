@@ -99,12 +99,8 @@ void CSignDoc::OnAutoSave() {
             text.LoadString(SignDocIds::AutoSavingPrompt);
             Frame->ShowStatusText(text + m_strAutoSavePath);
         }
-        // A copy: the document keeps its own name, title and file path.
-        const CString savedFolder = DocSettings().WMPPath;
-        const CString savedFilePath = m_strFilePath;
-        DoSave(m_strAutoSavePath, FALSE);
-        m_strFilePath = savedFilePath;
-        DocSettings().WMPPath = savedFolder;
+        // A copy: the document keeps its own name, title, file path and folder.
+        SaveCopy(m_strAutoSavePath);
         SetModifiedFlag();
     }
     RearmAutoSave();

@@ -5,7 +5,6 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CWinApp.h>
-#include <model/ViewColors.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
 
@@ -35,13 +34,15 @@ COLORREF PaletteColor() {
 
 } // namespace
 
-BOOL CSignDoc::SnapToDesign(const floatPoint& p, floatPoint& q, float tolerance, INT_PTR flags) {
+BOOL CSignDoc::SnapToDesign(const floatPoint& p, floatPoint& q, float tolerance, INT_PTR flags,
+                            BOOL guides) {
     if (!(tolerance > 0)) return FALSE;
     q = p;
     if (DocSettings().SnapToCorners && SnapToNearestNode(m_sheet, q, tolerance, flags)) return TRUE;
     if (DocSettings().SnapToObject && SnapToObjectOutline(m_sheet, q, tolerance, flags))
         return TRUE;
-    if (DocSettings().SnapToGuideLines && SnapToGuides(m_guideLines, q, tolerance)) return TRUE;
+    if (guides && DocSettings().SnapToGuideLines && SnapToGuides(m_guideLines, q, tolerance))
+        return TRUE;
     return FALSE;
 }
 
@@ -49,6 +50,16 @@ BOOL CSignDoc::SnapPoint(floatPoint* p, float tolerance, INT_PTR flags) {
     if (p == nullptr) return FALSE;
     floatPoint q;
     if (SnapToDesign(*p, q, tolerance, flags)) {
+        *p = q;
+        return TRUE;
+    }
+    return COleSheetDoc::SnapPoint(p, tolerance, flags);
+}
+
+BOOL CSignDoc::SnapPointPastGuides(floatPoint* p, float tolerance, INT_PTR flags) {
+    if (p == nullptr) return FALSE;
+    floatPoint q;
+    if (SnapToDesign(*p, q, tolerance, flags, FALSE)) {
         *p = q;
         return TRUE;
     }
@@ -90,11 +101,8 @@ BOOL CSignDoc::AddGuideLine(const floatPoint* p, double angle) {
         const float zoom = std::fabs(m.m11);
         if (zoom > 0) tolerance = float(Sheet().SnapProximity) / zoom;
     }
-    const BOOL guides = DocSettings().SnapToGuideLines;
-    DocSettings().SnapToGuideLines = FALSE;
     floatPoint anchor(g->x, g->y);
-    SnapPoint(&anchor, tolerance, 0);
-    DocSettings().SnapToGuideLines = guides;
+    SnapPointPastGuides(&anchor, tolerance, 0);
     GuideLine& last = m_guideLines[std::uint16_t(m_guideLines.Filled() - 1)];
     last.x = anchor.x;
     last.y = anchor.y;
@@ -128,17 +136,17 @@ void CSignDoc::OnUpdateEditRedo(CCmdUI* pCmdUI) {
 }
 
 void CSignDoc::OnTakeCurveColor() {
-    GetViewColors().CurveColor = PaletteColor();
+    DocSettings().Colors.CurveColor = PaletteColor();
     if (DocSettings().Detail < 2) UpdateAllViews(nullptr);
 }
 
 void CSignDoc::OnTakeLineColor() {
-    GetViewColors().LineColor = PaletteColor();
+    DocSettings().Colors.LineColor = PaletteColor();
     if (DocSettings().Detail < 2) UpdateAllViews(nullptr);
 }
 
 void CSignDoc::OnTakeTraceColor() {
-    GetViewColors().TraceBGColor = PaletteColor();
+    DocSettings().Colors.TraceBGColor = PaletteColor();
 }
 
 void CSignDoc::OnTakeSelectionColor() {

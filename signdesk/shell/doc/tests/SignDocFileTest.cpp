@@ -70,7 +70,7 @@ TEST_F(SignDocFileTest, WtpRoundTripIsByteIdentical) {
     EXPECT_EQ(doc.m_glyphObjB[0], 0u);
     EXPECT_EQ(doc.m_bHasPlotLayout, 1u);
     EXPECT_EQ(doc.m_plotLayout[6], 9u);
-    EXPECT_EQ(CSignDoc::Palette().GetColors().size(), 2u);
+    EXPECT_EQ(doc.Palette().GetColors().size(), 2u);
     EXPECT_FALSE(doc.IsModified());
 
     ASSERT_TRUE(doc.OnSaveDocument(second.c_str()));
@@ -327,10 +327,38 @@ TEST(PaletteColors, CountsAndLock) {
         EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
         e->Delete();
     }
-    CPaletteColors::PaletteLock = TRUE;
-    load({1, 0, 0, 0, 9, 9, 9, 0}, palette);
-    CPaletteColors::PaletteLock = FALSE;
-    EXPECT_EQ(palette.GetColors().size(), 2u);
+}
+
+// The colours a design brings go to the palette of the document that opens it: the program's
+// list for a document of the program, a list of its own for one read on its own.
+TEST_F(SignDocFileTest, AnOpenedDesignsColoursGoToItsDocumentsPaletteOnly) {
+    const fs::path path = dir / "colours.wtp";
+    {
+        CSignDoc doc;
+        doc.UseDocSettings(docSettings);
+        BuildDesign(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    const std::vector<COLORREF> stored{RGB(1, 2, 3), RGB(250, 251, 252)};
+    CPaletteColors program;
+    program.SetColors({RGB(9, 9, 9)});
+    CSignDoc own;
+    own.UseDocSettings(docSettings);
+    ASSERT_TRUE(own.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(own.Palette().GetColors(), stored);
+    EXPECT_EQ(program.GetColors(), std::vector<COLORREF>{RGB(9, 9, 9)});
+
+    CSignDoc shown;
+    shown.UseDocSettings(docSettings);
+    shown.UsePalette(program);
+    ASSERT_TRUE(shown.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(program.GetColors(), stored);
+    // A failed open leaves the list as it was.
+    program.SetColors({RGB(9, 9, 9)});
+    WriteAll(path, Bytes{0x02, 0x00, 0x01});
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(shown.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(program.GetColors(), std::vector<COLORREF>{RGB(9, 9, 9)});
 }
 
 } // namespace

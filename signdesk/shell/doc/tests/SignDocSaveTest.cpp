@@ -189,7 +189,7 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
         doc.m_nReserved = 5;
         ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << version;
         EXPECT_EQ(doc.m_sheet.GetSize(), 1) << version;
-        EXPECT_EQ(CSignDoc::Palette().GetColors(), std::vector<COLORREF>{RGB(10, 20, 30)});
+        EXPECT_EQ(doc.Palette().GetColors(), std::vector<COLORREF>{RGB(10, 20, 30)});
         EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
         EXPECT_EQ(doc.m_outputLayout[2], version >= 3 ? 102u : 0u) << version;
         EXPECT_EQ(doc.m_outputLayout[3], version >= 3 ? 103u : 0u) << version;
@@ -208,7 +208,7 @@ TEST_F(SignDocSaveTest, WmpLayoutVersionsInAPlainArchive) {
     PushMessageBoxAnswer(IDOK);
     EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.m_sheet.GetSize(), 1);
-    EXPECT_EQ(CSignDoc::Palette().GetColors(), std::vector<COLORREF>{RGB(10, 20, 30)});
+    EXPECT_EQ(doc.Palette().GetColors(), std::vector<COLORREF>{RGB(10, 20, 30)});
     EXPECT_FLOAT_EQ(doc.m_fDocWidth, 123.0f);
     EXPECT_EQ(MessageBoxLog().size(), 1u);
 }
@@ -275,6 +275,8 @@ TEST_F(SignDocSaveTest, AutoSaveWritesACopyBesideTheData) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(std::string(LPCSTR(doc.GetPathName())), path.string());
     EXPECT_EQ(std::string(LPCSTR(doc.m_strFilePath)), path.string());
+    // The copy leaves the document folder with the design.
+    EXPECT_EQ(std::string(LPCSTR(docSettings.WMPPath)), dir.string());
     EXPECT_EQ(frame.timers, std::vector<int>{-1});
     EXPECT_EQ(frame.busy, 0);
     EXPECT_EQ(frame.raised, 1);
@@ -283,9 +285,13 @@ TEST_F(SignDocSaveTest, AutoSaveWritesACopyBesideTheData) {
     {
         CSignDoc reopened;
         reopened.UseDocSettings(docSettings);
-        ASSERT_TRUE(reopened.OnOpenDocument(copy.c_str()));
+        ASSERT_TRUE(reopened.OpenCopy(copy.c_str()));
         EXPECT_EQ(reopened.m_sheet.GetSize(), 3);
         EXPECT_EQ(reopened.m_guideLines.Filled(), 3);
+        // Opened as a copy: the folder stays; opened as a design, it moves there.
+        EXPECT_EQ(std::string(LPCSTR(docSettings.WMPPath)), dir.string());
+        ASSERT_TRUE(reopened.OnOpenDocument(copy.c_str()));
+        EXPECT_EQ(std::string(LPCSTR(docSettings.WMPPath)), copy.parent_path().string());
     }
     doc.DeleteContents();
     EXPECT_FALSE(fs::exists(copy));

@@ -1,10 +1,10 @@
 #include <cmath>
 
+#include <doc/ISignDocFrame.h>
 #include <doc/Snapping.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/FrameworkIds.h>
 #include <model/CUndoStep.h>
-#include <model/ViewColors.h>
 
 #include "SignDocTestSupport.h"
 
@@ -211,6 +211,40 @@ TEST_F(SignDocSnapTest, CommandsSetTheSwitches) {
     EXPECT_TRUE(Query(doc, ID_EDIT_REDO).enabled);
     doc.OnCmdMsg(ID_EDIT_REDO, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(doc.m_sheet.GetSize(), 1);
+}
+
+// The display colours taken from the palette are the document's settings, which the views
+// paint with: two documents on different settings keep theirs apart.
+TEST_F(SignDocSnapTest, PaletteColoursTakenForTheViewGoIntoTheDocumentsSettings) {
+    struct PaletteFrame : ISignDocFrame {
+        void SetAutoSaveTimer(int) override {}
+        void RaiseAutoSaveBusy() override {}
+        void LowerAutoSaveBusy() override {}
+        void ShowStatusText(LPCSTR) override {}
+        void PostFrameCommand(UINT) override {}
+        COLORREF GetPaletteColor() override { return colour; }
+        COLORREF colour = 0;
+    } frame;
+    ISignDocFrame* const savedFrame = CSignDoc::Frame;
+    CSignDoc::Frame = &frame;
+    SignDocSettings other;
+    CSignDoc first, second;
+    first.UseDocSettings(docSettings);
+    second.UseDocSettings(other);
+    const struct {
+        UINT id;
+        COLORREF ViewColors::*colour;
+    } commands[] = {{SignDocIds::TakeLineColor, &ViewColors::LineColor},
+                    {SignDocIds::TakeCurveColor, &ViewColors::CurveColor},
+                    {SignDocIds::TakeTraceColor, &ViewColors::TraceBGColor}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.id);
+        frame.colour = RGB(10, 20, 30) + c.id;
+        ASSERT_TRUE(first.OnCmdMsg(c.id, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(docSettings.Colors.*c.colour, frame.colour);
+        EXPECT_EQ(other.Colors.*c.colour, ViewColors{}.*c.colour);
+    }
+    CSignDoc::Frame = savedFrame;
 }
 
 // Counts the redraws a view would get.

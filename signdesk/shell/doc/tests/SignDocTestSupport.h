@@ -67,7 +67,6 @@ protected:
         app = std::make_unique<DocTestApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
         docSettings.ShowFilePreview = FALSE;
-        CSignDoc::Palette().SetColors({});
         dir = DataFolder() / "designs";
         fs::create_directories(dir);
     }
@@ -101,7 +100,7 @@ protected:
         doc.m_bHasPlotLayout = 1;
         doc.m_plotLayout[0] = 7;
         doc.m_plotLayout[6] = 9;
-        CSignDoc::Palette().SetColors({RGB(1, 2, 3), RGB(250, 251, 252)});
+        doc.Palette().SetColors({RGB(1, 2, 3), RGB(250, 251, 252)});
     }
 
     std::unique_ptr<DocTestApp> app;

@@ -39,9 +39,8 @@ void CutDesign(CSignView& view, bool selectionOnly) {
 void BindOutputHooks() {
     SignViewHooks& hooks = ViewHooks();
     hooks.runPrintSheet = [](CWnd* parent, CSignView& view) {
-        ThePrintEngine().documentPath =
-            view.GetSignDoc() ? view.GetSignDoc()->m_strFilePath : CString();
-        RunPrintSheet(parent, static_cast<PrintSource*>(&view), view.Settings().Print);
+        const CString path = view.GetSignDoc() ? view.GetSignDoc()->m_strFilePath : CString();
+        RunPrintSheet(parent, static_cast<PrintSource*>(&view), view.Settings().Print, path);
     };
     hooks.cutJob = [](CSignView& view) { CutDesign(view, false); };
     hooks.plotJob = [](CSignView& view) { CutDesign(view, true); };
@@ -75,6 +74,10 @@ BOOL CSignView::NeedsRasterOutput(CDC* pDC) {
     return doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Doc.Detail);
 }
 
+int CSignView::DrawDetail() const {
+    return engineDetail > 0 ? engineDetail : Settings().Doc.Detail;
+}
+
 void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     const floatTMatrix savedWorld = worldToDevice;
     const floatTMatrix savedPrint = printMatrix;
@@ -82,8 +85,8 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     if (!pDC->IsPrinting()) {
         DrawSheetObjects(pDC, m, detail);
     } else {
-        const int savedDetail = Settings().Doc.Detail;
-        if (detail > 0) Settings().Doc.Detail = detail;
+        const int savedDetail = engineDetail;
+        engineDetail = detail > 0 ? detail : 0;
         const int savedState = PrintDrawingState;
         PrintDrawingState = 0;
         const BOOL savedEngine = EngineDrawing;
@@ -94,7 +97,7 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
         pDC->RestoreDC(state);
         EngineDrawing = savedEngine;
         PrintDrawingState = savedState;
-        Settings().Doc.Detail = savedDetail;
+        engineDetail = savedDetail;
     }
     printMatrix = savedPrint;
     worldToDevice = savedWorld;

@@ -228,7 +228,7 @@ void CSignView::DrawContent(CDC* pDC, const floatTMatrix* matrix) {
 void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     CSignDoc* doc = GetSignDoc();
     if (doc == nullptr) return;
-    if (detail <= 0) detail = Settings().Doc.Detail;
+    if (detail <= 0) detail = DrawDetail();
     const BOOL printing = pDC->IsPrinting();
     const BOOL outline = printing && OutlinePrinting;
     CSign& sign = doc->m_sheet;
@@ -242,7 +242,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
                 OutlinePrint(pDC, m, obj, layer, OutlineDistance);
             } else {
                 const int saved = pDC->SaveDC();
-                obj->Paint(pDC, m, detail, layer, 0);
+                obj->Paint(pDC, m, detail, layer, 0, Settings().Doc.Colors);
                 pDC->RestoreDC(saved);
             }
         }

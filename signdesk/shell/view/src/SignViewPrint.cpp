@@ -160,9 +160,8 @@ void CSignView::PrintPaint(CDC* pDC) {
     if (!IsPreviewDC(pDC)) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();
-        const bool raster =
-            s.Print.enableWCL != 0 ||
-            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, Settings().Doc.Detail));
+        const bool raster = s.Print.enableWCL != 0 ||
+                            (doc != nullptr && doc->m_sheet.NeedsRasterPrinting(pDC, DrawDetail()));
         if (PostScriptFlag || !raster)
             COleSheetView::OnDraw(pDC);
         else
@@ -209,7 +208,7 @@ void CSignView::PaintOutlineCopy(CDC* pDC, const floatTMatrix& m, CSignObj* sour
     copy.SetLayer(char(layer), 1);
     copy.RefreshBBox();
     const int saved = pDC->SaveDC();
-    copy.Paint(pDC, m, Settings().Doc.Detail, layer, 0);
+    copy.Paint(pDC, m, DrawDetail(), layer, 0, Settings().Doc.Colors);
     pDC->RestoreDC(saved);
 }
 
@@ -252,7 +251,7 @@ void CSignView::DrawCutLines(CDC* pDC, const floatTMatrix& m) {
     CSignDoc* doc = GetSignDoc();
     if (doc == nullptr) return;
     const AppSettings& s = Settings();
-    CPen pen(s.CutPenStyle, 1, s.CutPenColor);
+    CPen pen(s.Print.cutPenStyle, 1, s.Print.cutPenColor);
     CPen* oldPen = pDC->SelectObject(&pen);
     CGdiObject* oldBrush = pDC->SelectStockObject(NULL_BRUSH);
     CSign& sign = doc->m_sheet;

@@ -12,6 +12,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CPropertySheet.h>
 #include <output/CPrintEngine.h>
+#include <output/CPrintSheet.h>
 #include <output/CTileLayout.h>
 #include <output/PrintRun.h>
 #include <pathkit/ColorPath.h>
@@ -30,6 +31,11 @@
 #include "view/ToolSettings.h"
 
 namespace {
+
+// The engine of the output sheet's run.
+CPrintEngine& EngineOf(HWND sheet) {
+    return *static_cast<CPrintSheet*>(CWnd::FromHandlePermanent(sheet))->Engine();
+}
 
 class SignViewOutputTest : public SignViewTest {
 protected:
@@ -199,7 +205,7 @@ TEST_F(SignViewOutputTest, TheOutputSheetGetsThePrintSourceAndStoresOnlyAChange)
     doc->SetModifiedFlag(FALSE);
     PrintSource* seen = nullptr;
     SetDialogScriptForClass("CPrintSheet", [&](HWND sheet) {
-        seen = ThePrintEngine().source;
+        seen = EngineOf(sheet).source;
         static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet))->EndDialog(IDCANCEL);
     });
     view->SendMessage(WM_COMMAND, 32940, 0);
@@ -207,7 +213,7 @@ TEST_F(SignViewOutputTest, TheOutputSheetGetsThePrintSourceAndStoresOnlyAChange)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_bHasPlotLayout, 0u);
     SetDialogScriptForClass("CPrintSheet", [&](HWND sheet) {
-        ThePrintEngine().copies = 4;
+        EngineOf(sheet).copies = 4;
         static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet))->EndDialog(IDCANCEL);
     });
     view->SendMessage(WM_COMMAND, 33140, 0);
@@ -237,7 +243,7 @@ TEST_F(SignViewOutputTest, ASettingChangedReachesTheToolsTheViewAndTheOutputShee
     settings.Print.correction.M[7] = 3;
     const PrintCorrection* seen = nullptr;
     SetDialogScriptForClass("CPrintSheet", [&](HWND sheet) {
-        seen = ThePrintEngine().correction;
+        seen = EngineOf(sheet).correction;
         static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet))->EndDialog(IDCANCEL);
     });
     view->SendMessage(WM_COMMAND, 32940, 0);

@@ -1,6 +1,7 @@
 // The view on the screen: page, objects layer by layer, guide lines, marked box, font-editing
 // guides, and the off-screen bands the content is painted through.
 
+#include <algorithm>
 #include <cmath>
 
 #include <mfc/CWaitCursor.h>
@@ -20,7 +21,9 @@ constexpr COLORREF kGuide = RGB(192, 192, 192); // the grid colour NOTXOR'ed on 
 class CountingObj : public CSignObj {
 public:
     signed char GetLayer() override { return NO_LAYER; }
-    void Paint(CDC*, const floatTMatrix&, int, int layer, int) override { layers.push_back(layer); }
+    void Paint(CDC*, const floatTMatrix&, int, int layer, int, const ViewColors&) override {
+        layers.push_back(layer);
+    }
     std::vector<int> layers;
 };
 
@@ -76,6 +79,25 @@ TEST_F(SignViewPaintTest, HiddenLayersAreNotPainted) {
     EXPECT_EQ(Picture().at(c.x, c.y), RGB(0, 160, 0));
     doc->m_sheet.SetLayerVisible(2, FALSE);
     EXPECT_EQ(Picture().at(c.x, c.y), kWhite);
+}
+
+TEST_F(SignViewPaintTest, TheOutlineViewPaintsInTheColoursOfItsSettings) {
+    StartApp();
+    AddSquare(400, 200, 100, RGB(0, 160, 0), 2);
+    const auto count = [](const SdGdiImage& pic, COLORREF c) {
+        return std::count(pic.pixels.begin(), pic.pixels.end(), c);
+    };
+    settings.Doc.Detail = 0;
+    settings.Doc.Colors.LineColor = RGB(0, 0, 200);
+    SdGdiImage pic = Picture();
+    EXPECT_GT(count(pic, RGB(0, 0, 200)), 100);
+    EXPECT_EQ(count(pic, RGB(0, 160, 0)), 0);
+    // A change of the settings is painted at once; the colours are those of the view's own
+    // settings, not of some program-wide copy.
+    settings.Doc.Colors.LineColor = RGB(200, 0, 200);
+    pic = Picture();
+    EXPECT_GT(count(pic, RGB(200, 0, 200)), 100);
+    EXPECT_EQ(count(pic, RGB(0, 0, 200)), 0);
 }
 
 TEST_F(SignViewPaintTest, MixedLayerObjectPaintedOncePerShownLayerThatHoldsObjects) {

@@ -27,7 +27,7 @@ namespace {
 class WatchingObj : public CSignObj {
 public:
     signed char GetLayer() override { return NO_LAYER; }
-    void Paint(CDC* dc, const floatTMatrix&, int, int, int) override {
+    void Paint(CDC* dc, const floatTMatrix&, int, int, int, const ViewColors&) override {
         previews.push_back(IsPrintPreview());
         printing.push_back(dc->IsPrinting());
         if (auto* f = dynamic_cast<CSignFrame*>(AfxGetMainWnd())) frames.push_back(f->printing);
@@ -173,8 +173,8 @@ TEST_F(SignViewPrintTest, RasterPrintingDrawsOnlyBandsThatAreNotWhite) {
 
 TEST_F(SignViewPrintTest, CutLinesOverThePage) {
     StartApp();
-    Settings().CutPenStyle = PS_SOLID;
-    Settings().CutPenColor = RGB(0, 0, 255);
+    Settings().Print.cutPenStyle = PS_SOLID;
+    Settings().Print.cutPenColor = RGB(0, 0, 255);
     // Two touching cut contours, one cut line of its own, one object not cut; none is filled.
     CPathObj* a = AddSquare(10, 10, 50, NO_COLOR);
     CPathObj* b = AddSquare(60, 10, 50, NO_COLOR);
@@ -563,4 +563,32 @@ TEST_F(SignViewPrintTest, OutlinePrintPaintsWhiteShapesGrownByTheDistance) {
     EXPECT_EQ(pic.at(40, 60), white);
     EXPECT_EQ(pic.at(18, 60), white); // grown by 2 mm
     EXPECT_EQ(pic.at(15, 60), RGB(0, 0, 0));
+}
+
+// The print engine's detail level is what the objects are drawn with; the program's setting
+// is neither changed for it nor while it draws.
+TEST_F(SignViewPrintTest, TheEnginesDetailLevelIsDrawnWithAndTheSettingLeftAlone) {
+    struct DetailObj : CSignObj {
+        explicit DetailObj(const AppSettings& s) : settings(s) {}
+        signed char GetLayer() override { return NO_LAYER; }
+        void Paint(CDC*, const floatTMatrix&, int mode, int, int, const ViewColors&) override {
+            modes.push_back(mode);
+            details.push_back(settings.Doc.Detail);
+        }
+        const AppSettings& settings;
+        std::vector<int> modes, details;
+    };
+    StartApp();
+    AddSquare(10, 10, 10, RGB(1, 1, 1), 1);
+    auto* obj = new DetailObj(settings);
+    doc->m_sheet.Add(obj);
+    doc->m_sheet.CountLayerObjects();
+    settings.Doc.Detail = 2;
+    DibCanvas canvas(200, 200);
+    canvas.dc.m_bPrinting = TRUE;
+    static_cast<PrintSource*>(view)->DrawDocument(&canvas.dc, view->worldToDevice, 3);
+    ASSERT_FALSE(obj->modes.empty());
+    EXPECT_EQ(obj->modes, std::vector<int>(obj->modes.size(), 3));
+    EXPECT_EQ(obj->details, std::vector<int>(obj->details.size(), 2));
+    EXPECT_EQ(settings.Doc.Detail, 2);
 }

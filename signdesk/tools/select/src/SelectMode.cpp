@@ -641,10 +641,8 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         if (view->dragGuideDrawn) view->DrawDragGuide();
         view->ClientToWorld(x, y, view->dragGuidePoint);
         // A guide line does not snap to itself or the other guide lines.
-        const BOOL snapToGuides = DocSettings().SnapToGuideLines;
-        DocSettings().SnapToGuideLines = FALSE;
-        doc->SnapPoint(&view->dragGuidePoint, float(view->Sheet().SnapProximity) / scale, 0);
-        DocSettings().SnapToGuideLines = snapToGuides;
+        doc->SnapPointPastGuides(&view->dragGuidePoint, float(view->Sheet().SnapProximity) / scale,
+                                 0);
         if (!view->dragGuideDrawn) view->DrawDragGuide();
         return;
     }
@@ -807,7 +805,8 @@ void SelectMode::OnKeyDown(UINT key, UINT, UINT) {
     }
     if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return;
     if (sheet.UpdateSelection() == 0) return;
-    const float step = (::GetKeyState(VK_CONTROL) & 0x8000) ? NudgeLarge : NudgeSmall;
+    const float step =
+        (::GetKeyState(VK_CONTROL) & 0x8000) ? Settings().NudgeLarge : Settings().NudgeSmall;
     const float dx = key == VK_LEFT ? -step : key == VK_RIGHT ? step : 0;
     const float dy = key == VK_UP ? step : key == VK_DOWN ? -step : 0;
     if (++nudgeCount == 1) {
@@ -979,8 +978,8 @@ void SelectMode::UpdateSizeFields(const floatBBox* box) {
         field.EnableWindow(any);
         SetWindowMeasure(&field, any ? values[i] : 0.0f);
     }
-    if (nudgeFields[0].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[0], NudgeSmall);
-    if (nudgeFields[1].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[1], NudgeLarge);
+    if (nudgeFields[0].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[0], Settings().NudgeSmall);
+    if (nudgeFields[1].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[1], Settings().NudgeLarge);
 }
 
 void SelectMode::OnDocumentChanged() {
@@ -1019,7 +1018,7 @@ BOOL SelectMode::OnFieldEntry(UINT id) {
         return TRUE;
     }
     if (id == FieldNudgeSmall || id == FieldNudgeLarge) {
-        float& step = id == FieldNudgeSmall ? NudgeSmall : NudgeLarge;
+        float& step = id == FieldNudgeSmall ? Settings().NudgeSmall : Settings().NudgeLarge;
         if (std::fabs(step - v) > 0.01f) step = v;
         UpdateSizeFields(&sheet.m_bbSelection);
         return TRUE;

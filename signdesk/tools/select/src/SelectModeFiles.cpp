@@ -63,10 +63,9 @@ CPathObj* NewContour(Path& path, const AppSettings& settings) {
 void SelectMode::OnOutline() {
     CSignDoc* doc = Doc();
     if (doc == nullptr || doc->m_sheet.UpdateSelection() == 0) return;
-    COutlineDlg dialog(view);
-    dialog.values = TheOutlineOptions();
+    COutlineDlg dialog(Settings().Print.outline, view);
     if (dialog.DoModal() != IDOK) return;
-    const OutlineOptions o = TheOutlineOptions();
+    const OutlineOptions o = Settings().Print.outline;
     CSign& sheet = doc->m_sheet;
     view->UpdateWindow();
     CWaitCursor wait;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
@@ -102,8 +103,8 @@ void TransformMode::UpdateSizeFields(const floatBBox*) {
             SetWindowFloat(&field, values[i]);
         }
     }
-    if (nudgeFields[0].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[0], NudgeSmall);
-    if (nudgeFields[1].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[1], NudgeLarge);
+    if (nudgeFields[0].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[0], Settings().NudgeSmall);
+    if (nudgeFields[1].m_hWnd != nullptr) SetWindowMeasure(&nudgeFields[1], Settings().NudgeLarge);
 }
 
 BOOL TransformMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -925,11 +925,12 @@ namespace {
 
 // The outline dialog answered: distance, count, inward.
 SdDialogScript OutlineScript(const char* distance, const char* count, bool inward,
-                             bool escape = false) {
+                             bool escape = false, bool combined = true) {
     return [=](HWND d) {
         sdtest::Type(d, 2600, distance);
         sdtest::Type(d, 2601, count);
         if (inward != (::IsDlgButtonChecked(d, 2663) != 0)) sdtest::Click(d, 2663);
+        if (combined != (::IsDlgButtonChecked(d, 2664) != 0)) sdtest::Click(d, 2664);
         sdtest::Click(d, IDOK);
         // Escape pressed while the contours are worked out.
         if (escape) ::PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -971,7 +972,6 @@ COLORREF PixelOf(CDib& image, int x, int y) {
 // Outline, count 3 at 2 mm inward and combined: one new object with the contours 2, 4 and
 // 6 mm inside the square, one step, undone byte for byte.
 TEST_F(SelectModeTest, OutlineMakesCombinedContoursInOneStep) {
-    TheOutlineOptions() = OutlineOptions();
     Design();
     a->Select();
     signDoc->m_sheet.UpdateSelection();
@@ -1001,12 +1001,10 @@ TEST_F(SelectModeTest, OutlineMakesCombinedContoursInOneStep) {
 // A distance below a hundred times the path's accuracy is worked out at a finer one; each
 // contour its own object below the selection.
 TEST_F(SelectModeTest, OutlineOfASmallDistanceOutwardsAsSeparateObjects) {
-    TheOutlineOptions() = OutlineOptions();
-    TheOutlineOptions().combined = 0;
     Design();
     b->Select();
     signDoc->m_sheet.UpdateSelection();
-    SetDialogScript(COutlineDlg::IDD, OutlineScript("0.1", "2", false));
+    SetDialogScript(COutlineDlg::IDD, OutlineScript("0.1", "2", false, false, false));
     Command(SelectIds::Outline);
     ASSERT_EQ(signDoc->m_sheet.GetSize(), 7);
     // Outward contours go below the selection, at its index.
@@ -1020,7 +1018,6 @@ TEST_F(SelectModeTest, OutlineOfASmallDistanceOutwardsAsSeparateObjects) {
 
 // Escape while the contours are worked out: the design stays as it was, no step.
 TEST_F(SelectModeTest, EscapeDuringOutlineLeavesTheDesign) {
-    TheOutlineOptions() = OutlineOptions();
     Design();
     a->Select();
     signDoc->m_sheet.UpdateSelection();

@@ -71,8 +71,6 @@ protected:
         Settings().Sheet.Grid = FALSE;
         Settings().Sheet.MouseSens = 3;
         SelectMode::KeepProportions = 0;
-        SelectMode::NudgeSmall = 1.0f;
-        SelectMode::NudgeLarge = 10.0f;
         RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
             ToolTable::Register(command, toolClass, std::move(make));
         });
@@ -307,6 +305,17 @@ TEST_F(SignViewSelectTest, ArrowKeysNudgeInOneStep) {
     EXPECT_NEAR(left + 20, doc->m_sheet.GetObj(6)->GetBBox()->left, 1e-3);
     EXPECT_EQ(steps + 1, doc->GetStepCount());
     EXPECT_EQ("Move", LastStep());
+    // The steps are the program's settings (the options sheet's), Ctrl the large one.
+    Settings().NudgeSmall = 0.5f;
+    Settings().NudgeLarge = 4.0f;
+    view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    view->SendMessage(WM_KEYUP, VK_RIGHT, 0);
+    SdSetKeyDown(VK_CONTROL, true);
+    view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    view->SendMessage(WM_KEYUP, VK_RIGHT, 0);
+    SdSetKeyDown(VK_CONTROL, false);
+    sdtest::PumpInput();
+    EXPECT_NEAR(left + 24.5f, doc->m_sheet.GetObj(6)->GetBBox()->left, 1e-3);
 }
 
 namespace {
@@ -521,7 +530,7 @@ TEST_F(SignViewSelectTest, TheOptionsBarHoldsTheFieldsAndTypedValuesMoveAndResiz
     EXPECT_EQ(typed, StoredBytes());
     // The nudge steps are settings: no step, the next arrow key goes that far.
     type(1554, "2.5");
-    EXPECT_FLOAT_EQ(2.5f, SelectMode::NudgeSmall);
+    EXPECT_FLOAT_EQ(2.5f, Settings().NudgeSmall);
     EXPECT_EQ(steps, doc->GetStepCount());
     // A value typed and then left for the design counts as entered.
     field(1500)->SetFocus();

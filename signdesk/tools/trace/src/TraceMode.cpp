@@ -160,7 +160,9 @@ void TraceMode::Activate() {
     BuildToolBar();
     if (!activated) {
         activated = TRUE;
-        CSignObj* copy = source != nullptr ? source->GetRasterCopy() : nullptr;
+        const RasterCopyOptions options{.workMemKB = Settings().WorkMemSize,
+                                        .background = Settings().Doc.Colors.TraceBGColor};
+        CSignObj* copy = source != nullptr ? source->GetRasterCopy(options) : nullptr;
         rasterCopy = dynamic_cast<CBitmapObj*>(copy);
         if (rasterCopy == nullptr) delete copy;
         if (rasterCopy != nullptr && rasterCopy->HasContent()) {
@@ -473,7 +475,8 @@ void TraceMode::OnDrawContent(CDC* dc, const floatTMatrix* matrix) {
     COleOperatingMode::OnDrawContent(dc, matrix);
     if (workingBitmap == nullptr || matrix == nullptr || !workingBitmap->HasContent()) return;
     // The working picture over the bitmap, in its own colours.
-    workingBitmap->Paint(dc, *matrix, maskMode ? 0x81 : 1, workingBitmap->GetLayer(), 0);
+    workingBitmap->Paint(dc, *matrix, maskMode ? 0x81 : 1, workingBitmap->GetLayer(), 0,
+                         Settings().Doc.Colors);
 }
 
 void TraceMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {

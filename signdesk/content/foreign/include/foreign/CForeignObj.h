@@ -22,21 +22,19 @@ public:
     BOOL HasContentData() override { return 1; }
     BOOL HasContent() override { return m_pContent != nullptr ? 1 : 0; }
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
-    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) override;
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& colors = ViewColors{}) override;
     void Transform(const floatTMatrix& m) override;
     CSignObj* Duplicate() override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int clip, float scale) override;
     BOOL IsRaster() override { return 1; }
-    CSignObj* GetRasterCopy() override;
+    CSignObj* GetRasterCopy(const RasterCopyOptions& options = RasterCopyOptions{}) override;
     void ExtendContextMenu(CMenu* pMenu) override;
 
     // Whether the container holds something to draw.
     virtual BOOL IsLoaded() = 0;
 
     floatTMatrix m_contentMatrix;
-    // The size of a raster copy's picture in kilobytes of 24-bit pixels (the work memory
-    // setting, bound by the program).
-    static int (*RasterCopyMemKB)();
 
 protected:
     CForeignObj() = default;

@@ -29,7 +29,8 @@ public:
     BOOL HasContentData() override { return 1; }
     BOOL HasContent() override { return m_pItem != nullptr ? 1 : 0; }
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
-    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag) override;
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& colors = ViewColors{}) override;
     // Moves and positive scales along the axes only.
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     CSignObj* Duplicate() override;
@@ -37,7 +38,7 @@ public:
     CSignObj* ConvertToPaths() override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int clip, float scale) override;
     BOOL IsRaster() override { return 1; }
-    CSignObj* GetRasterCopy() override;
+    CSignObj* GetRasterCopy(const RasterCopyOptions& options = RasterCopyOptions{}) override;
     void SetupPropertySheet(CPropertySheet* pSheet, int arg) override;
     void ExtendContextMenu(CMenu* pMenu) override;
     // A static item is edited like a path; any other would open in its server, which does not

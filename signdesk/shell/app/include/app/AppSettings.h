@@ -30,13 +30,12 @@ struct AppSettings {
     int WorkMemSize = 4096;
     float NudgeSmall = 1.0f, NudgeLarge = 10.0f;
     int DefaultLayer = 1;
-    // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held in the
-    // model's ViewColors, which paint with them and which the document's commands change;
+    // "LineColor", "CurveColor", "TraceBGColor" are read and written here but held as
+    // Doc.Colors, which the document's commands change and the views paint with;
     // "SelectionColor" as Doc.SelectionColor.
-    int CutPenStyle = 2;
-    COLORREF CutPenColor = 0xFF0000;
+    // "CutPenStyle", "CutPenColor", "CropMarkWidth", "SynchMarkWidth" are read and written
+    // here but held in Print, which the view's cut lines and the output sheet draw with.
     int CornerMarkers = 1, SyncMarkers = 1;
-    float CropMarkWidth = 0.2f, SynchMarkWidth = 0.2f;
     CString FontDirectory, KerningDirectory;
     CString DefaultFont;
     float CharSize = 100.0f, AspectRatio = 1.0f, BaseLineShift = 0.0f, CharSpacing = 0.08f,
@@ -59,10 +58,15 @@ struct AppSettings {
     // options, which the output sheet is handed and changes in place.
     PrintOptions Print{.printAndCutChoice = 0,
                        .markColor = 0,
+                       .cropMarkWidth = 0.2f,
+                       .syncMarkWidth = 0.2f,
+                       .cutPenStyle = 2,
+                       .cutPenColor = 0xFF0000,
                        .enableWCL = 1,
                        .wclProfile = {},
                        .wclPath = {},
-                       .correction = {}};
+                       .correction = {},
+                       .tiling = {}};
 
     // Section "Settings" from DefaultOutlineColor to SynchMarkWidth, in the table's order.
     void ReadFirstSettings();

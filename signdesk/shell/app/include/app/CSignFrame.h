@@ -3,6 +3,7 @@
 // palette bar, the automatic-save timer and the flat-look switch, over the sheet framework's
 // frame (rulers, units, drag routing).
 
+#include <doc/CPaletteColors.h>
 #include <doc/ISignDocFrame.h>
 #include <mfc/CToolBar.h>
 #include <sheet/COleSheetFrame.h>
@@ -70,6 +71,9 @@ public:
     // frame's own without one).
     AppSettings ownSettings;
     AppSettings* settings = &ownSettings;
+    // The palette list of that template's documents, which the palette bar shows (null
+    // without one).
+    CPaletteColors* palette = nullptr;
 
 protected:
     int OnCreate(CREATESTRUCT* lpCreateStruct);

@@ -11,12 +11,9 @@ class CArchive;
 
 class CPaletteColors {
 public:
-    // While set, offered lists are dropped: the palette keeps its colours.
-    static inline BOOL PaletteLock = FALSE;
-
     // The bound owner's colours when one is bound, else the list's own.
     const std::vector<COLORREF>& GetColors() const;
-    // Dropped while PaletteLock is set; otherwise the list, and the bound owner, take them.
+    // The list, and the bound owner, take them.
     void SetColors(const std::vector<COLORREF>& colors);
     // The palette bar owns the program's list: a design stores the bar's colours and a loaded
     // design hands its colours to the bar. Unbind with two empty functions.

@@ -59,8 +59,13 @@ public:
     // The stored default page of new designs, else 1000 x 600 mm.
     void ApplyDefaultSheetSize() override;
     BOOL OnNewDocument() override;
+    // Opening and saving a .wtp moves the document folder (WMPPath) to the file's.
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    // The same for an autosave copy: the document folder stays, and a saved copy leaves the
+    // document's file path as it was.
+    BOOL OpenCopy(LPCSTR lpszPathName);
+    BOOL SaveCopy(LPCSTR lpszPathName);
     void OnCloseDocument() override;
     // A modified design asks whether to save it: Yes saves (a .wmp or unnamed design through
     // the Save As dialog), No drops the changes; FALSE when the user cancels the question or
@@ -80,6 +85,9 @@ public:
     BOOL SnapX(floatPoint* p, float tolerance, INT_PTR flags) override;
     BOOL SnapY(floatPoint* p, float tolerance, INT_PTR flags) override;
     BOOL SnapPoint(floatPoint* p, float tolerance, INT_PTR flags) override;
+    // SnapPoint with the guide lines left out whatever SnapToGuideLines says (a guide line
+    // being placed or dragged snaps to no guide).
+    BOOL SnapPointPastGuides(floatPoint* p, float tolerance, INT_PTR flags);
     // Appends the guide, snaps its anchor (guides left out) with the active view's snap
     // distance, records the step; TRUE.
     BOOL AddGuideLine(const floatPoint* p, double angle) override;
@@ -139,8 +147,11 @@ public:
 
     // The frame that receives the document's timer and status requests (may be null).
     static inline ISignDocFrame* Frame = nullptr;
-    // The palette bar's colours, stored with every design.
-    static CPaletteColors& Palette();
+    // The palette bar's colours, stored with every design: the program's one list, handed by
+    // the template that made the document; a document made on its own (a file read for
+    // another or for an import, a test) has a list of its own.
+    CPaletteColors& Palette() const { return *palette; }
+    void UsePalette(CPaletteColors& colors) { palette = &colors; }
 
     CString m_strFilePath;
     // The document this one is read for, which reports its failures.
@@ -170,8 +181,11 @@ public:
 protected:
     SignDocSettings ownDocSettings;
     SignDocSettings* docSettings = &ownDocSettings;
+    CPaletteColors ownPalette;
+    CPaletteColors* palette = &ownPalette;
 
     void ResetOutputLayout();
+    BOOL OpenDesign(LPCSTR lpszPathName, BOOL moveFolder);
     // Moves what a document read from a file holds into this emptied one; a compound file's
     // objects and layout values only.
     void TakeDesignFrom(CSignDoc& from, BOOL compound);
@@ -185,7 +199,8 @@ protected:
     WORD ReadVersion(CArchive& ar);
     void FullRedrawIfExtentChanged(const floatBBox& before);
     // The own snaps on a copy of p; TRUE with q set when one took it.
-    BOOL SnapToDesign(const floatPoint& p, floatPoint& q, float tolerance, INT_PTR flags);
+    BOOL SnapToDesign(const floatPoint& p, floatPoint& q, float tolerance, INT_PTR flags,
+                      BOOL guides = TRUE);
 
     void OnDetail(UINT nID);
     void OnUpdateDetail(CCmdUI* pCmdUI);

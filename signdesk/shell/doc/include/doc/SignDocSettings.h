@@ -4,6 +4,7 @@
 // document by the template that makes it.
 
 #include <mfc/CString.h>
+#include <model/ViewColors.h>
 #include <win32/base.h>
 
 struct SignDocSettings {
@@ -20,6 +21,8 @@ struct SignDocSettings {
     BOOL ShowFilePreview = TRUE;
     int Detail = 2;
     COLORREF SelectionColor = 0xFF0000;
+    // The outline view's line and curve colours and the trace background.
+    ViewColors Colors;
     BOOL SnapToObject = TRUE;
     BOOL SnapToCorners = TRUE;
     BOOL SnapToGuideLines = TRUE;

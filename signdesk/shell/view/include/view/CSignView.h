@@ -111,6 +111,9 @@ public:
     // ---- output (the print source) ----
     // Set while the print engine has the view draw a copy: the engine draws the cut contour.
     static inline BOOL EngineDrawing = FALSE;
+    // The detail level objects are drawn with: the one the print engine asks for while it
+    // has the view draw, else the settings' "Detail".
+    int DrawDetail() const;
     int GetFirstPage() override { return 1; }
     int GetPageCount() override { return 1; }
     BOOL BeginPrinting(CDC* pDC) override;
@@ -143,6 +146,8 @@ public:
 protected:
     // Only for a view whose document no program template made.
     mutable std::unique_ptr<AppSettings> ownSettings;
+    // The print engine's detail level while it has the view draw (0: none).
+    int engineDetail = 0;
 
     // The document's one selected object, or null.
     CSignObj* SingleSelected() const;

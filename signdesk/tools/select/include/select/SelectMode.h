@@ -167,9 +167,6 @@ public:
     // The filter the import dialog last ended on.
     static inline DWORD ImportFilterIndex = 0;
     static inline DWORD ExportFilterIndex = 0;
-    // Nudge steps, mm.
-    static inline float NudgeSmall = 1.0f;
-    static inline float NudgeLarge = 10.0f;
     // The maker of the tool 32854 hands a selected bitmap object over to; registered by the
     // trace tool. Without one the command is disabled. A plain pointer: constant-initialised,
     // so no start-up order can reset a bound one.
