@@ -421,8 +421,9 @@ BOOL StripeMode::ApplyStripes() {
     CWaitCursor wait;
     ToggleFeedback(TRUE, TRUE);
     doc->UpdateSelectedObjects();
-    // Every object is cut on a copy; the design changes only once all of them are done.
-    const BOOL editable = sheet.CanDistortSelection();
+    // Every object is cut on a copy; the design changes only once all of them are done. The
+    // copies are made editable paths: a shape (which may be bent) would regenerate its
+    // outline from its parameters on loading and undo, and lose the cut.
     std::vector<std::pair<CSignObj*, std::unique_ptr<CSignObj>>> results;
     bool aborted = false;
     {
@@ -435,7 +436,7 @@ BOOL StripeMode::ApplyStripes() {
                 CSignObj* copy = original->Duplicate();
                 copy->Select();
                 work.Add(copy);
-                if (!editable) work.ReplaceSelectionByEditablePaths();
+                work.ReplaceSelectionByEditablePaths();
                 for (int k = 0; k < work.GetSize(); ++k)
                     work.GetObj(k)->ApplyBooleanOp(IntersectOp, pattern);
                 std::unique_ptr<CSignObj> result(work.GetSize() > 0 ? work.GetObj(0) : nullptr);

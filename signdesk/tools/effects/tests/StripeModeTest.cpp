@@ -5,6 +5,8 @@
 #include <pathkit/AbortHandler.h>
 #include <support/BusyIndicator.h>
 
+#include <model/CShapeObj.h>
+
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
 #include "effects/StripeMode.h"
@@ -144,6 +146,34 @@ TEST_F(StripeModeTest, LayoutsAndIncrementsShapeWhatIsLeft) {
         EXPECT_NEAR(c.area, AreaOf(0), c.tolerance);
         Command(SelectToolIds::Select);
     }
+}
+
+TEST_F(StripeModeTest, AShapeIsCutAsAPathThatKeepsItsStripes) {
+    // A regular 40 mm square as a parametric shape, which would rebuild its outline.
+    auto* shape = new CRegShapeObj;
+    shape->m_nCorners = 4;
+    shape->m_fInnerRadius = 0.5f;
+    shape->m_matrix = floatTMatrix(20 * std::numbers::sqrt2_v<float>, 0, 0,
+                                   20 * std::numbers::sqrt2_v<float>, 20, 40);
+    shape->RebuildShape();
+    shape->RefreshBBox();
+    shape->Select();
+    doc->AddObject(shape, 1, -1);
+    doc->RecordStep("Test objects");
+    const double whole = AreaOf(0);
+    ASSERT_GT(whole, 100);
+    Start();
+    Type(Field(StripeIds::FieldCount), "1");
+    Command(StripeIds::Apply);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    EXPECT_EQ(RUNTIME_CLASS(CPathObj), doc->m_sheet.GetObj(0)->GetRuntimeClass());
+    const double cut = AreaOf(0);
+    EXPECT_LT(cut, whole - 100);
+    // Undo and redo bring back the cut outline, not one rebuilt from parameters.
+    doc->Undo();
+    EXPECT_NEAR(whole, AreaOf(0), 0.01);
+    doc->Redo();
+    EXPECT_NEAR(cut, AreaOf(0), 0.01);
 }
 
 TEST_F(StripeModeTest, FieldsTakeNumbersInRangeAndBeepOtherwise) {
