@@ -152,14 +152,21 @@ void MeasureToolMode::DestroyToolBar() {
         if (field.m_hWnd != nullptr) field.DestroyWindow();
 }
 
+void MeasureToolMode::SetView(COleSheetView* sheetView, BOOL fresh) {
+    COleOperatingMode::SetView(sheetView, fresh);
+    resumed = !fresh;
+}
+
 void MeasureToolMode::Activate() {
     BuildToolBar();
     CSignView* v = SignView();
     if (v == nullptr) return;
-    // The tool draws the box from now on.
-    boxDrawn = v->markedBoxShown != 0;
-    v->markedBoxShown = 0;
-    if (!boxDrawn) ToggleBox();
+    // The tool draws the box from now on; back from a temporary tool it still does.
+    if (!resumed) {
+        boxDrawn = v->markedBoxShown != 0;
+        v->markedBoxShown = 0;
+        if (!boxDrawn) ToggleBox();
+    }
     ShowMeasurement();
 }
 

@@ -701,6 +701,7 @@ BOOL ShadowMode::CreateShadow() {
     CWaitCursor wait;
     StartBusyIndicator();
     std::unique_ptr<CPathObj> shadow;
+    bool aborted = false;
     {
         CEscapeAbortHandler abort;
         try {
@@ -714,9 +715,11 @@ BOOL ShadowMode::CreateShadow() {
         } catch (const RuntimeError&) {
             // Escape (or a failure of the path library): the design stays as it was.
             shadow.reset();
-            ShowBusyPrompt();
+            aborted = true;
         }
     }
+    // After the handler's end, so that the status bar tells the work was stopped.
+    if (aborted) ShowBusyPrompt();
     if (!shadow) return FALSE;
     AppSettings& app = App();
     shadow->m_path.Prepare();

@@ -212,7 +212,6 @@ void StripeMode::UpdateCursor(int handle) {
 
 void StripeMode::Activate() {
     SelectMode::Activate();
-    offset = floatPoint(0, 0);
     if (CSignDoc* doc = Doc(); doc != nullptr && doc->m_sheet.UpdateSelection() != 0)
         BuildPattern(pattern, doc->m_sheet.m_bbSelection, Settings, offset);
     if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
@@ -445,10 +444,11 @@ BOOL StripeMode::ApplyStripes() {
             }
         } catch (const RuntimeError&) {
             aborted = true;
-            ShowBusyPrompt();
         }
     }
     if (aborted) {
+        // After the handler's end, so that the status bar tells the cut was stopped.
+        ShowBusyPrompt();
         ToggleFeedback(TRUE, TRUE);
         return FALSE;
     }

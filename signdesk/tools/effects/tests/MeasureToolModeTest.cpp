@@ -9,7 +9,6 @@ class MeasureToolModeTest : public StripeToolsTest {
 protected:
     MeasureToolMode* Tool() const { return dynamic_cast<MeasureToolMode*>(view->mode); }
     CFilterEdit& Field(UINT id) { return Tool()->fields[id - MeasureIds::FieldLeft]; }
-    std::string Status() { return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))); }
     void Start() {
         Command(SignViewIds::MeasureTool);
         ASSERT_NE(nullptr, Tool());

@@ -206,6 +206,8 @@ TEST_F(ShadowModeTest, EscapeDuringASecondCreateKeepsTheFirstShadow) {
     EXPECT_FALSE(Tool()->CreateShadow());
     EXPECT_LE(1, SdBeepCount());
     EXPECT_EQ(handler, DefAbortHandler);
+    EXPECT_EQ("Cancelled.", Status());
+    EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
     EXPECT_EQ(before, StoredBytes());
     ASSERT_EQ(2, doc->m_sheet.GetSize());
     EXPECT_EQ(serial, doc->m_sheet.GetObj(0)->m_nSerial);
@@ -213,6 +215,18 @@ TEST_F(ShadowModeTest, EscapeDuringASecondCreateKeepsTheFirstShadow) {
     EXPECT_TRUE(Tool()->CreateShadow());
     EXPECT_EQ(2, doc->m_sheet.GetSize());
     EXPECT_NEAR(75, doc->m_sheet.GetObj(0)->GetBBox()->right, 0.01);
+}
+
+TEST_F(ShadowModeTest, ColoursDraggedFromThePaletteBarAreNotTaken) {
+    CPathObj* square = StartOnSquare();
+    const COLORREF colour = square->GetColor();
+    const CPoint c = At(20, 40);
+    CWnd* bar = &frame->paletteBar;
+    EXPECT_TRUE(Tool()->OnCtrlDragEnter(bar, 0, c.x, c.y));
+    EXPECT_TRUE(Tool()->OnCtrlDragOver(bar, 0, c.x, c.y));
+    EXPECT_TRUE(Tool()->OnCtrlDrop(bar, 0, c.x, c.y));
+    EXPECT_EQ(colour, square->GetColor());
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
 }
 
 TEST_F(ShadowModeTest, LeavingTheToolRecordsOneStep) {

@@ -319,5 +319,7 @@ TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
         EXPECT_EQ(steps, doc->GetStepCount());
         EXPECT_EQ(handler, DefAbortHandler);
         EXPECT_EQ(3u, doc->m_sheet.m_nSelected);
+        EXPECT_EQ("Cancelled.", Status());
+        EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
     }
 }

@@ -164,6 +164,7 @@ protected:
         field.GetWindowText(text);
         return std::string(LPCSTR(text));
     }
+    std::string Status() { return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))); }
     std::string LastStep(int back = 0) const {
         const int n = doc->GetStepCount();
         return n > back ? std::string(LPCSTR(doc->GetStep(n - 1 - back)->m_strName)) : "";

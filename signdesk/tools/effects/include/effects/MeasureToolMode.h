@@ -31,6 +31,8 @@ public:
     enum { Corner0 = 0, Corner1 = 1, Corner2 = 2, Corner3 = 3, WholeBox = 4, NewBox = 5 };
 
     ~MeasureToolMode() override;
+    // fresh: the tool takes the view's box; FALSE (back from a temporary tool): it keeps it.
+    void SetView(COleSheetView* sheetView, BOOL fresh) override;
     void Activate() override;
     // The fields go; the view's repaint draws the box from now on.
     void Deactivate(COleOperatingMode* next) override;
@@ -55,6 +57,7 @@ public:
     CStatic labels[4];
     CFilterEdit fields[4];
     BOOL boxDrawn = FALSE;
+    BOOL resumed = FALSE;
 
     ToolSettings appSettings;
 
