@@ -162,8 +162,9 @@ void ShadowMode::BuildOffsetOutline(Path& out, float width) {
 // ---- boxes
 
 floatBBox ShadowMode::GetSourceBox() const {
-    if (Settings.useOutline && grownOutline.subPaths.Filled() != 0) return grownOutline.ctrlBox;
-    return sourceOutline.ctrlBox;
+    // The drawn contour's box: a curve's control points lie beyond it.
+    if (Settings.useOutline && grownOutline.subPaths.Filled() != 0) return grownOutline.accBox;
+    return sourceOutline.accBox;
 }
 
 floatBBox ShadowMode::GetShadowBox() const {
@@ -628,7 +629,7 @@ void ShadowMode::OnMouseMove(UINT flags, int x, int y) {
     const float dx = p.x - lastWorld.x, dy = p.y - lastWorld.y;
     if (flags & MK_SHIFT) {
         // A source without width (a vertical line) keeps its scale.
-        const float w = sourceOutline.ctrlBox.right - sourceOutline.ctrlBox.left;
+        const float w = sourceOutline.accBox.right - sourceOutline.accBox.left;
         if (w > 0) Settings.scale += 2 * dx / w;
     } else {
         Settings.offsetX += dx;

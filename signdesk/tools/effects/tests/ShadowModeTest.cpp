@@ -1,6 +1,8 @@
 // The shadow tool in the program's view: the shadow's box and outline by kind and settings,
 // the handle drag, the fields, Create again and Escape during Create, and the one step the
 // tool records when it is left.
+#include <numbers>
+
 #include <pathkit/AbortHandler.h>
 
 #include "PathArea.h"
@@ -125,6 +127,37 @@ TEST_F(ShadowModeTest, KindsAndFieldsPlaceTheShadowBox) {
     EXPECT_FLOAT_EQ(-0.05f, ShadowMode::Settings.scale);
     EXPECT_FLOAT_EQ(20, ShadowMode::Settings.offsetX);
     EXPECT_EQ("-5", Text(Field(ShadowIds::FieldScale)));
+}
+
+TEST_F(ShadowModeTest, TheGrownOutlineJoinsAndTheGapContourCutsTheShadow) {
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    // The outline grown by 2 mm (round corners) stands for the source and is joined to the
+    // shadow, its copy moved by (20, 20): two such boxes overlapping by 24 x 24 less two round
+    // corners.
+    Type(Field(ShadowIds::FieldOutline), "2");
+    // The grown corners are fitted curves, true to a few hundredths.
+    ExpectBox(floatBBox(-2, 18, 42, 62), Tool()->GetSourceBox(), 0.05f);
+    ASSERT_TRUE(Tool()->CreateShadow());
+    CSignObj* shadow = doc->m_sheet.GetObj(0);
+    ExpectBox(floatBBox(-2, 18, 62, 82), *shadow->GetBBox(), 0.05f);
+    const double grown = SignedArea(Tool()->grownOutline);
+    EXPECT_NEAR(44.0 * 44 - 4 * (4 - std::numbers::pi), grown, 5);
+    EXPECT_NEAR(2 * grown - (24.0 * 24 - 2 * (4 - std::numbers::pi)),
+                SignedArea(*shadow->GetPath()), 1.0);
+    // Without it, the square moved by (20, 20) less the gap contour 1 mm around the source,
+    // whose corner at (41, 61) is round.
+    Command(ShadowIds::UseOutline);
+    Command(ShadowIds::UseGap);
+    Type(Field(ShadowIds::FieldGap), "1");
+    ASSERT_TRUE(Tool()->CreateShadow());
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    shadow = doc->m_sheet.GetObj(0);
+    ExpectBox(floatBBox(20, 40, 60, 80), *shadow->GetBBox(), 0.01f);
+    EXPECT_NEAR(1600 - (441 - (1 - std::numbers::pi / 4)), SignedArea(*shadow->GetPath()), 0.5);
+    floatPoint inside(50, 70), cut(30, 50);
+    EXPECT_EQ(1, shadow->GetPath()->Inside(inside) & 1);
+    EXPECT_EQ(0, shadow->GetPath()->Inside(cut) & 1);
 }
 
 TEST_F(ShadowModeTest, ShiftDragOfTheHandleScalesByTheSourceWidth) {
