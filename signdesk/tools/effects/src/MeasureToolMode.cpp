@@ -9,7 +9,6 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CStatusBar.h>
-#include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <settings/CUnit.h>
 #include <sheet/COleSheetView.h>

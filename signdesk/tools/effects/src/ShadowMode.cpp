@@ -231,7 +231,8 @@ void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
     case ShadowSettings::CastShadow: {
         const CPoint p[4] = {client(s.left, s.bottom), client(b.left, b.bottom),
                              client(b.right, b.bottom), client(s.right, s.bottom)};
-        const POINT line[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+        const POINT line[4] = {
+            {p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
         dc->Polyline(line, 4);
         break;
     }
@@ -362,12 +363,11 @@ void ShadowMode::BuildToolBar() {
     signView->LoadModeToolBar(ShadowIds::ToolBar);
     using namespace ShadowIds;
     // The labels and fields take separator positions, so the buttons keep their pictures.
-    static const UINT buttons[22] = {KindFlat,     KindCast,     KindExtruded, ID_SEPARATOR,
-                                     ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
-                                     ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
-                                     ID_SEPARATOR, CornerFlag,   ID_SEPARATOR, ID_SEPARATOR,
-                                     UseOutline,   ID_SEPARATOR, ID_SEPARATOR, UseGap,
-                                     ID_SEPARATOR, Create};
+    static const UINT buttons[22] = {
+        KindFlat,     KindCast,     KindExtruded, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
+        ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
+        ID_SEPARATOR, CornerFlag,   ID_SEPARATOR, ID_SEPARATOR, UseOutline,   ID_SEPARATOR,
+        ID_SEPARATOR, UseGap,       ID_SEPARATOR, Create};
     bar->SetButtons(buttons, 22);
     const HFONT font = ModeToolBarFont(view);
     // Label and field pairs at 4, 7 and 10 (the label one position before its field).
@@ -380,8 +380,8 @@ void ShadowMode::BuildToolBar() {
     if (AddToolBarEdit(bar, 15, &fields[3], FieldOutline, "888.888", font, nullptr, 0, 0, 0,
                        nullptr, 0, "0123456789."))
         fields[3].notifyWnd = view;
-    if (AddToolBarEdit(bar, 18, &fields[4], FieldGap, "888.888", font, nullptr, 0, 0, 0, nullptr,
-                       0, "0123456789."))
+    if (AddToolBarEdit(bar, 18, &fields[4], FieldGap, "888.888", font, nullptr, 0, 0, 0, nullptr, 0,
+                       "0123456789."))
         fields[4].notifyWnd = view;
     RecalcModeToolBar(bar);
 }
@@ -624,8 +624,7 @@ void ShadowMode::OnMouseMove(UINT flags, int x, int y) {
     ShowKeyHints(1, 1, 0, 0);
     EraseFrame();
     if (flags & MK_CONTROL) RotatePointAbout(pressWorld.x, pressWorld.y, p, view->crossHairAngle);
-    if (CSignDoc* doc = Doc())
-        doc->SnapPoint(&p, float(view->Sheet().SnapProximity) / Scale(), 0);
+    if (CSignDoc* doc = Doc()) doc->SnapPoint(&p, float(view->Sheet().SnapProximity) / Scale(), 0);
     const float dx = p.x - lastWorld.x, dy = p.y - lastWorld.y;
     if (flags & MK_SHIFT) {
         // A source without width (a vertical line) keeps its scale.
@@ -655,8 +654,8 @@ BOOL ShadowMode::OnLButtonDblClk(UINT, int, int) {
 
 BOOL ShadowMode::BuildShadowPath(Path& working) {
     const floatBBox sourceBox = GetSourceBox(), shadowBox = GetShadowBox();
-    Path& source = Settings.useOutline && grownOutline.subPaths.Filled() != 0 ? grownOutline
-                                                                              : sourceOutline;
+    Path& source =
+        Settings.useOutline && grownOutline.subPaths.Filled() != 0 ? grownOutline : sourceOutline;
     working = Path(Path::ValidAccuracy(source.accuracy));
     switch (Settings.kind) {
     case ShadowSettings::FlatShadow: {

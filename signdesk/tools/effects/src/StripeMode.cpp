@@ -101,8 +101,8 @@ void StripeMode::BuildPattern(Path& out, const floatBBox& sel, const StripeSetti
     if (!(sel.right >= sel.left && sel.top >= sel.bottom) || s.count < StripeIds::MinCount ||
         s.count > StripeIds::MaxCount || !(s.width > 0) || !(s.gap >= 0))
         return;
-    const float baseY = s.layout == StripeSettings::Parallel ? sel.bottom
-                                                               : (sel.bottom + sel.top) / 2;
+    const float baseY =
+        s.layout == StripeSettings::Parallel ? sel.bottom : (sel.bottom + sel.top) / 2;
     const floatPoint c((sel.left + sel.right) / 2 + offset.x, baseY + offset.y);
     float R = 0;
     for (floatPoint corner : {floatPoint(sel.left, sel.bottom), floatPoint(sel.right, sel.bottom),
@@ -274,8 +274,8 @@ void StripeMode::DestroyToolBar() {
 
 void StripeMode::UpdateFields() {
     using namespace StripeIds;
-    const float lengths[6] = {Settings.width, Settings.widthStep, Settings.gap,
-                              Settings.gapStep, offset.x,         offset.y};
+    const float lengths[6] = {Settings.width,   Settings.widthStep, Settings.gap,
+                              Settings.gapStep, offset.x,           offset.y};
     // The spins first: a buddy's text follows its spin, which holds only part of the range.
     if (countSpin.m_hWnd != nullptr) countSpin.SetPos(Settings.count);
     if (angleSpin.m_hWnd != nullptr) angleSpin.SetPos(int(Settings.angle));

@@ -1,7 +1,7 @@
 // The measuring tool in the program's view: the box typed, dragged out, reshaped by a corner
 // and restored by a click, the status text, and the view's marked box around the tool.
-#include "StripeToolsFixture.h"
 #include "effects/MeasureToolMode.h"
+#include "StripeToolsFixture.h"
 
 namespace {
 

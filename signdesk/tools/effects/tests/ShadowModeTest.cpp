@@ -115,10 +115,9 @@ TEST_F(ShadowModeTest, KindsAndFieldsPlaceTheShadowBox) {
     }
     EXPECT_FLOAT_EQ(-0.05f, ShadowMode::Settings.scale);
     // Refused: not a number, a scale of 0, a width below 0 (the field takes no sign).
-    for (auto [field, text] : {std::pair{ShadowIds::FieldScale, "abc"},
-                               std::pair{ShadowIds::FieldScale, "0"},
-                               std::pair{ShadowIds::FieldOffsetX, "1e9"},
-                               std::pair{ShadowIds::FieldOutline, "-1"}}) {
+    for (auto [field, text] :
+         {std::pair{ShadowIds::FieldScale, "abc"}, std::pair{ShadowIds::FieldScale, "0"},
+          std::pair{ShadowIds::FieldOffsetX, "1e9"}, std::pair{ShadowIds::FieldOutline, "-1"}}) {
         SCOPED_TRACE(text);
         SdResetBeeps();
         Type(Field(field), text);

@@ -33,9 +33,7 @@ protected:
         Command(SignViewIds::StripeTool);
         ASSERT_NE(nullptr, Tool());
     }
-    double AreaOf(int i) {
-        return SignedArea(*doc->m_sheet.GetObj(i)->GetPath());
-    }
+    double AreaOf(int i) { return SignedArea(*doc->m_sheet.GetObj(i)->GetPath()); }
     bool Covers(int i, float x, float y) {
         floatPoint p(x, y);
         return (doc->m_sheet.GetObj(i)->GetPath()->Inside(p) & 1) != 0;
@@ -120,8 +118,7 @@ TEST_F(StripeModeTest, LayoutsAndIncrementsShapeWhatIsLeft) {
         // Sectors of half a step each over a square about their centre keep half of it.
         {"radial, width = gap", StripeIds::Radial, "4", "5", "5", "0", "0", square / 2, 1.0},
         // The disc of 5, the ring 10..15 and everything beyond 20 stay.
-        {"rings", StripeIds::Rings, "2", "5", "5", "0", "0", square - 250 * std::numbers::pi,
-         2.0},
+        {"rings", StripeIds::Rings, "2", "5", "5", "0", "0", square - 250 * std::numbers::pi, 2.0},
         // Bands of 10, 4 and 4 (the width stays at its last positive value), gaps of 5.
         {"width shrinking below zero", StripeIds::Parallel, "3", "10", "5", "-6", "0",
          double(Side) * 45, 1.0},
