@@ -147,7 +147,12 @@ void ShadowMode::BuildOffsetOutline(Path& out, float width) {
             sourceOutline.Prepare();
             out.SetAccuracy(sourceOutline.accuracy);
         }
-        ParalelPath(sourceOutline, width, sourceOutline.accuracy, Settings.cornerFlag, out, 0);
+        try {
+            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Settings.cornerFlag, out, 0);
+        } catch (const RuntimeError&) {
+            // No grown outline: the source stands for it.
+            out.subPaths.Destroy();
+        }
         if (finer) {
             sourceOutline.SetAccuracy(a);
             out.SetAccuracy(a);

@@ -155,14 +155,34 @@ void StripeMode::BuildPattern(Path& out, const floatBBox& sel, const StripeSetti
     out.Prepare();
 }
 
-void StripeMode::RebuildPattern() {
+void StripeMode::MakePattern() {
     CSignDoc* doc = Doc();
-    ToggleFeedback(TRUE, FALSE);
-    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0)
-        BuildPattern(pattern, doc->m_sheet.m_bbSelection, Settings, offset);
-    else
+    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) {
+        patternBox = doc->m_sheet.m_bbSelection;
+        BuildPattern(pattern, patternBox, Settings, offset);
+    } else {
         pattern = Path(Path::DefAccuracy);
+    }
+}
+
+void StripeMode::RebuildPattern() {
     ToggleFeedback(TRUE, FALSE);
+    MakePattern();
+    ToggleFeedback(TRUE, FALSE);
+}
+
+void StripeMode::OnDocumentChanged() {
+    SelectMode::OnDocumentChanged();
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || patternDrag) return;
+    const bool selected = doc->m_sheet.UpdateSelection() != 0;
+    const floatBBox& b = doc->m_sheet.m_bbSelection;
+    const bool moved = selected && (b.left != patternBox.left || b.right != patternBox.right ||
+                                    b.bottom != patternBox.bottom || b.top != patternBox.top);
+    if (selected == (pattern.subPaths.Filled() != 0) && !moved) return;
+    MakePattern();
+    // What is on screen of the old pattern cannot be told apart any more: all of it is drawn.
+    if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
 }
 
 void StripeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
@@ -212,8 +232,7 @@ void StripeMode::UpdateCursor(int handle) {
 
 void StripeMode::Activate() {
     SelectMode::Activate();
-    if (CSignDoc* doc = Doc(); doc != nullptr && doc->m_sheet.UpdateSelection() != 0)
-        BuildPattern(pattern, doc->m_sheet.m_bbSelection, Settings, offset);
+    MakePattern();
     if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
     UpdateFields();
 }
@@ -467,10 +486,7 @@ BOOL StripeMode::ApplyStripes() {
     sheet.UpdateSelection();
     doc->UpdateAllViews(nullptr);
     doc->RecordStep(StripeIds::StepName);
-    if (sheet.UpdateSelection() != 0)
-        BuildPattern(pattern, sheet.m_bbSelection, Settings, offset);
-    else
-        pattern = Path(Path::DefAccuracy);
+    MakePattern();
     view->Invalidate(FALSE);
     ShowSelectionStatus();
     return TRUE;

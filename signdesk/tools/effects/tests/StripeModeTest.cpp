@@ -257,6 +257,15 @@ TEST_F(StripeModeTest, WithoutASelectionThereIsNoPattern) {
     Command(SelectIds::SelectAll);
     EXPECT_NE(0u, Tool()->pattern.subPaths.Filled());
     EXPECT_EQ(0, Tool()->HitHandle(p));
+    // Deleting the selection takes the pattern away; undo brings both back.
+    Command(SelectIds::Delete);
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+    EXPECT_EQ(0u, Tool()->pattern.subPaths.Filled());
+    Command(57643);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    doc->m_sheet.GetObj(0)->Select();
+    Command(SelectIds::SelectAll);
+    EXPECT_NE(0u, Tool()->pattern.subPaths.Filled());
     SdResetBeeps();
     const CPoint c = At(20, Y0 + 5);
     sdtest::DoubleClick(view->m_hWnd, c.x, c.y);

@@ -54,6 +54,8 @@ public:
     BOOL OnRButtonDown(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A change of the design that moved the selection (a deletion, an undo) moves the pattern.
+    void OnDocumentChanged() override;
     void BuildToolBar() override;
     void DestroyToolBar() override;
     // The pattern, filled and clipped to the selection box, stands for the handles.
@@ -83,6 +85,8 @@ public:
     CCommitSpinCtrl countSpin;
     CCommitSpinCtrl angleSpin;
     Path pattern{0};
+    // The selection box the pattern was built over.
+    floatBBox patternBox;
     floatPoint offset{0, 0};
     // The pattern is being dragged; the last drag point.
     BOOL patternDrag = FALSE;
@@ -90,6 +94,8 @@ public:
 
 protected:
     BOOL HitPattern(const floatPoint& p);
+    // The pattern over the current selection (empty without one), without drawing.
+    void MakePattern();
     void UpdateCursor(int handle) override;
     CFilterEdit* StripeField(UINT id);
 
