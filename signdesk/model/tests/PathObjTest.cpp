@@ -16,6 +16,7 @@
 #include "model/CPathObj.h"
 #include "model/CSign.h"
 #include "model/HashBytes.h"
+#include "model/TakePathContents.h"
 #include "model/ViewColors.h"
 #include "pathkit/AIWriter.h"
 #include "pathkit/ColorWPFWriter.h"
@@ -518,4 +519,30 @@ TEST(PathObjTest, TransformKeepsTheOutlineWidthFinite) {
     CPathObj back;
     EXPECT_EQ(ArchiveCause([&] { LoadObj(back, stored); }), -1);
     EXPECT_EQ(back.m_fOutlineWidth, std::numeric_limits<float>::max());
+}
+
+TEST(PathObjTest, TakePathContentsMovesTheGeometryAndKeepsTheAttributes) {
+    CPathObj o;
+    AddSquare(o.m_path, 0, 0, 10);
+    o.m_path.Prepare();
+    o.RefreshBBox();
+    o.SetColor(RGB(1, 2, 3));
+    o.m_fOutlineWidth = 0.5f;
+    const DWORD stamp = o.m_nStamp;
+    Path source(0.02f);
+    AddSquare(source, 20, 30, 5);
+    AddSquare(source, 40, 30, 5);
+    source.Prepare();
+    TakePathContents(o, source);
+    EXPECT_EQ(2u, o.m_path.subPaths.Filled());
+    EXPECT_EQ(0u, source.subPaths.Filled());
+    EXPECT_FLOAT_EQ(0.02f, o.m_path.accuracy);
+    const floatBBox& box = *o.GetBBox();
+    EXPECT_FLOAT_EQ(20, box.left);
+    EXPECT_FLOAT_EQ(30, box.bottom);
+    EXPECT_FLOAT_EQ(45, box.right);
+    EXPECT_FLOAT_EQ(35, box.top);
+    EXPECT_EQ(RGB(1, 2, 3), o.GetColor());
+    EXPECT_FLOAT_EQ(0.5f, o.m_fOutlineWidth);
+    EXPECT_NE(stamp, o.m_nStamp);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Adds the buttons of the program's own commands to the frame's tool-bar pictures in images/:
 Output (the output sheet) and Cut Design at the end of the standard bar (app-tools.bmp), the
-transformation tool after the selection tool, the alignment tool, the distortion tools and the
-font-editing tool and the dimension-line tool at the end of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in
+transformation tool after the selection tool, the alignment tool, the distortion tools, the
+font-editing tool, the dimension-line tool and the stripe, shadow and measuring tools at the end
+of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in
 black and navy on button grey. Run again, it redraws its own buttons and keeps the others."""
 import os
 import struct
@@ -148,6 +149,35 @@ def dimline_button():
     return picture(m)
 
 
+def stripe_button():
+    # A square cut into bands.
+    m = {}
+    for y in (2, 3, 6, 7, 10, 11):
+        line(m, 2, y, 13, y)
+    line(m, 2, 12, 13, 12, NAVY)
+    return picture(m)
+
+
+def shadow_button():
+    # A white square before its dark shadow.
+    m = {}
+    box(m, 5, 1, 14, 10, BLACK, NAVY)
+    box(m, 1, 4, 10, 13, BLACK, WHITE)
+    return picture(m)
+
+
+def measure_button():
+    # A box with its diagonals and a ruler's ticks along the bottom.
+    m = {}
+    box(m, 2, 2, 13, 9)
+    line(m, 2, 2, 13, 9, NAVY)
+    line(m, 2, 9, 13, 2, NAVY)
+    line(m, 1, 13, 14, 13)
+    for x in range(2, 14, 3):
+        line(m, x, 11, x, 12)
+    return picture(m)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     images = os.path.join(here, "..", "images")
@@ -160,7 +190,8 @@ def main():
     if len(tools) >= 8:  # already made: select, transformation, ..., alignment, distortion, ...
         tools = [tools[0]] + tools[2:7]
     write(sign, [tools[0], transform_button()] + tools[1:6]
-          + [align_button(), distort_button(), font_edit_button(), dimline_button()])
+          + [align_button(), distort_button(), font_edit_button(), dimline_button(),
+             stripe_button(), shadow_button(), measure_button()])
     return 0
 
 

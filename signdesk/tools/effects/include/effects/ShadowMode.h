@@ -1,0 +1,162 @@
+#pragma once
+// The shadow tool: builds one path object as the shadow of the objects selected when the tool
+// starts, from their merged outline: a moved and scaled copy (flat), a copy laid on the floor
+// (cast) or the block swept between outline and copy (extruded); optionally united with an
+// outline grown around the objects and cut back by a gap contour. A handle at the shadow box's
+// lower right corner moves it (Shift scales it); the tool bar's fields set the numbers. Create
+// (or a double click) makes the shadow; a further Create replaces it. Everything done from
+// start to leaving is one "Create Shadow" step; undo and redo wait until then.
+
+#include <mfc/CControls.h>
+#include <pathkit/BBox.h>
+#include <pathkit/Path.h>
+#include <pathkit/Point.h>
+#include <sheet/COleOperatingMode.h>
+#include <support/CFilterEdit.h>
+#include <view/ToolSettings.h>
+
+class CCmdUI;
+class CSignDoc;
+
+namespace ShadowIds {
+constexpr UINT KindFlat = 33013, KindCast = 33014, KindExtruded = 33015;
+constexpr UINT UseOutline = 33016, UseGap = 33017, CornerFlag = 33018, Create = 33019;
+constexpr UINT ZoomToShadow = 40003;
+constexpr UINT EditUndo = 57643, EditRedo = 57644;
+constexpr UINT ToolBar = 292;
+constexpr UINT FieldOffsetX = 1527, FieldOffsetY = 1528, FieldScale = 1529;
+constexpr UINT FieldOutline = 1530, FieldGap = 1531;
+constexpr UINT LabelFirst = 2740;
+constexpr UINT LabelBitmaps[3] = {295, 296, 297};
+constexpr const char* StepName = "Create Shadow";
+// Bounds of typed values: offsets in mm, the scale in percent (not 0), the widths in mm.
+constexpr float MaxOffset = 100000.0f;
+constexpr float MaxScalePercent = 10000.0f;
+constexpr float MaxWidth = 1000.0f;
+} // namespace ShadowIds
+
+// The shadow's numbers, kept for the program's run (not stored).
+struct ShadowSettings {
+    enum { FlatShadow = 0, CastShadow = 1, ExtrudedShadow = 2 };
+    int kind = ExtrudedShadow;
+    float offsetX = 20.0f;
+    float offsetY = 20.0f;
+    // Of the shadow box to the source box (the field shows percent).
+    float scale = 1.0f;
+    int useOutline = 1;
+    float outlineWidth = 0.0f;
+    int useGap = 0;
+    float gapWidth = 0.0f;
+    // The offset operation's corner treatment for both grown outlines.
+    int cornerFlag = 0;
+};
+
+class ShadowMode : public COleOperatingMode {
+    DECLARE_DYNCREATE(ShadowMode)
+public:
+    ShadowMode();
+    ~ShadowMode() override;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // fresh: the source outline is collected from the selection, the grown outlines built.
+    void SetView(COleSheetView* sheetView, BOOL fresh) override;
+    void Activate() override;
+    // Removes the bar's controls, erases the drawings and records the tool's step.
+    void Deactivate(COleOperatingMode* next) override;
+    BOOL OnLButtonDown(UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(UINT flags, int x, int y) override;
+    void OnMouseMove(UINT flags, int x, int y) override;
+    void HideFeedback() override;
+    void ShowFeedback() override;
+    void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
+    // Colours dragged from the palette bar are not taken.
+    BOOL OnCtrlDragEnter(CWnd* sender, UINT flags, int x, int y) override;
+    BOOL OnCtrlDragLeave(CWnd* sender, UINT flags, int x, int y) override;
+    BOOL OnCtrlDragOver(CWnd* sender, UINT flags, int x, int y) override;
+    BOOL OnCtrlDrop(CWnd* sender, UINT flags, int x, int y) override;
+
+    // The outline of the grown outline when it is used and has contours, else the source's.
+    floatBBox GetSourceBox() const;
+    // The source box scaled about the middle of its bottom edge and moved by the offsets,
+    // normalised.
+    floatBBox GetShadowBox() const;
+    // The shadow box's lower right corner.
+    floatPoint GetHandle() const;
+    // Makes the shadow (replacing one made before); FALSE when none was made (aborted or
+    // failed), the design then as it was.
+    BOOL CreateShadow();
+    // Builds the shadow's path from the current settings; FALSE when a construction failed.
+    // Throws what the path operations throw (AbortedError on Escape).
+    BOOL BuildShadowPath(Path& working);
+    void SetKind(int kind);
+    void ToggleUseOutline();
+    void ToggleUseGap();
+    void ToggleCornerFlag();
+    // The fields from the settings.
+    void UpdateFields();
+    // One field read into its setting; a refused text beeps and changes nothing.
+    void ReadField(UINT id);
+    // The selection's outlines united into the source; then the grown outlines.
+    void CollectSourceOutline();
+    // out := the source outline grown by width (empty for width <= 0).
+    void BuildOffsetOutline(Path& out, float width);
+
+    static inline ShadowSettings Settings{};
+
+    Path sourceOutline;
+    Path gapContour;
+    Path grownOutline;
+    signed char layer = 0;
+    int insertIndex = -1;
+    floatPoint pressWorld{0, 0};
+    floatPoint lastWorld{0, 0};
+    CStatic labels[3];
+    CFilterEdit fields[5];
+    int feedbackHidden = 0;
+    int feedbackShown = 0;
+    int outlinesShown = 0;
+    // The serial of the shadow the last Create made (0: none yet).
+    DWORD shadowSerial = 0;
+    BOOL dragging = FALSE;
+
+    // The program's settings, through the view.
+    AppSettings& App() const { return appSettings.Of(view); }
+    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    ToolSettings appSettings;
+
+protected:
+    CSignDoc* Doc() const;
+    // Pixels per millimetre.
+    float Scale() const;
+    CFilterEdit* Field(UINT id);
+    void BuildToolBar();
+    void DestroyToolBar();
+    // XOR drawings; each call toggles.
+    void PaintOutlines(CDC* dc, const floatTMatrix& m);
+    void PaintFrame(CDC* dc, const floatTMatrix& m);
+    void ToggleOutlines();
+    void ToggleFrame();
+    void EraseFrame();
+    void DrawFrame();
+    void EraseOutlines();
+    void DrawOutlines();
+
+    void OnKind(UINT id);
+    void OnKindFlat() { OnKind(ShadowIds::KindFlat); }
+    void OnKindCast() { OnKind(ShadowIds::KindCast); }
+    void OnKindExtruded() { OnKind(ShadowIds::KindExtruded); }
+    void OnUpdateKind(CCmdUI* pCmdUI);
+    void OnUseOutline() { ToggleUseOutline(); }
+    void OnUpdateUseOutline(CCmdUI* pCmdUI);
+    void OnUseGap() { ToggleUseGap(); }
+    void OnUpdateUseGap(CCmdUI* pCmdUI);
+    void OnCornerFlag() { ToggleCornerFlag(); }
+    void OnUpdateCornerFlag(CCmdUI* pCmdUI);
+    void OnCreate() { CreateShadow(); }
+    void OnZoomToShadow();
+    void OnUpdateAlways(CCmdUI* pCmdUI);
+    void OnUndoRedo() {}
+    void OnUpdateUndoRedo(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+};

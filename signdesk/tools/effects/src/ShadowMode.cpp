@@ -1,0 +1,758 @@
+#include "effects/ShadowMode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <app/AppSettings.h>
+#include <app/CPaletteBar.h>
+#include <app/ModeToolBar.h>
+#include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
+#include <mfc/CClientDC.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CDC.h>
+#include <mfc/CGdiObject.h>
+#include <mfc/CStatusBar.h>
+#include <mfc/CToolBar.h>
+#include <mfc/CWaitCursor.h>
+#include <model/CBoxProjection.h>
+#include <model/CPathObj.h>
+#include <model/CPerspectiveTrans.h>
+#include <model/CSign.h>
+#include <model/TakePathContents.h>
+#include <model/ToolGeometry.h>
+#include <pathkit/AbortHandler.h>
+#include <pathkit/Exceptions.h>
+#include <pathkit/NodeEdit.h>
+#include <pathkit/NumericToolkit.h>
+#include <pathkit/ParalelPath.h>
+#include <pathkit/PathCombination.h>
+#include <pathkit/PathDraw.h>
+#include <sheet/COleSheetView.h>
+#include <sheet/SheetIds.h>
+#include <sheet/SheetSettings.h>
+#include <support/BusyIndicator.h>
+#include <support/CEscapeAbortHandler.h>
+#include <support/MeasureFields.h>
+#include <view/CSignView.h>
+#include <win32/user.h>
+
+IMPLEMENT_DYNCREATE(ShadowMode, COleOperatingMode)
+
+BEGIN_MESSAGE_MAP(ShadowMode, COleOperatingMode)
+ON_COMMAND(ShadowIds::KindFlat, OnKindFlat)
+ON_COMMAND(ShadowIds::KindCast, OnKindCast)
+ON_COMMAND(ShadowIds::KindExtruded, OnKindExtruded)
+ON_UPDATE_COMMAND_UI(ShadowIds::KindFlat, OnUpdateKind)
+ON_UPDATE_COMMAND_UI(ShadowIds::KindCast, OnUpdateKind)
+ON_UPDATE_COMMAND_UI(ShadowIds::KindExtruded, OnUpdateKind)
+ON_COMMAND(ShadowIds::UseOutline, OnUseOutline)
+ON_UPDATE_COMMAND_UI(ShadowIds::UseOutline, OnUpdateUseOutline)
+ON_COMMAND(ShadowIds::UseGap, OnUseGap)
+ON_UPDATE_COMMAND_UI(ShadowIds::UseGap, OnUpdateUseGap)
+ON_COMMAND(ShadowIds::CornerFlag, OnCornerFlag)
+ON_UPDATE_COMMAND_UI(ShadowIds::CornerFlag, OnUpdateCornerFlag)
+ON_COMMAND(ShadowIds::Create, OnCreate)
+ON_COMMAND(ShadowIds::ZoomToShadow, OnZoomToShadow)
+ON_UPDATE_COMMAND_UI(ShadowIds::ZoomToShadow, OnUpdateAlways)
+ON_COMMAND(ShadowIds::EditUndo, OnUndoRedo)
+ON_COMMAND(ShadowIds::EditRedo, OnUndoRedo)
+ON_UPDATE_COMMAND_UI(ShadowIds::EditUndo, OnUpdateUndoRedo)
+ON_UPDATE_COMMAND_UI(ShadowIds::EditRedo, OnUpdateUndoRedo)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The handle's marker, pixels.
+constexpr int HandleRadius = 5;
+// Node classification of the collected outline: a joint within 0.2 degrees is smooth.
+constexpr float SmoothAngle = 0.0034906585f;
+constexpr float SymmetricRatio = 0.01f;
+// The member state bits of node selection and classification.
+constexpr std::uint16_t NodeBits = 0x3C00;
+
+floatBBox Normalised(float x0, float y0, float x1, float y1) {
+    return floatBBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+}
+
+// a := a op b on copies, closed; the code of the operation.
+template <class Op> int Combine(Op op, Path& a, Path& b, Path& target) {
+    Path first(a), second(b), out(target.accuracy);
+    const int code = op(first, second, out);
+    out.ClosePath();
+    target = out;
+    return code;
+}
+
+} // namespace
+
+ShadowMode::ShadowMode()
+    : sourceOutline(Path::DefAccuracy), gapContour(Path::DefAccuracy),
+      grownOutline(Path::DefAccuracy) {}
+
+ShadowMode::~ShadowMode() {
+    DestroyToolBar();
+}
+
+CSignDoc* ShadowMode::Doc() const {
+    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
+}
+
+float ShadowMode::Scale() const {
+    floatTMatrix m;
+    view->GetWorldToClientMatrix(m);
+    const double s = std::hypot(double(m.m11), double(m.m12));
+    return s > 0 ? float(s) : 1.0f;
+}
+
+// ---- the outlines
+
+void ShadowMode::CollectSourceOutline() {
+    CWaitCursor wait;
+    sourceOutline = Path(Path::DefAccuracy);
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    CSign& sheet = doc->m_sheet;
+    sheet.UpdateSelection();
+    insertIndex = sheet.m_nFirstSelected;
+    bool first = true;
+    for (int i = 0; i < sheet.GetSize(); ++i) {
+        CSignObj* obj = sheet.GetObj(i);
+        if (!obj->m_bSelected) continue;
+        const signed char l = obj->GetLayer();
+        layer = first ? l : std::min(layer, l);
+        first = false;
+    }
+    for (int i = 0; i < sheet.GetSize(); ++i)
+        if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->AddToPath(sourceOutline);
+    sourceOutline.SetPMState(NodeBits, 0, 0, 0);
+    DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 0);
+    DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
+    sourceOutline.SetPMState(NodeBits, 0, 0, 0);
+    sourceOutline.Prepare();
+    BuildOffsetOutline(gapContour, Settings.gapWidth);
+    BuildOffsetOutline(grownOutline, Settings.outlineWidth);
+}
+
+void ShadowMode::BuildOffsetOutline(Path& out, float width) {
+    CWaitCursor wait;
+    out = Path(sourceOutline.accuracy);
+    if (width > 0 && sourceOutline.subPaths.Filled() != 0) {
+        const float a = sourceOutline.accuracy;
+        // The offset is worked at a hundredth of its width at least.
+        const bool finer = a * 100 >= width;
+        if (finer) {
+            sourceOutline.SetAccuracy(std::fabs(width * 0.01f));
+            sourceOutline.Prepare();
+            out.SetAccuracy(sourceOutline.accuracy);
+        }
+        try {
+            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Settings.cornerFlag, out, 0);
+        } catch (const RuntimeError&) {
+            // No grown outline: the source stands for it.
+            out.subPaths.Destroy();
+        }
+        if (finer) {
+            sourceOutline.SetAccuracy(a);
+            out.SetAccuracy(a);
+        }
+        out.subPaths.Compact();
+    }
+    out.Smooth(0);
+    out.Invalidate(1792);
+    out.Prepare();
+}
+
+// ---- boxes
+
+floatBBox ShadowMode::GetSourceBox() const {
+    // The drawn contour's box: a curve's control points lie beyond it.
+    if (Settings.useOutline && grownOutline.subPaths.Filled() != 0) return grownOutline.accBox;
+    return sourceOutline.accBox;
+}
+
+floatBBox ShadowMode::GetShadowBox() const {
+    const floatBBox s = GetSourceBox();
+    const float w = s.right - s.left, h = s.top - s.bottom;
+    const float cx = (s.left + s.right) * 0.5f;
+    const float left = cx + Settings.offsetX - 0.5f * w * Settings.scale;
+    const float bottom = s.bottom + Settings.offsetY;
+    return Normalised(left, bottom, left + w * Settings.scale, bottom + h * Settings.scale);
+}
+
+floatPoint ShadowMode::GetHandle() const {
+    const floatBBox b = GetShadowBox();
+    return floatPoint(b.right, b.bottom);
+}
+
+// ---- drawing
+
+void ShadowMode::PaintOutlines(CDC* dc, const floatTMatrix& m) {
+    const bool detailed = DocSettings().Detail >= 2;
+    {
+        CPen pen(detailed ? PS_DOT : PS_SOLID, 1,
+                 detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
+        CPen* oldPen = dc->SelectObject(&pen);
+        const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
+        CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+        Paint(dc, m, sourceOutline, PP_STROKE);
+        dc->SelectObject(oldBrush);
+        dc->SetROP2(oldRop);
+        dc->SelectObject(oldPen);
+    }
+    CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+    CPen* oldPen = dc->SelectObject(&blue);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    if (Settings.useGap) Paint(dc, m, gapContour, PP_STROKE);
+    if (Settings.useOutline) Paint(dc, m, grownOutline, PP_STROKE);
+    dc->SelectObject(oldBrush);
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldPen);
+}
+
+void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
+    if (sourceOutline.subPaths.Filled() == 0) return;
+    auto client = [&](float x, float y) {
+        m.Transform(x, y);
+        return CPoint(int(std::lround(x)), int(std::lround(y)));
+    };
+    CPen pen(PS_SOLID, 1, RGB(192, 192, 192));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    const floatBBox s = GetSourceBox(), b = GetShadowBox();
+    auto rectangle = [&](const floatBBox& box) {
+        const CPoint a = client(box.left, box.top), c = client(box.right, box.bottom);
+        const POINT corners[5] = {{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}, {a.x, a.y}};
+        dc->Polyline(corners, 5);
+    };
+    rectangle(s);
+    switch (Settings.kind) {
+    case ShadowSettings::FlatShadow:
+        rectangle(b);
+        break;
+    case ShadowSettings::CastShadow: {
+        const CPoint p[4] = {client(s.left, s.bottom), client(b.left, b.bottom),
+                             client(b.right, b.bottom), client(s.right, s.bottom)};
+        const POINT line[4] = {
+            {p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+        dc->Polyline(line, 4);
+        break;
+    }
+    default: {
+        rectangle(b);
+        const floatPoint from[4] = {
+            {s.left, s.top}, {s.right, s.top}, {s.right, s.bottom}, {s.left, s.bottom}};
+        const floatPoint to[4] = {
+            {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+        for (int i = 0; i < 4; ++i) {
+            dc->MoveTo(client(from[i].x, from[i].y));
+            dc->LineTo(client(to[i].x, to[i].y));
+        }
+        break;
+    }
+    }
+    dc->SelectStockObject(WHITE_BRUSH);
+    const floatPoint h = GetHandle();
+    const CPoint c = client(h.x, h.y);
+    dc->Ellipse(c.x - HandleRadius, c.y - HandleRadius, c.x + HandleRadius, c.y + HandleRadius);
+    dc->SelectObject(oldBrush);
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldPen);
+}
+
+void ShadowMode::ToggleOutlines() {
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    floatTMatrix m;
+    view->GetWorldToClientMatrix(m);
+    CClientDC dc(view);
+    PaintOutlines(&dc, m);
+    outlinesShown = !outlinesShown;
+}
+
+void ShadowMode::ToggleFrame() {
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    floatTMatrix m;
+    view->GetWorldToClientMatrix(m);
+    CClientDC dc(view);
+    PaintFrame(&dc, m);
+    feedbackShown = !feedbackShown;
+}
+
+void ShadowMode::EraseFrame() {
+    if (feedbackShown) ToggleFrame();
+}
+
+void ShadowMode::DrawFrame() {
+    if (!feedbackShown && !feedbackHidden) ToggleFrame();
+}
+
+void ShadowMode::EraseOutlines() {
+    if (outlinesShown) ToggleOutlines();
+}
+
+void ShadowMode::DrawOutlines() {
+    if (!outlinesShown) ToggleOutlines();
+}
+
+void ShadowMode::HideFeedback() {
+    EraseFrame();
+    feedbackHidden = 1;
+}
+
+void ShadowMode::ShowFeedback() {
+    feedbackHidden = 0;
+    DrawFrame();
+}
+
+void ShadowMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
+    if (view == nullptr) return;
+    floatTMatrix m;
+    if (matrix != nullptr)
+        m = *matrix;
+    else
+        view->GetWorldToClientMatrix(m);
+    // The repaint drew the design without them: both are drawn afresh.
+    PaintOutlines(dc, m);
+    outlinesShown = 1;
+    feedbackShown = 0;
+    if (!feedbackHidden) {
+        PaintFrame(dc, m);
+        feedbackShown = 1;
+    }
+}
+
+// ---- life
+
+void ShadowMode::SetView(COleSheetView* sheetView, BOOL fresh) {
+    COleOperatingMode::SetView(sheetView, fresh);
+    if (fresh) CollectSourceOutline();
+}
+
+void ShadowMode::Activate() {
+    BuildToolBar();
+    DrawOutlines();
+    DrawFrame();
+    UpdateFields();
+    if (CSignDoc* doc = Doc()) {
+        doc->m_sheet.UnselectAll();
+        doc->m_sheet.UpdateSelection();
+        view->Invalidate(FALSE);
+    }
+}
+
+void ShadowMode::Deactivate(COleOperatingMode*) {
+    DestroyToolBar();
+    EraseOutlines();
+    EraseFrame();
+    feedbackShown = 0;
+    if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
+    dragging = FALSE;
+    if (CSignDoc* doc = Doc()) doc->RecordStep(ShadowIds::StepName);
+}
+
+// ---- the tool bar
+
+CFilterEdit* ShadowMode::Field(UINT id) {
+    if (id < ShadowIds::FieldOffsetX || id > ShadowIds::FieldGap) return nullptr;
+    return &fields[id - ShadowIds::FieldOffsetX];
+}
+
+void ShadowMode::BuildToolBar() {
+    auto* signView = dynamic_cast<CSignView*>(view);
+    if (signView == nullptr || fields[0].m_hWnd != nullptr) return;
+    CToolBar* bar = signView->GetModeToolBar();
+    if (bar == nullptr || bar->m_hWnd == nullptr) return;
+    signView->LoadModeToolBar(ShadowIds::ToolBar);
+    using namespace ShadowIds;
+    // The labels and fields take separator positions, so the buttons keep their pictures.
+    static const UINT buttons[22] = {
+        KindFlat,     KindCast,     KindExtruded, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
+        ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
+        ID_SEPARATOR, CornerFlag,   ID_SEPARATOR, ID_SEPARATOR, UseOutline,   ID_SEPARATOR,
+        ID_SEPARATOR, UseGap,       ID_SEPARATOR, Create};
+    bar->SetButtons(buttons, 22);
+    const HFONT font = ModeToolBarFont(view);
+    // Label and field pairs at 4, 7 and 10 (the label one position before its field).
+    for (int i = 0; i < 3; ++i) {
+        if (AddToolBarEdit(bar, 3 + 3 * i, &fields[i], FieldOffsetX + UINT(i), "-8888.888", font,
+                           &labels[i], LabelFirst + UINT(i), 24, LabelBitmaps[i], nullptr, 0,
+                           "0123456789.-"))
+            fields[i].notifyWnd = view;
+    }
+    if (AddToolBarEdit(bar, 15, &fields[3], FieldOutline, "888.888", font, nullptr, 0, 0, 0,
+                       nullptr, 0, "0123456789."))
+        fields[3].notifyWnd = view;
+    if (AddToolBarEdit(bar, 18, &fields[4], FieldGap, "888.888", font, nullptr, 0, 0, 0, nullptr, 0,
+                       "0123456789."))
+        fields[4].notifyWnd = view;
+    RecalcModeToolBar(bar);
+}
+
+void ShadowMode::DestroyToolBar() {
+    for (CStatic& label : labels) {
+        if (label.m_hWnd == nullptr) continue;
+        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
+        label.DestroyWindow();
+    }
+    for (CFilterEdit& field : fields)
+        if (field.m_hWnd != nullptr) field.DestroyWindow();
+}
+
+void ShadowMode::UpdateFields() {
+    using namespace ShadowIds;
+    if (fields[0].m_hWnd != nullptr) SetWindowMeasure(&fields[0], Settings.offsetX);
+    if (fields[1].m_hWnd != nullptr) SetWindowMeasure(&fields[1], Settings.offsetY);
+    if (fields[2].m_hWnd != nullptr) SetWindowFloat(&fields[2], Settings.scale * 100.0f);
+    if (fields[3].m_hWnd != nullptr) {
+        SetWindowMeasure(&fields[3], Settings.outlineWidth);
+        fields[3].EnableWindow(Settings.useOutline);
+    }
+    if (fields[4].m_hWnd != nullptr) {
+        SetWindowMeasure(&fields[4], Settings.gapWidth);
+        fields[4].EnableWindow(Settings.useGap);
+    }
+}
+
+void ShadowMode::ReadField(UINT id) {
+    using namespace ShadowIds;
+    CFilterEdit* field = Field(id);
+    if (field == nullptr || field->m_hWnd == nullptr) return;
+    float v = 0;
+    const bool scale = id == FieldScale;
+    const BOOL read = scale ? GetWindowFloat(field, v) : GetWindowMeasure(field, v);
+    bool taken = false;
+    if (read) {
+        switch (id) {
+        case FieldOffsetX:
+        case FieldOffsetY:
+            taken = std::fabs(v) <= MaxOffset;
+            break;
+        case FieldScale:
+            taken = v != 0 && std::fabs(v) <= MaxScalePercent;
+            break;
+        default:
+            taken = v >= 0 && v <= MaxWidth;
+            break;
+        }
+    }
+    if (!taken) {
+        MessageBeep(0);
+        UpdateFields();
+        return;
+    }
+    EraseFrame();
+    switch (id) {
+    case FieldOffsetX:
+        Settings.offsetX = v;
+        break;
+    case FieldOffsetY:
+        Settings.offsetY = v;
+        break;
+    case FieldScale:
+        Settings.scale = v * 0.01f;
+        break;
+    case FieldOutline:
+        if (v != Settings.outlineWidth) {
+            EraseOutlines();
+            Settings.outlineWidth = v;
+            BuildOffsetOutline(grownOutline, v);
+            DrawOutlines();
+        }
+        break;
+    default:
+        if (v != Settings.gapWidth) {
+            EraseOutlines();
+            Settings.gapWidth = v;
+            BuildOffsetOutline(gapContour, v);
+            DrawOutlines();
+        }
+        break;
+    }
+    DrawFrame();
+}
+
+BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID == ID_UNIT_CHANGED && nCode == CN_COMMAND && pHandlerInfo == nullptr) {
+        UpdateFields();
+        return FALSE;
+    }
+    if (CFilterEdit* field = Field(nID)) {
+        if (pHandlerInfo != nullptr) return TRUE;
+        if (nCode == CN_COMMAND) {
+            // Enter: the field gives up the focus, which reads it; read here when it had none.
+            const bool focused = field->m_hWnd != nullptr && ::GetFocus() == field->m_hWnd;
+            if (view != nullptr) view->SetFocus();
+            if (!focused) ReadField(nID);
+        } else if (nCode == int(EN_KILLFOCUS)) {
+            ReadField(nID);
+        }
+        return TRUE;
+    }
+    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- commands
+
+void ShadowMode::SetKind(int kind) {
+    if (kind < 0 || kind > 2 || kind == Settings.kind) return;
+    EraseFrame();
+    Settings.kind = kind;
+    DrawFrame();
+}
+
+void ShadowMode::OnKind(UINT id) {
+    SetKind(int(id - ShadowIds::KindFlat));
+}
+
+void ShadowMode::OnUpdateKind(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(Settings.kind == int(pCmdUI->m_nID - ShadowIds::KindFlat) ? 1 : 0);
+}
+
+void ShadowMode::ToggleUseOutline() {
+    EraseFrame();
+    EraseOutlines();
+    Settings.useOutline = !Settings.useOutline;
+    DrawOutlines();
+    DrawFrame();
+    UpdateFields();
+}
+
+void ShadowMode::OnUpdateUseOutline(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(Settings.useOutline ? 1 : 0);
+    if (fields[3].m_hWnd != nullptr) fields[3].EnableWindow(Settings.useOutline);
+}
+
+void ShadowMode::ToggleUseGap() {
+    EraseFrame();
+    EraseOutlines();
+    Settings.useGap = !Settings.useGap;
+    DrawOutlines();
+    DrawFrame();
+    UpdateFields();
+}
+
+void ShadowMode::OnUpdateUseGap(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(Settings.useGap ? 1 : 0);
+    if (fields[4].m_hWnd != nullptr) fields[4].EnableWindow(Settings.useGap);
+}
+
+void ShadowMode::ToggleCornerFlag() {
+    EraseFrame();
+    EraseOutlines();
+    Settings.cornerFlag = !Settings.cornerFlag;
+    BuildOffsetOutline(gapContour, Settings.gapWidth);
+    BuildOffsetOutline(grownOutline, Settings.outlineWidth);
+    DrawOutlines();
+    DrawFrame();
+}
+
+void ShadowMode::OnUpdateCornerFlag(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(Settings.cornerFlag ? 1 : 0);
+}
+
+void ShadowMode::OnZoomToShadow() {
+    if (view == nullptr || sourceOutline.subPaths.Filled() == 0) return;
+    const floatBBox s = GetSourceBox(), b = GetShadowBox();
+    view->ZoomToBox(floatBBox(std::min(s.left, b.left), std::min(s.bottom, b.bottom),
+                              std::max(s.right, b.right), std::max(s.top, b.top)));
+}
+
+void ShadowMode::OnUpdateAlways(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+}
+
+void ShadowMode::OnUpdateUndoRedo(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+}
+
+// ---- the palette bar's drags are not taken here
+
+BOOL ShadowMode::OnCtrlDragEnter(CWnd* sender, UINT flags, int x, int y) {
+    if (dynamic_cast<CPaletteBar*>(sender) != nullptr) return TRUE;
+    return COleOperatingMode::OnCtrlDragEnter(sender, flags, x, y);
+}
+
+BOOL ShadowMode::OnCtrlDragLeave(CWnd* sender, UINT flags, int x, int y) {
+    if (dynamic_cast<CPaletteBar*>(sender) != nullptr) return TRUE;
+    return COleOperatingMode::OnCtrlDragLeave(sender, flags, x, y);
+}
+
+BOOL ShadowMode::OnCtrlDragOver(CWnd* sender, UINT flags, int x, int y) {
+    if (dynamic_cast<CPaletteBar*>(sender) != nullptr) return TRUE;
+    return COleOperatingMode::OnCtrlDragOver(sender, flags, x, y);
+}
+
+BOOL ShadowMode::OnCtrlDrop(CWnd* sender, UINT flags, int x, int y) {
+    if (dynamic_cast<CPaletteBar*>(sender) != nullptr) return TRUE;
+    return COleOperatingMode::OnCtrlDrop(sender, flags, x, y);
+}
+
+// ---- the mouse
+
+BOOL ShadowMode::OnLButtonDown(UINT flags, int x, int y) {
+    if (view == nullptr || sourceOutline.subPaths.Filled() == 0) return FALSE;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    const floatPoint h = GetHandle();
+    const double tol = double(view->Sheet().UsableMouseSens()) / Scale();
+    const double dx = double(p.x) - h.x, dy = double(p.y) - h.y;
+    // The round handle is hit within the pick distance as a radius.
+    if (tol * tol < dx * dx + dy * dy) return FALSE;
+    pressWorld = lastWorld = h;
+    view->SetCapture();
+    dragging = TRUE;
+    OnMouseMove(flags, x, y);
+    return TRUE;
+}
+
+void ShadowMode::OnMouseMove(UINT flags, int x, int y) {
+    if (view == nullptr) return;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    if (!dragging || ::GetCapture() != view->m_hWnd) {
+        dragging = FALSE;
+        ShowKeyHints(0, 0, 0, 0);
+        bool over = false;
+        if (sourceOutline.subPaths.Filled() != 0) {
+            const floatPoint h = GetHandle();
+            const double tol = double(view->Sheet().UsableMouseSens()) / Scale();
+            const double dx = double(p.x) - h.x, dy = double(p.y) - h.y;
+            over = tol * tol >= dx * dx + dy * dy;
+        }
+        view->cursor = ::LoadCursorA(nullptr, over ? IDC_CROSS : IDC_ARROW);
+        ::SetCursor(view->cursor);
+        return;
+    }
+    ShowKeyHints(1, 1, 0, 0);
+    EraseFrame();
+    if (flags & MK_CONTROL) RotatePointAbout(pressWorld.x, pressWorld.y, p, view->crossHairAngle);
+    if (CSignDoc* doc = Doc()) doc->SnapPoint(&p, float(view->Sheet().SnapProximity) / Scale(), 0);
+    const float dx = p.x - lastWorld.x, dy = p.y - lastWorld.y;
+    if (flags & MK_SHIFT) {
+        // A source without width (a vertical line) keeps its scale.
+        const float w = sourceOutline.accBox.right - sourceOutline.accBox.left;
+        if (w > 0) Settings.scale += 2 * dx / w;
+    } else {
+        Settings.offsetX += dx;
+    }
+    Settings.offsetY += dy;
+    lastWorld = p;
+    DrawFrame();
+    UpdateFields();
+}
+
+BOOL ShadowMode::OnLButtonUp(UINT, int, int) {
+    if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
+    dragging = FALSE;
+    return TRUE;
+}
+
+BOOL ShadowMode::OnLButtonDblClk(UINT, int, int) {
+    CreateShadow();
+    return TRUE;
+}
+
+// ---- the shadow
+
+BOOL ShadowMode::BuildShadowPath(Path& working) {
+    const floatBBox sourceBox = GetSourceBox(), shadowBox = GetShadowBox();
+    Path& source =
+        Settings.useOutline && grownOutline.subPaths.Filled() != 0 ? grownOutline : sourceOutline;
+    working = Path(Path::ValidAccuracy(source.accuracy));
+    switch (Settings.kind) {
+    case ShadowSettings::FlatShadow: {
+        floatTMatrix m;
+        BoxTransformation(m, sourceBox, shadowBox);
+        working = Path(source);
+        working.Transform(m);
+        break;
+    }
+    case ShadowSettings::CastShadow: {
+        CPerspectiveTrans t(Path::DefAccuracy, 30, 0, 0);
+        // The bottom edge stays; the top edge lies on the shadow box's bottom edge.
+        if (!t.SetCorners(sourceBox.left, sourceBox.right, sourceBox.bottom, sourceBox.top,
+                          sourceBox.left, sourceBox.bottom, sourceBox.right, sourceBox.bottom,
+                          shadowBox.left, shadowBox.bottom, shadowBox.right, shadowBox.bottom))
+            return FALSE;
+        working = Path(source);
+        t.Transform(working);
+        break;
+    }
+    default: {
+        CBoxProjection projection(sourceBox, shadowBox);
+        Path copy(source);
+        if (projection.MapPath(copy, working, 0, Settings.useOutline != 0) != 0) return FALSE;
+        break;
+    }
+    }
+    if (Settings.kind != ShadowSettings::ExtrudedShadow && Settings.useOutline)
+        Combine([](Path& a, Path& b, Path& out) { return SafeMerge(a, b, out); }, working, source,
+                working);
+    if (Settings.useGap) {
+        Path& cutter = gapContour.subPaths.Filled() != 0 ? gapContour : sourceOutline;
+        // The shadow without the cutter.
+        Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
+                working, working);
+    }
+    return TRUE;
+}
+
+BOOL ShadowMode::CreateShadow() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || sourceOutline.subPaths.Filled() == 0) return FALSE;
+    CWaitCursor wait;
+    StartBusyIndicator();
+    std::unique_ptr<CPathObj> shadow;
+    bool aborted = false;
+    {
+        CEscapeAbortHandler abort;
+        try {
+            Path working;
+            if (BuildShadowPath(working)) {
+                shadow = std::make_unique<CPathObj>();
+                TakePathContents(*shadow, working);
+            } else {
+                MessageBeep(0);
+            }
+        } catch (const RuntimeError&) {
+            // Escape (or a failure of the path library): the design stays as it was.
+            shadow.reset();
+            aborted = true;
+        }
+    }
+    // After the handler's end, so that the status bar tells the work was stopped.
+    if (aborted) ShowBusyPrompt();
+    if (!shadow) return FALSE;
+    AppSettings& app = App();
+    shadow->m_path.Prepare();
+    shadow->SetColor(app.DefaultFillColor);
+    shadow->SetLayer(char(layer), 1);
+    shadow->SetOutlineColor(app.DefaultOutlineColor);
+    shadow->m_fOutlineWidth = app.DefaultWidth;
+    shadow->m_bFixedOutlineWidth = 0;
+    shadow->RefreshBBox();
+    // The shadow made before gives way to the new one, which takes its place and serial.
+    CSign& sheet = doc->m_sheet;
+    int index = insertIndex;
+    if (shadowSerial != 0) {
+        for (int i = 0; i < sheet.GetSize(); ++i) {
+            CSignObj* old = sheet.GetObj(i);
+            if (old->m_nSerial != shadowSerial) continue;
+            doc->InvalidateUndoBox(old->GetBBox());
+            sheet.RemoveAt(i);
+            delete old;
+            index = i;
+            shadow->m_nSerial = shadowSerial;
+            break;
+        }
+    }
+    EraseFrame();
+    CPathObj* made = shadow.release();
+    doc->AddObject(made, 1, index);
+    shadowSerial = made->m_nSerial;
+    DrawFrame();
+    return TRUE;
+}

@@ -1,0 +1,560 @@
+#include "effects/StripeMode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include <app/ModeToolBar.h>
+#include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CDC.h>
+#include <mfc/CGdiObject.h>
+#include <mfc/CStatusBar.h>
+#include <mfc/CToolBar.h>
+#include <mfc/CWaitCursor.h>
+#include <model/CGroupObj.h>
+#include <model/CSign.h>
+#include <model/ToolGeometry.h>
+#include <pathkit/Exceptions.h>
+#include <pathkit/PathDraw.h>
+#include <select/Picking.h>
+#include <sheet/COleSheetView.h>
+#include <sheet/SheetIds.h>
+#include <sheet/SheetSettings.h>
+#include <support/BusyIndicator.h>
+#include <support/CEscapeAbortHandler.h>
+#include <support/MeasureFields.h>
+#include <view/CSignView.h>
+#include <win32/user.h>
+
+IMPLEMENT_DYNCREATE(StripeMode, SelectMode)
+
+BEGIN_MESSAGE_MAP(StripeMode, SelectMode)
+ON_COMMAND(StripeIds::Parallel, OnLayoutParallel)
+ON_COMMAND(StripeIds::Radial, OnLayoutRadial)
+ON_COMMAND(StripeIds::Rings, OnLayoutRings)
+ON_UPDATE_COMMAND_UI(StripeIds::Parallel, OnUpdateLayout)
+ON_UPDATE_COMMAND_UI(StripeIds::Radial, OnUpdateLayout)
+ON_UPDATE_COMMAND_UI(StripeIds::Rings, OnUpdateLayout)
+ON_COMMAND(StripeIds::Apply, OnApply)
+ON_UPDATE_COMMAND_UI(StripeIds::Apply, OnUpdateApply)
+ON_COMMAND(SelectIds::SelectAll, OnStripeSelectAll)
+ON_COMMAND(SelectIds::UnselectAll, OnStripeUnselectAll)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The intersection: each object keeps what the pattern covers.
+constexpr int IntersectOp = 2;
+
+// A closed rectangle from (x0, y0) to (x1, y1).
+void AddRectangle(Path& out, float x0, float y0, float x1, float y1) {
+    out.Append(PC_MOVETO, x0, y0);
+    out.Append(x1, y0);
+    out.Append(x1, y1);
+    out.Append(x0, y1);
+    out.Close();
+    out.ClosePath();
+}
+
+void AddCircle(Path& out, float r) {
+    Arc(out, 0, 0, r, 0, 2 * std::numbers::pi, 1);
+    out.Close();
+    out.ClosePath();
+}
+
+// A size that grows by its step only while the result stays positive.
+float Grown(float value, float step) {
+    const float next = value + step;
+    return next > 0 ? next : value;
+}
+
+// The result of a copy stands for the original: the same serial where it is the same kind
+// of object (member by member through groups of equal size), its lock and its layer word.
+void KeepIdentity(CSignObj* original, CSignObj* result) {
+    if (original->GetRuntimeClass() != result->GetRuntimeClass()) return;
+    result->m_nSerial = original->m_nSerial;
+    auto* from = dynamic_cast<CGroupObj*>(original);
+    auto* to = dynamic_cast<CGroupObj*>(result);
+    if (from == nullptr || to == nullptr || from->m_children.GetSize() != to->m_children.GetSize())
+        return;
+    for (int i = 0; i < from->m_children.GetSize(); ++i)
+        KeepIdentity(static_cast<CSignObj*>(from->m_children.GetAt(i)),
+                     static_cast<CSignObj*>(to->m_children.GetAt(i)));
+}
+
+} // namespace
+
+StripeMode::~StripeMode() {
+    DestroyToolBar();
+}
+
+// ---- the pattern
+
+void StripeMode::BuildPattern(Path& out, const floatBBox& sel, const StripeSettings& s,
+                              floatPoint offset) {
+    out = Path(Path::DefAccuracy);
+    if (!(sel.right >= sel.left && sel.top >= sel.bottom) || s.count < StripeIds::MinCount ||
+        s.count > StripeIds::MaxCount || !(s.width > 0) || !(s.gap >= 0))
+        return;
+    const float baseY =
+        s.layout == StripeSettings::Parallel ? sel.bottom : (sel.bottom + sel.top) / 2;
+    const floatPoint c((sel.left + sel.right) / 2 + offset.x, baseY + offset.y);
+    float R = 0;
+    for (floatPoint corner : {floatPoint(sel.left, sel.bottom), floatPoint(sel.right, sel.bottom),
+                              floatPoint(sel.right, sel.top), floatPoint(sel.left, sel.top)})
+        R = std::max(R, float(std::hypot(double(corner.x) - c.x, double(corner.y) - c.y)));
+    if (!(R > 0) || !std::isfinite(R)) return;
+    float w = s.width, g = s.gap;
+    switch (s.layout) {
+    case StripeSettings::Radial: {
+        const double step = 2 * std::numbers::pi / s.count;
+        const double sector = double(w) * step / (double(w) + g);
+        for (int k = 0; k < s.count; ++k) {
+            Arc(out, 0, 0, R, k * step, k * step + sector, 1);
+            out.Append(0, 0);
+            out.Close();
+            out.ClosePath();
+        }
+        break;
+    }
+    case StripeSettings::Rings: {
+        float r = 0;
+        for (int k = 0; k < s.count; ++k) {
+            if (r > 0) AddCircle(out, r);
+            AddCircle(out, r + w);
+            r += g + w;
+            w = Grown(w, s.widthStep);
+            g = Grown(g, s.gapStep);
+        }
+        AddCircle(out, r);
+        AddCircle(out, R);
+        break;
+    }
+    default: {
+        AddRectangle(out, -R, -R, R, -g);
+        float p = 0;
+        for (int k = 0; k < s.count; ++k) {
+            AddRectangle(out, -R, p, R, p + w);
+            p += g + w;
+            w = Grown(w, s.widthStep);
+            g = Grown(g, s.gapStep);
+        }
+        AddRectangle(out, -R, p, R, R);
+        break;
+    }
+    }
+    floatTMatrix m;
+    m.Rotate(float(double(s.angle) * std::numbers::pi / 180));
+    m.Translate(c.x, c.y);
+    out.Transform(m);
+    out.Prepare();
+}
+
+void StripeMode::MakePattern() {
+    CSignDoc* doc = Doc();
+    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) {
+        patternBox = doc->m_sheet.m_bbSelection;
+        BuildPattern(pattern, patternBox, Settings, offset);
+    } else {
+        pattern = Path(Path::DefAccuracy);
+    }
+}
+
+void StripeMode::RebuildPattern() {
+    ToggleFeedback(TRUE, FALSE);
+    MakePattern();
+    ToggleFeedback(TRUE, FALSE);
+}
+
+void StripeMode::OnDocumentChanged() {
+    SelectMode::OnDocumentChanged();
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || patternDrag) return;
+    const bool selected = doc->m_sheet.UpdateSelection() != 0;
+    const floatBBox& b = doc->m_sheet.m_bbSelection;
+    const bool moved = selected && (b.left != patternBox.left || b.right != patternBox.right ||
+                                    b.bottom != patternBox.bottom || b.top != patternBox.top);
+    if (selected == (pattern.subPaths.Filled() != 0) && !moved) return;
+    MakePattern();
+    // What is on screen of the old pattern cannot be told apart any more: all of it is drawn.
+    if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
+}
+
+void StripeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || pattern.subPaths.Filled() == 0) return;
+    const floatBBox& b = doc->m_sheet.m_bbSelection;
+    float x0 = b.left, y0 = b.top, x1 = b.right, y1 = b.bottom;
+    m.Transform(x0, y0);
+    m.Transform(x1, y1);
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(int(std::lround(std::min(x0, x1))), int(std::lround(std::min(y0, y1))),
+                          int(std::lround(std::max(x0, x1))) + 1,
+                          int(std::lround(std::max(y0, y1))) + 1);
+    CBrush grey(RGB(192, 192, 192));
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+    CBrush* oldBrush = dc->SelectObject(&grey);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    Paint(dc, m, pattern, PP_FILL);
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+    dc->RestoreDC(saved);
+}
+
+BOOL StripeMode::HitPattern(const floatPoint& p) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || pattern.subPaths.Filled() == 0) return FALSE;
+    const floatBBox& b = doc->m_sheet.m_bbSelection;
+    if (p.x < b.left || p.x > b.right || p.y < b.bottom || p.y > b.top) return FALSE;
+    floatPoint q = p;
+    return (pattern.Inside(q) & 1) != 0;
+}
+
+int StripeMode::HitHandle(floatPoint& p) {
+    return HitPattern(p) ? 0 : -1;
+}
+
+void StripeMode::UpdateCursor(int handle) {
+    if (pattern.subPaths.Filled() == 0) {
+        SelectMode::UpdateCursor(handle);
+        return;
+    }
+    SetViewCursor(::LoadCursorA(nullptr, handle == 0 ? IDC_SIZEALL : IDC_ARROW));
+}
+
+// ---- life
+
+void StripeMode::Activate() {
+    SelectMode::Activate();
+    MakePattern();
+    if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
+    UpdateFields();
+}
+
+void StripeMode::Deactivate(COleOperatingMode* next) {
+    patternDrag = FALSE;
+    SelectMode::Deactivate(next);
+}
+
+// ---- the tool bar
+
+CFilterEdit* StripeMode::StripeField(UINT id) {
+    if (id < StripeIds::FieldFirst || id > StripeIds::FieldLast) return nullptr;
+    return &fields[id - StripeIds::FieldFirst];
+}
+
+void StripeMode::BuildToolBar() {
+    auto* signView = dynamic_cast<CSignView*>(view);
+    if (signView == nullptr || fields[0].m_hWnd != nullptr) return;
+    CToolBar* bar = signView->GetModeToolBar();
+    if (bar == nullptr || bar->m_hWnd == nullptr) return;
+    signView->LoadModeToolBar(StripeIds::ToolBar);
+    // The three layouts, then a label and field (and a gap) per number, then Apply; the
+    // labels and fields take separator positions, so the buttons keep their pictures.
+    UINT buttons[29] = {StripeIds::Parallel, StripeIds::Radial, StripeIds::Rings};
+    for (int i = 3; i < 28; ++i)
+        buttons[i] = ID_SEPARATOR;
+    buttons[28] = StripeIds::Apply;
+    bar->SetButtons(buttons, 29);
+    const HFONT font = ModeToolBarFont(view);
+    for (int i = 0; i < 8; ++i) {
+        const UINT id = StripeIds::FieldFirst + UINT(i);
+        CCommitSpinCtrl* spin = i == 0 ? &countSpin : i == 7 ? &angleSpin : nullptr;
+        const UINT spinId = i == 0 ? StripeIds::CountSpin : i == 7 ? StripeIds::AngleSpin : 0;
+        if (!AddToolBarEdit(bar, 4 + 3 * i, &fields[i], id, i == 0 ? "888" : "-8888.888", font,
+                            &stripeLabels[i], StripeIds::LabelFirst + UINT(i), 20,
+                            StripeIds::LabelBitmaps[i], spin, spinId,
+                            i == 0 ? "0123456789" : "0123456789.-"))
+            continue;
+        fields[i].notifyWnd = view;
+    }
+    if (countSpin.m_hWnd != nullptr) countSpin.SetRange(2, 100);
+    if (angleSpin.m_hWnd != nullptr) angleSpin.SetRange(-90, 90);
+    RecalcModeToolBar(bar);
+}
+
+void StripeMode::DestroyToolBar() {
+    for (CStatic& label : stripeLabels) {
+        if (label.m_hWnd == nullptr) continue;
+        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
+        label.DestroyWindow();
+    }
+    for (CFilterEdit& field : fields)
+        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    if (countSpin.m_hWnd != nullptr) countSpin.DestroyWindow();
+    if (angleSpin.m_hWnd != nullptr) angleSpin.DestroyWindow();
+}
+
+void StripeMode::UpdateFields() {
+    using namespace StripeIds;
+    const float lengths[6] = {Settings.width,   Settings.widthStep, Settings.gap,
+                              Settings.gapStep, offset.x,           offset.y};
+    // The spins first: a buddy's text follows its spin, which holds only part of the range.
+    if (countSpin.m_hWnd != nullptr) countSpin.SetPos(Settings.count);
+    if (angleSpin.m_hWnd != nullptr) angleSpin.SetPos(int(Settings.angle));
+    if (fields[0].m_hWnd != nullptr) SetWindowFloat(&fields[0], float(Settings.count));
+    for (int i = 0; i < 6; ++i)
+        if (fields[i + 1].m_hWnd != nullptr) SetWindowMeasure(&fields[i + 1], lengths[i]);
+    if (fields[7].m_hWnd != nullptr) SetWindowFloat(&fields[7], Settings.angle);
+    // The increments do not shape radial sectors.
+    const BOOL steps = Settings.layout != StripeSettings::Radial;
+    if (fields[2].m_hWnd != nullptr) fields[2].EnableWindow(steps);
+    if (fields[4].m_hWnd != nullptr) fields[4].EnableWindow(steps);
+}
+
+void StripeMode::ReadField(UINT id) {
+    using namespace StripeIds;
+    CFilterEdit* field = StripeField(id);
+    if (field == nullptr || field->m_hWnd == nullptr) return;
+    float v = 0;
+    const bool plain = id == FieldCount || id == FieldAngle;
+    bool taken = plain ? GetWindowFloat(field, v) : GetWindowMeasure(field, v);
+    if (taken) {
+        switch (id) {
+        case FieldCount:
+            // Truncated toward zero; a count of 0 would leave radial sectors without a step.
+            v = std::trunc(v);
+            taken = v >= MinCount && v <= MaxCount;
+            break;
+        case FieldWidth:
+            taken = v > 0 && v <= MaxLength;
+            break;
+        case FieldGap:
+            taken = v >= 0 && v <= MaxLength;
+            break;
+        case FieldAngle:
+            break;
+        default:
+            taken = std::fabs(v) <= MaxLength;
+            break;
+        }
+    }
+    if (!taken) {
+        MessageBeep(0);
+        UpdateFields();
+        return;
+    }
+    switch (id) {
+    case FieldCount:
+        Settings.count = int(v);
+        break;
+    case FieldWidth:
+        Settings.width = v;
+        break;
+    case FieldWidthStep:
+        Settings.widthStep = v;
+        break;
+    case FieldGap:
+        Settings.gap = v;
+        break;
+    case FieldGapStep:
+        Settings.gapStep = v;
+        break;
+    case FieldOffsetX:
+        offset.x = v;
+        break;
+    case FieldOffsetY:
+        offset.y = v;
+        break;
+    default:
+        Settings.angle = std::fmod(v, 360.0f);
+        break;
+    }
+    RebuildPattern();
+    UpdateFields();
+}
+
+BOOL StripeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID == ID_UNIT_CHANGED && nCode == CN_COMMAND && pHandlerInfo == nullptr) {
+        UpdateFields();
+        return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    if (CFilterEdit* field = StripeField(nID)) {
+        if (pHandlerInfo != nullptr) return TRUE;
+        if (nCode == CN_COMMAND) {
+            // Enter: the field gives up the focus, which reads it; read here when it had none.
+            const bool focused = field->m_hWnd != nullptr && ::GetFocus() == field->m_hWnd;
+            if (view != nullptr) view->SetFocus();
+            if (!focused) ReadField(nID);
+        } else if (nCode == int(EN_KILLFOCUS)) {
+            ReadField(nID);
+        }
+        return TRUE;
+    }
+    return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- commands
+
+void StripeMode::SetLayout(int layout) {
+    if (layout < 0 || layout > 2 || layout == Settings.layout) return;
+    Settings.layout = layout;
+    UpdateFields();
+    RebuildPattern();
+}
+
+void StripeMode::OnLayout(UINT id) {
+    SetLayout(id == StripeIds::Parallel ? 0 : id == StripeIds::Radial ? 1 : 2);
+}
+
+void StripeMode::OnUpdateLayout(CCmdUI* pCmdUI) {
+    const int layout = pCmdUI->m_nID == StripeIds::Parallel ? 0
+                       : pCmdUI->m_nID == StripeIds::Radial ? 1
+                                                            : 2;
+    pCmdUI->SetCheck(Settings.layout == layout ? 1 : 0);
+}
+
+void StripeMode::OnUpdateApply(CCmdUI* pCmdUI) {
+    CSignDoc* doc = Doc();
+    pCmdUI->Enable(doc != nullptr && doc->m_sheet.m_nSelected != 0);
+}
+
+void StripeMode::OnStripeSelectAll() {
+    ToggleFeedback(TRUE, FALSE);
+    pattern = Path(Path::DefAccuracy);
+    OnSelectAll();
+    view->Invalidate(FALSE);
+    RebuildPattern();
+}
+
+void StripeMode::OnStripeUnselectAll() {
+    ToggleFeedback(TRUE, FALSE);
+    pattern = Path(Path::DefAccuracy);
+    OnUnselectAll();
+    view->Invalidate(FALSE);
+    RebuildPattern();
+}
+
+BOOL StripeMode::ApplyStripes() {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return FALSE;
+    CSign& sheet = doc->m_sheet;
+    if (sheet.UpdateSelection() == 0 || pattern.subPaths.Filled() == 0) return FALSE;
+    CWaitCursor wait;
+    ToggleFeedback(TRUE, TRUE);
+    doc->UpdateSelectedObjects();
+    // Every object is cut on a copy; the design changes only once all of them are done. The
+    // copies are made editable paths: a shape (which may be bent) would regenerate its
+    // outline from its parameters on loading and undo, and lose the cut.
+    std::vector<std::pair<CSignObj*, std::unique_ptr<CSignObj>>> results;
+    bool aborted = false;
+    {
+        CEscapeAbortHandler abort;
+        try {
+            for (int i = 0; i < sheet.GetSize(); ++i) {
+                CSignObj* original = sheet.GetObj(i);
+                if (!original->m_bSelected) continue;
+                CSign work;
+                CSignObj* copy = original->Duplicate();
+                copy->Select();
+                work.Add(copy);
+                work.ReplaceSelectionByEditablePaths();
+                for (int k = 0; k < work.GetSize(); ++k)
+                    work.GetObj(k)->ApplyBooleanOp(IntersectOp, pattern);
+                std::unique_ptr<CSignObj> result(work.GetSize() > 0 ? work.GetObj(0) : nullptr);
+                work.RemoveAll();
+                results.emplace_back(original, std::move(result));
+            }
+        } catch (const RuntimeError&) {
+            aborted = true;
+        }
+    }
+    if (aborted) {
+        // After the handler's end, so that the status bar tells the cut was stopped.
+        ShowBusyPrompt();
+        ToggleFeedback(TRUE, TRUE);
+        return FALSE;
+    }
+    for (auto& [original, result] : results) {
+        if (result) {
+            KeepIdentity(original, result.get());
+            result->m_bLocked = original->m_bLocked;
+            result->SetLayerWord(original->GetLayerWord());
+            result->Select();
+            result->RefreshBBox();
+        }
+        sheet.ReplaceObject(original, result.release());
+    }
+    sheet.CountLayerObjects();
+    doc->RecalcBounds();
+    sheet.UpdateSelection();
+    doc->UpdateAllViews(nullptr);
+    doc->RecordStep(StripeIds::StepName);
+    MakePattern();
+    view->Invalidate(FALSE);
+    ShowSelectionStatus();
+    return TRUE;
+}
+
+// ---- the mouse
+
+BOOL StripeMode::OnLButtonDown(UINT flags, int x, int y) {
+    if (view == nullptr) return FALSE;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    if (!(flags & MK_RBUTTON) && HitPattern(p)) {
+        view->SetCapture();
+        captured = TRUE;
+        patternDrag = TRUE;
+        lastDrag = p;
+        OnMouseMove(flags, x, y);
+        return TRUE;
+    }
+    return SelectMode::OnLButtonDown(flags, x, y);
+}
+
+void StripeMode::OnMouseMove(UINT flags, int x, int y) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || view == nullptr) return;
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    if (patternDrag && ::GetCapture() == view->m_hWnd) {
+        ShowKeyHints(0, 1, 0, 0);
+        if (flags & MK_CONTROL) RotatePointAbout(lastDrag.x, lastDrag.y, p, view->crossHairAngle);
+        if (p.x == lastDrag.x && p.y == lastDrag.y) return;
+        offset.x += p.x - lastDrag.x;
+        offset.y += p.y - lastDrag.y;
+        lastDrag = p;
+        UpdateFields();
+        RebuildPattern();
+        return;
+    }
+    if (dragState == DragResize || dragState == DragMove) return;
+    if (dragState != DragNone) {
+        SelectMode::OnMouseMove(flags, x, y);
+        return;
+    }
+    const float tolPick = float(view->Sheet().UsableMouseSens()) / Scale();
+    CSignObj* hit = PickObject(doc->m_sheet, p, tolPick, DocSettings().Detail);
+    if (HitPattern(p)) {
+        UpdateCursor(0);
+    } else if (hit != nullptr) {
+        SetViewCursor(::LoadCursorA(nullptr, hit->m_bSelected ? IDC_CROSS : IDC_ARROW));
+    } else {
+        SetViewCursor(::LoadCursorA(nullptr, IDC_ARROW));
+    }
+    ShowKeyHints(hit != nullptr, 0, 0, 0);
+}
+
+BOOL StripeMode::OnLButtonUp(UINT flags, int x, int y) {
+    patternDrag = FALSE;
+    const BOOL result = SelectMode::OnLButtonUp(flags, x, y);
+    RebuildPattern();
+    return result;
+}
+
+BOOL StripeMode::OnLButtonDblClk(UINT, int, int) {
+    MessageBeep(0);
+    return TRUE;
+}
+
+BOOL StripeMode::OnRButtonDown(UINT flags, int x, int y) {
+    if (flags & MK_LBUTTON) return SelectMode::OnRButtonDown(flags, x, y);
+    return FALSE;
+}

@@ -1,0 +1,287 @@
+// The shadow tool in the program's view: the shadow's box and outline by kind and settings,
+// the handle drag, the fields, Create again and Escape during Create, and the one step the
+// tool records when it is left.
+#include <numbers>
+
+#include <pathkit/AbortHandler.h>
+
+#include "PathArea.h"
+#include "StripeToolsFixture.h"
+#include "effects/ShadowMode.h"
+
+namespace {
+
+class ShadowModeTest : public StripeToolsTest {
+protected:
+    void SetUp() override {
+        StripeToolsTest::SetUp();
+        ShadowMode::Settings = ShadowSettings{};
+    }
+    void TearDown() override {
+        ShadowMode::Settings = ShadowSettings{};
+        StripeToolsTest::TearDown();
+    }
+    ShadowMode* Tool() const { return dynamic_cast<ShadowMode*>(view->mode); }
+    CFilterEdit& Field(UINT id) { return Tool()->fields[id - ShadowIds::FieldOffsetX]; }
+    // The 40 mm square from (0, 20), selected, and the tool started on it.
+    CPathObj* StartOnSquare() {
+        CPathObj* square = AddRectangle(0, 20, 40, 60);
+        Command(SignViewIds::ShadowTool);
+        EXPECT_NE(nullptr, Tool());
+        return square;
+    }
+    void ExpectBox(const floatBBox& want, const floatBBox& got, float tol) {
+        EXPECT_NEAR(want.left, got.left, tol);
+        EXPECT_NEAR(want.bottom, got.bottom, tol);
+        EXPECT_NEAR(want.right, got.right, tol);
+        EXPECT_NEAR(want.top, got.top, tol);
+    }
+};
+
+} // namespace
+
+TEST_F(ShadowModeTest, TheInitialSettingsExtrudeTheOutlineTowardsAMovedBox) {
+    CPathObj* square = StartOnSquare();
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(0, bar->CommandToIndex(ShadowIds::KindFlat));
+    EXPECT_EQ(13, bar->CommandToIndex(ShadowIds::CornerFlag));
+    EXPECT_EQ(21, bar->CommandToIndex(ShadowIds::Create));
+    EXPECT_EQ("20", Text(Field(ShadowIds::FieldOffsetX)));
+    EXPECT_EQ("20", Text(Field(ShadowIds::FieldOffsetY)));
+    EXPECT_EQ("100", Text(Field(ShadowIds::FieldScale)));
+    EXPECT_EQ(1, Update(ShadowIds::KindExtruded).checked);
+    EXPECT_EQ(1, Update(ShadowIds::UseOutline).checked);
+    EXPECT_EQ(0, Update(ShadowIds::UseGap).checked);
+    // The selection is let go; undo and redo wait until the tool is left.
+    EXPECT_EQ(0u, doc->m_sheet.UpdateSelection());
+    EXPECT_EQ(0, Update(ShadowIds::EditUndo).enabled);
+    ExpectBox(floatBBox(20, 40, 60, 80), Tool()->GetShadowBox(), 1e-4f);
+    // Its command again keeps the tool.
+    ShadowMode* first = Tool();
+    Command(SignViewIds::ShadowTool);
+    EXPECT_EQ(first, Tool());
+
+    Command(ShadowIds::Create);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    CSignObj* shadow = doc->m_sheet.GetObj(0);
+    EXPECT_EQ(square, doc->m_sheet.GetObj(1));
+    EXPECT_TRUE(shadow->m_bSelected);
+    EXPECT_FALSE(square->m_bSelected);
+    // The square swept by (20, 20): 1600 + 40 * 20 + 40 * 20.
+    EXPECT_NEAR(3200, SignedArea(*shadow->GetPath()), 0.5);
+    ExpectBox(floatBBox(0, 20, 60, 80), *shadow->GetBBox(), 0.01f);
+}
+
+TEST_F(ShadowModeTest, KindsAndFieldsPlaceTheShadowBox) {
+    Settings().DefaultFillColor = RGB(10, 20, 30);
+    Settings().DefaultOutlineColor = RGB(200, 0, 0);
+    Settings().DefaultWidth = 0.75f;
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    Command(ShadowIds::UseOutline);
+    EXPECT_EQ(0, ShadowMode::Settings.useOutline);
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* y;
+        const char* scale;
+        floatBBox box;
+        double area;
+    };
+    const Case cases[] = {
+        // Half the size, on the same bottom line, centred under the source.
+        {"half", "0", "0", "50", floatBBox(10, 20, 30, 40), 400},
+        {"moved", "5", "-3", "100", floatBBox(5, 17, 45, 57), 1600},
+        // A negative scale turns the box over about the bottom middle; it stays a box.
+        {"-5 %", "20", "20", "-5", floatBBox(39, 38, 41, 40), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdResetBeeps();
+        Type(Field(ShadowIds::FieldOffsetX), c.x);
+        Type(Field(ShadowIds::FieldOffsetY), c.y);
+        Type(Field(ShadowIds::FieldScale), c.scale);
+        EXPECT_EQ(0, SdBeepCount());
+        ExpectBox(c.box, Tool()->GetShadowBox(), 1e-4f);
+        ASSERT_TRUE(Tool()->CreateShadow());
+        ASSERT_EQ(2, doc->m_sheet.GetSize());
+        CSignObj* shadow = doc->m_sheet.GetObj(0);
+        ExpectBox(c.box, *shadow->GetBBox(), 0.01f);
+        EXPECT_NEAR(c.area, SignedArea(*shadow->GetPath()), 0.01);
+        EXPECT_EQ(RGB(10, 20, 30), shadow->GetColor());
+        EXPECT_EQ(DWORD(RGB(200, 0, 0)), shadow->m_clrOutline);
+        EXPECT_FLOAT_EQ(0.75f, shadow->m_fOutlineWidth);
+    }
+    EXPECT_FLOAT_EQ(-0.05f, ShadowMode::Settings.scale);
+    // Refused: not a number, a scale of 0, a width below 0 (the field takes no sign).
+    for (auto [field, text] :
+         {std::pair{ShadowIds::FieldScale, "abc"}, std::pair{ShadowIds::FieldScale, "0"},
+          std::pair{ShadowIds::FieldOffsetX, "1e9"}, std::pair{ShadowIds::FieldOutline, "-1"}}) {
+        SCOPED_TRACE(text);
+        SdResetBeeps();
+        Type(Field(field), text);
+        EXPECT_EQ(1, SdBeepCount());
+    }
+    EXPECT_FLOAT_EQ(-0.05f, ShadowMode::Settings.scale);
+    EXPECT_FLOAT_EQ(20, ShadowMode::Settings.offsetX);
+    EXPECT_EQ("-5", Text(Field(ShadowIds::FieldScale)));
+}
+
+TEST_F(ShadowModeTest, TheGrownOutlineJoinsAndTheGapContourCutsTheShadow) {
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    // The outline grown by 2 mm (round corners) stands for the source and is joined to the
+    // shadow, its copy moved by (20, 20): two such boxes overlapping by 24 x 24 less two round
+    // corners.
+    Type(Field(ShadowIds::FieldOutline), "2");
+    // The grown corners are fitted curves, true to a few hundredths.
+    ExpectBox(floatBBox(-2, 18, 42, 62), Tool()->GetSourceBox(), 0.05f);
+    ASSERT_TRUE(Tool()->CreateShadow());
+    CSignObj* shadow = doc->m_sheet.GetObj(0);
+    ExpectBox(floatBBox(-2, 18, 62, 82), *shadow->GetBBox(), 0.05f);
+    const double grown = SignedArea(Tool()->grownOutline);
+    EXPECT_NEAR(44.0 * 44 - 4 * (4 - std::numbers::pi), grown, 5);
+    EXPECT_NEAR(2 * grown - (24.0 * 24 - 2 * (4 - std::numbers::pi)),
+                SignedArea(*shadow->GetPath()), 1.0);
+    // Without it, the square moved by (20, 20) less the gap contour 1 mm around the source,
+    // whose corner at (41, 61) is round.
+    Command(ShadowIds::UseOutline);
+    Command(ShadowIds::UseGap);
+    Type(Field(ShadowIds::FieldGap), "1");
+    ASSERT_TRUE(Tool()->CreateShadow());
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    shadow = doc->m_sheet.GetObj(0);
+    ExpectBox(floatBBox(20, 40, 60, 80), *shadow->GetBBox(), 0.01f);
+    EXPECT_NEAR(1600 - (441 - (1 - std::numbers::pi / 4)), SignedArea(*shadow->GetPath()), 0.5);
+    floatPoint inside(50, 70), cut(30, 50);
+    EXPECT_EQ(1, shadow->GetPath()->Inside(inside) & 1);
+    EXPECT_EQ(0, shadow->GetPath()->Inside(cut) & 1);
+}
+
+TEST_F(ShadowModeTest, ShiftDragOfTheHandleScalesByTheSourceWidth) {
+    StartOnSquare();
+    const floatPoint handle = Tool()->GetHandle();
+    EXPECT_FLOAT_EQ(60, handle.x);
+    EXPECT_FLOAT_EQ(40, handle.y);
+    // The full source width to the right adds 2.0.
+    const floatPoint to(handle.x + 40, handle.y);
+    Drag(handle, to, MK_SHIFT);
+    const float dx = Seen(to).x - handle.x;
+    EXPECT_NEAR(1 + 2 * dx / 40, ShadowMode::Settings.scale, 1e-4);
+    EXPECT_NEAR(3.0, ShadowMode::Settings.scale, 4 * Pixel() / 40);
+    EXPECT_FLOAT_EQ(20, ShadowMode::Settings.offsetX);
+    // Without Shift the handle moves the box.
+    const floatPoint at = Tool()->GetHandle();
+    Drag(at, {at.x - 10, at.y + 5});
+    EXPECT_NEAR(10, ShadowMode::Settings.offsetX, 2 * Pixel());
+    EXPECT_NEAR(25, ShadowMode::Settings.offsetY, 2 * Pixel());
+    float shown = 0;
+    ASSERT_TRUE(GetWindowMeasure(&Field(ShadowIds::FieldOffsetY), shown));
+    EXPECT_NEAR(ShadowMode::Settings.offsetY, shown, 0.001);
+    // A press beside the handle moves nothing.
+    const float scale = ShadowMode::Settings.scale;
+    const floatPoint h = Tool()->GetHandle();
+    Drag({h.x + 20, h.y + 20}, {h.x + 40, h.y + 40}, MK_SHIFT);
+    EXPECT_FLOAT_EQ(scale, ShadowMode::Settings.scale);
+}
+
+TEST_F(ShadowModeTest, ASourceWithoutWidthKeepsItsScale) {
+    // A vertical line.
+    auto* line = new CPathObj;
+    line->m_path.Append(PC_MOVETO, 10, 20);
+    line->m_path.Append(10, 60);
+    line->m_path.ClosePath();
+    line->m_path.Prepare();
+    line->RefreshBBox();
+    line->Select();
+    doc->AddObject(line, 1, -1);
+    doc->RecordStep("Test objects");
+    Command(SignViewIds::ShadowTool);
+    ASSERT_NE(nullptr, Tool());
+    const floatPoint handle = Tool()->GetHandle();
+    Drag(handle, {handle.x + 20, handle.y + 10}, MK_SHIFT);
+    EXPECT_FLOAT_EQ(1, ShadowMode::Settings.scale);
+    EXPECT_TRUE(std::isfinite(ShadowMode::Settings.scale));
+    EXPECT_NEAR(30, ShadowMode::Settings.offsetY, 2 * Pixel());
+}
+
+TEST_F(ShadowModeTest, CreateAgainReplacesTheShadowAndKeepsEverythingElse) {
+    CPathObj* square = StartOnSquare();
+    Command(ShadowIds::Create);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    const DWORD serial = doc->m_sheet.GetObj(0)->m_nSerial;
+    // Whatever else is selected meanwhile stays: only the last shadow gives way.
+    square->Select();
+    doc->m_sheet.UpdateSelection();
+    Type(Field(ShadowIds::FieldOffsetX), "30");
+    const CPoint c = At(100, 100);
+    sdtest::DoubleClick(view->m_hWnd, c.x, c.y);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    EXPECT_EQ(square, doc->m_sheet.GetObj(1));
+    CSignObj* shadow = doc->m_sheet.GetObj(0);
+    EXPECT_EQ(serial, shadow->m_nSerial);
+    EXPECT_NEAR(70, shadow->GetBBox()->right, 0.01);
+}
+
+TEST_F(ShadowModeTest, EscapeDuringASecondCreateKeepsTheFirstShadow) {
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    Command(ShadowIds::Create);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    const DWORD serial = doc->m_sheet.GetObj(0)->m_nSerial;
+    const std::vector<BYTE> before = StoredBytes();
+    AbortHandler* handler = DefAbortHandler;
+    Type(Field(ShadowIds::FieldOffsetX), "35");
+    SdResetBeeps();
+    view->PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(Tool()->CreateShadow());
+    EXPECT_LE(1, SdBeepCount());
+    EXPECT_EQ(handler, DefAbortHandler);
+    EXPECT_EQ("Cancelled.", Status());
+    EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
+    EXPECT_EQ(before, StoredBytes());
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    EXPECT_EQ(serial, doc->m_sheet.GetObj(0)->m_nSerial);
+    // Without Escape the next Create replaces it.
+    EXPECT_TRUE(Tool()->CreateShadow());
+    EXPECT_EQ(2, doc->m_sheet.GetSize());
+    EXPECT_NEAR(75, doc->m_sheet.GetObj(0)->GetBBox()->right, 0.01);
+}
+
+TEST_F(ShadowModeTest, ColoursDraggedFromThePaletteBarAreNotTaken) {
+    CPathObj* square = StartOnSquare();
+    const COLORREF colour = square->GetColor();
+    const CPoint c = At(20, 40);
+    CWnd* bar = &frame->paletteBar;
+    EXPECT_TRUE(Tool()->OnCtrlDragEnter(bar, 0, c.x, c.y));
+    EXPECT_TRUE(Tool()->OnCtrlDragOver(bar, 0, c.x, c.y));
+    EXPECT_TRUE(Tool()->OnCtrlDrop(bar, 0, c.x, c.y));
+    EXPECT_EQ(colour, square->GetColor());
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+}
+
+TEST_F(ShadowModeTest, LeavingTheToolRecordsOneStep) {
+    StartOnSquare();
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    // Left without Create: the design as it was, nothing to record.
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(before, StoredBytes());
+    // Two Creates and the handle dragged between them: one step when the tool is left.
+    doc->m_sheet.GetObj(0)->Select();
+    doc->m_sheet.UpdateSelection();
+    Command(SignViewIds::ShadowTool);
+    Command(ShadowIds::Create);
+    const floatPoint h = Tool()->GetHandle();
+    Drag(h, {h.x + 5, h.y});
+    Command(ShadowIds::Create);
+    EXPECT_EQ(steps, doc->GetStepCount());
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    EXPECT_EQ("Create Shadow", LastStep());
+    EXPECT_EQ(2, doc->m_sheet.GetSize());
+    doc->Undo();
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+}

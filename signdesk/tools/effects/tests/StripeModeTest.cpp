@@ -1,0 +1,331 @@
+// The stripe tool in the program's view: its bar and fields, the pattern's layouts read back
+// as the areas the cut leaves, the pattern dragged, and Escape during the cut.
+#include <numbers>
+
+#include <pathkit/AbortHandler.h>
+#include <support/BusyIndicator.h>
+
+#include <model/CShapeObj.h>
+
+#include "PathArea.h"
+#include "StripeToolsFixture.h"
+#include "effects/StripeMode.h"
+
+namespace {
+
+// A 40 mm square from (0, 20): its bottom edge y0 = 20, its centre (20, 40).
+constexpr float X0 = 0, Y0 = 20, Side = 40;
+
+class StripeModeTest : public StripeToolsTest {
+protected:
+    void SetUp() override {
+        StripeToolsTest::SetUp();
+        StripeMode::Settings = StripeSettings{};
+    }
+    void TearDown() override {
+        StripeMode::Settings = StripeSettings{};
+        StripeToolsTest::TearDown();
+    }
+    StripeMode* Tool() const { return dynamic_cast<StripeMode*>(view->mode); }
+    CFilterEdit& Field(UINT id) { return Tool()->fields[id - StripeIds::FieldFirst]; }
+    CPathObj* Square() { return AddRectangle(X0, Y0, X0 + Side, Y0 + Side); }
+    void Start() {
+        Command(SignViewIds::StripeTool);
+        ASSERT_NE(nullptr, Tool());
+    }
+    double AreaOf(int i) { return SignedArea(*doc->m_sheet.GetObj(i)->GetPath()); }
+    bool Covers(int i, float x, float y) {
+        floatPoint p(x, y);
+        return (doc->m_sheet.GetObj(i)->GetPath()->Inside(p) & 1) != 0;
+    }
+};
+
+} // namespace
+
+TEST_F(StripeModeTest, ItsCommandStartsTheToolWithItsBarAndFields) {
+    Square();
+    Start();
+    EXPECT_EQ(1, Update(SignViewIds::StripeTool).checked);
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(0, bar->CommandToIndex(StripeIds::Parallel));
+    EXPECT_EQ(2, bar->CommandToIndex(StripeIds::Rings));
+    EXPECT_EQ(28, bar->CommandToIndex(StripeIds::Apply));
+    EXPECT_EQ("10", Text(Field(StripeIds::FieldCount)));
+    EXPECT_EQ("10", Text(Field(StripeIds::FieldWidth)));
+    EXPECT_EQ("5", Text(Field(StripeIds::FieldGap)));
+    EXPECT_EQ("0", Text(Field(StripeIds::FieldAngle)));
+    EXPECT_EQ(1, Update(StripeIds::Parallel).checked);
+    EXPECT_EQ(1, Update(StripeIds::Apply).enabled);
+    // Its command again keeps the tool; the selection tool ends it.
+    StripeMode* first = Tool();
+    Command(SignViewIds::StripeTool);
+    EXPECT_EQ(first, Tool());
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(nullptr, Tool());
+}
+
+TEST_F(StripeModeTest, ParallelBandsCutTheGapsBelowAndAfterEachBand) {
+    struct Case {
+        const char* name;
+        float offsetY;
+        double area;
+        float kept[2], cut[2];
+    };
+    // Count 1, width 10, gap 5: the gaps run from y0 - 5 to y0 and from y0 + 10 to y0 + 15.
+    const Case cases[] = {
+        {"at the bottom edge", 0, Side * 35, {Y0 + 5, Y0 + 20}, {Y0 + 12, Y0 + 14}},
+        // Moved up by 10 both gaps lie on the square.
+        {"moved up", 10, Side * 30, {Y0 + 2, Y0 + 15}, {Y0 + 7, Y0 + 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_sheet.DeleteAll();
+        Square();
+        Start();
+        Type(Field(StripeIds::FieldCount), "1");
+        Type(Field(StripeIds::FieldOffsetY), c.offsetY == 0 ? "0" : "10");
+        const int steps = doc->GetStepCount();
+        Command(StripeIds::Apply);
+        EXPECT_EQ(steps + 1, doc->GetStepCount());
+        EXPECT_EQ("Stripes", LastStep());
+        ASSERT_EQ(1, doc->m_sheet.GetSize());
+        // Exact to the paths' accuracy (0.1 mm) at each cut edge; a millimetre of a band is 40.
+        EXPECT_NEAR(c.area, AreaOf(0), 1.0);
+        for (float y : c.kept)
+            EXPECT_TRUE(Covers(0, 20, y)) << y;
+        for (float y : c.cut)
+            EXPECT_FALSE(Covers(0, 20, y)) << y;
+        // The result stands for the square: same serial, still selected.
+        EXPECT_TRUE(doc->m_sheet.GetObj(0)->m_bSelected);
+        Command(SelectToolIds::Select);
+    }
+}
+
+TEST_F(StripeModeTest, LayoutsAndIncrementsShapeWhatIsLeft) {
+    struct Case {
+        const char* name;
+        UINT layout;
+        const char* count;
+        const char* width;
+        const char* gap;
+        const char* widthStep;
+        const char* gapStep;
+        double area, tolerance;
+    };
+    const double square = double(Side) * Side;
+    const Case cases[] = {
+        // Sectors of half a step each over a square about their centre keep half of it.
+        {"radial, width = gap", StripeIds::Radial, "4", "5", "5", "0", "0", square / 2, 1.0},
+        // The disc of 5, the ring 10..15 and everything beyond 20 stay.
+        {"rings", StripeIds::Rings, "2", "5", "5", "0", "0", square - 250 * std::numbers::pi, 2.0},
+        // Bands of 10, 4 and 4 (the width stays at its last positive value), gaps of 5.
+        {"width shrinking below zero", StripeIds::Parallel, "3", "10", "5", "-6", "0",
+         double(Side) * 45, 1.0},
+        // Gaps of 5, 1 and 1, bands of 10.
+        {"gap shrinking below zero", StripeIds::Parallel, "3", "10", "5", "0", "-4",
+         double(Side) * 53, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_sheet.DeleteAll();
+        // Taller, so that every parallel band lies on it.
+        AddRectangle(X0, Y0, X0 + Side, c.layout == StripeIds::Parallel ? Y0 + 60 : Y0 + Side);
+        Start();
+        Command(c.layout);
+        Type(Field(StripeIds::FieldCount), c.count);
+        Type(Field(StripeIds::FieldWidth), c.width);
+        Type(Field(StripeIds::FieldGap), c.gap);
+        Type(Field(StripeIds::FieldWidthStep), c.widthStep);
+        Type(Field(StripeIds::FieldGapStep), c.gapStep);
+        Command(StripeIds::Apply);
+        ASSERT_EQ(1, doc->m_sheet.GetSize());
+        EXPECT_NEAR(c.area, AreaOf(0), c.tolerance);
+        Command(SelectToolIds::Select);
+    }
+}
+
+TEST_F(StripeModeTest, AShapeIsCutAsAPathThatKeepsItsStripes) {
+    // A regular 40 mm square as a parametric shape, which would rebuild its outline.
+    auto* shape = new CRegShapeObj;
+    shape->m_nCorners = 4;
+    shape->m_fInnerRadius = 0.5f;
+    shape->m_matrix = floatTMatrix(20 * std::numbers::sqrt2_v<float>, 0, 0,
+                                   20 * std::numbers::sqrt2_v<float>, 20, 40);
+    shape->RebuildShape();
+    shape->RefreshBBox();
+    shape->Select();
+    doc->AddObject(shape, 1, -1);
+    doc->RecordStep("Test objects");
+    const double whole = AreaOf(0);
+    ASSERT_GT(whole, 100);
+    Start();
+    Type(Field(StripeIds::FieldCount), "1");
+    Command(StripeIds::Apply);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    EXPECT_EQ(RUNTIME_CLASS(CPathObj), doc->m_sheet.GetObj(0)->GetRuntimeClass());
+    const double cut = AreaOf(0);
+    EXPECT_LT(cut, whole - 100);
+    // Undo and redo bring back the cut outline, not one rebuilt from parameters.
+    doc->Undo();
+    EXPECT_NEAR(whole, AreaOf(0), 0.01);
+    doc->Redo();
+    EXPECT_NEAR(cut, AreaOf(0), 0.01);
+}
+
+TEST_F(StripeModeTest, FieldsTakeNumbersInRangeAndBeepOtherwise) {
+    Square();
+    Start();
+    struct Case {
+        UINT field;
+        const char* text;
+        bool taken;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {StripeIds::FieldAngle, "370", true, "10"},
+        {StripeIds::FieldAngle, "-370", true, "-10"},
+        {StripeIds::FieldCount, "0", false, "10"},
+        {StripeIds::FieldCount, "101", false, "10"},
+        {StripeIds::FieldCount, "100", true, "100"},
+        {StripeIds::FieldCount, "1", true, "1"},
+        {StripeIds::FieldCount, "", false, "1"},
+        {StripeIds::FieldWidth, "0", false, "10"},
+        {StripeIds::FieldWidth, "abc", false, "10"},
+        {StripeIds::FieldWidth, "2.5", true, "2.5"},
+        {StripeIds::FieldGap, "-1", false, "5"},
+        {StripeIds::FieldGap, "0", true, "0"},
+        {StripeIds::FieldWidthStep, "-1.5", true, "-1.5"},
+        {StripeIds::FieldOffsetX, "1e9", false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
+        SdResetBeeps();
+        Type(Field(c.field), c.text);
+        EXPECT_EQ(c.taken ? 0 : 1, SdBeepCount());
+        EXPECT_EQ(c.shown, Text(Field(c.field)));
+    }
+    EXPECT_FLOAT_EQ(-10, StripeMode::Settings.angle);
+    EXPECT_EQ(1, StripeMode::Settings.count);
+    // A count of 0 never reaches radial sectors, whose step it would divide.
+    Command(StripeIds::Radial);
+    SdResetBeeps();
+    Type(Field(StripeIds::FieldCount), "0");
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ(1, StripeMode::Settings.count);
+    EXPECT_NE(0u, Tool()->pattern.subPaths.Filled());
+    // The increments do not shape radial sectors.
+    EXPECT_FALSE(Field(StripeIds::FieldWidthStep).IsWindowEnabled());
+    Command(StripeIds::Parallel);
+    EXPECT_TRUE(Field(StripeIds::FieldWidthStep).IsWindowEnabled());
+}
+
+TEST_F(StripeModeTest, DraggingThePatternMovesItsCentre) {
+    Square();
+    Start();
+    Type(Field(StripeIds::FieldCount), "1");
+    // On the band from y0 to y0 + 10; a drag up by 8 mm moves the gaps to y0 + 3..y0 + 8 and
+    // y0 + 18..y0 + 23.
+    const floatPoint from(20, Y0 + 5), to(20, Y0 + 13);
+    const int steps = doc->GetStepCount();
+    Drag(from, to);
+    const float moved = Seen(to).y - Seen(from).y;
+    EXPECT_NEAR(moved, Tool()->offset.y, 1e-4);
+    EXPECT_NEAR(0, Tool()->offset.x, 1e-4);
+    float shown = 0;
+    ASSERT_TRUE(GetWindowMeasure(&Field(StripeIds::FieldOffsetY), shown));
+    EXPECT_NEAR(moved, shown, 0.001);
+    // Dragging the pattern changes no object and keeps the selection.
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(1u, doc->m_sheet.m_nSelected);
+    Command(StripeIds::Apply);
+    EXPECT_TRUE(Covers(0, 20, Y0 + 12));
+    EXPECT_FALSE(Covers(0, 20, Y0 + moved + 12));
+    EXPECT_FALSE(Covers(0, 20, Y0 + moved - 2));
+    EXPECT_NEAR(Side * 30, AreaOf(0), 1.0);
+}
+
+TEST_F(StripeModeTest, WithoutASelectionThereIsNoPattern) {
+    Square();
+    Start();
+    Command(SelectIds::UnselectAll);
+    EXPECT_EQ(0u, Tool()->pattern.subPaths.Filled());
+    EXPECT_EQ(0, Update(StripeIds::Apply).enabled);
+    floatPoint p(20, Y0 + 5);
+    EXPECT_EQ(-1, Tool()->HitHandle(p));
+    // Select All brings the pattern back.
+    Command(SelectIds::SelectAll);
+    EXPECT_NE(0u, Tool()->pattern.subPaths.Filled());
+    EXPECT_EQ(0, Tool()->HitHandle(p));
+    // Deleting the selection takes the pattern away; undo brings both back.
+    Command(SelectIds::Delete);
+    EXPECT_EQ(0, doc->m_sheet.GetSize());
+    EXPECT_EQ(0u, Tool()->pattern.subPaths.Filled());
+    Command(57643);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    doc->m_sheet.GetObj(0)->Select();
+    Command(SelectIds::SelectAll);
+    EXPECT_NE(0u, Tool()->pattern.subPaths.Filled());
+    SdResetBeeps();
+    const CPoint c = At(20, Y0 + 5);
+    sdtest::DoubleClick(view->m_hWnd, c.x, c.y);
+    EXPECT_LE(1, SdBeepCount());
+    EXPECT_EQ(1, doc->m_sheet.GetSize());
+}
+
+namespace {
+
+// The frame's busy prompts, with Escape pressed at one poll of the abort handler.
+class EscapeAtPoll : public BusyIndicator {
+public:
+    EscapeAtPoll(BusyIndicator* frame, HWND view, int at) : frame(frame), view(view), at(at) {}
+    void StartBusyIndicator() override { frame->StartBusyIndicator(); }
+    void ShowBusyPrompt() override { frame->ShowBusyPrompt(); }
+    void StepBusyIndicator() override {
+        if (++polls == at) ::PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 1);
+        frame->StepBusyIndicator();
+    }
+    void EndBusyIndicator() override { frame->EndBusyIndicator(); }
+    BusyIndicator* frame;
+    HWND view;
+    int at;
+    int polls = 0;
+};
+
+} // namespace
+
+TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
+    AddRectangle(0, 20, 40, 60);
+    AddRectangle(50, 20, 90, 60);
+    AddRectangle(100, 20, 140, 60);
+    Start();
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    AbortHandler* handler = DefAbortHandler;
+    // How often the cut polls, counted on a run that is let through and undone.
+    EscapeAtPoll counter(frame, view->m_hWnd, 0);
+    SetBusyIndicator(&counter);
+    Command(StripeIds::Apply);
+    SetBusyIndicator(frame);
+    ASSERT_EQ(steps + 1, doc->GetStepCount());
+    const int polls = counter.polls;
+    ASSERT_LE(3, polls);
+    doc->Undo();
+    Command(SelectIds::SelectAll);
+    ASSERT_EQ(before, StoredBytes());
+    for (int k = 1; k <= polls; ++k) {
+        SCOPED_TRACE(k);
+        EscapeAtPoll escape(frame, view->m_hWnd, k);
+        SetBusyIndicator(&escape);
+        SdResetBeeps();
+        Command(StripeIds::Apply);
+        SetBusyIndicator(frame);
+        EXPECT_LE(1, SdBeepCount());
+        EXPECT_EQ(before, StoredBytes());
+        EXPECT_EQ(steps, doc->GetStepCount());
+        EXPECT_EQ(handler, DefAbortHandler);
+        EXPECT_EQ(3u, doc->m_sheet.m_nSelected);
+        EXPECT_EQ("Cancelled.", Status());
+        EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
+    }
+}
