@@ -34,6 +34,7 @@
 #include <text/FontRegistry.h>
 #include <text/GeneralFont.h>
 #include <text/TrueTypeFont.h>
+#include <texttool/TextToolIds.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
@@ -317,8 +318,9 @@ TEST_F(FontEditModeTest, ANewNativeFontHoldsTheCellsGlyphsInCodeOrder) {
     CPathObj* later = Outline(3);
     ASSERT_NE(later, nullptr);
     later->Transform(floatTMatrix(1, 0, 0, 1, 0, 5));
-    SdSetDialogScript(IDD_FONTEDIT_NEW_FONT, [&](HWND dialog) {
-        sdtest::Type(dialog, IDC_FONTEDIT_FILE_NAME, "mine.wft");
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "mine");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "mine.wft");
         sdtest::Click(dialog, IDOK);
     });
     Command(ID_FONTEDIT_NEW_FONT);
@@ -359,8 +361,9 @@ TEST_F(FontEditModeTest, ANewFamilyIsNamedWithAZeroAndReloadsWithTheCellsGlyphs)
     ScopedCodePage japanese(932);
     sdtest::TypeText("\x82\xA0\x82\x60");
     ASSERT_EQ(2, Cell());
-    SdSetDialogScript(IDD_FONTEDIT_NEW_FONT, [&](HWND dialog) {
-        sdtest::Type(dialog, IDC_FONTEDIT_FILE_NAME, "copy.isf");
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "copy");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "copy.isf");
         sdtest::Click(dialog, IDOK);
     });
     Command(ID_FONTEDIT_NEW_FONT);
@@ -393,9 +396,9 @@ TEST_F(FontEditModeTest, StoreGlyphWritesTheSelectedOutlineIntoTheFamily) {
     sdtest::PumpInput();
     ASSERT_NE(Tool()->SelectedOutline(), nullptr);
     std::string offered;
-    SdSetDialogScript(IDD_FONTEDIT_GLYPH, [&](HWND dialog) {
-        offered = sdtest::TextOf(dialog, IDC_FONTEDIT_GLYPH_CODE);
-        sdtest::Type(dialog, IDC_FONTEDIT_GLYPH_CODE, "82A0");
+    SdSetDialogScript(IDD_CHAR_CODE, [&](HWND dialog) {
+        offered = sdtest::TextOf(dialog, IDC_CHAR_CODE_HEX);
+        sdtest::Type(dialog, IDC_CHAR_CODE_HEX, "82A0");
         sdtest::Click(dialog, IDOK);
     });
     Command(ID_FONTEDIT_STORE_GLYPH);

@@ -129,7 +129,7 @@ void CKerningDlg::FillList() {
     for (const KerningPair& p : font->kerningPairs) {
         const CString text = CodeText(p.first) + " - " + CodeText(p.second);
         char line[160];
-        std::snprintf(line, sizeof line, "%s --> %-0.2f%%", LPCSTR(text), double(p.value) * 100);
+        std::snprintf(line, sizeof line, "%s --> %.2f%%", LPCSTR(text), double(p.value) * 100);
         ::SendDlgItemMessage(m_hWnd, IDC_KERN_LIST, LB_ADDSTRING, 0, LPARAM(line));
     }
 }
