@@ -351,6 +351,41 @@ TEST_F(FontEditModeTest, ANewNativeFontHoldsTheCellsGlyphsInCodeOrder) {
     }
 }
 
+TEST_F(FontEditModeTest, ANewFontFilledFromAnotherTakesItsGlyphsUnderTheCells) {
+    if (!HasDejaVu()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    ChooseFont("DejaVu Sans Bold");
+    sdtest::TypeText("A");
+    // The cell's A moved up by a tenth of the em: the written A is the cell's.
+    Outline(0)->Transform(floatTMatrix(1, 0, 0, 1, 0, 10));
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "filled");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "filled.wft");
+        sdtest::Click(dialog, IDC_NEW_FONT_FILL);
+        sdtest::Select(dialog, IDC_NEW_FONT_SOURCE, "DejaVu Sans Bold");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_FONTEDIT_NEW_FONT);
+    SdClearDialogScripts();
+    ASSERT_TRUE(fs::exists(fonts / "filled.wft"));
+    std::unique_ptr<GeneralFont> made(CreateFontByName("filled", FontFolders{}));
+    std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Bold", FontFolders{}));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(source, nullptr);
+    auto box = [](GeneralFont& font, std::uint16_t code) {
+        Path p;
+        if (!font.GetCharPath(code, p)) return floatBBox{0, 0, 0, 0};
+        p.Transform(font.glyphMatrix);
+        return BoxOf(p);
+    };
+    // Q and z come from the source, with its height (the size reference may rescale).
+    const floatBBox q = box(*made, 'Q'), sourceQ = box(*source, 'Q');
+    const float scale = (q.top - q.bottom) / (sourceQ.top - sourceQ.bottom);
+    EXPECT_NEAR(1.0f, scale, 0.2f);
+    EXPECT_GT(box(*made, 'z').right, 0.1f);
+    // The A stands a tenth of the em higher than the source's.
+    EXPECT_NEAR(box(*source, 'A').bottom * scale + 0.1f * scale, box(*made, 'A').bottom, 0.02f);
+}
+
 TEST_F(FontEditModeTest, ANewFamilyIsNamedWithAZeroAndReloadsWithTheCellsGlyphs) {
     EXPECT_STREQ("/f/abc0.isf", LPCSTR(FontEditMode::FamilyFileName("/f/abc.isf")));
     // Digits in the name stay; another extension is kept.
