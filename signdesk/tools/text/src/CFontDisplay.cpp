@@ -52,6 +52,8 @@ void CFontDisplay::BuildSample(GeneralFont* font, const CString& text, float gap
         }
     }
     out.Prepare();
+    // Sub-paths moved in keep their boxes; the path's own are united from them.
+    out.RefreshBBoxes();
 }
 
 void CFontDisplay::PaintFitted(CDC* dc, const CRect& area, Path& shape, BOOL stroke) {

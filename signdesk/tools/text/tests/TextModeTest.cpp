@@ -1397,6 +1397,9 @@ TEST_F(TextModeTest, TheFontDisplayDrawsTheSampleOnGrey) {
     shown.SetSample("DejaVu Sans Bold", "H");
     ASSERT_EQ(1, int(shown.outline.subPaths.Filled()));
     const floatBBox one = shown.outline.accBox;
+    EXPECT_NEAR(0.0f, one.left, 1e-4f);
+    EXPECT_NEAR(0.0f, one.bottom, 1e-3f);
+    EXPECT_GT(one.right, 0.5f);
     // The same font again changes nothing.
     shown.SetSample("DejaVu Sans Bold", "HH");
     EXPECT_EQ(1, int(shown.outline.subPaths.Filled()));
