@@ -323,6 +323,10 @@ void FontEditMode::TypeCode(unsigned code) {
             break;
         }
         ClearCell(cell);
+        // Font units to the em, then the em to the cell: a native font's units are a
+        // thousandth of the em, and its glyphs would fill a cell a thousand times over.
+        glyph.Prepare();
+        glyph.Transform(font->glyphMatrix);
         glyph.Transform(CellMatrix(cell));
         DetectPathConnections(glyph);
         glyph.Prepare();

@@ -189,6 +189,7 @@ TEST_F(FontEditModeTest, SixLettersFillTheCellsAndBackspaceClearsTheLast) {
         EXPECT_FALSE(outline->m_bLocked);
         Path glyph;
         ASSERT_TRUE(Tool()->Font()->GetCharPath(std::uint16_t(letters[i]), glyph));
+        glyph.Transform(Tool()->Font()->glyphMatrix); // in em units
         floatBBox expected = BoxOf(glyph);
         expected.left = expected.left * 100 + 10 + 100.0f * float(i);
         expected.right = expected.right * 100 + 10 + 100.0f * float(i);
@@ -349,6 +350,14 @@ TEST_F(FontEditModeTest, ANewNativeFontHoldsTheCellsGlyphsInCodeOrder) {
         EXPECT_NEAR(want.left * scale, got.left, 0.02f);
         EXPECT_NEAR(want.bottom * scale, got.bottom, 0.02f);
     }
+    // Typed from the new font, a letter fills its cell as it did from the installed face
+    // (the native font's units are a thousandth of the em).
+    const floatBBox before = BoxOf(Outline(2)->m_path);
+    sdtest::PressKey(VK_HOME);
+    sdtest::TypeText("A");
+    const floatBBox typed = BoxOf(Outline(0)->m_path);
+    EXPECT_NEAR(before.top - before.bottom, typed.top - typed.bottom, 20.0f);
+    EXPECT_NEAR(100.0f, typed.bottom, 2.0f);
 }
 
 TEST_F(FontEditModeTest, ANewFontFilledFromAnotherTakesItsGlyphsUnderTheCells) {

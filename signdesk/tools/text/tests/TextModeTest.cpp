@@ -1323,7 +1323,7 @@ TEST_F(TextModeTest, ANewFontIsAlwaysWrittenIntoTheFontFolder) {
 TEST_F(TextModeTest, TheNewFontDialogPreviewsTheSampleInTheSourceFont) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
     bool greyedBefore = false, enabledAfter = false;
-    int contoursOfI = 0, contoursOfIO = 0;
+    int contoursOfI = 0, contoursOfIO = 0, dark = 0;
     CNewFontDlg dlg;
     SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
         greyedBefore = !::IsWindowEnabled(::GetDlgItem(dialog, IDC_NEW_FONT_SOURCE)) &&
@@ -1336,6 +1336,9 @@ TEST_F(TextModeTest, TheNewFontDialogPreviewsTheSampleInTheSourceFont) {
         contoursOfI = int(dlg.preview.subPaths.Filled());
         sdtest::Type(dialog, IDC_NEW_FONT_SAMPLE, "IO");
         contoursOfIO = int(dlg.preview.subPaths.Filled());
+        HWND area = ::GetDlgItem(dialog, IDC_NEW_FONT_PREVIEW);
+        ::UpdateWindow(area);
+        for (std::uint32_t p : SdGdiReadWindow(area).pixels) dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
         sdtest::Type(dialog, IDC_NEW_FONT_NAME, "Copy");
         sdtest::Type(dialog, IDC_NEW_FONT_PATH, "copy.wft");
         sdtest::Click(dialog, IDOK);
@@ -1346,6 +1349,8 @@ TEST_F(TextModeTest, TheNewFontDialogPreviewsTheSampleInTheSourceFont) {
     EXPECT_TRUE(enabledAfter);
     EXPECT_EQ(1, contoursOfI);
     EXPECT_EQ(3, contoursOfIO);
+    // The preview shows the sample in black.
+    EXPECT_GT(dark, 100);
     EXPECT_EQ(1, dlg.fill);
     ASSERT_NE(dlg.SourceFont(), nullptr);
     EXPECT_STREQ("DejaVu Sans Bold", LPCSTR(dlg.SourceFont()->fontName));
