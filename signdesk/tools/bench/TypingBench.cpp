@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -112,6 +113,9 @@ struct Program {
         Command(ID_TEXT_FIT_TO_ARC);
         SdClearDialogScripts();
         arc = Tool()->EditedText();
+        std::fprintf(stderr, "text %p (%d lines, %d characters), arc %p, focus %s\n",
+                     static_cast<void*>(text), text ? text->GetLineCount() : 0, Characters(text),
+                     static_cast<void*>(arc), ::GetFocus() == view->m_hWnd ? "view" : "elsewhere");
         view->ZoomToBox(floatBBox(0, 0, 1200, 700));
         Pump();
         view->UpdateWindow();
@@ -121,6 +125,11 @@ struct Program {
         std::filesystem::remove_all(folder);
     }
 
+    static int Characters(CTextObj* t) {
+        int n = 0;
+        for (int i = 0; t != nullptr && i < t->GetLineCount(); ++i) n += t->GetLine(i)->GetCount() + 1;
+        return n - 1;
+    }
     TextMode* Tool() const { return dynamic_cast<TextMode*>(view->mode); }
     void Command(UINT id) {
         view->SendMessage(WM_COMMAND, id, 0);
@@ -155,6 +164,7 @@ struct Program {
     }
     // Caret to the place; the view painted.
     void Place(CTextObj* on, int line, int pos) {
+        view->SetFocus();
         Tool()->EditObject(on);
         on->m_nCaretLine = line;
         on->m_nCaretPos = pos;
@@ -213,9 +223,14 @@ void TimeLetter(benchmark::State& state, CTextObj* on, int line, int pos) {
         return;
     }
     p.Place(on, line, pos);
+    const int before = Program::Characters(on);
     std::vector<double> ms;
     for (auto _ : state) {
         ms.push_back(p.Timed('X', 'x'));
+        if (ms.size() == 1 && Program::Characters(on) != before + 1) {
+            state.SkipWithError("the key typed nothing");
+            break;
+        }
         p.Untimed(VK_BACK, 8);
     }
     Report(state, ms);
