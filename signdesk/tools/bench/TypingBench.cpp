@@ -60,8 +60,8 @@ void Pump() {
 // One program with a 1920 x 1080 view on a new design for the whole run.
 struct Program {
     Program() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("typing-bench-" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("typing-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         Settings().DefaultFont = "DejaVu Sans Bold";
@@ -98,14 +98,18 @@ struct Program {
         StartTextAt(20, 400);
         static const char words[] = "Signs banners lettering vinyl cutter desk ";
         for (int line = 0; line < 20; ++line) {
-            for (int k = 0; k < 99; ++k) Type(words[(line * 7 + k) % (sizeof words - 1)]);
-            if (line < 19) Type('\r');
-            else Type('.');
+            for (int k = 0; k < 99; ++k)
+                Type(words[(line * 7 + k) % (sizeof words - 1)]);
+            if (line < 19)
+                Type('\r');
+            else
+                Type('.');
         }
         text = Tool()->EditedText();
         // The arc: one line of 100 characters fitted to a circle, in a text of its own.
         StartTextAt(20, 40);
-        for (int k = 0; k < 100; ++k) Type(words[k % (sizeof words - 1)]);
+        for (int k = 0; k < 100; ++k)
+            Type(words[k % (sizeof words - 1)]);
         SdSetDialogScript(IDD_ARC_TEXT, [](HWND dialog) {
             ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                            LPARAM(::GetDlgItem(dialog, IDOK)));
@@ -127,7 +131,8 @@ struct Program {
 
     static int Characters(CTextObj* t) {
         int n = 0;
-        for (int i = 0; t != nullptr && i < t->GetLineCount(); ++i) n += t->GetLine(i)->GetCount() + 1;
+        for (int i = 0; t != nullptr && i < t->GetLineCount(); ++i)
+            n += t->GetLine(i)->GetCount() + 1;
         return n - 1;
     }
     TextMode* Tool() const { return dynamic_cast<TextMode*>(view->mode); }
@@ -157,10 +162,14 @@ struct Program {
         Pump();
     }
     void Type(char c) {
-        if (c == '\r') Key(VK_RETURN, '\r');
-        else if (c >= 'a' && c <= 'z') Key('A' + (c - 'a'), c);
-        else if (c >= 'A' && c <= 'Z') Key(c, c);
-        else Key(VK_SPACE, c); // space and the full stop take any key
+        if (c == '\r')
+            Key(VK_RETURN, '\r');
+        else if (c >= 'a' && c <= 'z')
+            Key('A' + (c - 'a'), c);
+        else if (c >= 'A' && c <= 'Z')
+            Key(c, c);
+        else
+            Key(VK_SPACE, c); // space and the full stop take any key
     }
     // Caret to the place; the view painted.
     void Place(CTextObj* on, int line, int pos) {
@@ -281,7 +290,10 @@ void BM_LetterOnAnArc(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LetterAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
-BENCHMARK(BM_LetterInTheMiddleOfALine)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(BM_LetterInTheMiddleOfALine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
 BENCHMARK(BM_Enter)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(BM_Backspace)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(BM_LetterInACentredLine)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();

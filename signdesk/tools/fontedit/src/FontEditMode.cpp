@@ -56,7 +56,6 @@ namespace {
 
 constexpr float CellOrigin = 10.0f, CellPitch = 100.0f, Baseline = 100.0f, Em = 100.0f;
 
-
 void Message(UINT id, const char* fallback) {
     CString text;
     if (!text.LoadString(id)) text = fallback;
@@ -528,8 +527,7 @@ void FontEditMode::ShowFeedback() {
 
 // ---- commands
 
-int FontEditMode::WriteNewFont(const CString& path, const CString& fontName,
-                               GeneralFont* source) {
+int FontEditMode::WriteNewFont(const CString& path, const CString& fontName, GeneralFont* source) {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return 0;
     CWaitCursor wait;
@@ -547,7 +545,8 @@ int FontEditMode::WriteNewFont(const CString& path, const CString& fontName,
             glyph.Prepare();
             glyphs[code] = std::move(glyph);
         };
-        for (unsigned code = 0x21; code <= 0xFF; ++code) take(std::uint16_t(code));
+        for (unsigned code = 0x21; code <= 0xFF; ++code)
+            take(std::uint16_t(code));
         if (!native && ::GetSystemMetrics(SM_DBCSENABLED))
             for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
                 if (!::IsDBCSLeadByte(BYTE(lead))) continue;

@@ -6,8 +6,8 @@
 
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
-#include <mfc/CFile.h>
 #include <mfc/CDataExchange.h>
+#include <mfc/CFile.h>
 #include <mfc/CGdiObject.h>
 #include <pathkit/PathDraw.h>
 #include <settings/NumberFields.h>
@@ -291,8 +291,7 @@ float CBaselineShiftDlg::ShiftAt(POINT at) const {
     PreviewMatrix().Inv().Transform(x, y);
     float value;
     if (vertical) {
-        const floatBBox box =
-            glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
+        const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
         const float ref = Reference == 0   ? box.left
                           : Reference == 2 ? box.right
                                            : (box.left + box.right) / 2;
@@ -364,7 +363,9 @@ void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
     if (glyph.subPaths.Filled() > 0) Paint(dc, m, glyph, PP_FILL);
     dc->SelectObject(oldBrush);
     float value = 0;
-    if (dragging) value = dragValue;
-    else if (!GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), value)) value = 0;
+    if (dragging)
+        value = dragValue;
+    else if (!GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), value))
+        value = 0;
     DrawLine(dc, value);
 }

@@ -43,14 +43,13 @@ CNewFontDlg::CNewFontDlg(CWnd* parent) : CDialog(IDD_NEW_FONT, parent) {}
 
 CNewFontDlg::~CNewFontDlg() = default;
 
-CString CNewFontDlg::PathInFolder(const CString& path, const CString& folder,
-                                  BOOL& otherFolder) {
+CString CNewFontDlg::PathInFolder(const CString& path, const CString& folder, BOOL& otherFolder) {
     const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
     const CString chosenFolder = slash >= 0 ? path.Left(slash) : CString();
     const CString name = path.Mid(slash + 1);
     const CString home = WithoutTrailingSlash(folder);
-    otherFolder = !chosenFolder.IsEmpty() &&
-                  WithoutTrailingSlash(chosenFolder).CompareNoCase(home) != 0;
+    otherFolder =
+        !chosenFolder.IsEmpty() && WithoutTrailingSlash(chosenFolder).CompareNoCase(home) != 0;
     if (home.IsEmpty()) return name;
     return home + "/" + name;
 }
@@ -58,8 +57,7 @@ CString CNewFontDlg::PathInFolder(const CString& path, const CString& folder,
 CString CNewFontDlg::KeepInFontFolder(const CString& path) {
     BOOL other = FALSE;
     const CString kept = PathInFolder(path, fontDirectory, other);
-    if (other)
-        Tell(IDS_NEW_FONT_FOLDER, "New fonts are written into the font folder.");
+    if (other) Tell(IDS_NEW_FONT_FOLDER, "New fonts are written into the font folder.");
     return kept;
 }
 

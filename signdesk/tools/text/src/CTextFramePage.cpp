@@ -10,8 +10,8 @@
 #include <text/CCharacter.h>
 #include <text/CTextFrame.h>
 #include <text/FontCombo.h>
-#include <text/LetteringHost.h>
 #include <text/FontRegistry.h>
+#include <text/LetteringHost.h>
 #include <text/TrueTypeFont.h>
 #include <win32/controls.h>
 #include <win32/user.h>
@@ -191,8 +191,7 @@ void CTextFramePage::OnSpacingChange() {
 
 BOOL CTextFramePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT code = HIWORD(wParam);
-    if (shown && lParam != 0 &&
-        (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELENDOK))
+    if (shown && lParam != 0 && (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELENDOK))
         SetModified(TRUE);
     return CPropertyPage::OnCommand(wParam, lParam);
 }

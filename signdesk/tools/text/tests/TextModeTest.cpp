@@ -1219,9 +1219,9 @@ TEST_F(TextModeTest, TheCharacterCodeDialogShowsTheCharacterOfACodeAndTheCodeOfA
         const char* typed;
         const char* character;
     };
-    for (const Case& c : {Case{1252, "41", "A"}, Case{1252, "4142", ""},
-                          Case{932, "8140", "\x81\x40"}, Case{932, "4142", ""},
-                          Case{1252, "g41", "A"}}) {
+    for (const Case& c :
+         {Case{1252, "41", "A"}, Case{1252, "4142", ""}, Case{932, "8140", "\x81\x40"},
+          Case{932, "4142", ""}, Case{1252, "g41", "A"}}) {
         SCOPED_TRACE(c.typed);
         ScopedCodePage codePage(c.codePage);
         std::string shown;
@@ -1338,7 +1338,8 @@ TEST_F(TextModeTest, TheNewFontDialogPreviewsTheSampleInTheSourceFont) {
         contoursOfIO = int(dlg.preview.subPaths.Filled());
         HWND area = ::GetDlgItem(dialog, IDC_NEW_FONT_PREVIEW);
         ::UpdateWindow(area);
-        for (std::uint32_t p : SdGdiReadWindow(area).pixels) dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
+        for (std::uint32_t p : SdGdiReadWindow(area).pixels)
+            dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
         sdtest::Type(dialog, IDC_NEW_FONT_NAME, "Copy");
         sdtest::Type(dialog, IDC_NEW_FONT_PATH, "copy.wft");
         sdtest::Click(dialog, IDOK);
@@ -1423,7 +1424,8 @@ TEST_F(TextModeTest, TheFontDisplayDrawsTheSampleOnGrey) {
     EXPECT_EQ(pixel(2, 2), pixel(297, 97));
     // The middle of the left H's stem is black.
     int dark = 0;
-    for (std::uint32_t p : picture.pixels) dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
+    for (std::uint32_t p : picture.pixels)
+        dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
     EXPECT_GT(dark, 100);
     shown.DestroyWindow();
 }
