@@ -1478,6 +1478,43 @@ TEST_F(TextModeTest, PropertiesOfAFrameShowItsPageWhoseApplyKeepsABoxResizedMean
     EXPECT_EQ("Property change", LastStep());
 }
 
+TEST_F(TextModeTest, TheFramePagesFontListShowsTheSampleAboveItselfWhileOpen) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CTextFramePage page;
+    page.fontName = "DejaVu Sans Bold";
+    CPropertySheet sheet(LPCSTR("Frame"));
+    sheet.AddPage(&page);
+    CRect list(0, 0, 0, 0), shown(0, 0, 0, 0);
+    std::string name;
+    bool goneAfterClose = false;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND s) {
+        HWND p = FramePageOf(s);
+        ASSERT_NE(p, nullptr);
+        sdtest::Click(p, IDC_FRAME_FONT);
+        HWND preview = ::GetDlgItem(p, IDC_TEXT_FONT_PREVIEW);
+        ASSERT_NE(preview, nullptr);
+        ::GetWindowRect(::GetDlgItem(p, IDC_FRAME_FONT), &list);
+        ::GetWindowRect(preview, &shown);
+        sdtest::PressKey(p, VK_DOWN);
+        sdtest::PumpDialog();
+        char text[64] = {};
+        ::GetWindowTextA(preview, text, sizeof text);
+        name = text;
+        sdtest::PressKey(p, VK_ESCAPE);
+        sdtest::PumpDialog();
+        goneAfterClose = !::IsWindow(preview);
+        sdtest::Click(s, IDCANCEL);
+    });
+    sheet.DoModal();
+    SdClearDialogScripts();
+    EXPECT_EQ("FontDisplay", name);
+    EXPECT_EQ(list.left, shown.left);
+    EXPECT_EQ(list.right, shown.right);
+    EXPECT_EQ(list.top, shown.bottom);
+    EXPECT_EQ(80, shown.Height());
+    EXPECT_TRUE(goneAfterClose);
+}
+
 // ---- the baseline-shift table: the preview's line and the take-over
 
 TEST_F(TextModeTest, DraggingTheShiftLineRoundsToATenth) {
