@@ -1176,6 +1176,29 @@ TEST_F(KerningDlgTest, ATakeOverCopiesTheOtherFontsTable) {
     EXPECT_FLOAT_EQ(-0.08f, av->value);
 }
 
+TEST_F(KerningDlgTest, ATakeOverOfATableThatCannotBeReadKeepsTheFontsOwn) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    WriteTable("DejaVu Sans Bold", -0.05f);
+    // Listed by its name, but no file to read.
+    fs::create_directories(KerningFile("Broken"));
+    CKerningDlg dlg;
+    Run(dlg, [&](HWND dialog) {
+        SdSetDialogScript(IDD_TABLE_FILE, [](HWND list) {
+            sdtest::Select(list, IDC_TABLE_LIST, "Broken");
+            sdtest::Click(list, IDOK);
+        });
+        sdtest::Click(dialog, IDC_KERN_COPY);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    GeneralFont read;
+    read.fontName = "DejaVu Sans Bold";
+    read.kerningFolder = Settings().KerningDirectory;
+    read.ReadKerningFile();
+    const KerningPair* av = read.FindKerningPair('A', 'V');
+    ASSERT_NE(av, nullptr);
+    EXPECT_FLOAT_EQ(-0.05f, av->value);
+}
+
 TEST_F(KerningDlgTest, APairOfOneCharacterDisablesThePairCommands) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
     CKerningDlg dlg;
