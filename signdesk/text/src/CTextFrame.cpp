@@ -7,6 +7,7 @@
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
+#include "mfc/CPropertySheet.h"
 #include "mfc/CWnd.h"
 #include "model/HashBytes.h"
 #include "model/TMatrixRecord.h"
@@ -252,6 +253,20 @@ CSignObj* CTextFrame::Duplicate() {
     pCopy->m_nCharAlignment = m_nCharAlignment;
     pCopy->m_bAutoBaselineShift = m_bAutoBaselineShift;
     return pCopy;
+}
+
+CTextFrame::PageMaker CTextFrame::MakePage = nullptr;
+
+void CTextFrame::SetupPropertySheet(CPropertySheet* pSheet, int) {
+    if (pSheet == nullptr) return;
+    CString title;
+    title.LoadString(IDS_FRAME_PROPERTIES);
+    pSheet->SetTitle(title);
+    if (MakePage == nullptr) return;
+    if (CPropertyPage* page = MakePage(this, pSheet)) {
+        pSheet->AddPage(page);
+        pSheet->SetActivePage(page);
+    }
 }
 
 void CTextFrame::ExtendContextMenu(CMenu* pMenu) {

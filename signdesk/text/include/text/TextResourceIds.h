@@ -3,6 +3,7 @@
 // sources include this header, so the numbers live here only.
 
 #define IDS_TEXT_PROPERTIES 223       // title of a text's property sheet
+#define IDS_FRAME_PROPERTIES 274      // title of a text frame's property sheet
 #define IDS_FIT_NO_SPACES 254         // a line without spaces cannot stretch them
 #define IDS_FIT_SPACES_TOO_SMALL 255  // the spaces would shrink below 1 %
 #define IDS_FONT_SUBSTITUTED 272      // two %s: the requested font, the one used instead

@@ -28,6 +28,8 @@
 #include <text/FontRegistry.h>
 #include <text/GeneralFont.h>
 #include <text/JpFont.h>
+#include <texttool/CCharCodeDlg.h>
+#include <texttool/CNewFontDlg.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
@@ -35,7 +37,6 @@
 #include <win32/nls.h>
 #include <win32/user.h>
 
-#include "fontedit/FontEditDialogs.h"
 #include "fontedit/FontEditIds.h"
 
 IMPLEMENT_DYNCREATE(FontEditMode, COleOperatingMode)
@@ -54,7 +55,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr float CellOrigin = 10.0f, CellPitch = 100.0f, Baseline = 100.0f, Em = 100.0f;
-
 
 void Message(UINT id, const char* fallback) {
     CString text;
@@ -322,6 +322,10 @@ void FontEditMode::TypeCode(unsigned code) {
             break;
         }
         ClearCell(cell);
+        // Font units to the em, then the em to the cell: a native font's units are a
+        // thousandth of the em, and its glyphs would fill a cell a thousand times over.
+        glyph.Prepare();
+        glyph.Transform(font->glyphMatrix);
         glyph.Transform(CellMatrix(cell));
         DetectPathConnections(glyph);
         glyph.Prepare();
@@ -523,27 +527,54 @@ void FontEditMode::ShowFeedback() {
 
 // ---- commands
 
-int FontEditMode::WriteNewFont(const CString& path, const CString& fontName) {
+int FontEditMode::WriteNewFont(const CString& path, const CString& fontName, GeneralFont* source) {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return 0;
     CWaitCursor wait;
-    // Ascending codes; a code held by two cells is written once, from the later cell.
-    std::map<std::uint16_t, int> cells;
-    for (int i = 0; i < CellCount; ++i)
-        if (doc->m_glyphCodes[i] != 0 && ObjectBySerial(doc->m_glyphObjB[i]) != nullptr)
-            cells[doc->m_glyphCodes[i]] = i;
+    // Ascending codes, each once, in em units: the source font's glyphs, then the cells over
+    // them; a code held by two cells comes from the later cell.
+    std::map<std::uint16_t, Path> glyphs;
+    std::map<std::uint16_t, bool> fromCell;
+    const bool native = path.GetLength() >= 3 && path.Right(3).CompareNoCase("wft") == 0;
+    if (source != nullptr) {
+        auto take = [&](std::uint16_t code) {
+            Path glyph;
+            if (!source->GetCharPath(code, glyph) || glyph.subPaths.Filled() == 0) return;
+            glyph.Prepare();
+            glyph.Transform(source->glyphMatrix);
+            glyph.Prepare();
+            glyphs[code] = std::move(glyph);
+        };
+        for (unsigned code = 0x21; code <= 0xFF; ++code)
+            take(std::uint16_t(code));
+        if (!native && ::GetSystemMetrics(SM_DBCSENABLED))
+            for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+                if (!::IsDBCSLeadByte(BYTE(lead))) continue;
+                for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+                    if (trail != 0x7F) take(std::uint16_t(lead << 8 | trail));
+            }
+    }
+    for (int i = 0; i < CellCount; ++i) {
+        if (doc->m_glyphCodes[i] == 0) continue;
+        auto* obj = static_cast<CPathObj*>(ObjectBySerial(doc->m_glyphObjB[i]));
+        if (obj == nullptr) continue;
+        Path glyph(obj->m_path);
+        glyph.Transform(CellMatrix(i).Inv());
+        glyph.Prepare();
+        glyphs[doc->m_glyphCodes[i]] = std::move(glyph);
+        fromCell[doc->m_glyphCodes[i]] = true;
+    }
     FontFileWriter writer;
     if (!writer.FontFileCreate(path, fontName) || !writer.FontFileOpen(path)) {
         Message(IDS_FONTEDIT_CREATE_FAILED, "The font file could not be created.");
         return 0;
     }
     int ok = 1;
-    for (const auto& [code, cell] : cells) {
-        auto* obj = static_cast<CPathObj*>(ObjectBySerial(doc->m_glyphObjB[cell]));
-        Path glyph(obj->m_path);
-        glyph.Transform(CellMatrix(cell).Inv());
-        glyph.Prepare();
+    for (auto& [code, glyph] : glyphs) {
+        if (native && code > 0xFF) continue;
         if (!writer.FontFileWriteGlyph(code, glyph)) {
+            // A source glyph without a place in the family is left out; a cell's stops.
+            if (!fromCell.count(code)) continue;
             ok = 0;
             break;
         }
@@ -562,20 +593,14 @@ int FontEditMode::WriteNewFont(const CString& path, const CString& fontName) {
 }
 
 void FontEditMode::OnNewFont() {
-    CNewFontFileDlg dialog;
-    dialog.folder = Settings().FontDirectory;
-    if (dialog.DoModal() != IDOK || dialog.name.IsEmpty()) return;
+    CNewFontDlg dialog;
+    dialog.fontDirectory = Settings().FontDirectory;
+    dialog.folders = ProgramFontFolders();
+    if (dialog.DoModal() != IDOK) return;
     HideFeedback();
-    CString path = dialog.folder;
-    if (!path.IsEmpty() && path.Right(1) != "/") path += "/";
-    path = FamilyFileName(path + dialog.name);
-    // The font is named after the file, without its folder and extension.
-    CString fontName = dialog.name;
-    const int slash = fontName.ReverseFind('/');
-    fontName = fontName.Mid(slash + 1);
-    const int dot = fontName.ReverseFind('.');
-    if (dot > 0) fontName = fontName.Left(dot);
-    if (WriteNewFont(path, fontName)) {
+    const CString fontName = dialog.fontName;
+    if (WriteNewFont(FamilyFileName(dialog.filePath), fontName,
+                     dialog.fill ? dialog.SourceFont() : nullptr)) {
         // The new font becomes the chosen one.
         if (CSignDoc* doc = Doc()) doc->m_strFontName = fontName;
         LoadFont(fontName);
@@ -617,13 +642,14 @@ void FontEditMode::OnStoreGlyph() {
     }
     if (SelectedOutline() == nullptr) return;
     CSignDoc* doc = Doc();
-    CGlyphCodeDlg dialog;
+    CCharCodeDlg dialog;
+    if (!dialog.prompt.LoadString(IDS_FONTEDIT_CODE_PROMPT)) dialog.prompt.Empty();
     const int cell = CurrentCell();
     if (doc != nullptr && cell < CellCount && doc->m_glyphCodes[cell] != 0)
         dialog.code.Format("%4.4X", unsigned(doc->m_glyphCodes[cell]));
     if (dialog.DoModal() != IDOK) return;
-    const unsigned long code = std::strtoul(dialog.code, nullptr, 16);
-    if (code == 0 || code > 0xFFFF || !StoreGlyph(std::uint16_t(code)))
+    const std::uint16_t code = dialog.Code();
+    if (code == 0 || !StoreGlyph(code))
         Message(IDS_FONTEDIT_WRITE_FAILED, "A glyph could not be written into the font file.");
 }
 

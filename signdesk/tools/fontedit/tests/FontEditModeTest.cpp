@@ -34,6 +34,7 @@
 #include <text/FontRegistry.h>
 #include <text/GeneralFont.h>
 #include <text/TrueTypeFont.h>
+#include <texttool/TextToolIds.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
@@ -188,6 +189,7 @@ TEST_F(FontEditModeTest, SixLettersFillTheCellsAndBackspaceClearsTheLast) {
         EXPECT_FALSE(outline->m_bLocked);
         Path glyph;
         ASSERT_TRUE(Tool()->Font()->GetCharPath(std::uint16_t(letters[i]), glyph));
+        glyph.Transform(Tool()->Font()->glyphMatrix); // in em units
         floatBBox expected = BoxOf(glyph);
         expected.left = expected.left * 100 + 10 + 100.0f * float(i);
         expected.right = expected.right * 100 + 10 + 100.0f * float(i);
@@ -317,8 +319,9 @@ TEST_F(FontEditModeTest, ANewNativeFontHoldsTheCellsGlyphsInCodeOrder) {
     CPathObj* later = Outline(3);
     ASSERT_NE(later, nullptr);
     later->Transform(floatTMatrix(1, 0, 0, 1, 0, 5));
-    SdSetDialogScript(IDD_FONTEDIT_NEW_FONT, [&](HWND dialog) {
-        sdtest::Type(dialog, IDC_FONTEDIT_FILE_NAME, "mine.wft");
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "mine");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "mine.wft");
         sdtest::Click(dialog, IDOK);
     });
     Command(ID_FONTEDIT_NEW_FONT);
@@ -347,6 +350,49 @@ TEST_F(FontEditModeTest, ANewNativeFontHoldsTheCellsGlyphsInCodeOrder) {
         EXPECT_NEAR(want.left * scale, got.left, 0.02f);
         EXPECT_NEAR(want.bottom * scale, got.bottom, 0.02f);
     }
+    // Typed from the new font, a letter fills its cell as it did from the installed face
+    // (the native font's units are a thousandth of the em).
+    const floatBBox before = BoxOf(Outline(2)->m_path);
+    sdtest::PressKey(VK_HOME);
+    sdtest::TypeText("A");
+    const floatBBox typed = BoxOf(Outline(0)->m_path);
+    EXPECT_NEAR(before.top - before.bottom, typed.top - typed.bottom, 20.0f);
+    EXPECT_NEAR(100.0f, typed.bottom, 2.0f);
+}
+
+TEST_F(FontEditModeTest, ANewFontFilledFromAnotherTakesItsGlyphsUnderTheCells) {
+    if (!HasDejaVu()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    ChooseFont("DejaVu Sans Bold");
+    sdtest::TypeText("A");
+    // The cell's A moved up by a tenth of the em: the written A is the cell's.
+    Outline(0)->Transform(floatTMatrix(1, 0, 0, 1, 0, 10));
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "filled");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "filled.wft");
+        sdtest::Click(dialog, IDC_NEW_FONT_FILL);
+        sdtest::Select(dialog, IDC_NEW_FONT_SOURCE, "DejaVu Sans Bold");
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_FONTEDIT_NEW_FONT);
+    SdClearDialogScripts();
+    ASSERT_TRUE(fs::exists(fonts / "filled.wft"));
+    std::unique_ptr<GeneralFont> made(CreateFontByName("filled", FontFolders{}));
+    std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Bold", FontFolders{}));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(source, nullptr);
+    auto box = [](GeneralFont& font, std::uint16_t code) {
+        Path p;
+        if (!font.GetCharPath(code, p)) return floatBBox{0, 0, 0, 0};
+        p.Transform(font.glyphMatrix);
+        return BoxOf(p);
+    };
+    // Q and z come from the source, with its height (the size reference may rescale).
+    const floatBBox q = box(*made, 'Q'), sourceQ = box(*source, 'Q');
+    const float scale = (q.top - q.bottom) / (sourceQ.top - sourceQ.bottom);
+    EXPECT_NEAR(1.0f, scale, 0.2f);
+    EXPECT_GT(box(*made, 'z').right, 0.1f);
+    // The A stands a tenth of the em higher than the source's.
+    EXPECT_NEAR(box(*source, 'A').bottom * scale + 0.1f * scale, box(*made, 'A').bottom, 0.02f);
 }
 
 TEST_F(FontEditModeTest, ANewFamilyIsNamedWithAZeroAndReloadsWithTheCellsGlyphs) {
@@ -359,8 +405,9 @@ TEST_F(FontEditModeTest, ANewFamilyIsNamedWithAZeroAndReloadsWithTheCellsGlyphs)
     ScopedCodePage japanese(932);
     sdtest::TypeText("\x82\xA0\x82\x60");
     ASSERT_EQ(2, Cell());
-    SdSetDialogScript(IDD_FONTEDIT_NEW_FONT, [&](HWND dialog) {
-        sdtest::Type(dialog, IDC_FONTEDIT_FILE_NAME, "copy.isf");
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "copy");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "copy.isf");
         sdtest::Click(dialog, IDOK);
     });
     Command(ID_FONTEDIT_NEW_FONT);
@@ -393,9 +440,9 @@ TEST_F(FontEditModeTest, StoreGlyphWritesTheSelectedOutlineIntoTheFamily) {
     sdtest::PumpInput();
     ASSERT_NE(Tool()->SelectedOutline(), nullptr);
     std::string offered;
-    SdSetDialogScript(IDD_FONTEDIT_GLYPH, [&](HWND dialog) {
-        offered = sdtest::TextOf(dialog, IDC_FONTEDIT_GLYPH_CODE);
-        sdtest::Type(dialog, IDC_FONTEDIT_GLYPH_CODE, "82A0");
+    SdSetDialogScript(IDD_CHAR_CODE, [&](HWND dialog) {
+        offered = sdtest::TextOf(dialog, IDC_CHAR_CODE_HEX);
+        sdtest::Type(dialog, IDC_CHAR_CODE_HEX, "82A0");
         sdtest::Click(dialog, IDOK);
     });
     Command(ID_FONTEDIT_STORE_GLYPH);

@@ -1585,6 +1585,12 @@ void SelectMode::OnProperties() {
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
     sheet.DoModal();
+    // The pages the object added are ours to delete; the general page comes first.
+    while (sheet.GetPageCount() > 1) {
+        CPropertyPage* added = sheet.GetPage(1);
+        sheet.RemovePage(1);
+        delete added;
+    }
     doc->m_sheet.CountLayerObjects();
     // Recorded after OK and Cancel alike: the page may have applied its changes.
     Finish("Property change");

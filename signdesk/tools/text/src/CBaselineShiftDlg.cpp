@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CDataExchange.h>
+#include <mfc/CFile.h>
 #include <mfc/CGdiObject.h>
 #include <pathkit/PathDraw.h>
 #include <settings/NumberFields.h>
@@ -17,6 +19,7 @@
 #include <win32/controls.h>
 #include <win32/user.h>
 
+#include "texttool/CTableFileDlg.h"
 #include "texttool/TextToolIds.h"
 
 BEGIN_MESSAGE_MAP(CBaselineShiftDlg, CDialog)
@@ -29,6 +32,8 @@ ON_CONTROL(BN_CLICKED, IDC_SHIFT_STORE, OnStore)
 ON_CONTROL(BN_CLICKED, IDC_SHIFT_DELETE, OnDeleteRecord)
 ON_CONTROL(BN_CLICKED, IDC_SHIFT_CLEAR, OnClear)
 ON_CONTROL(BN_CLICKED, IDC_SHIFT_SHOW, OnShowStored)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_TAKE_OVER, OnTakeOver)
+ON_CONTROL(BN_CLICKED, IDC_SHIFT_PREVIEW, OnPreviewEvent)
 ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
@@ -44,6 +49,7 @@ std::uint16_t CBaselineShiftDlg::CurrentCode() const {
 BOOL CBaselineShiftDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     fontList.SubclassDlgItem(IDC_SHIFT_FONT, this);
+    preview.SubclassDlgItem(IDC_SHIFT_PREVIEW, this);
     FillFontCombo(&fontList);
     if (fontList.SelectString(-1, fontName) < 0 && fontList.GetCount() > 0) {
         fontList.SetCurSel(0);
@@ -205,11 +211,35 @@ void CBaselineShiftDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
-    if (nIDCtl != IDC_SHIFT_PREVIEW || item == nullptr) return;
-    CDC* dc = CDC::FromHandle(item->hDC);
-    const CRect area(item->rcItem);
-    dc->FillSolidRect(&area, RGB(255, 255, 255));
+void CBaselineShiftDlg::OnTakeOver() {
+    if (!font) return;
+    CTableFileDlg dlg(this);
+    dlg.folder = folders.kerningFolder;
+    dlg.extension = "wbs";
+    if (dlg.DoModal() != IDOK || dlg.chosen.IsEmpty()) return;
+    // A table that cannot be read leaves this font's own as it is.
+    CFile probe;
+    if (!probe.Open(folders.kerningFolder + "\\" + dlg.chosen + ".wbs", CFile::modeRead)) return;
+    probe.Close();
+    // The other table read through a font of that name, written as this font's own.
+    GeneralFont other;
+    other.fontName = dlg.chosen;
+    other.kerningFolder = folders.kerningFolder;
+    other.ReadBaselineShiftFile();
+    font->baselineShifts.Reset();
+    for (const CustomBLShift& s : other.baselineShifts)
+        font->SetBaselineShift(s.code, s.direction, s.shift);
+    font->WriteBaselineShiftFile();
+    font->ReadBaselineShiftFile();
+    tableChanged = TRUE;
+    LoadFont();
+}
+
+// ---- the preview
+
+floatTMatrix CBaselineShiftDlg::PreviewMatrix() const {
+    CRect area(0, 0, 0, 0);
+    if (preview.m_hWnd != nullptr) preview.GetClientRect(&area);
     const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
     const floatBBox shown{-0.25f, -0.4f, box.right + 0.4f, 1.25f};
     const floatBBox client{float(area.left), float(area.top), float(area.right),
@@ -217,14 +247,13 @@ void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
     floatTMatrix m;
     TransferBBox(shown, client, m, 0, 1, 0, 0, 1);
     // Upright: y grows upwards in the glyph, downwards on the screen.
-    floatTMatrix flip(1, 0, 0, -1, 0, float(area.top + area.bottom));
-    m *= flip;
-    CBrush black(RGB(0, 0, 0));
-    CBrush* oldBrush = dc->SelectObject(&black);
-    if (glyph.subPaths.Filled() > 0) Paint(dc, m, glyph, PP_FILL);
-    dc->SelectObject(oldBrush);
-    float value = 0;
-    const float s = GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), value) ? value * 0.01f : 0.0f;
+    m *= floatTMatrix(1, 0, 0, -1, 0, float(area.top + area.bottom));
+    return m;
+}
+
+void CBaselineShiftDlg::LineEnds(float shiftValue, POINT& a, POINT& b) const {
+    const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
+    const float s = shiftValue * 0.01f;
     float x1, y1, x2, y2;
     if (vertical) {
         const float x = Reference == 0   ? box.left
@@ -238,13 +267,105 @@ void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
         x2 = box.right + 0.4f;
         y1 = y2 = -s;
     }
+    const floatTMatrix m = PreviewMatrix();
     m.Transform(x1, y1);
     m.Transform(x2, y2);
+    a = POINT{LONG(std::lround(x1)), LONG(std::lround(y1))};
+    b = POINT{LONG(std::lround(x2)), LONG(std::lround(y2))};
+}
+
+void CBaselineShiftDlg::DrawLine(CDC* dc, float shiftValue) const {
+    POINT a, b;
+    LineEnds(shiftValue, a, b);
     CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
     CPen* oldPen = dc->SelectObject(&blue);
     const int rop = dc->SetROP2(R2_NOTXORPEN);
-    dc->MoveTo(int(std::lround(x1)), int(std::lround(y1)));
-    dc->LineTo(int(std::lround(x2)), int(std::lround(y2)));
+    dc->MoveTo(int(a.x), int(a.y));
+    dc->LineTo(int(b.x), int(b.y));
     dc->SetROP2(rop);
     dc->SelectObject(oldPen);
+}
+
+float CBaselineShiftDlg::ShiftAt(POINT at) const {
+    float x = float(at.x), y = float(at.y);
+    PreviewMatrix().Inv().Transform(x, y);
+    float value;
+    if (vertical) {
+        const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
+        const float ref = Reference == 0   ? box.left
+                          : Reference == 2 ? box.right
+                                           : (box.left + box.right) / 2;
+        value = (ref - x) * 100;
+    } else {
+        value = -y * 100;
+    }
+    value = std::floor(value * 10 + 0.5f) * 0.1f;
+    return std::clamp(value, -100.0f, 100.0f);
+}
+
+void CBaselineShiftDlg::OnPreviewEvent() {
+    const POINT at = preview.eventPoint;
+    float current = 0;
+    if (!GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), current)) current = 0;
+    POINT a, b;
+    LineEnds(dragging ? dragValue : current, a, b);
+    const bool nearLine = vertical ? std::abs(at.x - a.x) <= 4 && at.y >= std::min(a.y, b.y) - 4 &&
+                                         at.y <= std::max(a.y, b.y) + 4
+                                   : std::abs(at.y - a.y) <= 4 && at.x >= std::min(a.x, b.x) - 4 &&
+                                         at.x <= std::max(a.x, b.x) + 4;
+    const LPCSTR across = vertical ? IDC_SIZEWE : IDC_SIZENS;
+    switch (preview.eventKind) {
+    case CMouseEventButton::LeftDown:
+        if (!nearLine) return;
+        ::SetCursor(::LoadCursorA(nullptr, IDC_CROSS));
+        dragging = TRUE;
+        dragValue = current;
+        return;
+    case CMouseEventButton::MouseMove: {
+        if (!dragging) {
+            ::SetCursor(::LoadCursorA(nullptr, nearLine ? across : IDC_ARROW));
+            return;
+        }
+        ::SetCursor(::LoadCursorA(nullptr, IDC_CROSS));
+        const float next = ShiftAt(at);
+        if (next == dragValue) return;
+        CClientDC dc(&preview);
+        DrawLine(&dc, dragValue);
+        dragValue = next;
+        DrawLine(&dc, dragValue);
+        showing = TRUE;
+        SetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), dragValue);
+        showing = FALSE;
+        return;
+    }
+    case CMouseEventButton::LeftUp:
+        if (!dragging) return;
+        ::SetCursor(::LoadCursorA(nullptr, across));
+        dragging = FALSE;
+        shift = dragValue;
+        SetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), shift);
+        shiftEdited = TRUE;
+        preview.Invalidate(TRUE);
+        return;
+    default:
+        return;
+    }
+}
+
+void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
+    if (nIDCtl != IDC_SHIFT_PREVIEW || item == nullptr) return;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const CRect area(item->rcItem);
+    dc->FillSolidRect(&area, RGB(255, 255, 255));
+    const floatTMatrix m = PreviewMatrix();
+    CBrush black(RGB(0, 0, 0));
+    CBrush* oldBrush = dc->SelectObject(&black);
+    if (glyph.subPaths.Filled() > 0) Paint(dc, m, glyph, PP_FILL);
+    dc->SelectObject(oldBrush);
+    float value = 0;
+    if (dragging)
+        value = dragValue;
+    else if (!GetWindowFloat(GetDlgItem(IDC_SHIFT_VALUE), value))
+        value = 0;
+    DrawLine(dc, value);
 }

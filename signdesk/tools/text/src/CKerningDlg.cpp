@@ -6,6 +6,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CDataExchange.h>
+#include <mfc/CFile.h>
 #include <mfc/CGdiObject.h>
 #include <pathkit/PathDraw.h>
 #include <settings/NumberFields.h>
@@ -129,7 +130,7 @@ void CKerningDlg::FillList() {
     for (const KerningPair& p : font->kerningPairs) {
         const CString text = CodeText(p.first) + " - " + CodeText(p.second);
         char line[160];
-        std::snprintf(line, sizeof line, "%s --> %-0.2f%%", LPCSTR(text), double(p.value) * 100);
+        std::snprintf(line, sizeof line, "%s --> %.2f%%", LPCSTR(text), double(p.value) * 100);
         ::SendDlgItemMessage(m_hWnd, IDC_KERN_LIST, LB_ADDSTRING, 0, LPARAM(line));
     }
 }
@@ -237,6 +238,10 @@ void CKerningDlg::OnCopyTable() {
     dlg.folder = folders.kerningFolder;
     dlg.extension = "wkp";
     if (dlg.DoModal() != IDOK || dlg.chosen.IsEmpty()) return;
+    // A table that cannot be read leaves this font's own as it is.
+    CFile probe;
+    if (!probe.Open(folders.kerningFolder + "\\" + dlg.chosen + ".wkp", CFile::modeRead)) return;
+    probe.Close();
     // The other table read through a font of that name, then written as this font's own.
     GeneralFont other;
     other.fontName = dlg.chosen;

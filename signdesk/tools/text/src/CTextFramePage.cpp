@@ -11,10 +11,12 @@
 #include <text/CTextFrame.h>
 #include <text/FontCombo.h>
 #include <text/FontRegistry.h>
+#include <text/LetteringHost.h>
 #include <text/TrueTypeFont.h>
 #include <win32/controls.h>
 #include <win32/user.h>
 
+#include "texttool/CFontDisplay.h"
 #include "texttool/TextToolIds.h"
 
 // ---- the frame size dialog
@@ -58,12 +60,18 @@ void CFrameSizeDlg::OnPageSize() {
 
 BEGIN_MESSAGE_MAP(CTextFramePage, CPropertyPage)
 ON_CONTROL(BN_CLICKED, IDC_FRAME_SIZE_BUTTON, OnSizeButton)
-ON_CONTROL(CBN_SELCHANGE, IDC_FRAME_FONT, OnSpacingChange)
+ON_CONTROL(CBN_SELCHANGE, IDC_FRAME_FONT, OnFontChange)
+ON_CONTROL(CBN_DROPDOWN, IDC_FRAME_FONT, OnFontDropDown)
+ON_CONTROL(CBN_CLOSEUP, IDC_FRAME_FONT, OnFontCloseUp)
 ON_CONTROL(CBN_SELCHANGE, IDC_FRAME_FIT_MODE, OnSpacingChange)
 ON_CONTROL(BN_CLICKED, IDC_FRAME_AUTO_SPACING, OnSpacingChange)
 END_MESSAGE_MAP()
 
 CTextFramePage::CTextFramePage() : CPropertyPage(IDD_FRAME_PAGE) {}
+
+CTextFramePage::~CTextFramePage() {
+    OnFontCloseUp();
+}
 
 void CTextFramePage::Attach(CTextFrame* f, CSignDoc* d) {
     frame = f;
@@ -130,6 +138,7 @@ BOOL CTextFramePage::OnInitDialog() {
     UpdateData(FALSE);
     RefreshSpacing();
     if (frame != nullptr) openedBox = frame->m_frameBox;
+    shown = TRUE;
     return TRUE;
 }
 
@@ -178,6 +187,41 @@ void CTextFramePage::RefreshSpacing() {
 
 void CTextFramePage::OnSpacingChange() {
     RefreshSpacing();
+}
+
+BOOL CTextFramePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT code = HIWORD(wParam);
+    if (shown && lParam != 0 && (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELENDOK))
+        SetModified(TRUE);
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CTextFramePage::OnFontChange() {
+    RefreshSpacing();
+    if (!preview) return;
+    const int sel = fontList.GetCurSel();
+    CString name;
+    if (sel >= 0) fontList.GetLBText(sel, name);
+    preview->SetSample(name, "");
+}
+
+void CTextFramePage::OnFontDropDown() {
+    OnFontCloseUp();
+    if (fontList.m_hWnd == nullptr) return;
+    // As wide as the list, 80 pixels high, just above it.
+    CRect list;
+    fontList.GetWindowRect(&list);
+    ScreenToClient(&list);
+    auto shown = std::make_unique<CFontDisplay>();
+    shown->folders = ProgramFontFolders();
+    if (!shown->Create(this, CRect(list.left, list.top - 80, list.right, list.top))) return;
+    ::SetWindowPos(shown->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    preview = std::move(shown);
+}
+
+void CTextFramePage::OnFontCloseUp() {
+    if (preview && preview->m_hWnd != nullptr) preview->DestroyWindow();
+    preview.reset();
 }
 
 void CTextFramePage::OnSizeButton() {
@@ -238,7 +282,12 @@ BOOL CTextFramePage::OnApply() {
     frame->m_nCharAlignment = BYTE(std::clamp(charAlignment, 0, 2));
     frame->m_bAutoBaselineShift = BYTE(autoBaselineShift);
     frame->Layout();
+    // The page goes on from the box as it is now, so that a second Apply keeps it.
     openedBox = frame->m_frameBox;
+    left = openedBox.left;
+    bottom = openedBox.bottom;
+    width = openedBox.right - openedBox.left;
+    height = openedBox.top - openedBox.bottom;
     if (doc != nullptr) {
         doc->RecalcBounds();
         doc->UpdateAllViews(nullptr, 0, nullptr);

@@ -31,6 +31,7 @@
 #include <win32/nls.h>
 #include <win32/user.h>
 
+#include "texttool/CFontDisplay.h"
 #include "texttool/TextDialogs.h"
 #include "texttool/TextToolIds.h"
 

@@ -18,11 +18,13 @@
 #include <text/FontCombo.h>
 #include <text/FontRegistry.h>
 #include <text/KernPair.h>
+#include <text/LetteringSettings.h>
 #include <view/CSignView.h>
 #include <win32/controls.h>
 #include <win32/nls.h>
 #include <win32/user.h>
 
+#include "texttool/CFontDisplay.h"
 #include "texttool/TextMode.h"
 #include "texttool/TextToolIds.h"
 
@@ -120,8 +122,7 @@ void TextMode::BuildToolBar() {
 }
 
 void TextMode::DestroyToolBar() {
-    if (fontPreview && fontPreview->m_hWnd != nullptr) fontPreview->DestroyWindow();
-    fontPreview.reset();
+    CloseFontPreview();
     for (CStatic& label : labels) {
         if (label.m_hWnd == nullptr) continue;
         if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
@@ -445,6 +446,27 @@ void TextMode::OnFieldCommitted(UINT id) {
     if (GetEditedText(TRUE) == nullptr) SetAsDefault();
 }
 
+void TextMode::OpenFontPreview() {
+    CloseFontPreview();
+    CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr;
+    if (frame == nullptr || fontList.m_hWnd == nullptr) return;
+    // 300 x 100 beside the list, its top at the list's top.
+    CRect list;
+    fontList.GetWindowRect(&list);
+    POINT at{list.right, list.top};
+    ::ScreenToClient(frame->m_hWnd, &at);
+    auto preview = std::make_unique<CFontDisplay>();
+    preview->folders = Settings().Lettering().Folders;
+    if (!preview->Create(frame, CRect(at.x, at.y, at.x + 300, at.y + 100))) return;
+    ::SetWindowPos(preview->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    fontPreview = std::move(preview);
+}
+
+void TextMode::CloseFontPreview() {
+    if (fontPreview && fontPreview->m_hWnd != nullptr) fontPreview->DestroyWindow();
+    fontPreview.reset();
+}
+
 void TextMode::OnFontNotify(int code) {
     switch (code) {
     case CBN_SELENDOK:
@@ -454,12 +476,19 @@ void TextMode::OnFontNotify(int code) {
         RecordChange("Attribute change");
         ShowFeedback();
         break;
+    case CBN_DROPDOWN:
+        OpenFontPreview();
+        break;
+    case CBN_CLOSEUP:
+        CloseFontPreview();
+        break;
     case CBN_SELCHANGE: {
         const int sel = fontList.GetCurSel();
         if (sel >= 0) {
             CString name;
             fontList.GetItemText(sel, name);
             Status(name);
+            if (fontPreview) fontPreview->SetSample(name, GetText(10, FALSE, FALSE));
         }
         break;
     }

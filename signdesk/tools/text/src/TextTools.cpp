@@ -1,8 +1,28 @@
 #include "texttool/TextTools.h"
 
+#include <dialogs/CGeneralPage.h>
+#include <mfc/CPropertySheet.h>
+#include <text/CTextFrame.h>
+
+#include "texttool/CTextFramePage.h"
 #include "texttool/TextMode.h"
 #include "texttool/TextToolIds.h"
 
+namespace {
+
+// The object-properties sheet begins with the document's general page.
+CPropertyPage* MakeFramePage(CTextFrame* frame, CPropertySheet* sheet) {
+    CSignDoc* doc = nullptr;
+    for (int i = 0; sheet != nullptr && i < sheet->GetPageCount(); ++i)
+        if (auto* general = dynamic_cast<CGeneralPage*>(sheet->GetPage(i))) doc = general->doc;
+    auto* page = new CTextFramePage;
+    page->Attach(frame, doc);
+    return page;
+}
+
+} // namespace
+
 void RegisterTextTools(const TextToolRegistrar& registrar) {
     registrar(ID_TEXT_TOOL_COMMAND, RUNTIME_CLASS(TextMode), [] { return new TextMode; });
+    CTextFrame::MakePage = MakeFramePage;
 }

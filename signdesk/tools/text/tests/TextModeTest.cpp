@@ -41,7 +41,11 @@
 #include <text/GeneralFont.h>
 #include <text/LetteringSettings.h>
 #include <text/TrueTypeFont.h>
+#include <texttool/CBaselineShiftDlg.h>
+#include <texttool/CCharCodeDlg.h>
+#include <texttool/CFontDisplay.h>
 #include <texttool/CKerningDlg.h>
+#include <texttool/CNewFontDlg.h>
 #include <texttool/CTextFramePage.h>
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
@@ -52,6 +56,7 @@
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/clipboard.h>
+#include <win32/commdlg.h>
 #include <win32/module.h>
 
 namespace fs = std::filesystem;
@@ -1171,6 +1176,29 @@ TEST_F(KerningDlgTest, ATakeOverCopiesTheOtherFontsTable) {
     EXPECT_FLOAT_EQ(-0.08f, av->value);
 }
 
+TEST_F(KerningDlgTest, ATakeOverOfATableThatCannotBeReadKeepsTheFontsOwn) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    WriteTable("DejaVu Sans Bold", -0.05f);
+    // Listed by its name, but no file to read.
+    fs::create_directories(KerningFile("Broken"));
+    CKerningDlg dlg;
+    Run(dlg, [&](HWND dialog) {
+        SdSetDialogScript(IDD_TABLE_FILE, [](HWND list) {
+            sdtest::Select(list, IDC_TABLE_LIST, "Broken");
+            sdtest::Click(list, IDOK);
+        });
+        sdtest::Click(dialog, IDC_KERN_COPY);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    GeneralFont read;
+    read.fontName = "DejaVu Sans Bold";
+    read.kerningFolder = Settings().KerningDirectory;
+    read.ReadKerningFile();
+    const KerningPair* av = read.FindKerningPair('A', 'V');
+    ASSERT_NE(av, nullptr);
+    EXPECT_FLOAT_EQ(-0.05f, av->value);
+}
+
 TEST_F(KerningDlgTest, APairOfOneCharacterDisablesThePairCommands) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
     CKerningDlg dlg;
@@ -1204,6 +1232,401 @@ TEST_F(KerningDlgTest, TheTextToolOpensItOnThePairAtTheCaretAndKernsTheTextsAfte
     EXPECT_EQ("AV", offered);
     EXPECT_TRUE(fs::exists(KerningFile("DejaVu Sans Bold")));
     EXPECT_NEAR(-0.2f, line->GetChar(0)->m_style.kerning, 1e-5f);
+}
+
+// ---- the character-code and new-font dialogs, the font previews
+
+TEST_F(TextModeTest, TheCharacterCodeDialogShowsTheCharacterOfACodeAndTheCodeOfACharacter) {
+    struct Case {
+        UINT codePage;
+        const char* typed;
+        const char* character;
+    };
+    for (const Case& c :
+         {Case{1252, "41", "A"}, Case{1252, "4142", ""}, Case{932, "8140", "\x81\x40"},
+          Case{932, "4142", ""}, Case{1252, "g41", "A"}}) {
+        SCOPED_TRACE(c.typed);
+        ScopedCodePage codePage(c.codePage);
+        std::string shown;
+        SdSetDialogScript(IDD_CHAR_CODE, [&](HWND dialog) {
+            sdtest::Type(dialog, IDC_CHAR_CODE_HEX, c.typed);
+            shown = sdtest::TextOf(dialog, IDC_CHAR_CODE_CHAR);
+            sdtest::Click(dialog, IDCANCEL);
+        });
+        CCharCodeDlg dlg;
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        SdClearDialogScripts();
+        EXPECT_EQ(c.character, shown);
+    }
+    // The other way: the character gives the code; the prompt is the caller's.
+    std::string code, prompt;
+    SdSetDialogScript(IDD_CHAR_CODE, [&](HWND dialog) {
+        prompt = sdtest::TextOf(dialog, IDC_CHAR_CODE_PROMPT);
+        sdtest::Type(dialog, IDC_CHAR_CODE_CHAR, "B");
+        code = sdtest::TextOf(dialog, IDC_CHAR_CODE_HEX);
+        sdtest::Click(dialog, IDOK);
+    });
+    CCharCodeDlg dlg;
+    dlg.prompt = "Which character?";
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    SdClearDialogScripts();
+    EXPECT_EQ("Which character?", prompt);
+    EXPECT_EQ("0042", code);
+    EXPECT_EQ(0x42, dlg.Code());
+}
+
+TEST_F(TextModeTest, TheCharacterCodeDialogRefusesNoCodeAndACodeWithoutALeadByte) {
+    ScopedCodePage japanese(932);
+    SdResetBeeps();
+    SdClearMessageBoxes();
+    SdPushMessageBoxAnswer(IDOK);
+    int stillOpen = 0;
+    SdSetDialogScript(IDD_CHAR_CODE, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_CHAR_CODE_HEX, "0");
+        sdtest::Click(dialog, IDOK);
+        stillOpen += ::IsWindowVisible(dialog) ? 1 : 0;
+        sdtest::Type(dialog, IDC_CHAR_CODE_HEX, "4142");
+        sdtest::Click(dialog, IDOK);
+        stillOpen += ::IsWindowVisible(dialog) ? 1 : 0;
+        sdtest::Type(dialog, IDC_CHAR_CODE_HEX, "82a0");
+        sdtest::Click(dialog, IDOK);
+    });
+    CCharCodeDlg dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    SdClearDialogScripts();
+    EXPECT_EQ(2, stillOpen);
+    EXPECT_EQ(1, SdBeepCount());
+    ASSERT_EQ(1u, SdMessageBoxLog().size());
+    EXPECT_EQ(0x82A0, dlg.Code());
+}
+
+TEST_F(TextModeTest, ANewFontIsAlwaysWrittenIntoTheFontFolder) {
+    BOOL other = FALSE;
+    EXPECT_STREQ("/fonts/a.isf", LPCSTR(CNewFontDlg::PathInFolder("a.isf", "/fonts/", other)));
+    EXPECT_FALSE(other);
+    EXPECT_STREQ("/fonts/a.isf",
+                 LPCSTR(CNewFontDlg::PathInFolder("/FONTS/a.isf", "/fonts", other)));
+    EXPECT_FALSE(other);
+    EXPECT_STREQ("/fonts/b.wft",
+                 LPCSTR(CNewFontDlg::PathInFolder("/home/x\\b.wft", "/fonts", other)));
+    EXPECT_TRUE(other);
+
+    // A file chosen elsewhere: told, and kept in the font folder; OK without a name refused.
+    const std::string fonts = (DataFolder() / "fonts").string();
+    fs::create_directories(DataFolder() / "elsewhere");
+    SdClearMessageBoxes();
+    SdPushMessageBoxAnswer(IDOK);
+    SdPushMessageBoxAnswer(IDOK);
+    std::string path;
+    bool openWithoutName = false;
+    SdSetDialogScriptForClass("CFileDialog", [&](HWND files) {
+        sdtest::Type(files, edt1, (DataFolder() / "elsewhere" / "mine.isf").string());
+        sdtest::Click(files, IDOK);
+    });
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        sdtest::Click(dialog, IDC_NEW_FONT_BROWSE);
+        path = sdtest::TextOf(dialog, IDC_NEW_FONT_PATH);
+        sdtest::Click(dialog, IDOK);
+        openWithoutName = ::IsWindowVisible(dialog) != FALSE;
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "Mine");
+        sdtest::Click(dialog, IDOK);
+    });
+    CNewFontDlg dlg;
+    dlg.fontDirectory = fonts.c_str();
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    SdClearDialogScripts();
+    EXPECT_EQ(fonts + "/mine.isf", path);
+    EXPECT_TRUE(openWithoutName);
+    EXPECT_STREQ("Mine", LPCSTR(dlg.fontName));
+    EXPECT_EQ(fonts + "/mine.isf", std::string(LPCSTR(dlg.filePath)));
+    ASSERT_EQ(2u, SdMessageBoxLog().size());
+    EXPECT_EQ(0, dlg.fill);
+}
+
+TEST_F(TextModeTest, TheNewFontDialogPreviewsTheSampleInTheSourceFont) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    bool greyedBefore = false, enabledAfter = false;
+    int contoursOfI = 0, contoursOfIO = 0, dark = 0;
+    CNewFontDlg dlg;
+    SdSetDialogScript(IDD_NEW_FONT, [&](HWND dialog) {
+        greyedBefore = !::IsWindowEnabled(::GetDlgItem(dialog, IDC_NEW_FONT_SOURCE)) &&
+                       !::IsWindowEnabled(::GetDlgItem(dialog, IDC_NEW_FONT_SAMPLE));
+        sdtest::Click(dialog, IDC_NEW_FONT_FILL);
+        enabledAfter = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_NEW_FONT_SOURCE)) &&
+                       ::IsWindowEnabled(::GetDlgItem(dialog, IDC_NEW_FONT_SAMPLE));
+        sdtest::Select(dialog, IDC_NEW_FONT_SOURCE, "DejaVu Sans Bold");
+        sdtest::Type(dialog, IDC_NEW_FONT_SAMPLE, "I");
+        contoursOfI = int(dlg.preview.subPaths.Filled());
+        sdtest::Type(dialog, IDC_NEW_FONT_SAMPLE, "IO");
+        contoursOfIO = int(dlg.preview.subPaths.Filled());
+        HWND area = ::GetDlgItem(dialog, IDC_NEW_FONT_PREVIEW);
+        ::UpdateWindow(area);
+        for (std::uint32_t p : SdGdiReadWindow(area).pixels)
+            dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
+        sdtest::Type(dialog, IDC_NEW_FONT_NAME, "Copy");
+        sdtest::Type(dialog, IDC_NEW_FONT_PATH, "copy.wft");
+        sdtest::Click(dialog, IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    SdClearDialogScripts();
+    EXPECT_TRUE(greyedBefore);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(1, contoursOfI);
+    EXPECT_EQ(3, contoursOfIO);
+    // The preview shows the sample in black.
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(1, dlg.fill);
+    ASSERT_NE(dlg.SourceFont(), nullptr);
+    EXPECT_STREQ("DejaVu Sans Bold", LPCSTR(dlg.SourceFont()->fontName));
+    // The glyphs stand side by side, the O right of the I.
+    const floatBBox& b = dlg.preview.accBox;
+    EXPECT_NEAR(0.0f, b.left, 1e-3f);
+    EXPECT_GT(b.right, 1.0f);
+}
+
+TEST_F(TextModeTest, TheFontListShowsTheTextInTheHighlightedFontWhileItIsOpen) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign\rs");
+    TextMode* tool = Tool();
+    ASSERT_NE(tool->fontList.m_hWnd, nullptr);
+    HWND bar = ::GetParent(tool->fontList.m_hWnd);
+    sdtest::Click(bar, IDC_TEXT_FONT);
+    ASSERT_TRUE(tool->fontPreview != nullptr);
+    HWND shown = tool->fontPreview->m_hWnd;
+    ASSERT_TRUE(::IsWindowVisible(shown));
+    EXPECT_EQ(frame->m_hWnd, ::GetParent(shown));
+    EXPECT_EQ(IDC_TEXT_FONT_PREVIEW, ::GetDlgCtrlID(shown));
+    char name[32] = {};
+    ::GetWindowTextA(shown, name, sizeof name);
+    EXPECT_STREQ("FontDisplay", name);
+    CRect list, preview;
+    tool->fontList.GetWindowRect(&list);
+    ::GetWindowRect(shown, &preview);
+    EXPECT_EQ(list.right, preview.left);
+    EXPECT_EQ(list.top, preview.top);
+    EXPECT_EQ(300, preview.Width());
+    EXPECT_EQ(100, preview.Height());
+    // Another entry highlighted: its name, the text without its line end.
+    sdtest::PressKey(VK_DOWN);
+    sdtest::PumpInput();
+    ASSERT_TRUE(tool->fontPreview != nullptr);
+    CString highlighted;
+    tool->fontList.GetItemText(tool->fontList.GetCurSel(), highlighted);
+    EXPECT_STREQ(LPCSTR(highlighted), LPCSTR(tool->fontPreview->shownFont));
+    sdtest::PressKey(VK_ESCAPE);
+    sdtest::PumpInput();
+    EXPECT_TRUE(tool->fontPreview == nullptr);
+    EXPECT_FALSE(::IsWindow(shown));
+}
+
+TEST_F(TextModeTest, TheFontDisplayDrawsTheSampleOnGrey) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CFontDisplay shown;
+    ASSERT_TRUE(shown.Create(frame, CRect(0, 0, 300, 100)));
+    shown.SetSample("DejaVu Sans Bold", "H");
+    ASSERT_EQ(1, int(shown.outline.subPaths.Filled()));
+    const floatBBox one = shown.outline.accBox;
+    EXPECT_NEAR(0.0f, one.left, 1e-4f);
+    EXPECT_NEAR(0.0f, one.bottom, 1e-3f);
+    EXPECT_GT(one.right, 0.5f);
+    // The same font again changes nothing.
+    shown.SetSample("DejaVu Sans Bold", "HH");
+    EXPECT_EQ(1, int(shown.outline.subPaths.Filled()));
+    shown.SetSample("No Such Font", "H");
+    EXPECT_EQ(0, int(shown.outline.subPaths.Filled()));
+    shown.SetSample("DejaVu Sans Bold", "HH");
+    ASSERT_EQ(2, int(shown.outline.subPaths.Filled()));
+    // The second H starts a tenth of the em after the first one's advance.
+    EXPECT_GT(shown.outline.accBox.right, 2 * (one.right - one.left) + 0.1f);
+    shown.Invalidate(TRUE);
+    shown.UpdateWindow();
+    const SdGdiImage picture = SdGdiReadWindow(shown.m_hWnd);
+    const auto pixel = [&](int x, int y) {
+        return picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+    };
+    EXPECT_EQ(pixel(2, 2), pixel(297, 97));
+    // The middle of the left H's stem is black.
+    int dark = 0;
+    for (std::uint32_t p : picture.pixels)
+        dark += (p & 0xFFFFFF) == 0 ? 1 : 0;
+    EXPECT_GT(dark, 100);
+    shown.DestroyWindow();
+}
+
+// ---- the frame's page in the object-properties sheet
+
+TEST_F(TextModeTest, PropertiesOfAFrameShowItsPageWhoseApplyKeepsABoxResizedMeanwhile) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto* frame =
+        new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch,
+                       1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
+    doc->AddObject(frame, FALSE, -1);
+    Tool()->EditObject(frame);
+    std::string title;
+    bool applyGreyedAtFirst = false;
+    floatBBox afterApply{0, 0, 0, 0};
+    std::string textAfterApply;
+    SdSetDialogScript(IDD_FRAME_SIZE, [&](HWND size) {
+        sdtest::Type(size, IDC_FRAME_HEIGHT, "30");
+        sdtest::Click(size, IDOK);
+    });
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        char caption[64] = {};
+        ::GetWindowTextA(sheet, caption, sizeof caption);
+        title = caption;
+        HWND page = FramePageOf(sheet);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(page));
+        applyGreyedAtFirst = !::IsWindowEnabled(::GetDlgItem(sheet, ID_APPLY_NOW));
+        // Resized on the sheet while the page is open; the page's size dialog used too.
+        frame->m_frameBox = floatBBox{10, 10, 210, 80};
+        sdtest::Click(page, IDC_FRAME_SIZE_BUTTON);
+        sdtest::Type(page, IDC_FRAME_TEXT, "Signs");
+        sdtest::Click(sheet, ID_APPLY_NOW);
+        afterApply = frame->m_frameBox;
+        textAfterApply = LPCSTR(frame->m_text);
+        sdtest::Click(sheet, IDOK);
+    });
+    Command(ID_TEXT_PROPERTIES);
+    SdClearDialogScripts();
+    EXPECT_EQ("Text Frame", title);
+    EXPECT_TRUE(applyGreyedAtFirst);
+    EXPECT_EQ("Signs", textAfterApply);
+    EXPECT_EQ(210.0f, afterApply.right);
+    EXPECT_EQ(80.0f, afterApply.top);
+    // OK applies once more and still keeps the box.
+    EXPECT_EQ(210.0f, frame->m_frameBox.right);
+    EXPECT_EQ(80.0f, frame->m_frameBox.top);
+    EXPECT_GT(frame->m_path.subPaths.Filled(), 0);
+    EXPECT_EQ("Property change", LastStep());
+}
+
+TEST_F(TextModeTest, TheFramePagesFontListShowsTheSampleAboveItselfWhileOpen) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CTextFramePage page;
+    page.fontName = "DejaVu Sans Bold";
+    CPropertySheet sheet(LPCSTR("Frame"));
+    sheet.AddPage(&page);
+    CRect list(0, 0, 0, 0), shown(0, 0, 0, 0);
+    std::string name;
+    bool goneAfterClose = false;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND s) {
+        HWND p = FramePageOf(s);
+        ASSERT_NE(p, nullptr);
+        sdtest::Click(p, IDC_FRAME_FONT);
+        HWND preview = ::GetDlgItem(p, IDC_TEXT_FONT_PREVIEW);
+        ASSERT_NE(preview, nullptr);
+        ::GetWindowRect(::GetDlgItem(p, IDC_FRAME_FONT), &list);
+        ::GetWindowRect(preview, &shown);
+        sdtest::PressKey(p, VK_DOWN);
+        sdtest::PumpDialog();
+        char text[64] = {};
+        ::GetWindowTextA(preview, text, sizeof text);
+        name = text;
+        sdtest::PressKey(p, VK_ESCAPE);
+        sdtest::PumpDialog();
+        goneAfterClose = !::IsWindow(preview);
+        sdtest::Click(s, IDCANCEL);
+    });
+    sheet.DoModal();
+    SdClearDialogScripts();
+    EXPECT_EQ("FontDisplay", name);
+    EXPECT_EQ(list.left, shown.left);
+    EXPECT_EQ(list.right, shown.right);
+    EXPECT_EQ(list.top, shown.bottom);
+    EXPECT_EQ(80, shown.Height());
+    EXPECT_TRUE(goneAfterClose);
+}
+
+// ---- the baseline-shift table: the preview's line and the take-over
+
+TEST_F(TextModeTest, DraggingTheShiftLineRoundsToATenth) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CBaselineShiftDlg dlg;
+    dlg.fontName = "DejaVu Sans Bold";
+    dlg.folders = Settings().Lettering().Folders;
+    dlg.character = "A";
+    float expected = 0, pixel = 0;
+    std::string shown;
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        sdtest::Type(dialog, IDC_SHIFT_CHAR, "A");
+        sdtest::FocusControl(dialog, IDC_SHIFT_VALUE);
+        ASSERT_GT(dlg.glyph.subPaths.Filled(), 0);
+        HWND preview = ::GetDlgItem(dialog, IDC_SHIFT_PREVIEW);
+        const floatTMatrix m = dlg.PreviewMatrix();
+        // From the unshifted line to 0.123 em below it.
+        float x = 0.3f, y0 = 0, y1 = -0.123f;
+        float xx = x;
+        m.Transform(x, y0);
+        m.Transform(xx, y1);
+        const POINT from{LONG(std::lround(x)), LONG(std::lround(y0))};
+        const POINT to{from.x, LONG(std::lround(y1))};
+        pixel = 100 / std::fabs(m.m22);
+        float bx = float(to.x), by = float(to.y);
+        m.Inv().Transform(bx, by);
+        expected = std::floor(-by * 100 * 10 + 0.5f) * 0.1f;
+        sdtest::Drag(preview, from, to);
+        sdtest::PumpDialog();
+        shown = sdtest::TextOf(dialog, IDC_SHIFT_VALUE);
+        sdtest::Click(dialog, IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    SdClearDialogScripts();
+    const float value = float(std::atof(shown.c_str()));
+    EXPECT_NEAR(expected, value, 1e-4f) << shown;
+    EXPECT_NEAR(std::round(value * 10), value * 10, 1e-3f) << shown;
+    EXPECT_NEAR(12.3f, value, pixel) << shown;
+    // The dragged shift was stored and written.
+    ASSERT_TRUE(dlg.tableChanged);
+    GeneralFont read;
+    read.fontName = "DejaVu Sans Bold";
+    read.kerningFolder = Settings().KerningDirectory;
+    read.ReadBaselineShiftFile();
+    const CustomBLShift* a = read.FindBaselineShift('A', 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(value * 0.01f, a->shift, 1e-5f);
+}
+
+TEST_F(TextModeTest, AShiftTakeOverCopiesTheOtherFontsTable) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    GeneralFont other;
+    other.fontName = "Other";
+    other.kerningFolder = Settings().KerningDirectory;
+    other.SetBaselineShift('B', 1, -0.25f);
+    other.WriteBaselineShiftFile();
+    GeneralFont own;
+    own.fontName = "DejaVu Sans Bold";
+    own.kerningFolder = Settings().KerningDirectory;
+    own.SetBaselineShift('A', 0, 0.1f);
+    own.WriteBaselineShiftFile();
+    CBaselineShiftDlg dlg;
+    dlg.fontName = "DejaVu Sans Bold";
+    dlg.folders = Settings().Lettering().Folders;
+    std::string line;
+    SdSetDialogScript(IDD_BASELINE_SHIFT, [&](HWND dialog) {
+        SdSetDialogScript(IDD_TABLE_FILE, [](HWND list) {
+            sdtest::Select(list, IDC_TABLE_LIST, "Other");
+            sdtest::Click(list, IDOK);
+        });
+        sdtest::Click(dialog, IDC_SHIFT_TAKE_OVER);
+        char text[64] = {};
+        ::SendDlgItemMessageA(dialog, IDC_SHIFT_LIST, LB_GETTEXT, 0, LPARAM(text));
+        line = text;
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    dlg.DoModal();
+    SdClearDialogScripts();
+    EXPECT_EQ(" | B --> -25%", line);
+    // Written at once, though the dialog was cancelled afterwards.
+    GeneralFont read;
+    read.fontName = "DejaVu Sans Bold";
+    read.kerningFolder = Settings().KerningDirectory;
+    read.ReadBaselineShiftFile();
+    ASSERT_EQ(1u, read.baselineShifts.Filled());
+    EXPECT_EQ(nullptr, read.FindBaselineShift('A', 0));
+    const CustomBLShift* b = read.FindBaselineShift('B', 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(-0.25f, b->shift);
 }
 
 } // namespace

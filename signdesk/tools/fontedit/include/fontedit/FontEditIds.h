@@ -13,12 +13,8 @@
 #define IDS_FONTEDIT_CREATE_FAILED 266
 #define IDS_FONTEDIT_WRITE_FAILED 267
 #define IDS_FONTEDIT_WRONG_KIND 273
-// The new-font-file dialog (folder, name) and the glyph dialog (the code in hexadecimal).
-#define IDD_FONTEDIT_NEW_FONT 276
-#define IDD_FONTEDIT_GLYPH 277
-#define IDC_FONTEDIT_FOLDER 2790
-#define IDC_FONTEDIT_FILE_NAME 2791
-#define IDC_FONTEDIT_GLYPH_CODE 2792
+// The character-code dialog's prompt when a glyph is stored.
+#define IDS_FONTEDIT_CODE_PROMPT 268
 // The view's commands the tool takes over: delete the selection, import (handed to the
 // selection tool).
 #define ID_FONTEDIT_DELETE 32800

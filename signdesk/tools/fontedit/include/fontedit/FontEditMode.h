@@ -54,9 +54,10 @@ public:
     void TypeCode(unsigned code);
     // Loads the named font (empty: none); the previous one is deleted.
     void LoadFont(const CString& name);
-    // The cells with a code into a new font file at path, named fontName: 1 written, 0 failed
-    // (reported). The font lists are read again after it.
-    int WriteNewFont(const CString& path, const CString& fontName);
+    // The cells with a code into a new font file at path, named fontName, over the glyphs of
+    // source when one is given: 1 written, 0 failed (reported). The font lists are read
+    // again after it.
+    int WriteNewFont(const CString& path, const CString& fontName, GeneralFont* source = nullptr);
     // The selected outline as glyph `code` of the loaded font: 1 written, 0 failed.
     int StoreGlyph(std::uint16_t code);
 

@@ -10,6 +10,7 @@
 #include <mfc/CString.h>
 #include <pathkit/Path.h>
 #include <pathkit/TMatrix.h>
+#include <support/CMouseEventButton.h>
 #include <text/FontFolders.h>
 
 class GeneralFont;
@@ -30,6 +31,10 @@ public:
     // The table was changed (and OK wrote it).
     BOOL tableChanged = FALSE;
     GeneralFont* Font() const { return font.get(); }
+    // Client pixels of the preview from glyph units (em), upright.
+    floatTMatrix PreviewMatrix() const;
+    // The glyph of the current character, em units.
+    Path glyph;
 
 protected:
     BOOL OnInitDialog() override;
@@ -43,6 +48,8 @@ protected:
     void OnDeleteRecord();
     void OnClear();
     void OnShowStored();
+    void OnTakeOver();
+    void OnPreviewEvent();
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item);
     DECLARE_MESSAGE_MAP()
 
@@ -52,10 +59,17 @@ private:
     void Refresh();
     std::uint16_t CurrentCode() const;
     BOOL Store();
+    // The reference line for a shift (percent), in client pixels.
+    void LineEnds(float shiftValue, POINT& a, POINT& b) const;
+    void DrawLine(CDC* dc, float shiftValue) const;
+    // The shift whose line passes through the client point, rounded to a tenth.
+    float ShiftAt(POINT at) const;
 
     std::unique_ptr<GeneralFont> font;
     CComboBox fontList;
-    Path glyph;
+    CMouseEventButton preview;
+    BOOL dragging = FALSE;
+    float dragValue = 0;
     // The field holds a value the user gave since it was last shown.
     BOOL shiftEdited = FALSE;
     BOOL showing = FALSE;

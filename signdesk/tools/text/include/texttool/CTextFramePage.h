@@ -5,12 +5,15 @@
 // and lays the frame out; the text tool shows it alone for a frame drawn as a band and reads
 // the values on OK.
 
+#include <memory>
+
 #include <mfc/CControls.h>
 #include <mfc/CDialog.h>
 #include <mfc/CPropertySheet.h>
 #include <mfc/CString.h>
 #include <pathkit/BBox.h>
 
+class CFontDisplay;
 class CSignDoc;
 class CTextFrame;
 
@@ -33,6 +36,7 @@ protected:
 class CTextFramePage : public CPropertyPage {
 public:
     CTextFramePage();
+    ~CTextFramePage() override;
 
     // Takes every value of the frame; Apply writes them back into it.
     void Attach(CTextFrame* frame, CSignDoc* doc);
@@ -54,15 +58,24 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnApply() override;
+    // A change in any control brings Apply to life.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnSizeButton();
     void OnSpacingChange();
+    void OnFontChange();
+    void OnFontDropDown();
+    void OnFontCloseUp();
     void RefreshSpacing();
     DECLARE_MESSAGE_MAP()
 
 private:
     CComboBox fontList;
+    // Above the font list while it is open.
+    std::unique_ptr<CFontDisplay> preview;
     CTextFrame* frame = nullptr;
     CSignDoc* doc = nullptr;
     floatBBox openedBox{0, 0, 0, 0};
     BOOL hasMatrix = FALSE;
+    // The controls hold the values: later changes are the user's.
+    BOOL shown = FALSE;
 };

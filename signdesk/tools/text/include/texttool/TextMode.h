@@ -19,6 +19,7 @@
 #include <view/ToolSettings.h>
 
 class CCharacter;
+class CFontDisplay;
 class CSignDoc;
 class CSignObj;
 class CTextLine;
@@ -141,7 +142,8 @@ public:
     CString shownText[7];  // what each field showed last
     CStatic labels[6];
     CCommitSpinCtrl spins[5];
-    std::unique_ptr<CWnd> fontPreview;
+    // Beside the font list while it is open: the text in the highlighted font.
+    std::unique_ptr<CFontDisplay> fontPreview;
 
     // Caret and handles, and the selection, XOR-drawn (a second call erases).
     void ShowCaret();
@@ -172,6 +174,8 @@ protected:
     void FitLine(CTextObj* text, CTextLine* line, int mode, float length, int lineIndex);
     void OnFieldCommitted(UINT id);
     void OnFontNotify(int code);
+    void OpenFontPreview();
+    void CloseFontPreview();
     // The selected characters in reading order with their line index.
     void ForEachSelected(CTextObj* text,
                          const std::function<void(int, CTextLine*, CCharacter*)>& f);

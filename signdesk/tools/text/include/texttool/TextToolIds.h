@@ -143,6 +143,7 @@
 #define IDC_SHIFT_DELETE 1105
 #define IDC_SHIFT_CLEAR 1138
 #define IDC_SHIFT_SHOW 1097
+#define IDC_SHIFT_TAKE_OVER 1136
 
 // The kerning editor (263) and the table-file list (264).
 #define IDD_KERNING 263
@@ -158,3 +159,23 @@
 #define IDC_KERN_CLEAR 1138
 #define IDD_TABLE_FILE 264
 #define IDC_TABLE_LIST 2730
+
+// The character-code dialog (274), the new-font dialog (275) and their messages; the font
+// preview's sample.
+#define IDD_CHAR_CODE 274
+#define IDC_CHAR_CODE_HEX 2600
+#define IDC_CHAR_CODE_CHAR 2601
+#define IDC_CHAR_CODE_PROMPT 1139
+#define IDD_NEW_FONT 275
+#define IDC_NEW_FONT_NAME 2600
+#define IDC_NEW_FONT_PATH 2601
+#define IDC_NEW_FONT_SAMPLE 2602
+#define IDC_NEW_FONT_FILL 2660
+#define IDC_NEW_FONT_SOURCE 2720
+#define IDC_NEW_FONT_BROWSE 2700
+#define IDC_NEW_FONT_PREVIEW 2770
+#define IDS_CHAR_CODE_NO_LEAD_BYTE 261
+#define IDS_FONT_SAMPLE 262
+#define IDS_NEW_FONT_FILTER 263
+#define IDS_NEW_FONT_INCOMPLETE 264
+#define IDS_NEW_FONT_FOLDER 265
