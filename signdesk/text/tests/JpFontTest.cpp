@@ -220,9 +220,14 @@ void ExpectSameOutline(const Path& expected, const Path& read, double tol, doubl
 
 TEST_F(JpFontTest, ShiftJisTextSetInAJapaneseFaceAndInTheFamilyWrittenFromIt) {
     if (!fs::exists(IpaGothicFile)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    // Under the Latin code page the face is a Latin 1 one, sized by M.
+    auto latin = Make("IPAGothic");
+    ASSERT_NE(nullptr, dynamic_cast<TrueTypeFont*>(latin.get()));
+    EXPECT_EQ(0u, static_cast<TrueTypeFont*>(latin.get())->shiftJis);
+    latin.reset();
     ScopedCodePage japanese(932);
-    // The face is listed under the Japanese character set first: the Shift-JIS flag, and the
-    // kanji 0x967B as the size reference.
+    // Under 932 it is listed under the Japanese character set first: the Shift-JIS flag, and
+    // the kanji 0x967B as the size reference.
     auto face = Make("IPAGothic");
     ASSERT_NE(nullptr, face);
     auto* gdi = dynamic_cast<TrueTypeFont*>(face.get());

@@ -29,6 +29,7 @@ struct FontSet {
     // Faces read from each file, keyed by path, size and modification time.
     std::map<std::tuple<std::string, long long, long long>, std::vector<Face>> fileCache;
     std::vector<std::string> lastFiles;
+    BYTE lastCharset = ANSI_CHARSET; // the system's character set the faces were ordered for
     std::shared_ptr<std::vector<std::shared_ptr<const Face>>> faces;
     // Every Type 1 face in the same order, twins of other faces included.
     std::shared_ptr<std::vector<std::shared_ptr<const Face>>> type1;
@@ -290,7 +291,10 @@ int kindRank(FaceKind k) {
 
 std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
     FontSet& set = fontSet();
-    if (set.faces && !set.useFiles && !systemFontsChanged()) return set.faces;
+    // A face listed under two character sets gives the system's own first.
+    const BYTE systemCharset = GetACP() == 932 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+    if (set.faces && !set.useFiles && set.lastCharset == systemCharset && !systemFontsChanged())
+        return set.faces;
     std::vector<std::pair<std::string, long>> files = fontFiles(set);
     std::vector<std::string> signature;
     std::vector<Face> all;
@@ -307,10 +311,8 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
         signature.push_back(std::get<0>(key) + "/" + std::to_string(std::get<1>(key)) + "/" +
                             std::to_string(std::get<2>(key)));
     }
-    // A face listed under two character sets gives the system's own first.
-    const BYTE systemCharset = GetACP() == 932 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-    signature.push_back("charset/" + std::to_string(systemCharset));
-    if (set.faces && signature == set.lastFiles) return set.faces;
+    if (set.faces && signature == set.lastFiles && set.lastCharset == systemCharset)
+        return set.faces;
     std::stable_sort(all.begin(), all.end(), [systemCharset](const Face& a, const Face& b) {
         int c = strcasecmp(a.elf.elfLogFont.lfFaceName, b.elf.elfLogFont.lfFaceName);
         if (c != 0) return c < 0;
@@ -341,6 +343,7 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
     set.faces = faces;
     set.type1 = type1;
     set.lastFiles = signature;
+    set.lastCharset = systemCharset;
     return faces;
 }
 
