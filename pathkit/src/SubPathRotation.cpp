@@ -1,4 +1,5 @@
-// Orientation of a contour from the turn at its right-most point.
+// Orientation of a contour: the sign of its enclosed area where that is clear, else the turn at
+// its right-most point.
 
 #include <cmath>
 #include <numbers>
@@ -125,6 +126,50 @@ int FallbackTurn(const SubPath& sp) {
                           double(p.y) - before.y));
 }
 
+// The turn that the contour's signed area gives (1 clockwise, -1 counter-clockwise), when the
+// area is clearly more than a band of the tolerance's width along the outline could hold: then
+// a tiny overshoot of a refitted corner, which can fool the turn at the right-most point,
+// cannot change it. 0 for slivers, loops crossing themselves into near balance and points that
+// are not numbers.
+int TurnOfArea(const SubPath& sp, float tol) {
+    std::uint16_t n = sp.members.Filled();
+    const floatPoint o = sp.members[0].start;
+    // The exact area of each cubic (a line is one with its controls at its thirds):
+    // 1/2 of the integral of x dy - y dx, over the control points relative to o.
+    double area = 0, length = 0;
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - bx * ay; };
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const PathMember& m = sp.members[i];
+        double x[4], y[4];
+        const floatPoint q[4] = {m.start, m.IsCurve() ? m.ctrl1 : m.start,
+                                 m.IsCurve() ? m.ctrl2 : m.end, m.end};
+        for (int k = 0; k < 4; ++k) {
+            x[k] = double(q[k].x) - o.x;
+            y[k] = double(q[k].y) - o.y;
+        }
+        if (m.IsCurve()) {
+            area += 0.3 * (cross(x[0], y[0], x[1], y[1]) + cross(x[2], y[2], x[3], y[3])) +
+                    0.15 * (cross(x[0], y[0], x[2], y[2]) + cross(x[1], y[1], x[2], y[2]) +
+                            cross(x[1], y[1], x[3], y[3])) +
+                    0.05 * cross(x[0], y[0], x[3], y[3]);
+            for (int k = 0; k < 3; ++k)
+                length += std::hypot(x[k + 1] - x[k], y[k + 1] - y[k]);
+        } else {
+            area += 0.5 * cross(x[0], y[0], x[3], y[3]);
+            length += std::hypot(x[3] - x[0], y[3] - y[0]);
+        }
+        // A gap to the next member's start closes as a line.
+        const floatPoint next = sp.members[sp.members.Next(i)].start;
+        if (next != m.end) {
+            const double nx = double(next.x) - o.x, ny = double(next.y) - o.y;
+            area += 0.5 * cross(x[3], y[3], nx, ny);
+            length += std::hypot(nx - x[3], ny - y[3]);
+        }
+    }
+    if (!(std::fabs(area) > double(tol) * length)) return 0;
+    return area > 0 ? -1 : 1;
+}
+
 bool IsFinite(const floatBBox& b) {
     return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.bottom) &&
            std::isfinite(b.top);
@@ -143,11 +188,11 @@ int SubPath::CalcRotation() {
     if (state & SP_TURN_KNOWN) return 0;
     Validate(SP_ALL_INVALID);
 
-    // A coarse flattening finds the turn of most contours; one or two members (a single loop,
-    // a lens) need the fine one.
+    // Else a coarse flattening finds the turn of most contours; one or two members (a single
+    // loop, a lens) need the fine one.
     float acc = Path::ValidAccuracy(accuracy);
-    int turn = 0;
-    if (members.Filled() >= 3) turn = TurnAtRightMost(*this, 32 * acc);
+    int turn = TurnOfArea(*this, acc);
+    if (!turn && members.Filled() >= 3) turn = TurnAtRightMost(*this, 32 * acc);
     if (!turn) turn = TurnAtRightMost(*this, acc);
     if (!turn) turn = FallbackTurn(*this);
     rotation = std::int8_t(turn);

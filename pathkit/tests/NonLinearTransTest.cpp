@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -75,6 +76,75 @@ void ExpectOnCircle(const SubPath& sp, double cx, double cy, double r, double to
         exact.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     EXPECT_LE(contour::MaxDistance(exact, fitted), tol) << "the contour must go all the way round";
+}
+
+// A bicubic patch from the box onto the lattice g (rows bottom to top, columns left to right).
+class Patch : public NonLinearTrans {
+public:
+    Patch(floatBBox box, const floatPoint (&lattice)[4][4])
+        : NonLinearTrans(0.1f, 30, 0, 0), box(box) {
+        std::copy(&lattice[0][0], &lattice[0][0] + 16, &g[0][0]);
+    }
+    void TransformPoint(floatPoint& p) override {
+        double bu[4], bv[4];
+        Bernstein((p.x - double(box.left)) / (double(box.right) - box.left), bu);
+        Bernstein((p.y - double(box.bottom)) / (double(box.top) - box.bottom), bv);
+        double x = 0, y = 0;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                x += bv[r] * bu[c] * g[r][c].x;
+                y += bv[r] * bu[c] * g[r][c].y;
+            }
+        p = floatPoint(float(x), float(y));
+    }
+    static void Bernstein(double t, double w[4]) {
+        const double s = 1 - t;
+        w[0] = s * s * s, w[1] = 3 * t * s * s, w[2] = 3 * t * t * s, w[3] = t * t * t;
+    }
+    floatBBox box;
+    floatPoint g[4][4];
+};
+
+// The lattice that bends the box onto the circle through its corners: each side an arc.
+void CircleLattice(const floatBBox& box, floatPoint (&g)[4][4]) {
+    const double cx = (box.left + box.right) / 2.0, cy = (box.bottom + box.top) / 2.0;
+    const double r = std::hypot(box.right - cx, box.top - cy), a = std::atan2(box.top - cy,
+                                                                                 box.right - cx);
+    auto arc = [&](double a0, double a1, floatPoint out[4]) {
+        const double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4) * r;
+        out[0] = floatPoint(float(cx + r * std::cos(a0)), float(cy + r * std::sin(a0)));
+        out[3] = floatPoint(float(cx + r * std::cos(a1)), float(cy + r * std::sin(a1)));
+        out[1] = floatPoint(float(out[0].x - k * std::sin(a0)), float(out[0].y + k * std::cos(a0)));
+        out[2] = floatPoint(float(out[3].x + k * std::sin(a1)), float(out[3].y - k * std::cos(a1)));
+    };
+    floatPoint bottom[4], top[4], left[4], right[4];
+    arc(kPi + a, 2 * kPi - a, bottom);
+    arc(kPi - a, a, top);
+    arc(-a, a, right);
+    arc(kPi + a, kPi - a, left);
+    for (int c = 0; c < 4; ++c)
+        g[0][c] = bottom[c], g[3][c] = top[c];
+    g[1][0] = left[1], g[2][0] = left[2], g[1][3] = right[1], g[2][3] = right[2];
+    auto inner = [](floatPoint a, floatPoint b, floatPoint c) {
+        return floatPoint(a.x + b.x - c.x, a.y + b.y - c.y);
+    };
+    g[1][1] = inner(g[0][1], g[1][0], g[0][0]);
+    g[1][2] = inner(g[1][3], g[0][2], g[0][3]);
+    g[2][1] = inner(g[3][1], g[2][0], g[3][0]);
+    g[2][2] = inner(g[2][3], g[3][2], g[3][3]);
+}
+
+// Twice the signed area of the contour's control polygon: its sign is the turn for these
+// convex, gently curved contours.
+double SignedArea2(const SubPath& sp) {
+    double a = 0;
+    for (const PathMember& m : sp.members) {
+        const floatPoint q[4] = {m.start, m.IsCurve() ? m.ctrl1 : m.start,
+                                 m.IsCurve() ? m.ctrl2 : m.end, m.end};
+        for (int i = 0; i < 3; ++i)
+            a += double(q[i].x) * q[i + 1].y - double(q[i + 1].x) * q[i].y;
+    }
+    return a;
 }
 
 bool HasNode(const SubPath& sp, const floatPoint& p) {
@@ -184,6 +254,44 @@ TEST(NonLinearTrans, PointsMappedToNaNAreLeftOut) {
     SubPath empty;
     cut.Transform(empty);
     EXPECT_EQ(empty.members.Filled(), 0);
+}
+
+TEST(NonLinearTrans, ARectangleWithAHoleBentOntoACircleKeepsItsTurnsAfterPrepare) {
+    // Bent onto the circle through its corners (the box as the source) or through the corners
+    // of the square around that circle: the refitted corners may overshoot by a few 1e-6.
+    const struct {
+        float w, h;
+        bool fitToBox;
+    } cases[] = {{40, 10, true}, {40, 25, false}, {40, 3, true}, {100, 60, false},
+                 {60, 60, true}, {37.3f, 100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.fitToBox ? " box" : ""));
+        Path path(0.1f);
+        Polyline(path, {{0, 0}, {c.w, 0}, {c.w, c.h}, {0, c.h}, {0, 0}});
+        const float x0 = c.w * 0.3f, x1 = c.w * 0.7f, y0 = c.h * 0.3f, y1 = c.h * 0.7f;
+        Polyline(path, {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
+        path.Prepare();
+        const floatBBox box(0, 0, c.w, c.h);
+        floatPoint g[4][4];
+        CircleLattice(box, g);
+        const float r = std::hypot(c.w, c.h) / 2;
+        const floatBBox square(c.w / 2 - r, c.h / 2 - r, c.w / 2 + r, c.h / 2 + r);
+        Patch patch(c.fitToBox ? box : square, g);
+        patch.Transform(path);
+        path.Prepare();
+        ASSERT_EQ(path.subPaths.Filled(), 2);
+        EXPECT_EQ(1, path.subPaths[0].depth);
+        EXPECT_EQ(0, path.subPaths[1].depth);
+        for (const SubPath& sp : path.subPaths) {
+            if (sp.depth == 1) {
+                EXPECT_LT(SignedArea2(sp), 0) << "the hole runs clockwise";
+                EXPECT_EQ(1, sp.rotation);
+            } else {
+                EXPECT_GT(SignedArea2(sp), 0) << "the outer contour runs counter-clockwise";
+                EXPECT_EQ(-1, sp.rotation);
+            }
+        }
+    }
 }
 
 TEST(NonLinearTrans, AccuracyThatIsNoPositiveNumberTakesTheDefault) {

@@ -98,6 +98,22 @@ const RotationCase kCases[] = {
          p.ClosePath();
      },
      -1},
+    {"MicroStepPastTheRightMostCorner",
+     // A hole refitted through a curved patch: at its upper right corner the fitter left a
+     // step of 2e-6 to the right and down, so the right-most point turns back on itself.
+     [](Path& p) {
+         p.MoveTo(floatPoint(9.65802383f, -4.46321106f));
+         p.CurveTo(floatPoint(16.3712826f, -6.36584187f), floatPoint(23.6287079f, -6.3658452f),
+                   floatPoint(30.3419762f, -4.46321106f));
+         p.LineTo(floatPoint(30.3419762f, 14.4632111f));
+         p.LineTo(floatPoint(30.3419781f, 14.4632101f));
+         p.LineTo(floatPoint(26.3613586f, 15.37146f));
+         p.CurveTo(floatPoint(20.8094063f, 16.2072277f), floatPoint(15.0751085f, 15.9903622f),
+                   floatPoint(9.65802383f, 14.4632111f));
+         p.LineTo(floatPoint(9.65802383f, -4.46321106f));
+         p.ClosePath();
+     },
+     -1},
 };
 
 void PrintTo(const RotationCase& c, std::ostream* os) {

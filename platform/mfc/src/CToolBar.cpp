@@ -10,6 +10,7 @@
 #include "mfc/CWinApp.h"
 #include "win32/controls.h"
 #include "win32/resource.h"
+#include "win32/toolbar.h"
 #include "win32/userdraw.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -20,6 +21,9 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_WM_LBUTTONUP()
     ON_WM_CANCELMODE()
     ON_MESSAGE(TB_AUTOSIZE, OnAutoSize)
+    ON_MESSAGE(TB_ADDBITMAP, OnAddBitmap)
+    ON_MESSAGE(TB_ADDBUTTONS, OnAddButtons)
+    ON_MESSAGE(TB_BUTTONCOUNT, OnButtonCount)
     ON_WM_TIMER()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -95,6 +99,97 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
     if (m_hWnd != nullptr) Invalidate();
     SyncToolTips();
     return TRUE;
+}
+
+int CToolBar::AddBitmap(int nNumButtons, UINT nBitmapID) {
+    HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(WORD(nBitmapID)));
+    if (bitmap == nullptr) return -1;
+    const int first = AppendImages(bitmap, nNumButtons);
+    ::DeleteObject(bitmap);
+    return first;
+}
+
+int CToolBar::AppendImages(HBITMAP bitmap, int count) {
+    BITMAP added{};
+    if (count <= 0 || bitmap == nullptr || ::GetObjectA(bitmap, sizeof added, &added) == 0 ||
+        added.bmWidth / m_sizeImage.cx < count || added.bmHeight < 1)
+        return -1;
+    BITMAP strip{};
+    int have = 0;
+    if (m_bitmap.m_hObject != nullptr && m_bitmap.GetBitmap(&strip) != 0)
+        have = strip.bmWidth / m_sizeImage.cx;
+    // A new strip of the images there and the ones added, in one row.
+    CClientDC screen(nullptr);
+    CBitmap joined;
+    if (!joined.CreateCompatibleBitmap(&screen, (have + count) * m_sizeImage.cx,
+                                       m_sizeImage.cy))
+        return -1;
+    CDC to, from;
+    to.CreateCompatibleDC(&screen);
+    from.CreateCompatibleDC(&screen);
+    CBitmap* oldTo = to.SelectObject(&joined);
+    to.FillSolidRect(0, 0, (have + count) * m_sizeImage.cx, m_sizeImage.cy,
+                     ::GetSysColor(COLOR_BTNFACE));
+    if (have > 0) {
+        CBitmap* oldFrom = from.SelectObject(&m_bitmap);
+        to.BitBlt(0, 0, have * m_sizeImage.cx, m_sizeImage.cy, &from, 0, 0, SRCCOPY);
+        from.SelectObject(oldFrom);
+    }
+    HGDIOBJ oldFrom = ::SelectObject(from.m_hDC, bitmap);
+    to.BitBlt(have * m_sizeImage.cx, 0, count * m_sizeImage.cx, m_sizeImage.cy, &from, 0, 0,
+              SRCCOPY);
+    ::SelectObject(from.m_hDC, oldFrom);
+    to.SelectObject(oldTo);
+    m_bitmap.DeleteObject();
+    m_bitmap.Attach(joined.Detach());
+    if (m_hWnd != nullptr) Invalidate();
+    return have;
+}
+
+BOOL CToolBar::AddButtons(int nNumButtons, const TBBUTTON* lpButtons) {
+    if (nNumButtons <= 0 || lpButtons == nullptr) return FALSE;
+    for (int i = 0; i < nNumButtons; ++i) {
+        const TBBUTTON& t = lpButtons[i];
+        Button b;
+        b.id = UINT(t.idCommand);
+        if (t.fsStyle & TBSTYLE_SEP) {
+            b.style = TBBS_SEPARATOR;
+            b.image = t.iBitmap > 0 ? t.iBitmap : SD_TOOLBAR_SEPARATOR;
+        } else {
+            b.style = (t.fsStyle & TBSTYLE_CHECK ? TBBS_CHECKBOX : 0) |
+                      (t.fsStyle & TBSTYLE_GROUP ? TBBS_GROUP : 0);
+            b.image = std::max(0, t.iBitmap);
+        }
+        b.style |= t.fsState & TBSTATE_HIDDEN ? TBBS_HIDDEN : 0;
+        if (!(b.style & TBBS_SEPARATOR))
+            b.style |= (t.fsState & TBSTATE_CHECKED ? TBBS_CHECKED : 0) |
+                       (t.fsState & TBSTATE_ENABLED ? 0 : TBBS_DISABLED) |
+                       (t.fsState & TBSTATE_INDETERMINATE ? TBBS_INDETERMINATE : 0);
+        m_buttons.push_back(b);
+    }
+    if (m_hWnd != nullptr) Invalidate();
+    SyncToolTips();
+    return TRUE;
+}
+
+LRESULT CToolBar::OnAddBitmap(WPARAM wParam, LPARAM lParam) {
+    const auto* add = reinterpret_cast<const TBADDBITMAP*>(lParam);
+    if (add == nullptr) return -1;
+    if (add->hInst == nullptr)
+        return AppendImages(reinterpret_cast<HBITMAP>(add->nID), int(wParam));
+    HBITMAP bitmap = ::LoadBitmapA(add->hInst, MAKEINTRESOURCEA(WORD(add->nID)));
+    if (bitmap == nullptr) return -1;
+    const int first = AppendImages(bitmap, int(wParam));
+    ::DeleteObject(bitmap);
+    return first;
+}
+
+LRESULT CToolBar::OnAddButtons(WPARAM wParam, LPARAM lParam) {
+    return AddButtons(int(wParam), reinterpret_cast<const TBBUTTON*>(lParam));
+}
+
+LRESULT CToolBar::OnButtonCount(WPARAM, LPARAM) {
+    return GetCount();
 }
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {

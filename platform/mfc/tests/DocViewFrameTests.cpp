@@ -21,6 +21,7 @@
 #include "win32/UserTesting.h"
 #include "win32/module.h"
 #include "win32/nls.h"
+#include "win32/toolbar.h"
 
 namespace {
 
@@ -474,6 +475,66 @@ TEST_F(DocViewTest, BarsPaintButtonStatesPanesAndTheGrip) {
     ASSERT_TRUE(frame->GetStyle() & WS_THICKFRAME);
     EXPECT_EQ(img.at(img.width - 2, img.height - 1), ::GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(img.at(img.width - 4, img.height - 1), ::GetSysColor(COLOR_3DHILIGHT));
+}
+
+TEST_F(DocViewTest, ImagesAndButtonsAddedToABarCountAndDraw) {
+    CToolBar& tools = frame->m_tools;
+    const int before = tools.GetCount();
+    // Two images made here (yellow, magenta), then the three of the bar's own resource again
+    // (red, green, blue): they follow the three the bar has.
+    CClientDC screen(nullptr);
+    CBitmap two;
+    ASSERT_TRUE(two.CreateCompatibleBitmap(&screen, 8, 3));
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap* old = dc.SelectObject(&two);
+    dc.FillSolidRect(0, 0, 4, 3, RGB(255, 255, 0));
+    dc.FillSolidRect(4, 0, 4, 3, RGB(255, 0, 255));
+    dc.SelectObject(old);
+    TBADDBITMAP add{nullptr, UINT_PTR(HBITMAP(two))};
+    EXPECT_EQ(3, tools.SendMessage(TB_ADDBITMAP, 2, LPARAM(&add)));
+    EXPECT_EQ(-1, tools.SendMessage(TB_ADDBITMAP, 3, LPARAM(&add))); // it holds two
+    EXPECT_EQ(5, tools.AddBitmap(3, IDR_TOOLS));
+    EXPECT_EQ(-1, tools.AddBitmap(1, 9999));
+
+    const UINT checkId = 0x9001, offId = 0x9002;
+    TBBUTTON buttons[3] = {};
+    buttons[0] = TBBUTTON{12, 0, 0, TBSTYLE_SEP, {}, 0, 0};
+    buttons[1] = TBBUTTON{4, int(checkId), TBSTATE_ENABLED | TBSTATE_CHECKED, TBSTYLE_CHECK, {}, 0, 0};
+    buttons[2] = TBBUTTON{5, int(offId), 0, TBSTYLE_BUTTON, {}, 0, 0};
+    EXPECT_TRUE(tools.SendMessage(TB_ADDBUTTONS, 3, LPARAM(buttons)));
+    EXPECT_FALSE(tools.SendMessage(TB_ADDBUTTONS, 0, LPARAM(buttons)));
+    EXPECT_FALSE(tools.SendMessage(TB_ADDBUTTONS, 1, 0));
+    EXPECT_EQ(before + 3, tools.SendMessage(TB_BUTTONCOUNT, 0, 0));
+    CRect sep;
+    tools.GetItemRect(before, &sep);
+    EXPECT_EQ(12, sep.Width());
+    const struct {
+        int index;
+        UINT id, style;
+        int image;
+    } want[] = {{before, 0, TBBS_SEPARATOR, 12},
+                {before + 1, checkId, TBBS_CHECKBOX | TBBS_CHECKED, 4},
+                {before + 2, offId, TBBS_DISABLED, 5}};
+    for (const auto& w : want) {
+        UINT id = 0, style = 0;
+        int image = -1;
+        tools.GetButtonInfo(w.index, id, style, image);
+        EXPECT_EQ(w.id, id) << w.index;
+        EXPECT_EQ(w.style, style) << w.index;
+        EXPECT_EQ(w.image, image) << w.index;
+    }
+    EXPECT_EQ(before + 1, tools.CommandToIndex(checkId));
+
+    // The checked button shows the magenta image; the first buttons still their own.
+    tools.Invalidate();
+    tools.UpdateWindow();
+    SdGdiImage img = SdGdiReadWindow(tools.m_hWnd);
+    CRect first, checked;
+    tools.GetItemRect(0, &first);
+    tools.GetItemRect(before + 1, &checked);
+    EXPECT_EQ(RGB(255, 0, 255), img.at(checked.CenterPoint().x, checked.CenterPoint().y));
+    EXPECT_EQ(RGB(255, 0, 0), img.at(first.CenterPoint().x, first.CenterPoint().y));
 }
 
 TEST_F(DocViewTest, FlatToolBarsRaiseTheButtonUnderThePointer) {

@@ -315,8 +315,9 @@ TEST_F(WeldTest, AFailureOnTheWayLeavesTheDesignAsItWas) {
         EXPECT_EQ(previous_, DefAbortHandler);
     };
 
-    // A run on a copy of the design counts the polls.
+    // A run on a copy of the design counts the polls and the heap requests.
     StopAt count;
+    int requests = 0;
     {
         CSign other;
         LoadSign(other, before);
@@ -324,8 +325,12 @@ TEST_F(WeldTest, AFailureOnTheWayLeavesTheDesignAsItWas) {
             other.GetObj(i)->Select();
         Weld dry(other, Weld::Union);
         dry.m_pHandler = &count;
+        SdResetMemoryTesting();
         ASSERT_EQ(Weld::Done, dry.Click(other.GetObj(0)));
+        requests = SdHeapRequestCount();
+        SdResetMemoryTesting();
     }
+    ASSERT_GE(requests, 100);
     ASSERT_GE(count.polls, 3);
     for (int k = 1; k <= count.polls; ++k) {
         SCOPED_TRACE(k);
@@ -339,7 +344,7 @@ TEST_F(WeldTest, AFailureOnTheWayLeavesTheDesignAsItWas) {
         expectUnchanged();
     }
 
-    for (int after : {0, 50, 400}) {
+    for (int after : {0, 50, requests * 3 / 4}) {
         SCOPED_TRACE(after);
         SdResetMemoryTesting();
         SdClearMessageBoxes();

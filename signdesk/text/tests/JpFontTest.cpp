@@ -8,11 +8,14 @@
 
 #include "FreeTypeOutlines.h"
 #include "TextTestSupport.h"
+#include "testing/ScopedCodePage.h"
+#include "text/CharCodes.h"
 #include "text/FontFileWriter.h"
 #include "text/FontFolders.h"
 #include "text/FontRegistry.h"
 #include "text/IsfFormat.h"
 #include "text/JpFont.h"
+#include "text/TrueTypeFont.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +201,104 @@ TEST_F(JpFontTest, FamilyWrittenFromAJapaneseFaceReadsAsTheFacesOutlines) {
             EXPECT_EQ(ContourArea(a) > 0, ContourArea(b) > 0);
         }
     }
+}
+
+// The nodes of two outlines, contour by contour, within tol; the read one may close its
+// contours with a member more. x of the expected outline is scaled by xScale.
+void ExpectSameOutline(const Path& expected, const Path& read, double tol, double xScale = 1) {
+    ASSERT_EQ(expected.subPaths.Filled(), read.subPaths.Filled());
+    for (std::uint16_t s = 0; s < expected.subPaths.Filled(); ++s) {
+        const SubPath& a = expected.subPaths[s];
+        const SubPath& b = read.subPaths[s];
+        ASSERT_LE(a.members.Filled(), b.members.Filled());
+        for (std::uint16_t m = 0; m < a.members.Filled(); ++m) {
+            EXPECT_NEAR(a.members[m].end.x * xScale, b.members[m].end.x, tol) << s << "/" << m;
+            EXPECT_NEAR(a.members[m].end.y, b.members[m].end.y, tol) << s << "/" << m;
+        }
+    }
+}
+
+TEST_F(JpFontTest, ShiftJisTextSetInAJapaneseFaceAndInTheFamilyWrittenFromIt) {
+    if (!fs::exists(IpaGothicFile)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    // Under the Latin code page the face is a Latin 1 one, sized by M.
+    auto latin = Make("IPAGothic");
+    ASSERT_NE(nullptr, dynamic_cast<TrueTypeFont*>(latin.get()));
+    EXPECT_EQ(0u, static_cast<TrueTypeFont*>(latin.get())->shiftJis);
+    latin.reset();
+    ScopedCodePage japanese(932);
+    // Under 932 it is listed under the Japanese character set first: the Shift-JIS flag, and
+    // the kanji 0x967B as the size reference.
+    auto face = Make("IPAGothic");
+    ASSERT_NE(nullptr, face);
+    auto* gdi = dynamic_cast<TrueTypeFont*>(face.get());
+    ASSERT_NE(nullptr, gdi);
+    EXPECT_EQ(1u, gdi->shiftJis);
+    Path reference;
+    ASSERT_EQ(1, gdi->GetCharPath(0x967B, reference));
+    reference.Transform(gdi->glyphMatrix);
+    EXPECT_NEAR(1.0, BoxOf(reference).top, 1e-5);
+
+    // Kanji, hiragana, half-width katakana and "AB".
+    const CString text("\x96\x7B\x82\xA0\xB1"
+                       "AB");
+    std::vector<std::uint16_t> codes;
+    int pos = 0;
+    while (std::uint16_t code = GetNextCharCode(text, pos))
+        codes.push_back(code);
+    EXPECT_EQ((std::vector<std::uint16_t>{0x967B, 0x82A0, 0xB1, 0x41, 0x42}), codes);
+
+    // The family from the face's outlines in em units: the double-byte glyphs of the text and
+    // the full-width forms its single-byte codes draw (A, B, katakana a).
+    const std::string path = (Fonts() / "lay0.isf").string();
+    FontFileWriter writer;
+    ASSERT_EQ(1, writer.FontFileCreate(path.c_str(), "IPA Layout"));
+    ASSERT_EQ(1, writer.FontFileOpen(path.c_str()));
+    const std::uint16_t written[] = {0x8260, 0x8261, 0x82A0, 0x8341, 0x967B};
+    for (std::uint16_t code : written) {
+        Path outline;
+        ASSERT_EQ(1, gdi->GetCharPath(code, outline)) << std::hex << code;
+        outline.Transform(gdi->glyphMatrix);
+        ASSERT_EQ(1, writer.FontFileWriteGlyph(code, outline)) << std::hex << code;
+    }
+    ASSERT_EQ(1, writer.FontFileClose());
+    EXPECT_EQ(0, writer.ClampedPoints());
+    auto family = Make("IPA Layout");
+    ASSERT_NE(nullptr, family);
+    ASSERT_TRUE(family->IsKindOf(RUNTIME_CLASS(JpFont)));
+
+    auto outline = [](GeneralFont& font, std::uint16_t code) {
+        Path p;
+        EXPECT_EQ(1, font.GetCharPath(code, p)) << std::hex << code;
+        p.Transform(font.glyphMatrix);
+        return p;
+    };
+    // Double-byte glyphs agree within 0.2 % of the size; a single-byte code of the family
+    // draws its full-width glyph at half width.
+    const struct {
+        std::uint16_t code, fullWidth;
+    } singles[] = {{0xB1, 0x8341}, {0x41, 0x8260}, {0x42, 0x8261}};
+    for (std::uint16_t code : codes) {
+        SCOPED_TRACE(testing::Message() << std::hex << code);
+        if (code > 0xFF) {
+            ExpectSameOutline(outline(*face, code), outline(*family, code), 0.002);
+            continue;
+        }
+        for (const auto& single : singles)
+            if (single.code == code)
+                ExpectSameOutline(outline(*family, single.fullWidth), outline(*family, code),
+                                  1e-5, 0.5);
+    }
+    EXPECT_FLOAT_EQ(1.0f, family->GetCharWidth(0x8260));
+    const floatBBox half = [&] {
+        Path a = outline(*family, 0x41);
+        return BoxOf(a);
+    }();
+    const floatBBox full = [&] {
+        Path a = outline(*family, 0x8260);
+        return BoxOf(a);
+    }();
+    EXPECT_NEAR(full.right / 2, half.right, 1e-5);
+    EXPECT_NEAR(full.top, half.top, 1e-5);
 }
 
 } // namespace

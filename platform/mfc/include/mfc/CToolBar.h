@@ -66,6 +66,14 @@ public:
     // iImage is a separator's width.
     void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
+    // The first nNumButtons images of bitmap resource nBitmapID (of the resource module)
+    // appended to the image strip (TB_ADDBITMAP); the index of the first, or -1 when the
+    // bitmap cannot be loaded or is too narrow.
+    int AddBitmap(int nNumButtons, UINT nBitmapID);
+    // Buttons and separators appended (TB_ADDBUTTONS): a button takes its image, a separator
+    // its width (0: the default); TBSTATE_ENABLED clear disables. FALSE for a bad count or
+    // array.
+    BOOL AddButtons(int nNumButtons, const struct TBBUTTON* lpButtons);
     CSize GetButtonSize() const { return m_sizeButton; }
     CSize GetImageSize() const { return m_sizeImage; }
 
@@ -84,6 +92,9 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnCancelMode();
     LRESULT OnAutoSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddBitmap(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddButtons(WPARAM wParam, LPARAM lParam);
+    LRESULT OnButtonCount(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     void OnDestroy();
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -96,6 +107,8 @@ private:
         int image = 0; // a separator's width
     };
     int HitTest(CPoint point) const;
+    // The images of bitmap (its first count) appended to the strip; -1 when it is too narrow.
+    int AppendImages(HBITMAP bitmap, int count);
     void DrawButton(CDC* pDC, int index);
     void InvalidateButton(int index);
 

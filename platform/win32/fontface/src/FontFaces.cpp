@@ -29,6 +29,7 @@ struct FontSet {
     // Faces read from each file, keyed by path, size and modification time.
     std::map<std::tuple<std::string, long long, long long>, std::vector<Face>> fileCache;
     std::vector<std::string> lastFiles;
+    BYTE lastCharset = ANSI_CHARSET; // the system's character set the faces were ordered for
     std::shared_ptr<std::vector<std::shared_ptr<const Face>>> faces;
     // Every Type 1 face in the same order, twins of other faces included.
     std::shared_ptr<std::vector<std::shared_ptr<const Face>>> type1;
@@ -201,6 +202,7 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
         LONG weight = bold ? FW_BOLD : FW_NORMAL;
         int ascent = ft->ascender, descent = -ft->descender;
         BYTE charset = ANSI_CHARSET;
+        bool japaneseToo = false;
         bool symbolCmap = false, unicodeCmap = false;
         for (int i = 0; i < ft->num_charmaps; ++i) {
             if (ft->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) symbolCmap = true;
@@ -220,12 +222,14 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
             }
             std::uint32_t pages = std::uint32_t(os2->ulCodePageRange1);
             if (os2->version >= 1 && pages != 0) {
-                if (pages & 1u)
+                if (pages & 1u) {
                     charset = ANSI_CHARSET;
-                else if (pages & (1u << 17))
+                    japaneseToo = (pages & (1u << 17)) != 0;
+                } else if (pages & (1u << 17)) {
                     charset = SHIFTJIS_CHARSET;
-                else if (pages & (1u << 31))
+                } else if (pages & (1u << 31)) {
                     charset = SYMBOL_CHARSET;
+                }
             }
         }
         if (const char* ps = FT_Get_Postscript_Name(ft)) f.postScriptName = ps;
@@ -267,7 +271,15 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
         tm.ntmCellHeight = UINT(f.cellHeight);
         tm.ntmAvgWidth = UINT(tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 0);
         FT_Done_Face(ft);
-        if (f.elf.elfLogFont.lfFaceName[0] != 0) faces.push_back(f);
+        if (f.elf.elfLogFont.lfFaceName[0] != 0) {
+            faces.push_back(f);
+            // A Latin 1 face that also marks Japanese is listed under that character set too.
+            if (japaneseToo) {
+                f.elf.elfLogFont.lfCharSet = SHIFTJIS_CHARSET;
+                f.ntm.tmCharSet = SHIFTJIS_CHARSET;
+                faces.push_back(f);
+            }
+        }
         if (onlyIndex >= 0) break;
     }
     return faces;
@@ -279,7 +291,10 @@ int kindRank(FaceKind k) {
 
 std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
     FontSet& set = fontSet();
-    if (set.faces && !set.useFiles && !systemFontsChanged()) return set.faces;
+    // A face listed under two character sets gives the system's own first.
+    const BYTE systemCharset = GetACP() == 932 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+    if (set.faces && !set.useFiles && set.lastCharset == systemCharset && !systemFontsChanged())
+        return set.faces;
     std::vector<std::pair<std::string, long>> files = fontFiles(set);
     std::vector<std::string> signature;
     std::vector<Face> all;
@@ -296,8 +311,9 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
         signature.push_back(std::get<0>(key) + "/" + std::to_string(std::get<1>(key)) + "/" +
                             std::to_string(std::get<2>(key)));
     }
-    if (set.faces && signature == set.lastFiles) return set.faces;
-    std::stable_sort(all.begin(), all.end(), [](const Face& a, const Face& b) {
+    if (set.faces && signature == set.lastFiles && set.lastCharset == systemCharset)
+        return set.faces;
+    std::stable_sort(all.begin(), all.end(), [systemCharset](const Face& a, const Face& b) {
         int c = strcasecmp(a.elf.elfLogFont.lfFaceName, b.elf.elfLogFont.lfFaceName);
         if (c != 0) return c < 0;
         if (a.elf.elfLogFont.lfWeight != b.elf.elfLogFont.lfWeight)
@@ -307,7 +323,9 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
         c = std::strcmp(reinterpret_cast<const char*>(a.elf.elfStyle),
                         reinterpret_cast<const char*>(b.elf.elfStyle));
         if (c != 0) return c < 0;
-        return kindRank(a.kind) < kindRank(b.kind);
+        if (a.kind != b.kind) return kindRank(a.kind) < kindRank(b.kind);
+        return (a.elf.elfLogFont.lfCharSet == systemCharset) >
+               (b.elf.elfLogFont.lfCharSet == systemCharset);
     });
     auto faces = std::make_shared<std::vector<std::shared_ptr<const Face>>>();
     auto type1 = std::make_shared<std::vector<std::shared_ptr<const Face>>>();
@@ -318,12 +336,14 @@ std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
             twin = twin ||
                    (std::strcmp(g->elf.elfLogFont.lfFaceName, f.elf.elfLogFont.lfFaceName) == 0 &&
                     std::strcmp(reinterpret_cast<const char*>(g->elf.elfStyle),
-                                reinterpret_cast<const char*>(f.elf.elfStyle)) == 0);
+                                reinterpret_cast<const char*>(f.elf.elfStyle)) == 0 &&
+                    g->elf.elfLogFont.lfCharSet == f.elf.elfLogFont.lfCharSet);
         if (!twin) faces->push_back(std::make_shared<const Face>(f));
     }
     set.faces = faces;
     set.type1 = type1;
     set.lastFiles = signature;
+    set.lastCharset = systemCharset;
     return faces;
 }
 
@@ -365,6 +385,9 @@ std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf) {
         long weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
         long score = std::labs(f->elf.elfLogFont.lfWeight - weight) +
                      ((f->elf.elfLogFont.lfItalic != 0) != (lf.lfItalic != 0) ? 10000 : 0);
+        // Of one face listed under two character sets, the one asked for.
+        if (lf.lfCharSet != DEFAULT_CHARSET && f->elf.elfLogFont.lfCharSet != lf.lfCharSet)
+            score += 1;
         if (!best || score < bestScore) {
             best = f;
             bestScore = score;

@@ -131,6 +131,40 @@ TEST_F(FontFacesTest, FacesAreNamedAndOrderedAsGdiGroupsThem) {
     EXPECT_STREQ("Italic", reinterpret_cast<const char*>(match->elf.elfStyle));
 }
 
+TEST_F(FontFacesTest, AFaceMarkingLatin1AndJapaneseIsListedUnderBothSystemsSetFirst) {
+    SfntWriter both("Fixture Gothic", "Regular"), latin("Fixture Sans", "Regular");
+    both.codePages = 1u | 1u << 17;
+    fontface::UseFontFiles({Write(both, "g.ttf"), Write(latin, "s.ttf")});
+    auto listed = [] {
+        std::vector<std::pair<std::string, int>> out;
+        for (const Face& f : fontface::ListFaces())
+            out.emplace_back(f.elf.elfLogFont.lfFaceName, f.elf.elfLogFont.lfCharSet);
+        return out;
+    };
+    using Listing = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ((Listing{{"Fixture Gothic", ANSI_CHARSET},
+                       {"Fixture Gothic", SHIFTJIS_CHARSET},
+                       {"Fixture Sans", ANSI_CHARSET}}),
+              listed());
+    // The character set asked for picks its entry; a zeroed one is Latin 1.
+    LOGFONTA lf = Logical("Fixture Gothic", 10);
+    EXPECT_EQ(ANSI_CHARSET, fontface::MatchFace(lf)->elf.elfLogFont.lfCharSet);
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    auto japanese = fontface::MatchFace(lf);
+    EXPECT_EQ(SHIFTJIS_CHARSET, japanese->elf.elfLogFont.lfCharSet);
+    EXPECT_EQ(SHIFTJIS_CHARSET, japanese->ntm.tmCharSet);
+    {
+        ScopedCodePage cp932(932);
+        EXPECT_EQ((Listing{{"Fixture Gothic", SHIFTJIS_CHARSET},
+                           {"Fixture Gothic", ANSI_CHARSET},
+                           {"Fixture Sans", ANSI_CHARSET}}),
+                  listed());
+        lf.lfCharSet = DEFAULT_CHARSET;
+        EXPECT_EQ(SHIFTJIS_CHARSET, fontface::MatchFace(lf)->elf.elfLogFont.lfCharSet);
+    }
+    EXPECT_EQ(ANSI_CHARSET, listed()[0].second);
+}
+
 TEST_F(FontFacesTest, InstalledFacesKeepTheirLegacyNamesAndKinds) {
     std::vector<Face> faces = fontface::ListFaces();
     const Face* dejavu = nullptr;

@@ -24,6 +24,7 @@
 #include <sheet/SheetSettings.h>
 #include <support/MeasureFields.h>
 #include <view/CSignView.h>
+#include <win32/toolbar.h>
 #include <win32/user.h>
 
 IMPLEMENT_DYNAMIC(DistortionMode, COleOperatingMode)
@@ -173,20 +174,24 @@ void DistortionMode::Activate() {
     if (bar != nullptr && bar->m_hWnd != nullptr && stepField.m_hWnd == nullptr) {
         signView->LoadModeToolBar(DistortIds::ToolBar);
         // The four tools, reset and accept, the tool's own button, then the field.
-        UINT buttons[12] = {DistortIds::Perspective, DistortIds::Envelope, DistortIds::Sphere,
-                            DistortIds::EnvSphere,   ID_SEPARATOR,         DistortIds::Reset,
-                            DistortIds::Accept};
+        UINT buttons[9] = {DistortIds::Perspective, DistortIds::Envelope, DistortIds::Sphere,
+                           DistortIds::EnvSphere,   ID_SEPARATOR,         DistortIds::Reset,
+                           DistortIds::Accept};
         int n = 7;
         if (ExtraButton() != 0) buttons[n++] = ExtraButton();
         const int separator = n;
         buttons[n++] = ID_SEPARATOR;
-        buttons[n++] = DistortIds::FieldLabel;
-        buttons[n++] = DistortIds::StepField;
-        buttons[n++] = DistortIds::FieldSpin;
         bar->SetButtons(buttons, n);
         bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
-        bar->SetButtonInfo(n - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
+        // The field's places: label, edit and spin, appended as separators.
+        const TBBUTTON field[3] = {
+            {20, int(DistortIds::FieldLabel), 0, TBSTYLE_SEP, {}, 0, 0},
+            {40, int(DistortIds::StepField), 0, TBSTYLE_SEP, {}, 0, 0},
+            {0, int(DistortIds::FieldSpin), 0, TBSTYLE_SEP, {}, 0, 0}};
+        bar->SendMessage(TB_ADDBUTTONS, 3, LPARAM(field));
+        // The spin takes no room of its own.
+        bar->SetButtonInfo(bar->GetCount() - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
         HFONT font = nullptr;
         if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
             if (CFont* barFont = frame->GetBarFont()) font = HFONT(barFont->m_hObject);

@@ -19,6 +19,8 @@
 #include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
+#include <rasterkit/CDib.h>
+#include <rasterkit/DibDistortionBase.h>
 #include <distort/DistortTools.h>
 #include <distort/EnvSphereMode.h>
 #include <distort/EnvelopeMode.h>
@@ -494,6 +496,56 @@ TEST_F(DistortViewTest, TheCellCountFieldTakesTwoToTwenty) {
     }
 }
 
+namespace {
+
+// The bitmap warp of a distortion tool's mapping, as a bitmap object runs it.
+class ToolWarp : public DibDistortionBase {
+public:
+    explicit ToolWarp(NonLinearTrans& t) : t(t) {}
+    void TransformPoint(floatPoint& p) override { t.TransformPoint(p); }
+    NonLinearTrans& t;
+};
+
+} // namespace
+
+TEST_F(DistortViewTest, ABitmapObjectIsBentWithTheFieldsCellCount) {
+    CDib picture(200, 150, 24);
+    for (long i = 0; i < picture.GetTotalBytes(); ++i)
+        picture.GetBits()[i] = BYTE(i * 37 + i / 600);
+    CDib original(200, 150, 24);
+    std::memcpy(original.GetBits(), picture.GetBits(), std::size_t(picture.GetTotalBytes()));
+    auto* obj = new CBitmapObj(HGLOBAL(picture.ChangeToDIB()), nullptr);
+    doc->AddObject(obj, TRUE, -1);
+    doc->RecordStep("Test bitmap");
+    const floatBBox box = obj->m_bbClip;
+    auto* tool = Start<PerspectiveMode>(DistortToolIds::Perspective);
+    ASSERT_NE(tool, nullptr);
+    tool->stepField.SetWindowText("2");
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(DistortIds::StepField, EN_KILLFOCUS),
+                      LPARAM(tool->stepField.m_hWnd));
+    ASSERT_EQ(2, DistortionRasterStep());
+    const float w = box.right - box.left, h = box.top - box.bottom;
+    Drag(box.RT(), floatPoint(box.right - 0.3f * w, box.top - 0.2f * h));
+    DoubleClickAt(floatPoint(box.left + 0.4f * w, box.bottom + 0.4f * h));
+    ASSERT_EQ("Distortion", LastStep());
+    auto* bent = dynamic_cast<CBitmapObj*>(doc->m_sheet.GetObj(0));
+    ASSERT_NE(bent, nullptr);
+    const CDib& got = bent->GetBitmap()->image;
+    ASSERT_EQ(200, got.GetWidth());
+    // The same warp over two cells each way, from the original picture.
+    auto warped = [&](int cells) {
+        CDib out(200, 150, 24);
+        std::memset(out.GetBits(), 0xFF, std::size_t(out.GetTotalBytes()));
+        ToolWarp warp(tool->trans);
+        floatBBox from = box;
+        warp.Transform(original, from, out, cells, cells, 1);
+        return std::vector<BYTE>(out.GetBits(), out.GetBits() + out.GetTotalBytes());
+    };
+    const std::vector<BYTE> bytes(got.GetBits(), got.GetBits() + got.GetTotalBytes());
+    EXPECT_EQ(warped(2), bytes);
+    EXPECT_NE(warped(10), bytes);
+}
+
 // ---- perspective
 
 TEST_F(DistortViewTest, PerspectiveRefusesConcaveAndFlatCorners) {
@@ -619,6 +671,58 @@ TEST_F(DistortViewTest, SphereEnvelopeArcsMeetAtTheSquaresCorners) {
     DoubleClickAt(floatPoint(20, 20));
     EXPECT_EQ("Distortion", LastStep());
     EXPECT_NEAR(20 + r, doc->m_sheet.m_bbSelection.right, 0.2);
+}
+
+TEST_F(DistortViewTest, ARectangleWithAHoleKeepsItsOuterContourAndHoleTurnedApart) {
+    // Bent onto a circle the refitted corners can overshoot by a few millionths: the outer
+    // contour still runs counter-clockwise and the hole clockwise, so both are cut as before.
+    const struct {
+        UINT tool;
+        float w, h;
+        bool fitToBox;
+    } cases[] = {{DistortToolIds::EnvSphere, 50, 3, true},
+                 {DistortToolIds::EnvSphere, 100, 3, false},
+                 {DistortToolIds::EnvSphere, 100, 3, true},
+                 {DistortToolIds::EnvSphere, 40, 25, false},
+                 {DistortToolIds::Sphere, 40, 25, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tool << " " << c.w << " x " << c.h
+                                        << (c.fitToBox ? " fit to box" : ""));
+        Command(SelectToolIds::Select);
+        doc->m_sheet.DeleteAll();
+        const float w = c.w, h = c.h;
+        CPathObj* path = AddRectangle(floatBBox(0, 0, w, h));
+        Path& p = path->m_path;
+        p.Append(PC_MOVETO, 0.3f * w, 0.3f * h);
+        p.Append(0.3f * w, 0.7f * h);
+        p.Append(0.7f * w, 0.7f * h);
+        p.Append(0.7f * w, 0.3f * h);
+        p.Close();
+        p.ClosePath();
+        p.Prepare();
+        path->RefreshBBox();
+        doc->m_sheet.UpdateSelection();
+        Command(c.tool);
+        if (c.tool == DistortToolIds::EnvSphere &&
+            Update(EnvSphereIds::FitToBox).checked != int(c.fitToBox))
+            Command(EnvSphereIds::FitToBox);
+        DoubleClickAt(floatPoint(0.5f * w, 0.5f * h));
+        ASSERT_EQ("Distortion", LastStep());
+        const Path& bent = path->m_path;
+        ASSERT_EQ(2, bent.subPaths.Filled());
+        for (std::uint16_t i = 0; i < 2; ++i) {
+            const SubPath& sp = bent.subPaths[i];
+            Path one(bent);
+            one.subPaths.DeleteAt(std::uint16_t(1 - i), 1);
+            if (sp.depth == 1) {
+                EXPECT_LT(SignedArea(one), 0) << "the hole runs clockwise";
+                EXPECT_EQ(1, sp.rotation);
+            } else {
+                EXPECT_GT(SignedArea(one), 0) << "the outer contour runs counter-clockwise";
+                EXPECT_EQ(-1, sp.rotation);
+            }
+        }
+    }
 }
 
 // ---- grid and envelope

@@ -29,6 +29,7 @@
 #include <model/CShapeObj.h>
 #include <model/CUndoStep.h>
 #include <select/SelectTools.h>
+#include <select/WeldMode.h>
 #include <shape/RegShapeMode.h>
 #include <shape/ShapeTools.h>
 #include <sheet/SheetSettings.h>
@@ -439,6 +440,51 @@ TEST_F(RegShapeViewTest, WithAutoMergeAClickOnAPathMakesItTheTarget) {
     const double added = (b.x - a.x) * (b.y - a.y) - (c.x - a.x) * (c.y - a.y);
     EXPECT_NEAR(before + added, SignedArea(merged->m_path), 0.5);
     EXPECT_EQ("Create shape with AutoMerge", LastStep());
+}
+
+namespace {
+
+// A path whose combination with any other fails, as an aborted or unassemblable one does.
+class UnmergeablePath : public CPathObj {
+public:
+    int ApplyBooleanOp(int operation, Path& other) override {
+        CPathObj::ApplyBooleanOp(operation, other);
+        return -1;
+    }
+    CSignObj* Duplicate() override {
+        auto* copy = new UnmergeablePath;
+        static_cast<Path&>(copy->m_path) = Path(m_path);
+        copy->RefreshBBox();
+        return copy;
+    }
+};
+
+} // namespace
+
+TEST_F(RegShapeViewTest, AFailedAutoMergeKeepsTheDesignRecordsNoStepAndSaysWhy) {
+    CPathObj* drawn = AddRectanglePath({10, 10}, {110, 110});
+    auto* target = new UnmergeablePath;
+    static_cast<Path&>(target->m_path) = Path(drawn->m_path);
+    target->CopyAttributes(drawn);
+    target->RefreshBBox();
+    doc->m_sheet.ReplaceObject(drawn, target);
+    target->Select();
+    doc->m_sheet.UpdateSelection();
+    doc->RecordStep("Test path");
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    ShapeMode::AutoMergeMode = 2;
+    SdResetBeeps();
+    Drag({40, 40}, {80, 60});
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ("Test path", LastStep());
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    EXPECT_EQ(target, doc->m_sheet.GetObj(0));
+    EXPECT_EQ(1, SdBeepCount());
+    CString why;
+    why.LoadString(WeldIds::Failed);
+    EXPECT_STREQ(LPCSTR(why), LPCSTR(frame->GetStatusBar()->GetPaneText(0)));
 }
 
 TEST_F(RegShapeViewTest, AutoMergeWithoutATargetAddsAPlainPath) {

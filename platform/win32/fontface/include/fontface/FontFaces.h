@@ -9,7 +9,8 @@
 //           before Type 1 of the same name;
 //   kinds   TrueType outlines TRUETYPE_FONTTYPE, CFF outlines NTM_PS_OPENTYPE, Type 1
 //           NTM_TYPE1; lfCharSet from the code-page bits: Latin 1 ANSI_CHARSET, Japanese
-//           only SHIFTJIS_CHARSET, symbol SYMBOL_CHARSET.
+//           only SHIFTJIS_CHARSET, symbol SYMBOL_CHARSET; a face marking Latin 1 and
+//           Japanese is listed under both, the system code page's character set first.
 
 #include <cstdint>
 #include <memory>
@@ -44,8 +45,9 @@ FONTFACE_API std::vector<Face> ListType1Faces();
 
 // The face GDI would map the logical font to: the face name (without case), then the style
 // nearest in italic and weight, among the family's Type 1 faces when lfOutPrecision is
-// OUT_PS_ONLY_PRECIS and the family has any; a name no face has takes DejaVu Sans (upright,
-// normal weight) when present, else the first face. Null when there are no faces at all.
+// OUT_PS_ONLY_PRECIS and the family has any, then the character set asked for; a name no
+// face has takes DejaVu Sans (upright, normal weight) when present, else the first face. Null
+// when there are no faces at all.
 FONTFACE_API std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf);
 
 // One face opened at the size of a logical font.
