@@ -13,7 +13,7 @@ constexpr UINT ToolBar = 311;
 constexpr UINT Slider = 1536, Field = 1537;
 constexpr int SliderMax = 200;
 // Status texts: a handle's level, the value dragged over the sheet (each a percentage).
-constexpr UINT HandleLevelText = 291, DragValueText = 292;
+constexpr UINT HandleLevelText = 2291, DragValueText = 292;
 } // namespace TransparencyIds
 
 class TransparencyMode : public FillMode {
