@@ -420,13 +420,13 @@ void FillMode::OnBeep() {
 }
 
 void FillMode::OnUndo() {
-    if (CSignDoc* doc = Doc()) doc->Undo();
+    if (CSignDoc* doc = Doc(); doc != nullptr && doc->CanUndo()) doc->Undo();
     CollectFills();
     if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
 }
 
 void FillMode::OnRedo() {
-    if (CSignDoc* doc = Doc()) doc->Redo();
+    if (CSignDoc* doc = Doc(); doc != nullptr && doc->CanRedo()) doc->Redo();
     CollectFills();
     if (view != nullptr && view->m_hWnd != nullptr) view->Invalidate(FALSE);
 }
