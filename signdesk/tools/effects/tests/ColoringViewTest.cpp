@@ -10,16 +10,16 @@
 #include <model/CGroupObj.h>
 #include <model/CSign.h>
 
-#include "EffectViewTest.h"
+#include "FillViewFixture.h"
 
-using namespace effecttest;
+using namespace filltest;
 
 namespace {
 
-class ColoringViewTest : public EffectViewTest {
+class ColoringViewTest : public FillViewFixture {
 protected:
     void SetUp() override {
-        EffectViewTest::SetUp();
+        FillViewFixture::SetUp();
         Command(FillIds::ColoringTool);
         ASSERT_NE(Tool(), nullptr);
     }

@@ -21,16 +21,16 @@
 #include <win32/FontTesting.h>
 #include <win32/clipboard.h>
 
-#include "EffectViewTest.h"
+#include "FillViewFixture.h"
 
-using namespace effecttest;
+using namespace filltest;
 
 namespace {
 
-class FillViewTest : public EffectViewTest {
+class FillViewTest : public FillViewFixture {
 protected:
     void SetUp() override {
-        EffectViewTest::SetUp();
+        FillViewFixture::SetUp();
         Command(FillIds::FillTool);
         ASSERT_NE(Tool(), nullptr);
     }

@@ -7,16 +7,16 @@
 #include <model/CSign.h>
 #include <win32/GdiTesting.h>
 
-#include "EffectViewTest.h"
+#include "FillViewFixture.h"
 
-using namespace effecttest;
+using namespace filltest;
 
 namespace {
 
-class TransparencyViewTest : public EffectViewTest {
+class TransparencyViewTest : public FillViewFixture {
 protected:
     void SetUp() override {
-        EffectViewTest::SetUp();
+        FillViewFixture::SetUp();
         Command(FillIds::TransparencyTool);
         ASSERT_NE(Tool(), nullptr);
     }

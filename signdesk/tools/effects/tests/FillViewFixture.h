@@ -1,5 +1,5 @@
 #pragma once
-// The effect tools in the program's own view, on a new design: a frame 800 x 600, the
+// The fill tools in the program's own view, on a new design: a frame 800 x 600, the
 // program's resources, a fake clock and the key state under the test's hand.
 
 #include <gtest/gtest.h>
@@ -34,11 +34,11 @@
 #include <win32/UserTesting.h>
 #include <win32/module.h>
 
-namespace effecttest {
+namespace filltest {
 
 class ViewApp : public CWinApp {
 public:
-    ViewApp() : CWinApp("Effect View Test") {}
+    ViewApp() : CWinApp("Fill View Test") {}
 };
 
 // Records what an update handler says of its command.
@@ -54,7 +54,7 @@ public:
     int checked = -1;
 };
 
-class EffectViewTest : public PlatformTest {
+class FillViewFixture : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
@@ -185,4 +185,4 @@ protected:
     CSignDoc* doc = nullptr;
 };
 
-} // namespace effecttest
+} // namespace filltest
