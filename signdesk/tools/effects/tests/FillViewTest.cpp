@@ -6,6 +6,7 @@
 
 #include <effects/FillMode.h>
 #include <effects/TransparencyMode.h>
+#include <mfc/CFile.h>
 #include <mfc/CToolBar.h>
 #include <model/CFountainFill.h>
 #include <model/CGroupObj.h>
@@ -18,8 +19,10 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <testing/DialogDriver.h>
 #include <win32/FontTesting.h>
 #include <win32/clipboard.h>
+#include <win32/commdlg.h>
 
 #include "FillViewFixture.h"
 
@@ -352,6 +355,49 @@ TEST_F(FillViewTest, APastedTextureTakesItsNaturalSizeAndTurnsGrey) {
     auto* mask = dynamic_cast<CTextureFill*>(box->m_pTransparencyFill);
     ASSERT_NE(nullptr, mask);
     EXPECT_TRUE(mask->m_pBitmap->image.IsGrayScale());
+}
+
+TEST_F(FillViewTest, ATextureFileIsChosenInTheFileDialogAndGreyInTheTransparencyTool) {
+    const std::filesystem::path folder = DataFolder() / "textures";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "stripes.bmp").string();
+    {
+        CDib dib(40, 20, 24);
+        dib.Fill(255, 0, 0, 20, 20, 0, 0);
+        dib.Fill(0, 0, 255, 20, 20, 20, 0);
+        CFile out(file.c_str(), CFile::modeCreate | CFile::modeWrite);
+        ASSERT_GT(dib.Save(out), 0);
+    }
+    CPathObj* box = AddBox(10, 10, 110, 60);
+    SelectOnly({box});
+    // Cancelled: nothing changes.
+    const int steps = doc->GetStepCount();
+    SetDialogScriptForClass("CFileDialog", [](HWND hwnd) { sdtest::Click(hwnd, IDCANCEL); });
+    Command(FillIds::TextureFile);
+    EXPECT_EQ(nullptr, box->m_pFill);
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, file);
+        sdtest::Click(hwnd, IDOK);
+    });
+    Command(FillIds::TextureFile);
+    auto* texture = dynamic_cast<CTextureFill*>(box->m_pFill);
+    ASSERT_NE(nullptr, texture);
+    ASSERT_NE(nullptr, texture->m_pBitmap);
+    EXPECT_EQ(40, texture->m_pBitmap->image.GetWidth());
+    EXPECT_FALSE(texture->m_pBitmap->image.IsGrayScale());
+    EXPECT_EQ(folder.string(), std::string(LPCSTR(Settings().TexturePath)));
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+
+    // The transparency tool: the same file, grey.
+    Command(FillIds::TransparencyTool);
+    Command(FillIds::TextureFile);
+    auto* mask = dynamic_cast<CTextureFill*>(box->m_pTransparencyFill);
+    ASSERT_NE(nullptr, mask);
+    EXPECT_TRUE(mask->m_pBitmap->image.IsGrayScale());
+    EXPECT_NE(texture->m_pBitmap, mask->m_pBitmap);
+    EXPECT_EQ(texture, box->m_pFill);
 }
 
 TEST_F(FillViewTest, TheFillsMenuOffersItsItemsByTheFill) {
