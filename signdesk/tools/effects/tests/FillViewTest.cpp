@@ -279,6 +279,13 @@ TEST_F(FillViewTest, DoubleClickAndAPaletteDropAddAStop) {
     // The palette's pick onto the highlighted stop.
     Settings().DefaultFillColor = RGB(1, 2, 3);
     const int highlighted = Tool()->highlighted;
+    // While a control drag is under way the palette's pick is not the stop's: a beep.
+    frame->colorDrag = 1;
+    SdResetBeeps();
+    Command(FillIds::ColorsChanged);
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    frame->colorDrag = 0;
     Command(FillIds::ColorsChanged);
     EXPECT_EQ(RGB(1, 2, 3), Fountain(box)->GetStopColor(highlighted));
     EXPECT_EQ(steps + 2, doc->GetStepCount());
