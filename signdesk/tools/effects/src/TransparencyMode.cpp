@@ -31,6 +31,14 @@ float Percentage(int s) {
 
 } // namespace
 
+BOOL TransparencySlider::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
+                                       LRESULT* pResult) {
+    if (message != WM_HSCROLL) return CDragSlider::OnChildNotify(message, wParam, lParam, pResult);
+    if (moved) moved();
+    if (pResult != nullptr) *pResult = 0;
+    return TRUE;
+}
+
 TransparencyMode::TransparencyMode() {
     startColor = RGB(0, 0, 0);
     endColor = RGB(255, 255, 255);
@@ -60,6 +68,8 @@ void TransparencyMode::BuildToolBar() {
         // Its drags go through the main frame to the window under the pointer, its clicks to
         // this tool through the frame's command routing.
         slider.targetWnd = view->GetParentFrame();
+        // While the thumb moves the field shows its value.
+        slider.moved = [this] { OnSliderNotify(-1); };
     }
     AddToolBarEdit(bar, 17, &field, TransparencyIds::Field, "88888", ModeToolBarFont(view));
     field.allowedChars = ".0123456789";

@@ -88,6 +88,15 @@ TEST_F(TransparencyViewTest, TheSliderAndFieldSetTheTopLevelObjectsTransparency)
             EXPECT_EQ("Setting Fill", LastStep());
         }
     }
+    // The thumb moving: the field follows, nothing is applied yet.
+    const int before = doc->GetStepCount();
+    Tool()->slider.SetPos(77);
+    Tool()->slider.GetParent()->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 77),
+                                            LPARAM(Tool()->slider.m_hWnd));
+    CString tracked;
+    Tool()->field.GetWindowText(tracked);
+    EXPECT_STREQ("38.5", LPCSTR(tracked));
+    EXPECT_EQ(before, doc->GetStepCount());
     // A slider click (its command, code 0) applies its position; the field follows.
     Tool()->slider.SetPos(101);
     Tool()->OnCmdMsg(TransparencyIds::Slider, 0, nullptr, nullptr);

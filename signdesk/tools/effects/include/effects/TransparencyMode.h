@@ -4,6 +4,8 @@
 // transparency of the selected top-level objects or the level of the highlighted handle. The
 // slider's value can be dragged onto a transparency fill.
 
+#include <functional>
+
 #include <support/CDragSlider.h>
 
 #include "effects/FillMode.h"
@@ -15,6 +17,13 @@ constexpr int SliderMax = 200;
 // Status texts: a handle's level, the value dragged over the sheet (each a percentage).
 constexpr UINT HandleLevelText = 2291, DragValueText = 292;
 } // namespace TransparencyIds
+
+// The tool's slider: the scroll reports the bar hands back to it (WM_HSCROLL) call moved.
+class TransparencySlider : public CDragSlider {
+public:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    std::function<void()> moved;
+};
 
 class TransparencyMode : public FillMode {
     DECLARE_DYNCREATE(TransparencyMode)
@@ -38,12 +47,12 @@ public:
     void ApplySliderValue();
     // A typed percentage 0..100 moves the slider and is applied; others beep.
     void OnFieldText(const CString& text);
-    // The slider reported: the field follows; code 0 (its click) applies.
+    // The slider reported: the field follows; code 0 (its click) applies, -1 only shows.
     void OnSliderNotify(int code);
     int SliderPos() const;
     void SetSliderPos(int s);
 
-    CDragSlider slider;
+    TransparencySlider slider;
     CFilterEdit field;
     // The slider's last reported position, program-wide.
     static inline int LastSliderPos = 0;
