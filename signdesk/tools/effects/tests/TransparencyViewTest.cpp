@@ -164,6 +164,24 @@ TEST_F(TransparencyViewTest, TheSliderSetsTheHighlightedLevelAndDropsOnTheFill) 
     fill = dynamic_cast<CFountainFill*>(box->m_pTransparencyFill);
     ASSERT_EQ(3, int(fill->m_nodes.Filled()));
     EXPECT_EQ(RGB(30, 30, 30), fill->GetStopColor(1));
+    // The same with the mouse: the thumb pressed and dragged out of the slider onto the
+    // fill's lower part; the slider keeps its value and the stop takes it.
+    Tool()->slider.SetPos(100);
+    CRect track;
+    Tool()->slider.GetClientRect(&track);
+    const int thumb = (track.Width() - 1) / 2;
+    sdtest::MouseEvent(Tool()->slider.m_hWnd, WM_LBUTTONDOWN, thumb, track.Height() / 2);
+    const int held = Tool()->slider.GetPos();
+    EXPECT_NEAR(100, held, 1);
+    POINT lower = sdtest::ScreenPoint(view->m_hWnd, At(60, 20).x, At(60, 20).y);
+    ::ScreenToClient(Tool()->slider.m_hWnd, &lower);
+    sdtest::MouseEvent(Tool()->slider.m_hWnd, WM_MOUSEMOVE, lower.x / 2, lower.y / 2);
+    sdtest::MouseEvent(Tool()->slider.m_hWnd, WM_MOUSEMOVE, lower.x, lower.y);
+    sdtest::MouseEvent(Tool()->slider.m_hWnd, WM_LBUTTONUP, lower.x, lower.y);
+    EXPECT_EQ(held, Tool()->slider.GetPos());
+    fill = dynamic_cast<CFountainFill*>(box->m_pTransparencyFill);
+    ASSERT_EQ(4, int(fill->m_nodes.Filled()));
+    EXPECT_EQ(RGB(held, held, held), fill->GetStopColor(2));
     // Other sources are not this tool's: the palette bar's colour goes to the view.
     EXPECT_FALSE(view->mode->OnCtrlDragEnter(&frame->paletteBar, MK_LBUTTON, middle.x, middle.y));
 }
