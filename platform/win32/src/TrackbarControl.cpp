@@ -131,13 +131,20 @@ static LRESULT trackbarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_MOUSEMOVE:
         if (s->tracking) moveTo(hwnd, *s, posAt(hwnd, *s, lParam), TB_THUMBTRACK);
         return 0;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         if (!s->tracking) return 0;
         s->tracking = false;
         if (GetCapture() == hwnd) ReleaseCapture();
-        moveTo(hwnd, *s, posAt(hwnd, *s, lParam), TB_THUMBPOSITION);
+        // Released outside the control (a drag out of it), the thumb stays where it was last
+        // tracked.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        moveTo(hwnd, *s, PtInRect(&client, at) ? posAt(hwnd, *s, lParam) : s->pos,
+               TB_THUMBPOSITION);
         notifyScroll(hwnd, vertical(hwnd), TB_ENDTRACK, 0);
         return 0;
+    }
     case TBM_GETPOS:
         return s->pos;
     case TBM_SETPOS:

@@ -589,6 +589,27 @@ TEST_F(ControlTest, TrackbarMovesByKeysAndMouseAndNotifies) {
     EXPECT_EQ(seen[2].code, TB_ENDTRACK);
 }
 
+TEST_F(ControlTest, ATrackbarReleasedOutsideKeepsItsLastTrackedPosition) {
+    HWND slider = Control(TRACKBAR_CLASSA, TBS_HORZ, 71, "", {0, 0, 101, 20});
+    SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 50));
+    SendMessageA(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10));
+    SendMessageA(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 10));
+    EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 40);
+    Notices();
+    // Released far below and to the right: no jump to the end.
+    SendMessageA(slider, WM_LBUTTONUP, 0, MAKELPARAM(300, 200));
+    EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 40);
+    const std::vector<Notice> seen = Notices();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].code, TB_THUMBPOSITION);
+    EXPECT_EQ(seen[0].pos, 40);
+    EXPECT_EQ(seen[1].code, TB_ENDTRACK);
+    // Released inside, the thumb goes to the release point.
+    SendMessageA(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 10));
+    SendMessageA(slider, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+    EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 10);
+}
+
 TEST_F(ControlTest, PredefinedClassesAreRegisteredOnFirstUse) {
     WNDCLASSA wc{};
     for (const char* name : {"BUTTON", "edit", "Static", "LISTBOX", "ComboBox", "ScrollBar",

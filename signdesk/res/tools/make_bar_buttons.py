@@ -2,8 +2,9 @@
 """Adds the buttons of the program's own commands to the frame's tool-bar pictures in images/:
 Output (the output sheet) and Cut Design at the end of the standard bar (app-tools.bmp), the
 transformation tool after the selection tool, the alignment tool, the distortion tools, the
-font-editing tool, the dimension-line tool and the stripe, shadow and measuring tools at the end
-of the Tools bar (sign-tools.bmp). Buttons are 16 x 15, drawn in
+font-editing tool, the dimension-line tool, the stripe, shadow and measuring tools and the fill,
+transparency and colouring tools at the end of the Tools bar (sign-tools.bmp). Buttons are
+16 x 15, drawn in
 black and navy on button grey. Run again, it redraws its own buttons and keeps the others."""
 import os
 import struct
@@ -178,6 +179,39 @@ def measure_button():
     return picture(m)
 
 
+def fill_button():
+    # A square filled from white to navy.
+    m = {}
+    for x in range(3, 13):
+        g = round(255 * (1 - (x - 3) / 9))
+        for y in range(3, 12):
+            m[(x, y)] = (g, g, min(255, g + 128 * (x - 3) // 9))
+    box(m, 2, 2, 13, 12)
+    return picture(m)
+
+
+def transparency_button():
+    # Two overlapping squares, the upper one see-through (its part over the other dotted).
+    m = {}
+    box(m, 1, 1, 9, 9, BLACK, NAVY)
+    for y in range(6, 14):
+        for x in range(6, 15):
+            if (x + y) % 2 == 0 and x <= 9 and y <= 9:
+                m[(x, y)] = WHITE
+    box(m, 6, 6, 14, 13)
+    return picture(m)
+
+
+def coloring_button():
+    # A dropper over a navy drop.
+    m = {}
+    line(m, 2, 13, 9, 6)
+    line(m, 3, 13, 10, 6)
+    box(m, 9, 2, 13, 6, BLACK, NAVY)
+    line(m, 8, 4, 11, 7)
+    return picture(m)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     images = os.path.join(here, "..", "images")
@@ -191,7 +225,8 @@ def main():
         tools = [tools[0]] + tools[2:7]
     write(sign, [tools[0], transform_button()] + tools[1:6]
           + [align_button(), distort_button(), font_edit_button(), dimline_button(),
-             stripe_button(), shadow_button(), measure_button()])
+             stripe_button(), shadow_button(), measure_button(), fill_button(),
+             transparency_button(), coloring_button()])
     return 0
 
 

@@ -14,6 +14,7 @@
 #include <mfc/CWinThread.h>
 #include <mfc/FrameworkIds.h>
 #include <sheet/SheetIds.h>
+#include <support/ColorDragSource.h>
 #include <support/PrivateMessages.h>
 #include <win32/shellapi.h>
 
@@ -265,15 +266,25 @@ LPARAM editorAsBar(CPaletteBar& bar, LPARAM source) {
     bar.draggedColor = editor->GetColor();
     return reinterpret_cast<LPARAM>(bar.m_hWnd);
 }
+
+// A source that is no window (a tool dragging a colour) hands its colour over the same way.
+LPARAM colorSourceAsBar(CPaletteBar& bar, LPARAM source) {
+    const ColorDragSource* colorSource = ColorDragSource::FromParam(source);
+    if (colorSource == nullptr || bar.m_hWnd == nullptr) return source;
+    bar.draggedColor = colorSource->color;
+    return reinterpret_cast<LPARAM>(bar.m_hWnd);
+}
 } // namespace
 
 LRESULT CSignFrame::OnCtrlDragOver(WPARAM wParam, LPARAM lParam) {
-    lParam = editorAsBar(paletteBar, lParam);
+    lParam = colorSourceAsBar(paletteBar, editorAsBar(paletteBar, lParam));
+    colorDrag = 1;
     if (DropTargetUnderCursor() == nullptr) ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
     return COleSheetFrame::OnCtrlDragOver(wParam, lParam);
 }
 
 LRESULT CSignFrame::OnCtrlDrop(WPARAM wParam, LPARAM lParam) {
-    lParam = editorAsBar(paletteBar, lParam);
+    lParam = colorSourceAsBar(paletteBar, editorAsBar(paletteBar, lParam));
+    colorDrag = 0;
     return COleSheetFrame::OnCtrlDrop(wParam, lParam);
 }

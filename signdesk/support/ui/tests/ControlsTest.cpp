@@ -13,6 +13,7 @@
 #include "support/CCommitSpinCtrl.h"
 #include "support/CDragButton.h"
 #include "support/CDragSlider.h"
+#include "support/ColorDragSource.h"
 #include "support/CFilterEdit.h"
 #include "support/CMouseEventButton.h"
 #include "testing/PlatformTest.h"
@@ -400,4 +401,22 @@ TEST_F(ControlsTest, DragSliderSlidesInsideAndDragsOutside) {
         }
         EXPECT_EQ(::GetCapture(), nullptr);
     }
+}
+
+TEST_F(ControlsTest, AColorDragSourceIsFoundByItsParameterOnlyWhileItLives) {
+    LPARAM stale = 0;
+    {
+        ColorDragSource source;
+        source.color = RGB(255, 0, 0);
+        EXPECT_EQ(&source, ColorDragSource::FromParam(source.Param()));
+        EXPECT_EQ(RGB(255, 0, 0), ColorDragSource::FromParam(source.Param())->color);
+        stale = source.Param();
+        // A window handle is no colour source.
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, nullptr, "w", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+        EXPECT_EQ(nullptr, ColorDragSource::FromParam(reinterpret_cast<LPARAM>(window.m_hWnd)));
+        window.DestroyWindow();
+    }
+    EXPECT_EQ(nullptr, ColorDragSource::FromParam(stale));
+    EXPECT_EQ(nullptr, ColorDragSource::FromParam(0));
 }

@@ -63,6 +63,8 @@ public:
     UINT_PTR autoSaveTimer = 0;
     int autoSaveBusy = 0;
     int printing = 0;
+    // Set from the first move of a control drag routed by the frame to its drop.
+    BYTE colorDrag = 0;
     CPaletteBar paletteBar;
     CToolBar mainToolBar;
     CToolBar signToolBar;
@@ -85,8 +87,8 @@ protected:
     void OnUpdateFlatLook(CCmdUI* pCmdUI);
     void OnRedrawAll();
     void OnUpdateRedrawAll(CCmdUI* pCmdUI);
-    // A drag of the colour editor's swatch carries the editor's colour, with the palette bar
-    // as its source.
+    // A drag of the colour editor's swatch, or of a source that is no window
+    // (ColorDragSource), carries its colour with the palette bar as its source.
     LRESULT OnCtrlDragOver(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtrlDrop(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
