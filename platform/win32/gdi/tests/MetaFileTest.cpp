@@ -226,6 +226,17 @@ TEST(MetaFile, EnhancedPlaybackRectangleFollowsTheMapping) {
     HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
     ASSERT_NE(mdc, nullptr);
     fixedDrawing(mdc);
+    // Regions, painted and clipping, are kept in device units by the recording.
+    HRGN rgn = CreateRectRgn(80, 40, 115, 60);
+    HBRUSH green = CreateSolidBrush(RGB(0, 150, 0));
+    FillRgn(mdc, rgn, green);
+    SelectClipRgn(mdc, rgn);
+    HBRUSH grey = CreateSolidBrush(RGB(90, 90, 90));
+    RECT all{0, 0, 120, 100};
+    FillRect(mdc, &all, grey);
+    DeleteObject(grey);
+    DeleteObject(green);
+    DeleteObject(rgn);
     HENHMETAFILE e = CloseEnhMetaFile(mdc);
     ASSERT_NE(e, nullptr);
     struct Case {
@@ -262,6 +273,7 @@ TEST(MetaFile, EnhancedPlaybackRectangleFollowsTheMapping) {
         ASSERT_TRUE(PlayEnhMetaFile(plain.dc, e, &c.device));
         const SdGdiImage a = mapped.Read(), b = plain.Read();
         EXPECT_GT(countColor(b, RGB(0, 0, 180)), 500);
+        EXPECT_GT(countColor(b, RGB(90, 90, 90)), 500);
         int differ = 0;
         for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
         EXPECT_EQ(differ, 0);
