@@ -247,13 +247,33 @@ TEST(MetaFile, EnhancedPlaybackRectangleFollowsTheMapping) {
         RECT device;                 // where it lands
     } cases[] = {
         {"no mapping", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {20, 10, 260, 210}, {20, 10, 260, 210}},
-        {"band below the top", {0, -349}, {0, 0}, {0, 0}, {0, 0}, {20, 400, 260, 600},
+        {"band below the top",
+         {0, -349},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {20, 400, 260, 600},
          {20, 51, 260, 251}},
-        {"band scrolled right", {-700, -1049}, {0, 0}, {0, 0}, {0, 0}, {710, 1060, 950, 1260},
+        {"band scrolled right",
+         {-700, -1049},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {710, 1060, 950, 1260},
          {10, 11, 250, 211}},
-        {"band above the picture", {0, -50}, {0, 0}, {0, 0}, {0, 0}, {20, 10, 260, 210},
+        {"band above the picture",
+         {0, -50},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {20, 10, 260, 210},
          {20, -40, 260, 160}},
-        {"moved window", {0, 0}, {100, 200}, {0, 0}, {0, 0}, {130, 210, 250, 310},
+        {"moved window",
+         {0, 0},
+         {100, 200},
+         {0, 0},
+         {0, 0},
+         {130, 210, 250, 310},
          {30, 10, 150, 110}},
         {"half scale", {5, 7}, {0, 0}, {2, 2}, {1, 1}, {20, 10, 500, 410}, {15, 12, 255, 212}},
     };
@@ -275,7 +295,8 @@ TEST(MetaFile, EnhancedPlaybackRectangleFollowsTheMapping) {
         EXPECT_GT(countColor(b, RGB(0, 0, 180)), 500);
         EXPECT_GT(countColor(b, RGB(90, 90, 90)), 500);
         int differ = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            differ += a.pixels[i] != b.pixels[i];
         EXPECT_EQ(differ, 0);
         // The DC's own mapping is back afterwards.
         POINT o{};

@@ -233,8 +233,8 @@ TEST_F(ArtworkObjTest, LargeViewsPaintedInBandsShowTheArtworkInPlace) {
         SCOPED_TRACE(testing::Message() << device.left << "," << device.top);
         const floatBBox& b = art->m_bbClip;
         floatTMatrix m;
-        m.BoxTransformation(b.left, b.top, b.right, b.bottom, float(device.left),
-                            float(device.top), float(device.right), float(device.bottom));
+        m.BoxTransformation(b.left, b.top, b.right, b.bottom, float(device.left), float(device.top),
+                            float(device.right), float(device.bottom));
         BandedPicture picture(*art, m);
         EXPECT_EQ(picture.differing, std::vector<std::string>{});
         CRect shown;

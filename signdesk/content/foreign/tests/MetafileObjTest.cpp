@@ -403,8 +403,7 @@ TEST_F(MetafileObjTest, LargeViewsPaintedInBandsShowThePictureInPlace) {
             const floatBBox& b = obj->m_bbClip;
             floatTMatrix m;
             m.BoxTransformation(b.left, b.top, b.right, b.bottom, float(v.device.left),
-                                float(v.device.top), float(v.device.right),
-                                float(v.device.bottom));
+                                float(v.device.top), float(v.device.right), float(v.device.bottom));
             BandedPicture picture(*obj, m);
             EXPECT_EQ(picture.differing, std::vector<std::string>{});
             // Inside the red quarter and beyond it, within the window.
