@@ -677,6 +677,10 @@ BOOL EnumEnhMetaFile(HDC dc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data, 
         state.device = h.szlDevice;
         state.millimetres = h.szlMillimeters;
         saveLevel = SaveDC(dc);
+        // The rectangle is in the DC's logical units: its corners on the device, so that the
+        // DC's own mapping (a band's viewport origin, a scrolled window, a zoom) still holds.
+        POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+        LPtoDP(dc, corners, 2);
         // The frame, in the metafile's device units, onto the rectangle.
         auto px = [](LONG v, LONG mm, LONG dev) {
             return SdDeviceCoord(std::round(double(v) * dev / (100.0 * (mm ? mm : 1))));
@@ -695,8 +699,9 @@ BOOL EnumEnhMetaFile(HDC dc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data, 
         SetMapMode(dc, MM_ANISOTROPIC);
         SetWindowOrgEx(dc, fl, ft, nullptr);
         SetWindowExtEx(dc, extent(fl, fr), extent(ft, fb), nullptr);
-        SetViewportOrgEx(dc, rect->left, rect->top, nullptr);
-        SetViewportExtEx(dc, extent(rect->left, rect->right), extent(rect->top, rect->bottom), nullptr);
+        SetViewportOrgEx(dc, corners[0].x, corners[0].y, nullptr);
+        SetViewportExtEx(dc, extent(corners[0].x, corners[1].x), extent(corners[0].y, corners[1].y),
+                         nullptr);
         current = &state;
     }
     BOOL ok = TRUE;

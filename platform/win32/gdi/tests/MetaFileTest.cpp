@@ -215,6 +215,98 @@ TEST(MetaFile, EnhancedPlaybackEqualsDirectDrawing) {
     DeleteEnhMetaFile(e);
 }
 
+// The playback rectangle is in the DC's logical units: an offset viewport (a band of a larger
+// picture), a moved window or a scaling mapping place the picture where the rectangle lands.
+TEST(MetaFile, EnhancedPlaybackRectangleFollowsTheMapping) {
+    HDC ref = CreateCompatibleDC(nullptr);
+    int mmX = GetDeviceCaps(ref, HORZSIZE), pxX = GetDeviceCaps(ref, HORZRES);
+    int mmY = GetDeviceCaps(ref, VERTSIZE), pxY = GetDeviceCaps(ref, VERTRES);
+    DeleteDC(ref);
+    RECT frame{0, 0, 120 * mmX * 100 / pxX, 100 * mmY * 100 / pxY};
+    HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(mdc, nullptr);
+    fixedDrawing(mdc);
+    // Regions, painted and clipping, are kept in device units by the recording.
+    HRGN rgn = CreateRectRgn(80, 40, 115, 60);
+    HBRUSH green = CreateSolidBrush(RGB(0, 150, 0));
+    FillRgn(mdc, rgn, green);
+    SelectClipRgn(mdc, rgn);
+    HBRUSH grey = CreateSolidBrush(RGB(90, 90, 90));
+    RECT all{0, 0, 120, 100};
+    FillRect(mdc, &all, grey);
+    DeleteObject(grey);
+    DeleteObject(green);
+    DeleteObject(rgn);
+    HENHMETAFILE e = CloseEnhMetaFile(mdc);
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        const char* name;
+        POINT viewportOrg, windowOrg;
+        SIZE windowExt, viewportExt; // both zero: MM_TEXT
+        RECT rect;                   // logical
+        RECT device;                 // where it lands
+    } cases[] = {
+        {"no mapping", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {20, 10, 260, 210}, {20, 10, 260, 210}},
+        {"band below the top",
+         {0, -349},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {20, 400, 260, 600},
+         {20, 51, 260, 251}},
+        {"band scrolled right",
+         {-700, -1049},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {710, 1060, 950, 1260},
+         {10, 11, 250, 211}},
+        {"band above the picture",
+         {0, -50},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {20, 10, 260, 210},
+         {20, -40, 260, 160}},
+        {"moved window",
+         {0, 0},
+         {100, 200},
+         {0, 0},
+         {0, 0},
+         {130, 210, 250, 310},
+         {30, 10, 150, 110}},
+        {"half scale", {5, 7}, {0, 0}, {2, 2}, {1, 1}, {20, 10, 500, 410}, {15, 12, 255, 212}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DibCanvas mapped(300, 260), plain(300, 260);
+        mapped.Clear(RGB(255, 255, 255));
+        plain.Clear(RGB(255, 255, 255));
+        if (c.windowExt.cx != 0) {
+            SetMapMode(mapped.dc, MM_ANISOTROPIC);
+            SetWindowExtEx(mapped.dc, c.windowExt.cx, c.windowExt.cy, nullptr);
+            SetViewportExtEx(mapped.dc, c.viewportExt.cx, c.viewportExt.cy, nullptr);
+        }
+        SetViewportOrgEx(mapped.dc, c.viewportOrg.x, c.viewportOrg.y, nullptr);
+        SetWindowOrgEx(mapped.dc, c.windowOrg.x, c.windowOrg.y, nullptr);
+        ASSERT_TRUE(PlayEnhMetaFile(mapped.dc, e, &c.rect));
+        ASSERT_TRUE(PlayEnhMetaFile(plain.dc, e, &c.device));
+        const SdGdiImage a = mapped.Read(), b = plain.Read();
+        EXPECT_GT(countColor(b, RGB(0, 0, 180)), 500);
+        EXPECT_GT(countColor(b, RGB(90, 90, 90)), 500);
+        int differ = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            differ += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differ, 0);
+        // The DC's own mapping is back afterwards.
+        POINT o{};
+        GetViewportOrgEx(mapped.dc, &o);
+        EXPECT_EQ(o.x, c.viewportOrg.x);
+        EXPECT_EQ(o.y, c.viewportOrg.y);
+    }
+    DeleteEnhMetaFile(e);
+}
+
 TEST(MetaFile, WindowsPlaybackEqualsDirectDrawing) {
     HDC mdc = CreateMetaFileA(nullptr);
     ASSERT_NE(mdc, nullptr);

@@ -21,6 +21,7 @@
 #include <win32/module.h>
 #include <win32/wingdi.h>
 
+#include "BandedPicture.h"
 #include "foreign/CAdobeObj.h"
 #include "foreign/ForeignImport.h"
 
@@ -221,6 +222,26 @@ TEST_F(ArtworkObjTest, ArtworkDrawsUprightAndTurns) {
     art->Transform(turn);
     EXPECT_NEAR(art->m_contentMatrix.m11, std::cos(M_PI / 6), 1e-5);
     EXPECT_NEAR(std::fabs(art->m_contentMatrix.m12), 0.5, 1e-5);
+}
+
+// A large window painted in bands, zoomed and scrolled: the artwork as on one picture.
+TEST_F(ArtworkObjTest, LargeViewsPaintedInBandsShowTheArtworkInPlace) {
+    auto art = Load("art.ai", OrangeQuarter);
+    art->SetLayer(1, 0);
+    for (const CRect& device : {CRect(100, 200, 1700, 1000), CRect(-2000, -900, 4000, 2100),
+                                CRect(950, 170, 1150, 370)}) {
+        SCOPED_TRACE(testing::Message() << device.left << "," << device.top);
+        const floatBBox& b = art->m_bbClip;
+        floatTMatrix m;
+        m.BoxTransformation(b.left, b.top, b.right, b.bottom, float(device.left), float(device.top),
+                            float(device.right), float(device.bottom));
+        BandedPicture picture(*art, m);
+        EXPECT_EQ(picture.differing, std::vector<std::string>{});
+        CRect shown;
+        shown.IntersectRect(CRect(device.TopLeft(), device.CenterPoint()),
+                            CRect(0, 0, BandedPicture::Width, BandedPicture::Height));
+        EXPECT_EQ(picture.At(shown.CenterPoint().x, shown.CenterPoint().y), RGB(255, 127, 0));
+    }
 }
 
 TEST_F(ArtworkObjTest, ConversionAndRecords) {

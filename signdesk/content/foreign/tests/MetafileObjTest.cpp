@@ -34,6 +34,7 @@
 #include <win32/module.h>
 #include <win32/wingdi.h>
 
+#include "BandedPicture.h"
 #include "foreign/CEMFObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/ForeignImport.h"
@@ -375,6 +376,47 @@ TEST_F(MetafileObjTest, ObjectsDrawTheirPictureUpright) {
             obj->DrawGdiPath(&dc, &obj->m_bbClip, 1, clip, 0.04f);
             EXPECT_EQ(dc.GetPixel(40, 20), RGB(255, 0, 0)) << kind << " clip " << clip;
             EXPECT_EQ(dc.GetPixel(150, 70), RGB(255, 255, 255)) << kind << " clip " << clip;
+        }
+    }
+}
+
+// A large window painted in bands, zoomed and scrolled: each band shows its part of the
+// picture, the red quarter where the object's box puts it.
+TEST_F(MetafileObjTest, LargeViewsPaintedInBandsShowThePictureInPlace) {
+    std::unique_ptr<CForeignObj> objects[] = {
+        std::make_unique<CEMFObj>(EnhancedOf(Emf(RedQuarterRecords()))),
+        std::make_unique<CWMFObj>(WindowsOf(RedQuarterWmfBody()), 50.8f, 25.4f),
+    };
+    const struct {
+        const char* name;
+        CRect device; // the object's box in the window
+    } views[] = {
+        {"filling the window", {100, 200, 1700, 1000}},
+        {"zoomed in and scrolled", {-2000, -900, 4000, 2100}},
+        {"zoomed out in a low band", {1500, 1000, 1660, 1080}},
+        {"across the band seams", {950, 170, 1150, 370}},
+    };
+    for (auto& obj : objects) {
+        obj->SetLayer(1, 0);
+        for (const auto& v : views) {
+            SCOPED_TRACE(std::string(obj->GetRuntimeClass()->m_lpszClassName) + ", " + v.name);
+            const floatBBox& b = obj->m_bbClip;
+            floatTMatrix m;
+            m.BoxTransformation(b.left, b.top, b.right, b.bottom, float(v.device.left),
+                                float(v.device.top), float(v.device.right), float(v.device.bottom));
+            BandedPicture picture(*obj, m);
+            EXPECT_EQ(picture.differing, std::vector<std::string>{});
+            // Inside the red quarter and beyond it, within the window.
+            const CRect red(v.device.left, v.device.top, v.device.CenterPoint().x,
+                            v.device.CenterPoint().y);
+            CRect shown;
+            shown.IntersectRect(&red, CRect(0, 0, BandedPicture::Width, BandedPicture::Height));
+            const CPoint c = shown.CenterPoint();
+            EXPECT_EQ(picture.At(c.x, c.y), RGB(255, 0, 0));
+            const int right = (v.device.CenterPoint().x + v.device.right) / 2;
+            if (right >= 0 && right < BandedPicture::Width) {
+                EXPECT_EQ(picture.At(right, c.y), RGB(255, 255, 255));
+            }
         }
     }
 }
