@@ -66,7 +66,8 @@ struct AppSettings {
                        .wclProfile = {},
                        .wclPath = {},
                        .correction = {},
-                       .tiling = {}};
+                       .tiling = {},
+                       .outline = {}};
 
     // Section "Settings" from DefaultOutlineColor to SynchMarkWidth, in the table's order.
     void ReadFirstSettings();
