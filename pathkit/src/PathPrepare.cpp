@@ -203,6 +203,11 @@ unsigned Prepare(Path& path, bool knowTurns, Path* source, const std::vector<int
                     subPaths[i].IsContainedBy(from[k]))
                     --depth[i];
         }
+        // Less than none: the depths in source were not these; every pair is asked.
+        if (std::any_of(depth.begin(), depth.end(), [](int d) { return d < 0; })) {
+            std::fill(depth.begin(), depth.end(), 0);
+            std::fill(carried.begin(), carried.end(), 0);
+        }
     }
     BoxGrid grid(path, closed);
     std::vector<std::uint16_t> near;
