@@ -156,7 +156,9 @@ void Path::Prepare() {
     PrepareCountingReversals(*this, false);
 }
 
-unsigned PrepareCountingReversals(Path& path, bool knowTurns) {
+namespace {
+
+unsigned Prepare(Path& path, bool knowTurns, Path* source, const std::vector<int>* known) {
     // Prepared already: Clean, the depths, the order and the turns would come out as they are.
     if (path.IsNormal()) {
         path.Validate(SP_ALL_INVALID);
@@ -173,6 +175,40 @@ unsigned PrepareCountingReversals(Path& path, bool knowTurns) {
     // The depth counts the closed contours around each one; only contours whose boxes overlap
     // can hold it, and a grid of the boxes finds them (the count does not depend on the order
     // in which they are found).
+    // A contour carried from source starts from its depth there, less the contours of source
+    // around it that are not in path; the pairs of two carried contours are not asked again.
+    std::vector<int> depth(n);
+    std::vector<char> carried(n);
+    if (source && known && known->size() == n) {
+        SubPathEClassDynArr& from = source->subPaths;
+        const std::uint16_t m = from.Filled();
+        std::vector<char> kept(m);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            const int k = (*known)[i];
+            if (k < 0 || k >= m || kept[k] || !closed[i]) continue;
+            const SubPath& f = from[k];
+            // Clean leaves a contour of a prepared path as it is; one it changed is new.
+            if (f.depth < 0 || f.depth >= INT16_MAX || !f.IsClosed() ||
+                f.members.Filled() != subPaths[i].members.Filled())
+                continue;
+            kept[k] = 1;
+            carried[i] = 1;
+            depth[i] = f.depth;
+        }
+        for (std::uint16_t k = 0; k < m; ++k) {
+            if (kept[k] || !from[k].IsClosed()) continue;
+            from[k].Validate(SP_CTRLBOX_INVALID);
+            for (std::uint16_t i = 0; i < n; ++i)
+                if (carried[i] && Overlap(subPaths[i].ctrlBox, from[k].ctrlBox) &&
+                    subPaths[i].IsContainedBy(from[k]))
+                    --depth[i];
+        }
+        // Less than none: the depths in source were not these; every pair is asked.
+        if (std::any_of(depth.begin(), depth.end(), [](int d) { return d < 0; })) {
+            std::fill(depth.begin(), depth.end(), 0);
+            std::fill(carried.begin(), carried.end(), 0);
+        }
+    }
     BoxGrid grid(path, closed);
     std::vector<std::uint16_t> near;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
@@ -181,7 +217,8 @@ unsigned PrepareCountingReversals(Path& path, bool knowTurns) {
         if (!closed[i]) continue;
         grid.Near(i, near);
         for (std::uint16_t j : near) {
-            if (j == i || !closed[j] || !Overlap(subPaths[i].ctrlBox, subPaths[j].ctrlBox))
+            if (j == i || !closed[j] || (carried[i] && carried[j]) ||
+                !Overlap(subPaths[i].ctrlBox, subPaths[j].ctrlBox))
                 continue;
             pairs.emplace_back(i, j);
             ++asked[j];
@@ -198,7 +235,6 @@ unsigned PrepareCountingReversals(Path& path, bool knowTurns) {
     std::unique_ptr<ContainmentIndex> index;
     if (anyIndexed) index = std::make_unique<ContainmentIndex>(path, indexed);
 
-    std::vector<int> depth(n);
     for (const auto& pair : pairs) {
         // Named copies, not a structured binding: clang 14 lets no lambda capture one.
         const std::uint16_t i = pair.first, j = pair.second;
@@ -234,6 +270,17 @@ unsigned PrepareCountingReversals(Path& path, bool knowTurns) {
         }
     }
     return reversed;
+}
+
+} // namespace
+
+unsigned PrepareCountingReversals(Path& path, bool knowTurns) {
+    return Prepare(path, knowTurns, nullptr, nullptr);
+}
+
+unsigned PrepareCountingReversals(Path& path, bool knowTurns, Path& source,
+                                  const std::vector<int>& known) {
+    return Prepare(path, knowTurns, &source, &known);
 }
 
 int Path::CollectOpenSubPaths() {

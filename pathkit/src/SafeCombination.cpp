@@ -131,19 +131,32 @@ bool SameContour(const SubPath& p, const SubPath& q) {
 // Contours of out equal to contours of source (bit for bit the same members and accuracy) take
 // their boxes, clusters, turn and freedom from self-connections where those are known:
 // computed again from the same members, they would come out the same. Where source is in normal
-// form at out's accuracy, they are marked SP_CARRIED as well, and the result is true.
-bool CarryKnown(Path& out, Path& source) {
+// form at out's accuracy, they are marked SP_CARRIED as well, and the result is true. fromIndex[i]
+// names the contour of source equal to out's contour i (each at most once), or is -1.
+bool CarryKnown(Path& out, Path& source, std::vector<int>& fromIndex) {
+    fromIndex.assign(out.subPaths.Filled(), -1);
     if (!out.subPaths.Filled()) return false;
     bool normal = out.accuracy == source.accuracy && source.IsNormal();
     std::unordered_multimap<std::uint64_t, std::uint16_t> known;
     known.reserve(source.subPaths.Filled());
     for (std::uint16_t j = 0; j < source.subPaths.Filled(); ++j)
         known.emplace(ShapeDigest(source.subPaths[j]), j);
-    for (SubPath& sp : out.subPaths) {
+    std::vector<char> taken(source.subPaths.Filled());
+    for (std::uint16_t i = 0; i < out.subPaths.Filled(); ++i) {
+        SubPath& sp = out.subPaths[i];
         auto [first, end] = known.equal_range(ShapeDigest(sp));
         const SubPath* from = nullptr;
-        for (auto it = first; it != end && !from; ++it)
-            if (SameContour(sp, source.subPaths[it->second])) from = &source.subPaths[it->second];
+        for (auto it = first; it != end; ++it) {
+            if (!SameContour(sp, source.subPaths[it->second])) continue;
+            // Equal contours: the first one not yet named is named.
+            if (!from) from = &source.subPaths[it->second];
+            if (!taken[it->second]) {
+                from = &source.subPaths[it->second];
+                taken[it->second] = 1;
+                fromIndex[i] = it->second;
+                break;
+            }
+        }
         if (!from) continue;
         if (normal) sp.state = std::uint16_t(sp.state | SP_CARRIED);
         if (from->state & SP_SELF_CLEAN) sp.state = std::uint16_t(sp.state | SP_SELF_CLEAN);
@@ -307,8 +320,10 @@ int SafeCombine(Path& a, Path& b, Path& out, Operation op) {
             break;
         }
     }
-    bool carried = &out != &a && &out != &b && CarryKnown(out, b);
-    bool reversed = PrepareCountingReversals(out, true) != 0;
+    std::vector<int> fromB;
+    bool carried = &out != &a && &out != &b && CarryKnown(out, b, fromB);
+    bool reversed = (carried ? PrepareCountingReversals(out, true, b, fromB)
+                             : PrepareCountingReversals(out, true)) != 0;
     // The running outline of a weld comes back as b: shown in normal form here, it is not
     // worked through again on the next call.
     if (carried && !reversed && ShownNormal(out)) out.MarkNormal();

@@ -68,6 +68,22 @@ Path United(const std::vector<Path>& paths, int* code = nullptr) {
     return out;
 }
 
+// Contour by contour the same order, depth, turn and members.
+bool SamePrepared(const Path& p, const Path& q) {
+    if (p.subPaths.Filled() != q.subPaths.Filled()) return false;
+    for (std::uint16_t i = 0; i < p.subPaths.Filled(); ++i) {
+        const SubPath &a = p.subPaths[i], &b = q.subPaths[i];
+        if (a.depth != b.depth || a.rotation != b.rotation ||
+            a.members.Filled() != b.members.Filled())
+            return false;
+        for (std::uint16_t k = 0; k < a.members.Filled(); ++k)
+            if (!(a.members[k].start == b.members[k].start) ||
+                !(a.members[k].end == b.members[k].end))
+                return false;
+    }
+    return true;
+}
+
 // Counts the polls and throws AbortedError at the k-th.
 struct CountingHandler : AbortHandler {
     int polls = 0, abortAt = 0;
@@ -288,20 +304,6 @@ TEST(CombineNearIslands, AnOutlineInNormalFormStaysSoAndGivesTheSameUnion) {
 // depth, turn and members. The clicks bridge nested rings (the far hole inside them drops from
 // depth 3 to 1), touch a corner, and add an island inside a far hole.
 TEST(CombineNearIslands, ClicksLeaveWhatAFullPrepareLeaves) {
-    auto same = [](const Path& p, const Path& q) {
-        if (p.subPaths.Filled() != q.subPaths.Filled()) return false;
-        for (std::uint16_t i = 0; i < p.subPaths.Filled(); ++i) {
-            const SubPath &a = p.subPaths[i], &b = q.subPaths[i];
-            if (a.depth != b.depth || a.rotation != b.rotation ||
-                a.members.Filled() != b.members.Filled())
-                return false;
-            for (std::uint16_t k = 0; k < a.members.Filled(); ++k)
-                if (!(a.members[k].start == b.members[k].start) ||
-                    !(a.members[k].end == b.members[k].end))
-                    return false;
-        }
-        return true;
-    };
     Path target(Acc);
     for (Path r :
          {Ring(0, 0, 10, 3), Ring(200, 0, 40, 4), Ring(215, 15, 10, 3), Ring(100, 0, 30, 5)})
@@ -324,7 +326,9 @@ TEST(CombineNearIslands, ClicksLeaveWhatAFullPrepareLeaves) {
         ASSERT_EQ(0, CombineNearIslands(1, source, target, out)) << c;
         Path full(out); // a copy knows nothing: its Prepare works everything out
         full.Prepare();
-        EXPECT_TRUE(same(out, full)) << c << "\n" << Describe(out) << "\n" << Describe(full);
+        EXPECT_TRUE(SamePrepared(out, full)) << c << "\n"
+                                             << Describe(out) << "\n"
+                                             << Describe(full);
         fast += out.IsNormal();
         target.subPaths.Destroy();
         target.Concat(out);
@@ -334,6 +338,49 @@ TEST(CombineNearIslands, ClicksLeaveWhatAFullPrepareLeaves) {
     // Rings 0 and 8 (outer 18 x 10, holes 4 x 4 twice), corner square, ring at (16,12),
     // the bridged rings, the far ring and its island: only the counts are checked here.
     EXPECT_EQ(s.holes, 6);
+}
+
+// Merged into a running outline in normal form, the contours it had keep their depths from it
+// (less the contours around them that the merge replaced, plus the new ones): the result
+// equals a full Prepare of it. The merges widen the outer edge of a ring that holds an island
+// in its hole, close that hole over the island, add an island around another, and touch.
+TEST(PathUnion, MergesIntoANormalOutlineLeaveWhatAFullPrepareLeaves) {
+    Path running(Acc);
+    for (Path r : {Ring(0, 0, 40, 4), Ring(10, 10, 20, 4), Ring(100, 0, 30, 5)})
+        running.Concat(r);
+    Path island(Acc);
+    Square(island, 18, 18, 4, false);
+    running.Concat(island);
+    for (int i = 0; i < 2 && !running.IsNormal(); ++i)
+        running.Normalize();
+    ASSERT_TRUE(running.IsNormal());
+    std::vector<Path> merges;
+    merges.emplace_back(Acc); // overlaps the outer edge of the big ring only
+    Square(merges.back(), 37, 10, 10, false);
+    merges.emplace_back(Acc); // bridges the big ring to the one in its hole
+    pathtest::Polygon(merges.back(), {{2, 18}, {12, 18}, {12, 22}, {2, 22}});
+    merges.push_back(Ring(95, -5, 40, 2)); // a ring around the far ring
+    merges.emplace_back(Acc);              // an island in the hole of the ring around
+    Square(merges.back(), 98, 31, 1, false);
+    merges.emplace_back(Acc); // touches a corner of the first square
+    Square(merges.back(), 47, 20, 3, false);
+    merges.emplace_back(Acc); // fills the middle ring's hole over the island
+    Square(merges.back(), 13, 13, 14, false);
+    for (std::size_t c = 0; c < merges.size(); ++c) {
+        Path source(merges[c]), out(Acc);
+        ASSERT_EQ(0, SafeMerge(source, running, out)) << c;
+        Path full(out); // a copy knows nothing: its Prepare works everything out
+        full.Prepare();
+        EXPECT_TRUE(SamePrepared(out, full)) << c << "\n"
+                                             << Describe(out) << "\n"
+                                             << Describe(full);
+        running.subPaths.Destroy();
+        running.Concat(out);
+    }
+    const Shape s = Measure(running);
+    // Rings 576, 256 and 500, the island 16; the merges add 70, 24 (in the hole), 304, 1, 9
+    // and 128 (the hole less the island).
+    EXPECT_NEAR(s.area, 1884, 1e-3);
 }
 
 // The three rings in normal form and the clicks into them: a ring overlapping the first, an
