@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
 
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
@@ -56,12 +55,6 @@ void EmptyPath(Path& p) {
 
 void ThrowBadIndex(CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-}
-
-// The page of the last sheet an object set up; a sheet does not own its pages.
-std::unique_ptr<CDimLinePage>& SheetPage() {
-    static std::unique_ptr<CDimLinePage> page;
-    return page;
 }
 
 } // namespace
@@ -406,11 +399,11 @@ void CDimensionalLine::SetupPropertySheet(CPropertySheet* pSheet, int) {
     CString title;
     title.LoadString(IDS_DIMLINE_SHEET_TITLE);
     pSheet->SetTitle(title);
-    auto& page = SheetPage();
-    page = std::make_unique<CDimLinePage>();
+    // Made with new: whoever shows the sheet deletes the pages objects added once it closed.
+    auto* page = new CDimLinePage;
     page->Attach(this);
-    pSheet->AddPage(page.get());
-    pSheet->SetActivePage(page.get());
+    pSheet->AddPage(page);
+    pSheet->SetActivePage(page);
 }
 
 void CDimensionalLine::ExtendContextMenu(CMenu* pMenu) {
