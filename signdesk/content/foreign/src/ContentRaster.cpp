@@ -22,8 +22,7 @@ CSignObj* RasterCopyOf(const floatBBox& box, signed char layer, const RasterCopy
     const double longer = std::fmax(w, h), shorter = std::fmin(w, h);
     const double s = std::sqrt(n / (shorter / longer)) / longer;
     floatTMatrix b;
-    b.BoxTransformation(box.left, box.top, box.right, box.bottom, 0, 0, float(w * s),
-                        float(h * s));
+    b.BoxTransformation(box.left, box.top, box.right, box.bottom, 0, 0, float(w * s), float(h * s));
     floatBBox area = box;
     CRect rect;
     ::Transform(b, area, rect);
