@@ -18,6 +18,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "FieldCommand.h"
+
 IMPLEMENT_DYNCREATE(MeasureToolMode, COleOperatingMode)
 
 BEGIN_MESSAGE_MAP(MeasureToolMode, COleOperatingMode)
@@ -295,15 +297,7 @@ BOOL MeasureToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
     }
     if (nID >= MeasureIds::FieldLeft && nID <= MeasureIds::FieldHeight) {
         if (pHandlerInfo != nullptr) return TRUE;
-        CFilterEdit& field = fields[nID - MeasureIds::FieldLeft];
-        if (nCode == CN_COMMAND) {
-            // Enter: the field gives up the focus, which reads it; read here when it had none.
-            const bool focused = field.m_hWnd != nullptr && ::GetFocus() == field.m_hWnd;
-            if (view != nullptr) view->SetFocus();
-            if (!focused) ReadFields();
-        } else if (nCode == int(EN_KILLFOCUS)) {
-            ReadFields();
-        }
+        OnFieldCommand(fields[nID - MeasureIds::FieldLeft], nCode, view, [this] { ReadFields(); });
         return TRUE;
     }
     return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

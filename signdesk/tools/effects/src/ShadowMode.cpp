@@ -38,6 +38,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "FieldCommand.h"
+
 IMPLEMENT_DYNCREATE(ShadowMode, COleOperatingMode)
 
 BEGIN_MESSAGE_MAP(ShadowMode, COleOperatingMode)
@@ -481,14 +483,7 @@ BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (CFilterEdit* field = Field(nID)) {
         if (pHandlerInfo != nullptr) return TRUE;
-        if (nCode == CN_COMMAND) {
-            // Enter: the field gives up the focus, which reads it; read here when it had none.
-            const bool focused = field->m_hWnd != nullptr && ::GetFocus() == field->m_hWnd;
-            if (view != nullptr) view->SetFocus();
-            if (!focused) ReadField(nID);
-        } else if (nCode == int(EN_KILLFOCUS)) {
-            ReadField(nID);
-        }
+        OnFieldCommand(*field, nCode, view, [&] { ReadField(nID); });
         return TRUE;
     }
     return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
