@@ -18,7 +18,7 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
-#include "FieldCommand.h"
+#include "ToolBarFields.h"
 
 IMPLEMENT_DYNCREATE(MeasureToolMode, COleOperatingMode)
 
@@ -144,13 +144,7 @@ void MeasureToolMode::BuildToolBar() {
 }
 
 void MeasureToolMode::DestroyToolBar() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit& field : fields)
-        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    DestroyFields(labels, fields);
 }
 
 void MeasureToolMode::SetView(COleSheetView* sheetView, BOOL fresh) {

@@ -38,7 +38,7 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
-#include "FieldCommand.h"
+#include "ToolBarFields.h"
 
 IMPLEMENT_DYNCREATE(ShadowMode, COleOperatingMode)
 
@@ -394,13 +394,7 @@ void ShadowMode::BuildToolBar() {
 }
 
 void ShadowMode::DestroyToolBar() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit& field : fields)
-        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    DestroyFields(labels, fields);
 }
 
 void ShadowMode::UpdateFields() {

@@ -31,7 +31,7 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
-#include "FieldCommand.h"
+#include "ToolBarFields.h"
 
 IMPLEMENT_DYNCREATE(StripeMode, SelectMode)
 
@@ -282,13 +282,7 @@ void StripeMode::BuildToolBar() {
 }
 
 void StripeMode::DestroyToolBar() {
-    for (CStatic& label : stripeLabels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit& field : fields)
-        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    DestroyFields(stripeLabels, fields);
     if (countSpin.m_hWnd != nullptr) countSpin.DestroyWindow();
     if (angleSpin.m_hWnd != nullptr) angleSpin.DestroyWindow();
 }
