@@ -4,25 +4,22 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
-#include <content/CBitmapObj.h>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CMenu.h>
-#include <model/Gradient.h>
 #include <model/TMatrixRecord.h>
 #include <model/ViewHooks.h>
-#include <output/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>
 #include <shared/SharedObjRef.h>
 #include <support/CopyMenuItem.h>
-#include <support/PSWriter.h>
 #include <win32/DeviceRange.h>
+
+#include "ContentRaster.h"
 
 IMPLEMENT_DYNAMIC(CForeignObj, CClippedObj)
 
@@ -147,14 +144,7 @@ void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, in
     }
     // PostScript printers clip with the contour themselves; the content that the driver
     // writes after the pass-through stays inside it.
-    const bool psClip = !IsPrintPreview() && Gradient::IsPostScriptDevice(pDC);
-    if (psClip) {
-        CPrinterStream stream(pDC, 16382);
-        PSWriter ps(stream, m);
-        stream << "save" << EndLine();
-        if (ps.WritePSPath(m_path, 0, 0)) stream << "eoclip" << EndLine();
-        stream.Flush();
-    }
+    const bool psClip = BeginPostScriptClip(pDC, m, m_path);
     if (mode >= 1) {
         pDC->SaveDC();
         const bool clipped = mode == 1 || psClip || Clip(pDC, m, m_path) != 0;
@@ -180,11 +170,7 @@ void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, in
         ScopedPen pen(pDC, 1, colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
     }
-    if (psClip) {
-        CPrinterStream stream(pDC, 16382);
-        stream << "restore" << EndLine();
-        stream.Flush();
-    }
+    if (psClip) EndPostScriptClip(pDC);
 }
 
 void CForeignObj::DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) {
@@ -230,40 +216,12 @@ void CForeignObj::DrawGdiPath(CDC* pDC, const floatBBox* area, int layer, int cl
 // The content drawn into a picture of about the options' work memory in kilobytes of 24-bit
 // pixels, with its silhouette as the mask.
 CSignObj* CForeignObj::GetRasterCopy(const RasterCopyOptions& options) {
-    const float w = m_bbClip.right - m_bbClip.left, h = m_bbClip.top - m_bbClip.bottom;
-    if (!(w > 0) || !(h > 0) || !IsLoaded()) return nullptr;
-    const double n = double(std::int64_t(options.workMemKB) * 1024 / 3);
-    const double longer = std::fmax(w, h), shorter = std::fmin(w, h);
-    const double s = std::sqrt(n / (shorter / longer)) / longer;
-    floatTMatrix b;
-    b.BoxTransformation(m_bbClip.left, m_bbClip.top, m_bbClip.right, m_bbClip.bottom, 0, 0,
-                        float(w * s), float(h * s));
-    CRect rect = DeviceRect(b);
-    if (rect.Width() < 1 || rect.Height() < 1) return nullptr;
-    CDibDC picture(rect.Width(), rect.Height());
-    if (!picture.IsValid()) return nullptr;
-    picture.FillSolidRect(0, 0, rect.Width(), rect.Height(), options.background);
-    DrawContent(&picture, b, rect, 1);
-    CDib image, mask;
-    if (!image.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
-    if (!mask.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
-    MakeColorMask(mask, options.background);
-    // The mask at one bit a pixel: index 1 (black) where the content drew.
-    CDib oneBit(mask.GetWidth(), mask.GetHeight(), 1);
-    for (int y = 0; y < mask.GetHeight(); ++y) {
-        const BYTE* from = mask.GetPointer(0, y);
-        BYTE* to = oneBit.GetPointer(0, y);
-        if (from == nullptr || to == nullptr) continue;
-        std::memset(to, 0, size_t(mask.GetWidth() + 7) / 8);
-        for (int x = 0; x < mask.GetWidth(); ++x)
-            if (from[3 * x] == 0) to[x / 8] |= BYTE(0x80 >> (x % 8));
-    }
-    auto* copy = new CBitmapObj(HGLOBAL(image.ChangeToDIB()), HGLOBAL(oneBit.ChangeToDIB()));
-    copy->m_bbClip = m_bbClip;
-    copy->ResetContour();
-    copy->SetLayer(char(GetLayer()), 0);
-    copy->RefreshBBox();
-    return copy;
+    if (!IsLoaded()) return nullptr;
+    return RasterCopyOf(m_bbClip, GetLayer(), options,
+                        [this](CDC* pDC, const floatTMatrix& m, const CRect& device) {
+                            DrawContent(pDC, m, device, 1);
+                            return true;
+                        });
 }
 
 void CForeignObj::ExtendContextMenu(CMenu* pMenu) {

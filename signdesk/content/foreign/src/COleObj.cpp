@@ -3,9 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
-#include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
@@ -19,15 +17,12 @@
 #include <mfc/CWinApp.h>
 #include <mfc/CWnd.h>
 #include <model/CObjTreeIterator.h>
-#include <model/Gradient.h>
 #include <model/HashBytes.h>
 #include <model/ViewColors.h>
 #include <model/ViewHooks.h>
-#include <output/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <support/CopyMenuItem.h>
-#include <support/PSWriter.h>
 #include <support/PrivateMessages.h>
 #include <win32/DeviceRange.h>
 #include <win32/wingdi_meta.h>
@@ -37,6 +32,8 @@
 #include "foreign/COleTracker.h"
 #include "foreign/ForeignResourceIds.h"
 #include "foreign/MetafileToObjects.h"
+
+#include "ContentRaster.h"
 
 IMPLEMENT_SERIAL(COleObj, CClippedObj, VERSIONABLE_SCHEMA | 0)
 
@@ -183,14 +180,9 @@ void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int fl
         DrawTransparent(static_cast<CDibDC*>(pDC), m, mode, layer);
         return;
     }
-    const bool psClip = !IsPrintPreview() && Gradient::IsPostScriptDevice(pDC);
-    if (psClip) {
-        CPrinterStream stream(pDC, 16382);
-        PSWriter ps(stream, m);
-        stream << "save" << EndLine();
-        if (ps.WritePSPath(m_path, 0, 0)) stream << "eoclip" << EndLine();
-        stream.Flush();
-    }
+    // PostScript printers clip with the contour themselves; the content that the driver
+    // writes after the pass-through stays inside it.
+    const bool psClip = BeginPostScriptClip(pDC, m, m_path);
     if (mode >= 1) {
         pDC->SaveDC();
         const bool clipped = psClip || Clip(pDC, m, m_path) != 0;
@@ -206,11 +198,7 @@ void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int fl
         StrokeContour(pDC, m, m_path, 1, colors.CurveColor);
         StrokeContour(pDC, m, m_path, 1, colors.LineColor);
     }
-    if (psClip) {
-        CPrinterStream stream(pDC, 16382);
-        stream << "restore" << EndLine();
-        stream.Flush();
-    }
+    if (psClip) EndPostScriptClip(pDC);
     if (!pDC->IsPrinting()) {
         const UINT state = m_pItem->GetItemState();
         const UINT style =
@@ -313,39 +301,11 @@ CSignObj* COleObj::ConvertToPaths() {
 // The picture drawn into about the options' work memory in kilobytes of 24-bit pixels, with
 // its silhouette as the mask.
 CSignObj* COleObj::GetRasterCopy(const RasterCopyOptions& options) {
-    const float w = m_bbClip.right - m_bbClip.left, h = m_bbClip.top - m_bbClip.bottom;
-    if (!(w > 0) || !(h > 0) || m_pItem == nullptr) return nullptr;
-    const double n = double(std::int64_t(options.workMemKB) * 1024 / 3);
-    const double longer = std::fmax(w, h), shorter = std::fmin(w, h);
-    const double s = std::sqrt(n / (shorter / longer)) / longer;
-    floatTMatrix b;
-    b.BoxTransformation(m_bbClip.left, m_bbClip.top, m_bbClip.right, m_bbClip.bottom, 0, 0,
-                        float(w * s), float(h * s));
-    CRect rect = DeviceRect(b);
-    if (rect.Width() < 1 || rect.Height() < 1) return nullptr;
-    CDibDC picture(rect.Width(), rect.Height());
-    if (!picture.IsValid()) return nullptr;
-    picture.FillSolidRect(0, 0, rect.Width(), rect.Height(), options.background);
-    if (!m_pItem->Draw(&picture, &rect, DVASPECT_CONTENT)) return nullptr;
-    CDib image, mask;
-    if (!image.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
-    if (!mask.ChangeFromDIB(picture.m_DIB.ConvertToDIB())) return nullptr;
-    MakeColorMask(mask, options.background);
-    CDib oneBit(mask.GetWidth(), mask.GetHeight(), 1);
-    for (int y = 0; y < mask.GetHeight(); ++y) {
-        const BYTE* from = mask.GetPointer(0, y);
-        BYTE* to = oneBit.GetPointer(0, y);
-        if (from == nullptr || to == nullptr) continue;
-        std::memset(to, 0, size_t(mask.GetWidth() + 7) / 8);
-        for (int x = 0; x < mask.GetWidth(); ++x)
-            if (from[3 * x] == 0) to[x / 8] |= BYTE(0x80 >> (x % 8));
-    }
-    auto* copy = new CBitmapObj(HGLOBAL(image.ChangeToDIB()), HGLOBAL(oneBit.ChangeToDIB()));
-    copy->m_bbClip = m_bbClip;
-    copy->ResetContour();
-    copy->SetLayer(char(GetLayer()), 0);
-    copy->RefreshBBox();
-    return copy;
+    if (m_pItem == nullptr) return nullptr;
+    return RasterCopyOf(m_bbClip, GetLayer(), options,
+                        [this](CDC* pDC, const floatTMatrix&, const CRect& device) {
+                            return m_pItem->Draw(pDC, &device, DVASPECT_CONTENT) != 0;
+                        });
 }
 
 void COleObj::SetupPropertySheet(CPropertySheet* pSheet, int) {

@@ -18,6 +18,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "ToolBarFields.h"
+
 IMPLEMENT_DYNCREATE(MeasureToolMode, COleOperatingMode)
 
 BEGIN_MESSAGE_MAP(MeasureToolMode, COleOperatingMode)
@@ -142,13 +144,7 @@ void MeasureToolMode::BuildToolBar() {
 }
 
 void MeasureToolMode::DestroyToolBar() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit& field : fields)
-        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    DestroyFields(labels, fields);
 }
 
 void MeasureToolMode::SetView(COleSheetView* sheetView, BOOL fresh) {
@@ -295,15 +291,7 @@ BOOL MeasureToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
     }
     if (nID >= MeasureIds::FieldLeft && nID <= MeasureIds::FieldHeight) {
         if (pHandlerInfo != nullptr) return TRUE;
-        CFilterEdit& field = fields[nID - MeasureIds::FieldLeft];
-        if (nCode == CN_COMMAND) {
-            // Enter: the field gives up the focus, which reads it; read here when it had none.
-            const bool focused = field.m_hWnd != nullptr && ::GetFocus() == field.m_hWnd;
-            if (view != nullptr) view->SetFocus();
-            if (!focused) ReadFields();
-        } else if (nCode == int(EN_KILLFOCUS)) {
-            ReadFields();
-        }
+        OnFieldCommand(fields[nID - MeasureIds::FieldLeft], nCode, view, [this] { ReadFields(); });
         return TRUE;
     }
     return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

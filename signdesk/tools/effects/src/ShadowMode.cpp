@@ -38,6 +38,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "ToolBarFields.h"
+
 IMPLEMENT_DYNCREATE(ShadowMode, COleOperatingMode)
 
 BEGIN_MESSAGE_MAP(ShadowMode, COleOperatingMode)
@@ -392,13 +394,7 @@ void ShadowMode::BuildToolBar() {
 }
 
 void ShadowMode::DestroyToolBar() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit& field : fields)
-        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    DestroyFields(labels, fields);
 }
 
 void ShadowMode::UpdateFields() {
@@ -481,14 +477,7 @@ BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (CFilterEdit* field = Field(nID)) {
         if (pHandlerInfo != nullptr) return TRUE;
-        if (nCode == CN_COMMAND) {
-            // Enter: the field gives up the focus, which reads it; read here when it had none.
-            const bool focused = field->m_hWnd != nullptr && ::GetFocus() == field->m_hWnd;
-            if (view != nullptr) view->SetFocus();
-            if (!focused) ReadField(nID);
-        } else if (nCode == int(EN_KILLFOCUS)) {
-            ReadField(nID);
-        }
+        OnFieldCommand(*field, nCode, view, [&] { ReadField(nID); });
         return TRUE;
     }
     return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

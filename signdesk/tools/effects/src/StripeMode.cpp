@@ -31,6 +31,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "ToolBarFields.h"
+
 IMPLEMENT_DYNCREATE(StripeMode, SelectMode)
 
 BEGIN_MESSAGE_MAP(StripeMode, SelectMode)
@@ -280,13 +282,7 @@ void StripeMode::BuildToolBar() {
 }
 
 void StripeMode::DestroyToolBar() {
-    for (CStatic& label : stripeLabels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit& field : fields)
-        if (field.m_hWnd != nullptr) field.DestroyWindow();
+    DestroyFields(stripeLabels, fields);
     if (countSpin.m_hWnd != nullptr) countSpin.DestroyWindow();
     if (angleSpin.m_hWnd != nullptr) angleSpin.DestroyWindow();
 }
@@ -377,14 +373,7 @@ BOOL StripeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (CFilterEdit* field = StripeField(nID)) {
         if (pHandlerInfo != nullptr) return TRUE;
-        if (nCode == CN_COMMAND) {
-            // Enter: the field gives up the focus, which reads it; read here when it had none.
-            const bool focused = field->m_hWnd != nullptr && ::GetFocus() == field->m_hWnd;
-            if (view != nullptr) view->SetFocus();
-            if (!focused) ReadField(nID);
-        } else if (nCode == int(EN_KILLFOCUS)) {
-            ReadField(nID);
-        }
+        OnFieldCommand(*field, nCode, view, [&] { ReadField(nID); });
         return TRUE;
     }
     return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -3,135 +3,40 @@
 // half way, and a design with a line saved, opened and saved again.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <app/AppIds.h>
-#include <app/AppSettings.h>
-#include <app/CSignDocTemplate.h>
-#include <app/CSignFrame.h>
 #include <dimension/CDimensionalLine.h>
 #include <dimension/DimLineSettings.h>
 #include <dimension/DimensionIds.h>
-#include <doc/CSignDoc.h>
-#include <doc/SignDocSettings.h>
 #include <effects/DimLineEditMode.h>
-#include <effects/EffectTools.h>
 #include <mfc/CToolBar.h>
-#include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
-#include <model/CUndoStep.h>
 #include <select/SelectMode.h>
-#include <select/SelectTools.h>
 #include <testing/DialogDriver.h>
-#include <sheet/SheetSettings.h>
-#include <testing/InputDriver.h>
-#include <testing/PlatformTest.h>
-#include <view/CSignView.h>
-#include <view/ToolTable.h>
-#include <win32/KernelTesting.h>
-#include <win32/UserTesting.h>
-#include <win32/module.h>
+
+#include "EffectViewFixture.h"
 
 namespace {
 
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Dimension Line Test") {}
-};
-
-class DimLineViewTest : public PlatformTest {
+class DimLineViewTest : public effecttest::EffectViewFixture {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        settings.Doc.Detail = 2;
-        settings.Doc.SnapToObject = settings.Doc.SnapToCorners = FALSE;
-        settings.Doc.SnapToGuideLines = FALSE;
-        settings.Sheet.Grid = FALSE;
-        settings.Sheet.MouseSens = 3;
         savedDim = GetDimLineSettings();
         DimLineSettings& dim = GetDimLineSettings();
         dim = DimLineSettings{};
         dim.ArrowSize = 3;
         dim.LetterSize = 5;
         dim.FontName = "DejaVu Sans Book";
-        const auto reg = [](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        };
-        RegisterSelectTools(reg);
-        RegisterEffectTools(reg);
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdSetKeyDown(VK_SHIFT, false);
-        SdSetKeyDown(VK_CONTROL, false);
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 800, 600);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
-        view->UpdateWindow();
-        sdtest::PumpInput();
+        EffectViewFixture::SetUp();
     }
     void TearDown() override {
-        PlatformTest::TearDown();
-        app.reset();
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        SdResetKeyState();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
+        EffectViewFixture::TearDown();
         GetDimLineSettings() = savedDim;
     }
+    const char* AppName() const override { return "Dimension Line Test"; }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
-    CPoint At(floatPoint p) const {
-        CPoint c;
-        view->WorldToClient(p.x, p.y, c);
-        return c;
-    }
-    floatPoint Seen(floatPoint p) const {
-        const CPoint c = At(p);
-        floatPoint w;
-        view->ClientToWorld(c.x, c.y, w);
-        return w;
-    }
-    void ClickAt(floatPoint p, bool shift = false) {
-        SdAdvanceFakeClock(1000);
-        if (shift) sdtest::KeyDown(VK_SHIFT);
-        const CPoint c = At(p);
-        sdtest::Click(view->m_hWnd, c.x, c.y);
-        if (shift) sdtest::KeyUp(VK_SHIFT);
-    }
     void MoveTo(floatPoint p) {
         const CPoint c = At(p);
         sdtest::MouseMove(view->m_hWnd, c.x, c.y);
         sdtest::PumpInput();
-    }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n > 0 ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
     }
     // A plain path object of one line from a to b, not selected.
     CPathObj* AddLine(floatPoint a, floatPoint b) {
@@ -151,25 +56,12 @@ protected:
         return dynamic_cast<CDimensionalLine*>(doc->m_sheet.GetObj(i));
     }
     DimLineEditMode* Tool() const { return dynamic_cast<DimLineEditMode*>(view->mode); }
-    std::vector<BYTE> StoredBytes(const char* name) {
-        const std::filesystem::path file = DataFolder() / name;
-        EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-    }
     static void ExpectNear(floatPoint got, floatPoint want, float tol, const char* what) {
         EXPECT_NEAR(got.x, want.x, tol) << what;
         EXPECT_NEAR(got.y, want.y, tol) << what;
     }
 
-    AppSettings settings;
     DimLineSettings savedDim;
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 } // namespace

@@ -96,3 +96,20 @@ TEST_F(MeasureToolModeTest, DragsMakeMoveAndReshapeTheBox) {
     Command(MeasureIds::Back);
     EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
 }
+
+TEST_F(MeasureToolModeTest, EnterInAFieldReadsItAndGivesTheViewTheFocus) {
+    Start();
+    TypeBox("10", "20", "30", "40");
+    // Enter without the focus in the field: read at once.
+    Field(MeasureIds::FieldWidth).SetWindowText("25");
+    Command(MeasureIds::FieldWidth);
+    ExpectBox(floatBBox(10, 20, 35, 60), 0);
+    // Enter in the field: the view takes the focus and the field is read as it loses it.
+    CFilterEdit& height = Field(MeasureIds::FieldHeight);
+    height.SetFocus();
+    sdtest::PumpInput();
+    height.SetWindowText("15");
+    Command(MeasureIds::FieldHeight);
+    EXPECT_EQ(view->m_hWnd, ::GetFocus());
+    ExpectBox(floatBBox(10, 20, 35, 35), 0);
+}

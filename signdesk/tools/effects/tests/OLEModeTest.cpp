@@ -4,35 +4,22 @@
 // "OLE editing", and the selection tool follows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <app/AppIds.h>
-#include <app/AppSettings.h>
-#include <app/CSignDocTemplate.h>
-#include <app/CSignFrame.h>
-#include <doc/CSignDoc.h>
 #include <effects/OLEMode.h>
 #include <foreign/COleObj.h>
 #include <mfc/CDocTemplate.h>
-#include <mfc/CWinApp.h>
-#include <model/CUndoStep.h>
 #include <pathkit/PathDraw.h>
 #include <select/SelectMode.h>
-#include <select/SelectTools.h>
 #include <support/PrivateMessages.h>
 #include <testing/CompoundImage.h>
-#include <testing/InputDriver.h>
-#include <testing/PlatformTest.h>
-#include <view/CSignView.h>
 #include <view/SignViewHooks.h>
-#include <view/ToolTable.h>
-#include <win32/KernelTesting.h>
 #include <win32/controls.h>
-#include <win32/module.h>
+
+#include "EffectViewFixture.h"
 
 namespace {
 
@@ -41,11 +28,6 @@ std::vector<std::uint8_t> ItemBlock(std::uint32_t w) {
     return sdtest::MakeCompoundImage(
         {{"\x02OlePres000", sdtest::MakePresentationStream(8, w, 2500, {})}});
 }
-
-class OleApp : public CWinApp {
-public:
-    OleApp() : CWinApp("OLE Editing Test") {}
-};
 
 // An item whose state and changed flag a test sets, logging what it is told.
 class TestItem : public CMPCntrItem {
@@ -81,13 +63,11 @@ public:
     int deactivated = 0;
 };
 
-class OLEModeTest : public PlatformTest {
+class OLEModeTest : public effecttest::EffectViewFixture {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
+        RegisterSelectTools(effecttest::RegisterTool);
         SignViewHooks& hooks = ViewHooks();
         hooks.containerItem = OleContainerItem;
         hooks.oleMode = MakeOLEMode;
@@ -97,26 +77,10 @@ protected:
         };
         // Each click a second after the last: none is taken for a double click.
         SdInstallFakeClock(1000, SYSTEMTIME{});
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-
-        app = std::make_unique<OleApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        auto* frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1000, 700);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        LoadResources();
+        if (HasFatalFailure()) return;
+        OpenDesign(1000, 700);
+        if (HasFatalFailure()) return;
 
         // A 50 x 25 mm object at (40, 60), selected alone.
         item = new TestItem(doc);
@@ -137,13 +101,11 @@ protected:
         hooks.oleMode = nullptr;
         hooks.doVerb = nullptr;
         hooks.inPlaceActiveItem = nullptr;
-        app.reset();
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
+        CloseDesign();
+        FreeResources();
         PlatformTest::TearDown();
     }
+    const char* AppName() const override { return "OLE Editing Test"; }
     // The object opens as the view opens it; the tool starts on its item.
     OLEMode* Open() {
         EXPECT_EQ(view->SendMessage(WM_EDITOLEOBJECT), 1);
@@ -164,17 +126,7 @@ protected:
         r.NormalizeRect();
         return r;
     }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
-    }
 
-    AppSettings settings;
-    std::unique_ptr<OleApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
     TestItem* item = nullptr;
     COleObj* obj = nullptr;
     ScriptedInPlace inPlace;
