@@ -37,6 +37,11 @@ protected:
         Command(FillIds::FillTool);
         ASSERT_NE(Tool(), nullptr);
     }
+    void TearDown() override {
+        // AddLettering's font set stays only for its own test.
+        SdUseSystemFonts();
+        FillViewFixture::TearDown();
+    }
     FillMode* Tool() const { return dynamic_cast<FillMode*>(view->mode); }
     CFountainFill* Fountain(CSignObj* obj) const { return dynamic_cast<CFountainFill*>(obj->m_pFill); }
     // "SIGN" in DejaVu Sans Bold, 30 mm high, at (20, 100).
