@@ -195,8 +195,8 @@ void Surface::trackDamage() {
     tilesWide_ = (width_ + kDamageTile - 1) / kDamageTile;
     const int tilesHigh = (height_ + kDamageTile - 1) / kDamageTile;
     tiles_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh), 0);
-    // A tile's pixels are taken when it is first marked, not all of them now: what was never
-    // written is never copied.
+    // A tile's pixels are kept when it first changes, not all of them now: what never changes
+    // is never copied.
     tileTaken_.assign(tiles_.size(), 0);
     taken_ = zeroedBytes(std::size_t(stride_) * std::size_t(height_));
     if (!taken_) {
@@ -207,16 +207,17 @@ void Surface::trackDamage() {
     damaged_ = false;
 }
 
+// The bytes [from, to) of each row of tile column tx.
+void Surface::tileBytes(int tx, std::size_t& from, std::size_t& to) const {
+    from = std::size_t(tx) * kDamageTile * std::size_t(bpp_) / 8;
+    to = std::min<std::size_t>(std::size_t(stride_),
+                               (std::size_t(tx + 1) * kDamageTile * std::size_t(bpp_) + 7) / 8);
+}
+
 bool Surface::takeTile(int tx, int ty) {
-    // The tile's bytes in each of its rows.
-    const std::size_t from = std::size_t(tx) * kDamageTile * std::size_t(bpp_) / 8;
-    const std::size_t to = std::min<std::size_t>(
-        std::size_t(stride_), (std::size_t(tx + 1) * kDamageTile * std::size_t(bpp_) + 7) / 8);
-    std::uint8_t& takenBefore =
-        tileTaken_[std::size_t(ty) * std::size_t(tilesWide_) + std::size_t(tx)];
-    // A tile not taken before counts as changed: tracking began before its first write.
-    bool differs = takenBefore == 0;
-    takenBefore = 1;
+    std::size_t from, to;
+    tileBytes(tx, from, to);
+    bool differs = false;
     for (int y = ty * kDamageTile; y < std::min(height_, (ty + 1) * kDamageTile); ++y) {
         std::uint8_t* kept = taken_.get() + std::size_t(y) * std::size_t(stride_) + from;
         const std::uint8_t* now = row(y) + from;
@@ -229,9 +230,21 @@ bool Surface::takeTile(int tx, int ty) {
 }
 
 void Surface::markDamage(int y, int x0, int x1) {
-    std::uint8_t* t = tiles_.data() + std::size_t(y / kDamageTile) * std::size_t(tilesWide_);
-    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx)
-        t[tx] = 1;
+    const int ty = y / kDamageTile;
+    const std::size_t rowAt = std::size_t(ty) * std::size_t(tilesWide_);
+    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx) {
+        tiles_[rowAt + std::size_t(tx)] = 1;
+        std::uint8_t& kept = tileTaken_[rowAt + std::size_t(tx)];
+        if (kept) continue;
+        // The first change since tracking began: the tile as it was is what a take compares
+        // with (called before the pixels are written).
+        kept = 1;
+        std::size_t from, to;
+        tileBytes(tx, from, to);
+        for (int r = ty * kDamageTile; r < std::min(height_, (ty + 1) * kDamageTile); ++r)
+            std::memcpy(taken_.get() + std::size_t(r) * std::size_t(stride_) + from, row(r) + from,
+                        to - from);
+    }
     damaged_ = true;
 }
 

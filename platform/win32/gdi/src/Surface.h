@@ -100,7 +100,9 @@ private:
     std::vector<std::uint8_t> tileTaken_; // per tile: whether taken_ holds it yet
     int tilesWide_ = 0;
     bool damaged_ = false;
+    // Marks the tiles of pixels [x0, x1) of row y, before they are written.
     void markDamage(int y, int x0, int x1);
+    void tileBytes(int tx, std::size_t& from, std::size_t& to) const;
     // Whether the tile differs from the pixels last taken; they are then taken.
     bool takeTile(int tx, int ty);
 };
