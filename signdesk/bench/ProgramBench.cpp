@@ -131,7 +131,7 @@ bool PointOnLettering(CSignView* view, CSignDoc* doc, POINT& screen) {
             floatPoint p(box->left + (box->right - box->left) * float(i) / 256,
                          box->bottom + (box->top - box->bottom) * float(j) / 16);
             floatPoint probe = p;
-            if (doc->m_sheet.HitTest(probe, 0.2f, 2, 0) == nullptr) continue;
+            if (doc->m_sheet.HitTest(probe, 0.3f, 1, 0) == nullptr) continue; // near a contour
             CPoint c;
             view->WorldToClient(p.x, p.y, c);
             view->ClientToScreen(&c);
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     auto zoomToolOff = [&] {
         return view->mode == nullptr || !view->mode->IsKindOf(RUNTIME_CLASS(COleZoomMode));
     };
-    int misses = 0;
+    int zoomMisses = 0, scrollMisses = 0, dropMisses = 0;
     for (int i = 0; i < repetitions; ++i) {
         view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
         Settle();
@@ -219,26 +219,33 @@ int main(int argc, char** argv) {
             FakeButton(false);
             Deliver();
         }));
-        if (!zoomToolOff()) ++misses;
+        if (!zoomToolOff()) ++zoomMisses;
         zoomBack.ms.push_back(time([&] { view->SendMessage(WM_COMMAND, ID_ZOOM_BACK); }));
         fit.ms.push_back(time([&] { view->SendMessage(WM_COMMAND, ID_FIT_PAGE); }));
 
-        // A page down where there is something to scroll: the page at four times fit page.
+        // A page down where there is something to scroll: the page's top left quarter.
         CSignDoc* d = doc;
-        view->ZoomToBox(floatBBox(0, 0, d->m_fDocWidth / 4, d->m_fDocHeight / 4));
+        view->ZoomToBox(floatBBox(0, d->m_fDocHeight * 3 / 4, d->m_fDocWidth / 4, d->m_fDocHeight));
         Settle();
         const int scrolledBefore = view->GetScrollPosition().y;
         scroll.ms.push_back(time([&] { view->SendMessage(WM_VSCROLL, SB_PAGEDOWN); }));
-        if (view->GetScrollPosition().y == scrolledBefore) ++misses;
+        if (view->GetScrollPosition().y == scrolledBefore) ++scrollMisses;
         view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
         Settle();
 
-        // A letter of the first line dragged 40 px and dropped, back the next time.
+        // The first line's text, pressed on a letter, dragged 40 px and dropped, back the next
+        // time.
         POINT from{};
         if (!zoomToolOff() || !PointOnLettering(view, doc, from)) {
-            ++misses;
+            ++dropMisses;
             continue;
         }
+        // The tool moves what is selected: the text is selected first (a click there now
+        // would make the press a double click).
+        doc->m_sheet.UnselectAll();
+        doc->m_sheet.GetObj(0)->Select();
+        doc->m_sheet.UpdateSelection();
+        view->Invalidate(FALSE);
         FakeMotion(from);
         Deliver();
         Settle();
@@ -250,7 +257,7 @@ int main(int argc, char** argv) {
             FakeButton(false);
             Deliver();
         }));
-        if (doc->m_sheet.GetObj(0)->GetBBox()->left == before.left) ++misses;
+        if (doc->m_sheet.GetObj(0)->GetBBox()->left == before.left) ++dropMisses;
         selectAll.ms.push_back(time([&] { frame->SendMessage(WM_COMMAND, SelectAllCommand); }));
         nudge.ms.push_back(time([&] {
             view->SendMessage(WM_KEYDOWN, i % 2 ? VK_LEFT : VK_RIGHT, 0);
@@ -260,8 +267,11 @@ int main(int argc, char** argv) {
         view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
         Settle();
     }
-    if (misses > 0)
-        std::fprintf(stderr, "%d actions did not do what they time (see the rows)\n", misses);
+    if (zoomMisses + scrollMisses + dropMisses > 0)
+        std::fprintf(stderr,
+                     "actions that did not do what they time: %d zoom clicks that left the zoom "
+                     "tool on, %d page downs that did not scroll, %d drops that moved nothing\n",
+                     zoomMisses, scrollMisses, dropMisses);
 
     const std::string title =
         "action (" + std::to_string(doc->m_sheet.GetSize() * 50) + " outlines)";
