@@ -1112,22 +1112,14 @@ BOOL SelectMode::OnFieldEntry(UINT id) {
 
 void SelectMode::OnSelectAll() {
     CSignDoc* doc = Doc();
-    const CRect handlesBefore = ShownHandlesArea();
     doc->m_sheet.SelectAll();
-    doc->RecalcBounds();
-    InvalidateHandles(handlesBefore);
-    doc->RecordStep("Select all");
-    ShowSelectionStatus();
+    Finish("Select all");
 }
 
 void SelectMode::OnUnselectAll() {
     CSignDoc* doc = Doc();
-    const CRect handlesBefore = ShownHandlesArea();
     doc->m_sheet.UnselectAll();
-    doc->RecalcBounds();
-    InvalidateHandles(handlesBefore);
-    doc->RecordStep("Unselect all");
-    ShowSelectionStatus();
+    Finish("Unselect all");
 }
 
 void SelectMode::OnOrder(UINT id) {
