@@ -11,7 +11,7 @@
 #include <model/CPathObj.h>
 #include <model/Gradient.h>
 #include <model/ViewHooks.h>
-#include <output/CPrinterStream.h>
+#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>

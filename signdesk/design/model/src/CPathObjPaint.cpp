@@ -12,7 +12,7 @@
 #include "model/FillPainting.h"
 #include "model/FountainBandWriter.h"
 #include "model/ViewHooks.h"
-#include "output/CPrinterStream.h"
+#include "support/CPrinterStream.h"
 #include "pathkit/AIWriter.h"
 #include "pathkit/ColorWPFWriter.h"
 #include "pathkit/OutStream.h"

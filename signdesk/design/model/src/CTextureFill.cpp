@@ -8,7 +8,7 @@
 #include <mfc/CArchiveException.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
-#include <output/CPrinterStream.h>
+#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>

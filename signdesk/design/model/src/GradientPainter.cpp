@@ -4,7 +4,7 @@
 #include <mfc/CGdiObject.h>
 #include <pathkit/Path.h>
 #include <pathkit/PathDraw.h>
-#include <output/CPrinterStream.h>
+#include <support/CPrinterStream.h>
 #include <pathkit/StreamArgs.h>
 #include <win32/wingdi.h>
 

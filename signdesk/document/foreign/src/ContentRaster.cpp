@@ -9,7 +9,7 @@
 #include <mfc/CDC.h>
 #include <model/Gradient.h>
 #include <model/ViewHooks.h>
-#include <output/CPrinterStream.h>
+#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <support/PSWriter.h>

@@ -14,7 +14,7 @@
 #include <support/DefaultPrinterPage.h>
 #include <support/PSWriter.h>
 
-#include "output/CPrinterStream.h"
+#include "support/CPrinterStream.h"
 #include "output/CTileLayout.h"
 #include "output/OutputIds.h"
 #include "output/PrintCorrection.h"

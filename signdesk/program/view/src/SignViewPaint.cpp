@@ -13,7 +13,7 @@
 #include <mfc/CGdiObject.h>
 #include <mfc/CWaitCursor.h>
 #include <model/ViewHooks.h>
-#include <output/CPrinterStream.h>
+#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <sheet/COleOperatingMode.h>

@@ -1,4 +1,4 @@
-#include "output/CPrinterStream.h"
+#include "support/CPrinterStream.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mfc/CDC.h"
-#include "output/CPrinterStream.h"
+#include "support/CPrinterStream.h"
 #include "testing/PostScriptPrinterTest.h"
 #include "win32/GdiTesting.h"
 #include "win32/SpoolerTesting.h"
