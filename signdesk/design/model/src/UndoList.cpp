@@ -13,8 +13,10 @@
 #include "model/CSign.h"
 #include "model/CUndoStep.h"
 
-DWORD UndoList::MaxUndoMem = 4000;
-int UndoList::MinUndoSteps = 1;
+void UndoList::SetUndoLimits(DWORD maxUndoMem, int minUndoSteps) {
+    m_maxUndoMem = maxUndoMem;
+    m_minUndoSteps = minUndoSteps;
+}
 
 namespace {
 
@@ -163,8 +165,8 @@ DWORD UndoList::GetNewestStepId() const {
 
 void UndoList::Trim() {
     // At least one step stays: the one just recorded.
-    const int keep = std::max(MinUndoSteps, 1);
-    const std::uint64_t limit = std::uint64_t(MaxUndoMem) * 1024;
+    const int keep = std::max(m_minUndoSteps, 1);
+    const std::uint64_t limit = std::uint64_t(m_maxUndoMem) * 1024;
     while (GetUndoMemory() >= limit && m_steps.GetSize() > keep) {
         DeleteStep(GetStep(0));
         m_steps.RemoveAt(0);

@@ -26,15 +26,6 @@
 
 namespace {
 
-struct UndoSettings {
-    DWORD maxMem = UndoList::MaxUndoMem;
-    int minSteps = UndoList::MinUndoSteps;
-    ~UndoSettings() {
-        UndoList::MaxUndoMem = maxMem;
-        UndoList::MinUndoSteps = minSteps;
-    }
-};
-
 CTestObj* Add(StandInDoc& doc, float x, signed char layer = 0) {
     auto* o = new CTestObj(x, 0, x + 1, 1, layer);
     doc.m_sign.Add(o);
@@ -251,11 +242,9 @@ TEST(UndoTest, ANewActionDropsTheRedoStep) {
 }
 
 TEST(UndoTest, TrimKeepsTheMinimumAndTheRedoStep) {
-    UndoSettings restore;
-    UndoList::MaxUndoMem = 0;
-    UndoList::MinUndoSteps = 3;
     {
         StandInDoc doc;
+        doc.SetUndoLimits(0, 3);
         CTestObj* a = Add(doc, 0);
         for (int i = 1; i <= 6; ++i) {
             a->SetContent(DWORD(i));
@@ -268,8 +257,8 @@ TEST(UndoTest, TrimKeepsTheMinimumAndTheRedoStep) {
         EXPECT_EQ(step->GetRecord(0)->GetMemSize(), step->GetRecord(0)->m_nSize + 88u);
     }
     // With no minimum the step just recorded still stays, so undo and redo still work.
-    UndoList::MinUndoSteps = 0;
     StandInDoc doc;
+    doc.SetUndoLimits(0, 0);
     CTestObj* a = Add(doc, 0);
     doc.RecordStep("Create");
     a->SetContent(9);

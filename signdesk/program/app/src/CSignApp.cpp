@@ -192,9 +192,10 @@ BOOL CSignApp::InitInstance() {
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
     if (auto* manager = dynamic_cast<CWMPDocMan*>(m_pDocManager))
         manager->showPreview = &m_settings.Doc.ShowFilePreview;
-    AddDocTemplate(
+    m_pSignTemplate =
         new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc), RUNTIME_CLASS(CSignFrame),
-                             ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings));
+                             ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings);
+    AddDocTemplate(m_pSignTemplate);
     // 11. Shell registration.
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
@@ -525,6 +526,7 @@ void CSignApp::OnOptions() {
         settings.MinUndoSteps = int(memory.minUndoSteps);
         settings.MaxUndoMem = int(memory.maxUndoMem);
         settings.WorkMemSize = int(memory.workMemSize);
+        if (m_pSignTemplate != nullptr) m_pSignTemplate->ApplyUndoLimits();
     };
     text.onApply = [&] {
         settings.FontDirectory = text.fontFolder;

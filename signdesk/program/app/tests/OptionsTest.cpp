@@ -5,6 +5,8 @@
 #include <app/AppIds.h>
 #include <app/CSplashWnd.h>
 #include <app/OptionPages.h>
+#include <doc/CSignDoc.h>
+#include <model/CPathObj.h>
 #include <output/CPrintAndCutPage.h>
 #include <output/PrintOptions.h>
 #include <mfc/CPropertySheet.h>
@@ -109,6 +111,32 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     EXPECT_FLOAT_EQ(Settings().DupDx, -25.5f);
     EXPECT_EQ(Settings().MaxUndoMem, 8000);
     EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
+}
+
+// The memory page's limits reach the undo list of the open document: a step of a path of
+// 4,000 nodes takes about 100 KB, so 128 KB keeps the newest step and one before it.
+TEST_F(OptionsTest, UndoLimitsTakenWithOkTrimTheOpenDocumentsSteps) {
+    auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    RunOptions([&](HWND hwnd) {
+        HWND memory = Page(Sheet(hwnd), 2);
+        sdtest::Type(memory, IDC_MAX_UNDO_MEM, "128");
+        sdtest::Type(memory, IDC_MIN_UNDO_STEPS, "1");
+        sdtest::Click(hwnd, IDOK);
+    });
+    ASSERT_EQ(Settings().MaxUndoMem, 128);
+    auto* path = new CPathObj;
+    path->m_path.MoveTo({0, 0});
+    for (int i = 1; i < 4000; ++i) path->m_path.LineTo({float(i % 200), float(i / 200)});
+    path->RefreshBBox();
+    doc->m_sheet.Add(path);
+    doc->RecordStep("Create");
+    for (int i = 0; i < 8; ++i) {
+        path->MoveBy(1, 0);
+        ASSERT_EQ(doc->RecordStep("Move"), 1);
+    }
+    EXPECT_LE(doc->GetStepCount(), 2) << "the default 4,000 KB would keep all nine";
+    EXPECT_GE(doc->GetStepCount(), 1);
 }
 
 TEST_F(OptionsTest, ValuesOutsideTheirRangesStopTheSheet) {

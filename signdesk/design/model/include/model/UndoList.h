@@ -17,11 +17,6 @@ class CUndoStep;
 
 class UndoList {
 public:
-    // Application settings: the steps are trimmed from the oldest while they account for at
-    // least MaxUndoMem kilobytes and more than MinUndoSteps remain (taken as at least 1).
-    static DWORD MaxUndoMem;
-    static int MinUndoSteps;
-
     UndoList() = default;
     UndoList(const UndoList&) = delete;
     UndoList& operator=(const UndoList&) = delete;
@@ -49,6 +44,13 @@ public:
     // Passed to the objects' SerializeState.
     virtual CSignDoc* GetUndoDoc() { return nullptr; }
 
+    // The limits, from the application's settings: the steps are trimmed from the oldest
+    // while they account for at least maxUndoMem kilobytes and more than minUndoSteps remain
+    // (taken as at least 1). Applied from the next step on.
+    void SetUndoLimits(DWORD maxUndoMem, int minUndoSteps);
+    DWORD GetMaxUndoMem() const { return m_maxUndoMem; }
+    int GetMinUndoSteps() const { return m_minUndoSteps; }
+
     DWORD GetUndoMemory() const;
     int GetStepCount() const { return m_steps.GetSize(); }
     CUndoStep* GetStep(int i) const;
@@ -61,6 +63,9 @@ public:
     CUndoStep* m_pRedoStep = nullptr;
 
 private:
+    DWORD m_maxUndoMem = 4000;
+    int m_minUndoSteps = 1;
+
     void Trim();
     void DeleteStep(CUndoStep* pStep);
 };

@@ -50,6 +50,8 @@ public:
 
 protected:
     AppSettings m_settings;
+    // The template of the program's documents (owned by the document manager).
+    class CSignDocTemplate* m_pSignTemplate = nullptr;
     // Only a start-up that completed writes the settings back: a failed one leaves the
     // user's profile as it was.
     BOOL m_bStarted = FALSE;

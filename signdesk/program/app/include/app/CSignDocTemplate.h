@@ -16,6 +16,9 @@ public:
                      CRuntimeClass* pViewClass, AppSettings& settings);
 
     CDocument* CreateNewDocument() override;
+    // The undo limits of the settings, into every open document of the template (new ones
+    // take them when made).
+    void ApplyUndoLimits();
 
     AppSettings& Settings() const { return settings; }
     CPaletteColors& Palette() { return palette; }
