@@ -44,7 +44,8 @@ bool writePng(const std::string& file, const Surface& s) {
 
 BOOL SdSaveBitmapPng(HBITMAP bitmap, LPCSTR path) {
     auto b = sdgdi::findAs<sdgdi::BitmapObject>(bitmap, OBJ_BITMAP);
-    if (!b || !b->surface || path == nullptr || b->surface->width() <= 0 || b->surface->height() <= 0)
+    if (!b || !b->surface || path == nullptr || b->surface->width() <= 0 ||
+        b->surface->height() <= 0)
         return FALSE;
     return sdgdi::writePng(path, *b->surface) ? TRUE : FALSE;
 }

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,9 +33,9 @@
 #include <output/PrintOptions.h>
 #include <pathkit/Path.h>
 #include <rasterkit/CDibDC.h>
-#include <sheet/COleSheetFrame.h>
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
+#include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <support/CCurveDlg.h>
 #include <support/ColorProfile.h>

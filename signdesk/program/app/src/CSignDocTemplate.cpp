@@ -31,7 +31,8 @@ CDocument* CSignDocTemplate::CreateNewDocument() {
 void CSignDocTemplate::ApplyUndoLimits() {
     POSITION pos = GetFirstDocPosition();
     while (pos != nullptr) {
-        if (auto* signDoc = dynamic_cast<CSignDoc*>(GetNextDoc(pos))) useUndoLimits(*signDoc, settings);
+        if (auto* signDoc = dynamic_cast<CSignDoc*>(GetNextDoc(pos)))
+            useUndoLimits(*signDoc, settings);
     }
 }
 

@@ -6,10 +6,9 @@
 #include <app/CSplashWnd.h>
 #include <app/OptionPages.h>
 #include <doc/CSignDoc.h>
-#include <model/CPathObj.h>
+#include <mfc/CPropertySheet.h>
 #include <output/CPrintAndCutPage.h>
 #include <output/PrintOptions.h>
-#include <mfc/CPropertySheet.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
@@ -113,30 +112,26 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
 }
 
-// The memory page's limits reach the undo list of the open document: a step of a path of
-// 4,000 nodes takes about 100 KB, so 128 KB keeps the newest step and one before it.
-TEST_F(OptionsTest, UndoLimitsTakenWithOkTrimTheOpenDocumentsSteps) {
+// The memory page's limits reach the undo list of the open document and of the next one
+// (the list's trimming by them is the model's test).
+TEST_F(OptionsTest, UndoLimitsTakenWithOkReachEveryDocument) {
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetMaxUndoMem(), DWORD(Settings().MaxUndoMem));
     RunOptions([&](HWND hwnd) {
         HWND memory = Page(Sheet(hwnd), 2);
         sdtest::Type(memory, IDC_MAX_UNDO_MEM, "128");
-        sdtest::Type(memory, IDC_MIN_UNDO_STEPS, "1");
+        sdtest::Type(memory, IDC_MIN_UNDO_STEPS, "7");
         sdtest::Click(hwnd, IDOK);
     });
-    ASSERT_EQ(Settings().MaxUndoMem, 128);
-    auto* path = new CPathObj;
-    path->m_path.MoveTo({0, 0});
-    for (int i = 1; i < 4000; ++i) path->m_path.LineTo({float(i % 200), float(i / 200)});
-    path->RefreshBBox();
-    doc->m_sheet.Add(path);
-    doc->RecordStep("Create");
-    for (int i = 0; i < 8; ++i) {
-        path->MoveBy(1, 0);
-        ASSERT_EQ(doc->RecordStep("Move"), 1);
-    }
-    EXPECT_LE(doc->GetStepCount(), 2) << "the default 4,000 KB would keep all nine";
-    EXPECT_GE(doc->GetStepCount(), 1);
+    EXPECT_EQ(doc->GetMaxUndoMem(), 128u);
+    EXPECT_EQ(doc->GetMinUndoSteps(), 7);
+    app->OnFileNew();
+    PumpMessages();
+    auto* next = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetMaxUndoMem(), 128u);
+    EXPECT_EQ(next->GetMinUndoSteps(), 7);
 }
 
 TEST_F(OptionsTest, ValuesOutsideTheirRangesStopTheSheet) {
@@ -381,11 +376,13 @@ TEST_F(OptionsTest, TheTextPageBrowseButtonsFillTheirFieldOrLeaveIt) {
         });
         sdtest::Click(text, IDC_BROWSE_FONTS);
         sdtest::Click(text, IDC_BROWSE_KERNING); // empty: starts in the current folder
-        afterOk = sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
+        afterOk =
+            sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
         SetDialogScript(1536, [](HWND chooser) { sdtest::Click(chooser, IDCANCEL); });
         sdtest::Click(text, IDC_BROWSE_FONTS);
         sdtest::Click(text, IDC_BROWSE_KERNING);
-        afterCancel = sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
+        afterCancel =
+            sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
         sdtest::Click(hwnd, IDCANCEL);
     });
     fs::current_path(before);
