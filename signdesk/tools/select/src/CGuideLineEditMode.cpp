@@ -20,9 +20,9 @@
 #include <win32/icon.h>
 #include <win32/user.h>
 
-IMPLEMENT_DYNCREATE(CGuideLineEditMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(CGuideLineEditMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(CGuideLineEditMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(CGuideLineEditMode, ToolMode)
 ON_COMMAND(57643, OnUndoRedo)
 ON_COMMAND(57644, OnUndoRedo)
 ON_UPDATE_COMMAND_UI(57643, OnUpdateUndoRedo)
@@ -39,10 +39,6 @@ constexpr double DegToRad = 0.017453292519943295;
 
 CGuideLineEditMode::~CGuideLineEditMode() {
     delete previous;
-}
-
-CSignDoc* CGuideLineEditMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
 }
 
 BOOL CGuideLineEditMode::Start(COleSheetView* view, COleOperatingMode* previous, int index) {
