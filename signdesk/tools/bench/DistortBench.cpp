@@ -33,6 +33,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <tooltest/BenchTimes.h>
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
@@ -90,11 +91,6 @@ struct Program {
 Program& TheProgram() {
     static Program program;
     return program;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 // 500 moves of one lattice point of a 3 x 3 envelope, each timed from the message to its end.

@@ -39,6 +39,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <tooltest/BenchTimes.h>
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
@@ -112,12 +113,6 @@ struct Program {
 Program& TheProgram() {
     static Program program;
     return program;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 double Since(std::chrono::steady_clock::time_point t0) {

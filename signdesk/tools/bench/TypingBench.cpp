@@ -32,6 +32,7 @@
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
+#include <tooltest/BenchTimes.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
@@ -195,11 +196,6 @@ struct Program {
 Program& TheProgram() {
     static Program program;
     return program;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 void Report(benchmark::State& state, const std::vector<double>& ms) {
