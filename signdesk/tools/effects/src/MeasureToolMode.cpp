@@ -124,7 +124,6 @@ void MeasureToolMode::BuildToolBar() {
                                      LabelFirst + 1, FieldBottom,  LabelFirst + 2, FieldWidth,
                                      LabelFirst + 3, FieldHeight};
     bar->SetButtons(buttons, 10);
-    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 4; ++i) {
         barFields.Add(bar, view,
                       {.index = 2 + 2 * i,

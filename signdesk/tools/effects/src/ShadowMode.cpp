@@ -361,7 +361,6 @@ void ShadowMode::BuildToolBar() {
         ID_SEPARATOR, CornerFlag,   ID_SEPARATOR, ID_SEPARATOR, UseOutline,   ID_SEPARATOR,
         ID_SEPARATOR, UseGap,       ID_SEPARATOR, Create};
     bar->SetButtons(buttons, 22);
-    const HFONT font = ModeToolBarFont(view);
     // Label and field pairs at 4, 7 and 10 (the label one position before its field).
     for (int i = 0; i < 3; ++i) {
         const UINT id = FieldOffsetX + UINT(i);

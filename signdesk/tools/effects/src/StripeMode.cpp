@@ -263,7 +263,6 @@ void StripeMode::BuildToolBar() {
         buttons[i] = ID_SEPARATOR;
     buttons[28] = StripeIds::Apply;
     bar->SetButtons(buttons, 29);
-    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 8; ++i) {
         const UINT id = StripeIds::FieldFirst + UINT(i);
         CCommitSpinCtrl* spin = i == 0 ? &countSpin : i == 7 ? &angleSpin : nullptr;
