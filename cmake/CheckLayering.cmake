@@ -190,7 +190,9 @@ set(rows
   "signdesk/program/app: signdesk/design/dimension signdesk/design/text signdesk/document/doc signdesk/frame/sheet signdesk/frame/filters signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output settings rasterkit guardalloc pathkit services/imaging ${base}"
   "signdesk/program/view: signdesk/design/dimension signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/doc signdesk/frame/sheet signdesk/frame/filters signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
   "signdesk/program/view/bench: signdesk/design/dimension signdesk/program/view signdesk/design/text signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/support signdesk/design/model settings pathkit ${base}"
-  "signdesk/tools: signdesk/design/dimension signdesk/program/view signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/document/doc platform/win32/ole signdesk/frame/sheet signdesk/design/text signdesk/design/model signdesk/design/shared signdesk/frame/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/frame/filters ${base}"
+  "signdesk/tools/kit: signdesk/program/view signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/design/model signdesk/design/shared signdesk/support settings pathkit ${base}"
+  "signdesk/tools/testsupport: signdesk/tools/kit signdesk/program/view signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/design/text signdesk/design/model signdesk/design/shared signdesk/support settings pathkit platform/testing ${base}"
+  "signdesk/tools: signdesk/tools/kit signdesk/design/dimension signdesk/program/view signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/document/doc platform/win32/ole signdesk/frame/sheet signdesk/design/text signdesk/design/model signdesk/design/shared signdesk/frame/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/frame/filters ${base}"
   "signdesk/src: signdesk/design/dimension platform/appmain signdesk/tools signdesk/program/view signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/document/doc signdesk/frame/sheet signdesk/design/text signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output settings pathkit signdesk/frame/filters ${base}"
   "signdesk/bench: signdesk/design/dimension signdesk/src signdesk/tools signdesk/program/view signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/design/shared signdesk/frame/output signdesk/design/text signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/support signdesk/design/model settings pathkit ${base}"
   "signdesk/tests: signdesk/design/dimension signdesk/src signdesk/tools signdesk/program/view signdesk/document/foreign signdesk/design/content signdesk/design/text signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output settings rasterkit guardalloc pathkit services/imaging signdesk/frame/filters ${base}"
@@ -282,6 +284,9 @@ set(testPattern "(^|/)(tests|bench|fuzz)/")
 # What test code may use besides its row: the platform's test hooks and the stream reader of
 # the cutter tests.
 set(testSupport platform/testing drivers/gpglcheck)
+# What the test code of one folder may use besides: the tools' shared fixture.
+set(testSupport_signdesk/tools signdesk/tools/testsupport)
+set(testSupport_signdesk/tools/kit signdesk/tools/testsupport)
 
 # Every C and C++ file of the tree; build folders and hidden ones left out.
 set(skip "")
@@ -388,7 +393,7 @@ macro(check_include file header relative)
     if(NOT from STREQUAL "" AND NOT to STREQUAL "")
       set(mayInclude ${allowed_${from}} ${from})
       if(file MATCHES "${testPattern}")
-        list(APPEND mayInclude ${testSupport})
+        list(APPEND mayInclude ${testSupport} ${testSupport_${from}})
       endif()
       string(FIND "${header}" "/src/" at)
       if(header MATCHES "^src/")
@@ -573,7 +578,7 @@ foreach(target IN LISTS targets)
     foreach(from IN LISTS folders_${target})
       set(mayLink ${allowed_${from}} ${from})
       if(testing_${target})
-        list(APPEND mayLink ${testSupport})
+        list(APPEND mayLink ${testSupport} ${testSupport_${from}})
       endif()
       foreach(to IN LISTS folders_${dep})
         if(NOT to IN_LIST mayLink)

@@ -1,6 +1,7 @@
 #include "view/ToolTable.h"
 
 #include <map>
+#include <optional>
 
 #include <mfc/CObject.h>
 #include <sheet/FrameworkModes.h>
@@ -37,6 +38,8 @@ constexpr ToolRow Rows[] = {
 struct Entry {
     CRuntimeClass* toolClass = nullptr;
     MakeTool make;
+    // The entry's own row, when it brought one.
+    std::optional<ToolRow> row;
 };
 
 std::map<UINT, Entry>& Entries() {
@@ -46,7 +49,8 @@ std::map<UINT, Entry>& Entries() {
 
 // The selection command's stand-in until the selection tool registers.
 Entry StandInSelection() {
-    return Entry{RUNTIME_CLASS(COleNoOperationMode), [] { return new COleNoOperationMode; }};
+    return Entry{RUNTIME_CLASS(COleNoOperationMode), [] { return new COleNoOperationMode; },
+                 std::nullopt};
 }
 
 const Entry* EntryOf(UINT command) {
@@ -68,10 +72,20 @@ BOOL Passes(const ToolRow& row, CRuntimeClass* toolClass, const COleOperatingMod
 
 } // namespace
 
-const ToolRow* ToolTable::Find(UINT command) {
+namespace {
+
+const ToolRow* FixedRow(UINT command) {
     for (const ToolRow& row : Rows)
         if (row.command == command) return &row;
     return nullptr;
+}
+
+} // namespace
+
+const ToolRow* ToolTable::Find(UINT command) {
+    auto it = Entries().find(command);
+    if (it != Entries().end() && it->second.row) return &*it->second.row;
+    return FixedRow(command);
 }
 
 const ToolRow* ToolTable::begin() {
@@ -83,8 +97,17 @@ const ToolRow* ToolTable::end() {
 }
 
 void ToolTable::Register(UINT command, CRuntimeClass* toolClass, MakeTool make) {
-    if (Find(command) == nullptr || !make) return;
-    Entries()[command] = Entry{toolClass, std::move(make)};
+    if (FixedRow(command) == nullptr || !make) return;
+    Entries()[command] = Entry{toolClass, std::move(make), std::nullopt};
+}
+
+void ToolTable::Register(const ToolEntry& entry) {
+    if (FixedRow(entry.row.command) == nullptr || !entry.make) return;
+    Entries()[entry.row.command] = Entry{entry.toolClass, entry.make, entry.row};
+}
+
+ToolRegistrar ToolTable::Registrar() {
+    return [](const ToolEntry& entry) { Register(entry); };
 }
 
 void ToolTable::Reset() {

@@ -31,9 +31,21 @@ struct ToolRow {
 
 using MakeTool = std::function<COleOperatingMode*()>;
 
+// A tool's entry as its library hands it over: its row (command, class test, menu rule), the
+// class the test and the tick go by, and its maker.
+struct ToolEntry {
+    ToolRow row;
+    CRuntimeClass* toolClass = nullptr;
+    MakeTool make;
+};
+
+// What a tool library hands its entries to: the view's table in the program, a test's own
+// list elsewhere.
+using ToolRegistrar = std::function<void(const ToolEntry& entry)>;
+
 class ToolTable {
 public:
-    // The row of a tool command, or null.
+    // The row of a tool command (a registered entry's own, else the fixed one), or null.
     static const ToolRow* Find(UINT command);
     static const ToolRow* begin();
     static const ToolRow* end();
@@ -41,6 +53,11 @@ public:
     // A tool's entry: the class its command tests and ticks by, and its maker (which may
     // throw; nothing is changed then). Registering again replaces the entry.
     static void Register(UINT command, CRuntimeClass* toolClass, MakeTool make);
+    // The same with the entry's own row, which then stands for the command's fixed one. A
+    // command the table does not know is refused.
+    static void Register(const ToolEntry& entry);
+    // The registrar that hands entries to this table.
+    static ToolRegistrar Registrar();
     // Back to the state before any registration (the stand-ins of the two selection commands).
     static void Reset();
     static BOOL IsRegistered(UINT command);
