@@ -282,12 +282,8 @@ TEST(SignArchiveTest, OutlineWidthsThatAreNotFiniteAreRefused) {
     struct Case {
         float width;
         int cause;
-    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 5},
-                 {inf, 5},
-                 {-inf, 5},
-                 {std::numeric_limits<float>::max(), -1},
-                 {-1.0f, -1},
-                 {0.0f, -1}};
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 5}, {inf, 5},    {-inf, 5},
+                 {std::numeric_limits<float>::max(), -1},      {-1.0f, -1}, {0.0f, -1}};
     for (const Case& c : cases) {
         ByteWriter w;
         w.u16(1).newClass("CSignObj", 6);
@@ -332,6 +328,56 @@ TEST(SharedObjRefTest, NullsAlwaysWrittenInFullAndCountsOnlyForHolders) {
     file.Read(got.data(), UINT(got.size()));
     EXPECT_EQ(got, expected.bytes);
     EXPECT_EQ(GetSharedObjTable().GetSize(), 2);
+}
+
+// Two archives in progress at once (a clipboard copy while a design is being written or
+// read): each keeps its own table, and the outer one is as it was when the inner closes.
+TEST(SharedObjRefTest, ArchivesOpenAtOnceKeepTheirOwnTables) {
+    Design one;
+    Design other;
+    const Bytes alone = StoreSign(one.sign);
+    const Bytes otherAlone = StoreSign(other.sign);
+
+    Bytes interleaved;
+    Bytes inner;
+    {
+        CSharedObjTableScope scope;
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        WriteSharedObjRef(ar, one.fill);
+        inner = StoreSign(other.sign);
+        EXPECT_EQ(GetSharedObjTable().GetSize(), 1);
+        WriteSharedObjRef(ar, one.fill); // a reference back into this archive's table
+        ar.Close();
+        interleaved.resize(std::size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(interleaved.data(), UINT(interleaved.size()));
+    }
+    EXPECT_EQ(inner, otherAlone);
+    ASSERT_GE(interleaved.size(), 4u);
+    EXPECT_EQ(Bytes(interleaved.end() - 4, interleaved.end()), ByteWriter().u32(0).bytes);
+
+    // Reading: one design loaded while another archive is half read.
+    CSign loadedOne;
+    CSign loadedOther;
+    {
+        KeepSerials keep;
+        CSharedObjTableScope scope;
+        Bytes copy = interleaved;
+        CMemFile file(copy.data(), UINT(copy.size()));
+        CArchive ar(&file, CArchive::load);
+        CFillObj* first = ReadFillObjRef(ar);
+        LoadSign(loadedOther, otherAlone);
+        LoadSign(loadedOne, alone);
+        CFillObj* second = ReadFillObjRef(ar);
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(first, second);
+    }
+    EXPECT_EQ(StoreSign(loadedOne), alone);
+    EXPECT_EQ(StoreSign(loadedOther), otherAlone);
+    EXPECT_EQ(loadedOne.GetObj(0)->m_pFill,
+              static_cast<CGroupObj*>(loadedOne.GetObj(1))->GetChild(0)->m_pFill);
+    EXPECT_NE(loadedOne.GetObj(0)->m_pFill, loadedOther.GetObj(0)->m_pFill);
 }
 
 TEST(SharedObjRefTest, ObjectsReadButNotHeldAreDeletedWithTheScope) {
