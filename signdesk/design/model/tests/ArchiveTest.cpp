@@ -276,6 +276,52 @@ TEST(SignArchiveTest, BadRecordsRaiseTheirCauseAndLeakNothing) {
     EXPECT_EQ(TreeHeight(deep.GetObj(0)), 64);
 }
 
+namespace {
+
+// An object that reads a design of its own from a second archive while its record is read,
+// as embedded content does.
+class CEmbeddingTestObj : public CSignObj {
+    DECLARE_SERIAL(CEmbeddingTestObj)
+public:
+    static Bytes& Embedded() {
+        static Bytes bytes;
+        return bytes;
+    }
+    void Serialize(CArchive& ar) override {
+        CSignObj::Serialize(ar);
+        if (ar.IsLoading()) LoadSign(m_inner, Embedded());
+    }
+    CSign m_inner;
+};
+
+IMPLEMENT_SERIAL(CEmbeddingTestObj, CSignObj, 1)
+
+} // namespace
+
+// The nesting limit counts the groups of one archive: a design read inside another, each
+// 40 groups deep, loads.
+TEST(SignArchiveTest, NestingIsCountedForEachArchive) {
+    CEmbeddingTestObj::Embedded() = NestedGroups(40);
+    CSign outer;
+    CObArray* pArray = &outer;
+    for (int i = 0; i < 40; ++i) {
+        auto* g = new CGroupObj;
+        pArray->Add(g);
+        pArray = &g->m_children;
+    }
+    pArray->Add(new CEmbeddingTestObj);
+    const Bytes bytes = StoreSign(outer);
+    CSign loaded;
+    EXPECT_EQ(ArchiveCause([&] { LoadSign(loaded, bytes); }), -1);
+    EXPECT_EQ(TreeHeight(loaded.GetObj(0)), 41);
+    // The limit still holds inside the embedded archive, and the outer load fails with it.
+    CEmbeddingTestObj::Embedded() = NestedGroups(64);
+    CSign refused;
+    EXPECT_EQ(ArchiveCause([&] { LoadSign(refused, bytes); }), 5);
+    EXPECT_EQ(refused.GetSize(), 0);
+    CEmbeddingTestObj::Embedded().clear();
+}
+
 // A width that is not finite is out of range; every finite one loads as it is.
 TEST(SignArchiveTest, OutlineWidthsThatAreNotFiniteAreRefused) {
     const float inf = std::numeric_limits<float>::infinity();
