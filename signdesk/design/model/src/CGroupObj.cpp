@@ -1,6 +1,7 @@
 #include "model/CGroupObj.h"
 
 #include <algorithm>
+#include <map>
 
 #include "SignObjCount.h"
 #include "mfc/CArchive.h"
@@ -20,20 +21,31 @@ IMPLEMENT_SERIAL(CGroupObj, CSignObj, VERSIONABLE_SCHEMA | 0)
 
 namespace {
 
-// Groups whose records are being read, outermost first; loading refuses nesting that the
-// tree walkers could not follow.
-int g_loadNesting = 0;
-
+// Groups whose records are being read, counted for each archive in reading on this thread
+// (an object may read an archive of its own inside another); loading refuses nesting that
+// the tree walkers could not follow.
 struct LoadNesting {
-    explicit LoadNesting(CArchive& ar) {
-        if (g_loadNesting + 1 >= MaxTreeLevels) {
+    explicit LoadNesting(CArchive& ar) : m_ar(ar) {
+        int& depth = Depths()[&ar];
+        if (depth + 1 >= MaxTreeLevels) {
+            if (depth == 0) Depths().erase(&ar);
             AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         }
-        ++g_loadNesting;
+        ++depth;
     }
-    ~LoadNesting() { --g_loadNesting; }
+    ~LoadNesting() {
+        auto it = Depths().find(&m_ar);
+        if (--it->second == 0) Depths().erase(it);
+    }
     LoadNesting(const LoadNesting&) = delete;
     LoadNesting& operator=(const LoadNesting&) = delete;
+
+private:
+    static std::map<const CArchive*, int>& Depths() {
+        thread_local std::map<const CArchive*, int> depths;
+        return depths;
+    }
+    CArchive& m_ar;
 };
 
 } // namespace

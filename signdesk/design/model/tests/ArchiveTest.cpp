@@ -276,18 +276,60 @@ TEST(SignArchiveTest, BadRecordsRaiseTheirCauseAndLeakNothing) {
     EXPECT_EQ(TreeHeight(deep.GetObj(0)), 64);
 }
 
+namespace {
+
+// An object that reads a design of its own from a second archive while its record is read,
+// as embedded content does.
+class CEmbeddingTestObj : public CSignObj {
+    DECLARE_SERIAL(CEmbeddingTestObj)
+public:
+    static Bytes& Embedded() {
+        static Bytes bytes;
+        return bytes;
+    }
+    void Serialize(CArchive& ar) override {
+        CSignObj::Serialize(ar);
+        if (ar.IsLoading()) LoadSign(m_inner, Embedded());
+    }
+    CSign m_inner;
+};
+
+IMPLEMENT_SERIAL(CEmbeddingTestObj, CSignObj, 1)
+
+} // namespace
+
+// The nesting limit counts the groups of one archive: a design read inside another, each
+// 40 groups deep, loads.
+TEST(SignArchiveTest, NestingIsCountedForEachArchive) {
+    CEmbeddingTestObj::Embedded() = NestedGroups(40);
+    CSign outer;
+    CObArray* pArray = &outer;
+    for (int i = 0; i < 40; ++i) {
+        auto* g = new CGroupObj;
+        pArray->Add(g);
+        pArray = &g->m_children;
+    }
+    pArray->Add(new CEmbeddingTestObj);
+    const Bytes bytes = StoreSign(outer);
+    CSign loaded;
+    EXPECT_EQ(ArchiveCause([&] { LoadSign(loaded, bytes); }), -1);
+    EXPECT_EQ(TreeHeight(loaded.GetObj(0)), 41);
+    // The limit still holds inside the embedded archive, and the outer load fails with it.
+    CEmbeddingTestObj::Embedded() = NestedGroups(64);
+    CSign refused;
+    EXPECT_EQ(ArchiveCause([&] { LoadSign(refused, bytes); }), 5);
+    EXPECT_EQ(refused.GetSize(), 0);
+    CEmbeddingTestObj::Embedded().clear();
+}
+
 // A width that is not finite is out of range; every finite one loads as it is.
 TEST(SignArchiveTest, OutlineWidthsThatAreNotFiniteAreRefused) {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         float width;
         int cause;
-    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 5},
-                 {inf, 5},
-                 {-inf, 5},
-                 {std::numeric_limits<float>::max(), -1},
-                 {-1.0f, -1},
-                 {0.0f, -1}};
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 5}, {inf, 5},    {-inf, 5},
+                 {std::numeric_limits<float>::max(), -1},      {-1.0f, -1}, {0.0f, -1}};
     for (const Case& c : cases) {
         ByteWriter w;
         w.u16(1).newClass("CSignObj", 6);
@@ -332,6 +374,56 @@ TEST(SharedObjRefTest, NullsAlwaysWrittenInFullAndCountsOnlyForHolders) {
     file.Read(got.data(), UINT(got.size()));
     EXPECT_EQ(got, expected.bytes);
     EXPECT_EQ(GetSharedObjTable().GetSize(), 2);
+}
+
+// Two archives in progress at once (a clipboard copy while a design is being written or
+// read): each keeps its own table, and the outer one is as it was when the inner closes.
+TEST(SharedObjRefTest, ArchivesOpenAtOnceKeepTheirOwnTables) {
+    Design one;
+    Design other;
+    const Bytes alone = StoreSign(one.sign);
+    const Bytes otherAlone = StoreSign(other.sign);
+
+    Bytes interleaved;
+    Bytes inner;
+    {
+        CSharedObjTableScope scope;
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        WriteSharedObjRef(ar, one.fill);
+        inner = StoreSign(other.sign);
+        EXPECT_EQ(GetSharedObjTable().GetSize(), 1);
+        WriteSharedObjRef(ar, one.fill); // a reference back into this archive's table
+        ar.Close();
+        interleaved.resize(std::size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(interleaved.data(), UINT(interleaved.size()));
+    }
+    EXPECT_EQ(inner, otherAlone);
+    ASSERT_GE(interleaved.size(), 4u);
+    EXPECT_EQ(Bytes(interleaved.end() - 4, interleaved.end()), ByteWriter().u32(0).bytes);
+
+    // Reading: one design loaded while another archive is half read.
+    CSign loadedOne;
+    CSign loadedOther;
+    {
+        KeepSerials keep;
+        CSharedObjTableScope scope;
+        Bytes copy = interleaved;
+        CMemFile file(copy.data(), UINT(copy.size()));
+        CArchive ar(&file, CArchive::load);
+        CFillObj* first = ReadFillObjRef(ar);
+        LoadSign(loadedOther, otherAlone);
+        LoadSign(loadedOne, alone);
+        CFillObj* second = ReadFillObjRef(ar);
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(first, second);
+    }
+    EXPECT_EQ(StoreSign(loadedOne), alone);
+    EXPECT_EQ(StoreSign(loadedOther), otherAlone);
+    EXPECT_EQ(loadedOne.GetObj(0)->m_pFill,
+              static_cast<CGroupObj*>(loadedOne.GetObj(1))->GetChild(0)->m_pFill);
+    EXPECT_NE(loadedOne.GetObj(0)->m_pFill, loadedOther.GetObj(0)->m_pFill);
 }
 
 TEST(SharedObjRefTest, ObjectsReadButNotHeldAreDeletedWithTheScope) {

@@ -11,11 +11,23 @@ namespace {
 
 constexpr DWORD NewObjectRef = 0xFFFFFFFFu;
 
-// Objects that entered the table by being read: deleted at the end of the scope unless a
-// holder acquired them.
-std::vector<CSharedObj*>& ReadEntries() {
-    static std::vector<CSharedObj*> entries;
-    return entries;
+// The innermost open scope on this thread.
+thread_local CSharedObjTableScope* t_pInnermost = nullptr;
+
+// Used only outside every scope, by readers and writers that keep no archive session of
+// their own; emptied whenever an outermost scope opens or closes.
+struct LooseTables {
+    CObArray table;
+    std::vector<CSharedObj*> read;
+};
+
+LooseTables& Loose() {
+    thread_local LooseTables loose;
+    return loose;
+}
+
+CObArray& LooseTable() {
+    return Loose().table;
 }
 
 // The first index of a shared object in the table; -1 for none and for null.
@@ -27,16 +39,21 @@ int IndexInTable(CSharedObj* pObj, CObArray& table) {
     return -1;
 }
 
-void EmptyTable() {
+void ClearSlots(CObArray& table, CSharedObj* pObj) {
+    for (int i = 0; i < table.GetSize(); ++i) {
+        if (table.GetAt(i) == pObj) table.SetAt(i, nullptr);
+    }
+}
+
+void EmptyTables(CObArray& table, std::vector<CSharedObj*>& read) {
     // The table is emptied first: the destructors below look themselves up in it.
-    GetSharedObjTable().RemoveAll();
+    table.RemoveAll();
     // Deleting an object can release shared objects it holds (a texture fill its picture);
     // their destructors take them out of the entries, so the walk starts again after every
     // deletion.
-    std::vector<CSharedObj*>& entries = ReadEntries();
     for (bool deleted = true; deleted;) {
         deleted = false;
-        for (CSharedObj* p : entries) {
+        for (CSharedObj* p : read) {
             if (p->m_nRefCount < 1) {
                 delete p;
                 deleted = true;
@@ -44,24 +61,32 @@ void EmptyTable() {
             }
         }
     }
-    entries.clear();
+    read.clear();
+}
+
+void EmptyLoose() {
+    EmptyTables(Loose().table, Loose().read);
 }
 
 } // namespace
 
+void CSharedObjTableScope::Empty() {
+    EmptyTables(m_table, m_read);
+}
+
 void ForgetSharedObj(CSharedObj* pObj) {
     // A table entry must never outlive its object: an index read later finds nothing.
-    CObArray& table = GetSharedObjTable();
-    for (int i = 0; i < table.GetSize(); ++i) {
-        if (table.GetAt(i) == pObj) table.SetAt(i, nullptr);
+    ClearSlots(LooseTable(), pObj);
+    std::vector<CSharedObj*>& loose = Loose().read;
+    loose.erase(std::remove(loose.begin(), loose.end(), pObj), loose.end());
+    for (CSharedObjTableScope* s = t_pInnermost; s != nullptr; s = s->m_pOuter) {
+        ClearSlots(s->m_table, pObj);
+        s->m_read.erase(std::remove(s->m_read.begin(), s->m_read.end(), pObj), s->m_read.end());
     }
-    std::vector<CSharedObj*>& read = ReadEntries();
-    read.erase(std::remove(read.begin(), read.end(), pObj), read.end());
 }
 
 CObArray& GetSharedObjTable() {
-    static CObArray table;
-    return table;
+    return t_pInnermost != nullptr ? t_pInnermost->Table() : LooseTable();
 }
 
 void WriteSharedObjRef(CArchive& ar, CSharedObj* pObj) {
@@ -87,17 +112,22 @@ CSharedObj* ReadSharedObjRef(CArchive& ar) {
         return static_cast<CSharedObj*>(table.GetAt(int(ref)));
     }
     auto* pObj = static_cast<CSharedObj*>(ar.ReadObject(RUNTIME_CLASS(CSharedObj)));
-    table.Add(pObj);
+    // The object's own reading may have opened and closed scopes: the table is looked up again.
+    CObArray& after = GetSharedObjTable();
+    after.Add(pObj);
     if (pObj != nullptr) {
-        ReadEntries().push_back(pObj);
+        (t_pInnermost != nullptr ? t_pInnermost->m_read : Loose().read).push_back(pObj);
     }
     return pObj;
 }
 
-CSharedObjTableScope::CSharedObjTableScope() {
-    EmptyTable();
+CSharedObjTableScope::CSharedObjTableScope() : m_pOuter(t_pInnermost) {
+    if (m_pOuter == nullptr) EmptyLoose();
+    t_pInnermost = this;
 }
 
 CSharedObjTableScope::~CSharedObjTableScope() {
-    EmptyTable();
+    Empty();
+    t_pInnermost = m_pOuter;
+    if (m_pOuter == nullptr) EmptyLoose();
 }

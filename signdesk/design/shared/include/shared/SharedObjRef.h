@@ -8,6 +8,8 @@
 #include "mfc/CArchive.h"
 #include "mfc/CObArray.h"
 
+#include <vector>
+
 class CSharedObj;
 
 void WriteSharedObjRef(CArchive& ar, CSharedObj* pObj);
@@ -15,16 +17,30 @@ void WriteSharedObjRef(CArchive& ar, CSharedObj* pObj);
 // CArchiveException cause 5; a record that is not a shared object the class error (6).
 CSharedObj* ReadSharedObjRef(CArchive& ar);
 
-// The process-wide table.
+// The table of the innermost open scope on this thread (outside any scope, a table of the
+// thread's own that nothing empties).
 CObArray& GetSharedObjTable();
 
 // Held by whoever opens an archive that holds shared references (documents, clipboard):
-// empties the table on entry and on exit, also when an exception passes. Objects read
-// through the table that no holder acquired are deleted on exit.
+// the archive's own table, starting empty, in force until the scope closes, also when an
+// exception passes. A scope opened inside another has its own table and leaves the outer
+// one as it was. Objects read through the table that no holder acquired are deleted on exit.
 class CSharedObjTableScope {
 public:
     CSharedObjTableScope();
     ~CSharedObjTableScope();
     CSharedObjTableScope(const CSharedObjTableScope&) = delete;
     CSharedObjTableScope& operator=(const CSharedObjTableScope&) = delete;
+
+    CObArray& Table() { return m_table; }
+
+private:
+    friend void ForgetSharedObj(CSharedObj* pObj);
+    friend CSharedObj* ReadSharedObjRef(CArchive& ar);
+    void Empty();
+
+    CObArray m_table;
+    // Objects that entered the table by being read.
+    std::vector<CSharedObj*> m_read;
+    CSharedObjTableScope* m_pOuter;
 };
