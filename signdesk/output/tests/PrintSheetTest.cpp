@@ -504,3 +504,24 @@ TEST_F(PrintSheetTest, PrinterSetupStartsOnTheProgramsPrinterAndKeepsItsChoice) 
     EXPECT_EQ(dm->dmPaperSize, DMPAPER_A3);
     ::GlobalUnlock(kept.m_pd.hDevMode);
 }
+
+// A greyed Cut says what it waits for; Home on a file says there is no head and leaves the
+// file alone.
+TEST_F(PrintSheetTest, AGreyedCutSaysWhatItWaitsForAndHomeLeavesAFileAlone) {
+    design.paths.clear();
+    design.AddRect(0, 0, 80, 40); // not marked for cutting
+    std::ofstream(output) << "the last job";
+    PushMessageBoxAnswer(IDOK);
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        HWND page = sheet->GetActivePage()->m_hWnd;
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_CONTOURS));
+        sdtest::Click(page, 2705);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_CONTOURS));
+        sdtest::Click(page, 2710);
+    });
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find(output), std::string::npos);
+    EXPECT_EQ(Cutfile(), "the last job");
+}
