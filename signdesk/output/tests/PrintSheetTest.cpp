@@ -505,14 +505,16 @@ TEST_F(PrintSheetTest, PrinterSetupStartsOnTheProgramsPrinterAndKeepsItsChoice) 
     ::GlobalUnlock(kept.m_pd.hDevMode);
 }
 
-// A greyed Cut says what it waits for; Home on a file says there is no head and leaves the
-// file alone.
+// A greyed Cut says what it waits for; Home on a file says there is no head, in a box over the
+// sheet, and leaves the file alone.
 TEST_F(PrintSheetTest, AGreyedCutSaysWhatItWaitsForAndHomeLeavesAFileAlone) {
     design.paths.clear();
     design.AddRect(0, 0, 80, 40); // not marked for cutting
     std::ofstream(output) << "the last job";
     PushMessageBoxAnswer(IDOK);
-    Run([&](HWND, CPropertySheet* sheet) {
+    HWND sheetWindow = nullptr;
+    Run([&](HWND d, CPropertySheet* sheet) {
+        sheetWindow = d;
         ASSERT_TRUE(sheet->SetActivePage(4));
         HWND page = sheet->GetActivePage()->m_hWnd;
         EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_CONTOURS));
@@ -523,5 +525,7 @@ TEST_F(PrintSheetTest, AGreyedCutSaysWhatItWaitsForAndHomeLeavesAFileAlone) {
     });
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_NE(MessageBoxLog()[0].text.find(output), std::string::npos);
+    // The box belongs to the sheet, which it holds still while it is up.
+    EXPECT_EQ(MessageBoxLog()[0].owner, sheetWindow);
     EXPECT_EQ(Cutfile(), "the last job");
 }
