@@ -529,3 +529,23 @@ TEST_F(PrintSheetTest, AGreyedCutSaysWhatItWaitsForAndHomeLeavesAFileAlone) {
     EXPECT_EQ(MessageBoxLog()[0].owner, sheetWindow);
     EXPECT_EQ(Cutfile(), "the last job");
 }
+
+// The sheet is named as its command and ends with its Close button.
+TEST_F(PrintSheetTest, TheSheetIsTitledOutputAndClosesWithClose) {
+    bool ran = false;
+    SetDialogScriptForClass("CPrintSheet", [&](HWND d) {
+        ran = true;
+        char title[64] = "";
+        ::GetWindowTextA(d, title, sizeof title);
+        EXPECT_STREQ(title, "Output");
+        HWND close = ::GetDlgItem(d, IDCANCEL);
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(close));
+        EXPECT_EQ(sdtest::TextOf(d, IDCANCEL), "Close");
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d, IDOK)));
+        sdtest::Click(d, IDCANCEL);
+        EXPECT_FALSE(::IsWindow(d) && ::IsWindowVisible(d)) << "Close ends the sheet";
+    });
+    RunPrintSheet(nullptr, &design, *engine, printOptions);
+    EXPECT_TRUE(ran);
+}

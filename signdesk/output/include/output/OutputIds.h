@@ -46,3 +46,4 @@
 // Why the Cut button is greyed.
 #define IDS_OUT_CUT_NEEDS_CONTOURS 3732
 #define IDS_OUT_CUT_NEEDS_MARKS 3733
+#define IDS_OUT_CLOSE 3734
