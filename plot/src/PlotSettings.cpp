@@ -67,9 +67,14 @@ void JobSettings::Load() {
     float height = ReadFloat(ini, Vinil, "height", 0);
     DeviceSettings device(CurrentDevice());
     // Media never set ([Vinil] 0, as shipped): the size chosen for this cutter before, else
-    // the cutter's own limits. 470 by 800 only where the cutter gives neither.
-    if (!(width > 0)) width = device.PaperWidth() > 0 ? device.PaperWidth() : device.MaxY(0);
-    if (!(height > 0)) height = device.PaperHeight() > 0 ? device.PaperHeight() : device.MaxX(0);
+    // the cutter's own limits, within what the layout page accepts (50 to 10000 mm). 470 by
+    // 800 only where the cutter gives neither.
+    auto chosen = [](float before, float limit) {
+        if (before > 0) return before;
+        return limit > 0 ? std::clamp(limit, 50.0f, 10000.0f) : 0.0f;
+    };
+    if (!(width > 0)) width = chosen(device.PaperWidth(), device.MaxY(0));
+    if (!(height > 0)) height = chosen(device.PaperHeight(), device.MaxX(0));
     mediaWidth = MediaLength(width, device.MaxY(470), 470);
     mediaLength = MediaLength(height, device.MaxX(10000), 800);
     pageLength = device.PageSize();
