@@ -164,8 +164,8 @@ TEST_F(SheetViewTest, RealSizeWheneverThePageFitsTheZoomLimit) {
             view->UpdateWindow();
             EXPECT_EQ(view->zoomKind, ZOOM_REAL_SIZE);
             HDC screen = ::GetDC(nullptr);
-            const double px = double(::GetDeviceCaps(screen, HORZRES)) /
-                              ::GetDeviceCaps(screen, HORZSIZE);
+            const double px =
+                double(::GetDeviceCaps(screen, HORZRES)) / ::GetDeviceCaps(screen, HORZSIZE);
             ::ReleaseDC(nullptr, screen);
             EXPECT_NEAR(Client(view, 100, 0).x - Client(view, 0, 0).x, 100 * px, 1.0);
         }
