@@ -50,7 +50,8 @@ bool IsUnconvertible(const ENHMETARECORD* record) {
 // The header's description compared with the program's own, each UTF-16 unit as one byte.
 bool HasOwnDescription(const ENHMETARECORD* record) {
     const auto* header = reinterpret_cast<const ENHMETAHEADER*>(record);
-    if (record->nSize < 88 || header->nDescription == 0 || header->offDescription == 0) return false;
+    if (record->nSize < 88 || header->nDescription == 0 || header->offDescription == 0)
+        return false;
     // The text and its terminating zero.
     const DWORD chars = sizeof OwnMetafileDescription;
     if (header->nDescription < chars ||
@@ -182,12 +183,14 @@ void CEMFImporter::MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int,
         return;
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    const std::uint64_t colours =
-        h.biClrUsed != 0 ? h.biClrUsed : h.biBitCount <= 8 ? (1ull << h.biBitCount) : 0;
+    const std::uint64_t colours = h.biClrUsed != 0    ? h.biClrUsed
+                                  : h.biBitCount <= 8 ? (1ull << h.biBitCount)
+                                                      : 0;
     const std::uint64_t table = std::uint64_t(h.biSize) + colours * 4 +
                                 (h.biCompression == BI_BITFIELDS && h.biSize == 40 ? 12 : 0);
     const std::uint64_t stride = (std::uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-    const std::uint64_t rows = std::uint64_t(h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight);
+    const std::uint64_t rows =
+        std::uint64_t(h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight);
     const std::uint64_t image = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS
                                     ? stride * rows
                                     : h.biSizeImage;
@@ -217,7 +220,8 @@ void CEMFImporter::MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int,
     BuildTransformationTo(t);
     t *= mapping;
     floatBBox box;
-    const float x0 = float(xDest), y0 = float(yDest), x1 = x0 + float(cxDest), y1 = y0 + float(cyDest);
+    const float x0 = float(xDest), y0 = float(yDest), x1 = x0 + float(cxDest),
+                y1 = y0 + float(cyDest);
     const floatPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
     for (int i = 0; i < 4; ++i) {
         floatPoint p = corners[i];
@@ -237,8 +241,8 @@ void CEMFImporter::MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int,
     group->m_children.Add(obj);
 }
 
-void CEMFImporter::TextOutA(unsigned, float, float, int, int, int, const char*, int*, int,
-                            unsigned, int, int, int, int) {
+void CEMFImporter::TextOutA(unsigned, float, float, int, int, int, const char*, int*, int, unsigned,
+                            int, int, int, int) {
     ++unconvertible;
 }
 

@@ -24,8 +24,7 @@ public:
     void Stroke(floatTMatrix& m, Path& path) override;
     void Fill(floatTMatrix& m, Path& path) override;
     void MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc,
-                    int cySrc, void* bits, BITMAPINFO* info, unsigned usage,
-                    unsigned rop) override;
+                    int cySrc, void* bits, BITMAPINFO* info, unsigned usage, unsigned rop) override;
     void TextOutA(unsigned graphicsMode, float xScale, float yScale, int x, int y, int count,
                   const char* text, int* dx, int wide, unsigned options, int left, int top,
                   int right, int bottom) override;
