@@ -197,7 +197,7 @@ void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int 
                       const ViewColors& colors) {
     CRect box;
     ::Transform(m, m_bbox, box);
-    SdInflateDeviceRect(box, 1, 1);
+    SdInflateDeviceBox(box, 1, 1);
     CRect clip;
     pDC->GetClipBox(&clip);
     CRect visible;
