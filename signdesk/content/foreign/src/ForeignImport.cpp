@@ -6,8 +6,8 @@
 #include <memory>
 
 #include <content/CBitmapObj.h>
-#include <doc/CSignDoc.h>
 #include <doc/CPaletteColors.h>
+#include <doc/CSignDoc.h>
 #include <doc/WmpContents.h>
 #include <guardalloc/Guardalloc.h>
 #include <imaging/ImagingToolkit.h>
@@ -21,6 +21,7 @@
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <pathkit/ColorWPFReader.h>
+#include <pathkit/Exceptions.h>
 #include <pathkit/FileStreams.h>
 #include <pathkit/TMatrix.h>
 #include <rasterkit/CDib.h>
@@ -308,7 +309,21 @@ CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSetti
 
 int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
     CWaitCursor wait;
-    CSignObj* obj = ReadForeignObject(doc, path, settings);
+    // Whatever a reader lets out of a damaged file ends here, with the design as it was.
+    CSignObj* obj = nullptr;
+    try {
+        obj = ReadForeignObject(doc, path, settings);
+    } catch (CException* e) {
+        e->Delete();
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    } catch (const RuntimeError&) { // limits of the path library's arrays
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    } catch (const Eof&) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    }
     if (obj == nullptr) return 0;
     doc.m_sheet.UnselectAll();
     doc.AddObject(obj, TRUE, -1);
