@@ -2,10 +2,14 @@
 
 #include "ColorReduction.h"
 
+#include <algorithm>
+
 namespace imaging {
 namespace {
 
-// Readers in the order they are tried; each recognises its data by their first bytes.
+// Readers in the order they are tried. A signature at the start decides before one inside
+// the data (PICT after its 512-byte prefix, Photo CD at 2048), which decides only when no
+// leading one matches: picture bytes of a BMP may spell "PCD_IPI" there.
 const Reader kReaders[] = {
     {IMG_PNG, IsPng, InfoPng, DecodePng},
     {IMG_JPEG_411, IsJpeg, InfoJpeg, DecodeJpeg},
@@ -15,12 +19,14 @@ const Reader kReaders[] = {
     {IMG_PSD, IsPsd, InfoPsd, DecodePsd},
     {IMG_CMP, IsCmp, InfoCmp, DecodeCmp},
     {IMG_IOCA_RAW_G4, IsIoca, InfoIoca, DecodeIoca},
-    {IMG_PCT, IsPict, InfoPict, DecodePict},
-    {IMG_PCD, IsPcd, InfoPcd, DecodePcd},
     {IMG_BMP, IsBmp, InfoBmp, DecodeBmp},
     {IMG_PCX, IsPcx, InfoPcx, DecodePcx},
-    {IMG_GEM, IsGem, InfoGem, DecodeGem},
+    {IMG_TGA, IsExactTga, InfoTga, DecodeTga},
+    // Signatures inside the data.
+    {IMG_PCT, IsPict, InfoPict, DecodePict},
+    {IMG_PCD, IsPcd, InfoPcd, DecodePcd},
     // GEM, Targa and MacPaint have no signature: last, the stricter tests first.
+    {IMG_GEM, IsGem, InfoGem, DecodeGem},
     {IMG_TGA, IsTga, InfoTga, DecodeTga},
     {IMG_MAC, IsMacPaint, InfoMacPaint, DecodeMacPaint},
 };
@@ -30,11 +36,15 @@ constexpr unsigned D1 = 1u << 1, D4 = 1u << 4, D8 = 1u << 8, D16 = 1u << 16, D24
 
 } // namespace
 
-const Reader* FindReader(const BYTE* data, SIZE_T size) {
-    if (data == nullptr) return nullptr;
+std::vector<const Reader*> FindReaders(const BYTE* data, SIZE_T size) {
+    std::vector<const Reader*> found;
+    if (data == nullptr) return found;
     for (const Reader& r : kReaders)
-        if (r.recognise(data, size)) return &r;
-    return nullptr;
+        if (r.recognise(data, size) &&
+            std::find_if(found.begin(), found.end(),
+                         [&](const Reader* f) { return f->decode == r.decode; }) == found.end())
+            found.push_back(&r);
+    return found;
 }
 
 unsigned WriterDepths(int format) {
