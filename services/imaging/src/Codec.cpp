@@ -2,8 +2,6 @@
 
 #include "ColorReduction.h"
 
-#include <algorithm>
-
 namespace imaging {
 namespace {
 
@@ -36,15 +34,11 @@ constexpr unsigned D1 = 1u << 1, D4 = 1u << 4, D8 = 1u << 8, D16 = 1u << 16, D24
 
 } // namespace
 
-std::vector<const Reader*> FindReaders(const BYTE* data, SIZE_T size) {
-    std::vector<const Reader*> found;
-    if (data == nullptr) return found;
+const Reader* FindReader(const BYTE* data, SIZE_T size) {
+    if (data == nullptr) return nullptr;
     for (const Reader& r : kReaders)
-        if (r.recognise(data, size) &&
-            std::find_if(found.begin(), found.end(),
-                         [&](const Reader* f) { return f->decode == r.decode; }) == found.end())
-            found.push_back(&r);
-    return found;
+        if (r.recognise(data, size)) return &r;
+    return nullptr;
 }
 
 unsigned WriterDepths(int format) {

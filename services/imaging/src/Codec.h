@@ -32,10 +32,10 @@ struct Reader {
     int (*decode)(const BYTE* data, SIZE_T size, Picture& out);
 };
 
-// The readers that recognise these bytes, most certain first: formats whose signature starts
-// the data, then those whose signature lies inside them, then those without a signature. A
-// caller takes the first that reads them; when none does, the first one's failure.
-std::vector<const Reader*> FindReaders(const BYTE* data, SIZE_T size);
+// The reader of these bytes, or null: the first that recognises them, formats whose signature
+// starts the data before those whose signature lies inside them, and those before formats
+// without a signature.
+const Reader* FindReader(const BYTE* data, SIZE_T size);
 
 // A Targa whose header accounts for exactly the bytes there are (uncompressed, as the toolkit
 // writes it): as certain as a signature at the start.

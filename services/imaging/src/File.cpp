@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "Bitmap.h"
 #include "Codec.h"
@@ -38,21 +37,10 @@ int ReadWhole(const char* path, std::vector<BYTE>& bytes) {
 
 int Describe(const BYTE* data, SIZE_T size, KOVAFILEINFO* out) {
     if (out == nullptr) return IMG_ERR_PARAM;
-    const std::vector<const Reader*> readers = FindReaders(data, size);
-    if (readers.empty()) return IMG_ERR_FORMAT;
-    // The first reader that describes the data; else the first one's failure.
+    const Reader* reader = FindReader(data, size);
+    if (reader == nullptr) return IMG_ERR_FORMAT;
     ImageInfo info;
-    int r = IMG_ERR_FORMAT;
-    for (std::size_t i = 0; i < readers.size(); ++i) {
-        ImageInfo tried;
-        const int result = readers[i]->info(data, size, tried);
-        if (i == 0 || result == IMG_SUCCESS) r = result;
-        if (result == IMG_SUCCESS) {
-            info = tried;
-            break;
-        }
-    }
-    if (r != IMG_SUCCESS) return r;
+    if (const int r = reader->info(data, size, info); r != IMG_SUCCESS) return r;
     KovaInitFileInfo(out);
     out->format = info.format;
     out->fileSize = DWORD(size);
@@ -70,20 +58,10 @@ int Describe(const BYTE* data, SIZE_T size, KOVAFILEINFO* out) {
 int Load(const BYTE* data, SIZE_T size, KOVABITMAP* bitmap, int bits) {
     if (bitmap == nullptr) return IMG_ERR_PARAM;
     if (bits != 0 && bits != 1 && bits != 4 && bits != 8 && bits != 24) return IMG_ERR_PARAM;
-    const std::vector<const Reader*> readers = FindReaders(data, size);
-    if (readers.empty()) return IMG_ERR_FORMAT;
-    // The first reader that decodes the data; else the first one's failure.
-    std::optional<Picture> decoded;
-    int failure = IMG_SUCCESS;
-    for (const Reader* reader : readers) {
-        decoded.emplace();
-        const int r = reader->decode(data, size, *decoded);
-        if (r == IMG_SUCCESS) break;
-        decoded.reset();
-        if (failure == IMG_SUCCESS) failure = r;
-    }
-    if (!decoded) return failure;
-    Picture& picture = *decoded;
+    const Reader* reader = FindReader(data, size);
+    if (reader == nullptr) return IMG_ERR_FORMAT;
+    Picture picture;
+    if (const int r = reader->decode(data, size, picture); r != IMG_SUCCESS) return r;
     if (bits != 0 && bits != picture.Bits()) {
         HGLOBAL block = picture.Release();
         Picture converted;
@@ -179,7 +157,7 @@ int KovaFileInfo(const char* path, KOVAFILEINFO* info) {
 int KovaLoadFile(const char* path, KOVABITMAP* bitmap, int bits, int) {
     std::vector<BYTE> bytes;
     if (const int r = ReadWhole(path, bytes); r != IMG_SUCCESS) return r;
-    if (!FindReaders(bytes.data(), bytes.size()).empty() || bitmap == nullptr)
+    if (FindReader(bytes.data(), bytes.size()) != nullptr || bitmap == nullptr)
         return Load(bytes.data(), bytes.size(), bitmap, bits);
     if (bits != 0 && bits != 1 && bits != 4 && bits != 8 && bits != 24) return IMG_ERR_PARAM;
     KOVABITMAP loaded{};
