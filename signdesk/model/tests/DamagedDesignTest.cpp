@@ -6,9 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <numbers>
 #include <string>
-#include <utility>
 
 #include "DesignChecks.h"
 #include "ModelTestSupport.h"
@@ -133,22 +131,19 @@ TEST(DamagedDesignTest, GroupOutlinesPaintAtStrongZoom) {
 
 // A filled path reaching 3e38 drawn once onto 64 x 64 pixels at 4 pixels a millimetre: its
 // clip region is made for the rows that can be seen, not for the 2^21 rows the region range
-// holds (the fixture's shape: two sub-paths of 198 curves).
+// holds. Two zigzags of 198 members each, every member crossing every row.
 TEST(DamagedDesignTest, HugeFilledPathsCostWhatTheDeviceShows) {
     CSign sign;
     auto* path = new CPathObj;
-    // A ring round the view and one beside it, far out.
-    for (const auto& [cx, r] : {std::pair(0.0, 3e38), std::pair(1.5e38, 1e37)}) {
-        const auto at = [cx, r](double a, double k) {
-            return floatPoint(float(cx + r * k * std::cos(a)), float(r * k * std::sin(a)));
-        };
+    for (float shift : {0.0f, 7.0f}) {
         Path& p = path->m_path;
-        p.MoveTo(at(0, 1));
-        for (int i = 1; i <= 198; ++i) {
-            const double a0 = 2 * std::numbers::pi * (i - 1) / 198,
-                         a1 = 2 * std::numbers::pi * i / 198;
-            p.CurveTo(at(a0 + 0.003, 0.9), at(a1 - 0.003, 0.9), at(i == 198 ? 0 : a1, 1));
-        }
+        const auto at = [shift](int k) {
+            return floatPoint(shift + 11.0f * float(k - 99), k % 2 ? 3e38f : -3e38f);
+        };
+        p.MoveTo(at(0));
+        for (int k = 1; k < 198; ++k)
+            p.LineTo(at(k));
+        p.LineTo(at(0));
         p.ClosePath();
     }
     path->m_path.Prepare();
