@@ -301,7 +301,7 @@ void CPathObj::DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int mode, 
                 CRect r;
                 floatBBox b = m_path.accBox;
                 ::Transform(m, b, r);
-                SdInflateDeviceRect(r, 100, 100);
+                SdInflateDeviceBox(r, 100, 100);
                 pDC->Rectangle(&r);
             }
         } else if (outline && MakePath(pDC, m, m_path, 1, 0)) {

@@ -11,7 +11,7 @@ bool PaintBoxMisses(const floatTMatrix& m, const floatBBox& box, const CRect& cl
     floatBBox b = box;
     CRect r;
     ::Transform(m, b, r);
-    SdInflateDeviceRect(r, 1, 1);
+    SdInflateDeviceBox(r, 1, 1);
     CRect visible;
     if (!visible.IntersectRect(&r, &clip)) return true;
     return zeroAreaMisses && (visible.Width() == 0 || visible.Height() == 0);
