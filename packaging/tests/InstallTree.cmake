@@ -1,0 +1,90 @@
+# Installs the build into a DESTDIR as `cmake --install` does for a user, and checks what
+# arrived: every file under the prefix, exactly the files of installed-files.txt (each file
+# extra or missing named), the programs on the PATH linked into the program folder; then runs
+# the installed signdesk on the installed sample design and the installed cutterman, without
+# a display, with settings in a fresh folder, and checks that the runs left the installation
+# as it was.
+#   cmake -DBUILD=… -DWORK=… -DEXPECTED=… -DPREFIX=… -DBINDIR=… -DLIBDIR=… -DDATADIR=…
+#         -DMANDIR=… -P InstallTree.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectedFiles.cmake)
+
+file(REMOVE_RECURSE "${WORK}")
+set(root "${WORK}/root")
+set(ENV{DESTDIR} "${root}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+unset(ENV{DESTDIR})
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+string(REGEX REPLACE "^/" "" prefix "${PREFIX}")
+set(outside "")
+foreach(file IN LISTS installed)
+  if(NOT file MATCHES "^${prefix}/")
+    string(APPEND outside "\n  ${file}")
+  endif()
+endforeach()
+if(outside)
+  message(FATAL_ERROR "installed outside the prefix ${PREFIX}:${outside}")
+endif()
+list(TRANSFORM installed REPLACE "^${prefix}/" "")
+sd_expected_files("${EXPECTED}" expected)
+sd_compare_files("${installed}" "${expected}" "the installation")
+
+# The programs on the PATH are links into the program folder.
+set(usr "${root}/${prefix}")
+if(IS_ABSOLUTE "${LIBDIR}")
+  set(folder "${root}${LIBDIR}/signdesk")
+else()
+  set(folder "${usr}/${LIBDIR}/signdesk")
+endif()
+foreach(program signdesk cutterman)
+  set(link "${usr}/${BINDIR}/${program}")
+  file(REAL_PATH "${link}" target)
+  file(REAL_PATH "${folder}/${program}" real)
+  if(NOT IS_SYMLINK "${link}" OR NOT target STREQUAL real)
+    message(FATAL_ERROR "${link} is no link to ${folder}/${program} (it leads to ${target})")
+  endif()
+endforeach()
+
+# The installed programs, started through their links from another folder, with no display
+# and settings of their own.
+file(MAKE_DIRECTORY "${WORK}/config" "${WORK}/run")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+set(ENV{XDG_CONFIG_DIRS} "${WORK}/shared")
+unset(ENV{DISPLAY})
+execute_process(COMMAND "${usr}/${BINDIR}/signdesk" --snapshot "${WORK}/sample.png"
+                        "${folder}/Sample.wtp"
+                WORKING_DIRECTORY "${WORK}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\"Sample.wtp - signdesk\" written to .*sample.png")
+  message(FATAL_ERROR "the installed signdesk on the installed Sample.wtp: exit ${rc}\n"
+                      "${out}\n${err}")
+endif()
+file(READ "${WORK}/sample.png" head LIMIT 8 HEX)
+if(NOT head STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "the installed signdesk's picture is no PNG: ${head}")
+endif()
+if(NOT EXISTS "${WORK}/config/signdesk/Application.ini")
+  message(FATAL_ERROR "the installed signdesk kept no settings in ${WORK}/config/signdesk")
+endif()
+
+# cutterman's maintenance run: the master list and texts read from the program folder, the
+# user's Devices.ini taken from the shipped defaults; without a display its dialog has no
+# answer, which ends the run with status 3 and no lock left.
+execute_process(COMMAND "${usr}/${BINDIR}/cutterman" --snapshot "${WORK}/cutterman.png"
+                WORKING_DIRECTORY "${WORK}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 3 OR EXISTS "${WORK}/config/signdesk/cutterman.lock")
+  message(FATAL_ERROR "the installed cutterman: exit ${rc}\n${out}\n${err}")
+endif()
+
+# Nothing was written into the installation.
+file(GLOB_RECURSE after LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+list(TRANSFORM after REPLACE "^${prefix}/" "")
+sd_compare_files("${after}" "${expected}" "the installation after the runs")
+
+file(REMOVE_RECURSE "${WORK}")
+message(STATUS "install tree: ok")
