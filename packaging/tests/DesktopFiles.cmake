@@ -3,6 +3,7 @@
 # through xdg-mime as a file manager asks (by name, and by the first bytes of a file without
 # one). A tool that is not installed leaves its check out; the test is then reported skipped.
 #   cmake -DSOURCE=<packaging folder> -DWORK=… -DSAMPLE=<Sample.wtp> -P DesktopFiles.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(missing "")

@@ -6,6 +6,7 @@
 # as it was.
 #   cmake -DBUILD=… -DWORK=… -DEXPECTED=… -DPREFIX=… -DBINDIR=… -DLIBDIR=… -DDATADIR=…
 #         -DMANDIR=… -P InstallTree.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectedFiles.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -67,17 +68,25 @@ file(READ "${WORK}/sample.png" head LIMIT 8 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "the installed signdesk's picture is no PNG: ${head}")
 endif()
-if(NOT EXISTS "${WORK}/config/signdesk/Application.ini")
-  message(FATAL_ERROR "the installed signdesk kept no settings in ${WORK}/config/signdesk")
+# Its first run took the default palette from the program folder into the settings folder.
+set(settings "${WORK}/config/signdesk")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${folder}/Palettes/Default.wpl"
+                        "${settings}/Palettes/Default.wpl" RESULT_VARIABLE differ)
+if(differ OR NOT EXISTS "${settings}/Application.ini")
+  message(FATAL_ERROR "the installed signdesk's first run did not set up ${settings} from "
+                      "${folder}")
 endif()
 
-# cutterman's maintenance run: the master list and texts read from the program folder, the
-# user's Devices.ini taken from the shipped defaults; without a display its dialog has no
-# answer, which ends the run with status 3 and no lock left.
+# cutterman's maintenance run: the user's Devices.ini taken from the program folder's
+# defaults; without a display its dialog has no answer, which ends the run with status 3 and
+# no lock left.
 execute_process(COMMAND "${usr}/${BINDIR}/cutterman" --snapshot "${WORK}/cutterman.png"
                 WORKING_DIRECTORY "${WORK}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err TIMEOUT 300)
-if(NOT rc EQUAL 3 OR EXISTS "${WORK}/config/signdesk/cutterman.lock")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${folder}/Devices.ini"
+                        "${settings}/Devices.ini" RESULT_VARIABLE differ)
+if(NOT rc EQUAL 3 OR NOT err MATCHES "class CuttermanMaintenance" OR differ
+   OR EXISTS "${settings}/cutterman.lock")
   message(FATAL_ERROR "the installed cutterman: exit ${rc}\n${out}\n${err}")
 endif()
 

@@ -4,6 +4,7 @@
 # control fields, with dependencies found from the libraries the files link.
 #   cmake -DBUILD=… -DWORK=… -DEXPECTED=… -DBINDIR=… -DLIBDIR=… -DDATADIR=… -DMANDIR=…
 #         -DVERSION=… -P PackageDeb.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectedFiles.cmake)
 
 find_program(DPKG_DEB dpkg-deb)
@@ -44,6 +45,7 @@ foreach(line IN LISTS lines)
   set(mode "${CMAKE_MATCH_1}")
   set(owner "${CMAKE_MATCH_2}")
   set(path "${CMAKE_MATCH_3}")
+  set(target "${CMAKE_MATCH_5}")
   if(NOT owner STREQUAL "root/root")
     message(FATAL_ERROR "${path} is owned by ${owner}")
   endif()
@@ -56,7 +58,7 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "^usr/" "" path "${path}")
   list(APPEND files "${path}")
   if(mode MATCHES "^l")
-    list(APPEND links "${path} -> ${CMAKE_MATCH_5}")
+    list(APPEND links "${path} -> ${target}")
   endif()
 endforeach()
 list(SORT files)
@@ -86,7 +88,7 @@ endif()
 set(depends "${CMAKE_MATCH_1}")
 foreach(library libc6 libstdc\\+\\+6 libcups2 libxcb1 libpng16-16 libfreetype6 libfontconfig1
                 libgsf-1-114 libsane1)
-  if(NOT depends MATCHES "(^|, )${library} ")
+  if(NOT depends MATCHES "(^|, )${library}( |,|$)")
     message(FATAL_ERROR "the dependencies lack ${library}: ${depends}")
   endif()
 endforeach()
