@@ -95,7 +95,9 @@ foreach(page IN LISTS SD_MAN_PAGES)
       set(PROGRAM_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/signdesk\")
     endif()
     set(VERSION [[${PROJECT_VERSION}]])
-    set(page [[${PROJECT_BINARY_DIR}/man/${page}.1]])
+    # A folder of this installation's own: installations may run side by side.
+    string(RANDOM LENGTH 12 run)
+    set(page \"${PROJECT_BINARY_DIR}/man/\${run}/${page}.1\")
     configure_file([[${SD_PACKAGING_DIR}/man/${page}.1.in]] \"\${page}\" @ONLY)
     execute_process(COMMAND gzip -9nf \"\${page}\" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
@@ -103,6 +105,7 @@ foreach(page IN LISTS SD_MAN_PAGES)
     endif()
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
          TYPE FILE FILES \"\${page}.gz\")
+    file(REMOVE_RECURSE \"${PROJECT_BINARY_DIR}/man/\${run}\")
   ")
 endforeach()
 
