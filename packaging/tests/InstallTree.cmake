@@ -50,6 +50,20 @@ foreach(program signdesk cutterman)
   endif()
 endforeach()
 
+# The manual pages read without a warning of the formatter, the program folder filled in.
+find_program(MAN man)
+if(MAN)
+  set(ENV{MANWIDTH} 1000) # no line breaks inside the folder names
+  foreach(page signdesk cutterman)
+    execute_process(COMMAND "${MAN}" --warnings -E UTF-8 -l "${usr}/${MANDIR}/man1/${page}.1.gz"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT text MATCHES "EXIT STATUS"
+       OR NOT text MATCHES "${PREFIX}/${LIBDIR}/signdesk/Devices")
+      message(FATAL_ERROR "the manual page ${page}(1): exit ${rc}\n${err}\n${text}")
+    endif()
+  endforeach()
+endif()
+
 # The installed programs, started through their links from another folder, with no display
 # and settings of their own.
 file(MAKE_DIRECTORY "${WORK}/config" "${WORK}/run")
