@@ -50,6 +50,25 @@ foreach(program signdesk cutterman)
   endif()
 endforeach()
 
+# The installed programs and libraries look for what they load beside themselves only, never
+# in the build folder (whose files would make the runs below pass without the installation).
+find_program(READELF readelf)
+if(READELF)
+  file(GLOB modules "${folder}/*.so" "${folder}/signdesk" "${folder}/cutterman")
+  foreach(module IN LISTS modules)
+    if(IS_SYMLINK "${module}")
+      continue()
+    endif()
+    execute_process(COMMAND "${READELF}" -d "${module}" OUTPUT_VARIABLE dynamic)
+    string(REGEX MATCHALL "\\((RPATH|RUNPATH)\\)[^\n]*" paths "${dynamic}")
+    foreach(path IN LISTS paths)
+      if(NOT path MATCHES "\\[\\$ORIGIN\\]$")
+        message(FATAL_ERROR "${module} searches ${path}")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 # The manual pages read without a warning of the formatter, the program folder filled in.
 find_program(MAN man)
 if(MAN)
