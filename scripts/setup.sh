@@ -32,6 +32,10 @@ packages=(
   libsane-dev  # scanners, under EZTW32.so
   sane-utils  # scanimage, whose pictures of SANE's test scanner the scanner tests compare with
   potrace  # another tracer, beside which the trace benchmark runs
+  # the checks of the desktop entries and design file types, and xdg-mime's type lookup
+  # outside a desktop environment
+  desktop-file-utils libxml2-utils shared-mime-info libfile-mimeinfo-perl
+  dpkg-dev file  # the Debian package: cpack's DEB generator finds dependencies through them
 )
 
 missing=()

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Writes signdesk's own icon, app.ico beside this script: a navy sign board with rounded
-corners and a white rim, a yellow five-pointed star on it, at 16, 32 and 48 pixels, 32-bit
-with alpha (and the mask that older readers use). Edges are covered 4 x 4 times per pixel.
+"""Writes signdesk's own icon beside this script: a navy sign board with rounded corners and
+a white rim, a yellow five-pointed star on it. app.ico holds it at 16, 32 and 48 pixels, 32-bit
+with alpha (and the mask that older readers use); app-<size>.png hold it at the sizes of the
+desktop's icon theme, 16 to 256 pixels. Every size is drawn from the shapes themselves, none
+scaled from another; edges are covered 4 x 4 times per pixel.
 
     python3 make_app_icon.py
 """
 import math
 import os
 import struct
+import zlib
 
 SIZES = (16, 32, 48)
+THEME_SIZES = (16, 32, 48, 64, 128, 256)
 NAVY = (20, 48, 120)
 RIM = (235, 240, 250)
 YELLOW = (255, 200, 0)
@@ -97,7 +101,28 @@ def image(size):
     return header + bytes(colour) + bytes(mask)
 
 
+def png(size):
+    """The picture as an 8-bit RGBA PNG, written the same way on every run."""
+    raw = bytearray()
+    for row in picture(size):
+        raw.append(0)  # no filter
+        for pixel in row:
+            raw += bytes(pixel)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for size in THEME_SIZES:
+        with open(os.path.join(here, "app-%d.png" % size), "wb") as f:
+            f.write(png(size))
     images = [image(s) for s in SIZES]
     out = struct.pack("<HHH", 0, 1, len(images))
     at = 6 + 16 * len(images)
@@ -106,7 +131,7 @@ def main():
         at += len(data)
     for data in images:
         out += data
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app.ico"), "wb") as f:
+    with open(os.path.join(here, "app.ico"), "wb") as f:
         f.write(out)
 
 

@@ -1,0 +1,40 @@
+# The expected file list of an installation, shared by the install and package tests.
+
+# sd_expected_files(<list file> <out>): the files of the list, relative to the prefix, with
+# @BINDIR@, @LIBDIR@, @DATADIR@ and @MANDIR@ filled in from the variables of those names.
+function(sd_expected_files list out)
+  file(STRINGS "${list}" lines)
+  set(files "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    string(CONFIGURE "${line}" file @ONLY)
+    list(APPEND files "${file}")
+  endforeach()
+  list(SORT files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# sd_compare_files(<found> <expected> <what>): fails naming every file extra or missing.
+function(sd_compare_files found expected what)
+  set(extra ${found})
+  set(missing ${expected})
+  if(expected)
+    list(REMOVE_ITEM extra ${expected})
+  endif()
+  if(found)
+    list(REMOVE_ITEM missing ${found})
+  endif()
+  set(report "")
+  foreach(file IN LISTS extra)
+    string(APPEND report "\n  extra:   ${file}")
+  endforeach()
+  foreach(file IN LISTS missing)
+    string(APPEND report "\n  missing: ${file}")
+  endforeach()
+  if(report)
+    message(FATAL_ERROR "${what} differs from packaging/installed-files.txt (an intended change "
+                        "goes into that list):${report}")
+  endif()
+endfunction()
