@@ -81,6 +81,10 @@ function(sd_test target)
     endforeach()
   endif()
 
+  if(SIGNDESK_TEST_PCH)
+    set_property(GLOBAL APPEND PROPERTY SD_TEST_TARGETS ${target})
+  endif()
+
   # The suites are listed after each link; CTest reads the list through a stub that stands
   # for the program until it is built.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
@@ -111,8 +115,7 @@ set(SD_TEST_PCH_HEADERS
     <variant> <vector>)
 
 # The options a target compiles with that come from what it links (INTERFACE_COMPILE_OPTIONS and
-# _DEFINITIONS of its link closure), into <out>_OPTIONS and <out>_DEFINITIONS; <out>_LINKS is the
-# closure.
+# _DEFINITIONS of its link closure), into <out>_OPTIONS and <out>_DEFINITIONS.
 function(_sd_interface_flags target out)
   set(OPTIONS "")
   set(DEFINITIONS "")
@@ -144,66 +147,42 @@ function(_sd_interface_flags target out)
   list(REMOVE_DUPLICATES DEFINITIONS)
   set(${out}_OPTIONS "${OPTIONS}" PARENT_SCOPE)
   set(${out}_DEFINITIONS "${DEFINITIONS}" PARENT_SCOPE)
-  set(${out}_LINKS "${visited}" PARENT_SCOPE)
 endfunction()
 
-# Run once all targets exist. Every target compiled against GoogleTest (the test programs and
-# the test-support libraries) starts its sources from the precompiled headers. A precompiled
-# header is valid only under the options it was made with (position-independent code for a
-# program or a library, the drivers' -fno-sanitize=vptr, ...): the targets are grouped by their
-# options, and each group reuses the header of one small target made with the same ones.
-# Definitions a target has of its own (SD_TEST_DATA_DIR, ...) do not reach these headers; GCC
-# checks that and parses the headers instead if one did.
+# Run once all targets exist: the test programs are grouped by the options they compile with (a
+# precompiled header is valid only under the options it was made with, e.g. the drivers' tests
+# inherit -fno-sanitize=vptr), and each group reuses the header of one small program made with
+# the same options. Definitions of the test programs' own (SD_TEST_DATA_DIR, ...) do not reach
+# the headers; GCC checks that and parses the headers instead if one did. The test-support
+# libraries (platformtesting, ...) stay without: loading the header costs a source that includes
+# little of it more than it saves.
 function(sd_precompile_test_headers)
-  set(dirs ${PROJECT_SOURCE_DIR})
-  set(targets "")
-  while(dirs)
-    list(POP_FRONT dirs dir)
-    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${sub})
-    get_property(own DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    list(APPEND targets ${own})
-  endwhile()
+  get_property(tests GLOBAL PROPERTY SD_TEST_TARGETS)
   set(groups "")
   set(source ${PROJECT_BINARY_DIR}/sd_test_pch.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the tests' precompiled header.\n")
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      set(kind program)
-    elseif(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
-      set(kind library)
-    else()
-      continue()
-    endif()
-    _sd_interface_flags(${target} flags)
-    if(NOT "GTest::gtest" IN_LIST flags_LINKS)
-      continue()
-    endif()
-    get_target_property(own ${target} COMPILE_OPTIONS)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the test programs' precompiled header.\n")
+  foreach(test IN LISTS tests)
+    _sd_interface_flags(${test} flags)
+    get_target_property(own ${test} COMPILE_OPTIONS)
     if(NOT own)
       set(own "")
     endif()
-    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
-    string(MD5 key "${kind}|${pic}|${own}|${flags_OPTIONS}|${flags_DEFINITIONS}")
+    get_target_property(pic ${test} POSITION_INDEPENDENT_CODE)
+    string(MD5 key "${pic}|${own}|${flags_OPTIONS}|${flags_DEFINITIONS}")
     list(FIND groups ${key} index)
     if(index EQUAL -1)
       list(LENGTH groups index)
       list(APPEND groups ${key})
       set(holder sd_test_pch_${index})
-      if(kind STREQUAL "program")
-        add_executable(${holder} EXCLUDE_FROM_ALL ${source})
-        set_target_properties(${holder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
-      else()
-        add_library(${holder} STATIC EXCLUDE_FROM_ALL ${source})
-      endif()
+      add_executable(${holder} EXCLUDE_FROM_ALL ${source})
+      set_target_properties(${holder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
       set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE "${pic}")
       target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gtest_main)
       target_compile_options(${holder} PRIVATE ${own} ${flags_OPTIONS})
       target_compile_definitions(${holder} PRIVATE ${flags_DEFINITIONS})
       target_precompile_headers(${holder} PRIVATE ${SD_TEST_PCH_HEADERS})
     endif()
-    target_precompile_headers(${target} REUSE_FROM sd_test_pch_${index})
+    target_precompile_headers(${test} REUSE_FROM sd_test_pch_${index})
   endforeach()
 endfunction()
 if(SIGNDESK_TEST_PCH)
