@@ -16,6 +16,7 @@ endfunction()
 set(SD_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 option(SIGNDESK_UNITY_TESTS "Compile each test program's sources in batches" ON)
+option(SIGNDESK_TEST_PCH "Precompile the headers every test source parses" ON)
 option(SIGNDESK_FUZZ "Build the fuzz targets (Clang only)" OFF)
 set(SD_FUZZ OFF)
 if(SIGNDESK_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -75,7 +76,8 @@ endfunction()
 # sd_test(<target> SOURCES ... LIBS ... [SEPARATE ...])
 # One GoogleTest program per deliverable, registered with CTest as one test per test suite
 # ("<target>:<suite>"), each suite run in a process of its own. Its sources compile in batches
-# of eight (SIGNDESK_UNITY_TESTS); a source named under SEPARATE (relative to the folder)
+# of eight (SIGNDESK_UNITY_TESTS) from precompiled GoogleTest and standard headers
+# (SIGNDESK_TEST_PCH, below); a source named under SEPARATE (relative to the folder)
 # compiles alone, for file-local helpers whose names another source of the program uses too.
 function(sd_test target)
   if(NOT SIGNDESK_TESTS)
@@ -97,6 +99,10 @@ function(sd_test target)
       set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${source} PROPERTIES
                                   SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
+  endif()
+
+  if(SIGNDESK_TEST_PCH)
+    set_property(GLOBAL APPEND PROPERTY SD_TEST_TARGETS ${target})
   endif()
 
   # The suites are listed after each link; CTest reads the list through a stub that stands
@@ -142,3 +148,90 @@ function(sd_tool target)
         SAMPLE_DESIGN="${PROJECT_SOURCE_DIR}/signdesk/program/app/data/Sample.wtp" ${A_TEST_DEFINES})
   endif()
 endfunction()
+
+# The headers every test program parses: GoogleTest and the standard headers the tests and the
+# platform's headers pull in (about 110,000 lines; a test source of its own is a few hundred).
+# They are precompiled once for all test programs that compile with the same options, and each
+# test source starts from that state (a sixth less compile time). Our own headers stay out: the
+# platform's are small beside what they include, and a test sees none of our declarations it
+# does not include itself.
+set(SD_TEST_PCH_HEADERS
+    <gtest/gtest.h> <algorithm> <any> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <iomanip> <iostream> <map> <memory> <mutex>
+    <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility>
+    <variant> <vector>)
+
+# The options a target compiles with that come from what it links (INTERFACE_COMPILE_OPTIONS and
+# _DEFINITIONS of its link closure), into <out>_OPTIONS and <out>_DEFINITIONS.
+function(_sd_interface_flags target out)
+  set(OPTIONS "")
+  set(DEFINITIONS "")
+  get_target_property(stack ${target} LINK_LIBRARIES)
+  set(visited "")
+  while(stack)
+    list(POP_FRONT stack item)
+    if(NOT TARGET "${item}" OR item IN_LIST visited)
+      continue() # a plain library, a $<LINK_ONLY:> (which carries no compile flags) or seen
+    endif()
+    list(APPEND visited ${item})
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      list(PREPEND stack ${aliased})
+      continue()
+    endif()
+    foreach(property OPTIONS DEFINITIONS)
+      get_target_property(values ${item} INTERFACE_COMPILE_${property})
+      if(values)
+        list(APPEND ${property} ${values})
+      endif()
+    endforeach()
+    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(PREPEND stack ${links})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES OPTIONS)
+  list(REMOVE_DUPLICATES DEFINITIONS)
+  set(${out}_OPTIONS "${OPTIONS}" PARENT_SCOPE)
+  set(${out}_DEFINITIONS "${DEFINITIONS}" PARENT_SCOPE)
+endfunction()
+
+# Run once all targets exist: the test programs are grouped by the options they compile with (a
+# precompiled header is valid only under the options it was made with, e.g. the drivers' tests
+# inherit -fno-sanitize=vptr), and each group reuses the header of one small program made with
+# the same options. Definitions of the test programs' own (SD_TEST_DATA_DIR, ...) do not reach
+# the headers; GCC checks that and parses the headers instead if one did. The test-support
+# libraries (platformtesting, ...) stay without: loading the header costs a source that includes
+# little of it more than it saves.
+function(sd_precompile_test_headers)
+  get_property(tests GLOBAL PROPERTY SD_TEST_TARGETS)
+  set(groups "")
+  set(source ${PROJECT_BINARY_DIR}/sd_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the test programs' precompiled header.\n")
+  foreach(test IN LISTS tests)
+    _sd_interface_flags(${test} flags)
+    get_target_property(own ${test} COMPILE_OPTIONS)
+    if(NOT own)
+      set(own "")
+    endif()
+    get_target_property(pic ${test} POSITION_INDEPENDENT_CODE)
+    string(MD5 key "${pic}|${own}|${flags_OPTIONS}|${flags_DEFINITIONS}")
+    list(FIND groups ${key} index)
+    if(index EQUAL -1)
+      list(LENGTH groups index)
+      list(APPEND groups ${key})
+      set(holder sd_test_pch_${index})
+      add_executable(${holder} EXCLUDE_FROM_ALL ${source})
+      set_target_properties(${holder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
+      set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE "${pic}")
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gtest_main)
+      target_compile_options(${holder} PRIVATE ${own} ${flags_OPTIONS})
+      target_compile_definitions(${holder} PRIVATE ${flags_DEFINITIONS})
+      target_precompile_headers(${holder} PRIVATE ${SD_TEST_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${test} REUSE_FROM sd_test_pch_${index})
+  endforeach()
+endfunction()
+if(SIGNDESK_TEST_PCH)
+  cmake_language(DEFER CALL sd_precompile_test_headers())
+endif()
