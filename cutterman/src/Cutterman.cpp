@@ -87,12 +87,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-int RunCutterman(const std::vector<std::string>& arguments) {
-    CommandLine line = ParseCommandLine(arguments);
+int CheckCommandLine(const std::vector<std::string>& arguments) {
+    const CommandLine line = ParseCommandLine(arguments);
     if (!line.valid) {
         std::fprintf(stderr, "cutterman: bad command line; use: cutterman [FOLDER/WORD]\n");
         return 1;
     }
+    DWORD attributes = line.setup ? GetFileAttributesA(line.folder.c_str()) : 0;
+    if (line.setup &&
+        (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        std::fprintf(stderr, "cutterman: bad command line: cannot change to the folder %s\n",
+                     line.folder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunCutterman(const std::vector<std::string>& arguments) {
+    if (const int status = CheckCommandLine(arguments); status != 0) return status;
+    CommandLine line = ParseCommandLine(arguments);
     Installer in;
     in.setup = line.setup;
     in.word = line.word;
