@@ -6,8 +6,8 @@
 #include <memory>
 
 #include <content/CBitmapObj.h>
-#include <doc/CSignDoc.h>
 #include <doc/CPaletteColors.h>
+#include <doc/CSignDoc.h>
 #include <doc/WmpContents.h>
 #include <guardalloc/Guardalloc.h>
 #include <imaging/ImagingToolkit.h>
@@ -21,7 +21,6 @@
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <pathkit/ColorWPFReader.h>
-#include <pathkit/FileStreams.h>
 #include <pathkit/TMatrix.h>
 #include <rasterkit/CDib.h>
 #include <settings/ProgramFolders.h>
@@ -30,6 +29,7 @@
 
 #include "foreign/CAdobeObj.h"
 #include "foreign/CEMFObj.h"
+#include "foreign/CIStreamIn.h"
 #include "foreign/COleObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/ConverterBinding.h"
@@ -112,7 +112,7 @@ CSignObj* ReadDesign(LPCSTR path, bool wmp) {
 
 // What a text path file holds: one path object or a group; null for nothing.
 CSignObj* ReadTextPaths(LPCSTR path) {
-    FileInStream in(path);
+    CIStreamIn in(path);
     if (!in.IsOpen()) return nullptr;
     ColorWPFReader reader(in, 0.0f);
     COwnedObArray read;

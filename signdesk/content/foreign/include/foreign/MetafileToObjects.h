@@ -1,7 +1,8 @@
 #pragma once
-// Metafiles into sheet objects: every figure a path object, all in one group fitted into the
-// target box. Content that does not convert (text, pictures, regions, raster operations) is
-// counted and left out.
+// Metafiles into sheet objects: every figure a path object, every picture a bitmap object,
+// every text record a group of its letters' outlines, all in one group fitted into the target
+// box. Text (which only approximates what the font draws), regions and raster operations are
+// counted; with report the user is told once.
 
 #include <pathkit/BBox.h>
 #include <pathkit/EMFReader.h>
@@ -24,8 +25,7 @@ public:
     void Stroke(floatTMatrix& m, Path& path) override;
     void Fill(floatTMatrix& m, Path& path) override;
     void MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc,
-                    int cySrc, void* bits, BITMAPINFO* info, unsigned usage,
-                    unsigned rop) override;
+                    int cySrc, void* bits, BITMAPINFO* info, unsigned usage, unsigned rop) override;
     void TextOutA(unsigned graphicsMode, float xScale, float yScale, int x, int y, int count,
                   const char* text, int* dx, int wide, unsigned options, int left, int top,
                   int right, int bottom) override;
