@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,9 +33,9 @@
 #include <output/PrintOptions.h>
 #include <pathkit/Path.h>
 #include <rasterkit/CDibDC.h>
-#include <sheet/COleSheetFrame.h>
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
+#include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <support/CCurveDlg.h>
 #include <support/ColorProfile.h>
@@ -59,7 +59,6 @@ ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_DO_NOTHING, DoNothing)
 ON_COMMAND(ID_DISABLED_COMMAND, DoNothing)
 ON_UPDATE_COMMAND_UI(ID_DISABLED_COMMAND, OnUpdateDisabled)
-// The colour-correction curves are not built.
 ON_COMMAND(ID_COLOR_CORRECTION, OnColorCorrection)
 ON_COMMAND(ID_PLUGIN_DIRECTORIES, OnPluginDirectories)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
