@@ -1,6 +1,8 @@
 #include "Cutterman.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <settings/ProgramFolders.h>
 #include <win32/DialogTesting.h>
@@ -93,9 +95,8 @@ int CheckCommandLine(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "cutterman: bad command line; use: cutterman [FOLDER/WORD]\n");
         return 1;
     }
-    DWORD attributes = line.setup ? GetFileAttributesA(line.folder.c_str()) : 0;
-    if (line.setup &&
-        (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+    std::error_code error;
+    if (line.setup && !std::filesystem::is_directory(line.folder, error)) {
         std::fprintf(stderr, "cutterman: bad command line: cannot change to the folder %s\n",
                      line.folder.c_str());
         return 1;

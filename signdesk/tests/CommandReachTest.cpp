@@ -19,7 +19,10 @@
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
+#include <mfc/CDialog.h>
+#include <mfc/CDialogBar.h>
 #include <mfc/CMenu.h>
+#include <mfc/CPropertySheet.h>
 #include <mfc/CView.h>
 #include <mfc/FrameworkIds.h>
 #include <mfc/MessageMaps.h>
@@ -128,18 +131,25 @@ bool InProgram(const void* code) {
     return ::dladdr(code, &info) != 0 && info.dli_fbase == programBase;
 }
 
-// The framework class a map chain reaches first among those whose controls come from a
-// dialog template (dialogs, property pages, dialog bars), or empty.
-std::string TemplateBase(const AFX_MSGMAP* map,
-                         const std::map<const AFX_MSGMAP*, std::string>& names) {
+// Whether the class's windows are made from a dialog template (dialogs, property pages,
+// dialog bars): followed by the base names the maps give, and by the run-time classes for
+// bases without a map of their own.
+bool IsTemplated(const std::string& cls, const std::map<std::string, std::string>& baseOf) {
     static const std::set<std::string> templated = {"CDialog", "CPropertyPage", "CDialogBar"};
-    for (int depth = 0; map != nullptr && depth < 32; ++depth) {
-        auto named = names.find(map);
-        if (named != names.end() && templated.count(named->second)) return named->second;
-        if (map->pfnGetBaseMap == nullptr || map->pfnGetBaseMap() == map) break;
-        map = map->pfnGetBaseMap();
+    std::string name = cls;
+    for (int depth = 0; depth < 32 && !name.empty(); ++depth) {
+        if (templated.count(name)) return true;
+        auto base = baseOf.find(name);
+        if (base != baseOf.end()) {
+            name = base->second;
+            continue;
+        }
+        const CRuntimeClass* runtime = CRuntimeClass::FromName(name.c_str());
+        return runtime != nullptr && (runtime->IsDerivedFrom(RUNTIME_CLASS(CDialog)) ||
+                                      runtime->IsDerivedFrom(RUNTIME_CLASS(CPropertyPage)) ||
+                                      runtime->IsDerivedFrom(RUNTIME_CLASS(CDialogBar)));
     }
-    return {};
+    return false;
 }
 
 // What carries commands to the user, and the commands handled.
@@ -156,9 +166,17 @@ struct Reach {
 bool CarriedByOwnDialog(UINT id, const std::string& cls, const std::map<UINT, Handled>& handled,
                         const Reach& reach) {
     if (!reach.templatedClasses.count(cls)) return false;
+    // The class's other commands that some dialog has a control for: its own template holds
+    // them all.
+    auto inSomeTemplate = [&](UINT other) {
+        for (const auto& [templ, controls] : reach.templates)
+            if (controls.count(other)) return true;
+        return false;
+    };
     std::set<UINT> wanted;
     for (const auto& [other, h] : handled)
-        if (h.classes.count(cls) && !reach.carried.count(other)) wanted.insert(other);
+        if (h.classes.count(cls) && !reach.carried.count(other) && inSomeTemplate(other))
+            wanted.insert(other);
     for (const auto& [templ, controls] : reach.templates) {
         if (!controls.count(id)) continue;
         bool all = true;
@@ -412,7 +430,7 @@ protected:
     // Menus, bars and keys; the fields each registered tool puts on the tool-options bar while
     // it is current (with the whole design selected, as the tools that need a selection want);
     // the dialog templates and the classes whose windows are made from one.
-    Reach WhatReaches() const {
+    Reach WhatReaches() {
         Reach reach;
         reach.carried = ToolBarButtons();
         for (const MenuItem& item : MenuItems())
@@ -420,12 +438,11 @@ protected:
         for (const auto& [key, id] : Accelerators())
             reach.carried.insert(id);
         reach.templates = DialogTemplates();
-        std::map<const AFX_MSGMAP*, std::string> names;
+        std::map<std::string, std::string> baseOf;
         for (const SdMessageMapRecord& r : SdMessageMaps())
-            names[r.getMap()] = r.className;
+            baseOf[r.className] = r.baseName;
         for (const SdMessageMapRecord& r : SdMessageMaps())
-            if (!TemplateBase(r.getMap(), names).empty())
-                reach.templatedClasses.insert(r.className);
+            if (IsTemplated(r.className, baseOf)) reach.templatedClasses.insert(r.className);
 
         CSignFrame* frame = Frame();
         auto* view = dynamic_cast<CSignView*>(frame->GetActiveView());
@@ -452,6 +469,7 @@ protected:
         }
         frame->SendMessage(WM_COMMAND, SignViewIds::SelectTool);
         PumpMessages();
+        doc->SetModifiedFlag(FALSE);
         return reach;
     }
 
@@ -463,7 +481,7 @@ protected:
 TEST_F(CommandReachTest, EveryHandledCommandIsCarriedByAMenuABarAKeyOrItsOwnDialog) {
     const std::map<UINT, Handled> handled = HandledCommands();
     // The maps of the palette bar, a sheet's pages and the dialogs are read.
-    for (const char* cls : {"CPaletteBar", "CCleanupSheet", "CTextFramePage", "CArcTextDlg"}) {
+    for (const char* cls : {"CPaletteBar", "CCleanupPage", "CTextFramePage", "CArcTextDlg"}) {
         bool found = false;
         for (const auto& [id, h] : handled)
             found = found || h.classes.count(cls);

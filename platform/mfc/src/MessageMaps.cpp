@@ -11,10 +11,10 @@ std::vector<SdMessageMapRecord>& Registered() {
 
 } // namespace
 
-SdMessageMapRegistration::SdMessageMapRegistration(const char* className,
+SdMessageMapRegistration::SdMessageMapRegistration(const char* className, const char* baseName,
                                                    const AFX_MSGMAP* (*map)())
     : getMap(map) {
-    Registered().push_back({className, map});
+    Registered().push_back({className, baseName, map});
 }
 
 // A plug-in's maps go with it.

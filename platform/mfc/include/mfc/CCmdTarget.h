@@ -88,7 +88,8 @@ struct AFX_NOTIFY {
 // Every map defined in the process is registered while its module is loaded (MessageMaps.h),
 // so that a test can read all of them.
 struct MFC_API SdMessageMapRegistration {
-    SdMessageMapRegistration(const char* className, const AFX_MSGMAP* (*getMap)());
+    SdMessageMapRegistration(const char* className, const char* baseName,
+                             const AFX_MSGMAP* (*getMap)());
     ~SdMessageMapRegistration();
     SdMessageMapRegistration(const SdMessageMapRegistration&) = delete;
     SdMessageMapRegistration& operator=(const SdMessageMapRegistration&) = delete;
@@ -103,7 +104,7 @@ protected:                                                                      
     static const SdMessageMapRegistration sdMessageMapRegistered;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const SdMessageMapRegistration theClass::sdMessageMapRegistered(#theClass,                     \
+    const SdMessageMapRegistration theClass::sdMessageMapRegistered(#theClass, #baseClass,         \
                                                                     &theClass::GetThisMessageMap); \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \

@@ -9,6 +9,7 @@
 
 struct SdMessageMapRecord {
     const char* className;
+    const char* baseName; // as BEGIN_MESSAGE_MAP names it
     const AFX_MSGMAP* (*getMap)();
 };
 

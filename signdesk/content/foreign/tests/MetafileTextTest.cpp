@@ -21,6 +21,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <text/TrueTypeFont.h>
 #include <win32/FontTesting.h>
 #include <win32/gdifont.h>
 #include <win32/module.h>
@@ -71,11 +72,14 @@ protected:
 };
 
 // The letters' boxes (blanks left out) of the text set by the lettering library in the face,
-// without kerning, along a horizontal baseline.
+// along a horizontal baseline, each moved to where the font's advances put it: the lettering
+// spaces letters by their outlines, a metafile by the advances, and the letters' shapes,
+// sizes and heights on the baseline are the lettering's.
 std::vector<floatBBox> LetteringBoxes(const char* face, const char* text) {
+    constexpr float Size = 10;
     LetteringSettings settings;
     settings.DefaultFont = face;
-    settings.Style.size = 10;
+    settings.Style.size = Size;
     settings.Style.charSpacing = 0;
     std::unique_ptr<CTextObj> obj(new CTextObj(0, 0, nullptr, 0, 0));
     CTextLine* line = obj->GetLine(0);
@@ -87,12 +91,27 @@ std::vector<floatBBox> LetteringBoxes(const char* face, const char* text) {
         line->m_children.Add(
             MakeCharacter(std::uint16_t(BYTE(*c)), nullptr, obj.get(), line, cache, settings));
     obj->LayoutText(0, cache);
+    TrueTypeFont font;
+    font.fontName = face;
+    EXPECT_NE(font.Load(), 0) << face;
     std::vector<floatBBox> boxes;
+    float pen = 0;
     for (int k = 0; k < line->GetCount(); ++k) {
-        if (text[k] == ' ') continue;
+        const std::uint16_t code = std::uint16_t(BYTE(text[k]));
         CCharacter* ch = line->GetChar(k);
-        ch->RefreshBBox();
-        boxes.push_back(*ch->GetBBox());
+        floatTMatrix m;
+        line->GetCharMatrix(k, ch, m, 0);
+        float ox = 0, oy = 0;
+        m.Transform(ox, oy);
+        const float advance = font.GetCharWidth(code) * Size;
+        if (text[k] != ' ') {
+            ch->RefreshBBox();
+            floatBBox b = *ch->GetBBox();
+            b.left += pen - ox;
+            b.right += pen - ox;
+            boxes.push_back(b);
+        }
+        pen += advance;
     }
     return boxes;
 }
@@ -204,10 +223,10 @@ TEST_F(MetafileTextTest, EnhancedMetafileTextBecomesLettersAsTheLetteringSetsThe
             EXPECT_EQ(letter->m_clrOutline, NO_COLOR);
         }
 
-    ExpectSameSetting(LetterBoxes(sans), LetteringBoxes("DejaVu Sans", "Tagy "), "sans");
+    ExpectSameSetting(LetterBoxes(sans), LetteringBoxes("DejaVu Sans Book", "Tagy "), "sans");
     // Turned back a quarter to the right, the serif letters stand as set; a mirror would put
     // the descenders of g and y on the wrong side.
-    ExpectSameSetting(LetterBoxes(serif, 90), LetteringBoxes("DejaVu Serif", "Mgy"), "serif");
+    ExpectSameSetting(LetterBoxes(serif, 90), LetteringBoxes("DejaVu Serif Book", "Mgy"), "serif");
 
     // In place: T stands on the record's baseline and starts at its reference point (the
     // picture's frame in device units is the object's clip box). Its em is 400 units: the
@@ -319,8 +338,8 @@ TEST_F(MetafileTextTest, WindowsMetafileTextBecomesLettersAsTheLetteringSetsThem
     EXPECT_EQ(sans->m_children.GetSize(), 4);
     EXPECT_EQ(serif->m_children.GetSize(), 3);
     EXPECT_EQ(static_cast<CPathObj*>(sans->GetChild(0))->GetColor(), RGB(200, 0, 0));
-    ExpectSameSetting(LetterBoxes(sans), LetteringBoxes("DejaVu Sans", "Tagy"), "sans");
-    ExpectSameSetting(LetterBoxes(serif, 90), LetteringBoxes("DejaVu Serif", "Mgy"), "serif");
+    ExpectSameSetting(LetterBoxes(sans), LetteringBoxes("DejaVu Sans Book", "Tagy"), "sans");
+    ExpectSameSetting(LetterBoxes(serif, 90), LetteringBoxes("DejaVu Serif Book", "Mgy"), "serif");
     // 100 units a millimetre: the baseline 20 mm below the top, T 8 mm to the em.
     const floatBBox t = LetterBoxes(sans).front();
     EXPECT_NEAR(t.bottom, 30 - 20, 0.1);

@@ -53,14 +53,16 @@ BOOL CArcTextDlg::OnInitDialog() {
         ::SendDlgItemMessage(m_hWnd, IDC_ARC_SIDE, CB_ADDSTRING, 0, LPARAM(LPCSTR(text)));
     }
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_SIDE, CB_SETCURSEL, WPARAM(side), 0);
-    ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETBUDDY,
-                         WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_ANGLE)), 0);
+    // The spins' positions are set before their buddies, so that the fields keep the
+    // fractions they show.
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETRANGE32, 0, 360);
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETPOS32, 0, LPARAM(int(arcAngle)));
-    ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETBUDDY,
-                         WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_START)), 0);
+    ::SendDlgItemMessage(m_hWnd, IDC_ARC_ANGLE_SPIN, UDM_SETBUDDY,
+                         WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_ANGLE)), 0);
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETRANGE32, WPARAM(-360), 360);
     ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETPOS32, 0, LPARAM(int(startAngle)));
+    ::SendDlgItemMessage(m_hWnd, IDC_ARC_START_SPIN, UDM_SETBUDDY,
+                         WPARAM(::GetDlgItem(m_hWnd, IDC_ARC_START)), 0);
     return TRUE;
 }
 
