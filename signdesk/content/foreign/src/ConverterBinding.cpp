@@ -14,7 +14,9 @@ int RunConverter(const char* source, const char* target, const char* suffix) {
     if (name.empty()) return -1;
     HMODULE module = ::LoadLibraryA(name.c_str());
     if (module == nullptr) return -1;
-    auto convert = reinterpret_cast<ConvertEntry>(::GetProcAddress(module, "Convert"));
+    // Through the generic function type, as a looked-up entry is cast to its own.
+    auto convert = reinterpret_cast<ConvertEntry>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(module, "Convert")));
     const int result = convert != nullptr ? convert(source, target, nullptr) : -1;
     ::FreeLibrary(module);
     return result;
