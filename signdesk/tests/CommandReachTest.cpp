@@ -56,7 +56,7 @@ const Exception exceptions[] = {
     {32894, 32894, "sent by the palette bar when its width changes"},
     {32931, 32931, "the autosave command, posted by the frame's timer"},
     {32932, 32932, "a command that does nothing, for resources that need a harmless id"},
-    {33124, 33124, "a command disabled for good, for resources of parts not built"},
+    {33124, 33124, "a command disabled for good, for resources that need a greyed item"},
     {33125, 33125, "the view's command disabled for good"},
     {33127, 33127, "the second id of Redraw All, for resources that bind it"},
     {32888, 32888, "taken by the selection tool and ignored, for other tools' bars"},
@@ -200,7 +200,7 @@ std::string Unreached(const std::map<UINT, Handled>& handled, const Reach& reach
                   CarriedByOwnDialog(id, cls, handled, reach);
         }
         if (own) continue;
-        // A tool command whose tool is not built is disabled and stays where its bar puts it.
+        // A tool command whose tool is not registered is disabled and stays on its bar.
         if (ToolTable::Find(id) != nullptr && !ToolTable::IsRegistered(id)) continue;
         // A command that only an update rule knows is disabled there: nothing to reach.
         if (!h.command) {
