@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <content/CBitmapObj.h>
@@ -353,18 +354,16 @@ void CEMFImporter::TextOutA(unsigned graphicsMode, float, float, int x, int y, i
         rise = -font.Ascent();
 
     const COLORREF colour = GetTextColor();
-    auto* letters = new CGroupObj;
+    // Owned until handed on: an outline that outgrows the path's limits throws.
+    auto letters = std::make_unique<CGroupObj>();
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const TextChar& c = chars[i];
         const float at = pen * advanceScale;
         pen += advances[i];
         if (c.code == ' ' || c.code == '\t') continue;
-        auto* glyph = new CPathObj;
+        auto glyph = std::make_unique<CPathObj>();
         font.GetCharPath(c.code, glyph->m_path);
-        if (glyph->m_path.subPaths.Filled() == 0) {
-            delete glyph;
-            continue;
-        }
+        if (glyph->m_path.subPaths.Filled() == 0) continue;
         floatTMatrix place(k * ux, k * uy, k * vx, k * vy, px + at * ux + k * rise * vx,
                            py + at * uy + k * rise * vy);
         place *= after;
@@ -375,14 +374,11 @@ void CEMFImporter::TextOutA(unsigned graphicsMode, float, float, int x, int y, i
         glyph->m_fOutlineWidth = 0;
         glyph->m_path.Prepare();
         glyph->RefreshBBox();
-        letters->m_children.Add(glyph);
+        letters->m_children.Add(glyph.release());
     }
-    if (letters->m_children.GetSize() == 0) {
-        delete letters;
-        return;
-    }
+    if (letters->m_children.GetSize() == 0) return;
     letters->RefreshBBox();
-    group->m_children.Add(letters);
+    group->m_children.Add(letters.release());
 }
 
 // --- CWMFImporter ---
