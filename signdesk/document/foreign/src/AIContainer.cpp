@@ -95,7 +95,8 @@ DWORD AIContainer::LoadFile(const char* path) {
     std::uint64_t offset = 0, length = std::uint64_t(end);
     if (U32(head) == BinaryEpsKey) {
         std::uint16_t sum = 0xFFFF;
-        for (size_t i = 0; i < 28; i += 2) sum ^= U16(head + i);
+        for (size_t i = 0; i < 28; i += 2)
+            sum ^= U16(head + i);
         const std::uint16_t stored = U16(head + 28);
         const std::uint64_t at = U32(head + 4), size = U32(head + 8);
         if (stored == 0xFFFF || stored == sum) {

@@ -167,8 +167,7 @@ int CAIPathBuilder::LineTo(const floatPoint& p, int) {
     return 1;
 }
 
-int CAIPathBuilder::CurveTo(const floatPoint& p1, const floatPoint& p2, const floatPoint& p3,
-                            int) {
+int CAIPathBuilder::CurveTo(const floatPoint& p1, const floatPoint& p2, const floatPoint& p3, int) {
     curve.Fill(at, p3);
     curve.flags = PM_CURVE;
     curve.ctrl1 = p1;

@@ -85,8 +85,10 @@ CSignObj* CAdobeObj::ConvertToPaths() {
                 obj->m_path.colour = shape.colour;
                 obj->m_path.SetAccuracy(Path::DefAccuracy);
                 obj->m_path.Prepare();
-                if (!reader.fill) obj->SetColor(NO_COLOR);
-                else obj->SetColor(shape.colour);
+                if (!reader.fill)
+                    obj->SetColor(NO_COLOR);
+                else
+                    obj->SetColor(shape.colour);
                 if (reader.stroke) {
                     obj->SetOutlineColor(reader.strokeColour);
                     obj->m_fOutlineWidth = reader.lineWidth;

@@ -229,5 +229,6 @@ void CForeignObj::ExtendContextMenu(CMenu* pMenu) {
     pMenu->AppendMenu(MF_SEPARATOR);
     CMenu shapes;
     if (!shapes.LoadMenu(105)) return;
-    for (UINT id : {32872u, 32854u, 32869u}) CopyMenuItem(&shapes, pMenu, id);
+    for (UINT id : {32872u, 32854u, 32869u})
+        CopyMenuItem(&shapes, pMenu, id);
 }

@@ -6,18 +6,30 @@
 
 namespace {
 using ConvertEntry = int (*)(const char* source, const char* target, void* progress);
+using LeftOutEntry = int (*)(char* buffer, int size);
 
 constexpr size_t MaxExtension = 16;
 
-int RunConverter(const char* source, const char* target, const char* suffix) {
+int RunConverter(const char* source, const char* target, const char* suffix, std::string* leftOut) {
+    if (leftOut) leftOut->clear();
     const std::string name = ConverterLibraryName(source, suffix);
     if (name.empty()) return -1;
     HMODULE module = ::LoadLibraryA(name.c_str());
     if (module == nullptr) return -1;
-    // Through the generic function type, as a looked-up entry is cast to its own.
     auto convert = reinterpret_cast<ConvertEntry>(
         reinterpret_cast<void (*)()>(::GetProcAddress(module, "Convert")));
     const int result = convert != nullptr ? convert(source, target, nullptr) : -1;
+    auto missed = reinterpret_cast<LeftOutEntry>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(module, "LeftOut")));
+    if (convert && missed && leftOut) {
+        const int length = missed(nullptr, 0);
+        if (length > 0 && length < (1 << 20)) {
+            std::string text(std::size_t(length) + 1, '\0');
+            missed(text.data(), length + 1);
+            text.resize(std::strlen(text.c_str()));
+            *leftOut = text;
+        }
+    }
     ::FreeLibrary(module);
     return result;
 }
@@ -39,10 +51,10 @@ std::string ConverterLibraryName(const char* source, const char* suffix) {
     return ext + suffix;
 }
 
-int RunWpfConverter(const char* source, const char* target) {
-    return RunConverter(source, target, "2WPF.dll");
+int RunWpfConverter(const char* source, const char* target, std::string* leftOut) {
+    return RunConverter(source, target, "2WPF.dll", leftOut);
 }
 
-int RunBezConverter(const char* source, const char* target) {
-    return RunConverter(source, target, "2BEZ.dll");
+int RunBezConverter(const char* source, const char* target, std::string* leftOut) {
+    return RunConverter(source, target, "2BEZ.dll", leftOut);
 }

@@ -14,18 +14,9 @@
 #include <imaging/KovaKern.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CMetaFileDC.h>
-#include <mfc/CWnd.h>
-#include <pathkit/PathCombination.h>
-#include <pathkit/PathDraw.h>
-#include <support/GeometryRecords.h>
-#include <pathkit/WPFWriter.h>
-#include <rasterkit/CDib.h>
-#include <rasterkit/CDibDC.h>
-#include <shared/CSharedBmp.h>
-#include <shared/RasterExtensions.h>
-#include <support/CBitmapExportDlg.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
+#include <mfc/CWnd.h>
 #include <mfc/FrameworkStrings.h>
 #include <model/CObjIterator.h>
 #include <model/CPathObj.h>
@@ -33,7 +24,16 @@
 #include <pathkit/BezRecordFile.h>
 #include <pathkit/ColorWPFWriter.h>
 #include <pathkit/OutMemStream.h>
+#include <pathkit/PathCombination.h>
+#include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
+#include <pathkit/WPFWriter.h>
+#include <rasterkit/CDib.h>
+#include <rasterkit/CDibDC.h>
+#include <shared/CSharedBmp.h>
+#include <shared/RasterExtensions.h>
+#include <support/CBitmapExportDlg.h>
+#include <support/GeometryRecords.h>
 #include <win32/fileio.h>
 
 #include "foreign/ForeignResourceIds.h"
@@ -67,8 +67,9 @@ void WriteBezierRecords(CSign& sheet, OutStream& out, bool selectedOnly) {
 }
 
 BOOL ReplaceWithBytes(LPCSTR path, const std::vector<BYTE>& bytes) {
-    return ::SdReplaceFileContent(
-        path, bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data()), DWORD(bytes.size()));
+    return ::SdReplaceFileContent(path,
+                                  bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data()),
+                                  DWORD(bytes.size()));
 }
 
 // The frame in the metafile's units: (xmin, ymax) at the origin, 100 units a millimetre
@@ -126,8 +127,7 @@ int WriteEnhancedMetafile(CSign& sheet, LPCSTR path, const floatBBox& frame, boo
 // The frame's (xmin, ymax) on pixel (0, 0), (xmax, ymin) on (w, h).
 floatTMatrix PixelMatrix(const floatBBox& frame, int w, int h) {
     floatTMatrix m;
-    m.BoxTransformation(frame.left, frame.top, frame.right, frame.bottom, 0, 0, float(w),
-                        float(h));
+    m.BoxTransformation(frame.left, frame.top, frame.right, frame.bottom, 0, 0, float(w), float(h));
     return m;
 }
 
@@ -174,7 +174,8 @@ void PutU16(std::vector<BYTE>& b, unsigned v) {
     b.push_back(BYTE(v >> 8));
 }
 void PutU32(std::vector<BYTE>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(BYTE(v >> (8 * i)));
 }
 
 // The project bitmap: a bitmap file whose pixels follow the project text naming the cut

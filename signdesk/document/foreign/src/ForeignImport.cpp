@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <content/CBitmapObj.h>
 #include <doc/CPaletteColors.h>
@@ -21,6 +22,8 @@
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <pathkit/ColorWPFReader.h>
+#include <pathkit/Exceptions.h>
+#include <pathkit/FileStreams.h>
 #include <pathkit/TMatrix.h>
 #include <rasterkit/CDib.h>
 #include <settings/ProgramFolders.h>
@@ -34,6 +37,7 @@
 #include "foreign/CWMFObj.h"
 #include "foreign/ConverterBinding.h"
 #include "foreign/ForeignResourceIds.h"
+#include "foreign/LeftOutMessage.h"
 #include "foreign/PathRecordFile.h"
 
 namespace {
@@ -241,8 +245,12 @@ CSignObj* ReadArtwork(LPCSTR path, signed char layer) {
         e->Delete();
         obj.reset();
     }
-    if (!obj || !obj->IsLoaded() || !obj->GetContainer()->Paints()) {
+    if (!obj || !obj->IsLoaded()) {
         ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return nullptr;
+    }
+    if (!obj->GetContainer()->Paints()) {
+        ShowMessage(IDS_IMPORT_NOT_ARTWORK, path);
         return nullptr;
     }
     obj->SetLayer(char(layer), 1);
@@ -264,6 +272,9 @@ void FitIntoExtent(CSignDoc& doc, CSignObj& obj) {
     }
 }
 
+// What the last converter run passed over, told once the import is done.
+std::string pendingLeftOut;
+
 CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer) {
     const CString temp = MakeTempFileName("Tmp");
     if (temp.IsEmpty()) {
@@ -271,7 +282,8 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer) {
         return nullptr;
     }
     CSignObj* result = nullptr;
-    if (RunWpfConverter(path, temp) == 0) {
+    std::string leftOut;
+    if (RunWpfConverter(path, temp, &leftOut) == 0) {
         result = ReadTextPaths(temp);
         if (result != nullptr) result->RefreshBBox();
         if (result == nullptr || result->GetBBox() == nullptr) {
@@ -281,18 +293,26 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer) {
         } else {
             FitIntoExtent(doc, *result);
         }
-    } else if (RunBezConverter(path, temp) == 0) {
+    } else if (RunBezConverter(path, temp, &leftOut) == 0) {
         result = ReadBezierRecords(temp, layer);
+    } else if (!LeftOutList(leftOut).IsEmpty()) {
+        // Everything the file holds is of kinds the converter passes over.
+        CString text;
+        AfxFormatString2(text, IDS_IMPORT_ONLY_LEFT_OUT, path, LeftOutList(leftOut));
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        leftOut.clear();
     } else {
         ShowMessage(IDS_IMPORT_NO_CONVERTER, path);
     }
     ::DeleteFileA(temp);
+    pendingLeftOut = result ? leftOut : std::string();
     return result;
 }
 
 } // namespace
 
 CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
+    pendingLeftOut.clear();
     if (path == nullptr) return nullptr;
     const CString ext = ImportExtension(path);
     const signed char layer = settings.layer;
@@ -308,12 +328,30 @@ CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSetti
 
 int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
     CWaitCursor wait;
-    CSignObj* obj = ReadForeignObject(doc, path, settings);
+    // Whatever a reader lets out of a damaged file ends here, with the design as it was.
+    CSignObj* obj = nullptr;
+    try {
+        obj = ReadForeignObject(doc, path, settings);
+    } catch (CException* e) {
+        e->Delete();
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    } catch (const RuntimeError&) { // limits of the path library's arrays
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    } catch (const Eof&) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    }
     if (obj == nullptr) return 0;
     doc.m_sheet.UnselectAll();
     doc.AddObject(obj, TRUE, -1);
     AdoptOleItems(obj, &doc);
     doc.RecordStep("Import");
+    // Whatever the converter passed over is told, never silently lost.
+    const CString leftOut = LeftOutMessage(pendingLeftOut);
+    pendingLeftOut.clear();
+    if (!leftOut.IsEmpty()) AfxMessageBox(leftOut, MB_ICONINFORMATION);
     // Foreign content may be turned into shapes at once, by the command its menu offers.
     if (obj->IsKindOf(RUNTIME_CLASS(CForeignObj))) {
         const CString ext = ImportExtension(path);

@@ -52,8 +52,8 @@ CSignObj* CreateMetafileFromClipboard(UINT format) {
     }
     auto* foreign = dynamic_cast<CForeignObj*>(obj);
     const floatBBox* box = obj != nullptr ? obj->GetBBox() : nullptr;
-    if (foreign == nullptr || !foreign->IsLoaded() || box == nullptr ||
-        !(box->right > box->left) || !(box->top > box->bottom)) {
+    if (foreign == nullptr || !foreign->IsLoaded() || box == nullptr || !(box->right > box->left) ||
+        !(box->top > box->bottom)) {
         delete obj;
         CString text;
         text.LoadString(IDS_PASTE_METAFILE_UNREADABLE);

@@ -57,7 +57,8 @@ void PutRecord(Bytes& b, unsigned char cmd, float x, float y) {
 }
 
 void PutU32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back((unsigned char)(v >> (8 * i)));
 }
 
 // A packed 24-bit bitmap of w x h pixels (or 1 bit, for a mask).
@@ -340,18 +341,93 @@ TEST_F(ForeignImportTest, ConvertersTurnDxfAndPlotFilesIntoPathObjects) {
     }
 }
 
+// Small drawings: their units honoured, and whatever the converter passes over told after the
+// import, or, when nothing is left, why nothing came.
+TEST_F(ForeignImportTest, ImportsSayWhatTheyLeftOut) {
+    auto dxf = [](const std::string& header, const std::string& entities) {
+        return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+               entities + "0\nENDSEC\n0\nEOF\n";
+    };
+    auto line = [](int x0, int y0, int x1, int y1) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) +
+               "\n11\n" + std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
+    };
+    const std::string panel =
+        line(0, 0, 200, 0) + line(200, 0, 200, 100) + line(200, 100, 0, 100) + line(0, 100, 0, 0);
+    const std::string insert = "0\nINSERT\n8\n0\n2\nLOGO\n10\n5\n20\n5\n";
+    const std::string hatch = "0\nHATCH\n8\n0\n10\n0\n20\n0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int imported;
+        float width;         // mm, of what was imported
+        const char* message; // in the one message box; null: none
+    } cases[] = {
+        {"mm.dxf", dxf("9\n$INSUNITS\n70\n4\n", panel), 1, 200, nullptr},
+        {"cm.dxf", dxf("9\n$INSUNITS\n70\n5\n9\n$LUNITS\n70\n2\n", panel), 1, 2000, nullptr},
+        {"lunits.dxf", dxf("9\n$LUNITS\n70\n2\n", panel), 1, 200, nullptr},
+        {"blocks.dxf",
+         dxf("9\n$INSUNITS\n70\n4\n", panel + insert + hatch + insert + hatch + insert), 1, 200,
+         "3 blocks and 2 hatches were not imported."},
+        {"mixed.dxf",
+         dxf("",
+             panel + "0\nELLIPSE\n8\n0\n0\nSPLINE\n8\n0\n0\nTEXT\n8\n0\n1\nHi\n0\nMTEXT\n8\n0\n"),
+         1, 5080, "1 ellipse, 1 spline and 2 texts were not imported."},
+        {"circle.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,0;PU;CI400;", 1, 100,
+         "1 circle (CI) was not imported."},
+        {"only-blocks.dxf", dxf("", insert + insert), 0, 0, "Left out: 2 blocks."},
+        {"plain.eps",
+         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\nnewpath 0 0 "
+         "moveto 100 0 lineto 100 100 lineto closepath fill\nshowpage\n%%EOF\n",
+         0, 0, "Other PostScript (plain EPS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDesign();
+        const fs::path file = dir / c.name;
+        WriteText(file, c.text);
+        SdClearMessageBoxes();
+        if (c.message) PushMessageBoxAnswer(IDOK);
+        ASSERT_EQ(Import(file), c.imported);
+        const auto log = SdMessageBoxLog();
+        if (c.message) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_NE(log[0].text.find(c.message), std::string::npos) << log[0].text;
+        } else {
+            EXPECT_TRUE(log.empty()) << log[0].text;
+        }
+        if (c.imported) {
+            CSignObj* obj = ImportedObject();
+            ASSERT_NE(obj, nullptr);
+            const floatBBox* box = obj->GetBBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_NEAR(box->right - box->left, c.width, c.width * 1e-3);
+        } else {
+            ExpectNothingAdded();
+        }
+        ExpectNoTemporaryFile();
+    }
+}
+
 TEST(ConverterLibraryName, ComesFromTheFileNameOnly) {
     struct Case {
         const char* source;
         const char* expected;
     };
     const Case cases[] = {
-        {"/a/x.abc", "ABC2WPF.dll"},  {"/a/plan.Dxf", "DXF2WPF.dll"}, {"/my.dir/plan", ""},
-        {"plan", ""},                 {"/a/x.", ""},                  {"/a/x.a-b", ""},
-        {"/a/x.a/b", ""},             {"/a/x.0123456789ABCDEF", "0123456789ABCDEF2WPF.dll"},
-        {"/a/x.0123456789ABCDEFG", ""}, {"/a/x.\xC3\xA9", ""},
+        {"/a/x.abc", "ABC2WPF.dll"},
+        {"/a/plan.Dxf", "DXF2WPF.dll"},
+        {"/my.dir/plan", ""},
+        {"plan", ""},
+        {"/a/x.", ""},
+        {"/a/x.a-b", ""},
+        {"/a/x.a/b", ""},
+        {"/a/x.0123456789ABCDEF", "0123456789ABCDEF2WPF.dll"},
+        {"/a/x.0123456789ABCDEFG", ""},
+        {"/a/x.\xC3\xA9", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ConverterLibraryName(c.source, "2WPF.dll"), c.expected) << c.source;
+    for (const Case& c : cases)
+        EXPECT_EQ(ConverterLibraryName(c.source, "2WPF.dll"), c.expected) << c.source;
     EXPECT_EQ(RunWpfConverter("/nowhere/x.nosuchformat", "/nowhere/out"), -1);
 }
 
@@ -366,7 +442,8 @@ TEST(PathRecordFile, RecordsBuildTheirPathAndBadOnesEndIt) {
     };
     auto rec = [](std::initializer_list<std::tuple<int, float, float>> list) {
         Bytes b;
-        for (auto [c, x, y] : list) PutRecord(b, (unsigned char)c, x, y);
+        for (auto [c, x, y] : list)
+            PutRecord(b, (unsigned char)c, x, y);
         return b;
     };
     Bytes truncated = rec({{1, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}});
@@ -374,10 +451,12 @@ TEST(PathRecordFile, RecordsBuildTheirPathAndBadOnesEndIt) {
     const std::vector<Case> cases = {
         {"triangle", rec({{1, 0, 0}, {2, 1, 0}, {2, 1, 1}}), 1, 2},
         {"curve", rec({{1, 0, 0}, {3, 1, 0}, {0, 1, 1}, {0, 0, 1}}), 1, 1},
-        {"half curve then a start", rec({{1, 0, 0}, {2, 5, 0}, {3, 1, 0}, {0, 1, 1}, {1, 9, 9}, {2, 10, 9}}), 2, 1},
+        {"half curve then a start",
+         rec({{1, 0, 0}, {2, 5, 0}, {3, 1, 0}, {0, 1, 1}, {1, 9, 9}, {2, 10, 9}}), 2, 1},
         {"end record", rec({{1, 0, 0}, {2, 1, 0}, {255, 0, 0}, {2, 5, 5}}), 1, 1},
         {"NaN drops its sub-path and ends the file",
-         rec({{1, 0, 0}, {2, 1, 0}, {1, 5, 5}, {2, 6, 5}, {2, nan, 5}, {1, 7, 7}, {2, 8, 8}}), 1, 1},
+         rec({{1, 0, 0}, {2, 1, 0}, {1, 5, 5}, {2, 6, 5}, {2, nan, 5}, {1, 7, 7}, {2, 8, 8}}), 1,
+         1},
         {"infinity at the start", rec({{1, 1e38f, 0}}), 0, 0},
         {"truncated record", truncated, 1, 2},
         {"empty", {}, 0, 0},

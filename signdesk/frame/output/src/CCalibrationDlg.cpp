@@ -6,6 +6,7 @@
 #include <plot/Plotter.h>
 #include <settings/CUnit.h>
 #include <support/MeasureFields.h>
+#include <win32/controls.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
@@ -27,6 +28,7 @@ enum : int {
     IDC_USE_LASER = 2660,
     IDC_SHOWN_X = 2600,
     IDC_SHOWN_Y = 2601,
+    IDC_NOTE = 1560,
 };
 } // namespace
 
@@ -79,6 +81,23 @@ BOOL CCalibrationDlg::OnInitDialog() {
         HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(1565 + i)));
         if (b && bmp) b->SetBitmap(bmp);
     }
+    if (manualEntry) {
+        for (int id : {IDC_JOG_LEFT, IDC_JOG_RIGHT, IDC_JOG_UP, IDC_JOG_DOWN, IDC_READ_HEAD,
+                       IDC_RESET_HEAD, IDC_AUTO_SEARCH, IDC_USE_LASER})
+            if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+        useLaser = 0;
+        for (int id : {IDC_SHOWN_X, IDC_SHOWN_Y})
+            if (CWnd* w = GetDlgItem(id)) ::SendMessageA(w->m_hWnd, EM_SETREADONLY, FALSE, 0);
+        CString format, note;
+        if (!format.LoadString(IDS_OUT_MANUAL_MARKS))
+            format = "\"%s\" cannot move the head: type each mark's measured X and Y, then "
+                     "record it.";
+        note.Format(format, static_cast<const char*>(device));
+        SetDlgItemText(IDC_NOTE, note);
+        UpdateData(FALSE);
+        if (CWnd* x = GetDlgItem(IDC_SHOWN_X)) x->SetFocus();
+        return FALSE;
+    }
     RefreshShownPosition();
     FocusCancel();
     return FALSE;
@@ -112,6 +131,13 @@ void CCalibrationDlg::ShowRecorded(int i) {
 
 void CCalibrationDlg::Record(int i) {
     if (i < 0 || i > 2) return;
+    if (manualEntry) {
+        // The typed position, refused by the field's own check when it is no length.
+        if (m_hWnd && !UpdateData(TRUE)) return;
+        measured[i] = floatPoint(shownX, shownY);
+        ShowRecorded(i);
+        return;
+    }
     RefreshShownPosition();
     measured[i] = floatPoint(shownX, shownY);
     ShowRecorded(i);
@@ -215,7 +241,8 @@ void CCalibrationDlg::OnLaser() {
 }
 
 BOOL CCalibrationDlg::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN) {
+    // Typed positions need their digits and arrow keys.
+    if (pMsg->message == WM_KEYDOWN && !manualEntry) {
         switch (pMsg->wParam) {
         case VK_UP:
             OnUp();

@@ -47,6 +47,7 @@ enum : int {
     IDC_HOME = 2710,
     IDC_PLOTTERS = 2720,
     IDC_BUSY = 1251,
+    IDC_CUT_REASON = 1252,
     IDC_SHEET = 2605,
     IDC_SHEET_COUNT = 2621,
     IDC_SHEET_SPIN = 2680,
@@ -202,6 +203,13 @@ void CCutPage::UpdateControls() {
     bool contours = (engine.outlinePaths && engine.outlinePaths->subPaths.Filled() > 0) ||
                     (engine.linePaths && engine.linePaths->subPaths.Filled() > 0);
     if (CWnd* w = GetDlgItem(IDC_CUT)) w->EnableWindow(engine.calibrationValid && contours);
+    // A greyed Cut says what it waits for.
+    CString reason;
+    if (!contours)
+        reason.LoadString(IDS_OUT_CUT_NEEDS_CONTOURS);
+    else if (!engine.calibrationValid)
+        reason.LoadString(IDS_OUT_CUT_NEEDS_MARKS);
+    SetDlgItemText(IDC_CUT_REASON, reason);
     if (CWnd* w = GetDlgItem(IDC_CALIBRATE)) w->EnableWindow(PointsPlaced());
     if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced());
     RepaintPreview();
@@ -349,6 +357,16 @@ void CCutPage::Cut() {
 
 void CCutPage::MoveHome() {
     if (!AttachCurrentPlotter()) return;
+    const CString device = session.plotter.GetDeviceName();
+    if (!DeviceTakesHeadMoves(device)) {
+        // Opening a file for a move home would empty the job it holds.
+        session.plotter.Detach();
+        CString format, text;
+        if (!format.LoadString(IDS_OUT_NO_HEAD_TO_MOVE)) format = "\"%s\" has no head to move.";
+        text.Format(format, static_cast<const char*>(device));
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     ShowBusy(true);
     session.plotter.Init(1);
     session.plotter.headX = session.plotter.headY = 0;
@@ -364,17 +382,23 @@ void CCutPage::MoveHome() {
 void CCutPage::Calibrate() {
     CCalibrationDlg dlg(session.plotter, points, this);
     if (!AttachCurrentPlotter()) return;
-    ShowBusy(true);
-    session.plotter.Init(1);
-    static const char calibrationJob[] = "Calibration";
-    session.plotter.SetJobName(calibrationJob);
-    session.plotter.HPStart();
-    session.plotter.headX = session.plotter.headY = 0;
-    MoveToOrigin();
-    session.plotter.Reset();
-    session.plotter.GetHeadPos();
-    session.plotter.headX = session.plotter.headY = 0;
-    ShowBusy(false);
+    // A file or a print queue neither moves a head nor answers where it stands, and opening
+    // it would empty the job it holds: it stays closed and the user types the marks' places.
+    const CString device = session.plotter.GetDeviceName();
+    const bool headMoves = DeviceTakesHeadMoves(device);
+    if (headMoves) {
+        ShowBusy(true);
+        session.plotter.Init(1);
+        static const char calibrationJob[] = "Calibration";
+        session.plotter.SetJobName(calibrationJob);
+        session.plotter.HPStart();
+        session.plotter.headX = session.plotter.headY = 0;
+        MoveToOrigin();
+        session.plotter.Reset();
+        session.plotter.GetHeadPos();
+        session.plotter.headX = session.plotter.headY = 0;
+        ShowBusy(false);
+    }
     engine.calibrationValid = 0;
     if (!session.plotter.aborted) {
         CIniFile ini(devicesPath, 1);
@@ -382,25 +406,29 @@ void CCutPage::Calibrate() {
         dlg.laserY = ini.GetFloat(currentPlotter, "CalOffsetY", 0);
         dlg.useLaser = int(ini.GetInt(currentPlotter, "UseLaserpoint", 0));
         dlg.laserAllowed = int(ini.GetInt(currentPlotter, "EnableLaserpoint", 0));
+        dlg.manualEntry = !headMoves;
+        dlg.device = device;
         INT_PTR answer = dlg.DoModal();
         session.plotter.abortHandler = &abortPoll_;
-        ShowBusy(true);
+        if (headMoves) ShowBusy(true);
         if (answer == IDOK) {
-            ini.WriteInt(currentPlotter, "UseLaserpoint", dlg.useLaser);
-            ini.Flush();
-            MoveToOrigin();
-            session.plotter.headX = session.plotter.headY = 0;
-            session.plotter.HPEnd();
+            if (headMoves) {
+                ini.WriteInt(currentPlotter, "UseLaserpoint", dlg.useLaser);
+                ini.Flush();
+                MoveToOrigin();
+                session.plotter.headX = session.plotter.headY = 0;
+                session.plotter.HPEnd();
+            }
             floatTMatrix fit;
             engine.calibrationValid =
                 MatrixFromThreePoints(fit, points[0], points[1], points[2], dlg.measured[0],
                                       dlg.measured[1], dlg.measured[2]);
             if (engine.calibrationValid) calibration = fit;
-        } else {
+        } else if (headMoves) {
             session.plotter.HPEnd();
         }
     }
-    session.plotter.Exit();
+    if (headMoves) session.plotter.Exit();
     ShowBusy(false);
     session.plotter.Detach();
     UpdateControls();

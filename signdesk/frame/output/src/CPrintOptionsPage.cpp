@@ -44,7 +44,7 @@ void CPrintOptionsPage::LoadSettings() {
     CString file = GetProfileFileName();
     if (file.IsEmpty()) return;
     CIniFile ini(file);
-    markerDistance = std::clamp(float(ini.GetFloat("General", "MarkerDist", 0)), 0.0f, 100.0f);
+    markerDistance = std::clamp(float(ini.GetFloat("General", "MarkerDist", 5)), 0.0f, 100.0f);
     cropMarks = ini.GetInt("General", "CropMarks", 0) != 0;
     syncMarks = int(ini.GetInt("General", "SyncMarks", 0));
     if (syncMarks < 0 || syncMarks > 2) syncMarks = 0;

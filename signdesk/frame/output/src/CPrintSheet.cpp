@@ -19,8 +19,15 @@ CPrintSheet::CPrintSheet(LPCSTR caption, CWnd* parent) : CPropertySheet(caption,
 
 BOOL CPrintSheet::OnInitDialog() {
     BOOL result = CPropertySheet::OnInitDialog();
-    for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP})
+    // The pages carry their own actions; one Close ends the sheet.
+    for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
         if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+    if (CWnd* close = GetDlgItem(IDCANCEL)) {
+        CString text;
+        if (!text.LoadString(IDS_OUT_CLOSE)) text = "Close";
+        close->SetWindowText(text);
+        close->ShowWindow(SW_SHOW);
+    }
     return result;
 }
 

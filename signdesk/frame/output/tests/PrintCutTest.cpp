@@ -242,3 +242,20 @@ TEST(PrintCut, JogStepsReadingsAndChecks) {
     for (const Case& c : cases)
         EXPECT_EQ(CheckCalibration(t, c.m, c.laser, 20, 0), c.want);
 }
+
+// What may be opened for head moves: ports, device files and USB; never a file or a queue.
+TEST(PrintCut, OnlyPortsAndDevicesTakeHeadMoves) {
+    struct Case {
+        const char* device;
+        bool moves;
+    } cases[] = {
+        {"COM1", true},          {"com2:", true},
+        {"LPT1:", true},         {" USB ", true},
+        {"/dev/ttyS0", true},    {"\\dev\\usb\\lp0", true},
+        {"/tmp/job.plt", false}, {"C:\\cut\\job.plt", false},
+        {"SignPdf", false},      {"", false},
+        {"COM", false},          {"COM10", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceTakesHeadMoves(c.device), c.moves) << c.device;
+}

@@ -504,3 +504,48 @@ TEST_F(PrintSheetTest, PrinterSetupStartsOnTheProgramsPrinterAndKeepsItsChoice) 
     EXPECT_EQ(dm->dmPaperSize, DMPAPER_A3);
     ::GlobalUnlock(kept.m_pd.hDevMode);
 }
+
+// A greyed Cut says what it waits for; Home on a file says there is no head, in a box over the
+// sheet, and leaves the file alone.
+TEST_F(PrintSheetTest, AGreyedCutSaysWhatItWaitsForAndHomeLeavesAFileAlone) {
+    design.paths.clear();
+    design.AddRect(0, 0, 80, 40); // not marked for cutting
+    std::ofstream(output) << "the last job";
+    PushMessageBoxAnswer(IDOK);
+    HWND sheetWindow = nullptr;
+    Run([&](HWND d, CPropertySheet* sheet) {
+        sheetWindow = d;
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        HWND page = sheet->GetActivePage()->m_hWnd;
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_CONTOURS));
+        sdtest::Click(page, 2705);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_CONTOURS));
+        sdtest::Click(page, 2710);
+    });
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find(output), std::string::npos);
+    // The box belongs to the sheet, which it holds still while it is up.
+    EXPECT_EQ(MessageBoxLog()[0].owner, sheetWindow);
+    EXPECT_EQ(Cutfile(), "the last job");
+}
+
+// The sheet is named as its command and ends with its Close button.
+TEST_F(PrintSheetTest, TheSheetIsTitledOutputAndClosesWithClose) {
+    bool ran = false;
+    SetDialogScriptForClass("CPrintSheet", [&](HWND d) {
+        ran = true;
+        char title[64] = "";
+        ::GetWindowTextA(d, title, sizeof title);
+        EXPECT_STREQ(title, "Output");
+        HWND close = ::GetDlgItem(d, IDCANCEL);
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(close));
+        EXPECT_EQ(sdtest::TextOf(d, IDCANCEL), "Close");
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d, IDOK)));
+        sdtest::Click(d, IDCANCEL);
+        EXPECT_FALSE(::IsWindow(d) && ::IsWindowVisible(d)) << "Close ends the sheet";
+    });
+    RunPrintSheet(nullptr, &design, *engine, printOptions);
+    EXPECT_TRUE(ran);
+}

@@ -74,7 +74,14 @@ COleRuler::TickSteps COleRuler::TickStepsFor(double p) {
         {2000, 1000, 2}, {5000, 1000, 5}, {10000, 1000, 10}};
     for (const TickSteps& s : table)
         if (s.major * p > 30) return s;
-    return {10000, 10000, 1};
+    // Zoomed out further (a line of text metres long): the last decade's steps go on, ten
+    // times larger each, so that the labels never run into each other.
+    for (int decade = 10; decade <= 10000; decade *= 10)
+        for (const TickSteps& s : {table[10], table[11], table[12]}) {
+            const TickSteps wider{s.major * decade, s.minor * decade, s.perMajor};
+            if (double(wider.major) * p > 30) return wider;
+        }
+    return {100000000, 10000000, 10};
 }
 
 COleRuler::TickSteps COleRuler::ComputeTickSteps() const {

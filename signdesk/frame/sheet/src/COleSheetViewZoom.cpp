@@ -1,6 +1,7 @@
 // The sheet view's mapping: world millimetres to pixels, the zoom kinds and their history,
 // scrolling with the rulers and auto-scrolling while a mode drags outside the window.
 
+#include <algorithm>
 #include <cmath>
 
 #include <mfc/CClientDC.h>
@@ -293,15 +294,19 @@ void COleSheetView::ZoomToClientBox(float left, float top, float right, float bo
     }
     const float sx = m.m11 * worldToDevice.m11, sy = m.m22 * worldToDevice.m22;
     if (!CheckFreeZoom(sx, sy, e, kindBefore)) return;
+    // The box's centre comes to the window's centre (as far as the scroll range allows).
     floatPoint p;
-    ClientToWorld(Truncate(left), Truncate(top), p);
+    ClientToWorld(Truncate((left + right) / 2), Truncate((top + bottom) / 2), p);
     const float width = std::fabs(sx) * (e.right - e.left),
                 height = std::fabs(sy) * (e.top - e.bottom);
     worldToDevice.BoxTransformation(e.left, e.top, e.right, e.bottom, 0, 0, width, height);
     UpdateScrollSizes();
     float dx = p.x, dy = p.y;
     worldToDevice.Transform(dx, dy);
-    ScrollToPosition(CPoint(Truncate(dx), Truncate(dy)));
+    // The scroll bars that came with the new sizes take their part of the window.
+    GetClientRect(&client);
+    ScrollToPosition(CPoint(std::max(0, Truncate(dx - float(client.Width()) / 2)),
+                            std::max(0, Truncate(dy - float(client.Height()) / 2))));
     Invalidate(TRUE);
 }
 

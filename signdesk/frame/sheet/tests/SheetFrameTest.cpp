@@ -194,7 +194,19 @@ TEST_F(SheetFrameTest, RulerGraduationsFollowTheScale) {
     struct {
         double pixels;
         int major, minor, perMajor;
-    } cases[] = {{0.4, 100, 10, 10}, {31, 1, 1, 1}, {7, 5, 1, 5}, {0.001, 10000, 10000, 1}};
+    } cases[] = {{0.4, 100, 10, 10},
+                 {31, 1, 1, 1},
+                 {7, 5, 1, 5},                   // the table's steps, then ever wider decades:
+                 {0.004, 10000, 1000, 10},       // 40 px
+                 {0.001, 50000, 10000, 5},       // 50 px
+                 {0.00001, 5000000, 1000000, 5}, // 50 px: 500 m of 0.1 mm units
+                 {1e-12, 100000000, 10000000, 10}};
+    // Down to 10 km across the window, labels stand at least 30 px apart.
+    for (double p = 100; p > 4e-7; p /= 1.7) {
+        const COleRuler::TickSteps s = COleRuler::TickStepsFor(p);
+        EXPECT_GT(s.major * p, 30) << p;
+        EXPECT_EQ(s.major, s.minor * s.perMajor) << p;
+    }
     for (const auto& c : cases) {
         const COleRuler::TickSteps s = COleRuler::TickStepsFor(c.pixels);
         EXPECT_EQ(s.major, c.major) << c.pixels;

@@ -114,18 +114,20 @@ TEST_F(SheetViewTest, AZoomPastTheLimitBeepsAndKeepsEverything) {
     EXPECT_TRUE(view->worldToDevice == free);
 }
 
-TEST_F(SheetViewTest, ZoomToRectPutsTheRectanglesCornerAtTheWindowsCorner) {
+TEST_F(SheetViewTest, ZoomToRectPutsTheRectanglesCentreAtTheWindowsCentre) {
     StartApp();
-    floatPoint corner;
-    view->ClientToWorld(300, 200, corner);
+    floatPoint centre;
+    view->ClientToWorld(350, 250, centre);
     const CRect band(300, 200, 400, 300);
     view->ZoomToRect(&band);
     EXPECT_EQ(view->zoomKind, ZOOM_FREE);
     // 100 px fitted into 600 - 10: a scale of 5.9.
     EXPECT_NEAR(view->worldToDevice.m11 / view->zoomHistory[0].matrix.m11, 5.9, 0.01);
-    const CPoint at = Client(view, corner.x, corner.y);
-    EXPECT_LE(std::abs(at.x), 1);
-    EXPECT_LE(std::abs(at.y), 1);
+    CRect client;
+    view->GetClientRect(&client);
+    const CPoint at = Client(view, centre.x, centre.y);
+    EXPECT_LE(std::abs(at.x - client.Width() / 2), 1);
+    EXPECT_LE(std::abs(at.y - client.Height() / 2), 1);
     // One push for a zoom to a world box as well.
     view->ZoomToBox(floatBBox(50, 50, 100, 100));
     EXPECT_EQ(view->zoomTop, 1);
@@ -162,8 +164,8 @@ TEST_F(SheetViewTest, RealSizeWheneverThePageFitsTheZoomLimit) {
             view->UpdateWindow();
             EXPECT_EQ(view->zoomKind, ZOOM_REAL_SIZE);
             HDC screen = ::GetDC(nullptr);
-            const double px = double(::GetDeviceCaps(screen, HORZRES)) /
-                              ::GetDeviceCaps(screen, HORZSIZE);
+            const double px =
+                double(::GetDeviceCaps(screen, HORZRES)) / ::GetDeviceCaps(screen, HORZSIZE);
             ::ReleaseDC(nullptr, screen);
             EXPECT_NEAR(Client(view, 100, 0).x - Client(view, 0, 0).x, 100 * px, 1.0);
         }

@@ -367,8 +367,8 @@ TEST_F(TraceModeTest, EscapeDropsTheTraceAndKeysOnlyBeep) {
 }
 
 TEST_F(TraceModeTest, MaskModeReplacesTheContourOfTheBitmap) {
-    CBitmapObj* bitmap = MakeBitmap(8, 6, 1, {RGB(255, 255, 255), RGB(0, 0, 0)}, LShape, {10, 20},
-                                    0.5f, true);
+    CBitmapObj* bitmap =
+        MakeBitmap(8, 6, 1, {RGB(255, 255, 255), RGB(0, 0, 0)}, LShape, {10, 20}, 0.5f, true);
     StartOn(bitmap);
     const int objects = doc->m_sheet.GetSize();
     ASSERT_TRUE(Enabled(TraceIds::MaskMode));
@@ -412,6 +412,44 @@ TEST_F(TraceModeTest, AutomaticReductionMergesCloseColoursOfTheWorkingPicture) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(8, source->bitmap->image.GetBitsPerPixel());
     Leave(IDNO);
+}
+
+// Black discs with anti-aliased edges on white, traced with the program's defaults: the two
+// discs and nothing else (no slivers along their edges, no rectangle of the paper).
+TEST_F(TraceModeTest, AnAntiAliasedTwoTonePictureTracesToItsShapesWithTheDefaults) {
+    TraceMode::AutoReduction = TraceMode::DefaultAutoReduction;
+    std::vector<COLORREF> greys;
+    for (int v = 0; v < 256; ++v)
+        greys.push_back(RGB(v, v, v));
+    // Each pixel's grey from the part of it the discs cover (4 x 4 samples).
+    auto discs = [](int x, int row) {
+        int covered = 0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx) {
+                const double px = x + (sx + 0.5) / 4, py = row + (sy + 0.5) / 4;
+                for (double cx : {30.0, 90.0})
+                    if (std::hypot(px - cx, py - 30) < 20) {
+                        ++covered;
+                        break;
+                    }
+            }
+        return unsigned(255 - covered * 255 / 16);
+    };
+    StartOn(MakeBitmap(120, 60, 8, greys, discs, {0, 0}, 0.5f));
+    EXPECT_EQ(2, Tool()->colorCount);
+    Command(TraceIds::Run);
+    EXPECT_EQ(1, Tool()->passCount);
+    const int objects = doc->m_sheet.GetSize();
+    Leave(IDYES);
+    ASSERT_EQ(objects + 1, doc->m_sheet.GetSize());
+    auto* path = dynamic_cast<CPathObj*>(Last());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(2, path->m_path.subPaths.Filled()) << "one contour a disc";
+    // Two discs of radius 10 mm; the paper's rectangle would be 60 x 30 mm.
+    EXPECT_NEAR(2 * M_PI * 100, std::fabs(SignedArea(path->m_path)), 2 * M_PI * 100 * 0.05);
+    const floatBBox& box = path->m_path.accBox;
+    EXPECT_NEAR(50, box.right - box.left, 1.5);
+    EXPECT_NEAR(20, box.top - box.bottom, 1.5);
 }
 
 } // namespace

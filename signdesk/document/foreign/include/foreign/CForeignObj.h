@@ -3,8 +3,8 @@
 // contour. The content is a shared container; the object holds one reference, and duplicates
 // and undo steps share it. The content matrix follows every transform of the object.
 
-#include <model/CClippedObj.h>
 #include <mfc/CRect.h>
+#include <model/CClippedObj.h>
 #include <shared/CSharedObj.h>
 
 class CForeignObj : public CClippedObj {

@@ -31,7 +31,6 @@ protected:
     void DrawContent(CDC* pDC, const floatTMatrix& m, const CRect& device, int output) override;
     void DrawSilhouette(CDC* pDC, const floatTMatrix& m, const CRect& device) override;
 
-
 private:
     void FitToContent();
 };

@@ -11,5 +11,7 @@
 std::string ConverterLibraryName(const char* source, const char* suffix);
 
 // Convert's result (0: target written), or -1 when there is no converter for the source.
-int RunWpfConverter(const char* source, const char* target);
-int RunBezConverter(const char* source, const char* target);
+// leftOut, when given, receives what the converter passed over ("NAME count" lines from its
+// LeftOut entry; empty when it has none).
+int RunWpfConverter(const char* source, const char* target, std::string* leftOut = nullptr);
+int RunBezConverter(const char* source, const char* target, std::string* leftOut = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Import of a file into a design: by its extension a design, text paths, a metafile, Bezier
-// records, a project bitmap or a raster picture, or through a converter plug-in. The file becomes one
-// new object, the document's only selected one, in one undo step "Import".
+// records, a project bitmap or a raster picture, or through a converter plug-in. The file becomes
+// one new object, the document's only selected one, in one undo step "Import".
 
 #include <win32/base.h>
 

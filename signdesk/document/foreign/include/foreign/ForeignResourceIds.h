@@ -21,3 +21,10 @@
 #define IDS_OLE_SHEET_TITLE 167
 // An OLE object would open in its server, and no server runs here.
 #define IDS_OLE_NO_SERVER 393
+// What a converter passed over ("%1" the list: "3 blocks and 2 hatches").
+#define IDS_IMPORT_LEFT_OUT 3740
+#define IDS_IMPORT_LEFT_OUT_ONE 3741
+// Nothing could be imported ("%1" the file) and what was passed over ("%2").
+#define IDS_IMPORT_ONLY_LEFT_OUT 3742
+// PostScript without artwork the program reads ("%1" the file).
+#define IDS_IMPORT_NOT_ARTWORK 3743

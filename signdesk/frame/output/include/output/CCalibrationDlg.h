@@ -3,6 +3,7 @@
 // laser pointer) onto the three printed registration marks and records each, or lets the
 // device find them. OK takes the measurement only when it is usable.
 #include <mfc/CDialog.h>
+#include <mfc/CString.h>
 #include <pathkit/AbortHandler.h>
 #include <pathkit/Point.h>
 
@@ -32,6 +33,11 @@ public:
     LONG limitY = 1000000;
     DWORD lastMoveTime = 0;
     int busy = 0;
+    // The device cannot move its head or tell where it stands (a file, a print queue): the
+    // user types each mark's measured position into X and Y and records it; jogging and
+    // reading the head are off. `device` names it in the dialog's note.
+    bool manualEntry = false;
+    CString device;
 
 protected:
     BOOL OnInitDialog() override;

@@ -40,3 +40,10 @@
 #define IDS_OUT_SHEET_COUNT 3728
 // "%s" the key, its value and the file; "%s" the range the page accepts.
 #define IDS_OUT_SETTING_OUT_OF_RANGE 3729
+// Print-and-cut with a device that cannot move a head: "%s" the device.
+#define IDS_OUT_MANUAL_MARKS 3730
+#define IDS_OUT_NO_HEAD_TO_MOVE 3731
+// Why the Cut button is greyed.
+#define IDS_OUT_CUT_NEEDS_CONTOURS 3732
+#define IDS_OUT_CUT_NEEDS_MARKS 3733
+#define IDS_OUT_CLOSE 3734

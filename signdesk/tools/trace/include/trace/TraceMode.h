@@ -83,7 +83,10 @@ public:
     // automatic reduction and its percentage, the node display and the outline colour of
     // the feedback.
     static inline int MaxColors = 16;
-    static inline BOOL AutoReduction = FALSE;
+    // On by default: a picture of a few colours with anti-aliased or scanned edges traces to
+    // its shapes, not to slivers of the blends along their edges.
+    static constexpr BOOL DefaultAutoReduction = TRUE;
+    static inline BOOL AutoReduction = DefaultAutoReduction;
     static inline float AutoPercent = 20.0f;
     static inline BOOL FeedbackNodes = FALSE;
     static inline COLORREF FeedbackColor = RGB(255, 0, 0);
