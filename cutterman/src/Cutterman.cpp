@@ -1,6 +1,8 @@
 #include "Cutterman.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <settings/ProgramFolders.h>
 #include <win32/DialogTesting.h>
@@ -87,12 +89,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-int RunCutterman(const std::vector<std::string>& arguments) {
-    CommandLine line = ParseCommandLine(arguments);
+int CheckCommandLine(const std::vector<std::string>& arguments) {
+    const CommandLine line = ParseCommandLine(arguments);
     if (!line.valid) {
         std::fprintf(stderr, "cutterman: bad command line; use: cutterman [FOLDER/WORD]\n");
         return 1;
     }
+    std::error_code error;
+    if (line.setup && !std::filesystem::is_directory(line.folder, error)) {
+        std::fprintf(stderr, "cutterman: bad command line: cannot change to the folder %s\n",
+                     line.folder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunCutterman(const std::vector<std::string>& arguments) {
+    if (const int status = CheckCommandLine(arguments); status != 0) return status;
+    CommandLine line = ParseCommandLine(arguments);
     Installer in;
     in.setup = line.setup;
     in.word = line.word;

@@ -23,4 +23,8 @@ struct CommandLine {
 // dropped); otherwise it splits at the last '/'. Two arguments are the folder and the word.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// 0 for a command line the run can take; else 1, with the usage or the reason on standard
+// error. The program's entry asks it before it connects to the display.
+int CheckCommandLine(const std::vector<std::string>& arguments);
+
 int RunCutterman(const std::vector<std::string>& arguments);

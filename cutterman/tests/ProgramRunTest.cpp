@@ -46,6 +46,16 @@ TEST_F(ProgramRunTest, ABadCommandLineEndsWithStatusOne) {
     EXPECT_NE(Output().find("cannot change to the folder"), std::string::npos) << Output();
 }
 
+// Without a display the command line is still checked first: its usage, not the display.
+TEST_F(ProgramRunTest, ABadCommandLineWithoutDisplayEndsWithStatusOneAndTheUsage) {
+    EXPECT_EQ(Run("signdesk.ini", false), 1);
+    EXPECT_NE(Output().find("use: cutterman [FOLDER/WORD]"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("no display"), std::string::npos) << Output();
+    EXPECT_EQ(Run("a b c", false), 1);
+    EXPECT_EQ(Run(Quoted(Program() + "missing/signdesk.ini"), false), 1);
+    EXPECT_NE(Output().find("cannot change to the folder"), std::string::npos) << Output();
+}
+
 TEST_F(ProgramRunTest, WithoutDisplayNothingRunsAndNoLockIsLeft) {
     Write(Program() + "Devices.ini", "[Gamma]\r\nDevice=out.plt\r\n");
     MakeProgram(Program() + "spooler");

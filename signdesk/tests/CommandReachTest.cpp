@@ -1,7 +1,9 @@
 // Every command the program handles is within the user's reach: carried by a menu item with a
-// text, a tool-bar button, an accelerator, a context menu or a dialog control of the program's
-// resources; and every menu item has a text and a handler or a rule that disables it. The
-// program is wired as it runs (ProgramWiring) and started headless on a new design.
+// text, a tool-bar button, an accelerator, a context menu, a field a tool puts on the tool
+// bar, or a control of the dialog (page, sheet, bar) that handles it; and every menu item has
+// a text and a handler or a rule that disables it. What is handled is read from every message
+// map of the program (the framework's own maps stay out). The program is wired as it runs
+// (ProgramWiring) and started headless on a new design.
 
 #include <gtest/gtest.h>
 
@@ -15,17 +17,27 @@
 #include <vector>
 
 #include <content/CBitmapObj.h>
+#include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
+#include <mfc/CDialog.h>
+#include <mfc/CDialogBar.h>
 #include <mfc/CMenu.h>
+#include <mfc/CPropertySheet.h>
 #include <mfc/CView.h>
 #include <mfc/FrameworkIds.h>
+#include <mfc/MessageMaps.h>
+#include <model/CPathObj.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetIds.h>
 #include <support/CCurveDlg.h>
+#include <view/CSignView.h>
+#include <view/SignViewIds.h>
 #include <view/ToolTable.h>
 #include <win32/ResourceTable.h>
 #include <win32/dialog.h>
 #include <win32/menu.h>
+
+#include <app/CSignFrame.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -44,22 +56,25 @@ const Exception exceptions[] = {
     {32894, 32894, "sent by the palette bar when its width changes"},
     {32931, 32931, "the autosave command, posted by the frame's timer"},
     {32932, 32932, "a command that does nothing, for resources that need a harmless id"},
-    {33124, 33124, "a command disabled for good, for resources of parts not built"},
+    {33124, 33124, "a command disabled for good, for resources that need a greyed item"},
     {33125, 33125, "the view's command disabled for good"},
     {33127, 33127, "the second id of Redraw All, for resources that bind it"},
     {32888, 32888, "taken by the selection tool and ignored, for other tools' bars"},
     {33001, 33001, "taken by the selection tool and ignored, for other tools' bars"},
     {33106, 33107, "taken by the selection tool and ignored, for other tools' bars"},
     {33122, 33123, "swallowed by the text tool while it is active, for other tools' bars"},
-    {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_DIRECT, "printing without the dialog, asked by the "
-                                                 "desktop's print verb"},
+    {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_DIRECT,
+     "printing without the dialog, asked by the "
+     "desktop's print verb"},
     {ID_DEFAULT_HELP, ID_DEFAULT_HELP, "the framework's help when no context has its own"},
-    {ID_UNIT_TABLE_FIRST, ID_UNIT_TABLE_LAST, "the units of Units.cfg, put into the ruler's "
-                                              "units menu when it is built"},
+    {ID_UNIT_TABLE_FIRST, ID_UNIT_TABLE_LAST,
+     "the units of Units.cfg, put into the ruler's "
+     "units menu when it is built"},
     {ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST, "an embedded object's verbs, listed by the object"},
     {ID_EDIT_PASTE_LINK, ID_EDIT_PASTE_LINK, "links to other programs' data are not made"},
-    {ID_OLE_EDIT_LINKS, ID_OLE_EDIT_CONVERT, "links and conversions of embedded objects of "
-                                             "other programs"},
+    {ID_OLE_EDIT_LINKS, ID_OLE_EDIT_CONVERT,
+     "links and conversions of embedded objects of "
+     "other programs"},
     {ID_INDICATOR_EXT, ID_INDICATOR_OVR, "the status bar's key indicators"},
     {38001, 38999, "the image filter commands, listed when filter plug-ins are loaded"},
 };
@@ -72,29 +87,131 @@ const Exception* ExceptionFor(UINT id) {
 
 // Keys the selection and node tools take themselves; the menus show them beside their
 // commands.
-const std::set<std::string> toolKeys = {"Del", "Shift+Right", "Shift+Left", "Shift+End",
-                                        "Shift+Home", "C", "L", "S", "+"};
+const std::set<std::string> toolKeys = {
+    "Del", "Shift+Right", "Shift+Left", "Shift+End", "Shift+Home", "C", "L", "S", "+"};
 
 struct Handled {
     bool command = false;
     bool update = false;
     std::string where;
+    std::set<std::string> classes; // the classes whose maps name the id as a command
 };
 
+void CollectEntries(const AFX_MSGMAP* map, const std::string& name, std::map<UINT, Handled>& out) {
+    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn != nullptr; ++e) {
+        if (e->nMessage != WM_COMMAND) continue;
+        if (e->nCode != CN_COMMAND && e->nCode != CN_UPDATE_COMMAND_UI) continue;
+        for (UINT id = e->nID; id <= e->nLastID; ++id) {
+            Handled& h = out[id];
+            (e->nCode == CN_COMMAND ? h.command : h.update) = true;
+            if (e->nCode == CN_COMMAND) h.classes.insert(name);
+            if (h.where.empty()) h.where = name;
+        }
+    }
+}
+
+// A target's map with its bases (the framework's among them).
 void CollectMap(const CCmdTarget* target, const char* name, std::map<UINT, Handled>& out) {
     for (const AFX_MSGMAP* map = target->GetMessageMap(); map != nullptr;
          map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn != nullptr; ++e) {
-            if (e->nMessage != WM_COMMAND) continue;
-            if (e->nCode != CN_COMMAND && e->nCode != CN_UPDATE_COMMAND_UI) continue;
-            for (UINT id = e->nID; id <= e->nLastID; ++id) {
-                Handled& h = out[id];
-                (e->nCode == CN_COMMAND ? h.command : h.update) = true;
-                if (h.where.empty()) h.where = name;
-            }
-        }
+        CollectEntries(map, name, out);
         if (map->pfnGetBaseMap == nullptr || map->pfnGetBaseMap() == map) break;
     }
+}
+
+// Whether code lies in the program (this test program links the program's libraries), not
+// in the framework's shared library.
+bool InProgram(const void* code) {
+    static const void* programBase = [] {
+        Dl_info self{};
+        ::dladdr(reinterpret_cast<const void*>(&CollectEntries), &self);
+        return self.dli_fbase;
+    }();
+    Dl_info info{};
+    return ::dladdr(code, &info) != 0 && info.dli_fbase == programBase;
+}
+
+// Whether the class's windows are made from a dialog template (dialogs, property pages,
+// dialog bars): followed by the base names the maps give, and by the run-time classes for
+// bases without a map of their own.
+bool IsTemplated(const std::string& cls, const std::map<std::string, std::string>& baseOf) {
+    static const std::set<std::string> templated = {"CDialog", "CPropertyPage", "CDialogBar"};
+    std::string name = cls;
+    for (int depth = 0; depth < 32 && !name.empty(); ++depth) {
+        if (templated.count(name)) return true;
+        auto base = baseOf.find(name);
+        if (base != baseOf.end()) {
+            name = base->second;
+            continue;
+        }
+        const CRuntimeClass* runtime = CRuntimeClass::FromName(name.c_str());
+        return runtime != nullptr && (runtime->IsDerivedFrom(RUNTIME_CLASS(CDialog)) ||
+                                      runtime->IsDerivedFrom(RUNTIME_CLASS(CPropertyPage)) ||
+                                      runtime->IsDerivedFrom(RUNTIME_CLASS(CDialogBar)));
+    }
+    return false;
+}
+
+// What carries commands to the user, and the commands handled.
+struct Reach {
+    std::set<UINT> carried;                            // menus, bars, keys
+    std::map<std::string, std::set<UINT>> ownControls; // class -> ids of its bar fields
+    std::map<UINT, std::set<UINT>> templates;          // dialog template -> control ids
+    std::set<std::string> templatedClasses;            // classes whose windows are templates
+};
+
+// A class's command is carried by its own dialog's control: one template holds every control
+// id the class handles, this one among them. A control of a dialog never carries a command
+// of another class.
+bool CarriedByOwnDialog(UINT id, const std::string& cls, const std::map<UINT, Handled>& handled,
+                        const Reach& reach) {
+    if (!reach.templatedClasses.count(cls)) return false;
+    // The class's other commands that some dialog has a control for: its own template holds
+    // them all.
+    auto inSomeTemplate = [&](UINT other) {
+        for (const auto& [templ, controls] : reach.templates)
+            if (controls.count(other)) return true;
+        return false;
+    };
+    std::set<UINT> wanted;
+    for (const auto& [other, h] : handled)
+        if (h.classes.count(cls) && !reach.carried.count(other) && inSomeTemplate(other))
+            wanted.insert(other);
+    for (const auto& [templ, controls] : reach.templates) {
+        if (!controls.count(id)) continue;
+        bool all = true;
+        for (UINT w : wanted)
+            all = all && controls.count(w);
+        if (all) return true;
+    }
+    return false;
+}
+
+// The handled commands that nothing carries, one line each.
+std::string Unreached(const std::map<UINT, Handled>& handled, const Reach& reach,
+                      CFrameWnd* frame) {
+    std::ostringstream unreached;
+    for (const auto& [id, h] : handled) {
+        if (reach.carried.count(id) || ExceptionFor(id)) continue;
+        bool own = false;
+        for (const std::string& cls : h.classes) {
+            auto fields = reach.ownControls.find(cls);
+            own = own || (fields != reach.ownControls.end() && fields->second.count(id)) ||
+                  CarriedByOwnDialog(id, cls, handled, reach);
+        }
+        if (own) continue;
+        // A tool command whose tool is not registered is disabled and stays on its bar.
+        if (ToolTable::Find(id) != nullptr && !ToolTable::IsRegistered(id)) continue;
+        // A command that only an update rule knows is disabled there: nothing to reach.
+        if (!h.command) {
+            CTestCmdUI ui;
+            ui.m_nID = id;
+            frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+            if (!ui.m_bEnabled) continue;
+        }
+        unreached << "  " << id << " (" << h.where << ")\n";
+    }
+    return unreached.str();
 }
 
 struct MenuItem {
@@ -151,8 +268,8 @@ std::vector<UINT> DialogControls(const BYTE* data, size_t size) {
     WORD count;
     if (extended) {
         word(), word();
-        dword();                  // help id
-        dword();                  // extended style
+        dword(); // help id
+        dword(); // extended style
         style = dword();
         count = word();
     } else {
@@ -264,8 +381,9 @@ protected:
         for (const SdResourceEntry* e : EntriesOf(9)) {
             const auto* bytes = static_cast<const BYTE*>(e->data);
             for (std::uint32_t at = 0; at + 8 <= e->size; at += 8)
-                keys.emplace(std::pair<int, int>(bytes[at] & 0x7E, bytes[at + 2] | bytes[at + 3] << 8),
-                             UINT(bytes[at + 4] | bytes[at + 5] << 8));
+                keys.emplace(
+                    std::pair<int, int>(bytes[at] & 0x7E, bytes[at + 2] | bytes[at + 3] << 8),
+                    UINT(bytes[at + 4] | bytes[at + 5] << 8));
         }
         return keys;
     }
@@ -281,17 +399,17 @@ protected:
         return ids;
     }
 
-    std::set<UINT> DialogControlIds() const {
-        std::set<UINT> ids;
+    std::map<UINT, std::set<UINT>> DialogTemplates() const {
+        std::map<UINT, std::set<UINT>> templates;
         for (const SdResourceEntry* e : EntriesOf(5))
             for (UINT id : DialogControls(static_cast<const BYTE*>(e->data), e->size))
-                ids.insert(id);
-        return ids;
+                templates[e->id].insert(id);
+        return templates;
     }
 
-    // What the program's command targets handle: the application, the frame, the document,
-    // the view and every registered tool, with their base classes; and the curves dialog,
-    // whose menu buttons show pop-ups of menu 105.
+    // What the program handles: the application, the frame, the document and the view with
+    // their bases, and every message map of the program's own classes (tools, the palette
+    // bar, dialogs, pages, sheets, bars and controls).
     std::map<UINT, Handled> HandledCommands() const {
         std::map<UINT, Handled> handled;
         CFrameWnd* frame = Frame();
@@ -303,14 +421,56 @@ protected:
             CollectMap(view, "view", handled);
             CollectMap(view->GetDocument(), "document", handled);
         }
+        for (const SdMessageMapRecord& r : SdMessageMaps())
+            if (InProgram(reinterpret_cast<const void*>(r.getMap)))
+                CollectEntries(r.getMap(), r.className, handled);
+        return handled;
+    }
+
+    // Menus, bars and keys; the fields each registered tool puts on the tool-options bar while
+    // it is current (with the whole design selected, as the tools that need a selection want);
+    // the dialog templates and the classes whose windows are made from one.
+    Reach WhatReaches() {
+        Reach reach;
+        reach.carried = ToolBarButtons();
+        for (const MenuItem& item : MenuItems())
+            if (!item.text.empty()) reach.carried.insert(item.id);
+        for (const auto& [key, id] : Accelerators())
+            reach.carried.insert(id);
+        reach.templates = DialogTemplates();
+        std::map<std::string, std::string> baseOf;
+        for (const SdMessageMapRecord& r : SdMessageMaps())
+            baseOf[r.className] = r.baseName;
+        for (const SdMessageMapRecord& r : SdMessageMaps())
+            if (IsTemplated(r.className, baseOf)) reach.templatedClasses.insert(r.className);
+
+        CSignFrame* frame = Frame();
+        auto* view = dynamic_cast<CSignView*>(frame->GetActiveView());
+        if (view == nullptr || view->GetSignDoc() == nullptr) return reach;
+        CSignDoc* doc = view->GetSignDoc();
+        auto* box = new CPathObj;
+        BuildBox(floatBBox(10, 10, 60, 40), box->m_path);
+        box->m_path.Prepare();
+        box->RefreshBBox();
+        doc->AddObject(box, TRUE, -1);
         for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row) {
             if (!ToolTable::IsRegistered(row->command)) continue;
-            std::unique_ptr<COleOperatingMode> tool(ToolTable::NewToolFor(row->command, nullptr));
-            if (tool) CollectMap(tool.get(), tool->GetRuntimeClass()->m_lpszClassName, handled);
+            for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+                doc->m_sheet.GetObj(i)->Select();
+            doc->m_sheet.UpdateSelection();
+            frame->SendMessage(WM_COMMAND, row->command);
+            PumpMessages();
+            if (view->mode == nullptr) continue;
+            std::set<UINT>& fields =
+                reach.ownControls[view->mode->GetRuntimeClass()->m_lpszClassName];
+            for (HWND child = ::GetWindow(frame->toolOptionsBar.m_hWnd, GW_CHILD); child != nullptr;
+                 child = ::GetWindow(child, GW_HWNDNEXT))
+                fields.insert(UINT(::GetDlgCtrlID(child)));
         }
-        CCurveDlg curves;
-        CollectMap(&curves, "CCurveDlg", handled);
-        return handled;
+        frame->SendMessage(WM_COMMAND, SignViewIds::SelectTool);
+        PumpMessages();
+        doc->SetModifiedFlag(FALSE);
+        return reach;
     }
 
     HINSTANCE resources = nullptr;
@@ -318,30 +478,40 @@ protected:
     const SdResourceDirectory* table = nullptr;
 };
 
-TEST_F(CommandReachTest, EveryHandledCommandIsCarriedByAMenuABarAKeyOrADialog) {
-    std::set<UINT> carried = ToolBarButtons();
-    for (const MenuItem& item : MenuItems())
-        if (!item.text.empty()) carried.insert(item.id);
-    for (const auto& [key, id] : Accelerators())
-        carried.insert(id);
-    for (UINT id : DialogControlIds())
-        carried.insert(id);
-
-    std::ostringstream unreached;
-    for (const auto& [id, h] : HandledCommands()) {
-        if (carried.count(id) || ExceptionFor(id)) continue;
-        // A tool command whose tool is not built is disabled and stays where its bar puts it.
-        if (ToolTable::Find(id) != nullptr && !ToolTable::IsRegistered(id)) continue;
-        // A command that only an update rule knows is disabled there: nothing to reach.
-        if (!h.command) {
-            CTestCmdUI ui;
-            ui.m_nID = id;
-            Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
-            if (!ui.m_bEnabled) continue;
-        }
-        unreached << "  " << id << " (" << h.where << ")\n";
+TEST_F(CommandReachTest, EveryHandledCommandIsCarriedByAMenuABarAKeyOrItsOwnDialog) {
+    const std::map<UINT, Handled> handled = HandledCommands();
+    // The maps of the palette bar, a sheet's pages and the dialogs are read.
+    for (const char* cls : {"CPaletteBar", "CCleanupPage", "CTextFramePage", "CArcTextDlg"}) {
+        bool found = false;
+        for (const auto& [id, h] : handled)
+            found = found || h.classes.count(cls);
+        EXPECT_TRUE(found) << cls;
     }
-    EXPECT_TRUE(unreached.str().empty()) << "handled but out of reach:\n" << unreached.str();
+    const std::string unreached = Unreached(handled, WhatReaches(), Frame());
+    EXPECT_TRUE(unreached.empty()) << "handled but out of reach:\n" << unreached;
+}
+
+// The test of the test: a command only the palette bar's map names is caught, and so is a
+// frame's command that has the id of a control of some dialog.
+TEST_F(CommandReachTest, ACommandOnlyAMapNamesIsCaughtAndADialogCarriesOnlyItsOwn) {
+    std::map<UINT, Handled> handled = HandledCommands();
+    const Reach reach = WhatReaches();
+    ASSERT_TRUE(Unreached(handled, reach, Frame()).empty());
+    Handled added;
+    added.command = true;
+    added.where = "CPaletteBar";
+    added.classes = {"CPaletteBar"};
+    handled[33190] = added;
+    // The arc dialog's sample button: a control of dialog 269, not a command of the frame.
+    ASSERT_TRUE(reach.templates.at(269).count(2770));
+    Handled framed;
+    framed.command = true;
+    framed.where = "CSignFrame";
+    framed.classes = {"CSignFrame"};
+    handled[2770] = framed;
+    const std::string unreached = Unreached(handled, reach, Frame());
+    EXPECT_NE(unreached.find("33190 (CPaletteBar)"), std::string::npos) << unreached;
+    EXPECT_NE(unreached.find("2770 (CSignFrame)"), std::string::npos) << unreached;
 }
 
 TEST_F(CommandReachTest, EveryMenuItemHasATextAndAHandlerOrARuleThatDisablesIt) {
@@ -375,8 +545,7 @@ TEST_F(CommandReachTest, EveryShortcutAMenuShowsIsAnAcceleratorOfItsCommand) {
         const std::string shortcut = item.text.substr(tab + 1);
         if (toolKeys.count(shortcut)) continue;
         const auto keys = ShortcutKeys(shortcut);
-        if (keys.empty())
-            faults << "  " << item.path << ": \"" << shortcut << "\" unknown\n";
+        if (keys.empty()) faults << "  " << item.path << ": \"" << shortcut << "\" unknown\n";
         for (const auto& key : keys) {
             bool found = false;
             for (auto [at, end] = accelerators.equal_range(key); at != end; ++at)

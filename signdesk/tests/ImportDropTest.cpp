@@ -13,6 +13,7 @@
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <win32/shellapi.h>
+#include <win32/user.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -67,6 +68,34 @@ TEST_F(ImportDropTest, ThreeDropsTheSecondRefused) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].text.find("not a bitmap saved by signdesk"), std::string::npos) << log[0].text;
     EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(FALSE);
+    Exit();
+}
+
+// Another window of the desktop is active when a file arrives: the program's window comes
+// forward before the file is read.
+TEST_F(ImportDropTest, ADropActivatesTheMainWindowFirst) {
+    WireProgram();
+    ASSERT_TRUE(Start());
+    auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::filesystem::path file = DataFolder() / "drop.wpf";
+    std::ofstream(file, std::ios::binary)
+        << "Path Layer=1 Color=R0G0B255\r\nSubPath 0 0\r\n L 10 0\r\n L 10 10\r\n L 0 0\r\n"
+           "EndSubPath\r\nEndPath\r\n";
+    HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                   nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ::SetActiveWindow(other);
+    ASSERT_EQ(::GetActiveWindow(), other);
+    const std::string path = file.string();
+    const char* paths[] = {path.c_str()};
+    const int before = doc->m_sheet.GetSize();
+    Frame()->SendMessage(WM_DROPFILES, WPARAM(SdMakeDropFiles(paths, 1, POINT{10, 10})));
+    PumpMessages();
+    EXPECT_EQ(::GetActiveWindow(), Frame()->m_hWnd);
+    EXPECT_EQ(doc->m_sheet.GetSize(), before + 1);
+    ::DestroyWindow(other);
     doc->SetModifiedFlag(FALSE);
     Exit();
 }

@@ -2,7 +2,8 @@
 // display; with it the run is headless and the framework's run hands the main window here
 // once start-up is done, to be written as that PNG. Exit status: 0 after a normal run, 1 when
 // start-up ended early, 2 when the picture could not be written, 3 when no display could be
-// opened (4, from the window layer, when the display was lost).
+// opened (4, from the window layer, when the display was lost). A program's argument check
+// (ArgumentCheck.h) runs before the display is asked for.
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <appmain/ArgumentCheck.h>
 #include <mfc/CWinApp.h>
 #include <win32/DisplayBackend.h>
 #include <win32/PngFile.h>
@@ -20,6 +22,7 @@
 
 namespace {
 std::string snapshotPath;
+ArgumentCheck argumentCheck = nullptr;
 std::string programName = "program";
 
 // The window as PrintWindow composes it, written as a PNG; false when it cannot be.
@@ -74,6 +77,10 @@ std::string exeName(const char* argv0) {
 }
 } // namespace
 
+void SdSetArgumentCheck(ArgumentCheck check) {
+    argumentCheck = check;
+}
+
 int main(int argc, char** argv) {
     std::vector<char*> args;
     args.push_back(argc > 0 ? argv[0] : nullptr);
@@ -91,6 +98,10 @@ int main(int argc, char** argv) {
     programName = exeName(argc > 0 ? argv[0] : nullptr);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pszExeName == nullptr)
         app->m_pszExeName = strdup(programName.c_str());
+    if (argumentCheck != nullptr) {
+        const std::vector<std::string> arguments(args.begin() + 1, args.end());
+        if (const int status = argumentCheck(arguments); status != 0) return status;
+    }
     if (snapshotPath.empty()) {
         char reason[512] = "";
         if (!SdConnectDisplay(nullptr, reason, sizeof reason)) {

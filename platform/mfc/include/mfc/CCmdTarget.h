@@ -85,13 +85,27 @@ struct AFX_NOTIFY {
 
 // ---- declaring and defining maps ----
 
+// Every map defined in the process is registered while its module is loaded (MessageMaps.h),
+// so that a test can read all of them.
+struct MFC_API SdMessageMapRegistration {
+    SdMessageMapRegistration(const char* className, const char* baseName,
+                             const AFX_MSGMAP* (*getMap)());
+    ~SdMessageMapRegistration();
+    SdMessageMapRegistration(const SdMessageMapRegistration&) = delete;
+    SdMessageMapRegistration& operator=(const SdMessageMapRegistration&) = delete;
+    const AFX_MSGMAP* (*getMap)();
+};
+
 // Leaves the class in protected access, as handlers usually follow it.
 #define DECLARE_MESSAGE_MAP()                                                                      \
 protected:                                                                                         \
     static const AFX_MSGMAP* GetThisMessageMap();                                                  \
-    const AFX_MSGMAP* GetMessageMap() const override;
+    const AFX_MSGMAP* GetMessageMap() const override;                                              \
+    static const SdMessageMapRegistration sdMessageMapRegistered;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const SdMessageMapRegistration theClass::sdMessageMapRegistered(#theClass, #baseClass,         \
+                                                                    &theClass::GetThisMessageMap); \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
         using ThisClass [[maybe_unused]] = theClass;                                               \

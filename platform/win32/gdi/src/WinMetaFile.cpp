@@ -72,6 +72,12 @@ bool validWindowsRecord(const BYTE* r, DWORD bytes) {
         return need(5);
     case META_ROUNDRECT:
         return need(6);
+    case META_TEXTOUT: {
+        // The count, the text padded to whole words, then y and x.
+        if (!need(1)) return false;
+        std::int16_t n = getI16(p);
+        return n >= 0 && need(1 + (std::uint64_t(n) + 1) / 2 + 2);
+    }
     case META_EXTTEXTOUT: {
         if (!need(4)) return false;
         std::int16_t n = getI16(p + 4);
@@ -378,6 +384,10 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, METARECORD* record, UINT han
         if (n == 0) return TRUE;
         return PolyPolygon(dc, pts.data(), counts.data(), n);
     }
+    case META_TEXTOUT: {
+        int n = P(0), after = 1 + (n + 1) / 2;
+        return TextOutA(dc, P(after + 1), P(after), reinterpret_cast<const char*>(p + 2), n);
+    }
     case META_EXTTEXTOUT: {
         int n = P(2);
         UINT options = U(3);
@@ -400,7 +410,8 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, METARECORD* record, UINT han
         UINT style = U(0);
         if (style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) {
             LOGBRUSH lb{BS_SOLID, colour(3), 0};
-            return store(ExtCreatePen(PS_GEOMETRIC | style, DWORD(std::max(P(1), 0)), &lb, 0, nullptr));
+            return store(
+                ExtCreatePen(PS_GEOMETRIC | style, DWORD(std::max(P(1), 0)), &lb, 0, nullptr));
         }
         return store(CreatePen(P(0), P(1), colour(3)));
     }
@@ -436,9 +447,10 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, METARECORD* record, UINT han
         // The blits address the source from its top row; StretchDIBits a bottom-up DIB's
         // rows from the bottom.
         LONG height = dib.bmi()->bmiHeader.biHeight;
-        if (fn != META_STRETCHDIB && height > 0) ys = SdDeviceCoord(std::int64_t(height) - ys - srcH);
-        return StretchDIBits(dc, x, y, w, h, xs, ys, srcW, srcH, dib.bits.data(), dib.bmi(),
-                             usage, rop) != 0;
+        if (fn != META_STRETCHDIB && height > 0)
+            ys = SdDeviceCoord(std::int64_t(height) - ys - srcH);
+        return StretchDIBits(dc, x, y, w, h, xs, ys, srcW, srcH, dib.bits.data(), dib.bmi(), usage,
+                             rop) != 0;
     }
     case META_SETDIBTODEV: {
         std::uint64_t words = (bytes - 6) / 2;

@@ -559,6 +559,22 @@ TEST(MetaFile, PlayerChecksRecordsAndTheObjectTable) {
     for (HGDIOBJ h : table)
         DeleteObject(h);
 
+    // A text record: whole, it is played; a count that runs past the record is refused.
+    for (const auto& [count, played] : {std::pair<WORD, bool>{3, true}, {40, false}}) {
+        Bytes text;
+        u32(text, 3 + 1 + 2 + 2);
+        u16(text, META_TEXTOUT);
+        u16(text, count);
+        for (char c : {'A', 'b', 'c', '\0'})
+            text.push_back(BYTE(c));
+        u16(text, 10); // y
+        u16(text, 2);  // x
+        EXPECT_EQ(bool(PlayMetaFileRecord(canvas.dc, nullptr,
+                                          reinterpret_cast<METARECORD*>(text.data()), 0)),
+                  played)
+            << count;
+    }
+
     // An EMF poly record whose count runs past its size.
     Bytes poly;
     u32(poly, EMR_POLYLINE16);

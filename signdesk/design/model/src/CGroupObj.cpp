@@ -7,6 +7,8 @@
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CDC.h"
+#include "mfc/CMenu.h"
+#include "mfc/CPropertySheet.h"
 #include "mfc/CRect.h"
 #include "model/CFillObj.h"
 #include "model/CObjIterator.h"
@@ -337,12 +339,21 @@ int CGroupObj::ApplyBooleanOp(int operation, Path& other) {
     return result;
 }
 
-// The property sheet and context menu of a group need the platform's sheets and menus; the
-// base behaviour holds until they exist.
-void CGroupObj::SetupPropertySheet(CPropertySheet* pSheet, int arg) {
-    CSignObj::SetupPropertySheet(pSheet, arg);
+void CGroupObj::SetupPropertySheet(CPropertySheet* pSheet, int) {
+    if (pSheet == nullptr) return;
+    CString title;
+    title.LoadString(IDS_GROUP_SHEET_TITLE);
+    pSheet->SetTitle(title);
 }
 
+// Ungroup, as the main menu words it.
 void CGroupObj::ExtendContextMenu(CMenu* pMenu) {
-    CSignObj::ExtendContextMenu(pMenu);
+    if (pMenu == nullptr) return;
+    CMenu menu;
+    CString text;
+    if (!menu.LoadMenu(IDR_GROUP_MENU_SOURCE) ||
+        menu.GetMenuString(ID_GROUP_UNGROUP, text, MF_BYCOMMAND) <= 0)
+        return;
+    pMenu->AppendMenu(MF_SEPARATOR);
+    pMenu->AppendMenu(MF_STRING, ID_GROUP_UNGROUP, text);
 }

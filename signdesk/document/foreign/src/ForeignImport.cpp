@@ -32,6 +32,7 @@
 
 #include "foreign/CAdobeObj.h"
 #include "foreign/CEMFObj.h"
+#include "foreign/CIStreamIn.h"
 #include "foreign/COleObj.h"
 #include "foreign/CWMFObj.h"
 #include "foreign/ConverterBinding.h"
@@ -115,7 +116,7 @@ CSignObj* ReadDesign(LPCSTR path, bool wmp) {
 
 // What a text path file holds: one path object or a group; null for nothing.
 CSignObj* ReadTextPaths(LPCSTR path) {
-    FileInStream in(path);
+    CIStreamIn in(path);
     if (!in.IsOpen()) return nullptr;
     ColorWPFReader reader(in, 0.0f);
     COwnedObArray read;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <content/CBitmapObj.h>
 #include <mfc/CWinApp.h>
@@ -11,8 +13,10 @@
 #include <model/CPathObj.h>
 #include <rasterkit/CDib.h>
 #include <win32/kernel.h>
+#include <win32/nls.h>
 #include <win32/wingdi.h>
 
+#include "foreign/CMetafileFont.h"
 #include "foreign/ForeignResourceIds.h"
 
 namespace {
@@ -241,9 +245,140 @@ void CEMFImporter::MakeBitmap(int xDest, int yDest, int cxDest, int cyDest, int,
     group->m_children.Add(obj);
 }
 
-void CEMFImporter::TextOutA(unsigned, float, float, int, int, int, const char*, int*, int, unsigned,
-                            int, int, int, int) {
+namespace {
+
+struct TextChar {
+    std::uint16_t code;
+    float advance; // logical units; < 0: the font's own
+};
+
+// The record's characters with their advances. Wide text is taken character by character into
+// the code page (a character it lacks becomes a blank); a lead byte and the byte after it are
+// one character whose advance is the two bytes' together.
+std::vector<TextChar> CharactersOf(const char* text, int count, const int* dx, int wide) {
+    std::vector<TextChar> out;
+    if (text == nullptr || count <= 0) return out;
+    auto advance = [&](int i) { return dx != nullptr ? float(dx[i]) : -1.0f; };
+    if (wide) {
+        for (int i = 0; i < count; ++i) {
+            WCHAR w;
+            std::memcpy(&w, text + 2 * i, 2);
+            char bytes[4] = {};
+            BOOL defaulted = FALSE;
+            const int n =
+                ::WideCharToMultiByte(CP_ACP, 0, &w, 1, bytes, sizeof bytes, nullptr, &defaulted);
+            std::uint16_t code = ' ';
+            if (n == 1 && !defaulted)
+                code = BYTE(bytes[0]);
+            else if (n == 2 && !defaulted)
+                code = std::uint16_t(BYTE(bytes[0]) << 8 | BYTE(bytes[1]));
+            out.push_back({code, advance(i)});
+        }
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        const BYTE b = BYTE(text[i]);
+        if (::IsDBCSLeadByte(b) && i + 1 < count) {
+            const float a = dx != nullptr ? float(dx[i]) + float(dx[i + 1]) : -1.0f;
+            out.push_back({std::uint16_t(b << 8 | BYTE(text[i + 1])), a});
+            ++i;
+        } else {
+            out.push_back({b, advance(i)});
+        }
+    }
+    return out;
+}
+
+float AxisLength(const floatTMatrix& m, float x, float y) {
+    m.dTransform(x, y);
+    return float(std::hypot(double(x), double(y)));
+}
+
+} // namespace
+
+// Each character an outline of the record's font, placed along the record's baseline from its
+// reference point as the text alignment says, turned by the font's escapement (counter-clockwise
+// as seen), in a group of its own. In the compatible graphics mode the glyphs stand upright on
+// the device whatever the mapping; in the advanced mode the world transformation carries them.
+void CEMFImporter::TextOutA(unsigned graphicsMode, float, float, int x, int y, int count,
+                            const char* text, int* dx, int wide, unsigned, int, int, int, int) {
+    // Text is always told: its outlines stand in for what the font draws.
     ++unconvertible;
+    if (group == nullptr) return;
+    const std::vector<TextChar> chars = CharactersOf(text, count, dx, wide);
+    LOGFONTA lf{};
+    if (chars.empty() || !GetCurrentFont(lf)) return;
+    CMetafileFont font(lf);
+    if (!font.Load()) return;
+    const float scale = font.GlyphScale();
+
+    floatTMatrix toDevice;
+    BuildTransformationTo(toDevice);
+    const bool advanced = int(graphicsMode) == GM_ADVANCED;
+    // The space the glyphs are placed in (y downwards) and what maps it onto the target.
+    float px = float(x), py = float(y);
+    float heightScale = 1, advanceScale = 1;
+    floatTMatrix after = mapping;
+    if (advanced) {
+        after = toDevice;
+        after *= mapping;
+    } else {
+        toDevice.Transform(px, py);
+        heightScale = AxisLength(toDevice, 0, 1);
+        advanceScale = AxisLength(toDevice, 1, 0);
+    }
+    const double turn = lf.lfEscapement / 10.0 * 0.017453292519943295;
+    const float ux = float(std::cos(turn)), uy = float(-std::sin(turn));  // along the baseline
+    const float vx = float(-std::sin(turn)), vy = float(-std::cos(turn)); // upwards
+    const float k = scale * heightScale;
+
+    std::vector<float> advances;
+    float width = 0;
+    for (const TextChar& c : chars) {
+        advances.push_back(c.advance >= 0 ? c.advance : font.Advance(c.code) * scale);
+        width += advances.back();
+    }
+    const UINT align = ::GetTextAlign(currentDc);
+    float pen = 0; // logical units along the baseline
+    if ((align & TA_CENTER) == TA_CENTER)
+        pen = -width / 2;
+    else if (align & TA_RIGHT)
+        pen = -width;
+    // The baseline's height above the reference point, in the font's units.
+    float rise = 0;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        rise = 0;
+    else if (align & TA_BOTTOM)
+        rise = font.Descent();
+    else
+        rise = -font.Ascent();
+
+    const COLORREF colour = GetTextColor();
+    // Owned until handed on: an outline that outgrows the path's limits throws.
+    auto letters = std::make_unique<CGroupObj>();
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const TextChar& c = chars[i];
+        const float at = pen * advanceScale;
+        pen += advances[i];
+        if (c.code == ' ' || c.code == '\t') continue;
+        auto glyph = std::make_unique<CPathObj>();
+        font.GetCharPath(c.code, glyph->m_path);
+        if (glyph->m_path.subPaths.Filled() == 0) continue;
+        floatTMatrix place(k * ux, k * uy, k * vx, k * vy, px + at * ux + k * rise * vx,
+                           py + at * uy + k * rise * vy);
+        place *= after;
+        glyph->Transform(place);
+        glyph->m_bFixedOutlineWidth = 0;
+        glyph->SetColor(colour);
+        glyph->SetOutlineColor(NO_COLOR);
+        glyph->m_fOutlineWidth = 0;
+        glyph->m_path.Prepare();
+        glyph->RefreshBBox();
+        letters->m_children.Add(glyph.release());
+    }
+    if (letters->m_children.GetSize() == 0) return;
+    letters->RefreshBBox();
+    group->m_children.Add(letters.release());
 }
 
 // --- CWMFImporter ---

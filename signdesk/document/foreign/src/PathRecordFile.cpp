@@ -5,8 +5,9 @@
 #include <vector>
 
 #include <pathkit/BezRecordFile.h>
-#include <pathkit/FileStreams.h>
 #include <pathkit/Path.h>
+
+#include "foreign/CIStreamIn.h"
 
 namespace {
 bool FiniteCoordinate(const unsigned char* bytes, float factor) {
@@ -17,7 +18,7 @@ bool FiniteCoordinate(const unsigned char* bytes, float factor) {
 } // namespace
 
 void ReadPathRecordFile(const char* file, Path& out, float scaleX, float scaleY) {
-    FileInStream in(file);
+    CIStreamIn in(file);
     if (!in.IsOpen()) return;
     // The records up to the end record; a coordinate that is not finite ends them, and the
     // sub-path it fell in is dropped.

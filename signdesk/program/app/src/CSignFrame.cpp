@@ -177,6 +177,8 @@ void CSignFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CSignFrame::OnDropFiles(HGLOBAL hDropInfo) {
+    // The window the files were dropped on comes to the front before they are read.
+    ::SetActiveWindow(m_hWnd);
     const UINT count = ::DragQueryFileA(hDropInfo, 0xFFFFFFFFu, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         // The whole path, however long.

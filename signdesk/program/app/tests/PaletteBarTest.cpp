@@ -388,15 +388,18 @@ TEST_F(PaletteBarTest, NamingAColourAndTheOptionsMenu) {
         {0, "Crimson", "C80000 Crimson", 1}, // listed: named in place
         {1, "Leaf", "00C800 Leaf", 2},       // not listed: appended
     };
+    // The user names a colour from the cell's menu (Shift and a click on the cell).
     for (const Case& c : cases) {
         const POINT at = CellCentre(c.cell);
-        sdtest::Click(bar->grid.m_hWnd, at.x, at.y);
-        PumpMessages();
         SetDialogScript(IDD_PALETTE_NAME, [&](HWND hwnd) {
             sdtest::Type(hwnd, IDC_PN_NAME, c.typed);
             sdtest::Click(hwnd, IDOK);
         });
-        Frame()->SendMessage(WM_COMMAND, ID_NAME_COLOR);
+        sdtest::ChooseFromPopupMenus({ID_NAME_COLOR});
+        SdSetKeyDown(VK_SHIFT, true);
+        sdtest::Click(bar->grid.m_hWnd, at.x, at.y);
+        SdSetKeyDown(VK_SHIFT, false);
+        PumpMessages();
         ASSERT_EQ(PaletteEntries().GetSize(), c.entries);
         EXPECT_STREQ(LPCSTR(PaletteEntries()[c.entries - 1]), c.entry);
     }
@@ -415,6 +418,7 @@ TEST_F(PaletteBarTest, NamingAColourAndTheOptionsMenu) {
             if (item.id == id) return item.state;
         return UINT(0xFFFF);
     };
+    EXPECT_NE(state(ID_NAME_COLOR), UINT(0xFFFF)) << "naming is on the options menu too";
     EXPECT_TRUE(state(ID_COLOR_HLS) & MF_CHECKED);
     EXPECT_FALSE(state(ID_COLOR_RGB) & MF_CHECKED);
     EXPECT_TRUE(state(ID_PASTE_PALETTE) & MF_GRAYED);

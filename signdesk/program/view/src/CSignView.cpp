@@ -11,10 +11,10 @@
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
-#include <foreign/PastedMetafile.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignClipboard.h>
 #include <doc/SignDocSettings.h>
+#include <foreign/PastedMetafile.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CException.h>
@@ -30,6 +30,7 @@
 
 #include "view/SignViewHooks.h"
 #include "view/SignViewIds.h"
+#include "view/ToolTable.h"
 
 using namespace SignViewIds;
 
@@ -357,9 +358,13 @@ void CSignView::OnEditCopy() {
     if (CSignDoc* doc = GetSignDoc()) CopySelection(*doc, m_hWnd);
 }
 
+// Only the selection tools copy objects: other tools' selections are nodes, text or a
+// tool's own target.
 void CSignView::OnUpdateEditCopy(CCmdUI* pCmdUI) {
     CSignDoc* doc = GetSignDoc();
-    pCmdUI->Enable(doc != nullptr && doc->m_sheet.m_nSelected != 0);
+    const CRuntimeClass* selectionTool = ToolTable::ClassOf(SelectTool);
+    pCmdUI->Enable(doc != nullptr && doc->m_sheet.m_nSelected != 0 && mode != nullptr &&
+                   selectionTool != nullptr && mode->IsKindOf(selectionTool));
 }
 
 void CSignView::OnEditCut() {

@@ -87,8 +87,6 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
     } else {
         const int savedDetail = engineDetail;
         engineDetail = detail > 0 ? detail : 0;
-        const int savedState = PrintDrawingState;
-        PrintDrawingState = 0;
         const BOOL savedEngine = EngineDrawing;
         EngineDrawing = TRUE;
         printMatrix = m;
@@ -96,7 +94,6 @@ void CSignView::DrawDocument(CDC* pDC, const floatTMatrix& m, int detail) {
         OnDraw(pDC);
         pDC->RestoreDC(state);
         EngineDrawing = savedEngine;
-        PrintDrawingState = savedState;
         engineDetail = savedDetail;
     }
     printMatrix = savedPrint;

@@ -156,7 +156,6 @@ void CSignView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CSignView::PrintPaint(CDC* pDC) {
-    ScopedValue<int> drawingState(PrintDrawingState, 0);
     if (!IsPreviewDC(pDC)) {
         const AppSettings& s = Settings();
         CSignDoc* doc = GetSignDoc();

@@ -894,8 +894,8 @@ UINT SelectMode::StatusStringOf(CSignObj* obj, int& number) {
         return StatusGroup;
     }
     if (obj->IsKindOf(RUNTIME_CLASS(CRegShapeObj))) return StatusShape;
-    // Embedded objects and dimension lines are not built here; their stored classes keep
-    // their names.
+    // Embedded objects and dimension lines are known by their class names: this library does
+    // not link theirs.
     const char* name = obj->GetRuntimeClass()->m_lpszClassName;
     if (std::strcmp(name, "COleObj") == 0) return StatusOle;
     if (obj->IsKindOf(RUNTIME_CLASS(CBitmapObj))) return StatusBitmap;

@@ -36,6 +36,7 @@
 #include <select/TransformMode.h>
 #include <select/WeldMode.h>
 #include <settings/CUnit.h>
+#include <sheet/FrameworkModes.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
@@ -47,6 +48,7 @@
 #include <text/CTextObj.h>
 #include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
+#include <view/SignViewIds.h>
 #include <view/ToolTable.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
@@ -1288,9 +1290,7 @@ TEST_F(SignViewSelectTest, AGuideLineDragsWithTheToolAndShiftDragsACopy) {
 TEST_F(SignViewSelectTest, DuplicateOffsetsTheCopiesByTheDuplicateDistance) {
     Command(SelectToolIds::Select);
     ClickAt(Middle(6));
-    const struct {
-        float dx, dy;
-    } cases[] = {{10, 10}, {0, 0}, {-5, 20}};
+    const struct { float dx, dy; } cases[] = {{10, 10}, {0, 0}, {-5, 20}};
     for (const auto& c : cases) {
         Settings().DupDx = c.dx;
         Settings().DupDy = c.dy;
@@ -1378,6 +1378,94 @@ TEST_F(SignViewSelectTest, ThePropertiesSheetOfSeveralObjectsHasItsTitle) {
     several.LoadString(SelectIds::PropertiesTitle);
     ASSERT_EQ(1u, titles.size());
     EXPECT_NE(std::string::npos, titles[0].find(LPCSTR(several))) << titles[0];
+}
+
+// A group as the user meets it: its properties sheet under the group's own title, its menu
+// with Ungroup, which parts it again. A picture's sheet (a clipped object) has a title too.
+TEST_F(SignViewSelectTest, AGroupsSheetAndMenuAndAPicturesSheetAsTheUserReachesThem) {
+    Command(SelectToolIds::Select);
+    ClickAt(Middle(6));
+    ClickAt(Middle(5), true);
+    Command(SelectIds::Group);
+    ASSERT_EQ(6, doc->m_sheet.GetSize());
+    int at = -1;
+    for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+        if (dynamic_cast<CGroupObj*>(doc->m_sheet.GetObj(i)) != nullptr) at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(doc->m_sheet.GetObj(at)->m_bSelected);
+
+    std::vector<std::string> titles;
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        char text[128] = {};
+        ::GetWindowTextA(sheet, text, sizeof text);
+        titles.emplace_back(text);
+        sdtest::Click(sheet, IDCANCEL);
+    });
+    Command(SelectIds::Properties);
+    CString groupTitle;
+    ASSERT_TRUE(groupTitle.LoadString(IDS_GROUP_SHEET_TITLE));
+    ASSERT_EQ(1u, titles.size());
+    EXPECT_NE(std::string::npos, titles[0].find(LPCSTR(groupTitle))) << titles[0];
+
+    // The right button on the group: Ungroup, with its text from the main menu, parts it.
+    const CPoint on = Middle(at);
+    sdtest::ChooseFromPopupMenus({ID_GROUP_UNGROUP});
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(view->m_hWnd, on.x, on.y, true);
+    sdtest::PumpInput();
+    const SdPopupMenuRecord popup = sdtest::LastPopupMenu();
+    bool offered = false;
+    for (const SdPopupMenuItem& item : popup.items)
+        offered = offered ||
+                  (item.id == ID_GROUP_UNGROUP && item.text.find("Ungroup") != std::string::npos);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(7, doc->m_sheet.GetSize());
+    for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+        EXPECT_EQ(nullptr, dynamic_cast<CGroupObj*>(doc->m_sheet.GetObj(i))) << i;
+
+    // A picture's sheet.
+    auto* picture = static_cast<CSignObj*>(RUNTIME_CLASS(CClippedObj)->CreateObject());
+    auto* clipped = static_cast<CClippedObj*>(picture);
+    clipped->m_bbClip = floatBBox(500, 20, 560, 60);
+    clipped->ResetContour();
+    clipped->RefreshBBox();
+    doc->AddObject(picture, FALSE, -1);
+    view->Invalidate();
+    sdtest::PumpInput();
+    ClickAt(Middle(doc->m_sheet.GetSize() - 1));
+    ASSERT_TRUE(picture->m_bSelected);
+    titles.clear();
+    Command(SelectIds::Properties);
+    CString pictureTitle;
+    ASSERT_TRUE(pictureTitle.LoadString(IDS_CLIPPED_SHEET_TITLE));
+    ASSERT_EQ(1u, titles.size());
+    EXPECT_NE(std::string::npos, titles[0].find(LPCSTR(pictureTitle))) << titles[0];
+}
+
+// Copy and Cut belong to the selection tools: under another tool the selection stays but the
+// commands are off.
+TEST_F(SignViewSelectTest, CopyAndCutAreOnUnderTheSelectionToolsOnly) {
+    auto enabled = [&](UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return bool(ui.m_bEnabled);
+    };
+    Command(SelectToolIds::Select);
+    EXPECT_FALSE(enabled(SignViewIds::EditCopy)) << "nothing selected";
+    ClickAt(Middle(6));
+    EXPECT_TRUE(enabled(SignViewIds::EditCopy));
+    EXPECT_TRUE(enabled(SignViewIds::EditCut));
+    Command(SelectToolIds::Transform);
+    EXPECT_TRUE(enabled(SignViewIds::EditCopy)) << "the transformation tool is a selection tool";
+    // A tool of another kind (the framework's tool that does nothing stands for one).
+    ToolTable::Register(SignViewIds::MeasureTool, RUNTIME_CLASS(COleNoOperationMode),
+                        [] { return new COleNoOperationMode; });
+    Command(SignViewIds::MeasureTool);
+    ASSERT_NE(nullptr, dynamic_cast<COleNoOperationMode*>(view->mode));
+    ASSERT_NE(0u, doc->m_sheet.m_nSelected);
+    EXPECT_FALSE(enabled(SignViewIds::EditCopy));
+    EXPECT_FALSE(enabled(SignViewIds::EditCut));
 }
 
 namespace {

@@ -899,6 +899,7 @@ void TextMode::OnFitToArc() {
     dlg.mirrored = mirrored;
     dlg.side = std::clamp(ArcSideChoice, 0, 2);
     dlg.lineLength = length;
+    dlg.textObject = text;
     if (dlg.DoModal() != IDOK) {
         ShowFeedback();
         return;

@@ -48,6 +48,7 @@
 #include <texttool/CKerningDlg.h>
 #include <texttool/CNewFontDlg.h>
 #include <texttool/CTextFramePage.h>
+#include <texttool/TextDialogs.h>
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
@@ -761,6 +762,102 @@ TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
         EXPECT_NEAR(placed[size_t(k)].first, m.dx, 0.05f) << k;
         EXPECT_NEAR(placed[size_t(k)].second, m.dy, 0.05f) << k;
     }
+}
+
+// The arc dialog as the user works it: a circle remembered while one text is fitted is
+// recalled for a second text; the sample shows the arc the text will take, outside, on or
+// inside the circle line by the placement; a placement other than the middle one gives up the
+// second fitting choice.
+TEST_F(TextModeTest, TheArcDialogRemembersTheCircleAndDrawsItsSample) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    CArcTextDlg::RememberedRadius = 0;
+    StartText("ARC");
+    bool recallAtFirst = true, radiusWhileKept = true, fitWhileKept = true;
+    bool recallAfter = false;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        recallAtFirst = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_ARC_RECALL));
+        radiusWhileKept = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_ARC_RADIUS));
+        fitWhileKept = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_ARC_FIT_2));
+        sdtest::Click(dialog, IDC_ARC_KEEP_LENGTH);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_ARC_RADIUS)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_ARC_FIT_2)));
+        sdtest::Type(dialog, IDC_ARC_RADIUS, "75");
+        sdtest::Type(dialog, IDC_ARC_CENTRE_X, "12");
+        sdtest::Type(dialog, IDC_ARC_CENTRE_Y, "-8");
+        sdtest::Click(dialog, IDC_ARC_REMEMBER);
+        recallAfter = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_ARC_RECALL));
+        sdtest::Click(dialog, IDOK);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    SdClearDialogScripts();
+    EXPECT_FALSE(recallAtFirst);
+    EXPECT_FALSE(radiusWhileKept);
+    EXPECT_FALSE(fitWhileKept);
+    EXPECT_TRUE(recallAfter);
+    EXPECT_FLOAT_EQ(75.0f, Text()->GetLine(0)->m_fRadius);
+
+    // A second text, centred: the circle comes back by Recall; the arc of 90 degrees centred
+    // on the top (start -90, the text running clockwise) lies between 90 and 180 degrees as
+    // seen from the right.
+    DoubleClickAt(180, 150);
+    ASSERT_NE(Text(), nullptr);
+    sdtest::TypeText("SECOND");
+    Command(ID_TEXT_ALIGN_CENTRE);
+    std::string radius, x, y;
+    struct Seen {
+        bool outer, inner, elsewhere;
+    };
+    std::vector<Seen> seen;
+    int fitAfterPlacement = -2;
+    SdSetDialogScript(IDD_ARC_TEXT, [&](HWND dialog) {
+        sdtest::Click(dialog, IDC_ARC_KEEP_LENGTH);
+        sdtest::Click(dialog, IDC_ARC_RECALL);
+        radius = sdtest::TextOf(dialog, IDC_ARC_RADIUS);
+        x = sdtest::TextOf(dialog, IDC_ARC_CENTRE_X);
+        y = sdtest::TextOf(dialog, IDC_ARC_CENTRE_Y);
+        if (::SendDlgItemMessageA(dialog, IDC_ARC_MIRRORED, BM_GETCHECK, 0, 0) != BST_CHECKED)
+            sdtest::Click(dialog, IDC_ARC_MIRRORED);
+        sdtest::Type(dialog, IDC_ARC_ANGLE, "90");
+        sdtest::Type(dialog, IDC_ARC_START, "-90");
+        sdtest::Click(dialog, IDC_ARC_FIT_1);
+        HWND sample = ::GetDlgItem(dialog, IDC_ARC_SAMPLE);
+        RECT client{};
+        ::GetClientRect(sample, &client);
+        const int cx = client.right / 2, cy = client.bottom / 2;
+        const int d = std::min(client.right, client.bottom) - 32;
+        auto black = [&](const SdGdiImage& image, double degrees, double r) {
+            const double t = degrees * 3.14159265358979 / 180;
+            const int px = cx + int(std::lround(r * std::cos(t)));
+            const int py = cy - int(std::lround(r * std::sin(t)));
+            return image.at(px, py) == RGB(0, 0, 0);
+        };
+        for (const char* placement :
+             {"Bottom of the letters on the circle", "Baseline on the circle",
+              "Top of the letters on the circle"}) {
+            EXPECT_TRUE(sdtest::Select(dialog, IDC_ARC_SIDE, placement)) << placement;
+            ::UpdateWindow(sample);
+            const SdGdiImage image = SdGdiReadWindow(sample);
+            seen.push_back({black(image, 135, d / 2.0 + 6), black(image, 135, d / 2.0 - 6),
+                            black(image, 45, d / 2.0 + 6) || black(image, 45, d / 2.0 - 6)});
+            if (seen.size() == 1)
+                for (int id = IDC_ARC_FIT_0; id <= IDC_ARC_FIT_3; ++id)
+                    if (::SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                        fitAfterPlacement = id - IDC_ARC_FIT_0;
+        }
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Command(ID_TEXT_FIT_TO_ARC);
+    SdClearDialogScripts();
+    EXPECT_EQ("75", radius);
+    EXPECT_EQ("12", x);
+    EXPECT_EQ("-8", y);
+    EXPECT_EQ(0, fitAfterPlacement);
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_TRUE(seen[0].outer && !seen[0].inner) << "bottom on the circle: the arc outside";
+    EXPECT_TRUE(!seen[1].outer && !seen[1].inner) << "baseline: the arc on the line";
+    EXPECT_TRUE(!seen[2].outer && seen[2].inner) << "top on the circle: the arc inside";
+    for (const Seen& s : seen)
+        EXPECT_FALSE(s.elsewhere);
 }
 
 TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {

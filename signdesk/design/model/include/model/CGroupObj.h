@@ -52,6 +52,11 @@ public:
     COwnedObArray m_children;
 };
 
+// Title of a group's property sheet; the context menu copies Ungroup from the main menu.
+inline constexpr UINT IDS_GROUP_SHEET_TITLE = 169;
+inline constexpr UINT IDR_GROUP_MENU_SOURCE = 103;
+inline constexpr UINT ID_GROUP_UNGROUP = 32783;
+
 // The deepest nesting the tree walkers follow: 64 arrays, the top-level one included, so a
 // group's children may lie at most 63 groups deep.
 inline constexpr int MaxTreeLevels = 64;

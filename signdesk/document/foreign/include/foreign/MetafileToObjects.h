@@ -1,7 +1,8 @@
 #pragma once
-// Metafiles into sheet objects: every figure a path object, all in one group fitted into the
-// target box. Content that does not convert (text, pictures, regions, raster operations) is
-// counted and left out.
+// Metafiles into sheet objects: every figure a path object, every picture a bitmap object,
+// every text record a group of its letters' outlines, all in one group fitted into the target
+// box. Text (which only approximates what the font draws), regions and raster operations are
+// counted; with report the user is told once.
 
 #include <pathkit/BBox.h>
 #include <pathkit/EMFReader.h>

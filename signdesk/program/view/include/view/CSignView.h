@@ -51,7 +51,6 @@ public:
     BOOL OwnPage = FALSE;
     BOOL OutlinePrinting = FALSE;
     float OutlineDistance = 0.0f;
-    int PrintDrawingState = 0;
 
     static inline BOOL SmoothBitmapPaint = FALSE;
     // From a print job's start to its end: the job is a preview; it goes out as PostScript.

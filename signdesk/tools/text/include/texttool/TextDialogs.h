@@ -20,25 +20,43 @@ protected:
 int RunAdjustDialog(int& mode);
 
 // Dialog 269: the circle (centre, radius), the arc angle the line spans, the start angle, the
-// fitting mode (radios 2640..2643 the modes of FitToLength, -1 none), mirrored, and the side
-// (list index: inside, on, outside). While keep-length is set the radius follows the arc
-// angle so that the arc is as long as the line.
+// fitting mode (radios 2640..2643 the modes of FitToLength, -1 none), mirrored (the text runs
+// clockwise over the circle), and the side (list index: inside, on, outside). While keep-length
+// is set the radius follows the arc angle so that the arc is as long as the line, and the
+// radius and the fitting mode are not offered. The sample (2770) shows the circle and the arc
+// the text will take; Remember (2700) keeps the radius and the centre for the program's run,
+// Recall (2701) puts them back.
 class CArcTextDlg : public CDialog {
 public:
     CArcTextDlg();
 
     float centreX = 0, centreY = 0, radius = 0, arcAngle = 0, startAngle = 0;
     int fitMode = -1;
-    int mirrored = 0;
-    int side = 1;
+    int mirrored = 1;
+    int side = 0;
     // The line's length (mm), from which the radius follows; 0: none.
     float lineLength = 0;
+    // The text laid on the arc: its first line's alignment places the sample's arc.
+    CTextObj* textObject = nullptr;
     static inline int KeepLength = 1;
+    // The remembered arc (radius 0: nothing remembered yet).
+    static inline float RememberedRadius = 0, RememberedX = 0, RememberedY = 0;
+
+    // The sample's arc in degrees (counter-clockwise from the right, as seen), from its
+    // smaller end over `sweep` degrees, and its distance from the circle in pixels.
+    void SampleArc(double& from, double& sweep, int& offset) const;
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnArcAngleChanged();
+    void OnSampleChanged();
+    void OnPlacementChanged();
+    void OnRemember();
+    void OnRecall();
     void OnKeepLength();
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item);
+    void RefreshEnabling();
+    void InvalidateSample();
     DECLARE_MESSAGE_MAP()
 };

@@ -93,6 +93,9 @@
 #define IDC_ARC_KEEP_LENGTH 2661
 #define IDC_ARC_ANGLE_SPIN 2680
 #define IDC_ARC_START_SPIN 2681
+#define IDC_ARC_REMEMBER 2700
+#define IDC_ARC_RECALL 2701
+#define IDC_ARC_SAMPLE 2770
 // The text frame's page and its size dialog.
 #define IDD_FRAME_PAGE 279
 #define IDD_FRAME_SIZE 355
