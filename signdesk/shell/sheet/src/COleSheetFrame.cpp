@@ -6,6 +6,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CMenu.h>
 #include <mfc/CWinApp.h>
+#include <mfc/FrameworkIds.h>
 #include <settings/CUnit.h>
 #include <settings/ProgramFolders.h>
 #include <support/PrivateMessages.h>
@@ -25,6 +26,7 @@ ON_WM_ACTIVATE()
 ON_MESSAGE(WM_ALLOCFAILED, OnAllocFailure)
 ON_MESSAGE(WM_CTRLDRAGOVER, OnCtrlDragOver)
 ON_MESSAGE(WM_CTRLDROP, OnCtrlDrop)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnModeMessageString)
 ON_COMMAND_RANGE(ID_UNIT_MM, ID_UNIT_INCH, OnUnitCommand)
 ON_COMMAND_RANGE(ID_UNIT_PIXELS, ID_UNIT_PIXELS, OnUnitCommand)
 ON_COMMAND_RANGE(ID_UNIT_TABLE_FIRST, ID_UNIT_TABLE_LAST, OnUnitCommand)
@@ -38,6 +40,29 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_HRULER, OnUpdateControlBarMenu)
 ON_COMMAND_EX(ID_VIEW_VRULER, OnVerticalRulerCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_VRULER, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
+
+// A text given as such is what a mode says; an id is a command's prompt, shown while its item
+// or button is pointed at. The idle prompt then gives way to the mode's text.
+LRESULT COleSheetFrame::OnModeMessageString(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 0) {
+        modeText = reinterpret_cast<LPCSTR>(lParam);
+    } else if (wParam == AFX_IDS_IDLEMESSAGE && !modeText.IsEmpty()) {
+        return OnSetMessageString(0, reinterpret_cast<LPARAM>(LPCSTR(modeText)));
+    }
+    return OnSetMessageString(wParam, lParam);
+}
+
+void COleSheetFrame::ClearModeText() {
+    modeText.Empty();
+}
+
+void COleSheetFrame::ShowModeText() {
+    if (m_hWnd == nullptr) return;
+    if (modeText.IsEmpty())
+        SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    else
+        OnSetMessageString(0, reinterpret_cast<LPARAM>(LPCSTR(modeText)));
+}
 
 namespace {
 

@@ -185,9 +185,11 @@ void COleSheetView::InstallMode(COleOperatingMode* newMode) {
         RetireMode(old);
     }
     mode = newMode;
+    COleSheetFrame* frame = GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
     newMode->SetView(this, TRUE);
     newMode->Activate();
-    if (COleSheetFrame* frame = GetSheetFrame()) frame->OnModeChanged();
+    if (frame != nullptr) frame->OnModeChanged();
 }
 
 void COleSheetView::StartTemporaryMode(CRuntimeClass* modeClass) {
@@ -196,8 +198,11 @@ void COleSheetView::StartTemporaryMode(CRuntimeClass* modeClass) {
     if (temporary == nullptr) return;
     temporary->previous = mode;
     mode = temporary;
+    COleSheetFrame* frame = GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
     temporary->SetView(this, TRUE);
     temporary->Activate();
+    if (frame != nullptr) frame->OnModeChanged();
 }
 
 // ---- mouse and keys ----

@@ -20,14 +20,18 @@
 #include <support/MeasureFields.h>
 #include <view/CSignView.h>
 
+#include <content/CBitmapObj.h>
+#include <content/CBmpSheet.h>
 #include <dialogs/CGeneralPage.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignClipboard.h>
 #include <doc/SignDocSettings.h>
 #include <doc/Snapping.h>
-#include <mfc/CClientDC.h>
+#include <filters/FilterIds.h>
+#include <filters/FilterPlugins.h>
 #include <foreign/CForeignObj.h>
 #include <foreign/COleObj.h>
+#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFileDialog.h>
@@ -35,27 +39,23 @@
 #include <mfc/CGdiObject.h>
 #include <mfc/CMenu.h>
 #include <mfc/CPropertySheet.h>
-#include <mfc/CWinApp.h>
-#include <content/CBitmapObj.h>
-#include <content/CBmpSheet.h>
-#include <filters/FilterIds.h>
-#include <filters/FilterPlugins.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <model/CClippedObj.h>
 #include <model/CGroupObj.h>
-#include <model/CShapeObj.h>
-#include <settings/CUnit.h>
-#include <settings/PathNames.h>
-#include <text/CTextFrame.h>
-#include <text/CTextObj.h>
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
+#include <model/CShapeObj.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
+#include <settings/CUnit.h>
+#include <settings/PathNames.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <support/CopyMenuItem.h>
+#include <text/CTextFrame.h>
+#include <text/CTextObj.h>
 #include <win32/nls.h>
 #include <win32/user.h>
 
@@ -983,7 +983,14 @@ void SelectMode::UpdateSizeFields(const floatBBox* box) {
 }
 
 void SelectMode::OnDocumentChanged() {
-    if (CSignDoc* doc = Doc()) UpdateSizeFields(&doc->m_sheet.m_bbSelection);
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    // An undo, a redo or a deletion changes what is selected: the status names it afresh. The
+    // tools built on this one keep their own texts.
+    if (GetRuntimeClass() == RUNTIME_CLASS(SelectMode))
+        ShowSelectionStatus();
+    else
+        UpdateSizeFields(&doc->m_sheet.m_bbSelection);
 }
 
 BOOL SelectMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -1287,7 +1294,8 @@ void SelectMode::OnExport() {
 void SelectMode::OnUpdateConvertToShape(CCmdUI* pCmdUI) {
     CSignDoc* doc = Doc();
     BOOL enable = FALSE;
-    if (doc != nullptr && doc->m_sheet.UpdateSelection() == 1 && doc->m_sheet.m_nFirstSelected >= 0) {
+    if (doc != nullptr && doc->m_sheet.UpdateSelection() == 1 &&
+        doc->m_sheet.m_nFirstSelected >= 0) {
         CSignObj* obj = doc->m_sheet.GetObj(doc->m_sheet.m_nFirstSelected);
         // Foreign content is a path object by its contour, and converts like lettering.
         enable = obj->IsKindOf(RUNTIME_CLASS(CForeignObj)) ||
@@ -1408,7 +1416,7 @@ CSignObj* TraceableSelection(CSignDoc* doc) {
     if (i < 0 || i >= doc->m_sheet.GetSize()) return nullptr;
     CSignObj* obj = doc->m_sheet.GetObj(i);
     return obj != nullptr && obj->IsKindOf(RUNTIME_CLASS(CClippedObj)) && obj->IsRaster() ? obj
-                                                                                         : nullptr;
+                                                                                          : nullptr;
 }
 
 } // namespace

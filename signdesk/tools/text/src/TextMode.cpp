@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <app/AppIds.h>
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
@@ -303,6 +304,12 @@ void TextMode::RecordChange(const char* name) {
 void TextMode::Status(const char* text) {
     if (view == nullptr) return;
     if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
+}
+
+void TextMode::ShowStatePrompt() {
+    CString text;
+    if (text.LoadString(GetEditedText(TRUE) != nullptr ? IDS_PROMPT_TEXT_TYPING : IDS_PROMPT_TEXT))
+        Status(text);
 }
 
 // ---- line and character edits
@@ -919,7 +926,10 @@ BOOL TextMode::OnLButtonUp(UINT flags, int x, int y) {
     }
     if (bandActive) {
         bandActive = 0;
-        return COleOperatingMode::OnLButtonUp(flags, x, y);
+        COleOperatingMode::OnLButtonUp(flags, x, y);
+        // The band's size read-out ends with the band.
+        ShowStatePrompt();
+        return TRUE;
     }
     if (captured) {
         ::ReleaseCapture();
@@ -927,6 +937,7 @@ BOOL TextMode::OnLButtonUp(UINT flags, int x, int y) {
     }
     SyncFromCaret();
     Record("Text selection");
+    ShowStatePrompt();
     return TRUE;
 }
 
@@ -995,6 +1006,7 @@ void TextMode::CreateText(floatPoint p) {
     RecordChange("Create Text");
     SyncFromCaret();
     ShowFeedback();
+    ShowStatePrompt();
 }
 
 void TextMode::OnMouseMove(UINT flags, int x, int y) {
@@ -1267,6 +1279,7 @@ void TextMode::Activate() {
         }
     }
     ShowFeedback();
+    ShowStatePrompt();
 }
 
 void TextMode::Deactivate(COleOperatingMode*) {
