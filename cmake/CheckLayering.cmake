@@ -192,6 +192,7 @@ set(rows
   "signdesk/tools: signdesk/dimension signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
   "signdesk/src: signdesk/dimension platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit signdesk/shell/filters ${base}"
   "signdesk/bench: signdesk/dimension signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shared signdesk/output signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
+  "signdesk/help: ${base}"
   "signdesk/tests: signdesk/dimension signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
 )
 
