@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,23 @@ TEST_F(ResourceTextsTest, EveryMenuItemHasAPrompt) {
     }
     EXPECT_GT(items, 100);
     EXPECT_TRUE(faults.str().empty()) << "menu items without a prompt:\n" << faults.str();
+}
+
+// The menu shows Ctrl+Plus for Zoom In: the main keyboard's plus is Shift with '=', so Ctrl+Shift+=
+// zooms in as well as Ctrl+= and the keypad's plus.
+TEST_F(ResourceTextsTest, CtrlShiftEqualsZoomsInLikeCtrlPlus) {
+    std::vector<std::pair<int, int>> zoomIn; // (flags without FVIRTKEY and the end bit, key)
+    for (const SdResourceEntry* e : EntriesOf(9)) {
+        const auto* bytes = static_cast<const BYTE*>(e->data);
+        for (std::uint32_t at = 0; at + 8 <= e->size; at += 8)
+            if ((bytes[at + 4] | bytes[at + 5] << 8) == 33104)
+                zoomIn.emplace_back(bytes[at] & 0x7E, bytes[at + 2] | bytes[at + 3] << 8);
+    }
+    constexpr int ctrl = 0x08, shift = 0x04;
+    for (const auto& key :
+         {std::pair{ctrl, 0xBB}, std::pair{ctrl | shift, 0xBB}, std::pair{ctrl, 0x6B}})
+        EXPECT_NE(std::find(zoomIn.begin(), zoomIn.end(), key), zoomIn.end())
+            << std::hex << key.first << " " << key.second;
 }
 
 } // namespace
