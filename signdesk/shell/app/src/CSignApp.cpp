@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,9 +33,9 @@
 #include <output/PrintOptions.h>
 #include <pathkit/Path.h>
 #include <rasterkit/CDibDC.h>
-#include <sheet/COleSheetFrame.h>
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
+#include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <support/CCurveDlg.h>
 #include <support/ColorProfile.h>
@@ -467,6 +467,7 @@ void CSignApp::OnOptions() {
     CMemPage memory;
     CTextPage text;
     CPrintAndCutPage printAndCut(settings.Print);
+    bool taken = false;
     sheet.AddPage(&clipboard);
     sheet.AddPage(&misc);
     sheet.AddPage(&memory);
@@ -501,6 +502,7 @@ void CSignApp::OnOptions() {
     // Each page's values go into use when the sheet applies it: on OK, and on Apply while
     // the sheet stays open.
     clipboard.onApply = [&] {
+        taken = true;
         settings.Doc.EnableWPF = clipboard.enableWPF;
         settings.Doc.EnableWMF = clipboard.enableWMF;
         settings.Doc.EnableDIB = clipboard.enableDIB;
@@ -509,6 +511,7 @@ void CSignApp::OnOptions() {
         settings.Doc.EnableEMF = clipboard.enableEMF;
     };
     misc.onApply = [&] {
+        taken = true;
         settings.DupDx = misc.dupDx;
         settings.DupDy = misc.dupDy;
         settings.Sheet.MouseSens = int(misc.mouseSens);
@@ -522,11 +525,13 @@ void CSignApp::OnOptions() {
             settings.Doc.AutoSave = int(misc.autoSave);
     };
     memory.onApply = [&] {
+        taken = true;
         settings.MinUndoSteps = int(memory.minUndoSteps);
         settings.MaxUndoMem = int(memory.maxUndoMem);
         settings.WorkMemSize = int(memory.workMemSize);
     };
     text.onApply = [&] {
+        taken = true;
         settings.FontDirectory = text.fontFolder;
         settings.KerningDirectory = text.kerningFolder;
         settings.CharSize = text.charSize;
@@ -534,8 +539,13 @@ void CSignApp::OnOptions() {
         settings.CharSpacing = text.charSpacing * 0.01f;
         settings.WordSpacing = text.wordSpacing;
     };
-    printAndCut.onApply = [&] { SavePrintAndCutPage(printAndCut, settings.Print); };
+    printAndCut.onApply = [&] {
+        taken = true;
+        SavePrintAndCutPage(printAndCut, settings.Print);
+    };
     sheet.DoModal();
+    // Taken with OK or Apply: written now, so that a crash or a kill does not lose them.
+    if (taken) settings.Write();
 }
 
 BOOL CSignApp::PreTranslateMessage(MSG* pMsg) {

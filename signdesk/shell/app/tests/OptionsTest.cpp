@@ -5,9 +5,9 @@
 #include <app/AppIds.h>
 #include <app/CSplashWnd.h>
 #include <app/OptionPages.h>
+#include <mfc/CPropertySheet.h>
 #include <output/CPrintAndCutPage.h>
 #include <output/PrintOptions.h>
-#include <mfc/CPropertySheet.h>
 #include <settings/CUnit.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
@@ -109,6 +109,10 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     EXPECT_FLOAT_EQ(Settings().DupDx, -25.5f);
     EXPECT_EQ(Settings().MaxUndoMem, 8000);
     EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
+    // Written when taken, not at exit: a crash now keeps them.
+    const std::string profile = ReadProfile();
+    EXPECT_NE(profile.find("DPI=600"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("MaxUndoMem=8000"), std::string::npos) << profile;
 }
 
 TEST_F(OptionsTest, ValuesOutsideTheirRangesStopTheSheet) {
@@ -336,7 +340,9 @@ TEST_F(OptionsTest, TheTextPageBrowseButtonsFillTheirFieldOrLeaveIt) {
     fs::create_directories(fonts / "inner");
     fs::create_directories(other);
     std::string seenFolders, afterOk, afterCancel;
-    const fs::path before = fs::current_path();
+    // An earlier test's open dialog may have left the process in a folder since removed.
+    std::error_code lost;
+    const fs::path before = fs::current_path(lost);
     fs::current_path(other);
     RunOptions([&](HWND hwnd) {
         HWND text = Page(Sheet(hwnd), 3);
@@ -353,14 +359,16 @@ TEST_F(OptionsTest, TheTextPageBrowseButtonsFillTheirFieldOrLeaveIt) {
         });
         sdtest::Click(text, IDC_BROWSE_FONTS);
         sdtest::Click(text, IDC_BROWSE_KERNING); // empty: starts in the current folder
-        afterOk = sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
+        afterOk =
+            sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
         SetDialogScript(1536, [](HWND chooser) { sdtest::Click(chooser, IDCANCEL); });
         sdtest::Click(text, IDC_BROWSE_FONTS);
         sdtest::Click(text, IDC_BROWSE_KERNING);
-        afterCancel = sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
+        afterCancel =
+            sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
         sdtest::Click(hwnd, IDCANCEL);
     });
-    fs::current_path(before);
+    if (!lost) fs::current_path(before);
     EXPECT_NE(seenFolders.find("|inner|"), std::string::npos) << seenFolders;
     EXPECT_EQ(afterOk, fonts.string() + "," + other.string());
     EXPECT_EQ(afterCancel, afterOk);

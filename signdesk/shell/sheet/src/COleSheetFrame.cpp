@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(COleSheetFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_ACTIVATE()
+ON_WM_SIZE()
 ON_MESSAGE(WM_ALLOCFAILED, OnAllocFailure)
 ON_MESSAGE(WM_CTRLDRAGOVER, OnCtrlDragOver)
 ON_MESSAGE(WM_CTRLDROP, OnCtrlDrop)
@@ -92,6 +93,17 @@ void COleSheetFrame::OnDestroy() {
     SetBusyIndicator(nullptr);
     if (hErrorHandlerWnd == m_hWnd) hErrorHandlerWnd = nullptr;
     CFrameWnd::OnDestroy();
+}
+
+void COleSheetFrame::OnSize(UINT nType, int cx, int cy) {
+    CFrameWnd::OnSize(nType, cx, cy);
+    // Maximised or back from it: kept at once, so that the next start after a crash, a kill or
+    // a lost display opens the window as it was.
+    const bool maximised = nType == SIZE_MAXIMIZED;
+    if (maximised != wasMaximised && ::IsWindowVisible(m_hWnd) && nType != SIZE_MINIMIZED) {
+        wasMaximised = maximised;
+        SaveWindowPlacement("MainFrame", this);
+    }
 }
 
 void COleSheetFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {

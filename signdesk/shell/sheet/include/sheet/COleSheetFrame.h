@@ -74,6 +74,8 @@ public:
     // What the current mode last said in pane 0: a text a mode sets stays until its state ends,
     // so the idle prompt (a tool bar button's prompt going) shows it again.
     CString modeText;
+    // Whether the window was last seen maximised (its placement is written when that changes).
+    bool wasMaximised = false;
     BOOL extendedStatusBar = TRUE;
     UINT activeState = 0;
     BYTE rulersBeforePreview = 0;
@@ -97,6 +99,7 @@ protected:
     LRESULT OnCtrlDragOver(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtrlDrop(WPARAM wParam, LPARAM lParam);
     LRESULT OnModeMessageString(WPARAM wParam, LPARAM lParam);
+    void OnSize(UINT nType, int cx, int cy);
     void OnUnitCommand(UINT nID);
     void OnUpdateUnit(CCmdUI* pCmdUI);
     BOOL OnVerticalRulerCheck(UINT nID);
