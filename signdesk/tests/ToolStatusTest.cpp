@@ -20,6 +20,7 @@
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
 #include <win32/KernelTesting.h>
+#include <win32/menu.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -109,6 +110,18 @@ TEST_F(ToolStatusTest, TheTextToolSaysHowALineStartsThenThatItTypes) {
     EXPECT_EQ(Status(), Text(IDS_PROMPT_TEXT_TYPING));
     sdtest::TypeText("OPEN");
     EXPECT_EQ(Status(), Text(IDS_PROMPT_TEXT_TYPING));
+}
+
+// A menu item pointed at shows its prompt; when the menu closes the tool's text is back.
+TEST_F(ToolStatusTest, AMenuItemsPromptShowsWhileItIsPointedAt) {
+    Command(SignViewIds::TextTool);
+    const std::string said = Status();
+    Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_HILITE), 1);
+    EXPECT_EQ(Status(), "Starts a new design");
+    Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(2, MF_POPUP | MF_HILITE), 1);
+    EXPECT_EQ(Status(), "");
+    Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(Status(), said);
 }
 
 TEST_F(ToolStatusTest, WeldAsksForTheObjectToWeldOnto) {

@@ -28,6 +28,7 @@ ON_MESSAGE(WM_ALLOCFAILED, OnAllocFailure)
 ON_MESSAGE(WM_CTRLDRAGOVER, OnCtrlDragOver)
 ON_MESSAGE(WM_CTRLDROP, OnCtrlDrop)
 ON_MESSAGE(WM_SETMESSAGESTRING, OnModeMessageString)
+ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
 ON_COMMAND_RANGE(ID_UNIT_MM, ID_UNIT_INCH, OnUnitCommand)
 ON_COMMAND_RANGE(ID_UNIT_PIXELS, ID_UNIT_PIXELS, OnUnitCommand)
 ON_COMMAND_RANGE(ID_UNIT_TABLE_FIRST, ID_UNIT_TABLE_LAST, OnUnitCommand)
@@ -51,6 +52,18 @@ LRESULT COleSheetFrame::OnModeMessageString(WPARAM wParam, LPARAM lParam) {
         return OnSetMessageString(0, reinterpret_cast<LPARAM>(LPCSTR(modeText)));
     }
     return OnSetMessageString(wParam, lParam);
+}
+
+LRESULT COleSheetFrame::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam), flags = HIWORD(wParam);
+    if (flags == 0xFFFF && lParam == 0) {
+        ShowModeText();
+        return 0;
+    }
+    // A pop-up's title and a separator have no prompt; the mode's text is kept meanwhile.
+    if (id == 0 || (flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU)) != 0)
+        return OnSetMessageString(0, reinterpret_cast<LPARAM>(""));
+    return OnSetMessageString(id, 0);
 }
 
 void COleSheetFrame::ClearModeText() {

@@ -99,6 +99,8 @@ protected:
     LRESULT OnCtrlDragOver(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtrlDrop(WPARAM wParam, LPARAM lParam);
     LRESULT OnModeMessageString(WPARAM wParam, LPARAM lParam);
+    // A menu item pointed at shows its prompt; the menu closed, the mode's text comes back.
+    LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT nType, int cx, int cy);
     void OnUnitCommand(UINT nID);
     void OnUpdateUnit(CCmdUI* pCmdUI);
