@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <app/AppIds.h>
+#include <dimension/DimensionIds.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocument.h>
@@ -122,6 +123,26 @@ TEST_F(ToolStatusTest, AMenuItemsPromptShowsWhileItIsPointedAt) {
     EXPECT_EQ(Status(), "");
     Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ(Status(), said);
+}
+
+// A new dimension line by three clicks: each click says what the next one does.
+TEST_F(ToolStatusTest, TheDimensionLineToolSaysWhichClickComesNext) {
+    View()->GetDocument()->SetModifiedFlag(FALSE);
+    Command(ID_FILE_NEW);
+    Command(SignViewIds::DimLineTool);
+    const std::string prompt = Text(IDS_DIMLINE_PROMPT);
+    EXPECT_EQ(Status(), prompt);
+    HWND hwnd = View()->m_hWnd;
+    sdtest::KeyDown(VK_SHIFT);
+    sdtest::Click(hwnd, 100, 100);
+    sdtest::KeyUp(VK_SHIFT);
+    EXPECT_EQ(Status(), Text(IDS_DIMLINE_SECOND_POINT));
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, 300, 100);
+    EXPECT_EQ(Status(), Text(IDS_DIMLINE_PLACE));
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, 200, 160);
+    EXPECT_EQ(Status(), prompt);
 }
 
 TEST_F(ToolStatusTest, WeldAsksForTheObjectToWeldOnto) {
