@@ -11,7 +11,8 @@
 # <…>, through the include directories of the target that compiles it (its own and those it
 # gets from what it links), in order. Headers outside the tree are not looked at. Every file
 # of the tree with a C or C++ suffix is checked: those the build does not compile are resolved
-# through the targets of the nearest folder that defines some. The table itself must run one
+# through the targets of the nearest folder that defines some, and then through the one
+# include directory of the tree that holds a header of the name, where only one does. The table itself must run one
 # way: no chain of rows may lead back to where it started.
 #
 # In the project: include(cmake/CheckLayering.cmake) and call sd_check_layering() after the
@@ -151,7 +152,7 @@ set(rows
   "platform/cutterlink: platform/comm32 ${base}"
   "platform/compressor: ${base}"
   "services/imaging: rasterkit guardalloc pathkit ${base}"
-  "platform/appmain: services/imaging ${base}"
+  "platform/appmain: ${base}"
   "imgfilters: services/imaging ${base}"
   "platform/pcutlib: platform/cutterlink ${base}"
   "platform/summausb: platform/cutterlink ${base}"
@@ -174,26 +175,28 @@ set(rows
   "drivers/frame: plotterdriver settings platform/comm32 ${base}"
   "drivers: drivers/frame plotterdriver settings platform/comm32 platform/pcutlib platform/summausb ${base}"
   "cutterman: platform/appmain services/imaging plot plotterdriver settings pathkit ${base}"
-  "signdesk/shared: rasterkit services/imaging guardalloc ${base}"
-  "signdesk/output: signdesk/support plot plotterdriver settings rasterkit geomkit guardalloc pathkit ${base}"
-  "signdesk/text: signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
   "signdesk/support: settings rasterkit guardalloc pathkit ${base}"
-  "signdesk/dimension: signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
-  "signdesk/shell/sheet: signdesk/support settings guardalloc pathkit ${base}"
-  "signdesk/shell/filters: signdesk/support settings rasterkit guardalloc pathkit ${base}"
-  "signdesk/shell/doc: platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/shell/dialogs: signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/model: signdesk/shared signdesk/output signdesk/support settings rasterkit pathkit ${base}"
-  "signdesk/content: signdesk/model signdesk/shared signdesk/output signdesk/shell/filters signdesk/support settings rasterkit pathkit services/imaging platform/compressor guardalloc ${base}"
-  "signdesk/content/foreign: signdesk/shell/doc signdesk/content platform/win32/ole signdesk/shell/sheet signdesk/model signdesk/shared signdesk/output signdesk/shell/filters signdesk/support settings rasterkit guardalloc pathkit services/imaging platform/compressor ${base}"
-  "signdesk/shell/app: signdesk/dimension signdesk/text signdesk/shell/doc signdesk/shell/sheet signdesk/shell/filters signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/shell/view: signdesk/dimension signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/doc signdesk/shell/sheet signdesk/shell/filters signdesk/support signdesk/model signdesk/shared signdesk/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
-  "signdesk/shell/view/bench: signdesk/dimension signdesk/shell/view signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
-  "signdesk/tools: signdesk/dimension signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc platform/win32/ole signdesk/shell/sheet signdesk/text signdesk/model signdesk/shared signdesk/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
-  "signdesk/src: signdesk/dimension platform/appmain signdesk/tools signdesk/shell/view signdesk/shell/app signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shell/doc signdesk/shell/sheet signdesk/text signdesk/support signdesk/model signdesk/shared signdesk/output settings pathkit signdesk/shell/filters ${base}"
-  "signdesk/bench: signdesk/dimension signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/shell/dialogs signdesk/shared signdesk/output signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model settings pathkit ${base}"
+  "signdesk/frame/sheet: signdesk/support settings guardalloc pathkit ${base}"
+  "signdesk/frame/filters: signdesk/support settings rasterkit guardalloc pathkit ${base}"
+  "signdesk/frame/output: signdesk/support plot plotterdriver settings rasterkit geomkit guardalloc pathkit ${base}"
+  "signdesk/design/shared: rasterkit services/imaging guardalloc ${base}"
+  "signdesk/design/model: signdesk/design/shared signdesk/support settings rasterkit pathkit ${base}"
+  "signdesk/design/text: signdesk/design/model signdesk/design/shared signdesk/support settings rasterkit pathkit ${base}"
+  "signdesk/design/dimension: signdesk/design/text signdesk/design/model signdesk/design/shared signdesk/support settings rasterkit pathkit ${base}"
+  "signdesk/design/content: signdesk/design/model signdesk/design/shared signdesk/frame/filters signdesk/support settings rasterkit pathkit services/imaging platform/compressor guardalloc ${base}"
+  "signdesk/document/doc: platform/win32/ole signdesk/frame/sheet signdesk/design/model signdesk/design/shared signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/document/dialogs: signdesk/document/doc platform/win32/ole signdesk/frame/sheet signdesk/design/model signdesk/design/shared signdesk/support settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/document/foreign: signdesk/document/doc signdesk/design/content platform/win32/ole signdesk/frame/sheet signdesk/design/model signdesk/design/shared signdesk/frame/filters signdesk/support settings rasterkit guardalloc pathkit services/imaging platform/compressor ${base}"
+  "signdesk/program/app: signdesk/design/dimension signdesk/design/text signdesk/document/doc signdesk/frame/sheet signdesk/frame/filters signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/program/view: signdesk/design/dimension signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/doc signdesk/frame/sheet signdesk/frame/filters signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output plot plotterdriver settings rasterkit guardalloc pathkit services/imaging ${base}"
+  "signdesk/program/view/bench: signdesk/design/dimension signdesk/program/view signdesk/design/text signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/support signdesk/design/model settings pathkit ${base}"
+  "signdesk/tools/kit: signdesk/program/view signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/design/model signdesk/design/shared signdesk/support settings pathkit ${base}"
+  "signdesk/tools/testsupport: signdesk/tools/kit signdesk/program/view signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/design/text signdesk/design/model signdesk/design/shared signdesk/support settings pathkit platform/testing ${base}"
+  "signdesk/tools: signdesk/tools/kit signdesk/design/dimension signdesk/program/view signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/document/doc platform/win32/ole signdesk/frame/sheet signdesk/design/text signdesk/design/model signdesk/design/shared signdesk/frame/output signdesk/support settings traceconv rasterkit guardalloc pathkit services/imaging signdesk/frame/filters ${base}"
+  "signdesk/src: signdesk/design/dimension platform/appmain signdesk/tools signdesk/program/view signdesk/program/app signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/document/doc signdesk/frame/sheet signdesk/design/text signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output settings pathkit signdesk/frame/filters ${base}"
+  "signdesk/bench: signdesk/design/dimension signdesk/src signdesk/tools signdesk/program/view signdesk/document/foreign signdesk/design/content signdesk/document/dialogs signdesk/design/shared signdesk/frame/output signdesk/design/text signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/support signdesk/design/model settings pathkit ${base}"
   "signdesk/help: ${base}"
-  "signdesk/tests: signdesk/dimension signdesk/src signdesk/tools signdesk/shell/view signdesk/content/foreign signdesk/content signdesk/text signdesk/shell/app signdesk/shell/doc signdesk/shell/sheet signdesk/support signdesk/model signdesk/shared signdesk/output settings rasterkit guardalloc pathkit services/imaging signdesk/shell/filters ${base}"
+  "signdesk/tests: signdesk/design/dimension signdesk/src signdesk/tools signdesk/program/view signdesk/document/foreign signdesk/design/content signdesk/design/text signdesk/program/app signdesk/document/doc signdesk/frame/sheet signdesk/support signdesk/design/model signdesk/design/shared signdesk/frame/output settings rasterkit guardalloc pathkit services/imaging signdesk/frame/filters ${base}"
 )
 
 
@@ -282,6 +285,9 @@ set(testPattern "(^|/)(tests|bench|fuzz)/")
 # What test code may use besides its row: the platform's test hooks and the stream reader of
 # the cutter tests.
 set(testSupport platform/testing drivers/gpglcheck)
+# What the test code of one folder may use besides: the tools' shared fixture.
+set(testSupport_signdesk/tools signdesk/tools/testsupport)
+set(testSupport_signdesk/tools/kit signdesk/tools/testsupport)
 
 # Every C and C++ file of the tree; build folders and hidden ones left out.
 set(skip "")
@@ -388,7 +394,7 @@ macro(check_include file header relative)
     if(NOT from STREQUAL "" AND NOT to STREQUAL "")
       set(mayInclude ${allowed_${from}} ${from})
       if(file MATCHES "${testPattern}")
-        list(APPEND mayInclude ${testSupport})
+        list(APPEND mayInclude ${testSupport} ${testSupport_${from}})
       endif()
       string(FIND "${header}" "/src/" at)
       if(header MATCHES "^src/")
@@ -469,6 +475,20 @@ macro(walk)
           endif()
         endforeach()
       endif()
+      # A file no target compiles gets its include path from the nearest folder's targets
+      # only: a header of the tree those miss is still looked at when one directory alone
+      # holds it, so that an include upward in such a file does not pass unseen.
+      if(header STREQUAL "" AND anyDir AND DEFINED "where_${name}")
+        list(LENGTH "where_${name}" _holders)
+        if(_holders EQUAL 1)
+          set(_holder ${where_${name}})
+          if(_holder STREQUAL ".")
+            set(header "${name}")
+          else()
+            set(header "${_holder}/${name}")
+          endif()
+        endif()
+      endif()
       if(NOT header STREQUAL "")
         check_include("${file}" "${header}" ${relative})
         list(APPEND queue "${header}")
@@ -478,6 +498,7 @@ macro(walk)
 endmacro()
 
 # What the build compiles, target by target.
+set(anyDir FALSE)
 foreach(target IN LISTS targets)
   set(dirs ${dirs_${target}})
   set(queue ${files_${target}})
@@ -499,10 +520,11 @@ foreach(file IN LISTS files)
   set(dirs "")
   while(NOT dir STREQUAL "")
     set(home ".")
-    set(dir "")
     if(dir MATCHES "^(.*)/[^/]*$")
       set(dir "${CMAKE_MATCH_1}")
       set(home "${dir}")
+    else()
+      set(dir "")
     endif()
     if(DEFINED "defines_${home}")
       foreach(target IN LISTS "defines_${home}")
@@ -513,6 +535,7 @@ foreach(file IN LISTS files)
     endif()
   endwhile()
   set(queue "${file}")
+  set(anyDir TRUE)
   walk()
 endforeach()
 
@@ -556,7 +579,7 @@ foreach(target IN LISTS targets)
     foreach(from IN LISTS folders_${target})
       set(mayLink ${allowed_${from}} ${from})
       if(testing_${target})
-        list(APPEND mayLink ${testSupport})
+        list(APPEND mayLink ${testSupport} ${testSupport_${from}})
       endif()
       foreach(to IN LISTS folders_${dep})
         if(NOT to IN_LIST mayLink)

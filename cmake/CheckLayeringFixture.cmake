@@ -1,7 +1,7 @@
 # A test of the layering check: writes a small project of real folder names with one crossing
 # (CASE) and one allowed use beside it, configures it, and passes when the configure fails on
 # that crossing alone.
-#   cmake -DCASE=<src|relative|link|hpp> -DWORK=<dir> -DGENERATOR=<generator>
+#   cmake -DCASE=<src|relative|link|hpp|uncompiled> -DWORK=<dir> -DGENERATOR=<generator>
 #         -DMAKE_PROGRAM=<its build program> -P cmake/CheckLayeringFixture.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -70,6 +70,23 @@ elseif(CASE STREQUAL "hpp")
     "                                       PRIVATE plot/include)")
   set(expect "drivers/frame/include/driverframe/Frame.hpp \\(drivers/frame\\) includes[ \n]+plot/include/plot/Plotter.hpp \\(plot\\): not allowed")
   set(allowed "Driver.hpp|Frame.cc")
+elseif(CASE STREQUAL "uncompiled")
+  # A fuzz source of the path library that no target compiles, including the bitmap classes
+  # above it beside its own header.
+  set(files
+    pathkit/include/pathkit/Path.h "#pragma once\n"
+    pathkit/src/Path.cpp "#include <pathkit/Path.h>\n"
+    rasterkit/include/rasterkit/Bitmap.h "#pragma once\n#include <pathkit/Path.h>\n"
+    rasterkit/src/Bitmap.cpp "#include <rasterkit/Bitmap.h>\n"
+    pathkit/fuzz/PathFuzz.cpp "#include <pathkit/Path.h>\n#include <rasterkit/Bitmap.h>\n")
+  set(targets
+    "add_library(pathkit STATIC pathkit/src/Path.cpp)"
+    "target_include_directories(pathkit PUBLIC pathkit/include)"
+    "add_library(rasterkit STATIC rasterkit/src/Bitmap.cpp)"
+    "target_include_directories(rasterkit PUBLIC rasterkit/include)"
+    "target_link_libraries(rasterkit PUBLIC pathkit)")
+  set(expect "pathkit/fuzz/PathFuzz.cpp \\(pathkit\\) includes[ \n]+rasterkit/include/rasterkit/Bitmap.h \\(rasterkit\\): not allowed")
+  set(allowed "Path.h|Path.cpp|Bitmap.cpp")
 else()
   message(FATAL_ERROR "Unknown CASE '${CASE}'")
 endif()

@@ -97,3 +97,29 @@ function(sd_test target)
                      "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${stub})
 endfunction()
+
+# sd_tool(<target> SOURCES ... LIBS ... [TESTS ...] [TEST_LIBS ...] [TEST_DEFINES ...]
+#         [TEST_INCLUDES ...] [SEPARATE ...])
+# One tool of the sign view: the static library <target> (public headers in include/) over the
+# tools' kit, and its test program <target>_tests from TESTS over the shared program-in-a-view
+# fixture, run with the program's resources (SIGNDESK_RES names the module) and the sample
+# design (SAMPLE_DESIGN). The program takes the tool by one line in signdesk/src/ProgramWiring.cpp.
+function(sd_tool target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_DEFINES;TEST_INCLUDES;SEPARATE"
+                        ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${target} PUBLIC toolkit ${A_LIBS})
+  if(NOT A_TESTS)
+    return()
+  endif()
+  sd_test(${target}_tests SOURCES ${A_TESTS} LIBS ${target} tooltestsupport ${A_TEST_LIBS}
+          SEPARATE ${A_SEPARATE})
+  if(TARGET ${target}_tests)
+    add_dependencies(${target}_tests signdesk_res)
+    target_include_directories(${target}_tests PRIVATE ${A_TEST_INCLUDES})
+    target_compile_definitions(${target}_tests PRIVATE
+        SIGNDESK_RES="$<TARGET_FILE:signdesk_res>"
+        SAMPLE_DESIGN="${PROJECT_SOURCE_DIR}/signdesk/program/app/data/Sample.wtp" ${A_TEST_DEFINES})
+  endif()
+endfunction()

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Makes, once, the drawings of other programs that the foreign content is checked against, into
-# signdesk/content/foreign/tests/data/samples/ (committed; CI runs none of these tools).
+# signdesk/document/foreign/tests/data/samples/ (committed; CI runs none of these tools).
 # Needs: inkscape, ps2eps, epstool, pstoedit, python3-ezdxf, librecad-data, libgsf-bin.
 #   scripts/make-foreign-samples.sh [output folder]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$root/signdesk/content/foreign/tests/data/samples}
+out=${1:-$root/signdesk/document/foreign/tests/data/samples}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -82,9 +82,24 @@ void PlotJob::DrawDesign(CDC& dc, const floatTMatrix& toDisplay) {
 void PlotJob::DrawLayout(CDC& dc, int handles) {
     const bool tiled = IsTiled();
     const float areaW = tiled ? tiles.getFullWidth() : mediaWidth;
-    const float areaH = tiled ? tiles.getFullHeight() : mediaLength;
+    float areaH = tiled ? tiles.getFullHeight() : mediaLength;
+    std::vector<SheetItem> items;
+    if (!tiled) {
+        // A roll is metres long: the preview shows the part of it the copies use, up to the
+        // top margin, not metres of empty media with the design at their far end.
+        Arrange(items);
+        float used = 0;
+        for (const SheetItem& item : items)
+            if (item.sheet == 0) used = std::max(used, item.y + item.h);
+        used += topMargin;
+        if (used > 0 && used < areaH) areaH = used;
+    }
     const int displayW = displayRect.Width();
+    const int displayH = displayRect.Height();
+    // The whole area fits the preview at zoom 1, across and along.
     float s = areaW > 0 && zoom > 0 ? float(displayW - 2 * margin) / (areaW / zoom) : 1;
+    if (areaH > 0 && zoom > 0 && displayH > 2 * margin)
+        s = std::min(s, float(displayH - 2 * margin) / (areaH / zoom));
     if (!(s > 0) || !std::isfinite(s)) s = 1;
     // mm to pixels: y flipped, the area's lower left corner at the bottom of the drawing.
     displayMatrix =
@@ -96,8 +111,6 @@ void PlotJob::DrawLayout(CDC& dc, int handles) {
     dc.FillSolidRect(&area, RGB(255, 255, 255));
 
     if (!tiled) {
-        std::vector<SheetItem> items;
-        Arrange(items);
         bool first = true;
         for (const SheetItem& item : items) {
             if (item.sheet != 0) break;

@@ -65,7 +65,16 @@ void JobSettings::Load() {
     CIniFile ini(GetPlotIni());
     float width = ReadFloat(ini, Vinil, "width", 0);
     float height = ReadFloat(ini, Vinil, "height", 0);
-    DeviceSettings device(ini.GetCString(General, "CurrentPlotter", ""));
+    DeviceSettings device(CurrentDevice());
+    // Media never set ([Vinil] 0, as shipped): the size chosen for this cutter before, else
+    // the cutter's own limits, within what the layout page accepts (50 to 10000 mm). 470 by
+    // 800 only where the cutter gives neither.
+    auto chosen = [](float before, float limit) {
+        if (before > 0) return before;
+        return limit > 0 ? std::clamp(limit, 50.0f, 10000.0f) : 0.0f;
+    };
+    if (!(width > 0)) width = chosen(device.PaperWidth(), device.MaxY(0));
+    if (!(height > 0)) height = chosen(device.PaperHeight(), device.MaxX(0));
     mediaWidth = MediaLength(width, device.MaxY(470), 470);
     mediaLength = MediaLength(height, device.MaxX(10000), 800);
     pageLength = device.PageSize();
@@ -141,6 +150,16 @@ float DeviceSettings::MaxX(float def) const {
     return ReadFloat(ini, name_, "MaxX", def);
 }
 
+float DeviceSettings::PaperWidth() const {
+    CIniFile ini(GetDevicesIni());
+    return ReadFloat(ini, name_, "PaperWidth", 0);
+}
+
+float DeviceSettings::PaperHeight() const {
+    CIniFile ini(GetDevicesIni());
+    return ReadFloat(ini, name_, "PaperHeight", 0);
+}
+
 float DeviceSettings::PageSize() const {
     CIniFile ini(GetDevicesIni());
     return ReadFloat(ini, name_, "PageSize", 0);
@@ -166,8 +185,19 @@ void DeviceSettings::GetDeviceNames(CStringArray& names) {
 }
 
 CString CurrentDevice() {
-    CIniFile ini(GetPlotIni());
-    return ini.GetCString(General, "CurrentPlotter", "");
+    CString name;
+    {
+        CIniFile ini(GetPlotIni());
+        name = ini.GetCString(General, "CurrentPlotter", "");
+    }
+    // Fresh settings name no cutter: the first of the list is the active one, as the cut page
+    // takes it.
+    if (name.IsEmpty()) {
+        CStringArray names;
+        DeviceSettings::GetDeviceNames(names);
+        if (names.GetSize() > 0) name = names[0];
+    }
+    return name;
 }
 
 AttachResult AttachSelectedDevice(Plotter& plotter, const char* device, AbortHandler* handler) {

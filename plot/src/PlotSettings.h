@@ -31,7 +31,9 @@ public:
 class JobSettings {
 public:
     // Media width := min(Vinil width, device MaxY), length := min(Vinil height, device
-    // MaxX); 470 and 800 where that is not above 0. Page length from the device's PageSize.
+    // MaxX); a Vinil length not above 0 stands for the device's PaperWidth / PaperHeight,
+    // else its MaxY / MaxX; 470 and 800 where all that is not above 0. The device is the
+    // active one (CurrentDevice). Page length from the device's PageSize.
     void Load();
     // The settings page's keys, the tile page's keys, and the layout page's media size (in
     // [Vinil], and as PaperWidth and PaperHeight of the current device).
@@ -67,6 +69,9 @@ public:
     float MaxY(float def) const;
     float MaxX(float def) const;
     float PageSize() const;
+    // The media size last chosen for this device (0 when none).
+    float PaperWidth() const;
+    float PaperHeight() const;
     void WritePaperSize(float width, float height) const;
     // Removes the section.
     void Remove() const;
@@ -78,7 +83,7 @@ private:
     CString name_;
 };
 
-// Plot.ini's CurrentPlotter.
+// Plot.ini's CurrentPlotter; when that is empty, the first device of Devices.ini.
 CString CurrentDevice();
 
 // Binds the plotter to a device: its Driver key names the plug-in. Returns Plotter::Attach's

@@ -314,6 +314,43 @@ TEST_F(PlotJobTest, ThePreviewShowsTheDesignWhereItIsCutInEveryTurn) {
     }
 }
 
+// On 5 m of roll the preview shows the copy (and on a banner its panels) whole and large, not
+// the roll's far end.
+TEST_F(PlotJobTest, ThePreviewShowsTheDesignOnThePartOfTheRollItUses) {
+    struct Case {
+        const char* name;
+        float width, height;
+        float minShare; // of the preview's width the design takes at least
+    };
+    for (Case c : {Case{"copy", 240, 131, 0.3f}, Case{"banner", 1500, 400, 0.3f}}) {
+        SCOPED_TRACE(c.name);
+        Media(610, 5000, "weedBox=0\npanelMarkers=0\noverlapX=20\n");
+        PathHost host;
+        AddRectangle(host.Add(), 0, 0, c.width, c.height);
+        job_.SetDesign(&host);
+        job_.Refresh();
+        DibCanvas canvas(420, 620);
+        canvas.Clear(RGB(128, 128, 128));
+        CRect display(0, 0, 420, 620);
+        job_.setDisplayRect(display);
+        job_.DrawLayout(canvas.dc, 0);
+        const floatTMatrix toPixel =
+            job_.DesignToMedia(job_.contentX, job_.contentY) * job_.displayMatrix;
+        float left = 1e9f, right = -1e9f;
+        for (floatPoint p : {floatPoint(0, 0), floatPoint(c.width, 0), floatPoint(0, c.height),
+                             floatPoint(c.width, c.height)}) {
+            toPixel.Transform(p.x, p.y);
+            EXPECT_GE(p.x, 0);
+            EXPECT_GE(p.y, 0);
+            EXPECT_LE(p.x, 420);
+            EXPECT_LE(p.y, 620);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+        EXPECT_GE(right - left, c.minShare * 420);
+    }
+}
+
 TEST_F(PlotJobTest, PanelMarksAreEightOnARollAndFourWithManualFeed) {
     struct Case {
         const char* feed;

@@ -54,6 +54,10 @@ TEST_F(PlotSettingsTest, JobSettingsReadTheMediaWithinTheDevicesLimits) {
         {"PageSize", "[Vinil]\nwidth=300\nheight=900\n", "MaxY=610\nMaxX=1200\nPageSize=297\n", 300,
          900, 297},
         {"NoNumbers", "[Vinil]\nwidth=nan\nheight=-5\n", "MaxY=inf\nMaxX=1e99\n", 470, 800, 0},
+        {"NeverSetTakesTheCuttersLimits", "[Vinil]\nwidth=0\nheight=0\n", "MaxY=610\nMaxX=5000\n",
+         610, 5000, 0},
+        {"NeverSetTakesTheSizeChosenForTheCutter", "[Vinil]\nwidth=0\nheight=0\n",
+         "MaxY=610\nMaxX=5000\nPaperWidth=500\nPaperHeight=1200\n", 500, 1200, 0},
     };
     for (const Case& c : cases) {
         std::string devices = "[Other]\nMaxY=100\n";
@@ -66,6 +70,18 @@ TEST_F(PlotSettingsTest, JobSettingsReadTheMediaWithinTheDevicesLimits) {
         EXPECT_EQ(job.mediaLength, c.length) << c.name;
         EXPECT_EQ(job.pageLength, c.page) << c.name;
     }
+}
+
+// The shipped Plot.ini names no cutter: the first of the device list is the active one, and
+// the media is its own.
+TEST_F(PlotSettingsTest, FreshSettingsLayOutOnTheFirstCuttersMedia) {
+    WriteDevicesIni("[Generic HP-GL Cutter]\nMaxY=610\nMaxX=5000\n[Other]\nMaxY=100\n");
+    WritePlotIni(ReadFile(std::string(GetProgramDir()) + "Plot.ini"));
+    JobSettings job;
+    job.Load();
+    EXPECT_EQ(job.mediaWidth, 610);
+    EXPECT_EQ(job.mediaLength, 5000);
+    EXPECT_EQ(std::string(CurrentDevice()), "Generic HP-GL Cutter");
 }
 
 TEST_F(PlotSettingsTest, JobSettingsKeepTheFractionOfLengthsWrittenAsFloats) {

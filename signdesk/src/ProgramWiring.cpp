@@ -60,31 +60,19 @@ void WireProgram() {
     CSignDoc::Exporter = ExportForeignFile;
     CSignDoc::ScannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
 
-    RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
-    RegisterNodeTools([](UINT command, CRuntimeClass* toolClass, MakeNodeTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
-    RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
-    RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
+    // Each tool library hands its entries to the view's table: one line a library.
+    const ToolRegistrar toTable = ToolTable::Registrar();
+    RegisterSelectTools(toTable);
+    RegisterNodeTools(toTable);
+    RegisterShapeTools(toTable);
+    RegisterTextTools(toTable);
     // The trace tool is handed a bitmap object by the selection tool's 32854.
-    RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
-        static MakeSelectTool maker;
-        maker = std::move(make);
+    RegisterTraceTools([](const ToolEntry& entry) {
+        static MakeTool maker;
+        maker = entry.make;
         SelectMode::TraceTool = [] { return maker(); };
     });
-    RegisterDistortTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
-    RegisterFontEditTools([](UINT command, CRuntimeClass* toolClass, MakeFontEditTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
-    RegisterEffectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
+    RegisterDistortTools(toTable);
+    RegisterFontEditTools(toTable);
+    RegisterEffectTools(toTable);
 }

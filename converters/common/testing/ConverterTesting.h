@@ -37,6 +37,18 @@ public:
                    AbortHandler* progress = nullptr) const {
         return convert_(source.c_str(), target.c_str(), progress);
     }
+    // What the last conversion passed over (the LeftOut entry); "" without one.
+    std::string LeftOut() const {
+        using LeftOutProc = int (*)(char*, int);
+        auto entry = module_ ? reinterpret_cast<LeftOutProc>(
+                                   reinterpret_cast<void (*)()>(GetProcAddress(module_, "LeftOut")))
+                             : nullptr;
+        if (!entry) return "";
+        std::string text(std::size_t(entry(nullptr, 0)) + 1, '\0');
+        entry(text.data(), int(text.size()));
+        text.resize(text.size() - 1);
+        return text;
+    }
 
 private:
     HMODULE module_;

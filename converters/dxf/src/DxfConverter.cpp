@@ -54,11 +54,20 @@ public:
                 }
                 if (p.Is("ENDSEC")) section.clear();
                 if (Entity(p, have)) continue;
-                if (section == "ENTITIES" && !p.Is("ENDSEC")) ++stats_.entitiesPassedOver;
+                // SEQEND ends the attributes of a block reference: nothing of its own.
+                if (section == "ENTITIES" && !p.Is("ENDSEC") && !p.Is("SEQEND")) {
+                    ++stats_.entitiesPassedOver;
+                    ++stats_.passedOverKinds[p.overlong ? std::string("?") : p.value];
+                }
+            } else if (p.code == 9 && p.Is("$INSUNITS")) {
+                have = reader_.Next(p);
+                if (!have) break;
+                if (p.code == 70) InsUnits(p);
             } else if (p.code == 9 && p.Is("$LUNITS")) {
                 have = reader_.Next(p);
                 if (!have) break;
-                if (p.code == 70) {
+                // Declared units win over the older convention, whichever comes first.
+                if (p.code == 70 && !declaredUnits_) {
                     if (p.Is("1"))
                         factor_ = 1.0f;
                     else if (p.Is("2"))
@@ -74,6 +83,20 @@ public:
     }
 
 private:
+    // "$INSUNITS": millimetres per drawing unit times 10. Unitless (0) and units of no length
+    // the import knows leave the factor to "$LUNITS".
+    void InsUnits(const Pair& p) {
+        static const struct {
+            const char* code;
+            float factor;
+        } units[] = {{"1", 254.0f}, {"2", 3048.0f}, {"4", 10.0f}, {"5", 100.0f}, {"6", 10000.0f}};
+        for (const auto& u : units)
+            if (p.Is(u.code)) {
+                factor_ = u.factor;
+                declaredUnits_ = true;
+            }
+    }
+
     // Passes over the BLOCKS section up to its ENDSEC; false when the input ends first.
     bool SkipSection(Pair& p) {
         for (;;) {
@@ -136,11 +159,20 @@ private:
         bool have;
         while (Field(p, have)) {
             switch (p.code) {
-            case 10: x1 = Value(p); break;
-            case 20: y1 = Value(p); break;
-            case 11: x2 = Value(p); break;
-            case 21: y2 = Value(p); break;
-            default: break;
+            case 10:
+                x1 = Value(p);
+                break;
+            case 20:
+                y1 = Value(p);
+                break;
+            case 11:
+                x2 = Value(p);
+                break;
+            case 21:
+                y2 = Value(p);
+                break;
+            default:
+                break;
             }
         }
         Put(PC_MOVETO, x1, y1);
@@ -157,12 +189,23 @@ private:
         bool have;
         while (Field(p, have)) {
             switch (p.code) {
-            case 10: cx = Value(p); break;
-            case 20: cy = Value(p); break;
-            case 40: r = Value(p); break;
-            case 50: a0 = Bounded(Value(p)); break;
-            case 51: a1 = Bounded(Value(p)); break;
-            default: break;
+            case 10:
+                cx = Value(p);
+                break;
+            case 20:
+                cy = Value(p);
+                break;
+            case 40:
+                r = Value(p);
+                break;
+            case 50:
+                a0 = Bounded(Value(p));
+                break;
+            case 51:
+                a1 = Bounded(Value(p));
+                break;
+            default:
+                break;
             }
         }
         if (a1 > a0)
@@ -177,10 +220,17 @@ private:
         bool have;
         while (Field(p, have)) {
             switch (p.code) {
-            case 10: cx = Value(p); break;
-            case 20: cy = Value(p); break;
-            case 40: r = Value(p); break;
-            default: break;
+            case 10:
+                cx = Value(p);
+                break;
+            case 20:
+                cy = Value(p);
+                break;
+            case 40:
+                r = Value(p);
+                break;
+            default:
+                break;
             }
         }
         double e = r * CircleCorner, g = r * CircleHandle;
@@ -203,11 +253,20 @@ private:
             bool located = false;
             while (Field(p, have)) {
                 switch (p.code) {
-                case 10: v.x = Value(p), located = true; break;
-                case 20: v.y = Value(p), located = true; break;
-                case 42: v.bulge = Value(p); break;
-                case 70: flags = Flags(p); break;
-                default: break;
+                case 10:
+                    v.x = Value(p), located = true;
+                    break;
+                case 20:
+                    v.y = Value(p), located = true;
+                    break;
+                case 42:
+                    v.bulge = Value(p);
+                    break;
+                case 70:
+                    flags = Flags(p);
+                    break;
+                default:
+                    break;
                 }
             }
             // A polyface mesh's face records (128 without 64) hold indices, not points.
@@ -226,11 +285,20 @@ private:
         std::vector<Vertex> vertices;
         while (Field(p, have)) {
             switch (p.code) {
-            case 70: closed = Flags(p) & 1; break;
-            case 10: vertices.push_back({Value(p), 0, 0}); break;
-            case 20: if (!vertices.empty()) vertices.back().y = Value(p); break;
-            case 42: if (!vertices.empty()) vertices.back().bulge = Value(p); break;
-            default: break;
+            case 70:
+                closed = Flags(p) & 1;
+                break;
+            case 10:
+                vertices.push_back({Value(p), 0, 0});
+                break;
+            case 20:
+                if (!vertices.empty()) vertices.back().y = Value(p);
+                break;
+            case 42:
+                if (!vertices.empty()) vertices.back().bulge = Value(p);
+                break;
+            default:
+                break;
             }
         }
         WritePolyline(vertices, closed);
@@ -322,9 +390,17 @@ private:
     BezRecordWriter out_;
     Stats& stats_;
     float factor_ = 254.0f;
+    bool declaredUnits_ = false;
 };
 
 } // namespace
+
+std::string LeftOutText(const Stats& stats) {
+    std::string text;
+    for (const auto& [name, count] : stats.passedOverKinds)
+        text += name + " " + std::to_string(count) + "\n";
+    return text;
+}
 
 int ConvertDxf(InStream& in, long size, OutStream& out, AbortHandler* progress, Stats* stats) {
     Stats local;

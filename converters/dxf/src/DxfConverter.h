@@ -2,9 +2,14 @@
 // DXF drawings into Bezier records.
 //
 // Read: LINE, ARC, CIRCLE, POLYLINE and LWPOLYLINE (with bulges) anywhere outside the BLOCKS
-// section; other entities are passed over and counted. Names count only as values of group
-// code 0, "$LUNITS" only as a value of code 9. Output: x·f·10, y·f·(-10) with the unit factor f
-// 254 (one drawing unit = 25.4 mm on import), or by "$LUNITS" 1: 1, 2: 10, 3: 25.4.
+// section; other entities are passed over and counted by name. Names count only as values of
+// group code 0, "$LUNITS" and "$INSUNITS" only as values of code 9. Output: x·f·10, y·f·(-10)
+// with the unit factor f 254 (one drawing unit = 25.4 mm on import). A drawing that declares
+// its units ("$INSUNITS" 1 inch, 2 foot, 4 mm, 5 cm, 6 m) gets f 254, 3048, 10, 100, 10000;
+// without such a declaration "$LUNITS" 1: 1, 2: 10, 3: 25.4 sets it, as older drawings use.
+
+#include <map>
+#include <string>
 
 class AbortHandler;
 class InStream;
@@ -14,7 +19,8 @@ namespace dxf {
 
 struct Stats {
     long entitiesRead = 0;
-    long entitiesPassedOver = 0; // entities of kinds not read (outside BLOCKS)
+    long entitiesPassedOver = 0;                 // entities of kinds not read (outside BLOCKS)
+    std::map<std::string, long> passedOverKinds; // the same by entity name
     // A value where a number belongs was none, or it (or a point made from it) did not fit a
     // float: the scan stopped there.
     bool badNumber = false;
@@ -27,5 +33,8 @@ struct Stats {
 // then CheckAbort.
 int ConvertDxf(InStream& in, long size, OutStream& out, AbortHandler* progress,
                Stats* stats = nullptr);
+
+// What was passed over, one "NAME count" line per entity name, in name order.
+std::string LeftOutText(const Stats& stats);
 
 } // namespace dxf

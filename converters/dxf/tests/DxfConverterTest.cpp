@@ -69,12 +69,38 @@ double Distance(const Piece& p, floatPoint q) {
     return std::hypot(q.x - (p.a + t * dx), q.y - (p.b + t * dy));
 }
 
-int ConvertText(const std::string& text, std::string* bytes = nullptr, dxf::Stats* stats = nullptr) {
+int ConvertText(const std::string& text, std::string* bytes = nullptr,
+                dxf::Stats* stats = nullptr) {
     InStrStream in(text.data(), long(text.size()));
     StringOutStream out;
     int result = dxf::ConvertDxf(in, long(text.size()), out, nullptr, stats);
     if (bytes) *bytes = out.bytes;
     return result;
+}
+
+// The entities of a drawing's ENTITIES section, counted from its pairs (vertices and the
+// end of a sequence belong to the entity before them).
+long EntitiesOf(const std::string& text) {
+    std::istringstream in(text);
+    std::string code, value;
+    bool inEntities = false, sectionName = false;
+    long count = 0;
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(" \t\r"));
+        s.erase(s.find_last_not_of(" \t\r") + 1);
+        return s;
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        code = trim(code), value = trim(value);
+        if (sectionName && code == "2") inEntities = value == "ENTITIES";
+        sectionName = code == "0" && value == "SECTION";
+        if (code != "0") continue;
+        if (value == "ENDSEC")
+            inEntities = false;
+        else if (inEntities && value != "VERTEX" && value != "SEQEND")
+            ++count;
+    }
+    return count;
 }
 
 // DXF text from code/value pairs.
@@ -151,11 +177,42 @@ TEST_F(DxfConverterTest, UnitsFollowLunits) {
     }
     // "$LUNITS" counts only as a header variable name (code 9).
     std::string bytes;
-    ASSERT_EQ(ConvertText(Dxf({"999", "$LUNITS", "70", "1", "0", "LINE", "10", "1", "20", "0",
-                               "0", "EOF"}),
-                          &bytes),
+    ASSERT_EQ(ConvertText(
+                  Dxf({"999", "$LUNITS", "70", "1", "0", "LINE", "10", "1", "20", "0", "0", "EOF"}),
+                  &bytes),
               0);
     EXPECT_FLOAT_EQ(DecodeBezRecords(bytes)[0].x, 2540);
+}
+
+// A drawing that declares its units is read in them; "$LUNITS" decides only without one.
+TEST_F(DxfConverterTest, DeclaredUnitsWinOverLunits) {
+    struct Case {
+        std::vector<const char*> header;
+        double mmPerUnit;
+    } cases[] = {
+        {{"9", "$INSUNITS", "70", "1"}, 25.4},
+        {{"9", "$INSUNITS", "70", "2"}, 304.8},
+        {{"9", "$INSUNITS", "70", "4"}, 1},
+        {{"9", "$INSUNITS", "70", "5"}, 10},
+        {{"9", "$INSUNITS", "70", "6"}, 1000},
+        {{"9", "$LUNITS", "70", "1", "9", "$INSUNITS", "70", "4"}, 1},
+        {{"9", "$INSUNITS", "70", "5", "9", "$LUNITS", "70", "3"}, 10},
+        {{"9", "$INSUNITS", "70", "0", "9", "$LUNITS", "70", "3"}, 2.54}, // unitless
+        {{"9", "$INSUNITS", "70", "3", "9", "$LUNITS", "70", "2"}, 1},    // miles: not read
+        {{"9", "$INSUNITS", "70", "0"}, 25.4},
+    };
+    for (const Case& c : cases) {
+        std::string text = "0\nSECTION\n2\nHEADER\n";
+        for (const char* w : c.header)
+            text += std::string(w) + "\n";
+        text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n200\n21\n0\n"
+                "0\nENDSEC\n0\nEOF\n";
+        std::string bytes;
+        ASSERT_EQ(ConvertText(text, &bytes), 0) << text;
+        // Record units are hundredths of a millimetre.
+        EXPECT_NEAR(DecodeBezRecords(bytes)[1].x / 100, 200 * c.mmPerUnit, 200 * c.mmPerUnit * 1e-6)
+            << text;
+    }
 }
 
 TEST_F(DxfConverterTest, FailuresAndPassedOverEntities) {
@@ -177,6 +234,11 @@ TEST_F(DxfConverterTest, FailuresAndPassedOverEntities) {
     ASSERT_EQ(ConvertText(FileBytes(Data / "entities_r2000.dxf"), nullptr, &stats), 0);
     EXPECT_EQ(stats.entitiesRead, 7);
     EXPECT_EQ(stats.entitiesPassedOver, 1);
+    EXPECT_EQ(dxf::LeftOutText(stats), "INSERT 1\n");
+    // Through the plug-in: its LeftOut tells the last conversion's.
+    BoundConverter again("DXF2BEZ.dll");
+    ASSERT_EQ(again((Data / "entities_r2000.dxf").string(), Out("d.bez")), 0);
+    EXPECT_EQ(again.LeftOut(), "INSERT 1\n");
 }
 
 TEST_F(DxfConverterTest, BulgeHalfCircleAndClosedFlags) {
@@ -200,10 +262,11 @@ TEST_F(DxfConverterTest, BulgeHalfCircleAndClosedFlags) {
     // POLYLINE flags 129 is closed; 2 is not; a closed one ending on its start gets no line.
     auto records = [&](const char* flags, const char* lastX) {
         std::string out;
-        ConvertText(Dxf({"0", "POLYLINE", "66", "1", "70", flags, "0", "VERTEX", "10", "0", "20",
-                         "0", "0", "VERTEX", "10", "1", "20", "0", "0", "VERTEX", "10", lastX,
-                         "20", "0", "0", "SEQEND", "0", "EOF"}),
-                    &out);
+        ConvertText(
+            Dxf({"0",  "POLYLINE", "66", "1",      "70", flags,    "0",  "VERTEX", "10", "0",
+                 "20", "0",        "0",  "VERTEX", "10", "1",      "20", "0",      "0",  "VERTEX",
+                 "10", lastX,      "20", "0",      "0",  "SEQEND", "0",  "EOF"}),
+            &out);
         return DecodeBezRecords(out).size();
     };
     EXPECT_EQ(records("129", "2"), 4u);
@@ -239,8 +302,8 @@ TEST_F(DxfConverterTest, BadInputGivesAResult) {
         {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string(4096, '\xff')},
         {"code without value", "0\nLINE\n10\n"},
         {"huge angles and values",
-         Dxf({"0", "ARC", "40", "1e30", "50", "1e300", "51", "-1e300", "0", "ARC", "40", "nan",
-              "50", "inf", "0", "CIRCLE", "40", "1e38", "0", "EOF"})},
+         Dxf({"0",  "ARC", "40", "1e30", "50", "1e300",  "51", "-1e300", "0", "ARC",
+              "40", "nan", "50", "inf",  "0",  "CIRCLE", "40", "1e38",   "0", "EOF"})},
         {"garbage codes", Dxf({"x", "LINE", "-5", "ARC", "99999999999", "0", "0", "EOF"})},
     };
     for (const Case& c : cases) {
@@ -284,13 +347,10 @@ TEST_F(DxfConverterTest, BadNumbersFailWithNothingWritten) {
         {"not finite", Dxf({"0", "ARC", "40", "nan", "0", "EOF"}), -1},
         {"infinite", Dxf({"0", "CIRCLE", "40", "-inf", "0", "EOF"}), -1},
         {"scaled beyond a float", Dxf({"0", "LINE", "10", "1e37", "0", "EOF"}), -1},
-        {"a radius whose circle does not fit", Dxf({"0", "CIRCLE", "40", "3e38", "0", "EOF"}),
-         -1},
-        {"flags", Dxf({"0", "LWPOLYLINE", "70", "closed", "10", "0", "20", "0", "0", "EOF"}),
-         -1},
+        {"a radius whose circle does not fit", Dxf({"0", "CIRCLE", "40", "3e38", "0", "EOF"}), -1},
+        {"flags", Dxf({"0", "LWPOLYLINE", "70", "closed", "10", "0", "20", "0", "0", "EOF"}), -1},
         {"forms of numbers",
-         Dxf({"0", "LINE", "10", "+1.5E+1", "20", "-.5", "11", "1e-50", "21", "  7  ", "0",
-              "EOF"}),
+         Dxf({"0", "LINE", "10", "+1.5E+1", "20", "-.5", "11", "1e-50", "21", "  7  ", "0", "EOF"}),
          0},
         {"large flags", Dxf({"0", "LWPOLYLINE", "70", "1e300", "10", "0", "20", "0", "0", "EOF"}),
          0},
@@ -353,6 +413,23 @@ TEST_F(DxfConverterTest, LibreCadLibraryConverts) {
     }
     EXPECT_GT(files, 1000);
     EXPECT_GT(converted, files * 9 / 10);
+
+    // Every entity of every drawing is read or counted as passed over: none is lost unsaid.
+    int told = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".dxf") continue;
+        const std::string text = FileBytes(entry.path());
+        dxf::Stats stats;
+        ConvertText(text, nullptr, &stats);
+        if (stats.badNumber) continue;
+        long left = 0;
+        for (const auto& kind : stats.passedOverKinds)
+            left += kind.second;
+        EXPECT_EQ(left, stats.entitiesPassedOver) << entry.path();
+        EXPECT_EQ(stats.entitiesRead + left, EntitiesOf(text)) << entry.path();
+        if (left > 0) ++told;
+    }
+    EXPECT_GT(told, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
 
     std::ifstream in(Data / "librecad.txt");

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,9 +10,15 @@
 #include "PenTable.h"
 #include "PlotFileConverter.h"
 
+namespace {
+// What the last conversion passed over.
+std::string leftOut;
+} // namespace
+
 // Reports go to a routine that discards them, as the import shows no window.
 CONVERTER_ENTRY int Convert(const char* source, const char* target, AbortHandler* progress) {
     std::vector<std::string> reports;
+    leftOut.clear();
     FileInStream in(source);
     if (!in.IsOpen()) {
         reports.push_back("Can't open the source file.");
@@ -26,6 +35,19 @@ CONVERTER_ENTRY int Convert(const char* source, const char* target, AbortHandler
         return 1;
     }
     PenTable pens(PenTable::DefaultFile());
-    plt::ConvertPlot(in, size, out, progress, pens, &reports);
+    std::map<std::string, long> missed;
+    plt::ConvertPlot(in, size, out, progress, pens, &reports, &missed);
+    leftOut = plt::LeftOutText(missed);
     return out.Close() == 0 ? 0 : 1;
+}
+
+// What the last conversion passed over, one "NAME count" line per instruction: copied into
+// buffer (cut to fit, always terminated); the whole text's length.
+CONVERTER_ENTRY int LeftOut(char* buffer, int size) {
+    if (buffer && size > 0) {
+        const std::size_t n = std::min(leftOut.size(), std::size_t(size - 1));
+        std::memcpy(buffer, leftOut.data(), n);
+        buffer[n] = 0;
+    }
+    return int(leftOut.size());
 }

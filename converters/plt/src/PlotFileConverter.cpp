@@ -228,9 +228,9 @@ private:
 class Parser {
 public:
     Parser(InStream& in, long size, OutStream& out, AbortHandler* progress, const PenTable& pens,
-           std::vector<std::string>* reports)
-        : in_(in), progress_(progress, size), queue_(out, "R0G0B0"), fitter_(queue_),
-          pens_(pens), reports_(reports), out_(out) {}
+           std::vector<std::string>* reports, std::map<std::string, long>* leftOut)
+        : in_(in), progress_(progress, size), queue_(out, "R0G0B0"), fitter_(queue_), pens_(pens),
+          reports_(reports), leftOut_(leftOut), out_(out) {}
 
     void Run() {
         out_ << "Path Color=" << colour_.c_str() << EndLine();
@@ -340,6 +340,7 @@ private:
             return e != End::Eof;
         }
         if (cmd == "LB") {
+            Missed(cmd);
             for (int c = Get(); c >= 0; c = Get())
                 if (c == labelEnd_) return true;
             return false;
@@ -350,7 +351,19 @@ private:
             labelEnd_ = c == ';' ? Etx : c;
             return true;
         }
+        Missed(cmd);
         return true;
+    }
+
+    // Counts an instruction not read when it would have drawn, placed or scaled something;
+    // settings of the plotter (speed, force, line type ...) change nothing of the drawing.
+    void Missed(const std::string& cmd) {
+        static const char* const content[] = {"AA", "AR", "AT", "BR", "BZ", "CI", "EA",
+                                              "EP", "ER", "EW", "FP", "IP", "IR", "LB",
+                                              "PE", "PM", "RA", "RR", "RT", "SC", "WG"};
+        if (!leftOut_) return;
+        for (const char* c : content)
+            if (cmd == c) ++(*leftOut_)[cmd];
     }
 
     // A new colour starts a new sub-path. The move is queued before the colour changes, so
@@ -482,7 +495,8 @@ private:
         }
         if (run_.size() >= std::size_t(MaxRunPoints)) {
             // A full run is fitted and the stroke goes on from its last point.
-            if (!overflowReported_ && reports_) reports_->push_back("Too many points in a subpath !");
+            if (!overflowReported_ && reports_)
+                reports_->push_back("Too many points in a subpath !");
             overflowReported_ = true;
             EndRun();
             run_ = {last, p};
@@ -505,6 +519,7 @@ private:
     RunFitter fitter_;
     const PenTable& pens_;
     std::vector<std::string>* reports_;
+    std::map<std::string, long>* leftOut_;
     OutStream& out_;
 
     int ahead_ = -1;
@@ -524,8 +539,16 @@ private:
 } // namespace
 
 void ConvertPlot(InStream& in, long size, OutStream& out, AbortHandler* progress,
-                 const PenTable& pens, std::vector<std::string>* reports) {
-    Parser(in, size, out, progress, pens, reports).Run();
+                 const PenTable& pens, std::vector<std::string>* reports,
+                 std::map<std::string, long>* leftOut) {
+    Parser(in, size, out, progress, pens, reports, leftOut).Run();
+}
+
+std::string LeftOutText(const std::map<std::string, long>& leftOut) {
+    std::string text;
+    for (const auto& [name, count] : leftOut)
+        text += name + " " + std::to_string(count) + "\n";
+    return text;
 }
 
 } // namespace plt

@@ -6,6 +6,7 @@
 // parameters. Pen-down strokes that turn smoothly are gathered into runs and fitted with cubic
 // curves; each pen's colour comes from the pen table.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,13 @@ constexpr int MaxRunPoints = 1000;
 
 // Writes the text path file; the progress: before every command, when the whole percent read
 // changed, SetProgress then CheckAbort. Reports (texts the plug-in discards) are appended.
+// Instructions that draw, place or scale (CI, AA, EA, LB, SC, ...) and are not read are counted
+// by name in leftOut.
 void ConvertPlot(InStream& in, long size, OutStream& out, AbortHandler* progress,
-                 const PenTable& pens, std::vector<std::string>* reports = nullptr);
+                 const PenTable& pens, std::vector<std::string>* reports = nullptr,
+                 std::map<std::string, long>* leftOut = nullptr);
+
+// The counts as "NAME count" lines, in name order.
+std::string LeftOutText(const std::map<std::string, long>& leftOut);
 
 } // namespace plt

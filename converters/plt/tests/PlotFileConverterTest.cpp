@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -120,7 +123,8 @@ std::vector<Segment> Strokes(const std::string& hpgl) {
     std::string cmd;
     while (std::getline(in, cmd, ';')) {
         std::size_t at = cmd.find_first_of("PU"[0]);
-        while (at != std::string::npos && at + 1 < cmd.size() && cmd[at + 1] != 'U' && cmd[at + 1] != 'D')
+        while (at != std::string::npos && at + 1 < cmd.size() && cmd[at + 1] != 'U' &&
+               cmd[at + 1] != 'D')
             at = cmd.find('P', at + 1);
         if (at == std::string::npos || at + 2 >= cmd.size()) continue;
         float x, y;
@@ -149,13 +153,14 @@ TEST(PlotFileConverterTest, CommandsAndModes) {
          "SubPath 27.5 25\r\n L 5 0\r\n"},
         {"PR alone makes PU relative", "IN;PU1000,1000;PR;PU100,0;PD0,40;",
          "SubPath 27.5 25\r\n L 27.5 26\r\n"},
-        {"RO changes nothing; decimals cut", "IN;RO90;PU0,0;PD400.9,0;", "SubPath 0 0\r\n L 10 0\r\n"},
+        {"RO changes nothing; decimals cut", "IN;RO90;PU0,0;PD400.9,0;",
+         "SubPath 0 0\r\n L 10 0\r\n"},
         {"page feed shifts by the page's largest x", "IN;PU0,0;PD400,0;PG;PU0,0;PD100,0;",
          "SubPath 0 0\r\n L 10 0\r\nEndSubPath\r\nSubPath 10 0\r\n L 12.5 0\r\n"},
         {"page feed without coordinates adds 0", "IN;PG;PU0,0;PD100,0;",
          "SubPath 0 0\r\n L 2.5 0\r\n"},
-        {"numbers of 30 characters are skipped",
-         "IN;PU0,0;PD" + std::string(30, '9') + ",0,40,0;", "SubPath 0 0\r\n L 1 0\r\n"},
+        {"numbers of 30 characters are skipped", "IN;PU0,0;PD" + std::string(30, '9') + ",0,40,0;",
+         "SubPath 0 0\r\n L 1 0\r\n"},
         {"labels are passed over", "IN;PU0,0;LBPDPA PD40,40\x03PD40,0;",
          "SubPath 0 0\r\n L 1 0\r\n"},
         {"a label terminator set by DT", "IN;DT$;PU0,0;LBPD99,99$PD40,0;",
@@ -280,6 +285,27 @@ TEST(PlotFileConverterTest, PlotTitlesAndEscapesDrawNothing) {
     ASSERT_EQ(stripped.find("LB"), std::string::npos);
     EXPECT_EQ(Plot(hpgl), Plot(stripped));
     EXPECT_GT(MemberCount(ReadPaths(Plot(hpgl))), 10);
+}
+
+// Instructions that would draw, place or scale are counted when passed over; the plotter's own
+// settings are not.
+TEST(PlotFileConverterTest, InstructionsPassedOverAreCounted) {
+    struct Case {
+        const char* hpgl;
+        const char* leftOut;
+    } cases[] = {
+        {"IN;SP1;PU0,0;PD400,0;", ""},
+        {"IN;VS10;FS3;LT;SP1;PU0,0;PD400,0;", ""},
+        {"IN;SP1;PU0,0;CI100;PD400,0;CI50,5;", "CI 2\n"},
+        {"IN;SC0,100,0,100;SP1;PA0,0;PD100,0;EA200,200;LBHello\x03;", "EA 1\nLB 1\nSC 1\n"},
+    };
+    for (const Case& c : cases) {
+        InStrStream in(c.hpgl, long(std::strlen(c.hpgl)));
+        StringOutStream out;
+        std::map<std::string, long> missed;
+        plt::ConvertPlot(in, long(std::strlen(c.hpgl)), out, nullptr, TestPens(), nullptr, &missed);
+        EXPECT_EQ(plt::LeftOutText(missed), c.leftOut) << c.hpgl;
+    }
 }
 
 TEST(PlotFileConverterTest, BadInputEnds) {

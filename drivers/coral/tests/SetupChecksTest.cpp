@@ -245,15 +245,22 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
     FakeCutter cutter;
     ASSERT_TRUE(cutter.IsOpen());
     FakePort com3("COM3", cutter.PortPath());
-    const std::string missing = Path("dev/ttyUSB3");
+    const std::string missing = "/dev/ttyUSB97";
+    ASSERT_FALSE(std::filesystem::exists(missing));
+    const std::string newJob = Path("jobs/new.plt");
+    const std::string oldJob = Path("old.plt");
+    std::ofstream(oldJob) << "IN;";
     struct Row {
         std::string device;
         std::string line;
     };
     const Row rows[] = {
-        {"COM3", "COM3 \xE2\x86\x92 " + cutter.PortPath() + " (Ports.ini)"},
+        {"COM3", "COM3 -> " + cutter.PortPath() + " (Ports.ini)"},
         {missing, missing + ": missing"},
-        {"out.plt", "file " + (std::filesystem::current_path() / "out.plt").string()},
+        {newJob, "file " + newJob + ", will be created"},
+        {oldJob, "file " + oldJob},
+        {"out.plt",
+         "file " + (std::filesystem::current_path() / "out.plt").string() + ", will be created"},
         {"USB", "USB: no cutter with these ids"},
     };
     for (const Row& row : rows) {
@@ -265,14 +272,14 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
             Cancel(s);
         });
     }
-    EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing is created";
+    EXPECT_FALSE(std::filesystem::exists(newJob)) << "nothing is created";
 
     // The USB cutter plugged in; the list offers the device files present.
     FakeUsbTree usb(DataFolder() / "usb");
     usb.AddDevice("1-2", "0b4d", "110a", cutter.PortPath());
     PlotterDriver* driver = Load("[Cutter]\r\nDevice=USB\r\nWindowsUSBID=vid_0b4d&pid_110a\r\n");
     RunSheet(driver, [&](HWND s) {
-        EXPECT_EQ(Text(s, General, 1050).rfind("USB \xE2\x86\x92 " + usb.DevRoot(), 0), 0u)
+        EXPECT_EQ(Text(s, General, 1050).rfind("USB -> " + usb.DevRoot(), 0), 0u)
             << Text(s, General, 1050);
         EXPECT_TRUE(sdtest::Select(Page(s, General), 1001, usb.DevRoot() + "/ttyACM0") ||
                     sdtest::Select(Page(s, General), 1001, usb.DevRoot() + "/ttyUSB0"));

@@ -11,10 +11,12 @@
 #include <win32/controls.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
+#include <win32/nls.h>
 #include <win32/shlobj.h>
 #include <win32/wingdi.h>
 
 #include "driverframe/AxisTransform.h"
+#include "driverframe/PortTransport.h"
 #include "driverframe/PrinterNames.h"
 #include "driverframe/SetupVariant.h"
 
@@ -23,6 +25,27 @@ namespace {
 std::string DeviceFolder() {
     const char* root = std::getenv("SIGNDESK_DEV_ROOT");
     return root && *root ? root : "/dev";
+}
+
+// Text of the Linux side (UTF-8) as the program's ANSI text: the arrow the port library puts
+// between a port and its device file has no ANSI byte and becomes "->"; any other character
+// without one becomes '?'.
+std::string AnsiFromUtf8(std::string text) {
+    for (std::size_t at; (at = text.find("\xE2\x86\x92")) != std::string::npos;)
+        text.replace(at, 3, "->");
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
+    if (n <= 0) return text;
+    std::vector<WCHAR> wide(std::size_t(n) + 1);
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), wide.data(), n);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        char bytes[4];
+        BOOL lost = FALSE;
+        int m = WideCharToMultiByte(CP_ACP, 0, &wide[std::size_t(i)], 1, bytes, int(sizeof bytes),
+                                    "?", &lost);
+        out.append(bytes, std::size_t(m > 0 ? m : 0));
+    }
+    return out;
 }
 
 // The port library's description, or flags 0 when it has no DescribePort.
@@ -35,7 +58,7 @@ int Describe(const std::string& device, const std::string& usbId, std::string& t
     if (describe) {
         char buffer[1024] = "";
         flags = describe(device.c_str(), usbId.c_str(), buffer, int(sizeof buffer));
-        text = buffer;
+        text = AnsiFromUtf8(buffer);
     }
     FreeLibrary(library);
     return flags;
@@ -95,12 +118,18 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
         Describe(ids ? "USB" : target, ids ? target : "", text);
         return variant.usbLibrary + " (Ports.ini): " + text;
     }
+    // What the driver opens: a port or a device node through the port library (missing when
+    // it is not there), anything else as a file, which the cut creates when it is new.
     std::string text;
-    if (Describe(trimmed, usbId, text) != 0) return text;
-    if (IsDeviceFile(trimmed)) return trimmed + ": not a port";
+    if (PortTransport::IsPortName(upper) || upper == "USB" || IsDeviceFile(trimmed)) {
+        if (Describe(trimmed, usbId, text) != 0) return text;
+        if (IsDeviceFile(trimmed)) return trimmed + ": not a port";
+    }
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(trimmed, error);
-    return "file " + (error ? trimmed : file.lexically_normal().string());
+    std::string line = "file " + (error ? trimmed : file.lexically_normal().string());
+    if (!std::filesystem::exists(file, error)) line += ", will be created";
+    return line;
 }
 
 bool DeviceReachesTerminal(const std::string& device) {

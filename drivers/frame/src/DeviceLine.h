@@ -16,8 +16,9 @@ class AxisTransform;
 // /dev/usb/lp* (the device folder replaced by SIGNDESK_DEV_ROOT when set), sorted.
 std::vector<std::string> PresentDeviceFiles();
 
-// "COM1 → /dev/ttyS0 (Ports.ini)", "USB: no cutter with these ids", "printer NAME",
-// "file /abs/path", "/dev/ttyUSB3: missing", ...
+// "COM1 -> /dev/ttyS0 (Ports.ini)", "USB: no cutter with these ids", "printer NAME",
+// "file /abs/path", "file /abs/new.plt, will be created", "/dev/ttyUSB3: missing", ... as
+// ANSI text.
 std::string DescribeDevice(const std::string& device, const std::string& usbId,
                            const SetupVariant& variant);
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <imaging/ImagingToolkit.h>
 #include <mfc/CWinApp.h>
 #include <win32/DisplayBackend.h>
+#include <win32/PngFile.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
@@ -22,13 +22,13 @@ namespace {
 std::string snapshotPath;
 std::string programName = "program";
 
-// The window as PrintWindow composes it, as a packed 24-bit bitmap (bottom-up rows).
-std::vector<unsigned char> composeWindow(HWND hwnd, int& width, int& height) {
+// The window as PrintWindow composes it, written as a PNG; false when it cannot be.
+bool writeWindowPng(HWND hwnd, const std::string& path, int& width, int& height) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     width = r.right - r.left;
     height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return {};
+    if (width <= 0 || height <= 0) return false;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -38,46 +38,23 @@ std::vector<unsigned char> composeWindow(HWND hwnd, int& width, int& height) {
     void* bits = nullptr;
     HDC dc = ::CreateCompatibleDC(nullptr);
     HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<unsigned char> packed;
+    bool ok = false;
     if (bitmap != nullptr && bits != nullptr) {
         HGDIOBJ old = ::SelectObject(dc, bitmap);
-        if (::PrintWindow(hwnd, dc, 0)) {
-            const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-            packed.resize(sizeof(BITMAPINFOHEADER) + stride * size_t(height));
-            BITMAPINFOHEADER header = info.bmiHeader;
-            header.biSizeImage = DWORD(stride * size_t(height));
-            std::memcpy(packed.data(), &header, sizeof header);
-            std::memcpy(packed.data() + sizeof header, bits, stride * size_t(height));
-        }
+        ok = ::PrintWindow(hwnd, dc, 0) != FALSE;
         ::SelectObject(dc, old);
+        ok = ok && ::SdSaveBitmapPng(bitmap, path.c_str()) != FALSE;
     }
     if (bitmap != nullptr) ::DeleteObject(bitmap);
     ::DeleteDC(dc);
-    return packed;
-}
-
-bool writeFile(const std::string& path, const void* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
+    return ok;
 }
 
 int writeSnapshot(HWND mainWnd) {
     char title[512] = "";
     ::GetWindowTextA(mainWnd, title, sizeof title);
     int width = 0, height = 0;
-    std::vector<unsigned char> packed = composeWindow(mainWnd, width, height);
-    HGLOBAL png = nullptr;
-    DWORD pngSize = 0;
-    bool ok = !packed.empty() &&
-              ImgEncode(packed.data(), packed.size(), IMG_FORMAT_PNG, &png, &pngSize) == 0;
-    if (ok) {
-        ok = writeFile(snapshotPath, ::GlobalLock(png), pngSize);
-        ::GlobalUnlock(png);
-    }
-    if (png != nullptr) ::GlobalFree(png);
-    if (!ok) {
+    if (!writeWindowPng(mainWnd, snapshotPath, width, height)) {
         std::fprintf(stderr, "%s: cannot write the picture %s\n", programName.c_str(),
                      snapshotPath.c_str());
         return 2;

@@ -1,5 +1,6 @@
 // Message boxes of the framework and the reporting of exceptions.
 
+#include "ModalLoop.h"
 #include "mfc/CException.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
@@ -22,7 +23,12 @@ UINT withDefaultIcon(UINT nType) {
     }
 }
 
+// The box's owner, which it disables while it runs: the innermost modal dialog or sheet when
+// one runs (the main window is disabled under it already; owned by that alone, the box would
+// leave the dialog under it working), else the main window.
 HWND mainWindowHandle() {
+    HWND modal = sdmodal::innermost();
+    if (modal != nullptr && ::IsWindow(modal) && ::IsWindowEnabled(modal)) return modal;
     CWnd* main = AfxGetMainWnd();
     return main != nullptr ? main->m_hWnd : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "ModalLoop.h"
 
+#include <vector>
+
 #include "WndState.h"
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"
@@ -17,6 +19,9 @@ bool preTranslate(MSG& msg) {
 
 const bool filterSet = (SdSetDialogMessageFilter(preTranslate), true);
 
+// The modal windows running on this thread, innermost last.
+thread_local std::vector<HWND> running;
+
 } // namespace
 
 namespace sdmodal {
@@ -28,8 +33,16 @@ CWnd* attachPending(HWND hWnd) {
     return pending->SubclassWindow(hWnd) ? pending : nullptr;
 }
 
+HWND innermost() {
+    return running.empty() ? nullptr : running.back();
+}
+
 int run(HWND dialog, int templateId, const char* className, const std::function<bool()>& ended,
         const std::function<void(int)>& end, const std::function<int()>& result) {
+    struct Running {
+        explicit Running(HWND d) { running.push_back(d); }
+        ~Running() { running.pop_back(); }
+    } runningNow(dialog);
     auto done = [&] { return ended() || !::IsWindow(dialog); };
     const char* failure = nullptr;
     if (!done() && !SdRunModalDialogScript(dialog, templateId, className)) end(IDCANCEL);

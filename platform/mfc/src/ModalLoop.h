@@ -18,4 +18,7 @@ CWnd* attachPending(HWND hWnd);
 int run(HWND dialog, int templateId, const char* className, const std::function<bool()>& ended,
         const std::function<void(int)>& end, const std::function<int()>& result);
 
+// The innermost modal dialog or sheet this thread runs now; null when none runs.
+HWND innermost();
+
 } // namespace sdmodal

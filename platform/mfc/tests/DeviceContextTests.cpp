@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mfc/CGdiSelection.h"
 #include "mfc/afx.h"
 #include "testing/PlatformTest.h"
 #include "win32/GdiTesting.h"
@@ -210,3 +211,51 @@ TEST(CPreviewDCTest, MapsPrinterPointsToTheScreen) {
 }
 
 } // namespace
+
+// The selection guard: whatever it selected is replaced by what was there before, at the end
+// of its scope or at Restore, in both contexts of a CDC, and a bitmap only in the output one.
+TEST(CGdiSelectionTest, PutsBackWhatItReplaced) {
+    Canvas c(10, 10);
+    CPen pen(PS_SOLID, 1, Blue);
+    CBrush brush(Blue);
+    const HGDIOBJ stockPen = ::GetStockObject(BLACK_PEN);
+    const HGDIOBJ stockBrush = ::GetStockObject(WHITE_BRUSH);
+    {
+        CGdiSelection penSelection(&c.dc, &pen);
+        CGdiSelection brushSelection(&c.dc, &brush);
+        EXPECT_EQ(penSelection.Previous(), stockPen);
+        EXPECT_EQ(c.dc.GetCurrentPen()->m_hObject, pen.m_hObject);
+        EXPECT_EQ(c.dc.GetCurrentBrush()->m_hObject, brush.m_hObject);
+        {
+            // Nested over the same kind: the inner scope gives back the outer one's pen.
+            CGdiSelection nullPen(&c.dc, GdiStock{NULL_PEN});
+            EXPECT_EQ(nullPen.Previous(), pen.m_hObject);
+        }
+        EXPECT_EQ(c.dc.GetCurrentPen()->m_hObject, pen.m_hObject);
+        brushSelection.Restore();
+        EXPECT_EQ(c.dc.GetCurrentBrush()->m_hObject, stockBrush);
+        // Restored once: the scope's end leaves the brush selected since alone.
+        c.dc.SelectObject(&brush);
+    }
+    EXPECT_EQ(c.dc.GetCurrentPen()->m_hObject, stockPen);
+    EXPECT_EQ(c.dc.GetCurrentBrush()->m_hObject, brush.m_hObject);
+    c.dc.SelectObject(CBrush::FromHandle(static_cast<HBRUSH>(stockBrush)));
+
+    // A second bitmap over the canvas's, and a plain device context.
+    CBitmap other;
+    CClientDC screen(nullptr);
+    other.CreateCompatibleBitmap(&screen, 4, 4);
+    {
+        CGdiSelection bitmapSelection(&c.dc, &other);
+        EXPECT_EQ(bitmapSelection.Previous(), c.bitmap.m_hObject);
+    }
+    EXPECT_EQ(::SelectObject(c.dc.m_hDC, c.bitmap.m_hObject), c.bitmap.m_hObject);
+    {
+        CGdiSelection plain(c.dc.m_hDC, pen.m_hObject);
+        EXPECT_EQ(plain.Previous(), stockPen);
+    }
+    EXPECT_EQ(c.dc.GetCurrentPen()->m_hObject, stockPen);
+    // Without a context nothing happens.
+    CGdiSelection none(static_cast<CDC*>(nullptr), &pen);
+    EXPECT_EQ(none.Previous(), nullptr);
+}

@@ -33,17 +33,15 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <tooltest/BenchTimes.h>
+#include <tooltest/LetterOutlines.h>
+#include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/FontTesting.h>
 #include <win32/module.h>
 
 namespace {
-
-class BenchApp : public CWinApp {
-public:
-    BenchApp() : CWinApp("Distort Bench") {}
-};
 
 // One program with a 1920 x 1080 view on a new design for the whole run.
 struct Program {
@@ -55,62 +53,24 @@ struct Program {
         Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
         Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
-        auto registrar = [](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        };
+        const ToolRegistrar registrar = ToolTable::Registrar();
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        AfxSetResourceHandle(resources);
+        program.LoadResources(SIGNDESK_RES);
         SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-        app = std::make_unique<BenchApp>();
-        app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1920, 1080);
+        program.Open("Distort Bench", settings, folder, 1920, 1080);
+        frame = program.frame;
+        view = program.view;
         doc = view->GetSignDoc();
     }
     ~Program() {
-        app.reset();
+        program.Close();
         std::filesystem::remove_all(folder);
     }
 
     // n letter outlines in lines of 40, each a path object, all selected.
     void Lettering(int n) {
-        doc->m_sheet.DeleteAll();
-        doc->Clear();
-        LetteringSettings settings;
-        settings.DefaultFont = "DejaVu Sans Book";
-        settings.Style.size = 5;
-        static const char alphabet[] = "SignsBannersLetteringVinylCutterDesk";
-        CFontCache cache;
-        int made = 0;
-        for (int row = 0; made < n; ++row) {
-            auto text = std::make_unique<CTextObj>(10, 280 - row * 7.0f, nullptr, 0, 0);
-            CTextLine* line = text->GetLine(0);
-            for (int k = 0; k < 40 && made + k < n; ++k)
-                line->m_children.Add(MakeCharacter(std::uint16_t(alphabet[(row + k) % 36]), nullptr,
-                                                   text.get(), line, cache, settings));
-            text->LayoutText(0);
-            text->RefreshBBox();
-            std::unique_ptr<CSignObj> paths(text->ConvertToPaths());
-            auto* group = dynamic_cast<CGroupObj*>(paths.get());
-            if (group == nullptr) break;
-            while (group->m_children.GetSize() > 0 && made < n) {
-                auto* letter = static_cast<CSignObj*>(group->m_children.GetAt(0));
-                group->m_children.RemoveAt(0);
-                letter->Select();
-                doc->m_sheet.Add(letter);
-                ++made;
-            }
-        }
-        doc->RecalcBounds();
-        doc->RecordStep("Lettering");
+        AddLetterOutlines(*doc, n);
     }
     CPoint At(const floatPoint& p) const {
         CPoint c;
@@ -119,11 +79,10 @@ struct Program {
     }
 
     std::filesystem::path folder;
-    HMODULE resources = nullptr;
     // The program's settings, handed to the documents through the template.
     AppSettings settings;
     AppSettings& Settings() { return settings; }
-    std::unique_ptr<BenchApp> app;
+    ProgramInView program;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;
     CSignDoc* doc = nullptr;
@@ -132,11 +91,6 @@ struct Program {
 Program& TheProgram() {
     static Program program;
     return program;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 // 500 moves of one lattice point of a 3 x 3 envelope, each timed from the message to its end.

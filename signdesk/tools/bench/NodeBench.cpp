@@ -102,9 +102,7 @@ void SetUpScene() {
     if (s.app) return;
     static char dir[] = "/tmp/node-bench-XXXXXX";
     if (mkdtemp(dir) != nullptr) setenv("XDG_CONFIG_HOME", dir, 1);
-    RegisterNodeTools([](UINT command, CRuntimeClass* toolClass, MakeNodeTool make) {
-        ToolTable::Register(command, toolClass, std::move(make));
-    });
+    RegisterNodeTools(ToolTable::Registrar());
     s.app = std::make_unique<BenchApp>();
     s.app->m_pszProfileName = strdup((std::string(dir) + "/Application.ini").c_str());
     s.app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),

@@ -28,6 +28,7 @@
 #include <mfc/CWinApp.h>
 #include <select/SelectMode.h>
 #include <select/SelectTools.h>
+#include <tooltest/ProgramInView.h>
 #include <traceconv/TraceConv.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
@@ -182,43 +183,28 @@ struct Side {
 
 // ---- the program's view, headless
 
-class BenchApp : public CWinApp {
-public:
-    BenchApp() : CWinApp("Trace Tool Bench") {}
-};
-
 struct Program {
     // The program's settings, handed to the documents through the template.
     AppSettings settings;
     AppSettings& Settings() { return settings; }
-    std::unique_ptr<BenchApp> app;
+    ProgramInView program;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;
     CSignDoc* doc = nullptr;
 
-    bool Start(const std::filesystem::path& profile) {
-        RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
-            static MakeSelectTool maker;
-            maker = std::move(make);
+    // The program with its profile in folder.
+    bool Start(const std::filesystem::path& folder) {
+        RegisterSelectTools(ToolTable::Registrar());
+        RegisterTraceTools([](const ToolEntry& entry) {
+            static MakeTool maker;
+            maker = entry.make;
             SelectMode::TraceTool = [] { return maker(); };
         });
-        HMODULE resources = ::LoadLibraryA("signdesk.dll");
-        if (resources == nullptr) return false;
-        AfxSetResourceHandle(resources);
-        app = std::make_unique<BenchApp>();
-        app->m_pszProfileName = strdup(profile.c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        view = frame ? DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView()) : nullptr;
-        doc = view ? view->GetSignDoc() : nullptr;
-        if (doc == nullptr) return false;
-        frame->MoveWindow(0, 0, 1000, 800);
+        if (!program.LoadResources("signdesk.dll")) return false;
+        if (!program.Open("Trace Tool Bench", settings, folder, 1000, 800)) return false;
+        frame = program.frame;
+        view = program.view;
+        doc = program.doc;
         return true;
     }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
@@ -232,7 +218,7 @@ int main() {
     std::filesystem::create_directories(work);
     Program program;
     program.Settings().VectSettings = DefaultPreset;
-    if (!program.Start(work / "Application.ini")) {
+    if (!program.Start(work)) {
         std::fprintf(stderr, "tools_trace_bench: the program's view could not be made\n");
         return 1;
     }

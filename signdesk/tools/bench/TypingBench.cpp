@@ -32,6 +32,8 @@
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
+#include <tooltest/BenchTimes.h>
+#include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/DialogTesting.h>
@@ -41,11 +43,6 @@
 #include <win32/user.h>
 
 namespace {
-
-class BenchApp : public CWinApp {
-public:
-    BenchApp() : CWinApp("Typing Bench") {}
-};
 
 void Pump() {
     MSG msg;
@@ -69,22 +66,12 @@ struct Program {
         Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
         Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
-        RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        AfxSetResourceHandle(resources);
+        RegisterTextTools(ToolTable::Registrar());
+        program.LoadResources(SIGNDESK_RES);
         SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-        app = std::make_unique<BenchApp>();
-        app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1920, 1080);
+        program.Open("Typing Bench", settings, folder, 1920, 1080);
+        frame = program.frame;
+        view = program.view;
         Pump();
         CRect client;
         view->GetClientRect(&client);
@@ -125,7 +112,7 @@ struct Program {
         view->UpdateWindow();
     }
     ~Program() {
-        app.reset();
+        program.Close();
         std::filesystem::remove_all(folder);
     }
 
@@ -196,10 +183,9 @@ struct Program {
     }
 
     std::filesystem::path folder;
-    HMODULE resources = nullptr;
     AppSettings settings;
     AppSettings& Settings() { return settings; }
-    std::unique_ptr<BenchApp> app;
+    ProgramInView program;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;
     CSignDoc* doc = nullptr;
@@ -210,11 +196,6 @@ struct Program {
 Program& TheProgram() {
     static Program program;
     return program;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 void Report(benchmark::State& state, const std::vector<double>& ms) {

@@ -62,6 +62,8 @@ SLOT = [(100, 150, 0), (140, 150, 1), (140, 170, 0), (100, 170, 1)]
 def drawing(version, lightweight):
     doc = ezdxf.new(version)
     doc.header["$LUNITS"] = 2
+    if "$INSUNITS" in doc.header:
+        doc.header["$INSUNITS"] = 4  # millimetres, as $LUNITS 2 reads
     doc.layers.add("LINE")
     doc.layers.add("my layer")
     block = doc.blocks.new("B1")
@@ -134,7 +136,9 @@ def librecad(limit_lines=3, limit_curves=2):
             doc = ezdxf.readfile(path)
         except Exception:
             continue
-        f = {1: 1.0, 2: 10.0, 3: 25.4}.get(doc.header.get("$LUNITS"), 254.0)
+        f = {1: 254.0, 2: 3048.0, 4: 10.0, 5: 100.0, 6: 10000.0}.get(doc.header.get("$INSUNITS"))
+        if f is None:
+            f = {1: 1.0, 2: 10.0, 3: 25.4}.get(doc.header.get("$LUNITS"), 254.0)
         if any(len(layout) for layout in doc.layouts if not layout.is_modelspace):
             continue
         kinds = [e.dxftype() for e in doc.modelspace()]

@@ -7,7 +7,7 @@
 #include <win32/GdiTesting.h>
 #include <win32/module.h>
 
-#include "data/shellui-test-ids.h"
+#include "data/ui-test-ids.h"
 #include "support/CBmpComboBox.h"
 #include "support/HalftonePalette.h"
 #include "testing/DibCanvas.h"

@@ -8,7 +8,7 @@
 #include <mfc/afx.h>
 #include <win32/module.h>
 
-#include "data/shellui-test-ids.h"
+#include "data/ui-test-ids.h"
 #include "settings/CUnit.h"
 #include "support/MeasureFields.h"
 #include "testing/DialogDriver.h"

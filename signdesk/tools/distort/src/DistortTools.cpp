@@ -5,11 +5,22 @@
 #include "distort/PerspectiveMode.h"
 #include "distort/SphereMode.h"
 
-void RegisterDistortTools(const SelectToolRegistrar& registrar) {
+void RegisterDistortTools(const ToolRegistrar& registrar) {
     using namespace DistortToolIds;
-    registrar(Distortion, RUNTIME_CLASS(DistortionMode), [] { return new PerspectiveMode; });
-    registrar(Perspective, RUNTIME_CLASS(PerspectiveMode), [] { return new PerspectiveMode; });
-    registrar(Envelope, RUNTIME_CLASS(EnvelopeMode), [] { return new EnvelopeMode; });
-    registrar(Sphere, RUNTIME_CLASS(SphereMode), [] { return new SphereMode; });
-    registrar(EnvSphere, RUNTIME_CLASS(EnvSphereMode), [] { return new EnvSphereMode; });
+    // Distortion starts the perspective tool unless a distortion tool is current.
+    registrar({{Distortion, ToolTest::Kind, ToolEnable::WithSelectionUnlessCurrent},
+               RUNTIME_CLASS(DistortionMode),
+               [] { return new PerspectiveMode; }});
+    registrar({{Perspective, ToolTest::Kind, ToolEnable::WithSelection},
+               RUNTIME_CLASS(PerspectiveMode),
+               [] { return new PerspectiveMode; }});
+    registrar({{Envelope, ToolTest::Kind, ToolEnable::WithSelection},
+               RUNTIME_CLASS(EnvelopeMode),
+               [] { return new EnvelopeMode; }});
+    registrar({{Sphere, ToolTest::Kind, ToolEnable::WithSelection}, RUNTIME_CLASS(SphereMode), [] {
+                   return new SphereMode;
+               }});
+    registrar({{EnvSphere, ToolTest::Kind, ToolEnable::WithSelection},
+               RUNTIME_CLASS(EnvSphereMode),
+               [] { return new EnvSphereMode; }});
 }

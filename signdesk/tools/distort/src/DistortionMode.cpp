@@ -12,6 +12,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CString.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWaitCursor.h>
@@ -27,13 +28,13 @@
 #include <win32/toolbar.h>
 #include <win32/user.h>
 
-IMPLEMENT_DYNAMIC(DistortionMode, COleOperatingMode)
+IMPLEMENT_DYNAMIC(DistortionMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(DistortionMode, COleOperatingMode)
-ON_COMMAND(DistortIds::EditUndo, OnUndoRedo)
-ON_COMMAND(DistortIds::EditRedo, OnUndoRedo)
-ON_UPDATE_COMMAND_UI(DistortIds::EditUndo, OnUpdateUndoRedo)
-ON_UPDATE_COMMAND_UI(DistortIds::EditRedo, OnUpdateUndoRedo)
+BEGIN_MESSAGE_MAP(DistortionMode, ToolMode)
+ON_COMMAND(ID_EDIT_UNDO, OnUndoRedo)
+ON_COMMAND(ID_EDIT_REDO, OnUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateUndoRedo)
 ON_COMMAND(DistortIds::Reset, OnReset)
 ON_COMMAND(DistortIds::Accept, OnAccept)
 ON_UPDATE_COMMAND_UI(DistortIds::Accept, OnUpdateAccept)
@@ -48,17 +49,6 @@ constexpr int PreviewDivisions = 5;
 DistortionMode::DistortionMode() : preview(Path::DefAccuracy) {}
 
 DistortionMode::~DistortionMode() = default;
-
-CSignDoc* DistortionMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
-}
-
-float DistortionMode::Scale() const {
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    const double s = std::hypot(double(m.m11), double(m.m12));
-    return s > 0 ? float(s) : 1.0f;
-}
 
 float DistortionMode::HandleTolerance() const {
     return float(view->Sheet().UsableMouseSens()) / Scale();
@@ -102,12 +92,12 @@ void DistortionMode::BendPreview() {
 void DistortionMode::PaintFeedback(CDC* dc, const floatTMatrix& m) {
     const int oldRop = dc->SetROP2(R2_XORPEN);
     CPen pen(PS_SOLID, 1, RGB(192, 192, 192));
-    CPen* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection penSelection(dc, &pen);
+    CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     Paint(dc, m, preview, PP_STROKE);
     DrawHandles(dc, m);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    brushSelection.Restore();
+    penSelection.Restore();
     dc->SetROP2(oldRop);
 }
 

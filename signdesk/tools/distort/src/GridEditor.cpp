@@ -6,6 +6,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <model/CSign.h>
 #include <pathkit/PathDraw.h>
 #include <sheet/COleSheetView.h>
@@ -22,9 +23,9 @@ namespace {
 void PaintGridLines(CDC* dc, const floatTMatrix& m, Path& lines) {
     const int oldRop = dc->SetROP2(R2_XORPEN);
     CPen pen(PS_SOLID, 3, RGB(127, 127, 127));
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     Paint(dc, m, lines, PP_STROKE);
-    dc->SelectObject(oldPen);
+    penSelection.Restore();
     dc->SetROP2(oldRop);
 }
 

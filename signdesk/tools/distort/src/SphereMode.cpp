@@ -9,6 +9,7 @@
 #include <doc/CSignDoc.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CString.h>
 #include <mfc/CToolBar.h>
 #include <model/CSign.h>
@@ -55,9 +56,9 @@ void SphereMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     m.dTransform(rx, ry);
     const int pixels = int(std::fabs(rx));
     const int cx = int(std::floor(c.x + 0.5f)), cy = int(std::floor(c.y + 0.5f));
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     dc->Ellipse(cx - pixels, cy - pixels, cx + pixels, cy + pixels);
-    dc->SelectObject(oldBrush);
+    brushSelection.Restore();
     DrawRoundMarker(dc, cx, cy, MarkerRadius);
     floatPoint h = radiusHandle;
     m.Transform(h.x, h.y);

@@ -19,8 +19,6 @@
 #include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
-#include <rasterkit/CDib.h>
-#include <rasterkit/DibDistortionBase.h>
 #include <distort/DistortTools.h>
 #include <distort/EnvSphereMode.h>
 #include <distort/EnvelopeMode.h>
@@ -36,6 +34,8 @@
 #include <model/CPathObj.h>
 #include <model/CShapeObj.h>
 #include <model/CUndoStep.h>
+#include <rasterkit/CDib.h>
+#include <rasterkit/DibDistortionBase.h>
 #include <select/SelectTools.h>
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
@@ -44,6 +44,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/FontTesting.h>
@@ -55,105 +56,27 @@
 
 namespace {
 
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Distort View Test") {}
-};
-
-class UpdateProbe : public CCmdUI {
-public:
-    explicit UpdateProbe(UINT id) { m_nID = id; }
-    void Enable(BOOL on) override {
-        enabled = on ? 1 : 0;
-        CCmdUI::Enable(on);
-    }
-    void SetCheck(int check) override { checked = check; }
-    int enabled = -1;
-    int checked = -1;
-};
-
-class DistortViewTest : public PlatformTest {
+class DistortViewTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        Settings().Doc.Detail = 2;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        Settings().Sheet.MouseSens = 3;
+        appName = "Distort View Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         SphereMode::SphereAngle = 180;
         SetDistortionRasterStep(10);
-        auto registrar = [](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        };
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdSetKeyDown(VK_SHIFT, false);
-        SdSetKeyDown(VK_CONTROL, false);
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 800, 600);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        OpenDesign(800, 600);
+        if (HasFatalFailure()) return;
         view->UpdateWindow();
         sdtest::PumpInput();
     }
     void TearDown() override {
-        PlatformTest::TearDown();
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
-        Settings().Doc.SnapToGuideLines = TRUE;
         SphereMode::SphereAngle = 180;
         SetDistortionRasterStep(10);
-        app.reset();
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        SdResetKeyState();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
+        ToolViewTest::TearDown();
     }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
-    UpdateProbe Update(UINT id) {
-        UpdateProbe probe(id);
-        view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-        return probe;
-    }
-    CPoint At(floatPoint p) const {
-        CPoint c;
-        view->WorldToClient(p.x, p.y, c);
-        return c;
-    }
-    float Pixel() const {
-        floatTMatrix m;
-        view->GetWorldToClientMatrix(m);
-        return float(1.0 / std::hypot(double(m.m11), double(m.m12)));
-    }
-    // The world point the tool sees for p.
-    floatPoint Seen(floatPoint p) const {
-        const CPoint c = At(p);
-        floatPoint w;
-        view->ClientToWorld(c.x, c.y, w);
-        return w;
-    }
     void Drag(floatPoint from, floatPoint to, UINT keys = 0, int steps = 4) {
         SdAdvanceFakeClock(1000);
         if (keys & MK_CONTROL) sdtest::KeyDown(VK_CONTROL);
@@ -172,30 +95,6 @@ protected:
         const CPoint c = At(p);
         sdtest::MouseMove(view->m_hWnd, c.x, c.y);
         sdtest::PumpInput();
-    }
-    std::string Status() const {
-        return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0)));
-    }
-    std::string LoadedString(UINT id) const {
-        CString s;
-        s.LoadString(id);
-        return std::string(LPCSTR(s));
-    }
-    std::string LastStep(int back = 0) const {
-        const int n = doc->GetStepCount();
-        return n > back ? std::string(LPCSTR(doc->GetStep(n - 1 - back)->m_strName)) : "";
-    }
-    int CountSteps(const char* name) const {
-        int n = 0;
-        for (int i = 0; i < doc->GetStepCount(); ++i)
-            n += std::strcmp(LPCSTR(doc->GetStep(i)->m_strName), name) == 0;
-        return n;
-    }
-    std::vector<BYTE> StoredBytes() {
-        const std::filesystem::path file = DataFolder() / "stored.wtp";
-        EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
     }
     // A closed rectangle path, selected, recorded as a step of its own.
     CPathObj* AddRectangle(floatBBox box, bool select = true) {
@@ -228,16 +127,6 @@ protected:
                 if (std::hypot(m.end.x - p.x, m.end.y - p.y) <= tol) return true;
         return false;
     }
-
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 void ExpectNear(const floatPoint& want, const floatPoint& got, float tol) {
@@ -279,8 +168,8 @@ TEST_F(DistortViewTest, ApplyingTwiceLeavesOneStepComputedFromTheOriginals) {
     ASSERT_NE(tool, nullptr);
     const int steps = doc->GetStepCount();
     // Undo and redo are the tool's own business while it is current.
-    EXPECT_EQ(0, Update(DistortIds::EditUndo).enabled);
-    EXPECT_EQ(0, Update(DistortIds::EditRedo).enabled);
+    EXPECT_EQ(0, Update(ID_EDIT_UNDO).enabled);
+    EXPECT_EQ(0, Update(ID_EDIT_REDO).enabled);
     EXPECT_EQ(0, Update(DistortIds::Accept).enabled);
 
     Drag(floatPoint(80, 60), floatPoint(70, 50));
@@ -298,7 +187,7 @@ TEST_F(DistortViewTest, ApplyingTwiceLeavesOneStepComputedFromTheOriginals) {
     DoubleClickAt(floatPoint(50, 40));
     EXPECT_EQ(steps + 1, doc->GetStepCount());
     EXPECT_EQ(once, StoredBytes());
-    EXPECT_EQ(0, Update(DistortIds::EditUndo).enabled);
+    EXPECT_EQ(0, Update(ID_EDIT_UNDO).enabled);
 
     // Reset takes it back to the bytes before.
     Command(DistortIds::Reset);

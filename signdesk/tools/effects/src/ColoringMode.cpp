@@ -19,9 +19,9 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
-IMPLEMENT_DYNCREATE(ColoringMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(ColoringMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(ColoringMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(ColoringMode, ToolMode)
 ON_COMMAND(ColoringIds::Leave, OnLeave)
 END_MESSAGE_MAP()
 
@@ -64,10 +64,6 @@ floatTMatrix ColoringMode::FitMatrix(const floatBBox& src, const floatBBox& dst)
         m.dy = (dst.bottom + dst.top) / 2 - (src.bottom + src.top) / 2;
     }
     return m;
-}
-
-CSignDoc* ColoringMode::Doc() const {
-    return view != nullptr ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
 }
 
 void ColoringMode::Activate() {

@@ -15,6 +15,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CToolBar.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
@@ -160,7 +161,7 @@ void DimLineEditMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CDimensionalLine* line = editLine != nullptr ? editLine : GetSelectedDimLine();
     if (line == nullptr) return;
     dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(BLACK_BRUSH);
+    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (int i = 0; i < 3; ++i) {
         floatPoint h;
@@ -169,7 +170,6 @@ void DimLineEditMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
         DrawRoundMarker(dc, int(std::floor(h.x + 0.5f)), int(std::floor(h.y + 0.5f)), MarkerRadius);
     }
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldBrush);
 }
 
 void DimLineEditMode::ToggleLineFeedback() {
@@ -178,11 +178,11 @@ void DimLineEditMode::ToggleLineFeedback() {
     view->GetWorldToClientMatrix(m);
     CClientDC dc(view);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc.SelectObject(&pen);
+    CGdiSelection penSelection(&dc, &pen);
     const int oldRop = dc.SetROP2(R2_NOTXORPEN);
     editLine->PaintOutline(&dc, m, 0);
     dc.SetROP2(oldRop);
-    dc.SelectObject(oldPen);
+    penSelection.Restore();
     DrawHandles(&dc, m);
     lineDrawn = !lineDrawn;
 }

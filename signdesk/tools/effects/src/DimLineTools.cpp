@@ -26,7 +26,9 @@ void RedrawAppliedLine(CDimensionalLine* line, bool before) {
 
 } // namespace
 
-void RegisterDimLineTools(const SelectToolRegistrar& registrar) {
-    registrar(ID_TOOL_DIMLINE, RUNTIME_CLASS(DimLineEditMode), [] { return new DimLineEditMode; });
+void RegisterDimLineTools(const ToolRegistrar& registrar) {
+    registrar({{ID_TOOL_DIMLINE, ToolTest::Kind, ToolEnable::Always},
+               RUNTIME_CLASS(DimLineEditMode),
+               [] { return new DimLineEditMode; }});
     CDimLinePage::LineChanged = RedrawAppliedLine;
 }

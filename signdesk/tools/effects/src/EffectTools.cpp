@@ -1,6 +1,6 @@
 #include "effects/EffectTools.h"
 
-void RegisterEffectTools(const SelectToolRegistrar& registrar) {
+void RegisterEffectTools(const ToolRegistrar& registrar) {
     RegisterFillTools(registrar);
     RegisterStripeTools(registrar);
     RegisterDimLineTools(registrar);

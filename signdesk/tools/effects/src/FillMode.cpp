@@ -15,6 +15,7 @@
 #include <mfc/CFileDialog.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CMenu.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWinApp.h>
@@ -49,8 +50,8 @@ ON_COMMAND(FillIds::Paste, OnPasteTexture)
 ON_UPDATE_COMMAND_UI(FillIds::Paste, OnUpdatePaste)
 ON_COMMAND(FillIds::PasteSpecial, OnDoNothing)
 ON_UPDATE_COMMAND_UI(FillIds::PasteSpecial, OnUpdateDisabled)
-ON_COMMAND(FillIds::Undo, OnUndo)
-ON_COMMAND(FillIds::Redo, OnRedo)
+ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+ON_COMMAND(ID_EDIT_REDO, OnRedo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -610,11 +611,11 @@ void FillMode::ShowFillHandles(CDC* dc, const floatTMatrix& m) {
     CFillObj* fill = dragCopy != nullptr ? dragCopy : TheFill();
     if (fill == nullptr) return;
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(BLACK_BRUSH);
+    CGdiSelection penSelection(dc, GdiStock{NULL_PEN});
+    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
     fill->DrawHandles(dc, m, highlighted);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    brushSelection.Restore();
+    penSelection.Restore();
     dc->SetROP2(oldRop);
 }
 

@@ -4,9 +4,14 @@
 #include "effects/FillMode.h"
 #include "effects/TransparencyMode.h"
 
-void RegisterFillTools(const SelectToolRegistrar& registrar) {
-    registrar(FillIds::FillTool, RUNTIME_CLASS(FillMode), [] { return new FillMode; });
-    registrar(FillIds::TransparencyTool, RUNTIME_CLASS(TransparencyMode),
-              [] { return new TransparencyMode; });
-    registrar(FillIds::ColoringTool, RUNTIME_CLASS(ColoringMode), [] { return new ColoringMode; });
+void RegisterFillTools(const ToolRegistrar& registrar) {
+    registrar({{FillIds::FillTool, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(FillMode),
+               [] { return new FillMode; }});
+    registrar({{FillIds::TransparencyTool, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(TransparencyMode),
+               [] { return new TransparencyMode; }});
+    registrar({{FillIds::ColoringTool, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(ColoringMode),
+               [] { return new ColoringMode; }});
 }

@@ -18,11 +18,9 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
-#include "ToolBarFields.h"
+IMPLEMENT_DYNCREATE(MeasureToolMode, ToolMode)
 
-IMPLEMENT_DYNCREATE(MeasureToolMode, COleOperatingMode)
-
-BEGIN_MESSAGE_MAP(MeasureToolMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(MeasureToolMode, ToolMode)
 ON_COMMAND(MeasureIds::Back, OnBack)
 END_MESSAGE_MAP()
 
@@ -45,13 +43,6 @@ MeasureToolMode::~MeasureToolMode() {
 
 CSignView* MeasureToolMode::SignView() const {
     return dynamic_cast<CSignView*>(view);
-}
-
-float MeasureToolMode::Scale() const {
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    const double s = std::hypot(double(m.m11), double(m.m12));
-    return s > 0 ? float(s) : 1.0f;
 }
 
 // ---- the box
@@ -133,18 +124,24 @@ void MeasureToolMode::BuildToolBar() {
                                      LabelFirst + 1, FieldBottom,  LabelFirst + 2, FieldWidth,
                                      LabelFirst + 3, FieldHeight};
     bar->SetButtons(buttons, 10);
-    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 4; ++i) {
-        if (AddToolBarEdit(bar, 2 + 2 * i, &fields[i], FieldLeft + UINT(i), "-8888.888", font,
-                           &labels[i], LabelFirst + UINT(i), 20, LabelBitmaps[i], nullptr, 0,
-                           "0123456789.-"))
-            fields[i].notifyWnd = view;
+        barFields.Add(bar, view,
+                      {.index = 2 + 2 * i,
+                       .edit = &fields[i],
+                       .id = FieldLeft + UINT(i),
+                       .widest = "-8888.888",
+                       .allowed = "0123456789.-",
+                       .label = &labels[i],
+                       .labelId = LabelFirst + UINT(i),
+                       .labelWidth = 20,
+                       .labelBitmap = LabelBitmaps[i],
+                       .commit = [this] { ReadFields(); }});
     }
     RecalcModeToolBar(bar);
 }
 
 void MeasureToolMode::DestroyToolBar() {
-    DestroyFields(labels, fields);
+    barFields.Destroy();
 }
 
 void MeasureToolMode::SetView(COleSheetView* sheetView, BOOL fresh) {
@@ -289,10 +286,6 @@ BOOL MeasureToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         ShowMeasurement();
         return FALSE;
     }
-    if (nID >= MeasureIds::FieldLeft && nID <= MeasureIds::FieldHeight) {
-        if (pHandlerInfo != nullptr) return TRUE;
-        OnFieldCommand(fields[nID - MeasureIds::FieldLeft], nCode, view, [this] { ReadFields(); });
-        return TRUE;
-    }
+    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
     return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -11,18 +11,14 @@
 #include <view/SignViewHooks.h>
 #include <win32/user.h>
 
-IMPLEMENT_DYNCREATE(OLEMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(OLEMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(OLEMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(OLEMode, ToolMode)
 ON_COMMAND(OLEModeIds::Refresh, OnRefresh)
 END_MESSAGE_MAP()
 
 COleOperatingMode* MakeOLEMode() {
     return new OLEMode;
-}
-
-CSignDoc* OLEMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
 }
 
 InPlaceItem* OLEMode::ActiveItem() const {

@@ -13,6 +13,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWaitCursor.h>
@@ -38,11 +39,9 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
-#include "ToolBarFields.h"
+IMPLEMENT_DYNCREATE(ShadowMode, ToolMode)
 
-IMPLEMENT_DYNCREATE(ShadowMode, COleOperatingMode)
-
-BEGIN_MESSAGE_MAP(ShadowMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(ShadowMode, ToolMode)
 ON_COMMAND(ShadowIds::KindFlat, OnKindFlat)
 ON_COMMAND(ShadowIds::KindCast, OnKindCast)
 ON_COMMAND(ShadowIds::KindExtruded, OnKindExtruded)
@@ -58,10 +57,10 @@ ON_UPDATE_COMMAND_UI(ShadowIds::CornerFlag, OnUpdateCornerFlag)
 ON_COMMAND(ShadowIds::Create, OnCreate)
 ON_COMMAND(ShadowIds::ZoomToShadow, OnZoomToShadow)
 ON_UPDATE_COMMAND_UI(ShadowIds::ZoomToShadow, OnUpdateAlways)
-ON_COMMAND(ShadowIds::EditUndo, OnUndoRedo)
-ON_COMMAND(ShadowIds::EditRedo, OnUndoRedo)
-ON_UPDATE_COMMAND_UI(ShadowIds::EditUndo, OnUpdateUndoRedo)
-ON_UPDATE_COMMAND_UI(ShadowIds::EditRedo, OnUpdateUndoRedo)
+ON_COMMAND(ID_EDIT_UNDO, OnUndoRedo)
+ON_COMMAND(ID_EDIT_REDO, OnUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateUndoRedo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -95,17 +94,6 @@ ShadowMode::ShadowMode()
 
 ShadowMode::~ShadowMode() {
     DestroyToolBar();
-}
-
-CSignDoc* ShadowMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
-}
-
-float ShadowMode::Scale() const {
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    const double s = std::hypot(double(m.m11), double(m.m12));
-    return s > 0 ? float(s) : 1.0f;
 }
 
 // ---- the outlines
@@ -195,23 +183,21 @@ void ShadowMode::PaintOutlines(CDC* dc, const floatTMatrix& m) {
     {
         CPen pen(detailed ? PS_DOT : PS_SOLID, 1,
                  detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
-        CPen* oldPen = dc->SelectObject(&pen);
+        CGdiSelection penSelection(dc, &pen);
         const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
-        CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+        CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
         Paint(dc, m, sourceOutline, PP_STROKE);
-        dc->SelectObject(oldBrush);
+        brushSelection.Restore();
         dc->SetROP2(oldRop);
-        dc->SelectObject(oldPen);
     }
     CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
-    CPen* oldPen = dc->SelectObject(&blue);
+    CGdiSelection blueSelection(dc, &blue);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     if (Settings.useGap) Paint(dc, m, gapContour, PP_STROKE);
     if (Settings.useOutline) Paint(dc, m, grownOutline, PP_STROKE);
-    dc->SelectObject(oldBrush);
+    brushSelection.Restore();
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
@@ -221,9 +207,9 @@ void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
         return CPoint(int(std::lround(x)), int(std::lround(y)));
     };
     CPen pen(PS_SOLID, 1, RGB(192, 192, 192));
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_XORPEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     const floatBBox s = GetSourceBox(), b = GetShadowBox();
     auto rectangle = [&](const floatBBox& box) {
         const CPoint a = client(box.left, box.top), c = client(box.right, box.bottom);
@@ -260,9 +246,8 @@ void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
     const floatPoint h = GetHandle();
     const CPoint c = client(h.x, h.y);
     dc->Ellipse(c.x - HandleRadius, c.y - HandleRadius, c.x + HandleRadius, c.y + HandleRadius);
-    dc->SelectObject(oldBrush);
+    brushSelection.Restore();
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void ShadowMode::ToggleOutlines() {
@@ -376,25 +361,40 @@ void ShadowMode::BuildToolBar() {
         ID_SEPARATOR, CornerFlag,   ID_SEPARATOR, ID_SEPARATOR, UseOutline,   ID_SEPARATOR,
         ID_SEPARATOR, UseGap,       ID_SEPARATOR, Create};
     bar->SetButtons(buttons, 22);
-    const HFONT font = ModeToolBarFont(view);
     // Label and field pairs at 4, 7 and 10 (the label one position before its field).
     for (int i = 0; i < 3; ++i) {
-        if (AddToolBarEdit(bar, 3 + 3 * i, &fields[i], FieldOffsetX + UINT(i), "-8888.888", font,
-                           &labels[i], LabelFirst + UINT(i), 24, LabelBitmaps[i], nullptr, 0,
-                           "0123456789.-"))
-            fields[i].notifyWnd = view;
+        const UINT id = FieldOffsetX + UINT(i);
+        barFields.Add(bar, view,
+                      {.index = 3 + 3 * i,
+                       .edit = &fields[i],
+                       .id = id,
+                       .widest = "-8888.888",
+                       .allowed = "0123456789.-",
+                       .label = &labels[i],
+                       .labelId = LabelFirst + UINT(i),
+                       .labelWidth = 24,
+                       .labelBitmap = LabelBitmaps[i],
+                       .commit = [this, id] { ReadField(id); }});
     }
-    if (AddToolBarEdit(bar, 15, &fields[3], FieldOutline, "888.888", font, nullptr, 0, 0, 0,
-                       nullptr, 0, "0123456789."))
-        fields[3].notifyWnd = view;
-    if (AddToolBarEdit(bar, 18, &fields[4], FieldGap, "888.888", font, nullptr, 0, 0, 0, nullptr, 0,
-                       "0123456789."))
-        fields[4].notifyWnd = view;
+    barFields.Add(bar, view,
+                  {.index = 15,
+                   .edit = &fields[3],
+                   .id = FieldOutline,
+                   .widest = "888.888",
+                   .allowed = "0123456789.",
+                   .commit = [this] { ReadField(ShadowIds::FieldOutline); }});
+    barFields.Add(bar, view,
+                  {.index = 18,
+                   .edit = &fields[4],
+                   .id = FieldGap,
+                   .widest = "888.888",
+                   .allowed = "0123456789.",
+                   .commit = [this] { ReadField(ShadowIds::FieldGap); }});
     RecalcModeToolBar(bar);
 }
 
 void ShadowMode::DestroyToolBar() {
-    DestroyFields(labels, fields);
+    barFields.Destroy();
 }
 
 void ShadowMode::UpdateFields() {
@@ -475,11 +475,7 @@ BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         UpdateFields();
         return FALSE;
     }
-    if (CFilterEdit* field = Field(nID)) {
-        if (pHandlerInfo != nullptr) return TRUE;
-        OnFieldCommand(*field, nCode, view, [&] { ReadField(nID); });
-        return TRUE;
-    }
+    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
     return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -13,6 +13,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWaitCursor.h>
@@ -30,8 +31,6 @@
 #include <support/MeasureFields.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
-
-#include "ToolBarFields.h"
 
 IMPLEMENT_DYNCREATE(StripeMode, SelectMode)
 
@@ -199,13 +198,13 @@ void StripeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
                           int(std::lround(std::max(x0, x1))) + 1,
                           int(std::lround(std::max(y0, y1))) + 1);
     CBrush grey(RGB(192, 192, 192));
-    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
-    CBrush* oldBrush = dc->SelectObject(&grey);
+    CGdiSelection penSelection(dc, GdiStock{NULL_PEN});
+    CGdiSelection brushSelection(dc, &grey);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     Paint(dc, m, pattern, PP_FILL);
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    brushSelection.Restore();
+    penSelection.Restore();
     dc->RestoreDC(saved);
 }
 
@@ -264,17 +263,23 @@ void StripeMode::BuildToolBar() {
         buttons[i] = ID_SEPARATOR;
     buttons[28] = StripeIds::Apply;
     bar->SetButtons(buttons, 29);
-    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 8; ++i) {
         const UINT id = StripeIds::FieldFirst + UINT(i);
         CCommitSpinCtrl* spin = i == 0 ? &countSpin : i == 7 ? &angleSpin : nullptr;
         const UINT spinId = i == 0 ? StripeIds::CountSpin : i == 7 ? StripeIds::AngleSpin : 0;
-        if (!AddToolBarEdit(bar, 4 + 3 * i, &fields[i], id, i == 0 ? "888" : "-8888.888", font,
-                            &stripeLabels[i], StripeIds::LabelFirst + UINT(i), 20,
-                            StripeIds::LabelBitmaps[i], spin, spinId,
-                            i == 0 ? "0123456789" : "0123456789.-"))
-            continue;
-        fields[i].notifyWnd = view;
+        barFields.Add(bar, view,
+                      {.index = 4 + 3 * i,
+                       .edit = &fields[i],
+                       .id = id,
+                       .widest = i == 0 ? "888" : "-8888.888",
+                       .allowed = i == 0 ? "0123456789" : "0123456789.-",
+                       .label = &stripeLabels[i],
+                       .labelId = StripeIds::LabelFirst + UINT(i),
+                       .labelWidth = 20,
+                       .labelBitmap = StripeIds::LabelBitmaps[i],
+                       .spin = spin,
+                       .spinId = spinId,
+                       .commit = [this, id] { ReadField(id); }});
     }
     if (countSpin.m_hWnd != nullptr) countSpin.SetRange(2, 100);
     if (angleSpin.m_hWnd != nullptr) angleSpin.SetRange(-90, 90);
@@ -282,9 +287,7 @@ void StripeMode::BuildToolBar() {
 }
 
 void StripeMode::DestroyToolBar() {
-    DestroyFields(stripeLabels, fields);
-    if (countSpin.m_hWnd != nullptr) countSpin.DestroyWindow();
-    if (angleSpin.m_hWnd != nullptr) angleSpin.DestroyWindow();
+    barFields.Destroy();
 }
 
 void StripeMode::UpdateFields() {
@@ -371,11 +374,7 @@ BOOL StripeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         UpdateFields();
         return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-    if (CFilterEdit* field = StripeField(nID)) {
-        if (pHandlerInfo != nullptr) return TRUE;
-        OnFieldCommand(*field, nCode, view, [&] { ReadField(nID); });
-        return TRUE;
-    }
+    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
     return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -6,9 +6,14 @@
 #include "effects/ShadowMode.h"
 #include "effects/StripeMode.h"
 
-void RegisterStripeTools(const SelectToolRegistrar& registrar) {
-    registrar(SignViewIds::StripeTool, RUNTIME_CLASS(StripeMode), [] { return new StripeMode; });
-    registrar(SignViewIds::ShadowTool, RUNTIME_CLASS(ShadowMode), [] { return new ShadowMode; });
-    registrar(SignViewIds::MeasureTool, RUNTIME_CLASS(MeasureToolMode),
-              [] { return new MeasureToolMode; });
+void RegisterStripeTools(const ToolRegistrar& registrar) {
+    registrar({{SignViewIds::StripeTool, ToolTest::Kind, ToolEnable::Always},
+               RUNTIME_CLASS(StripeMode),
+               [] { return new StripeMode; }});
+    registrar({{SignViewIds::ShadowTool, ToolTest::Kind, ToolEnable::WithSelection},
+               RUNTIME_CLASS(ShadowMode),
+               [] { return new ShadowMode; }});
+    registrar({{SignViewIds::MeasureTool, ToolTest::Kind, ToolEnable::Always},
+               RUNTIME_CLASS(MeasureToolMode),
+               [] { return new MeasureToolMode; }});
 }

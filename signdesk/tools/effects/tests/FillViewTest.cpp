@@ -167,7 +167,7 @@ TEST_F(FillViewTest, AHandleDragIsOneStepAndUndoGivesTheSameBytesAClickChangesNo
     EXPECT_FLOAT_EQ(10, moved->m_axis.y);
     EXPECT_EQ(nullptr, Tool()->dragCopy);
 
-    Command(FillIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(before, StoredBytes());
     ASSERT_EQ(1, Tool()->fills.GetSize());
     EXPECT_FLOAT_EQ(60, Fountain(box)->m_origin.x);

@@ -66,8 +66,11 @@ public:
 class OLEModeTest : public effecttest::EffectViewFixture {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        RegisterSelectTools(effecttest::RegisterTool);
+        unsnapped = false;
+        appName = AppName();
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSelectTools(registrar);
         SignViewHooks& hooks = ViewHooks();
         hooks.containerItem = OleContainerItem;
         hooks.oleMode = MakeOLEMode;
@@ -75,10 +78,8 @@ protected:
         hooks.inPlaceActiveItem = [this](CSignDoc&, CSignView&) -> InPlaceItem* {
             return inPlaceOn ? &inPlace : nullptr;
         };
-        // Each click a second after the last: none is taken for a double click.
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-        LoadResources();
-        if (HasFatalFailure()) return;
+        // Each click a second after the last (the fixture's clock): none is taken for a
+        // double click.
         OpenDesign(1000, 700);
         if (HasFatalFailure()) return;
 
@@ -101,9 +102,7 @@ protected:
         hooks.oleMode = nullptr;
         hooks.doVerb = nullptr;
         hooks.inPlaceActiveItem = nullptr;
-        CloseDesign();
-        FreeResources();
-        PlatformTest::TearDown();
+        ToolViewTest::TearDown();
     }
     const char* AppName() const override { return "OLE Editing Test"; }
     // The object opens as the view opens it; the tool starts on its item.

@@ -55,7 +55,7 @@ TEST_F(ShadowModeTest, TheInitialSettingsExtrudeTheOutlineTowardsAMovedBox) {
     EXPECT_EQ(0, Update(ShadowIds::UseGap).checked);
     // The selection is let go; undo and redo wait until the tool is left.
     EXPECT_EQ(0u, doc->m_sheet.UpdateSelection());
-    EXPECT_EQ(0, Update(ShadowIds::EditUndo).enabled);
+    EXPECT_EQ(0, Update(ID_EDIT_UNDO).enabled);
     ExpectBox(floatBBox(20, 40, 60, 80), Tool()->GetShadowBox(), 1e-4f);
     // Its command again keeps the tool.
     ShadowMode* first = Tool();

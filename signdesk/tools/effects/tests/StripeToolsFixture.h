@@ -16,7 +16,7 @@
 
 class StripeToolsTest : public effecttest::EffectViewFixture {
 protected:
-    void RegisterTools() override { RegisterStripeTools(effecttest::RegisterTool); }
+    void RegisterTools() override { RegisterStripeTools(registrar); }
     const char* AppName() const override { return "Stripe Tools Test"; }
 
     void Drag(floatPoint from, floatPoint to, UINT keys = 0) {

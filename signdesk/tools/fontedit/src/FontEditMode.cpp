@@ -12,6 +12,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CFrameWnd.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <mfc/CWaitCursor.h>
@@ -39,9 +40,9 @@
 
 #include "fontedit/FontEditIds.h"
 
-IMPLEMENT_DYNCREATE(FontEditMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(FontEditMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(FontEditMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(FontEditMode, ToolMode)
 ON_COMMAND(ID_FONTEDIT_NEW_FONT, OnNewFont)
 ON_COMMAND(ID_FONTEDIT_STORE_GLYPH, OnStoreGlyph)
 ON_UPDATE_COMMAND_UI(ID_FONTEDIT_STORE_GLYPH, OnUpdateStoreGlyph)
@@ -79,11 +80,6 @@ CString FontEditMode::FamilyFileName(const CString& path) {
     if (length >= 4 && path.Right(4).CompareNoCase(".isf") == 0)
         return path.Left(length - 4) + "0.isf";
     return path;
-}
-
-CSignDoc* FontEditMode::Doc() const {
-    auto* signView = dynamic_cast<CSignView*>(view);
-    return signView != nullptr ? signView->GetSignDoc() : nullptr;
 }
 
 int& FontEditMode::CurrentCell() {
@@ -169,16 +165,18 @@ void FontEditMode::BuildToolBar() {
     if (barFont != nullptr) fontCombo.SendMessage(WM_SETFONT, WPARAM(barFont), TRUE);
     if (CSignDoc* doc = Doc(); doc != nullptr && !doc->m_strFontName.IsEmpty())
         fontCombo.SendMessage(CB_SELECTSTRING, WPARAM(-1), LPARAM(LPCSTR(doc->m_strFontName)));
-    if (AddToolBarEdit(bar, 5, &codeField, IDC_FONTEDIT_CODE, "8888", barFont, nullptr, 0, 0, 0,
-                       nullptr, 0, "0123456789abcdefABCDEF")) {
-        codeField.notifyWnd = view;
-        if (barFont != nullptr) codeField.SendMessage(WM_SETFONT, WPARAM(barFont), TRUE);
-    }
+    barFields.Add(bar, view,
+                  {.index = 5,
+                   .edit = &codeField,
+                   .id = IDC_FONTEDIT_CODE,
+                   .allowed = "0123456789abcdefABCDEF",
+                   .commit = [this] { OnCodeEntered(); },
+                   .commitOnLeave = false});
     RecalcModeToolBar(bar);
 }
 
 void FontEditMode::DestroyToolBar() {
-    if (codeField.m_hWnd != nullptr) codeField.DestroyWindow();
+    barFields.Destroy();
     if (fontCombo.m_hWnd != nullptr) fontCombo.DestroyWindow();
 }
 
@@ -201,22 +199,20 @@ BOOL FontEditMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
         return TRUE;
     }
-    if (nID == IDC_FONTEDIT_CODE && codeField.m_hWnd != nullptr) {
-        if (nCode != CN_COMMAND) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        CString text;
-        codeField.GetWindowText(text);
-        const unsigned long code = std::strtoul(text, nullptr, 16);
-        if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
-        // A code of more than 16 bits names no character.
-        if (code == 0 || code > 0xFFFF) {
-            ::MessageBeep(0);
-            return TRUE;
-        }
-        TypeCode(unsigned(code));
-        return TRUE;
+    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void FontEditMode::OnCodeEntered() {
+    CString text;
+    codeField.GetWindowText(text);
+    const unsigned long code = std::strtoul(text, nullptr, 16);
+    // A code of more than 16 bits names no character.
+    if (code == 0 || code > 0xFFFF) {
+        ::MessageBeep(0);
+        return;
     }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    TypeCode(unsigned(code));
 }
 
 // ---- cells
@@ -272,11 +268,10 @@ void FontEditMode::ScrollToCell() {
     if (p.x < client.left || p.x >= client.right) dx = p.x - client.CenterPoint().x;
     if (p.y < client.top || p.y >= client.bottom) dy = p.y - client.CenterPoint().y;
     if (dx == 0 && dy == 0) return;
-    HideFeedback();
+    HiddenFeedback hidden(*this);
     const CPoint at = view->GetScrollPosition();
     view->ScrollToPosition(CPoint(at.x + dx, at.y + dy));
     view->Invalidate();
-    ShowFeedback();
 }
 
 void FontEditMode::ShowCell() {
@@ -477,13 +472,13 @@ void FontEditMode::OnMouseMove(UINT, int x, int y) {
 
 // ---- feedback: the selected outline and the current cell's guides, XOR-drawn
 
-void FontEditMode::DrawFeedbackInto(CDC* dc, const floatTMatrix& m) {
+void FontEditMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     if (CPathObj* selected = SelectedOutline())
         selected->DrawOutline(dc, m, DocSettings().SelectionColor);
     CPen pen;
     pen.CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const floatTMatrix cell = CellMatrix(CurrentCell()) * m;
     // The baseline, the em line and the cell's left edge.
     const float lines[3][4] = {{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 0, 0, 1}};
@@ -494,35 +489,8 @@ void FontEditMode::DrawFeedbackInto(CDC* dc, const floatTMatrix& m) {
         dc->MoveTo(int(std::lround(x0)), int(std::lround(y0)));
         dc->LineTo(int(std::lround(x1)), int(std::lround(y1)));
     }
-    dc->SelectObject(oldPen);
+    penSelection.Restore();
     dc->SetROP2(oldRop);
-}
-
-void FontEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    COleOperatingMode::DrawFeedback(dc, matrix);
-    if (feedbackShown && matrix != nullptr) DrawFeedbackInto(dc, *matrix);
-}
-
-void FontEditMode::HideFeedback() {
-    COleOperatingMode::HideFeedback();
-    if (!feedbackShown) return;
-    feedbackShown = FALSE;
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    CClientDC dc(view);
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    DrawFeedbackInto(&dc, m);
-}
-
-void FontEditMode::ShowFeedback() {
-    COleOperatingMode::ShowFeedback();
-    if (feedbackShown) return;
-    feedbackShown = TRUE;
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    CClientDC dc(view);
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    DrawFeedbackInto(&dc, m);
 }
 
 // ---- commands
@@ -597,7 +565,7 @@ void FontEditMode::OnNewFont() {
     dialog.fontDirectory = Settings().FontDirectory;
     dialog.folders = ProgramFontFolders();
     if (dialog.DoModal() != IDOK) return;
-    HideFeedback();
+    HiddenFeedback hidden(*this);
     const CString fontName = dialog.fontName;
     if (WriteNewFont(FamilyFileName(dialog.filePath), fontName,
                      dialog.fill ? dialog.SourceFont() : nullptr)) {
@@ -608,7 +576,6 @@ void FontEditMode::OnNewFont() {
         BuildToolBar();
         ShowCode();
     }
-    ShowFeedback();
 }
 
 int FontEditMode::StoreGlyph(std::uint16_t code) {
@@ -660,11 +627,10 @@ void FontEditMode::OnUpdateStoreGlyph(CCmdUI* pCmdUI) {
 void FontEditMode::OnDelete() {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return;
-    HideFeedback();
+    HiddenFeedback hidden(*this);
     doc->DeleteSelection();
     Record("Delete");
     ShowCode();
-    ShowFeedback();
 }
 
 void FontEditMode::OnUpdateDelete(CCmdUI* pCmdUI) {
@@ -674,19 +640,17 @@ void FontEditMode::OnUpdateDelete(CCmdUI* pCmdUI) {
 void FontEditMode::OnUndo() {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return;
-    HideFeedback();
+    HiddenFeedback hidden(*this);
     doc->Undo();
     ShowCode();
-    ShowFeedback();
 }
 
 void FontEditMode::OnRedo() {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return;
-    HideFeedback();
+    HiddenFeedback hidden(*this);
     doc->Redo();
     ShowCode();
-    ShowFeedback();
 }
 
 void FontEditMode::OnImport() {

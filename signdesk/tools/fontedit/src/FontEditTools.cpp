@@ -4,7 +4,8 @@
 
 #include "fontedit/FontEditMode.h"
 
-void RegisterFontEditTools(const FontEditToolRegistrar& registrar) {
-    registrar(SignViewIds::FontEditTool, RUNTIME_CLASS(FontEditMode),
-              [] { return new FontEditMode; });
+void RegisterFontEditTools(const ToolRegistrar& registrar) {
+    registrar({{SignViewIds::FontEditTool, ToolTest::Kind, ToolEnable::Always},
+               RUNTIME_CLASS(FontEditMode),
+               [] { return new FontEditMode; }});
 }

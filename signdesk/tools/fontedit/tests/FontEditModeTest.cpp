@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <app/AppIds.h>
 #include <app/AppSettings.h>
-#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
@@ -19,7 +17,6 @@
 #include <fontedit/FontEditMode.h>
 #include <fontedit/FontEditTools.h>
 #include <mfc/CCmdUI.h>
-#include <mfc/CDocTemplate.h>
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
@@ -35,20 +32,15 @@
 #include <text/GeneralFont.h>
 #include <text/TrueTypeFont.h>
 #include <texttool/TextToolIds.h>
+#include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
 #include <win32/UserTesting.h>
-#include <win32/module.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Font Edit Test") {}
-};
 
 // A closed square from (x0, y0) to (x1, y1), em units.
 Path Square(float x0, float y0, float x1, float y1) {
@@ -69,61 +61,33 @@ floatBBox BoxOf(Path& p) {
     return p.ctrlBox;
 }
 
-class FontEditModeTest : public PlatformTest {
+class FontEditModeTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        unsnapped = false;
+        fakeClock = false;
+        appName = "Font Edit Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         fonts = DataFolder() / "fonts";
         fs::create_directories(fonts);
         Settings().FontDirectory = fonts.string().c_str();
         Settings().Sheet.Grid = FALSE;
         Settings().Sheet.MouseSens = 3;
-        RegisterFontEditTools([](UINT command, CRuntimeClass* toolClass, MakeFontEditTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1000, 700);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        RegisterFontEditTools(registrar);
+        OpenDesign(1000, 700);
+        if (HasFatalFailure()) return;
         view->SetFocus();
         Command(SignViewIds::FontEditTool);
         ASSERT_NE(Tool(), nullptr);
         ASSERT_EQ(1u, doc->m_bFontEditing);
     }
     void TearDown() override {
-        app.reset();
-        PlatformTest::TearDown();
-        ToolTable::Reset();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
+        ToolViewTest::TearDown();
         LoadFontLists("");
     }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
     FontEditMode* Tool() const { return dynamic_cast<FontEditMode*>(view->mode); }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
-    }
     int Cell() const { return int(doc->m_nFontEditValue); }
     CPathObj* Outline(int cell) const {
         for (int i = 0; i < int(doc->m_sheet.GetSize()); ++i)
@@ -162,15 +126,6 @@ protected:
     }
 
     fs::path fonts;
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 TEST_F(FontEditModeTest, SixLettersFillTheCellsAndBackspaceClearsTheLast) {

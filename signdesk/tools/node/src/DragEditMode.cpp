@@ -4,6 +4,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <model/CPathObj.h>
 #include <pathkit/Path.h>
 #include <pathkit/PathDraw.h>
@@ -104,12 +105,11 @@ void DragEditMode::DrawRangeFeedback(CDC* target, const floatTMatrix* matrix) {
     CClientDC client(view);
     CDC* dc = target != nullptr ? target : &client;
     CPen pen(PS_SOLID, 4, DocSettings().SelectionColor);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (std::uint16_t k = 0; k < sp.members.Filled(); ++k)
         if (sp.members[k].flags & NodeBits::Flagged) Draw(dc, m, sp.members[k], PD_CURVE);
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void DragEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {

@@ -11,6 +11,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CString.h>
 #include <mfc/CToolBar.h>
 #include <model/CObjTreeIterator.h>
@@ -195,14 +196,13 @@ void FreehandMode::DrawStroke(std::size_t first, CDC* target, const floatTMatrix
     CClientDC client(view);
     CDC* dc = target != nullptr ? target : &client;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (std::size_t i = std::max<std::size_t>(first, 1); i < stroke.size(); ++i) {
         PathMember segment(stroke[i - 1], stroke[i]);
         Draw(dc, m, segment, PD_CURVE);
     }
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void FreehandMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {

@@ -17,11 +17,11 @@
 
 #include "node/CleanupSheetWindow.h"
 
-BEGIN_MESSAGE_MAP(NodeEditMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(NodeEditMode, ToolMode)
 ON_COMMAND(NodeIds::ZoomToNodes, OnZoomToNodes)
 ON_UPDATE_COMMAND_UI(NodeIds::ZoomToNodes, OnUpdateZoomToNodes)
-ON_COMMAND(NodeIds::Undo, OnUndo)
-ON_COMMAND(NodeIds::Redo, OnRedo)
+ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+ON_COMMAND(ID_EDIT_REDO, OnRedo)
 ON_COMMAND(NodeIds::InsertPoint, OnInsertPoint)
 ON_COMMAND(NodeIds::DeleteNodes, OnDeleteNodes)
 ON_COMMAND(NodeIds::Smooth, OnSmoothConnection)

@@ -9,6 +9,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <model/CEditablePathIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
@@ -116,13 +117,13 @@ void NodeEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     }
     CPen pen(PS_SOLID, 1, DocSettings().SelectionColor);
     CBrush brush(DocSettings().SelectionColor);
-    CBrush* oldBrush = dc->SelectObject(&brush);
+    CGdiSelection brushSelection(dc, &brush);
     ForEachShownPath(m_pSign, [&](CPathObj* p) {
         CPen* oldPen = p->m_bSelected ? dc->SelectObject(&pen) : nullptr;
         DrawPathNodes(dc, m, p, p->m_bSelected);
         if (oldPen) dc->SelectObject(oldPen);
     });
-    dc->SelectObject(oldBrush);
+    brushSelection.Restore();
     // The repaint wiped the preview where it painted: put it back there.
     if (previewDrawn) DrawDragPreview(dc, m);
     COleOperatingMode::DrawFeedback(dc, matrix);
@@ -130,7 +131,7 @@ void NodeEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 
 void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     const unsigned flags = PD_CURVE | PD_SELECTION_AWARE;
     switch (dragState) {
@@ -164,7 +165,6 @@ void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
         break;
     }
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void NodeEditMode::ToggleDragPreview() {

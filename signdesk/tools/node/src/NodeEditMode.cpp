@@ -23,7 +23,7 @@
 #include <doc/SignDocSettings.h>
 #include <win32/user.h>
 
-IMPLEMENT_DYNCREATE(NodeEditMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(NodeEditMode, ToolMode)
 
 namespace {
 
@@ -40,17 +40,6 @@ int KindOfMemberPoint(int which) {
 
 NodeEditMode::~NodeEditMode() {
     DestroyToolBarControls();
-}
-
-CSignDoc* NodeEditMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
-}
-
-float NodeEditMode::Scale() const {
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    const double s = std::hypot(double(m.m11), double(m.m12));
-    return s > 0 ? float(s) : 1.0f;
 }
 
 float NodeEditMode::PointTolerance() const {

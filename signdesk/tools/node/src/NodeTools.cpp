@@ -3,7 +3,11 @@
 #include "node/FreehandMode.h"
 #include "node/NodeEditMode.h"
 
-void RegisterNodeTools(const NodeToolRegistrar& registrar) {
-    registrar(NodeToolIds::NodeEdit, RUNTIME_CLASS(NodeEditMode), [] { return new NodeEditMode; });
-    registrar(NodeToolIds::Freehand, RUNTIME_CLASS(FreehandMode), [] { return new FreehandMode; });
+void RegisterNodeTools(const ToolRegistrar& registrar) {
+    registrar({{NodeToolIds::NodeEdit, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(NodeEditMode),
+               [] { return new NodeEditMode; }});
+    registrar({{NodeToolIds::Freehand, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(FreehandMode),
+               [] { return new FreehandMode; }});
 }

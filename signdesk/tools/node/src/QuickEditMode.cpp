@@ -4,6 +4,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
 #include <pathkit/Path.h>
@@ -34,11 +35,10 @@ void QuickEditMode::DrawHighlight(PathMember& member, CDC* target, const floatTM
     CClientDC client(view);
     CDC* dc = target != nullptr ? target : &client;
     CPen pen(PS_SOLID, 4, DocSettings().SelectionColor);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     Draw(dc, m, member, PD_CURVE);
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void QuickEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {

@@ -87,8 +87,8 @@ TEST_F(NodeCleanupTest, ThePreFillFollowsTheLengthsAndTheSizeOfTheTurnEitherWay)
         sheet.roundPage.UpdateData(FALSE);
         sheet.roundPage.OnDetect();
         EXPECT_EQ((std::vector<int>{0, 1}), Flagged(o)) << c.turnSign;
-        Command(NodeIds::Undo);
-        Command(NodeIds::Undo);
+        Command(ID_EDIT_UNDO);
+        Command(ID_EDIT_UNDO);
     }
 }
 

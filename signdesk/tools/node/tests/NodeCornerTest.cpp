@@ -61,7 +61,7 @@ TEST_F(NodeCornerTest, RoundingANodeFilletsItWithTheRadiusOfTheBar) {
         ASSERT_LT(++last, int(sp.members.Filled()));
     // The arc's cubic pieces keep within 2 % of the radius.
     EXPECT_LT(WorstOffCircle(sp, arc, last, {150, 30}, 10), 0.2);
-    Command(NodeIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(before, StoredBytes());
 }
 

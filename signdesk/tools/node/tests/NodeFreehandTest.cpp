@@ -96,7 +96,7 @@ TEST_F(NodeFreehandTest, AStrokeBetweenTwoPathsEndsJoinsThemAndRemovesTheEmptied
     ASSERT_NE(nullptr, joined);
     EXPECT_TRUE(Sub(joined).IsOpen());
     EXPECT_TRUE(HasEnd(Sub(joined), {20, 100}));
-    Command(NodeIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(before, StoredBytes());
 }
 
@@ -142,7 +142,7 @@ TEST_F(NodeFreehandTest, AltDrawsAStraightSegmentAndWithCtrlOnTheCrossHair) {
         const floatPoint e = m.end == floatPoint(20, 130) ? m.start : m.end;
         EXPECT_NEAR(c.expect.x, e.x, 0.3f) << c.keys;
         EXPECT_NEAR(c.expect.y, e.y, 0.3f) << c.keys;
-        Command(NodeIds::Undo);
+        Command(ID_EDIT_UNDO);
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(NodeFreehandTest, TheSliderFitsTheLastStrokeAgainInItsOwnStep) {
     ASSERT_NE(nullptr, current());
     EXPECT_GE(std::size_t(Sub(current()).members.Filled()), points.size() - 3);
     EXPECT_TRUE(Follows(current(), points, TwoPixels()));
-    Command(NodeIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ("Moved", LastStep());
 }
@@ -223,9 +223,14 @@ TEST_F(NodeFreehandTest, TheLastStrokeIsForgottenOnceItsObjectIsNoLongerWhatItLe
         const char* what;
         std::function<void()> change;
     } cases[] = {
-        {"undo", [&] { Command(NodeIds::Undo); }},
-        {"undo and redo", [&] { Command(NodeIds::Undo); Command(NodeIds::Redo); }},
-        {"edit", [&] {
+        {"undo", [&] { Command(ID_EDIT_UNDO); }},
+        {"undo and redo",
+         [&] {
+             Command(ID_EDIT_UNDO);
+             Command(ID_EDIT_REDO);
+         }},
+        {"edit",
+         [&] {
              auto* o = dynamic_cast<CPathObj*>(doc->m_sheet.GetObj(doc->m_sheet.GetSize() - 1));
              o->m_path.Transform(floatTMatrix(1, 0, 0, 1, 5, 0));
              o->UpdateStamp();

@@ -122,7 +122,7 @@ TEST_F(NodeSubModeTest, DroppingAnEndOnAnotherPathsEndJoinsThemAndRemovesTheEmpt
     for (std::uint16_t k = 0; k < sp.members.Filled(); ++k)
         meets = meets || sp.members[k].end == floatPoint(100, 40);
     EXPECT_TRUE(meets);
-    Command(NodeIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(before, StoredBytes());
 }
 
@@ -157,7 +157,7 @@ TEST_F(NodeSubModeTest, DraggingAJointAwayBreaksItAndCtrlTakesTheMemberBefore) {
                                            : sp.members[std::uint16_t(sp.members.Filled() - 1)].start;
         // The moved end belongs to the vertical side (start moved) or the bottom side (end).
         EXPECT_EQ(c.startMoved ? floatPoint(160, 120) : floatPoint(120, 80), moved) << c.keys;
-        Command(NodeIds::Undo);
+        Command(ID_EDIT_UNDO);
         Command(32842);
     }
 }
@@ -230,10 +230,10 @@ TEST_F(NodeSubModeTest, ADragFromNodeToNodeReplacesTheMembersBetween) {
             EXPECT_NEAR(c.corner.x, sp.members[0].end.x, 1e-3);
             EXPECT_NEAR(c.corner.y, sp.members[0].end.y, 1e-3);
         }
-        Command(NodeIds::Undo);
+        Command(ID_EDIT_UNDO);
         EXPECT_EQ(before, StoredBytes());
         // The path's own step is undone as well: the next case starts on the fixture.
-        Command(NodeIds::Undo);
+        Command(ID_EDIT_UNDO);
         Command(32842);
     }
 }

@@ -21,7 +21,7 @@ protected:
         view->SetFocus();
         sdtest::PumpInput();
     }
-    HCURSOR Cursor(UINT id) { return ::LoadCursorA(resources, MAKEINTRESOURCEA(id)); }
+    HCURSOR Cursor(UINT id) { return ::LoadCursorA(program.resources, MAKEINTRESOURCEA(id)); }
 };
 
 TEST_F(NodeToolBarTest, TheBarHoldsTheSubModesAndTheTwoFieldsWithTheirValues) {

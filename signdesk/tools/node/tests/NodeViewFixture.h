@@ -36,6 +36,7 @@
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
+#include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/GdiTesting.h>
@@ -44,11 +45,6 @@
 #include <win32/module.h>
 
 namespace nodetest {
-
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Node View Test") {}
-};
 
 inline CPathObj* NewPath(const std::vector<floatPoint>& points, bool closed) {
     auto* o = new CPathObj;
@@ -79,49 +75,21 @@ inline CPathObj* NewCurves() {
     return o;
 }
 
-class SignViewNodeTest : public PlatformTest {
+class SignViewNodeTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        Settings().Doc.Detail = 2;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        Settings().Sheet.MouseSens = 3;
+        appName = "Node View Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         NodeEditMode::CornerRadius = 5.0f;
         NodeEditMode::SmoothTolerance = 0.2f;
         FreehandMode::FitSlider = 50;
-        RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        RegisterNodeTools([](UINT command, CRuntimeClass* toolClass, MakeNodeTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdSetKeyDown(VK_SHIFT, false);
-        SdSetKeyDown(VK_CONTROL, false);
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
+        RegisterSelectTools(registrar);
+        RegisterNodeTools(registrar);
         // Every view owns a clean-up sheet, as in the program.
         BindCleanupSheet();
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1000, 700);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        OpenDesign(1000, 700);
+        if (HasFatalFailure()) return;
         lines = NewPath({{20, 20}, {60, 20}, {100, 20}}, false);
         square = NewPath({{120, 20}, {160, 20}, {160, 60}, {120, 60}}, true);
         curves = NewCurves();
@@ -139,28 +107,10 @@ protected:
         sdtest::PumpInput();
     }
     void TearDown() override {
-        PlatformTest::TearDown();
-        Settings().Doc.Detail = 2;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
-        Settings().Doc.SnapToGuideLines = TRUE;
-        app.reset();
+        ToolViewTest::TearDown();
         ViewHooks().cleanupSheet = nullptr;
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        SdResetKeyState();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
     }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
-    CPoint At(float x, float y) const {
-        CPoint p;
-        view->WorldToClient(x, y, p);
-        return p;
-    }
     void ClickAt(CPoint p, UINT keys = 0) {
         SdAdvanceFakeClock(1000);
         if (keys & MK_SHIFT) sdtest::KeyDown(VK_SHIFT);
@@ -186,16 +136,6 @@ protected:
         ClickAt(At(x, y));
         ClickAt(At(x, y));
     }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
-    }
-    std::vector<BYTE> StoredBytes() {
-        const std::filesystem::path file = DataFolder() / "stored.wtp";
-        EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-    }
     SdGdiImage Picture() {
         view->Invalidate(TRUE);
         view->UpdateWindow();
@@ -207,15 +147,6 @@ protected:
         return Sub(o, s).members[std::uint16_t(k)];
     }
 
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
     CPathObj* lines = nullptr;
     CPathObj* square = nullptr;
     CPathObj* curves = nullptr;

@@ -70,7 +70,7 @@ TEST_F(SignViewNodeTest, DraggingANodeMovesItAndUndoGivesTheSameBytes) {
     // After the release the view shows what a fresh paint shows.
     const SdGdiImage shown = SdGdiReadWindow(view->m_hWnd);
     EXPECT_EQ(Picture().pixels, shown.pixels);
-    Command(NodeIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(before, StoredBytes());
     EXPECT_NE(Tool(), nullptr);
     // The editor is attached again: the node can be dragged once more.

@@ -10,6 +10,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <model/CSign.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
@@ -152,8 +153,8 @@ void AlignMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     const CPoint a = client({b.left, b.top}), c = client({b.right, b.bottom});
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection penSelection(dc, &pen);
+    CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     dc->Rectangle(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x) + 1,
                   std::max(a.y, c.y) + 1);
     if (activeAlignment >= 0) {
@@ -167,8 +168,8 @@ void AlignMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
             dc->Rectangle(q.x - handleSize, q.y - handleSize, q.x + handleSize, q.y + handleSize);
         }
     }
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    brushSelection.Restore();
+    penSelection.Restore();
     dc->SetROP2(oldRop);
 }
 
@@ -290,10 +291,9 @@ void AlignMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     const bool detailed = DocSettings().Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
     CPen pen(style, 1, detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     for (std::size_t i = 0; i < objects.size() && i < moves.size(); ++i)
         objects[i]->PaintOutline(dc, floatTMatrix(1, 0, 0, 1, moves[i].x, moves[i].y) * m, 0);
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }

@@ -20,13 +20,13 @@
 #include <win32/icon.h>
 #include <win32/user.h>
 
-IMPLEMENT_DYNCREATE(CGuideLineEditMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(CGuideLineEditMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(CGuideLineEditMode, COleOperatingMode)
-ON_COMMAND(57643, OnUndoRedo)
-ON_COMMAND(57644, OnUndoRedo)
-ON_UPDATE_COMMAND_UI(57643, OnUpdateUndoRedo)
-ON_UPDATE_COMMAND_UI(57644, OnUpdateUndoRedo)
+BEGIN_MESSAGE_MAP(CGuideLineEditMode, ToolMode)
+ON_COMMAND(ID_EDIT_UNDO, OnUndoRedo)
+ON_COMMAND(ID_EDIT_REDO, OnUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateUndoRedo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -39,10 +39,6 @@ constexpr double DegToRad = 0.017453292519943295;
 
 CGuideLineEditMode::~CGuideLineEditMode() {
     delete previous;
-}
-
-CSignDoc* CGuideLineEditMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
 }
 
 BOOL CGuideLineEditMode::Start(COleSheetView* view, COleOperatingMode* previous, int index) {

@@ -37,6 +37,7 @@
 #include <mfc/CFileDialog.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CMenu.h>
 #include <mfc/CPropertySheet.h>
 #include <mfc/CWaitCursor.h>
@@ -67,9 +68,9 @@
 #include "select/SelectTools.h"
 #include "select/WeldMode.h"
 
-IMPLEMENT_DYNCREATE(SelectMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(SelectMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(SelectMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(SelectMode, ToolMode)
 ON_COMMAND(SelectIds::SelectAll, OnSelectAll)
 ON_UPDATE_COMMAND_UI(SelectIds::SelectAll, OnUpdateHasObjects)
 ON_COMMAND(SelectIds::UnselectAll, OnUnselectAll)
@@ -279,17 +280,6 @@ floatTMatrix SelectMode::ResizeMatrix(int handle, floatPoint p) {
     return m;
 }
 
-CSignDoc* SelectMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
-}
-
-float SelectMode::Scale() const {
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    const double s = std::hypot(double(m.m11), double(m.m12));
-    return s > 0 ? float(s) : 1.0f;
-}
-
 void SelectMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     COleOperatingMode::SetView(sheetView, fresh);
     nudgeCount = 0;
@@ -419,13 +409,13 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     box[4] = box[0];
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     CPen dotted(PS_DOT, 1, view->Sheet().GridColor);
-    CPen* oldPen = dc->SelectObject(&dotted);
+    CGdiSelection penSelection(dc, &dotted);
     dc->MoveTo(box[0]);
     for (int i = 1; i < 5; ++i)
         dc->LineTo(box[i]);
     // Solid squares on the grown box: corners, then the middles of the sides.
     dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(BLACK_BRUSH);
+    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
     const CRect g = HandleBox(m);
     const int mx = (g.left + g.right) / 2, my = (g.top + g.bottom) / 2;
     std::vector<POINT> squares = {
@@ -434,8 +424,8 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
         squares.insert(squares.end(), {{mx, g.top}, {g.right, my}, {mx, g.bottom}, {g.left, my}});
     for (const POINT& q : squares)
         dc->Rectangle(q.x - handleSize, q.y - handleSize, q.x + handleSize, q.y + handleSize);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    brushSelection.Restore();
+    penSelection.Restore();
     dc->SetROP2(oldRop);
 }
 
@@ -445,14 +435,13 @@ void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     const bool detailed = DocSettings().Detail >= 2;
     const int style = detailed && shownMatrix.IsIdentMatrix() ? PS_DOT : PS_SOLID;
     CPen pen(style, 1, detailed ? RGB(0, 0, 0) : DocSettings().SelectionColor);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(detailed ? R2_NOTXORPEN : R2_XORPEN);
     const floatTMatrix toClient = shownMatrix * m;
     CSign& sheet = doc->m_sheet;
     for (int i = 0; i < sheet.GetSize(); ++i)
         if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->PaintOutline(dc, toClient, 0);
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldPen);
 }
 
 void SelectMode::DrawDragOutline() {
@@ -473,11 +462,11 @@ void SelectMode::DrawDragOutline() {
     corners[4] = corners[0];
     CClientDC dc(view);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc.SelectObject(&pen);
+    CGdiSelection penSelection(&dc, &pen);
     const int oldRop = dc.SetROP2(R2_NOTXORPEN);
     dc.Polyline(corners, 5);
     dc.SetROP2(oldRop);
-    dc.SelectObject(oldPen);
+    penSelection.Restore();
     outlineDrawn = !outlineDrawn;
 }
 

@@ -4,9 +4,15 @@
 #include "select/SelectMode.h"
 #include "select/TransformMode.h"
 
-void RegisterSelectTools(const SelectToolRegistrar& registrar) {
-    registrar(SelectToolIds::Select, RUNTIME_CLASS(SelectMode), [] { return new SelectMode; });
-    registrar(SelectToolIds::Transform, RUNTIME_CLASS(TransformMode),
-              [] { return new TransformMode; });
-    registrar(SelectToolIds::Align, RUNTIME_CLASS(AlignMode), [] { return new AlignMode; });
+void RegisterSelectTools(const ToolRegistrar& registrar) {
+    registrar({{SelectToolIds::Select, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(SelectMode),
+               [] { return new SelectMode; }});
+    // Transformation: a current transformation tool gives way to the selection tool.
+    registrar({{SelectToolIds::Transform, ToolTest::Reversed, ToolEnable::WithSelection},
+               RUNTIME_CLASS(TransformMode),
+               [] { return new TransformMode; }});
+    registrar({{SelectToolIds::Align, ToolTest::Kind, ToolEnable::Always},
+               RUNTIME_CLASS(AlignMode),
+               [] { return new AlignMode; }});
 }

@@ -7,6 +7,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CMenu.h>
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
@@ -158,8 +159,8 @@ void TransformMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CSignDoc* doc = Doc();
     if (!doc || doc->m_sheet.UpdateSelection() == 0) return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
-    CPen* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection penSelection(dc, &pen);
+    CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     const CRect g = HandleBox(m);
     const int mx = (g.left + g.right) / 2, my = (g.top + g.bottom) / 2;
@@ -171,8 +172,6 @@ void TransformMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
         dc->Rectangle(q.x - half, q.y - half, q.x + half, q.y + half);
     DrawCentreCross(dc, m);
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 void TransformMode::DrawCentreCross(CDC* dc, const floatTMatrix& m) {
@@ -198,11 +197,10 @@ void TransformMode::ToggleCentreCross() {
     view->GetWorldToClientMatrix(m);
     CClientDC dc(view);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
-    CPen* oldPen = dc.SelectObject(&pen);
+    CGdiSelection penSelection(&dc, &pen);
     const int oldRop = dc.SetROP2(R2_NOTXORPEN);
     DrawCentreCross(&dc, m);
     dc.SetROP2(oldRop);
-    dc.SelectObject(oldPen);
 }
 
 void TransformMode::Apply(const floatTMatrix& m, const char* step) {

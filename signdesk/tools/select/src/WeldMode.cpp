@@ -11,6 +11,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
 #include <model/CSign.h>
@@ -25,9 +26,9 @@
 
 #include "select/Picking.h"
 
-IMPLEMENT_DYNCREATE(WeldMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(WeldMode, ToolMode)
 
-BEGIN_MESSAGE_MAP(WeldMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(WeldMode, ToolMode)
 ON_COMMAND_RANGE(WeldIds::Weld, WeldIds::Subtract, OnKind)
 ON_UPDATE_COMMAND_UI_RANGE(WeldIds::Weld, WeldIds::Subtract, OnUpdateKind)
 ON_COMMAND(WeldIds::KeepSources, OnKeepSources)
@@ -35,10 +36,6 @@ ON_UPDATE_COMMAND_UI(WeldIds::KeepSources, OnUpdateKeepSources)
 ON_COMMAND(WeldIds::KeepTarget, OnKeepTarget)
 ON_UPDATE_COMMAND_UI(WeldIds::KeepTarget, OnUpdateKeepTarget)
 END_MESSAGE_MAP()
-
-CSignDoc* WeldMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
-}
 
 float WeldMode::PickTolerance() const {
     floatTMatrix m;
@@ -73,13 +70,12 @@ void WeldMode::DrawSelectionOutlines(CDC* dc) {
     floatTMatrix m;
     view->GetWorldToClientMatrix(m);
     CPen pen(PS_SOLID, 2, DocSettings().SelectionColor);
-    CPen* oldPen = target->SelectObject(&pen);
+    CGdiSelection penSelection(target, &pen);
     const int oldRop = target->SetROP2(R2_XORPEN);
     CSign& sheet = doc->m_sheet;
     for (int i = 0; i < sheet.GetSize(); ++i)
         if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->PaintOutline(target, m, 0);
     target->SetROP2(oldRop);
-    target->SelectObject(oldPen);
 }
 
 void WeldMode::DrawFeedback(CDC* dc, const floatTMatrix*) {

@@ -53,9 +53,9 @@
 namespace {
 
 // Records what an update handler says.
-class UpdateProbe : public CCmdUI {
+class EnableProbe : public CCmdUI {
 public:
-    explicit UpdateProbe(UINT id) { m_nID = id; }
+    explicit EnableProbe(UINT id) { m_nID = id; }
     void Enable(BOOL on = TRUE) override { enabled = on; }
     BOOL enabled = TRUE;
 };
@@ -258,7 +258,7 @@ TEST_F(SelectModeTest, CommandsWorkOnTheSelection) {
     signDoc->m_sheet.UnselectAll();
     // Without a selection, and without a bitmap, these commands are disabled.
     for (UINT id : {SelectIds::Trace, SelectIds::Outline, SelectIds::FilterFirst}) {
-        UpdateProbe ui(id);
+        EnableProbe ui(id);
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         EXPECT_FALSE(ui.enabled) << id;
     }
@@ -818,9 +818,9 @@ TEST_F(TransformTest, SideHandlesSkewWithTheDraggedSideFollowing) {
 }
 
 TEST(SelectTools, TheViewsEntriesMakeTheirTools) {
-    std::map<UINT, std::pair<CRuntimeClass*, MakeSelectTool>> entries;
-    RegisterSelectTools([&](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-        entries[command] = {toolClass, std::move(make)};
+    std::map<UINT, std::pair<CRuntimeClass*, MakeTool>> entries;
+    RegisterSelectTools([&](const ToolEntry& entry) {
+        entries[entry.row.command] = {entry.toolClass, entry.make};
     });
     ASSERT_EQ(3u, entries.size());
     for (auto& [command, entry] : entries) {
@@ -869,7 +869,7 @@ TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
     EXPECT_EQ(importedPaths, (std::vector<std::string>{folder + "/plan.dxf", folder + "/refused.dxf"}));
 
     // Export: disabled on an empty design; the second filter (Bezier records) adds ".bez".
-    UpdateProbe empty(SelectIds::Export);
+    EnableProbe empty(SelectIds::Export);
     view->OnCmdMsg(SelectIds::Export, CN_UPDATE_COMMAND_UI, &empty, nullptr);
     EXPECT_FALSE(empty.enabled);
     Design();
@@ -1039,12 +1039,12 @@ TEST_F(SelectModeTest, SelectByColourTakesThatColoursObjects) {
     for (CPathObj* o : {a, b, d, e})
         o->SetColor(RGB(255, 0, 0));
     c->SetColor(RGB(0, 0, 255));
-    UpdateProbe none(SelectIds::SelectByColor);
+    EnableProbe none(SelectIds::SelectByColor);
     view->OnCmdMsg(SelectIds::SelectByColor, CN_UPDATE_COMMAND_UI, &none, nullptr);
     EXPECT_FALSE(none.enabled);
     ClickAt(100, 40);
     ASSERT_EQ("01000", Selected());
-    UpdateProbe one(SelectIds::SelectByColor);
+    EnableProbe one(SelectIds::SelectByColor);
     view->OnCmdMsg(SelectIds::SelectByColor, CN_UPDATE_COMMAND_UI, &one, nullptr);
     EXPECT_TRUE(one.enabled);
     const int steps = signDoc->GetStepCount();
@@ -1063,7 +1063,7 @@ TEST_F(SelectModeTest, TheSelectedBitmapIsSavedAtTheChosenResolutionAndCopied) {
     signDoc->m_sheet.UpdateSelection();
     view->InstallMode(new SelectMode);
     sdtest::PumpInput();
-    UpdateProbe save(SelectIds::SaveBitmap);
+    EnableProbe save(SelectIds::SaveBitmap);
     view->OnCmdMsg(SelectIds::SaveBitmap, CN_UPDATE_COMMAND_UI, &save, nullptr);
     EXPECT_TRUE(save.enabled);
 
@@ -1164,7 +1164,7 @@ TEST_F(SelectModeTest, FiltersRunOnTheCommandNotOnTheUpdateQuery) {
     signDoc->RecalcBounds();
     signDoc->RecordStep("Bitmap");
     ClickAt(120, 40); // b alone: not a bitmap
-    UpdateProbe path(SelectIds::FilterFirst);
+    EnableProbe path(SelectIds::FilterFirst);
     view->OnCmdMsg(SelectIds::FilterFirst, CN_UPDATE_COMMAND_UI, &path, nullptr);
     EXPECT_FALSE(path.enabled);
     signDoc->m_sheet.UnselectAll();
@@ -1172,7 +1172,7 @@ TEST_F(SelectModeTest, FiltersRunOnTheCommandNotOnTheUpdateQuery) {
     signDoc->m_sheet.UpdateSelection();
     const COLORREF before = PixelOf(bitmap->bitmap->image, 1, 1);
     const int steps = signDoc->GetStepCount();
-    UpdateProbe query(SelectIds::FilterFirst);
+    EnableProbe query(SelectIds::FilterFirst);
     view->OnCmdMsg(SelectIds::FilterFirst, CN_UPDATE_COMMAND_UI, &query, nullptr);
     EXPECT_TRUE(query.enabled);
     EXPECT_EQ(PixelOf(bitmap->bitmap->image, 1, 1), before);

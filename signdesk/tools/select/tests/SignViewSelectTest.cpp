@@ -45,6 +45,7 @@
 #include <testing/PlatformTest.h>
 #include <text/CTextFrame.h>
 #include <text/CTextObj.h>
+#include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/GdiTesting.h>
@@ -54,79 +55,26 @@
 
 namespace {
 
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Select View Test") {}
-};
-
-class SignViewSelectTest : public PlatformTest {
+class SignViewSelectTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        Settings().Doc.Detail = 2;
+        appName = "Select View Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         // Gestures here are checked unsnapped unless a test switches snapping on.
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Doc.SelectionColor = RGB(0, 0, 255);
-        Settings().Sheet.Grid = FALSE;
-        Settings().Sheet.MouseSens = 3;
         SelectMode::KeepProportions = 0;
-        RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdSetKeyDown(VK_SHIFT, false);
-        SdSetKeyDown(VK_CONTROL, false);
-        // Each gesture a second after the last: no press counts as a double click.
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1000, 700);
-        sdtest::PumpInput();
-        ASSERT_NE(app->OpenDocumentFile(SAMPLE_DESIGN), nullptr);
+        RegisterSelectTools(registrar);
+        OpenDesign(1000, 700);
+        if (HasFatalFailure()) return;
+        ASSERT_NE(App()->OpenDocumentFile(SAMPLE_DESIGN), nullptr);
         doc = view->GetSignDoc();
         ASSERT_NE(doc, nullptr);
         ASSERT_EQ(7, doc->m_sheet.GetSize());
         view->UpdateWindow();
         sdtest::PumpInput();
     }
-    void TearDown() override {
-        PlatformTest::TearDown();
-        Settings().Doc.Detail = 2;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
-        Settings().Doc.SnapToGuideLines = TRUE;
-        Settings().Doc.SelectionColor = RGB(0, 0, 255);
-        app.reset();
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        SdResetKeyState();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
-    }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
-    CPoint At(float x, float y) const {
-        CPoint p;
-        view->WorldToClient(x, y, p);
-        return p;
-    }
-    // The middle of object i's box.
     CPoint Middle(int i) const {
         const floatBBox& b = *doc->m_sheet.GetObj(i)->GetBBox();
         return At((b.left + b.right) / 2, (b.bottom + b.top) / 2);
@@ -148,35 +96,12 @@ protected:
             s += doc->m_sheet.GetObj(i)->m_bSelected ? '1' : '0';
         return s;
     }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
-    }
-    std::string Status() const {
-        return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0)));
-    }
-    std::vector<BYTE> StoredBytes() {
-        const std::filesystem::path file = DataFolder() / "stored.wtp";
-        EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-    }
     SdGdiImage Picture() {
         view->Invalidate(TRUE);
         view->UpdateWindow();
         return SdGdiReadWindow(view->m_hWnd);
     }
     SelectMode* Tool() const { return dynamic_cast<SelectMode*>(view->mode); }
-
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 } // namespace
@@ -268,7 +193,7 @@ TEST_F(SignViewSelectTest, SelectingLeavesTheDesignUnmodified) {
         ADD_FAILURE() << "selecting marked the design modified";
         doc->SetModifiedFlag(FALSE);
     }
-    app->OnFileNew();
+    App()->OnFileNew();
     sdtest::PumpInput();
     EXPECT_EQ(0, doc->m_sheet.GetSize());
 }

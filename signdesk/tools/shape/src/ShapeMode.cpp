@@ -13,6 +13,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <model/CShapeObj.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
@@ -120,7 +121,7 @@ void ShapeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CShapeObj* shape = workingShape != nullptr ? workingShape : GetEditedShape();
     if (shape == nullptr || shape->m_path.subPaths.Filled() == 0) return;
     dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(BLACK_BRUSH);
+    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (int i = 0; i < shape->GetHandleCount(); ++i) {
         floatPoint h;
@@ -129,7 +130,6 @@ void ShapeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
         DrawRoundMarker(dc, int(std::floor(h.x + 0.5f)), int(std::floor(h.y + 0.5f)), MarkerRadius);
     }
     dc->SetROP2(oldRop);
-    dc->SelectObject(oldBrush);
 }
 
 void ShapeMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
@@ -153,11 +153,11 @@ void ShapeMode::ToggleShapeFeedback() {
     view->GetWorldToClientMatrix(m);
     CClientDC dc(view);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc.SelectObject(&pen);
+    CGdiSelection penSelection(&dc, &pen);
     const int oldRop = dc.SetROP2(R2_NOTXORPEN);
     workingShape->PaintOutline(&dc, m, 0);
     dc.SetROP2(oldRop);
-    dc.SelectObject(oldPen);
+    penSelection.Restore();
     DrawHandles(&dc, m);
     shapeDrawn = !shapeDrawn;
 }

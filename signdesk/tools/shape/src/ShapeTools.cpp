@@ -2,6 +2,8 @@
 
 #include "shape/RegShapeMode.h"
 
-void RegisterShapeTools(const SelectToolRegistrar& registrar) {
-    registrar(ShapeToolIds::RegShape, RUNTIME_CLASS(RegShapeMode), [] { return new RegShapeMode; });
+void RegisterShapeTools(const ToolRegistrar& registrar) {
+    registrar({{ShapeToolIds::RegShape, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(RegShapeMode),
+               [] { return new RegShapeMode; }});
 }

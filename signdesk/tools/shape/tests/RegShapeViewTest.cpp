@@ -35,6 +35,7 @@
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
+#include <tooltest/ToolViewTest.h>
 
 #include "PathArea.h"
 #include <view/CSignView.h>
@@ -45,105 +46,29 @@
 
 namespace {
 
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Shape View Test") {}
-};
-
-// Records what an update handler says of its command.
-class UpdateProbe : public CCmdUI {
-public:
-    explicit UpdateProbe(UINT id) { m_nID = id; }
-    void Enable(BOOL on) override {
-        enabled = on ? 1 : 0;
-        CCmdUI::Enable(on);
-    }
-    void SetCheck(int check) override { checked = check; }
-    int enabled = -1;
-    int checked = -1;
-};
-
-class RegShapeViewTest : public PlatformTest {
+class RegShapeViewTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        Settings().Doc.Detail = 2;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        Settings().Sheet.MouseSens = 3;
+        appName = "Shape View Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         ShapeMode::DrawingMethod = 2;
         ShapeMode::AutoMergeMode = 0;
-        RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        RegisterShapeTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdSetKeyDown(VK_SHIFT, false);
-        SdSetKeyDown(VK_CONTROL, false);
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 800, 600);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        RegisterSelectTools(registrar);
+        RegisterShapeTools(registrar);
+        OpenDesign(800, 600);
+        if (HasFatalFailure()) return;
         view->UpdateWindow();
         sdtest::PumpInput();
         Command(ShapeToolIds::RegShape);
         ASSERT_NE(Tool(), nullptr);
     }
     void TearDown() override {
-        PlatformTest::TearDown();
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = TRUE;
-        Settings().Doc.SnapToGuideLines = TRUE;
         ShapeMode::DrawingMethod = 2;
         ShapeMode::AutoMergeMode = 0;
-        app.reset();
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        SdResetKeyState();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
+        ToolViewTest::TearDown();
     }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
-    CPoint At(float x, float y) const {
-        CPoint p;
-        view->WorldToClient(x, y, p);
-        return p;
-    }
-    // One pixel in millimetres: what a world point loses on its way through the view.
-    float Pixel() const {
-        floatTMatrix m;
-        view->GetWorldToClientMatrix(m);
-        return float(1.0 / std::hypot(double(m.m11), double(m.m12)));
-    }
-    // The world point the tool sees for p: p through the view's pixels.
-    floatPoint Seen(floatPoint p) const {
-        const CPoint c = At(p.x, p.y);
-        floatPoint w;
-        view->ClientToWorld(c.x, c.y, w);
-        return w;
-    }
     void Drag(floatPoint from, floatPoint to, bool ctrl = false) {
         SdAdvanceFakeClock(1000);
         if (ctrl) sdtest::KeyDown(VK_CONTROL);
@@ -154,16 +79,6 @@ protected:
         SdAdvanceFakeClock(1000);
         const CPoint c = At(p.x, p.y);
         sdtest::Click(view->m_hWnd, c.x, c.y);
-    }
-    std::string LastStep(int back = 0) const {
-        const int n = doc->GetStepCount();
-        return n > back ? std::string(LPCSTR(doc->GetStep(n - 1 - back)->m_strName)) : "";
-    }
-    std::vector<BYTE> StoredBytes() {
-        const std::filesystem::path file = DataFolder() / "stored.wtp";
-        EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
     }
     RegShapeMode* Tool() const { return dynamic_cast<RegShapeMode*>(view->mode); }
     CRegShapeObj* Shape(int i) const { return dynamic_cast<CRegShapeObj*>(doc->m_sheet.GetObj(i)); }
@@ -185,16 +100,6 @@ protected:
         doc->RecordStep("Test path");
         return path;
     }
-
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 } // namespace

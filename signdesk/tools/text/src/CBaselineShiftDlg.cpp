@@ -9,6 +9,7 @@
 #include <mfc/CDataExchange.h>
 #include <mfc/CFile.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <pathkit/PathDraw.h>
 #include <settings/NumberFields.h>
 #include <support/MeasureFields.h>
@@ -278,12 +279,11 @@ void CBaselineShiftDlg::DrawLine(CDC* dc, float shiftValue) const {
     POINT a, b;
     LineEnds(shiftValue, a, b);
     CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
-    CPen* oldPen = dc->SelectObject(&blue);
+    CGdiSelection penSelection(dc, &blue);
     const int rop = dc->SetROP2(R2_NOTXORPEN);
     dc->MoveTo(int(a.x), int(a.y));
     dc->LineTo(int(b.x), int(b.y));
     dc->SetROP2(rop);
-    dc->SelectObject(oldPen);
 }
 
 float CBaselineShiftDlg::ShiftAt(POINT at) const {
@@ -359,9 +359,9 @@ void CBaselineShiftDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
     dc->FillSolidRect(&area, RGB(255, 255, 255));
     const floatTMatrix m = PreviewMatrix();
     CBrush black(RGB(0, 0, 0));
-    CBrush* oldBrush = dc->SelectObject(&black);
+    CGdiSelection brushSelection(dc, &black);
     if (glyph.subPaths.Filled() > 0) Paint(dc, m, glyph, PP_FILL);
-    dc->SelectObject(oldBrush);
+    brushSelection.Restore();
     float value = 0;
     if (dragging)
         value = dragValue;

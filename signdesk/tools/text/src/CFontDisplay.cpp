@@ -5,6 +5,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/TMatrix.h>
 #include <text/CharCodes.h>
@@ -65,10 +66,9 @@ void CFontDisplay::PaintFitted(CDC* dc, const CRect& area, Path& shape, BOOL str
     // y grows upwards in the glyphs, downwards on the screen.
     m *= floatTMatrix(1, 0, 0, -1, 0, float(area.top + area.bottom));
     CBrush black(RGB(0, 0, 0));
-    CBrush* oldBrush = dc->SelectObject(&black);
+    CGdiSelection brushSelection(dc, &black);
     Paint(dc, m, shape, PP_FILL);
     if (stroke) Paint(dc, m, shape, PP_STROKE);
-    dc->SelectObject(oldBrush);
 }
 
 void CFontDisplay::SetSample(const char* fontName, const char* text) {
@@ -89,8 +89,8 @@ void CFontDisplay::OnPaint() {
     CRect area;
     GetClientRect(&area);
     CBrush grey(RGB(192, 192, 192));
-    CBrush* oldBrush = dc.SelectObject(&grey);
+    CGdiSelection brushSelection(&dc, &grey);
     dc.Rectangle(&area);
-    dc.SelectObject(oldBrush);
+    brushSelection.Restore();
     PaintFitted(&dc, area, outline, TRUE);
 }

@@ -8,6 +8,7 @@
 #include <mfc/CDataExchange.h>
 #include <mfc/CFile.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <pathkit/PathDraw.h>
 #include <settings/NumberFields.h>
 #include <support/MeasureFields.h>
@@ -301,12 +302,11 @@ floatTMatrix CKerningDlg::SecondMatrix(float kerning) const {
 void CKerningDlg::DrawPicture(CDC* dc, float kerning) {
     if (first.subPaths.Filled() == 0) return;
     CBrush black(RGB(0, 0, 0));
-    CBrush* oldBrush = dc->SelectObject(&black);
+    CGdiSelection brushSelection(dc, &black);
     const int rop = dc->SetROP2(R2_NOTXORPEN);
     Paint(dc, FirstMatrix(), first, PP_FILL);
     if (second.subPaths.Filled() > 0) Paint(dc, SecondMatrix(kerning), second, PP_FILL);
     dc->SetROP2(rop);
-    dc->SelectObject(oldBrush);
 }
 
 void CKerningDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {

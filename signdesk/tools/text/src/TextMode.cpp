@@ -12,6 +12,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
 #include <model/COwnedObArray.h>
@@ -36,7 +37,7 @@
 #include "texttool/TextDialogs.h"
 #include "texttool/TextToolIds.h"
 
-IMPLEMENT_DYNCREATE(TextMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(TextMode, ToolMode)
 
 namespace {
 
@@ -81,10 +82,6 @@ TextMode::TextMode() = default;
 
 TextMode::~TextMode() {
     DestroyToolBar();
-}
-
-CSignDoc* TextMode::Doc() const {
-    return view ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
 }
 
 float TextMode::PickTolerance() const {
@@ -636,8 +633,8 @@ void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
     CDC* target = dc ? dc : &client;
     CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
     CBrush brush(RGB(255, 0, 0));
-    CPen* oldPen = target->SelectObject(&pen);
-    CBrush* oldBrush = target->SelectObject(&brush);
+    CGdiSelection penSelection(target, &pen);
+    CGdiSelection brushSelection(target, &brush);
     const int oldRop = target->SetROP2(R2_NOTXORPEN);
     auto mapped = [&](const floatTMatrix& frame, float u, float v) {
         float x = u * size, y = v * size;
@@ -661,15 +658,12 @@ void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
             p[i] = POINT{c.x, c.y};
         }
         CPen none(PS_NULL, 0, 0);
-        CPen* before = target->SelectObject(&none);
+        CGdiSelection beforeSelection(target, &none);
         target->Polygon(p, 3);
-        target->SelectObject(before);
     };
     triangle(line->m_fAnchor, AnchorTriangle);
     if (line->m_nAlign != 2) triangle(line->m_fAnchor + adjustLength, AdjustTriangle);
     target->SetROP2(oldRop);
-    target->SelectObject(oldBrush);
-    target->SelectObject(oldPen);
 }
 
 void TextMode::DrawSelection(CDC* dc, const floatTMatrix* matrix) {
@@ -684,13 +678,12 @@ void TextMode::DrawSelection(CDC* dc, const floatTMatrix* matrix) {
     CClientDC client(view);
     CDC* target = dc ? dc : &client;
     CPen pen(PS_SOLID, 5, RGB(0, 0, 0));
-    CPen* oldPen = target->SelectObject(&pen);
+    CGdiSelection penSelection(target, &pen);
     const int oldRop = target->SetROP2(R2_NOTXORPEN);
     ForEachSelected(text, [&](int, CTextLine*, CCharacter* ch) {
         if (!ch->IsBlank()) ch->PaintOutline(target, m, 0);
     });
     target->SetROP2(oldRop);
-    target->SelectObject(oldPen);
 }
 
 void TextMode::ShowCaret() {

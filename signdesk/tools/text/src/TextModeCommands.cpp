@@ -39,7 +39,7 @@
 #include "texttool/TextMode.h"
 #include "texttool/TextToolIds.h"
 
-BEGIN_MESSAGE_MAP(TextMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(TextMode, ToolMode)
 ON_COMMAND(ID_TEXT_SLANT, OnSlant)
 ON_UPDATE_COMMAND_UI(ID_TEXT_SLANT, OnUpdateSlant)
 ON_COMMAND_RANGE(ID_TEXT_ALIGN_LEFT, ID_TEXT_ALIGN_RIGHT, OnAlign)

@@ -22,7 +22,9 @@ CPropertyPage* MakeFramePage(CTextFrame* frame, CPropertySheet* sheet) {
 
 } // namespace
 
-void RegisterTextTools(const TextToolRegistrar& registrar) {
-    registrar(ID_TEXT_TOOL_COMMAND, RUNTIME_CLASS(TextMode), [] { return new TextMode; });
+void RegisterTextTools(const ToolRegistrar& registrar) {
+    registrar({{ID_TEXT_TOOL_COMMAND, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(TextMode),
+               [] { return new TextMode; }});
     CTextFrame::MakePage = MakeFramePage;
 }

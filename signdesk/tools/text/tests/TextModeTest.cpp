@@ -50,6 +50,7 @@
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
+#include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/GdiTesting.h>
@@ -63,78 +64,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Text Tool Test") {}
-};
-
-class TextModeTest : public PlatformTest {
+class TextModeTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        appName = "Text Tool Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         Settings().DefaultFont = "DejaVu Sans Bold";
         Settings().CharSize = 10;
         Settings().LineSpacing = 140;
         // Kerning and baseline-shift files of the test's own.
         std::filesystem::create_directories(DataFolder() / "kerning");
         Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
-        Settings().Doc.Detail = 2;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        Settings().Sheet.MouseSens = 3;
         TextMode::SpacingDisplayMode = 0;
-        RegisterTextTools([](UINT command, CRuntimeClass* toolClass, MakeTextTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdSetKeyDown(VK_SHIFT, false);
-        SdSetKeyDown(VK_CONTROL, false);
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 1000, 700);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        RegisterTextTools(registrar);
+        OpenDesign(1000, 700);
+        if (HasFatalFailure()) return;
         view->SetFocus();
         Command(ID_TEXT_TOOL_COMMAND);
         ASSERT_NE(Tool(), nullptr);
     }
     void TearDown() override {
-        app.reset();
-        PlatformTest::TearDown();
-        ToolTable::Reset();
-        SdRemoveFakeClock();
-        SdResetKeyState();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
+        ToolViewTest::TearDown();
         CCharacter::DefaultStyle = CharStyle{};
         CCharacter::WordSpacingFactor = InitialWordSpacingFactor;
     }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
-    CPoint At(float x, float y) const {
-        CPoint p;
-        view->WorldToClient(x, y, p);
-        return p;
-    }
     void DoubleClickAt(float x, float y) {
         SdAdvanceFakeClock(1000);
         const CPoint p = At(x, y);
@@ -169,10 +124,6 @@ protected:
         }
         return out;
     }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
-    }
     std::string Clipboard() const {
         std::string out;
         if (!::OpenClipboard(nullptr)) return out;
@@ -204,16 +155,6 @@ protected:
         if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
         return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
     }
-
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 TEST_F(TextModeTest, ATypingSessionEditsAsTheKeysSay) {

@@ -16,6 +16,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <mfc/CMenu.h>
 #include <mfc/CStringArray.h>
 #include <mfc/CToolBar.h>
@@ -24,8 +25,8 @@
 #include <model/CPathObj.h>
 #include <model/CSign.h>
 #include <pathkit/PathDraw.h>
-#include <settings/NumericText.h>
 #include <select/SelectMode.h>
+#include <settings/NumericText.h>
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <support/CStatusBarProgress.h>
@@ -37,11 +38,11 @@
 #include "trace/TraceRegions.h"
 #include "trace/WorkingBitmap.h"
 
-IMPLEMENT_DYNCREATE(TraceMode, COleOperatingMode)
+IMPLEMENT_DYNCREATE(TraceMode, ToolMode)
 
 using namespace TraceIds;
 
-BEGIN_MESSAGE_MAP(TraceMode, COleOperatingMode)
+BEGIN_MESSAGE_MAP(TraceMode, ToolMode)
 ON_COMMAND(Run, OnTrace)
 ON_COMMAND(SettingsDialog, OnSettings)
 ON_COMMAND(ColorPick, OnColorPick)
@@ -52,10 +53,10 @@ ON_UPDATE_COMMAND_UI(MaskMode, OnUpdateMaskMode)
 ON_COMMAND(AutoReduce, OnAutoReduce)
 ON_UPDATE_COMMAND_UI(AutoReduce, OnUpdateAutoReduce)
 ON_COMMAND(ZoomToArea, OnZoomToArea)
-ON_COMMAND(Undo, OnSwallow)
-ON_COMMAND(Redo, OnSwallow)
-ON_UPDATE_COMMAND_UI(Undo, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(Redo, OnUpdateDisabled)
+ON_COMMAND(ID_EDIT_UNDO, OnSwallow)
+ON_COMMAND(ID_EDIT_REDO, OnSwallow)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(DetailOutline, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(DetailBoxes, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(DetailFill, OnUpdateDisabled)
@@ -108,10 +109,6 @@ TraceMode::~TraceMode() {
     DestroyToolBar();
     delete workingBitmap;
     delete rasterCopy;
-}
-
-CSignDoc* TraceMode::Doc() const {
-    return view != nullptr ? DYNAMIC_DOWNCAST(CSignDoc, view->GetDocument()) : nullptr;
 }
 
 CStringArray& TraceMode::PresetNames() {
@@ -491,9 +488,8 @@ void TraceMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
         m *= toClient;
     }
     CPen pen(PS_SOLID, 1, FeedbackColor);
-    CPen* old = dc->SelectObject(&pen);
+    CGdiSelection oldSelection(dc, &pen);
     ::Paint(dc, m, tracedPath, PP_STROKE | (FeedbackNodes ? PD_NODES : 0));
-    dc->SelectObject(old);
 }
 
 // ---- the options bar

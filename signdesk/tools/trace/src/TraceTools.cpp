@@ -2,6 +2,9 @@
 
 #include "trace/TraceMode.h"
 
-void RegisterTraceTools(const SelectToolRegistrar& registrar) {
-    registrar(TraceIds::Start, RUNTIME_CLASS(TraceMode), [] { return new TraceMode; });
+void RegisterTraceTools(const ToolRegistrar& registrar) {
+    // Not a view command: the selection tool hands a selected bitmap over to it.
+    registrar({{TraceIds::Start, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(TraceMode),
+               [] { return new TraceMode; }});
 }

@@ -54,6 +54,29 @@ int AutomaticReduction(const RGBQUAD* table, const unsigned long* counts, int en
                 std::copy(rgb, rgb + 3, e[a].rgb);
                 std::copy(rgb, rgb + 3, e[b].rgb);
             }
+        // Anti-aliasing: the blends along the edges between two colours lie between them,
+        // each on few pixels, and far from both when the two are far apart, so that the merge
+        // above keeps them and the tracer cuts them as slivers. An entry of under 1 % of the
+        // pixels within 5 % of the straight way between two colours of at least 1 % each takes
+        // the colour of the nearer.
+        std::vector<int> major;
+        for (int i : used)
+            if (double(e[i].count) >= pixels * 0.01) major.push_back(i);
+        for (int i : used) {
+            if (double(e[i].count) >= pixels * 0.01) continue;
+            int nearest = -1;
+            double best = 0;
+            for (size_t a = 0; a < major.size(); ++a)
+                for (size_t b = a + 1; b < major.size(); ++b) {
+                    const int p = major[a], q = major[b];
+                    const double span = distance(p, q), dp = distance(i, p), dq = distance(i, q);
+                    if (span <= 0 || dp + dq > span * 1.05) continue;
+                    const int near = dp <= dq ? p : q;
+                    const double d = std::min(dp, dq);
+                    if (nearest < 0 || d < best) nearest = near, best = d;
+                }
+            if (nearest >= 0) std::copy(e[nearest].rgb, e[nearest].rgb + 3, e[i].rgb);
+        }
     }
     int count = 0;
     std::fill(map, map + 256, BYTE(0));
@@ -67,7 +90,8 @@ int AutomaticReduction(const RGBQUAD* table, const unsigned long* counts, int en
         map[i] = BYTE(k);
     }
     // Two colours at least: a picture of one colour gets a white second entry.
-    while (count < 2) colours[count++] = RGBQUAD{255, 255, 255, 0};
+    while (count < 2)
+        colours[count++] = RGBQUAD{255, 255, 255, 0};
     return count;
 }
 
@@ -105,7 +129,9 @@ void CountPixels(CDib& picture, unsigned long counts[256]) {
 void DarkFirst(CDib& picture) {
     if (picture.IsEmpty() || picture.GetBitsPerPixel() != 1) return;
     RGBQUAD* table = picture.GetColorTab();
-    auto light = [](const RGBQUAD& q) { return 299 * q.rgbRed + 587 * q.rgbGreen + 114 * q.rgbBlue; };
+    auto light = [](const RGBQUAD& q) {
+        return 299 * q.rgbRed + 587 * q.rgbGreen + 114 * q.rgbBlue;
+    };
     if (light(table[0]) <= light(table[1])) return;
     std::swap(table[0], table[1]);
     BYTE* bits = picture.GetBits();
@@ -137,7 +163,8 @@ bool BuildWorkingImage(const CDib& source, bool automatic, int colours, double p
     BYTE map[256];
     RGBQUAD reduced[256];
     const int entries = 1 << palette.GetBitsPerPixel();
-    const int count = AutomaticReduction(palette.GetColorTab(), counts, entries, percent, map, reduced);
+    const int count =
+        AutomaticReduction(palette.GetColorTab(), counts, entries, percent, map, reduced);
     CDib result(palette.GetWidth(), palette.GetHeight(), BitsForColours(count));
     if (result.IsEmpty()) return false;
     RGBQUAD* table = result.GetColorTab();

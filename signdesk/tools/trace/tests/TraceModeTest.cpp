@@ -11,8 +11,8 @@
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
-#include <app/CSignDocTemplate.h>
 #include <app/CPaletteBar.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
@@ -31,6 +31,7 @@
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
+#include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
 #include <win32/DialogTesting.h>
@@ -47,23 +48,6 @@ namespace {
 
 // Tracing follows the pixel edges exactly with these parameters.
 constexpr const char* ExactPreset = "0,0,0,0,5,5,0,0,0,0,0,0,0,";
-
-class ViewApp : public CWinApp {
-public:
-    ViewApp() : CWinApp("Trace View Test") {}
-};
-
-class UpdateProbe : public CCmdUI {
-public:
-    explicit UpdateProbe(UINT id) { m_nID = id; }
-    void Enable(BOOL on) override {
-        enabled = on ? 1 : 0;
-        CCmdUI::Enable(on);
-    }
-    void SetCheck(int check) override { checked = check; }
-    int enabled = -1;
-    int checked = -1;
-};
 
 // A palette picture; pixel(x, row) gives the colour index with row 0 the top of the picture.
 CBitmapObj* MakeBitmap(int w, int h, int bits, const std::vector<COLORREF>& colours,
@@ -99,62 +83,35 @@ CBitmapObj* MakeBitmap(int w, int h, int bits, const std::vector<COLORREF>& colo
     return obj;
 }
 
-class TraceModeTest : public PlatformTest {
+class TraceModeTest : public ToolViewTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        appName = "Trace View Test";
+        unsnapped = false;
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
         Settings().VectSettings = ExactPreset;
         Settings().Doc.Detail = 2;
         Settings().Sheet.Grid = FALSE;
         TraceMode::MaxColors = 16;
         TraceMode::AutoReduction = FALSE;
         TraceMode::AutoPercent = 20;
-        RegisterSelectTools([](UINT command, CRuntimeClass* toolClass, MakeSelectTool make) {
-            ToolTable::Register(command, toolClass, std::move(make));
-        });
-        RegisterTraceTools([](UINT, CRuntimeClass*, MakeSelectTool make) {
-            static MakeSelectTool maker;
-            maker = std::move(make);
+        RegisterSelectTools(registrar);
+        RegisterTraceTools([](const ToolEntry& entry) {
+            static MakeTool maker;
+            maker = entry.make;
             SelectMode::TraceTool = [] { return maker(); };
         });
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-        previousResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(resources);
-        SdInstallFakeClock(1000, SYSTEMTIME{});
-
-        app = std::make_unique<ViewApp>();
-        app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
-        app->OnFileNew();
-        frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        view = DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        frame->ShowWindow(SW_SHOW);
-        frame->MoveWindow(0, 0, 800, 600);
-        sdtest::PumpInput();
-        doc = view->GetSignDoc();
-        ASSERT_NE(doc, nullptr);
+        OpenDesign(800, 600);
+        if (HasFatalFailure()) return;
         Command(SelectToolIds::Select);
     }
     void TearDown() override {
         SdClearMessageBoxes();
-        app.reset();
-        ToolTable::Reset();
+        ToolViewTest::TearDown();
         SelectMode::TraceTool = nullptr;
-        SdRemoveFakeClock();
-        AfxSetResourceHandle(previousResources);
-        if (resources != nullptr) ::FreeLibrary(resources);
-        PlatformTest::TearDown();
     }
 
-    void Command(UINT id) {
-        view->SendMessage(WM_COMMAND, id, 0);
-        sdtest::PumpInput();
-    }
     bool Enabled(UINT id) {
         UpdateProbe probe(id);
         frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
@@ -174,22 +131,8 @@ protected:
         Command(SelectToolIds::Select);
         EXPECT_EQ(RUNTIME_CLASS(SelectMode), view->mode->GetRuntimeClass());
     }
-    std::string LastStep() const {
-        const int n = doc->GetStepCount();
-        return n > 0 ? std::string(LPCSTR(doc->GetStep(n - 1)->m_strName)) : "";
-    }
     TraceMode* Tool() const { return dynamic_cast<TraceMode*>(view->mode); }
     CSignObj* Last() const { return doc->m_sheet.GetObj(doc->m_sheet.GetSize() - 1); }
-
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    std::unique_ptr<ViewApp> app;
-    HMODULE resources = nullptr;
-    HINSTANCE previousResources = nullptr;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 // An L of 11 black pixels on white, 8 x 6 pixels of 0.5 mm from (10, 20): the stem in columns
@@ -226,7 +169,7 @@ TEST_F(TraceModeTest, TheSelectionToolStartsItOnlyOnOneSelectedBitmap) {
     EXPECT_EQ(2, TraceMode::MaxColors);
     // The program draws light grey outlines while the tool is on, and gets its colour back.
     Settings().DefaultOutlineColor = TraceIds::LightGrey;
-    EXPECT_FALSE(Enabled(TraceIds::Undo));
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     Leave(IDNO);
     EXPECT_EQ(COLORREF(0), Settings().DefaultOutlineColor);
 }
@@ -259,7 +202,7 @@ TEST_F(TraceModeTest, TwoColoursBecomeOneLightGreyPathOnThePixelEdges) {
     // One step, undone by Undo.
     EXPECT_EQ(steps + 1, doc->GetStepCount());
     EXPECT_EQ("Vectorize", LastStep());
-    Command(TraceIds::Undo);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(objects, doc->m_sheet.GetSize());
 }
 
@@ -424,8 +367,8 @@ TEST_F(TraceModeTest, EscapeDropsTheTraceAndKeysOnlyBeep) {
 }
 
 TEST_F(TraceModeTest, MaskModeReplacesTheContourOfTheBitmap) {
-    CBitmapObj* bitmap = MakeBitmap(8, 6, 1, {RGB(255, 255, 255), RGB(0, 0, 0)}, LShape, {10, 20},
-                                    0.5f, true);
+    CBitmapObj* bitmap =
+        MakeBitmap(8, 6, 1, {RGB(255, 255, 255), RGB(0, 0, 0)}, LShape, {10, 20}, 0.5f, true);
     StartOn(bitmap);
     const int objects = doc->m_sheet.GetSize();
     ASSERT_TRUE(Enabled(TraceIds::MaskMode));
@@ -469,6 +412,44 @@ TEST_F(TraceModeTest, AutomaticReductionMergesCloseColoursOfTheWorkingPicture) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(8, source->bitmap->image.GetBitsPerPixel());
     Leave(IDNO);
+}
+
+// Black discs with anti-aliased edges on white, traced with the program's defaults: the two
+// discs and nothing else (no slivers along their edges, no rectangle of the paper).
+TEST_F(TraceModeTest, AnAntiAliasedTwoTonePictureTracesToItsShapesWithTheDefaults) {
+    TraceMode::AutoReduction = TraceMode::DefaultAutoReduction;
+    std::vector<COLORREF> greys;
+    for (int v = 0; v < 256; ++v)
+        greys.push_back(RGB(v, v, v));
+    // Each pixel's grey from the part of it the discs cover (4 x 4 samples).
+    auto discs = [](int x, int row) {
+        int covered = 0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx) {
+                const double px = x + (sx + 0.5) / 4, py = row + (sy + 0.5) / 4;
+                for (double cx : {30.0, 90.0})
+                    if (std::hypot(px - cx, py - 30) < 20) {
+                        ++covered;
+                        break;
+                    }
+            }
+        return unsigned(255 - covered * 255 / 16);
+    };
+    StartOn(MakeBitmap(120, 60, 8, greys, discs, {0, 0}, 0.5f));
+    EXPECT_EQ(2, Tool()->colorCount);
+    Command(TraceIds::Run);
+    EXPECT_EQ(1, Tool()->passCount);
+    const int objects = doc->m_sheet.GetSize();
+    Leave(IDYES);
+    ASSERT_EQ(objects + 1, doc->m_sheet.GetSize());
+    auto* path = dynamic_cast<CPathObj*>(Last());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(2, path->m_path.subPaths.Filled()) << "one contour a disc";
+    // Two discs of radius 10 mm; the paper's rectangle would be 60 x 30 mm.
+    EXPECT_NEAR(2 * M_PI * 100, std::fabs(SignedArea(path->m_path)), 2 * M_PI * 100 * 0.05);
+    const floatBBox& box = path->m_path.accBox;
+    EXPECT_NEAR(50, box.right - box.left, 1.5);
+    EXPECT_NEAR(20, box.top - box.bottom, 1.5);
 }
 
 } // namespace

@@ -24,8 +24,8 @@ struct ReductionCase {
 
 // Grey levels 0, 10, 20 and 255 in equal counts: the pair distances (times sqrt 3) are 10,
 // 20, 255, 10, 245, 235, so the mean is 129.17 sqrt 3.
-const std::vector<Entry> greys = {{0, 0, 0, 10}, {10, 10, 10, 10}, {20, 20, 20, 10},
-                                  {255, 255, 255, 10}};
+const std::vector<Entry> greys = {
+    {0, 0, 0, 10}, {10, 10, 10, 10}, {20, 20, 20, 10}, {255, 255, 255, 10}};
 
 TEST(AutomaticReduction, PalettesAndPercentagesGiveTheColourCount) {
     const ReductionCase cases[] = {
@@ -61,6 +61,47 @@ TEST(AutomaticReduction, PalettesAndPercentagesGiveTheColourCount) {
             if (counts[i] > 0) {
                 EXPECT_LT(map[i], n) << c.name;
             }
+    }
+}
+
+// Palettes of the three kinds of picture a sign maker traces.
+TEST(AutomaticReduction, TwoTonePicturesLoseTheirEdgeBlendsPhotosKeepTheirColours) {
+    // Anti-aliased black text on white: 30 grey blends between them, each on few pixels.
+    std::vector<Entry> text = {{0, 0, 0, 30000}, {255, 255, 255, 140000}};
+    for (int k = 1; k <= 30; ++k)
+        text.push_back({BYTE(k * 8), BYTE(k * 8), BYTE(k * 8), 300});
+    // A scanned logo: dark red ink and paper, each a cluster of near shades, with blends.
+    std::vector<Entry> scan;
+    for (int k = 0; k < 6; ++k) {
+        scan.push_back({BYTE(150 + 3 * k), BYTE(10 + 2 * k), BYTE(20 + k), 8000});
+        scan.push_back({BYTE(240 + 2 * k), BYTE(238 + 2 * k), BYTE(230 + 3 * k), 20000});
+    }
+    for (int k = 1; k < 10; ++k)
+        scan.push_back({BYTE(150 + 10 * k), BYTE(10 + 23 * k), BYTE(20 + 21 * k), 200});
+    // A photo: 64 colours spread over the colour cube, none of them rare.
+    std::vector<Entry> photo;
+    for (int r = 0; r < 4; ++r)
+        for (int g = 0; g < 4; ++g)
+            for (int b = 0; b < 4; ++b)
+                photo.push_back({BYTE(r * 85), BYTE(g * 85), BYTE(b * 85), 1000UL + 37UL * r * g});
+    struct Case {
+        const char* name;
+        const std::vector<Entry>& palette;
+        int atMost, atLeast;
+    } cases[] = {{"text", text, 2, 2}, {"scan", scan, 2, 2}, {"photo", photo, 64, 16}};
+    for (const Case& c : cases) {
+        std::vector<RGBQUAD> table;
+        std::vector<unsigned long> counts;
+        for (const Entry& e : c.palette) {
+            table.push_back(RGBQUAD{e.b, e.g, e.r, 0});
+            counts.push_back(e.count);
+        }
+        BYTE map[256];
+        RGBQUAD colours[256];
+        const int n =
+            AutomaticReduction(table.data(), counts.data(), int(table.size()), 20, map, colours);
+        EXPECT_LE(n, c.atMost) << c.name;
+        EXPECT_GE(n, c.atLeast) << c.name;
     }
 }
 

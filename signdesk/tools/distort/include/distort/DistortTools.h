@@ -3,7 +3,7 @@
 // 32955 sphere, 32998 sphere-envelope; 32948 starts the perspective tool unless a
 // distortion tool is current.
 
-#include <select/SelectTools.h>
+#include <view/ToolTable.h>
 
 namespace DistortToolIds {
 constexpr UINT Distortion = 32948;
@@ -14,4 +14,4 @@ constexpr UINT EnvSphere = 32998;
 } // namespace DistortToolIds
 
 // Hands each entry (command, the class its command tests, its maker) to the registrar.
-void RegisterDistortTools(const SelectToolRegistrar& registrar);
+void RegisterDistortTools(const ToolRegistrar& registrar);

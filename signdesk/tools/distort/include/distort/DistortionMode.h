@@ -7,12 +7,12 @@
 // The tool bar carries the cell count of bitmap distortion (2 to 20).
 
 #include <mfc/CControls.h>
+#include <mfc/FrameworkIds.h>
 #include <pathkit/BBox.h>
 #include <pathkit/Path.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CCommitSpinCtrl.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 class CCmdUI;
 class CSignDoc;
@@ -20,7 +20,6 @@ class NonLinearTrans;
 
 namespace DistortIds {
 constexpr UINT Reset = 32953, Accept = 32954;
-constexpr UINT EditUndo = 57643, EditRedo = 57644;
 constexpr UINT ToolBar = 260;
 // The tools' own commands on the bar, to change from one distortion tool to another.
 constexpr UINT Perspective = 32950, Envelope = 32951, Sphere = 32955, EnvSphere = 32998;
@@ -33,7 +32,7 @@ constexpr UINT StatusNoHandle = 251, StatusHandle = 252, StatusBoxEdge = 253;
 constexpr const char* StepName = "Distortion";
 } // namespace DistortIds
 
-class DistortionMode : public COleOperatingMode {
+class DistortionMode : public ToolMode {
     DECLARE_DYNAMIC(DistortionMode)
 public:
     ~DistortionMode() override;
@@ -75,11 +74,6 @@ public:
     void EraseFeedback();
     void ShowFeedbackNow();
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
     floatBBox baseBox;
     Path preview;
     int feedbackShown = 0;
@@ -96,9 +90,6 @@ public:
 
 protected:
     DistortionMode();
-    CSignDoc* Doc() const;
-    // Pixels per millimetre.
-    float Scale() const;
     // The pick distance in millimetres.
     float HandleTolerance() const;
     void ShowStatus(UINT id);

@@ -8,8 +8,8 @@
 #include <mfc/CString.h>
 #include <pathkit/BBox.h>
 #include <pathkit/TMatrix.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/ColorDragSource.h>
+#include <toolkit/ToolMode.h>
 
 class CSignDoc;
 class CSignObj;
@@ -26,7 +26,7 @@ constexpr UINT CursorNone = 188, CursorTarget = 190, CursorTargetShift = 349;
 constexpr UINT CursorPick = 238, CursorPickShift = 350;
 } // namespace ColoringIds
 
-class ColoringMode : public COleOperatingMode {
+class ColoringMode : public ToolMode {
     DECLARE_DYNCREATE(ColoringMode)
 public:
     void Activate() override;
@@ -57,7 +57,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSignDoc* Doc() const;
     CSignObj* HitAt(const floatPoint& p, UINT flags) const;
     bool InClient(int x, int y) const;
     void SetViewCursor(HCURSOR cursor);

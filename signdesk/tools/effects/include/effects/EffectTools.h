@@ -1,12 +1,12 @@
 #pragma once
 // The sign view's tool entries of the effect tools.
 
-#include <select/SelectTools.h>
+#include <view/ToolTable.h>
 
 // Hands each entry (command, the class its command tests, its maker) to the registrar.
-void RegisterEffectTools(const SelectToolRegistrar& registrar);
+void RegisterEffectTools(const ToolRegistrar& registrar);
 
 // Each family's own entries.
-void RegisterFillTools(const SelectToolRegistrar& registrar);
-void RegisterStripeTools(const SelectToolRegistrar& registrar);
-void RegisterDimLineTools(const SelectToolRegistrar& registrar);
+void RegisterFillTools(const ToolRegistrar& registrar);
+void RegisterStripeTools(const ToolRegistrar& registrar);
+void RegisterDimLineTools(const ToolRegistrar& registrar);

@@ -42,7 +42,7 @@ constexpr UINT CursorNoDrop = 188, CursorDrop = 190;
 // Commands the tool takes: the palette bar's colour change, delete (a beep), paste and paste
 // special, undo and redo.
 constexpr UINT ColorsChanged = 32856, Delete = 32800;
-constexpr UINT Paste = 57637, PasteSpecial = 57639, Undo = 57643, Redo = 57644;
+constexpr UINT Paste = 57637, PasteSpecial = 57639;
 constexpr int MinCount = 3, MaxCount = 100;
 constexpr int MinRatio = 10, MaxRatio = 90;
 } // namespace FillIds

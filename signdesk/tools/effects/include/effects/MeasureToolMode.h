@@ -7,9 +7,9 @@
 #include <mfc/CControls.h>
 #include <pathkit/BBox.h>
 #include <pathkit/Point.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolBarFields.h>
+#include <toolkit/ToolMode.h>
 
 class CSignView;
 
@@ -25,7 +25,7 @@ constexpr UINT FieldLeft = 1550, FieldBottom = 1551, FieldWidth = 1552, FieldHei
 constexpr float MaxValue = 100000.0f;
 } // namespace MeasureIds
 
-class MeasureToolMode : public COleOperatingMode {
+class MeasureToolMode : public ToolMode {
     DECLARE_DYNCREATE(MeasureToolMode)
 public:
     enum { Corner0 = 0, Corner1 = 1, Corner2 = 2, Corner3 = 3, WholeBox = 4, NewBox = 5 };
@@ -56,14 +56,12 @@ public:
     floatPoint pointer{0, 0};
     CStatic labels[4];
     CFilterEdit fields[4];
+    ToolBarFields barFields;
     BOOL boxDrawn = FALSE;
     BOOL resumed = FALSE;
 
-    ToolSettings appSettings;
-
 protected:
     CSignView* SignView() const;
-    float Scale() const;
     void BuildToolBar();
     void DestroyToolBar();
     // XOR-draws the view's box and toggles boxDrawn.

@@ -4,7 +4,7 @@
 // the in-place editing ("OLE editing") and the selection tool returns. No object server runs
 // here, so nothing is ever in place in the program; the tool works on the view's in-place item.
 
-#include <sheet/COleOperatingMode.h>
+#include <toolkit/ToolMode.h>
 
 class COleClientItem;
 class CSignDoc;
@@ -16,7 +16,7 @@ constexpr UINT ToolBar = 132;
 constexpr UINT Refresh = 32821;
 } // namespace OLEModeIds
 
-class OLEMode : public COleOperatingMode {
+class OLEMode : public ToolMode {
     DECLARE_DYNCREATE(OLEMode)
 public:
     OLEMode() = default;
@@ -34,7 +34,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSignDoc* Doc() const;
     InPlaceItem* ActiveItem() const;
 };
 

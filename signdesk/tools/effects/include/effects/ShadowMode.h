@@ -8,12 +8,13 @@
 // start to leaving is one "Create Shadow" step; undo and redo wait until then.
 
 #include <mfc/CControls.h>
+#include <mfc/FrameworkIds.h>
 #include <pathkit/BBox.h>
 #include <pathkit/Path.h>
 #include <pathkit/Point.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolBarFields.h>
+#include <toolkit/ToolMode.h>
 
 class CCmdUI;
 class CSignDoc;
@@ -22,7 +23,6 @@ namespace ShadowIds {
 constexpr UINT KindFlat = 33013, KindCast = 33014, KindExtruded = 33015;
 constexpr UINT UseOutline = 33016, UseGap = 33017, CornerFlag = 33018, Create = 33019;
 constexpr UINT ZoomToShadow = 40003;
-constexpr UINT EditUndo = 57643, EditRedo = 57644;
 constexpr UINT ToolBar = 292;
 constexpr UINT FieldOffsetX = 1527, FieldOffsetY = 1528, FieldScale = 1529;
 constexpr UINT FieldOutline = 1530, FieldGap = 1531;
@@ -51,7 +51,7 @@ struct ShadowSettings {
     int cornerFlag = 0;
 };
 
-class ShadowMode : public COleOperatingMode {
+class ShadowMode : public ToolMode {
     DECLARE_DYNCREATE(ShadowMode)
 public:
     ShadowMode();
@@ -113,6 +113,7 @@ public:
     floatPoint lastWorld{0, 0};
     CStatic labels[3];
     CFilterEdit fields[5];
+    ToolBarFields barFields;
     int feedbackHidden = 0;
     int feedbackShown = 0;
     int outlinesShown = 0;
@@ -122,13 +123,8 @@ public:
 
     // The program's settings, through the view.
     AppSettings& App() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
 
 protected:
-    CSignDoc* Doc() const;
-    // Pixels per millimetre.
-    float Scale() const;
     CFilterEdit* Field(UINT id);
     void BuildToolBar();
     void DestroyToolBar();

@@ -10,9 +10,9 @@
 #include <mfc/CControls.h>
 #include <mfc/CString.h>
 #include <pathkit/TMatrix.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolBarFields.h>
+#include <toolkit/ToolMode.h>
 
 class CDC;
 class CPathObj;
@@ -24,7 +24,7 @@ struct AppSettings;
 struct SignDocSettings;
 struct FontFolders;
 
-class FontEditMode : public COleOperatingMode {
+class FontEditMode : public ToolMode {
     DECLARE_DYNCREATE(FontEditMode)
 public:
     static constexpr int CellCount = 6;
@@ -40,9 +40,6 @@ public:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnMouseMove(UINT flags, int x, int y) override;
-    void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
-    void HideFeedback() override;
-    void ShowFeedback() override;
 
     // Glyph units to the sheet for a cell: scale 100, origin (10 + 100 cell, 100).
     static floatTMatrix CellMatrix(int cell);
@@ -69,11 +66,7 @@ public:
     CFilterEdit codeField;
 
 protected:
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
     FontFolders ProgramFontFolders() const;
-    CSignDoc* Doc() const;
     int& CurrentCell();
     void ClearCell(int cell);
     // The code field shows the current cell's code, the view scrolls to the cell, its outline
@@ -84,8 +77,11 @@ protected:
     void ShowCode();
     void Record(const char* name);
     void BuildToolBar();
+    // The typed hexadecimal code, read on Enter.
+    void OnCodeEntered();
     void DestroyToolBar();
-    void DrawFeedbackInto(CDC* dc, const floatTMatrix& m);
+    // The selected outline and the current cell's guides.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     CSignObj* ObjectBySerial(DWORD serial, int* index = nullptr);
 
     void OnNewFont();
@@ -100,5 +96,5 @@ protected:
 
 private:
     std::unique_ptr<GeneralFont> font;
-    BOOL feedbackShown = FALSE;
+    ToolBarFields barFields;
 };

@@ -8,11 +8,11 @@
 
 #include <dialogs/CCleanupSheet.h>
 #include <mfc/CControls.h>
+#include <mfc/FrameworkIds.h>
 #include <model/CNodeEditor.h>
 #include <pathkit/PathMember.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 class CPathObj;
 class CSignDoc;
@@ -20,7 +20,6 @@ class SubPath;
 
 namespace NodeIds {
 constexpr UINT ZoomToNodes = 40003;
-constexpr UINT Undo = 57643, Redo = 57644;
 constexpr UINT InsertPoint = 32797;
 constexpr UINT DeleteNodes = 32806;
 constexpr UINT Smooth = 32799, Symmetric = 32801, Cusp = 32803;
@@ -74,7 +73,7 @@ enum NodeDragState : int {
     DragStartEnd = 6, DragEndEnd = 7, DragBand = 8
 };
 
-class NodeEditMode : public COleOperatingMode, public CNodeEditor, public CCleanupTarget {
+class NodeEditMode : public ToolMode, public CNodeEditor, public CCleanupTarget {
     DECLARE_DYNCREATE(NodeEditMode)
 public:
     NodeEditMode() = default;
@@ -170,14 +169,7 @@ public:
     CStatic labels[2];
     CFilterEdit radiusField, toleranceField;
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
 protected:
-    CSignDoc* Doc() const;
-    float Scale() const;
     float PointTolerance() const;
     float OutlineTolerance() const;
     float SnapTolerance() const;

@@ -7,8 +7,7 @@
 // (another tool taking over), the line stays as it was.
 
 #include <pathkit/Point.h>
-#include <sheet/COleOperatingMode.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 class CCmdUI;
 class CSignDoc;
@@ -20,7 +19,7 @@ constexpr UINT StatusAngle = 350;
 constexpr const char* StepName = "Guideline edit";
 } // namespace GuideEditIds
 
-class CGuideLineEditMode : public COleOperatingMode {
+class CGuideLineEditMode : public ToolMode {
     DECLARE_DYNCREATE(CGuideLineEditMode)
 public:
     CGuideLineEditMode() = default;
@@ -51,13 +50,7 @@ public:
     floatPoint anchor{0, 0};
     int guideIndex = -1;
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
 protected:
-    CSignDoc* Doc() const;
     floatPoint SnappedWorld(int x, int y) const;
     void ShowAngle(double degrees);
     void OnUpdateUndoRedo(CCmdUI* pCmdUI);

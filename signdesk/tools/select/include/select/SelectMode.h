@@ -7,9 +7,8 @@
 #include <functional>
 
 #include <mfc/CControls.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 #include "select/SelectMenuIds.h"
 #include "select/SelectTools.h"
@@ -90,7 +89,7 @@ constexpr UINT PropertiesTitle = 198;
 constexpr UINT Nothing1 = 32888, Nothing2 = 33001, Nothing3 = 33106, NothingDisabled = 33107;
 } // namespace SelectIds
 
-class SelectMode : public COleOperatingMode {
+class SelectMode : public ToolMode {
     DECLARE_DYNCREATE(SelectMode)
 public:
     enum { DragNone, DragBand, DragResize, DragMove, DragGuide };
@@ -173,11 +172,6 @@ public:
     using TraceToolMaker = COleOperatingMode* (*)();
     static inline TraceToolMaker TraceTool = nullptr;
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
 protected:
     void OnSelectAll();
     void OnUnselectAll();
@@ -242,8 +236,6 @@ protected:
     void OnUpdateImageFilter(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
-    CSignDoc* Doc() const;
-    float Scale() const;
     // (Re)starts the 500 ms preview timer; stops it.
     void StartTimer();
     void StopTimer();

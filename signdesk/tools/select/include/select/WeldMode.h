@@ -3,8 +3,7 @@
 // or subtract), or a group selected alone is fused into one outline. The work is the model's
 // Weld: on copies, one undo step, nothing changed when it fails or Escape stops it.
 
-#include <sheet/COleOperatingMode.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 class CSignDoc;
 
@@ -22,7 +21,7 @@ constexpr UINT Failed = 195;
 constexpr UINT Cancelled = 40021;
 } // namespace WeldIds
 
-class WeldMode : public COleOperatingMode {
+class WeldMode : public ToolMode {
     DECLARE_DYNCREATE(WeldMode)
 public:
     WeldMode() = default;
@@ -41,11 +40,6 @@ public:
     static inline BYTE KeepSources = 0;
     static inline BYTE KeepTarget = 0;
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
 protected:
     void OnKind(UINT id);
     void OnUpdateKind(CCmdUI* pCmdUI);
@@ -56,7 +50,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSignDoc* Doc() const;
     // MouseSens pixels in millimetres at the view's zoom.
     float PickTolerance() const;
     void Status(UINT id);

@@ -1,11 +1,11 @@
 #pragma once
 // The sign view's tool entry of the shape tools: 32791 the regular-shape tool.
 
-#include <select/SelectTools.h>
+#include <view/ToolTable.h>
 
 namespace ShapeToolIds {
 constexpr UINT RegShape = 32791;
 } // namespace ShapeToolIds
 
 // Hands each entry (command, the class its command tests, its maker) to the registrar.
-void RegisterShapeTools(const SelectToolRegistrar& registrar);
+void RegisterShapeTools(const ToolRegistrar& registrar);

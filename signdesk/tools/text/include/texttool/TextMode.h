@@ -11,12 +11,11 @@
 #include <mfc/CControls.h>
 #include <mfc/CString.h>
 #include <pathkit/Path.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CBmpComboBox.h>
 #include <support/CCommitSpinCtrl.h>
 #include <support/CFilterEdit.h>
 #include <text/FontCache.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 class CCharacter;
 class CFontDisplay;
@@ -27,7 +26,7 @@ class CTextObj;
 class CTextFrame;
 struct LetteringSettings;
 
-class TextMode : public COleOperatingMode {
+class TextMode : public ToolMode {
     DECLARE_DYNCREATE(TextMode)
 public:
     TextMode();
@@ -101,11 +100,6 @@ public:
     // The handle at a world point: 0 the anchor handle, 1 the adjust handle, -1 none.
     int HitHandle(const floatPoint& p);
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
     static int IsCtrlKeyDown();
     static int IsShiftKeyDown();
 
@@ -152,7 +146,6 @@ public:
     void HideSelection();
 
 protected:
-    CSignDoc* Doc() const;
     CSignObj* EditedTextOnly();
     float PickTolerance() const;
     float SnapTolerance() const;

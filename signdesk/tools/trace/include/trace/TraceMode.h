@@ -5,10 +5,10 @@
 // the user agrees. The tool's parameters come from its settings dialog and its options bar.
 
 #include <mfc/CControls.h>
+#include <mfc/FrameworkIds.h>
 #include <pathkit/Path.h>
-#include <sheet/COleOperatingMode.h>
 #include <support/CFilterEdit.h>
-#include <view/ToolSettings.h>
+#include <toolkit/ToolMode.h>
 
 #include "trace/CTraceSettingsDlg.h"
 
@@ -26,7 +26,6 @@ constexpr UINT Feedback = 32878;
 constexpr UINT MaskMode = 32907;
 constexpr UINT AutoReduce = 32926;
 constexpr UINT ZoomToArea = 40003;
-constexpr UINT Undo = 57643, Redo = 57644;
 // Display detail commands disabled while the tool is on.
 constexpr UINT DetailOutline = 32774, DetailBoxes = 32885, DetailFill = 32779;
 // The options bar, its preset list, the colour count and percentage fields with their spin
@@ -46,7 +45,7 @@ constexpr const char* Step = "Vectorize";
 constexpr COLORREF LightGrey = 0xC0C0C0;
 } // namespace TraceIds
 
-class TraceMode : public COleOperatingMode {
+class TraceMode : public ToolMode {
     DECLARE_DYNCREATE(TraceMode)
 public:
     TraceMode();
@@ -80,16 +79,14 @@ public:
     // Loads the current settings text into the options bar's preset list and fields.
     void RefreshToolBar();
 
-    // The program's settings, through the view.
-    AppSettings& Settings() const { return appSettings.Of(view); }
-    SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    ToolSettings appSettings;
-
     // Program-wide, kept while the program runs: the colour count of the reduction, the
     // automatic reduction and its percentage, the node display and the outline colour of
     // the feedback.
     static inline int MaxColors = 16;
-    static inline BOOL AutoReduction = FALSE;
+    // On by default: a picture of a few colours with anti-aliased or scanned edges traces to
+    // its shapes, not to slivers of the blends along their edges.
+    static constexpr BOOL DefaultAutoReduction = TRUE;
+    static inline BOOL AutoReduction = DefaultAutoReduction;
     static inline float AutoPercent = 20.0f;
     static inline BOOL FeedbackNodes = FALSE;
     static inline COLORREF FeedbackColor = RGB(255, 0, 0);
@@ -126,7 +123,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSignDoc* Doc() const;
     // The preset lists of the application (or of the process, without one).
     static CStringArray& PresetNames();
     static CStringArray& PresetTexts();

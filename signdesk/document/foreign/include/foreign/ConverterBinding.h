@@ -1,0 +1,17 @@
+#pragma once
+// Binding of the converter plug-ins: a library named by the source file's extension, upper-
+// cased, followed by "2WPF.dll" (text path output) or "2BEZ.dll" (Bezier records), exporting
+// Convert(source, target, progress).
+
+#include <string>
+
+// The library's name for the file's extension and suffix; empty when the file name has no
+// extension or one that names no converter (other than ASCII letters and digits, or longer
+// than 16 bytes). Only the name after the last '/' is looked at.
+std::string ConverterLibraryName(const char* source, const char* suffix);
+
+// Convert's result (0: target written), or -1 when there is no converter for the source.
+// leftOut, when given, receives what the converter passed over ("NAME count" lines from its
+// LeftOut entry; empty when it has none).
+int RunWpfConverter(const char* source, const char* target, std::string* leftOut = nullptr);
+int RunBezConverter(const char* source, const char* target, std::string* leftOut = nullptr);

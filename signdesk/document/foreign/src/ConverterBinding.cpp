@@ -1,0 +1,60 @@
+#include "foreign/ConverterBinding.h"
+
+#include <cstring>
+
+#include <win32/module.h>
+
+namespace {
+using ConvertEntry = int (*)(const char* source, const char* target, void* progress);
+using LeftOutEntry = int (*)(char* buffer, int size);
+
+constexpr size_t MaxExtension = 16;
+
+int RunConverter(const char* source, const char* target, const char* suffix, std::string* leftOut) {
+    if (leftOut) leftOut->clear();
+    const std::string name = ConverterLibraryName(source, suffix);
+    if (name.empty()) return -1;
+    HMODULE module = ::LoadLibraryA(name.c_str());
+    if (module == nullptr) return -1;
+    auto convert = reinterpret_cast<ConvertEntry>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(module, "Convert")));
+    const int result = convert != nullptr ? convert(source, target, nullptr) : -1;
+    auto missed = reinterpret_cast<LeftOutEntry>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(module, "LeftOut")));
+    if (convert && missed && leftOut) {
+        const int length = missed(nullptr, 0);
+        if (length > 0 && length < (1 << 20)) {
+            std::string text(std::size_t(length) + 1, '\0');
+            missed(text.data(), length + 1);
+            text.resize(std::strlen(text.c_str()));
+            *leftOut = text;
+        }
+    }
+    ::FreeLibrary(module);
+    return result;
+}
+} // namespace
+
+std::string ConverterLibraryName(const char* source, const char* suffix) {
+    if (source == nullptr) return {};
+    const char* name = std::strrchr(source, '/');
+    name = name != nullptr ? name + 1 : source;
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot[1] == '\0') return {};
+    std::string ext(dot + 1);
+    if (ext.size() > MaxExtension) return {};
+    for (char& c : ext) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9')) return {};
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return ext + suffix;
+}
+
+int RunWpfConverter(const char* source, const char* target, std::string* leftOut) {
+    return RunConverter(source, target, "2WPF.dll", leftOut);
+}
+
+int RunBezConverter(const char* source, const char* target, std::string* leftOut) {
+    return RunConverter(source, target, "2BEZ.dll", leftOut);
+}

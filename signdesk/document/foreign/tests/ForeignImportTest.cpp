@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <content/CBitmapObj.h>
+#include <doc/CSignDoc.h>
+#include <imaging/ImagingToolkit.h>
+#include <mfc/CWinApp.h>
+#include <model/CGroupObj.h>
+#include <model/CPathObj.h>
+#include <model/CUndoStep.h>
+#include <pathkit/Path.h>
+#include <rasterkit/CDib.h>
+#include <sheet/SheetSettings.h>
+#include <testing/PlatformTest.h>
+#include <win32/module.h>
+#include <win32/wingdi.h>
+
+#include "foreign/ConverterBinding.h"
+#include "foreign/ForeignImport.h"
+#include "foreign/PathRecordFile.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+class ImportTestApp : public CWinApp {
+public:
+    ImportTestApp() : CWinApp("Import Test") {}
+};
+
+void WriteAll(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+void WriteText(const fs::path& p, const std::string& s) {
+    WriteAll(p, Bytes(s.begin(), s.end()));
+}
+
+void PutRecord(Bytes& b, unsigned char cmd, float x, float y) {
+    b.push_back(cmd);
+    unsigned char v[4];
+    std::memcpy(v, &x, 4);
+    b.insert(b.end(), v, v + 4);
+    std::memcpy(v, &y, 4);
+    b.insert(b.end(), v, v + 4);
+}
+
+void PutU32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back((unsigned char)(v >> (8 * i)));
+}
+
+// A packed 24-bit bitmap of w x h pixels (or 1 bit, for a mask).
+Bytes PackedBitmap(int w, int h, int bits) {
+    CDib dib(w, h, bits);
+    void* handle = dib.Copy();
+    const SIZE_T size = ::GlobalSize(handle);
+    const auto* p = static_cast<const unsigned char*>(::GlobalLock(handle));
+    Bytes b(p, p + size);
+    ::GlobalUnlock(handle);
+    ::GlobalFree(handle);
+    return b;
+}
+
+Bytes PngFile(int w, int h) {
+    const Bytes packed = PackedBitmap(w, h, 24);
+    HGLOBAL out = nullptr;
+    DWORD size = 0;
+    EXPECT_EQ(ImgEncode(packed.data(), packed.size(), IMG_FORMAT_PNG, &out, &size), 0);
+    const auto* p = static_cast<const unsigned char*>(::GlobalLock(out));
+    Bytes b(p, p + size);
+    ::GlobalUnlock(out);
+    ::GlobalFree(out);
+    return b;
+}
+
+const std::string Triangle = "Path Layer=2 Color=R255G0B0\r\n"
+                             "SubPath 0 0\r\n L 10 0\r\n L 10 10\r\n L 0 0\r\nEndSubPath\r\n"
+                             "EndPath\r\n";
+
+class ForeignImportTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        app = std::make_unique<ImportTestApp>();
+        module = ::LoadLibraryA(SIGNDESK_RES);
+        ASSERT_NE(module, nullptr);
+        previous = AfxGetResourceHandle();
+        AfxSetResourceHandle(module);
+        dir = DataFolder() / "files";
+        temp = DataFolder() / "temp";
+        fs::create_directories(dir);
+        fs::create_directories(temp);
+        const char* old = std::getenv("TMPDIR");
+        hadTmp = old != nullptr;
+        if (old) oldTmp = old;
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        SdResetBeeps();
+        NewDesign();
+    }
+    // A design of one selected object, to see the selection move to the import.
+    void NewDesign() {
+        doc = std::make_unique<CSignDoc>();
+        doc->m_bAutoDelete = FALSE;
+        doc->m_fDocWidth = 400;
+        doc->m_fDocHeight = 300;
+        auto* first = new CPathObj;
+        first->m_path.MoveTo({1, 1});
+        first->m_path.LineTo({2, 1});
+        first->m_path.LineTo({2, 2});
+        first->m_path.ClosePath();
+        first->RefreshBBox();
+        doc->m_sheet.Add(first);
+        first->Select();
+        doc->RecordStep("Start");
+    }
+    void TearDown() override {
+        doc.reset();
+        if (hadTmp)
+            ::setenv("TMPDIR", oldTmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        AfxSetResourceHandle(previous);
+        if (module) ::FreeLibrary(module);
+        app.reset();
+        PlatformTest::TearDown();
+    }
+
+    int Import(const fs::path& p) {
+        ForeignImportSettings settings;
+        settings.layer = 5;
+        return ImportForeignFile(*doc, p.c_str(), settings);
+    }
+
+    // The import added exactly one object, selected alone, in one step "Import".
+    CSignObj* ImportedObject() {
+        EXPECT_EQ(doc->m_sheet.GetSize(), 2);
+        if (doc->m_sheet.GetSize() != 2) return nullptr;
+        EXPECT_FALSE(doc->m_sheet.GetObj(0)->m_bSelected);
+        CSignObj* obj = doc->m_sheet.GetObj(1);
+        EXPECT_TRUE(obj->m_bSelected);
+        EXPECT_EQ(doc->GetStepCount(), 2);
+        if (doc->GetStepCount() == 2) {
+            EXPECT_STREQ(LPCSTR(doc->GetStep(1)->m_strName), "Import");
+        }
+        return obj;
+    }
+    void ExpectNothingAdded() {
+        EXPECT_EQ(doc->m_sheet.GetSize(), 1);
+        EXPECT_EQ(doc->GetStepCount(), 1);
+        EXPECT_TRUE(doc->m_sheet.GetObj(0)->m_bSelected);
+    }
+    void ExpectNoTemporaryFile() { EXPECT_TRUE(fs::is_empty(temp)); }
+
+    std::unique_ptr<ImportTestApp> app;
+    std::unique_ptr<CSignDoc> doc;
+    HMODULE module = nullptr;
+    HINSTANCE previous = nullptr;
+    fs::path dir, temp;
+    bool hadTmp = false;
+    std::string oldTmp;
+};
+
+TEST_F(ForeignImportTest, DesignsArriveAsTheirObjectOrAsOneGroup) {
+    for (int count : {1, 3}) {
+        const fs::path file = dir / ("design" + std::to_string(count) + ".wtp");
+        {
+            CSignDoc saved;
+            saved.m_bAutoDelete = FALSE;
+            for (int i = 0; i < count; ++i) {
+                auto* obj = new CPathObj;
+                obj->m_path.MoveTo({10.f * i, 0});
+                obj->m_path.LineTo({10.f * i + 5, 0});
+                obj->m_path.LineTo({10.f * i + 5, 5});
+                obj->m_path.ClosePath();
+                obj->SetColor(RGB(0, 0, 200));
+                obj->RefreshBBox();
+                saved.m_sheet.Add(obj);
+            }
+            // Another sheet size, which the import must not take over.
+            saved.m_fDocWidth = 1000;
+            ASSERT_TRUE(saved.OnSaveDocument(file.c_str()));
+        }
+        NewDesign();
+        doc->m_fDocWidth = 400;
+        ASSERT_EQ(Import(file), 1) << count;
+        CSignObj* obj = ImportedObject();
+        ASSERT_NE(obj, nullptr);
+        if (count == 1) {
+            EXPECT_NE(dynamic_cast<CPathObj*>(obj), nullptr);
+        } else {
+            auto* group = dynamic_cast<CGroupObj*>(obj);
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->m_children.GetSize(), 3);
+        }
+        EXPECT_FLOAT_EQ(doc->m_fDocWidth, 400);
+    }
+}
+
+TEST_F(ForeignImportTest, TextPathsAndBezierRecordsBecomePathObjects) {
+    const fs::path wpf = dir / "shape.WPF";
+    WriteText(wpf, Triangle);
+    ASSERT_EQ(Import(wpf), 1);
+    auto* path = dynamic_cast<CPathObj*>(ImportedObject());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetColor(), RGB(255, 0, 0));
+    EXPECT_EQ(path->GetLayer(), 2); // as the file says
+
+    // Bezier records: black, on the given layer, scaled by 0.01 with y flipped and the box's
+    // corner moved to the origin.
+    NewDesign();
+    const fs::path bez = dir / "shape.bez";
+    Bytes b;
+    PutRecord(b, 1, 100, 200);
+    PutRecord(b, 2, 250, 200);
+    PutRecord(b, 2, 250, 400);
+    PutRecord(b, 2, 100, 200);
+    b.push_back(255);
+    WriteAll(bez, b);
+    ASSERT_EQ(Import(bez), 1);
+    EXPECT_EQ(doc->m_sheet.GetSize(), 2);
+    auto* rec = dynamic_cast<CPathObj*>(doc->m_sheet.GetObj(1));
+    ASSERT_NE(rec, nullptr);
+    EXPECT_TRUE(rec->m_bSelected);
+    EXPECT_EQ(rec->GetColor(), 0u);
+    EXPECT_EQ(rec->GetLayer(), 5);
+    EXPECT_FLOAT_EQ(rec->m_fOutlineWidth, 0.01f);
+    const floatBBox* box = rec->GetBBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->left, 0, 1e-4);
+    EXPECT_NEAR(box->bottom, 0, 1e-4);
+    EXPECT_NEAR(box->right, 1.5, 1e-4);
+    EXPECT_NEAR(box->top, 2, 1e-4);
+}
+
+TEST_F(ForeignImportTest, ProjectBitmapsAndRasterFilesBecomeBitmapObjects) {
+    const Bytes image = PackedBitmap(8, 4, 24), mask = PackedBitmap(8, 4, 1);
+    Bytes rtc = {'R', 'T', 'C', '1'};
+    PutU32(rtc, std::uint32_t(image.size()));
+    PutU32(rtc, std::uint32_t(mask.size()));
+    rtc.insert(rtc.end(), image.begin(), image.end());
+    rtc.insert(rtc.end(), mask.begin(), mask.end());
+    WriteAll(dir / "pic.rtc", rtc);
+    WriteAll(dir / "photo.png", PngFile(6, 3));
+    WriteAll(dir / "PHOTO.PNG", PngFile(6, 3));
+    for (const char* name : {"pic.rtc", "photo.png", "PHOTO.PNG"}) {
+        ASSERT_EQ(Import(dir / name), 1) << name;
+        auto* bitmap = dynamic_cast<CBitmapObj*>(ImportedObject());
+        ASSERT_NE(bitmap, nullptr) << name;
+        EXPECT_EQ(bitmap->GetLayer(), 5) << name;
+        NewDesign();
+    }
+}
+
+// Files that make nothing: each shows its message (or none), adds nothing, leaves no
+// temporary file.
+TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
+    const Bytes image = PackedBitmap(8, 4, 24);
+    Bytes badMagic = {'R', 'T', 'C', '2'};
+    PutU32(badMagic, 0);
+    PutU32(badMagic, 0);
+    Bytes longLengths = {'R', 'T', 'C', '1'};
+    PutU32(longLengths, std::uint32_t(image.size()));
+    PutU32(longLengths, 0xFFFFFFF0u);
+    longLengths.insert(longLengths.end(), image.begin(), image.end());
+    Bytes damagedImage = {'R', 'T', 'C', '1'};
+    PutU32(damagedImage, 8);
+    PutU32(damagedImage, 8);
+    damagedImage.resize(damagedImage.size() + 16, 0x41);
+    Bytes emptyRecords;
+    emptyRecords.push_back(255);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* message; // a part of the message shown, or null for none
+    };
+    const std::vector<Case> cases = {
+        {"bad.rtc", badMagic, "not a bitmap saved by signdesk"},
+        {"long.rtc", longLengths, "could not be read"},
+        {"damaged.rtc", damagedImage, "could not be read"},
+        {"empty.bez", emptyRecords, nullptr},
+        {"empty.wpf", {}, nullptr},
+        {"broken.wtp", {1, 2, 3}, "invalid format"},
+        {"photo.png", {1, 2, 3}, "could not be read"},
+        // Metafiles are not read as raster pictures.
+        {"drawing.wmf", {1, 2, 3}, "could not be read"},
+        {"DRAWING.WMF", {1, 2, 3}, "could not be read"},
+        {"plan", {1, 2, 3}, "No converter"},
+        {"x.abc", {1, 2, 3}, "No converter"},
+        {"x.a-b", {1, 2, 3}, "No converter"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / c.name;
+        WriteAll(file, c.bytes);
+        SdClearMessageBoxes();
+        if (c.message) PushMessageBoxAnswer(IDOK);
+        AllowUnscriptedMessageBoxes();
+        EXPECT_EQ(Import(file), 0) << c.name;
+        ExpectNothingAdded();
+        ExpectNoTemporaryFile();
+        const auto log = SdMessageBoxLog();
+        if (c.message) {
+            ASSERT_EQ(log.size(), 1u) << c.name;
+            EXPECT_NE(log[0].text.find(c.message), std::string::npos) << c.name << log[0].text;
+            if (std::strstr(c.name, ".rtc") == nullptr) {
+                EXPECT_NE(log[0].text.find(file.string()), std::string::npos) << c.name;
+            }
+        } else {
+            EXPECT_TRUE(log.empty()) << c.name;
+        }
+    }
+    AllowUnusedMessageBoxAnswers();
+}
+
+// The plug-ins of the program folder: a DXF drawing through its Bezier record converter, a
+// plot file through its text path converter.
+TEST_F(ForeignImportTest, ConvertersTurnDxfAndPlotFilesIntoPathObjects) {
+    WriteText(dir / "line.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+                                "0\nENDSEC\n0\nEOF\n");
+    WriteText(dir / "plot.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,0;PU;");
+    for (const char* name : {"line.dxf", "plot.plt"}) {
+        ASSERT_EQ(Import(dir / name), 1) << name;
+        CSignObj* obj = ImportedObject();
+        ASSERT_NE(obj, nullptr) << name;
+        EXPECT_NE(obj->GetBBox(), nullptr) << name;
+        ExpectNoTemporaryFile();
+        NewDesign();
+    }
+}
+
+// Small drawings: their units honoured, and whatever the converter passes over told after the
+// import, or, when nothing is left, why nothing came.
+TEST_F(ForeignImportTest, ImportsSayWhatTheyLeftOut) {
+    auto dxf = [](const std::string& header, const std::string& entities) {
+        return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+               entities + "0\nENDSEC\n0\nEOF\n";
+    };
+    auto line = [](int x0, int y0, int x1, int y1) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) +
+               "\n11\n" + std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
+    };
+    const std::string panel =
+        line(0, 0, 200, 0) + line(200, 0, 200, 100) + line(200, 100, 0, 100) + line(0, 100, 0, 0);
+    const std::string insert = "0\nINSERT\n8\n0\n2\nLOGO\n10\n5\n20\n5\n";
+    const std::string hatch = "0\nHATCH\n8\n0\n10\n0\n20\n0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int imported;
+        float width;         // mm, of what was imported
+        const char* message; // in the one message box; null: none
+    } cases[] = {
+        {"mm.dxf", dxf("9\n$INSUNITS\n70\n4\n", panel), 1, 200, nullptr},
+        {"cm.dxf", dxf("9\n$INSUNITS\n70\n5\n9\n$LUNITS\n70\n2\n", panel), 1, 2000, nullptr},
+        {"lunits.dxf", dxf("9\n$LUNITS\n70\n2\n", panel), 1, 200, nullptr},
+        {"blocks.dxf",
+         dxf("9\n$INSUNITS\n70\n4\n", panel + insert + hatch + insert + hatch + insert), 1, 200,
+         "3 blocks and 2 hatches were not imported."},
+        {"mixed.dxf",
+         dxf("",
+             panel + "0\nELLIPSE\n8\n0\n0\nSPLINE\n8\n0\n0\nTEXT\n8\n0\n1\nHi\n0\nMTEXT\n8\n0\n"),
+         1, 5080, "1 ellipse, 1 spline and 2 texts were not imported."},
+        {"circle.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,0;PU;CI400;", 1, 100,
+         "1 circle (CI) was not imported."},
+        {"only-blocks.dxf", dxf("", insert + insert), 0, 0, "Left out: 2 blocks."},
+        {"plain.eps",
+         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\nnewpath 0 0 "
+         "moveto 100 0 lineto 100 100 lineto closepath fill\nshowpage\n%%EOF\n",
+         0, 0, "Other PostScript (plain EPS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDesign();
+        const fs::path file = dir / c.name;
+        WriteText(file, c.text);
+        SdClearMessageBoxes();
+        if (c.message) PushMessageBoxAnswer(IDOK);
+        ASSERT_EQ(Import(file), c.imported);
+        const auto log = SdMessageBoxLog();
+        if (c.message) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_NE(log[0].text.find(c.message), std::string::npos) << log[0].text;
+        } else {
+            EXPECT_TRUE(log.empty()) << log[0].text;
+        }
+        if (c.imported) {
+            CSignObj* obj = ImportedObject();
+            ASSERT_NE(obj, nullptr);
+            const floatBBox* box = obj->GetBBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_NEAR(box->right - box->left, c.width, c.width * 1e-3);
+        } else {
+            ExpectNothingAdded();
+        }
+        ExpectNoTemporaryFile();
+    }
+}
+
+TEST(ConverterLibraryName, ComesFromTheFileNameOnly) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/a/x.abc", "ABC2WPF.dll"},
+        {"/a/plan.Dxf", "DXF2WPF.dll"},
+        {"/my.dir/plan", ""},
+        {"plan", ""},
+        {"/a/x.", ""},
+        {"/a/x.a-b", ""},
+        {"/a/x.a/b", ""},
+        {"/a/x.0123456789ABCDEF", "0123456789ABCDEF2WPF.dll"},
+        {"/a/x.0123456789ABCDEFG", ""},
+        {"/a/x.\xC3\xA9", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConverterLibraryName(c.source, "2WPF.dll"), c.expected) << c.source;
+    EXPECT_EQ(RunWpfConverter("/nowhere/x.nosuchformat", "/nowhere/out"), -1);
+}
+
+TEST(PathRecordFile, RecordsBuildTheirPathAndBadOnesEndIt) {
+    const fs::path file = fs::temp_directory_path() / ("records-" + std::to_string(::getpid()));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int subPaths;
+        int members; // of the first sub-path
+    };
+    auto rec = [](std::initializer_list<std::tuple<int, float, float>> list) {
+        Bytes b;
+        for (auto [c, x, y] : list)
+            PutRecord(b, (unsigned char)c, x, y);
+        return b;
+    };
+    Bytes truncated = rec({{1, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}});
+    truncated.resize(truncated.size() - 3);
+    const std::vector<Case> cases = {
+        {"triangle", rec({{1, 0, 0}, {2, 1, 0}, {2, 1, 1}}), 1, 2},
+        {"curve", rec({{1, 0, 0}, {3, 1, 0}, {0, 1, 1}, {0, 0, 1}}), 1, 1},
+        {"half curve then a start",
+         rec({{1, 0, 0}, {2, 5, 0}, {3, 1, 0}, {0, 1, 1}, {1, 9, 9}, {2, 10, 9}}), 2, 1},
+        {"end record", rec({{1, 0, 0}, {2, 1, 0}, {255, 0, 0}, {2, 5, 5}}), 1, 1},
+        {"NaN drops its sub-path and ends the file",
+         rec({{1, 0, 0}, {2, 1, 0}, {1, 5, 5}, {2, 6, 5}, {2, nan, 5}, {1, 7, 7}, {2, 8, 8}}), 1,
+         1},
+        {"infinity at the start", rec({{1, 1e38f, 0}}), 0, 0},
+        {"truncated record", truncated, 1, 2},
+        {"empty", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        WriteAll(file, c.bytes);
+        Path path;
+        ReadPathRecordFile(file.c_str(), path, 100.0f, -100.0f);
+        EXPECT_EQ(int(path.subPaths.Filled()), c.subPaths) << c.what;
+        if (c.subPaths > 0 && path.subPaths.Filled() > 0) {
+            EXPECT_EQ(int(path.subPaths[0].members.Filled()), c.members) << c.what;
+        }
+    }
+    fs::remove(file);
+    Path missing;
+    ReadPathRecordFile("/nowhere/records.bez", missing, 1, 1);
+    EXPECT_EQ(missing.subPaths.Filled(), 0);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// Print-and-cut as a new user runs it with a cutter whose device is a file: fresh print
+// settings, print and cut with three registration marks, printed on a queue of a private print
+// service; the marks' places are typed into the calibration dialog (the file moves no head) and
+// the cut is written to the file, which held the previous job until the cut replaced it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include <mfc/CPrintDialog.h>
+#include <mfc/CPropertySheet.h>
+#include <plot/PlotIni.h>
+#include <plot/Plotter.h>
+#include <settings/ProgramFolders.h>
+#include <testing/DialogDriver.h>
+#include <testing/PrivateCupsd.h>
+#include <win32/user.h>
+
+#include "OutputFixture.h"
+#include "output/CCutPage.h"
+#include "output/CPrintEngine.h"
+#include "output/CPrintSheet.h"
+#include "output/OutputIds.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A page of the PDF rendered at `dpi` by poppler, as 8-bit grey.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + x]; }
+};
+
+bool RenderPdf(const std::filesystem::path& pdf, int dpi, GreyPage& page) {
+    const std::filesystem::path stem = pdf.parent_path() / "rendered";
+    const std::string command = "pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " '" +
+                                pdf.string() + "' '" + stem.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return false;
+    std::ifstream in(stem.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> page.width >> page.height >> maxValue;
+    in.get();
+    if (magic != "P5" || page.width <= 0 || page.height <= 0 || maxValue != 255) return false;
+    page.pixels.resize(std::size_t(page.width) * std::size_t(page.height));
+    in.read(reinterpret_cast<char*>(page.pixels.data()), std::streamsize(page.pixels.size()));
+    return bool(in);
+}
+
+class FileCutterPrintAndCutTest : public OutputTest {
+protected:
+    static void SetUpTestSuite() {
+        cupsd_ = new PrivateCupsd;
+        skip_ = cupsd_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete cupsd_;
+        cupsd_ = nullptr;
+    }
+    void SetUp() override {
+        OutputTest::SetUp();
+        if (!skip_.empty()) GTEST_SKIP() << "no private print service: " << skip_;
+        SdRemoveFakeSpooler(); // the service's queues
+        saved = DRV;
+        job = DataFolder() / "job.plt";
+        std::ofstream(std::string(GetDataFilePath("Devices.ini")))
+            << "[Generic HP-GL Cutter]\nDriver=cutdrv-coral.dll\nDevice=" << job.string()
+            << "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\nInitialize=IN;\n"
+               "CutInit=SP1;\nEnd=PU;SP0;\nMoveRel=PU#,#;\nLineRel=PD#,#;\nOrigoPos=0\nToolOffset="
+               "0\n";
+        // A4 landscape on the queue, as the user sets the printer up.
+        HGLOBAL mode = nullptr, names = nullptr;
+        ASSERT_TRUE(AfxMakePrinterSetup(PrivateCupsd::A4Queue, &mode, &names));
+        auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
+        dm->dmOrientation = DMORIENT_LANDSCAPE;
+        ::GlobalUnlock(mode);
+        app.SelectPrinter(names, mode);
+    }
+    void TearDown() override {
+        if (skip_.empty()) {
+            DRV.Detach();
+            DRV = saved;
+        }
+        OutputTest::TearDown();
+    }
+    static CPropertySheet* Sheet(HWND d) {
+        return static_cast<CPropertySheet*>(CWnd::FromHandle(d));
+    }
+    std::string Text(UINT id) {
+        CString s;
+        s.LoadString(id);
+        return std::string(s);
+    }
+
+    static PrivateCupsd* cupsd_;
+    static std::string skip_;
+    Plotter saved;
+    std::filesystem::path job;
+};
+
+PrivateCupsd* FileCutterPrintAndCutTest::cupsd_ = nullptr;
+std::string FileCutterPrintAndCutTest::skip_;
+
+} // namespace
+
+TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTheCut) {
+    const std::string previous(10042, 'J');
+    std::ofstream(job, std::ios::binary) << previous;
+    // The sample scaled to 240 x 131 mm, red, marked for cutting.
+    design.AddRect(0, 0, 240, 131, RGB(255, 0, 0), true);
+    floatPoint targets[3];
+    floatPoint copyCorner;
+    bool calibrated = false;
+    PushMessageBoxAnswer(IDOK); // the cut is finished
+    SetDialogScriptForClass("CPrintSheet", [&](HWND d) {
+        CPropertySheet* sheet = Sheet(d);
+        // Options: print and cut, three registration marks; nothing else touched.
+        ASSERT_TRUE(sheet->SetActivePage(2));
+        HWND options = sheet->GetActivePage()->m_hWnd;
+        sdtest::Click(options, 2661);
+        sdtest::Click(options, 2648);
+        ASSERT_TRUE(sheet->SetActivePage(3));
+        SetDialogScriptForClass("CPrintDialog", [](HWND p) { sdtest::Click(p, IDOK); });
+        sdtest::Click(sheet->GetActivePage()->m_hWnd, 2700);
+        ASSERT_GE(cupsd_->WaitIdle(), 0);
+
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        auto* cutPage = static_cast<CCutPage*>(sheet->GetActivePage());
+        HWND page = cutPage->m_hWnd;
+        // Cut is greyed and says what it waits for.
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_MARKS));
+        for (int i = 0; i < 3; ++i)
+            targets[i] = cutPage->points[i];
+        copyCorner = floatPoint(engine->xPosition + engine->GetCopyMargin(),
+                                engine->yPosition + engine->GetCopyMargin());
+        // The sheet lies 20 mm along and 10 mm across from where it was printed; the user
+        // measures each mark on the cutter and types it.
+        SetDialogScript(429, [&](HWND c) {
+            EXPECT_EQ(Bytes(job), previous) << "opening the calibration touched the last job";
+            EXPECT_NE(sdtest::TextOf(c, 1560).find(job.string()), std::string::npos);
+            for (int id : {1556, 1557, 1558, 1559, 1561})
+                EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(c, id))) << id;
+            for (int i = 0; i < 3; ++i) {
+                char x[32], y[32];
+                std::snprintf(x, sizeof x, "%.2f", double(targets[i].x + 20));
+                std::snprintf(y, sizeof y, "%.2f", double(targets[i].y + 10));
+                sdtest::Type(c, 2600, x);
+                sdtest::Type(c, 2601, y);
+                sdtest::Click(c, 2700 + i);
+            }
+            calibrated = true;
+            sdtest::Click(c, IDOK);
+        });
+        sdtest::Click(page, 2704);
+        EXPECT_TRUE(calibrated);
+        EXPECT_EQ(Bytes(job), previous);
+        ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), "");
+        sdtest::Click(page, 2709);
+        if (::IsWindow(d)) sheet->EndDialog(IDCANCEL);
+    });
+    RunPrintSheet(nullptr, &design, *engine, printOptions);
+    ASSERT_FALSE(MessageBoxLog().empty());
+    EXPECT_EQ(MessageBoxLog().back().text, Text(IDS_OUT_CUT_FINISHED));
+
+    // The cut (absolute HP-GL): the knife's points span the copy moved by (20, 10) mm. The
+    // cutter's X is the plot library's second coordinate.
+    const std::string cut = Bytes(job);
+    ASSERT_NE(cut, previous);
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    std::regex any("P([UD])(-?[0-9]+),(-?[0-9]+);");
+    for (auto it = std::sregex_iterator(cut.begin(), cut.end(), any); it != std::sregex_iterator();
+         ++it) {
+        const float hy = float(std::stol((*it)[2])) * 0.025f;
+        const float hx = float(std::stol((*it)[3])) * 0.025f;
+        if ((*it)[1] != "D") continue;
+        minX = std::min(minX, hx), maxX = std::max(maxX, hx);
+        minY = std::min(minY, hy), maxY = std::max(maxY, hy);
+    }
+    EXPECT_NEAR(minX, copyCorner.x + 20, 0.1) << cut;
+    EXPECT_NEAR(minY, copyCorner.y + 10, 0.1);
+    EXPECT_NEAR(maxX - minX, 240, 0.1);
+    EXPECT_NEAR(maxY - minY, 131, 0.1);
+
+    // The printed page: the marks solid black, 10 mm arms, standing off the red design.
+    // The printed page, at the queue's 100 dpi: the marks solid black with 10 mm arms, the red
+    // design (mid grey here) standing the default mark distance off them.
+    GreyPage page;
+    ASSERT_TRUE(RenderPdf(cupsd_->A4Output(), 100, page)) << "pdftoppm could not render the job";
+    ASSERT_NEAR(page.width, 1169, 3);
+    const double px = 100 / 25.4;
+    auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < page.width && y < page.height && page.at(x, y) < 40;
+    };
+    auto red = [&](int x, int y) { return page.at(x, y) >= 40 && page.at(x, y) < 200; };
+    // The top-left mark's corner: the first dark pixel from the page's top-left corner.
+    int cx = -1, cy = -1;
+    for (int s = 0; s < page.width + page.height && cx < 0; ++s)
+        for (int y = 0; y <= s && y < page.height; ++y)
+            if (dark(s - y, y)) {
+                cx = s - y, cy = y;
+                break;
+            }
+    ASSERT_GE(cx, 0) << "no mark printed";
+    int across = 0, down = 0;
+    while (dark(cx + across, cy))
+        ++across;
+    while (dark(cx, cy + down))
+        ++down;
+    EXPECT_NEAR(across / px, 10.0, 0.5);
+    EXPECT_NEAR(down / px, 10.0, 0.5);
+    // The design starts at least the mark distance right of and below the corner.
+    int gx = cx, gy = cy;
+    while (gx < page.width && !red(gx, cy + int(20 * px)))
+        ++gx;
+    while (gy < page.height && !red(cx + int(20 * px), gy))
+        ++gy;
+    EXPECT_GE((gx - cx) / px, 5.0 - 1 / px);
+    EXPECT_GE((gy - cy) / px, 5.0 - 1 / px);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The application object of signdesk: settings, resource library, the document template,
+// the command line, the tracing-parameter templates; settings written back at exit.
+
+#include <mfc/CStringArray.h>
+#include <mfc/CWinApp.h>
+#include <text/LetteringHost.h>
+
+#include "app/AppSettings.h"
+
+class CSignApp : public CWinApp, public LetteringHost {
+public:
+    CSignApp();
+    ~CSignApp() override;
+
+    // The program's settings: read once by InitInstance, written by ExitInstance, handed to
+    // the document template and from there to everything that reads them.
+    AppSettings& Settings() { return m_settings; }
+    const AppSettings& Settings() const { return m_settings; }
+
+    // The settings' font and kerning folders, which texts laid out as a design is read use.
+    FontFolders GetFontFolders() const override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Section "Templates": the six built-in templates when "Default setting" is missing or
+    // empty. Saving deletes the keys of removed templates.
+    void LoadTemplates();
+    void SaveTemplates();
+    // Help: the HTML help file beside the program (its name + ".chm") when there is one,
+    // else the framework's help.
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = 1) override;
+    // The autosave copies a run left behind: each newer than its design (or of an untitled
+    // or lost one) is offered back; Yes opens it as the modified design under its name, No
+    // moves it aside under a name with its date, Cancel keeps it for the next start. Older
+    // copies are moved aside without asking. At most one is opened.
+    void OfferAutoSaveCopies();
+    // The start-up picture sees every message first.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The view class of the document template; the program sets the sign view's, tests of
+    // the application alone get the framework's sheet view.
+    static inline CRuntimeClass* ViewClass = nullptr;
+
+    HINSTANCE m_hResources = nullptr;
+    CStringArray m_templateNames;
+    CStringArray m_templateValues;
+    CStringArray m_removedTemplateNames;
+
+protected:
+    AppSettings m_settings;
+    // The template of the program's documents (owned by the document manager).
+    class CSignDocTemplate* m_pSignTemplate = nullptr;
+    // Only a start-up that completed writes the settings back: a failed one leaves the
+    // user's profile as it was.
+    BOOL m_bStarted = FALSE;
+    // The shared half-tone palette is held from start-up to the exit.
+    BOOL m_bPaletteAcquired = FALSE;
+
+    // From the "WMPPath" folder, through the document manager's dialog.
+    void OnFileOpen();
+    // The options sheet: the settings copied back only after OK.
+    void OnOptions();
+    // The print set-up dialog; the printer chosen becomes the program's.
+    void PrintSetup();
+    // The filter plug-in folders; OK searches them.
+    void OnPluginDirectories();
+    // The colour-correction curves on the profile in use, with a picture of the design;
+    // after OK the profile the dialog ends with may become the one in use, and the print
+    // tables are loaded again.
+    void OnColorCorrection();
+    void DoNothing() {}
+    void OnUpdateDisabled(class CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+};

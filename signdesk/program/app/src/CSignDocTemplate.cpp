@@ -1,0 +1,42 @@
+#include "app/CSignDocTemplate.h"
+
+#include <algorithm>
+
+#include <doc/CSignDoc.h>
+
+#include "app/AppSettings.h"
+
+CSignDocTemplate::CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
+                                   CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass,
+                                   AppSettings& settings)
+    : CSheetDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass, settings.Sheet),
+      settings(settings) {}
+
+namespace {
+void useUndoLimits(CSignDoc& doc, const AppSettings& settings) {
+    doc.SetUndoLimits(DWORD(std::max(settings.MaxUndoMem, 0)), settings.MinUndoSteps);
+}
+} // namespace
+
+CDocument* CSignDocTemplate::CreateNewDocument() {
+    CDocument* doc = CSheetDocTemplate::CreateNewDocument();
+    if (auto* signDoc = dynamic_cast<CSignDoc*>(doc)) {
+        signDoc->UseDocSettings(settings.Doc);
+        signDoc->UsePalette(palette);
+        useUndoLimits(*signDoc, settings);
+    }
+    return doc;
+}
+
+void CSignDocTemplate::ApplyUndoLimits() {
+    POSITION pos = GetFirstDocPosition();
+    while (pos != nullptr) {
+        if (auto* signDoc = dynamic_cast<CSignDoc*>(GetNextDoc(pos)))
+            useUndoLimits(*signDoc, settings);
+    }
+}
+
+AppSettings* CSignDocTemplate::SettingsOf(const CDocument* doc) {
+    auto* owner = doc != nullptr ? dynamic_cast<CSignDocTemplate*>(doc->GetDocTemplate()) : nullptr;
+    return owner != nullptr ? &owner->settings : nullptr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A tool's XOR-drawn feedback over its view: drawing it once shows it, drawing it again takes
+// it away, so the feedback keeps whether it is shown and is only ever drawn to change that or,
+// while shown, into a repaint. The drawing itself is the tool's.
+
+#include <functional>
+
+#include <pathkit/TMatrix.h>
+#include <win32/base.h>
+
+class CDC;
+class COleSheetView;
+class COleOperatingMode;
+
+class XorFeedback {
+public:
+    // dc: where to draw; m: world to dc's pixels.
+    using Draw = std::function<void(CDC* dc, const floatTMatrix& m)>;
+
+    // The feedback over the owning mode's current view.
+    XorFeedback(const COleOperatingMode& owner, Draw draw);
+
+    // Drawn into a client DC of the view when not shown (Show) or shown (Hide); the flag
+    // changes even without a window to draw in.
+    void Show();
+    void Hide();
+    BOOL IsShown() const { return shown; }
+    // In the view's repaint: puts the shown feedback back on what the repaint covered.
+    void Repaint(CDC* dc, const floatTMatrix* matrix);
+    // The view was drawn over without it (a full repaint to come): not shown, nothing drawn.
+    void Forget() { shown = FALSE; }
+
+private:
+    void DrawInView();
+
+    const COleOperatingMode& owner;
+    Draw draw;
+    BOOL shown = FALSE;
+};
+
+// Hides the mode's feedback (its HideFeedback) for a scope and shows it again at its end.
+class HiddenFeedback {
+public:
+    explicit HiddenFeedback(COleOperatingMode& mode);
+    ~HiddenFeedback();
+    HiddenFeedback(const HiddenFeedback&) = delete;
+    HiddenFeedback& operator=(const HiddenFeedback&) = delete;
+
+private:
+    COleOperatingMode& mode;
+};

@@ -1,0 +1,45 @@
+#include "toolkit/ToolMode.h"
+
+#include <cmath>
+
+#include <doc/CSignDoc.h>
+#include <sheet/COleSheetView.h>
+#include <view/CSignView.h>
+
+IMPLEMENT_DYNAMIC(ToolMode, COleOperatingMode)
+
+ToolMode::ToolMode()
+    : feedback(*this, [this](CDC* dc, const floatTMatrix& m) { DrawXorFeedback(dc, m); }) {}
+
+ToolMode::~ToolMode() = default;
+
+void ToolMode::HideFeedback() {
+    COleOperatingMode::HideFeedback();
+    feedback.Hide();
+}
+
+void ToolMode::ShowFeedback() {
+    COleOperatingMode::ShowFeedback();
+    feedback.Show();
+}
+
+void ToolMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
+    COleOperatingMode::DrawFeedback(dc, matrix);
+    feedback.Repaint(dc, matrix);
+}
+
+CSignView* ToolMode::SignView() const {
+    return dynamic_cast<CSignView*>(view);
+}
+
+CSignDoc* ToolMode::Doc() const {
+    return view != nullptr ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
+}
+
+float ToolMode::Scale() const {
+    if (view == nullptr) return 1.0f;
+    floatTMatrix m;
+    view->GetWorldToClientMatrix(m);
+    const double s = std::hypot(double(m.m11), double(m.m12));
+    return s > 0 ? float(s) : 1.0f;
+}
