@@ -35,22 +35,41 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang"
   set(SD_NO_UNDEFINED)
 endif()
 
-# sd_fuzz(<target> SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINES ...])
+# sd_fuzz(<target> SOURCES ... [LIBRARIES ...] [LIBS ...] [INCLUDES ...] [DEFINES ...])
 # A libFuzzer program with AddressSanitizer and UndefinedBehaviorSanitizer; made only in a
 # Clang build with SIGNDESK_FUZZ, never run by the tests. Sources compiled in carry the
-# coverage instrumentation, libraries linked do not.
+# coverage instrumentation, libraries linked do not. LIBRARIES names the libraries whose
+# sources are among SOURCES: the program takes their include folders and definitions and links
+# what they link (their own lists, read here, so that the two never drift), but not themselves.
+# Call it after the libraries' target_link_libraries.
 function(sd_fuzz target)
   if(NOT SD_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBRARIES;LIBS;INCLUDES;DEFINES" ${ARGN})
   set(flags -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
   add_executable(${target} ${A_SOURCES})
+  set(libs ${A_LIBS})
+  foreach(library IN LISTS A_LIBRARIES)
+    get_target_property(links ${library} LINK_LIBRARIES)
+    if(links)
+      list(APPEND libs ${links})
+    endif()
+    target_include_directories(${target} PRIVATE
+                               $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+                               $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
+  endforeach()
+  if(A_LIBRARIES)
+    list(REMOVE_ITEM libs ${A_LIBRARIES})
+  endif()
+  list(REMOVE_DUPLICATES libs)
   target_include_directories(${target} PRIVATE ${A_INCLUDES})
-  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  target_link_libraries(${target} PRIVATE ${libs})
   target_compile_definitions(${target} PRIVATE ${A_DEFINES})
   target_compile_options(${target} PRIVATE ${flags})
   target_link_options(${target} PRIVATE ${flags})
+  set_property(GLOBAL APPEND PROPERTY SD_FUZZ_TARGETS ${target})
 endfunction()
 
 # sd_test(<target> SOURCES ... LIBS ... [SEPARATE ...])

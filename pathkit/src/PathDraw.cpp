@@ -300,6 +300,7 @@ void Transform(const floatTMatrix& m, floatBBox& box, CRect& rect) {
         rect.right = std::max(rect.right, p.x);
         rect.bottom = std::max(rect.bottom, p.y);
     }
+    SdDeviceBox(rect);
 }
 
 void Draw(CDC* dc, const floatTMatrix& m, PathMember& pm, unsigned flags) {
@@ -444,7 +445,7 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, unsigned flags) {
     return Paint(dc, m, path, nullptr, flags);
 }
 
-int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path) {
+int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* visible) {
     if (!rgn) return 0;
     CRect box;
     PathBox(m, path, box);
@@ -452,10 +453,19 @@ int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path) {
     for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i)
         anyClosed = anyClosed || path.subPaths[i].IsClosed();
     if (!anyClosed) return 0;
+    // The rows that can be seen, with a margin for the rounding of the cut.
+    const bool banded = visible != nullptr;
+    if (banded) {
+        CRect seen(visible);
+        SdInflateDeviceBox(seen, 2, 2);
+        box.top = std::max(box.top, seen.top);
+        box.bottom = std::min(box.bottom, seen.bottom);
+        if (box.top >= box.bottom || box.right < seen.left || box.left > seen.right) return 0;
+    }
     BandPainter bands(m, path);
     std::vector<POINT> points;
     std::vector<INT> counts;
-    if (bands.Collect(box.top, box.bottom, false, points, counts)) {
+    if (bands.Collect(box.top, box.bottom, banded, points, counts)) {
         if (counts.empty()) return 0;
         HRGN h = counts.size() == 1 ? CreatePolygonRgn(points.data(), counts[0], ALTERNATE)
                                     : CreatePolyPolygonRgn(points.data(), counts.data(),
@@ -464,7 +474,7 @@ int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path) {
     }
     // Too many points for one call: bands of fewer, OR-combined.
     CRgn built;
-    if (!bands.Region(built, box.top, box.bottom, false, 0)) return 0;
+    if (!bands.Region(built, box.top, box.bottom, banded, 0)) return 0;
     return rgn->Attach(built.Detach());
 }
 
@@ -486,8 +496,24 @@ int Clip(CDC* dc, floatTMatrix m, Path& path) {
         m *= toScreen;
     }
     m.Translate(float(org.x), float(org.y));
+    // The clip box in device pixels: the region need not reach beyond it. A preview maps onto
+    // the screen and a metafile is played at any size: their regions are made whole.
+    RECT clip{};
+    bool culled = false;
+    if (dynamic_cast<CPreviewDC*>(dc) == nullptr &&
+        GetDeviceCaps(dc->m_hDC, TECHNOLOGY) != DT_METAFILE) {
+        const int kind = GetClipBox(dc->m_hDC, &clip);
+        if (kind == NULLREGION) return 0;
+        if (kind != ERROR) {
+            POINT corners[2] = {{clip.left, clip.top}, {clip.right, clip.bottom}};
+            LPtoDP(dc->m_hDC, corners, 2);
+            clip = RECT{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                        std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+            culled = true;
+        }
+    }
     CRgn rgn;
-    if (!PathRegion(&rgn, m, path)) return 0;
+    if (!PathRegion(&rgn, m, path, culled ? &clip : nullptr)) return 0;
     int r = dc->SelectClipRgn(&rgn, RGN_AND);
     return r == NULLREGION || r == ERROR ? 0 : 1;
 }

@@ -2,15 +2,20 @@
 
 #include "settings/NumericText.h"
 
+#include <win32/ProfileSnapshot.h>
 #include <win32/kernel.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,16 +71,47 @@ CIniFile::~CIniFile() {
     delete[] path;
 }
 
-int CIniFile::Flush() { return WritePrivateProfileStringA(nullptr, nullptr, nullptr, path); }
+const ProfileSnapshot& CIniFile::Read() {
+    if (!snapshot) snapshot = std::make_unique<ProfileSnapshot>(path);
+    return *snapshot;
+}
+
+std::vector<unsigned> CIniFile::IndexedKeys(const char* section, const char* prefix) {
+    std::vector<char> keys(4096);
+    for (;;) {
+        const unsigned n = GetString(section, nullptr, "", keys.data(), unsigned(keys.size()));
+        if (n + 2 < keys.size() || keys.size() >= (1u << 24)) break;
+        keys.resize(keys.size() * 4);
+    }
+    const std::size_t length = std::strlen(prefix);
+    std::vector<unsigned> indices;
+    for (const char* key = keys.data(); *key != '\0'; key += std::strlen(key) + 1) {
+        if (strncasecmp(key, prefix, length) != 0) continue;
+        const char* digits = key + length;
+        if (!std::isdigit(static_cast<unsigned char>(*digits))) continue;
+        char* end = nullptr;
+        const unsigned long index = std::strtoul(digits, &end, 10);
+        if (*end == '\0' && index >= 1 && index <= 0xFFFF) indices.push_back(unsigned(index));
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+// Also starts a new group of reads: the next read sees the file as it is then.
+int CIniFile::Flush() {
+    snapshot.reset();
+    return WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
+}
 
 unsigned CIniFile::GetString(const char* section, const char* key, const char* def, char* buffer,
                              unsigned size) {
-    return GetPrivateProfileStringA(section, key, def, buffer, size, path);
+    return Read().GetString(section, key, def, buffer, size);
 }
 
 unsigned CIniFile::GetInt(const char* section, const char* key, unsigned def) {
     char text[80];
-    GetPrivateProfileStringA(section, key, "", text, sizeof text, path);
+    Read().GetString(section, key, "", text, sizeof text);
     if (!text[0]) return def;
     uint32_t value = 0;
     const char* end = ParseUnsigned(text, 16, value);
@@ -86,28 +122,31 @@ unsigned CIniFile::GetInt(const char* section, const char* key, unsigned def) {
 }
 
 int CIniFile::WriteString(const char* section, const char* key, const char* value) {
+    snapshot.reset();
     return WritePrivateProfileStringA(section, key, value, path);
 }
 
 int CIniFile::WriteInt(const char* section, const char* key, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
+    snapshot.reset();
     return WritePrivateProfileStringA(section, key, text, path);
 }
 
 CString CIniFile::GetCString(const char* section, const char* key, const char* def) {
     char text[512];
-    GetPrivateProfileStringA(section, key, def, text, sizeof text, path);
+    Read().GetString(section, key, def, text, sizeof text);
     return CString(text);
 }
 
 double CIniFile::GetFloat(const char* section, const char* key, double def) {
     char text[20];
-    GetPrivateProfileStringA(section, key, "", text, sizeof text, path);
+    Read().GetString(section, key, "", text, sizeof text);
     return text[0] ? ParseProfileDouble(text) : def;
 }
 
 void CIniFile::WriteFloat(const char* section, const char* key, double value) {
+    snapshot.reset();
     WritePrivateProfileStringA(section, key, FormatProfileDouble(value).c_str(), path);
 }
 
@@ -119,9 +158,9 @@ void CIniFile::GetSectionNames(CStringArray& names) {
         if (line.size() > 1023) line.resize(1023);
         if (line.size() >= 3 && line[0] == '[') {
             std::string::size_type close = line.find(']', 1);
-            names.Add(CString(line.substr(1, close == std::string::npos ? std::string::npos
-                                                                          : close - 1)
-                                  .c_str()));
+            names.Add(
+                CString(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)
+                            .c_str()));
         }
         line.clear();
     };

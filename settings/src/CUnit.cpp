@@ -93,7 +93,8 @@ const char* CUnit::GetName(int u) const {
 namespace {
 // Factors that differ by float rounding only (relative 1e-6) name the same unit.
 bool SameFactor(float a, float b) {
-    return a == b || std::fabs(double(a) - b) <= 1e-6 * std::max(std::fabs(double(a)), std::fabs(double(b)));
+    return a == b ||
+           std::fabs(double(a) - b) <= 1e-6 * std::max(std::fabs(double(a)), std::fabs(double(b)));
 }
 } // namespace
 
@@ -130,11 +131,14 @@ void LoadUnitTable(const char* path) {
     UnitNames().Destroy();
     UnitFactors().Destroy();
 
+    // The count is not trusted: no more than the table holds, and only the units the file
+    // names are looked up (an index without a name is left out anyway).
     unsigned n = file.GetInt("Units", "NumberOfUnits", 0);
     if (n > TableLimit) n = TableLimit;
     char key[32];
     char name[80];
-    for (unsigned i = 1; i <= n; ++i) {
+    for (unsigned i : file.IndexedKeys("Units", "Name")) {
+        if (i > n) break;
         std::snprintf(key, sizeof key, "Name%u", i);
         file.GetString("Units", key, "", name, sizeof name);
         std::snprintf(key, sizeof key, "Unit%uPerMM", i);
@@ -154,4 +158,3 @@ double MmToCurrentUnit(float mm) {
 double CurrentUnitToMm(float value) {
     return AppUnit.ToMM(value, -1);
 }
-

@@ -1,10 +1,14 @@
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "settings/CUnit.h"
 #include "settings/NumberFields.h"
 #include "testing/PlatformTest.h"
+#include "win32/ProfileTesting.h"
 
 namespace {
 
@@ -30,8 +34,9 @@ TEST_F(CUnitTest, BuiltInUnits) {
         float mm;
         double expected;
     } cases[] = {
-        {CUnit::MM, 7.5f, 7.5},   {CUnit::CM, 25.0f, 2.5},         {CUnit::INCH, 25.4f, 1.0},
-        {CUnit::PIXELS, 1.0f, 150 / 25.4}, {CUnit::CUSTOM, 25.4f, 150.0}, {7, 3.0f, 3.0},
+        {CUnit::MM, 7.5f, 7.5},        {CUnit::CM, 25.0f, 2.5},
+        {CUnit::INCH, 25.4f, 1.0},     {CUnit::PIXELS, 1.0f, 150 / 25.4},
+        {CUnit::CUSTOM, 25.4f, 150.0}, {7, 3.0f, 3.0},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(u.FromMM(c.mm, c.unit), c.expected, 1e-4) << c.unit;
@@ -104,3 +109,44 @@ TEST(CUnitRounding, ThousandthsAndSteps) {
 }
 
 } // namespace
+
+namespace {
+
+class UnitTableCostTest : public CUnitTest {
+protected:
+    // The table loaded from text: how many file reads and key lookups it took.
+    std::pair<long long, std::size_t> Cost(const std::string& text) {
+        const std::string path = (DataFolder() / "Units.cfg").string();
+        std::ofstream(path, std::ios::binary) << text;
+        const long long before = SdProfileFileReads();
+        SdStartProfileLog();
+        LoadUnitTable(path.c_str());
+        return {SdProfileFileReads() - before, SdStopProfileLog().size()};
+    }
+};
+
+} // namespace
+
+// A table is read from its file once, however many units it has, and a declared count costs
+// no more lookups than the file names units: 54 bytes that declare 65,534 units hold one.
+TEST_F(UnitTableCostTest, ReadOnceAndBoundedByTheNamedUnits) {
+    std::ifstream in(SD_TEST_DATA_DIR "/r4-units-cfg-count-65534.cfg", std::ios::binary);
+    const std::string declared((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_EQ(declared.size(), 54u);
+    auto [reads, lookups] = Cost(declared);
+    EXPECT_EQ(reads, 1);
+    EXPECT_LE(lookups, 8u);
+    ASSERT_EQ(GetUnitTableCount(), 1);
+    EXPECT_STREQ(CUnit().GetName(0), "mm");
+
+    std::string table = "[Units]\r\nNumberOfUnits=2000\r\n";
+    for (int i = 1; i <= 2000; ++i)
+        table += "Name" + std::to_string(i) + "=u" + std::to_string(i) + "\r\nUnit" +
+                 std::to_string(i) + "PerMM=" + std::to_string(i) + "\r\n";
+    std::tie(reads, lookups) = Cost(table);
+    EXPECT_EQ(reads, 1);
+    EXPECT_LE(lookups, 2u * 2000 + 8);
+    ASSERT_EQ(GetUnitTableCount(), 2000);
+    EXPECT_STREQ(CUnit().GetName(1999), "u2000");
+}

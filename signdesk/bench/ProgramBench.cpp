@@ -1,12 +1,14 @@
 // The program as a user meets it, on an Xvfb server of its own: a design of 2,000 outlines
-// (DejaVu Sans Bold lettering, 40 lines of 50 letters) fitted to the page, then per action the
-// time from the input to the server holding the repainted window (median and 95th
-// percentile of the repetitions, against the 16 ms frame):
+// (DejaVu Sans Bold lettering, 40 lines of 50 letters; other counts by the second argument,
+// the lines closer together) fitted to the page, then per action the time from the input to
+// the server holding the repainted window (median and 95th percentile of the repetitions,
+// against the 16 ms frame):
 //   zoom click (the zoom tool, a click through XTEST), zoom back, fit page, a page of
-//   scrolling, a drag and drop of one object (press, 8 motions, release), select all and a
-//   move by the arrow key.
+//   scrolling (at four times fit page), a drag and drop of a text (press on a letter, 8
+//   motions, release), select all and a move by the arrow key. Actions that did not do what
+//   they time are counted on stderr.
 //
-//   signdesk_program_bench [repetitions]
+//   signdesk_program_bench [repetitions] [outlines]
 
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include <mfc/CWinApp.h>
 #include <settings/ProgramFolders.h>
 #include <settings/ProgramFoldersTesting.h>
+#include <sheet/FrameworkModes.h>
 #include <sheet/SheetIds.h>
 #include <testing/XvfbServer.h>
 #include <text/CCharacter.h>
@@ -97,28 +100,52 @@ double Percentile(std::vector<double> v, int p) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * std::size_t(p) / 100)];
 }
 
-// The lettering: 40 text objects of 50 letters, 2,000 outlines.
-void AddLettering(CSignDoc* doc, const AppSettings& appSettings) {
+// The lettering: text objects of 50 letters, one a line, as many as make the outlines; the
+// lines keep to the height 40 lines of 10 mm letters take.
+void AddLettering(CSignDoc* doc, const AppSettings& appSettings, int outlines) {
+    const int rows = std::max(1, outlines / 50);
+    const float scale = std::min(1.0f, 40.0f / float(rows));
     LetteringSettings settings = appSettings.Lettering();
     settings.DefaultFont = "DejaVu Sans Bold";
-    settings.Style.size = 10;
+    settings.Style.size = 10 * scale;
     const char* const text = "SignsCutFromVinylOnTheShopFloorEveryDayOfTheWeekAB";
     CFontCache cache;
-    for (int row = 0; row < 40; ++row) {
-        auto* obj = new CTextObj(20, 40.0f + 12.0f * float(row), nullptr, 0, 0);
+    for (int row = 0; row < rows; ++row) {
+        auto* obj = new CTextObj(20, 40.0f + 12.0f * scale * float(row), nullptr, 0, 0);
         CTextLine* line = obj->GetLine(0);
         for (const char* c = text; *c; ++c)
-            line->m_children.Add(MakeCharacter(std::uint16_t(*c), nullptr, obj, line, cache,
-                                               settings));
+            line->m_children.Add(
+                MakeCharacter(std::uint16_t(*c), nullptr, obj, line, cache, settings));
         obj->LayoutText(0);
         doc->AddObject(obj, FALSE, -1);
     }
+}
+
+// A screen point on a letter of the first line, found by the sheet's own hit test.
+bool PointOnLettering(CSignView* view, CSignDoc* doc, POINT& screen) {
+    CSignObj* first = doc->m_sheet.GetSize() > 0 ? doc->m_sheet.GetObj(0) : nullptr;
+    const floatBBox* box = first ? first->GetBBox() : nullptr;
+    if (box == nullptr) return false;
+    for (int j = 1; j < 16; ++j)
+        for (int i = 1; i < 64; ++i) {
+            floatPoint p(box->left + (box->right - box->left) * float(i) / 256,
+                         box->bottom + (box->top - box->bottom) * float(j) / 16);
+            floatPoint probe = p;
+            if (doc->m_sheet.HitTest(probe, 0.3f, 1, 0) == nullptr) continue; // near a contour
+            CPoint c;
+            view->WorldToClient(p.x, p.y, c);
+            view->ClientToScreen(&c);
+            screen = c;
+            return true;
+        }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
+    const int outlines = argc > 2 ? std::max(50, std::atoi(argv[2])) : 2000;
     XvfbServer server;
     if (!server.WhyNot().empty()) {
         std::fprintf(stderr, "no Xvfb: %s\n", server.WhyNot().c_str());
@@ -154,7 +181,7 @@ int main(int argc, char** argv) {
     Settle();
     auto* view = static_cast<CSignView*>(frame->GetActiveView());
     auto* doc = static_cast<CSignDoc*>(view->GetDocument());
-    AddLettering(doc, app->Settings());
+    AddLettering(doc, app->Settings(), outlines);
     view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
     view->Invalidate();
     Settle();
@@ -174,6 +201,11 @@ int main(int argc, char** argv) {
     Row zoomIn{"zoom click (zoom tool)", {}}, zoomBack{"zoom back", {}}, fit{"fit page", {}},
         scroll{"scroll a page", {}}, drop{"drag and drop one object", {}},
         selectAll{"select all", {}}, nudge{"move the selection by a key", {}};
+    // The zoom tool is a temporary one: it ends after its click, the selection tool is back.
+    auto zoomToolOff = [&] {
+        return view->mode == nullptr || !view->mode->IsKindOf(RUNTIME_CLASS(COleZoomMode));
+    };
+    int zoomMisses = 0, scrollMisses = 0, dropMisses = 0;
     for (int i = 0; i < repetitions; ++i) {
         view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
         Settle();
@@ -187,29 +219,37 @@ int main(int argc, char** argv) {
             FakeButton(false);
             Deliver();
         }));
+        if (!zoomToolOff()) ++zoomMisses;
         zoomBack.ms.push_back(time([&] { view->SendMessage(WM_COMMAND, ID_ZOOM_BACK); }));
-        view->SendMessage(WM_COMMAND, ID_ZOOM_TOOL); // the tool off again
-        Settle();
         fit.ms.push_back(time([&] { view->SendMessage(WM_COMMAND, ID_FIT_PAGE); }));
-        view->SendMessage(WM_COMMAND, ID_ZOOM_TOOL);
+
+        // A page down where there is something to scroll: the page's top left quarter.
+        CSignDoc* d = doc;
+        view->ZoomToBox(floatBBox(0, d->m_fDocHeight * 3 / 4, d->m_fDocWidth / 4, d->m_fDocHeight));
         Settle();
-        FakeMotion(middle);
-        FakeButton(true);
-        FakeButton(false);
-        Deliver();
-        Settle();
-        view->SendMessage(WM_COMMAND, ID_ZOOM_TOOL);
-        Settle();
+        const int scrolledBefore = view->GetScrollPosition().y;
         scroll.ms.push_back(time([&] { view->SendMessage(WM_VSCROLL, SB_PAGEDOWN); }));
+        if (view->GetScrollPosition().y == scrolledBefore) ++scrollMisses;
         view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
         Settle();
 
-        // A point an eighth into the page, on the lettering: dragged 40 px, back next time.
-        const POINT from{middle.x - client.Width() / 2 + client.Width() / 8,
-                         middle.y - client.Height() / 2 + client.Height() / 8};
+        // The first line's text, pressed on a letter, dragged 40 px and dropped, back the next
+        // time.
+        POINT from{};
+        if (!zoomToolOff() || !PointOnLettering(view, doc, from)) {
+            ++dropMisses;
+            continue;
+        }
+        // The tool moves what is selected: the text is selected first (a click there now
+        // would make the press a double click).
+        doc->m_sheet.UnselectAll();
+        doc->m_sheet.GetObj(0)->Select();
+        doc->m_sheet.UpdateSelection();
+        view->Invalidate(FALSE);
         FakeMotion(from);
         Deliver();
         Settle();
+        const floatBBox before = *doc->m_sheet.GetObj(0)->GetBBox();
         drop.ms.push_back(time([&] {
             FakeButton(true);
             for (int k = 1; k <= 8; ++k)
@@ -217,6 +257,7 @@ int main(int argc, char** argv) {
             FakeButton(false);
             Deliver();
         }));
+        if (doc->m_sheet.GetObj(0)->GetBBox()->left == before.left) ++dropMisses;
         selectAll.ms.push_back(time([&] { frame->SendMessage(WM_COMMAND, SelectAllCommand); }));
         nudge.ms.push_back(time([&] {
             view->SendMessage(WM_KEYDOWN, i % 2 ? VK_LEFT : VK_RIGHT, 0);
@@ -226,9 +267,15 @@ int main(int argc, char** argv) {
         view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
         Settle();
     }
+    if (zoomMisses + scrollMisses + dropMisses > 0)
+        std::fprintf(stderr,
+                     "actions that did not do what they time: %d zoom clicks that left the zoom "
+                     "tool on, %d page downs that did not scroll, %d drops that moved nothing\n",
+                     zoomMisses, scrollMisses, dropMisses);
 
-    std::printf("%-32s %10s %10s %10s\n", "action (2,000 outlines)", "median ms", "p95 ms",
-                "frame");
+    const std::string title =
+        "action (" + std::to_string(doc->m_sheet.GetSize() * 50) + " outlines)";
+    std::printf("%-32s %10s %10s %10s\n", title.c_str(), "median ms", "p95 ms", "frame");
     for (const Row* r : {&zoomIn, &zoomBack, &fit, &scroll, &drop, &selectAll, &nudge}) {
         const double median = Percentile(r->ms, 50), p95 = Percentile(r->ms, 95);
         std::printf("%-32s %10.2f %10.2f %10s\n", r->name, median, p95,

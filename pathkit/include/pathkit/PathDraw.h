@@ -17,10 +17,10 @@ class CRgn;
 class CRect;
 
 // Node display flags of Draw and the sub-path Paint (low and second byte of one word).
-constexpr unsigned PD_CURVE = 0x2;           // draw curve members themselves
-constexpr unsigned PD_NODES = 0x4;           // node marks at starts and ends, gap marks
-constexpr unsigned PD_HANDLES = 0x8;         // control handles of curves
-constexpr unsigned PD_ONLY_SELECTED = 0x20;  // only members with PM_SELECTED
+constexpr unsigned PD_CURVE = 0x2;          // draw curve members themselves
+constexpr unsigned PD_NODES = 0x4;          // node marks at starts and ends, gap marks
+constexpr unsigned PD_HANDLES = 0x8;        // control handles of curves
+constexpr unsigned PD_ONLY_SELECTED = 0x20; // only members with PM_SELECTED
 constexpr unsigned PD_ONLY_UNSELECTED = 0x40;
 // Marks and handles only at the member's selected points: PM_START_SEL, PM_CTRL1_SEL,
 // PM_CTRL2_SEL and PM_END_SEL of its flags (pathkit/NodeEdit.h).
@@ -61,12 +61,18 @@ PATHKIT_API void Paint(CDC* dc, const floatTMatrix& m, SubPath& subPath, unsigne
 PATHKIT_API void Draw(CDC* dc, const floatTMatrix& m, PathMember& member, unsigned flags);
 // The region of the closed sub-paths (ALTERNATE), attached to rgn: 1, or 0 when there are
 // none or the region cannot be made. Paths of more points than one GDI call takes are built
-// in bands that are OR-combined.
-PATHKIT_API int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path);
+// in bands that are OR-combined. With visible (device pixels), the region is exact only there:
+// the polygons are cut to its rows before the region is made, so that its cost follows what
+// can be seen, not how far the path reaches; 0 when the path misses it.
+PATHKIT_API int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path,
+                           const RECT* visible = nullptr);
 // Intersects the clip region with the path: 0 when nothing stays visible or the region
-// cannot be made (callers skip drawing), else 1. An empty path changes nothing (1).
+// cannot be made (callers skip drawing), else 1. An empty path changes nothing (1). The
+// region is made for the context's clip box only (but on a metafile, which may be played at
+// any size, or a preview, which maps onto the screen).
 PATHKIT_API int Clip(CDC* dc, floatTMatrix m, Path& path);
 // A GDI path of all, the closed or the open sub-paths: 1, or 0 when none qualifies.
 PATHKIT_API int MakePath(CDC* dc, const floatTMatrix& m, Path& path, int closedOnly, int openOnly);
-// The device rectangle of the box's four transformed corners.
+// The device rectangle of the box's four transformed corners, its edges within the box range
+// (SdDeviceBox): its width and height never overflow.
 PATHKIT_API void Transform(const floatTMatrix& m, floatBBox& box, CRect& rect);

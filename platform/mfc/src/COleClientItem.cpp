@@ -245,14 +245,14 @@ OLE_OBJTYPE COleClientItem::GetType() const {
 
 BOOL COleClientItem::GetCachedExtent(SIZE* lpSize, DVASPECT nDrawAspect) {
     if (lpSize == nullptr || !m_picture) return FALSE;
-    if (nDrawAspect != DVASPECT(-1) && nDrawAspect != DVASPECT_CONTENT) return FALSE;
+    if (nDrawAspect != SdItemDrawAspect && nDrawAspect != DVASPECT_CONTENT) return FALSE;
     *lpSize = m_picture->extent;
     return TRUE;
 }
 
 BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect) {
     if (pDC == nullptr || lpBounds == nullptr || !m_picture) return FALSE;
-    if (nDrawAspect != DVASPECT(-1) && nDrawAspect != DVASPECT_CONTENT) return FALSE;
+    if (nDrawAspect != SdItemDrawAspect && nDrawAspect != DVASPECT_CONTENT) return FALSE;
     m_picture->Play(pDC, *lpBounds);
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "WndState.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CDC.h"
+#include "mfc/CException.h"
 #include "mfc/CMenu.h"
 #include "mfc/CWinApp.h"
 #include "win32/Screen.h"
@@ -26,7 +27,8 @@ WndState& state() {
 }
 
 WndState::~WndState() {
-    for (auto& [h, w] : temporary) w->m_hWnd = nullptr;
+    for (auto& [h, w] : temporary)
+        w->m_hWnd = nullptr;
     temporary.clear();
 }
 
@@ -35,7 +37,8 @@ void deleteTemporaries() {
     if (s.tempLocks > 0) return;
     auto doomed = std::move(s.temporary);
     s.temporary.clear();
-    for (auto& [h, w] : doomed) w->m_hWnd = nullptr;
+    for (auto& [h, w] : doomed)
+        w->m_hWnd = nullptr;
 }
 
 } // namespace sdwnd
@@ -74,11 +77,28 @@ void forgetDestroyed(HWND hWnd) {
 
 } // namespace
 
+// A framework exception that a handler lets out ends with its message, as the framework
+// reports it: a window being created fails, a window being painted counts as painted, and a
+// user's cancel (CUserException) has been told already.
+namespace {
+LRESULT ProcessWndProcException(CException* e, HWND hWnd, UINT nMsg) {
+    if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError(MB_ICONEXCLAMATION);
+    e->Delete();
+    if (nMsg == WM_CREATE) return -1;
+    if (nMsg == WM_PAINT) ::ValidateRect(hWnd, nullptr);
+    return 0;
+}
+} // namespace
+
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     {
         CallScope scope(hWnd, nMsg, wParam, lParam);
-        result = pWnd->WindowProc(nMsg, wParam, lParam);
+        try {
+            result = pWnd->WindowProc(nMsg, wParam, lParam);
+        } catch (CException* e) {
+            result = ProcessWndProcException(e, hWnd, nMsg);
+        }
     }
     if (nMsg == WM_NCDESTROY) forgetDestroyed(hWnd);
     return result;
@@ -138,8 +158,10 @@ CWnd::~CWnd() {
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) {
         // The window outlives nothing that owned it; WM_NCDESTROY finds no object any more.
         HWND hWnd = m_hWnd;
-        if (m_pfnSuper != nullptr) UnsubclassWindow();
-        else Detach();
+        if (m_pfnSuper != nullptr)
+            UnsubclassWindow();
+        else
+            Detach();
         ::DestroyWindow(hWnd);
     }
 }
@@ -210,17 +232,18 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                     LPVOID lpParam) {
     if (m_hWnd != nullptr) return FALSE;
-    CREATESTRUCT cs{lpParam, AfxGetInstanceHandle(), nIDorHMenu, hWndParent, nHeight, nWidth, y,
-                    x, LONG(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
+    CREATESTRUCT cs{
+        lpParam, AfxGetInstanceHandle(), nIDorHMenu,     hWndParent,    nHeight,  nWidth, y,
+        x,       LONG(dwStyle),          lpszWindowName, lpszClassName, dwExStyle};
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;
     }
     CWnd* const savedCreating = state().creating;
     state().creating = this;
-    HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x,
-                                  cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                                  cs.lpCreateParams);
+    HWND hWnd =
+        ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y,
+                          cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     const bool attachedEarly = state().creating != this;
     state().creating = savedCreating;
     if (hWnd == nullptr) {
@@ -241,7 +264,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                     const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
     return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, (pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr),
+                    rect.right - rect.left, rect.bottom - rect.top,
+                    (pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr),
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
@@ -285,12 +309,14 @@ HWND CWnd::UnsubclassWindow() {
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     return result;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pfnSuper != nullptr) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    if (m_pfnSuper != nullptr)
+        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -354,8 +380,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         result = 1;
     } else if (message == WM_NOTIFY) {
         handled = OnNotify(wParam, lParam, &result);
-    } else if (const AFX_MSGMAP_ENTRY* entry =
-                   FindMessageEntry(GetMessageMap(), message, 0, 0)) {
+    } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
         result = entry->pfn(this, AFX_MSGCALL{message, wParam, lParam, 0, 0, nullptr});
         handled = TRUE;
     } else if (isChildNotification(message)) {
@@ -406,20 +431,20 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     BOOL handled = FALSE;
     if (message == WM_COMMAND) {
         const int code = HIWORD(DWORD(wParam));
-        if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(
-                GetMessageMap(), WM_COMMAND + WM_REFLECT_BASE, code, 0)) {
-            entry->pfn(this, AFX_MSGCALL{message, wParam, lParam, LOWORD(DWORD(wParam)), code,
-                                         nullptr});
+        if (const AFX_MSGMAP_ENTRY* entry =
+                FindMessageEntry(GetMessageMap(), WM_COMMAND + WM_REFLECT_BASE, code, 0)) {
+            entry->pfn(this,
+                       AFX_MSGCALL{message, wParam, lParam, LOWORD(DWORD(wParam)), code, nullptr});
             handled = TRUE;
         }
     } else if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         const int code = int(header->code);
-        if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(
-                GetMessageMap(), WM_NOTIFY + WM_REFLECT_BASE, code, 0)) {
+        if (const AFX_MSGMAP_ENTRY* entry =
+                FindMessageEntry(GetMessageMap(), WM_NOTIFY + WM_REFLECT_BASE, code, 0)) {
             AFX_NOTIFY notify{&result, header};
-            entry->pfn(this, AFX_MSGCALL{message, wParam, lParam, UINT(header->idFrom), code,
-                                         &notify});
+            entry->pfn(this,
+                       AFX_MSGCALL{message, wParam, lParam, UINT(header->idFrom), code, &notify});
             handled = TRUE;
         }
     } else if (const AFX_MSGMAP_ENTRY* entry =
@@ -650,7 +675,8 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-    return ::SetWindowPos(m_hWnd, (pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr), x, y, cx, cy, nFlags);
+    return ::SetWindowPos(m_hWnd, (pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr),
+                          x, y, cx, cy, nFlags);
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {

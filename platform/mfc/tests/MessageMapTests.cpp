@@ -17,7 +17,6 @@ void note(const std::string& s) {
     g_log.push_back(s);
 }
 
-
 class CommandWnd : public CWnd {
 public:
     BOOL m_enabled = TRUE;
@@ -38,6 +37,8 @@ protected:
         ui->SetCheck(ui->m_nID == 203);
     }
     void OnFieldChange() { note("change 5"); }
+    // A handler reading outside data that a damaged block stops.
+    void OnRead() { AfxThrowArchiveException(CArchiveException::endOfFile, "clip.bin"); }
     void OnDelta(NMHDR* header, LRESULT* result) {
         note("notify " + std::to_string(header->idFrom));
         *result = 42;
@@ -50,14 +51,15 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CommandWnd, CWnd)
-    ON_COMMAND(100, OnEdit)
-    ON_UPDATE_COMMAND_UI(100, OnUpdateEdit)
-    ON_COMMAND_RANGE(200, 210, OnTool)
-    ON_UPDATE_COMMAND_UI_RANGE(200, 210, OnUpdateTool)
-    ON_CONTROL(0x0300, 5, OnFieldChange)
-    ON_NOTIFY(UINT(-722), 6, OnDelta)
-    ON_MESSAGE(WM_APP + 1, OnPrivate)
-    ON_WM_SIZE()
+ON_COMMAND(100, OnEdit)
+ON_UPDATE_COMMAND_UI(100, OnUpdateEdit)
+ON_COMMAND_RANGE(200, 210, OnTool)
+ON_UPDATE_COMMAND_UI_RANGE(200, 210, OnUpdateTool)
+ON_COMMAND(300, OnRead)
+ON_CONTROL(0x0300, 5, OnFieldChange)
+ON_NOTIFY(UINT(-722), 6, OnDelta)
+ON_MESSAGE(WM_APP + 1, OnPrivate)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 // A derived map: its own entry first, the base's entries still reached.
@@ -68,7 +70,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(DerivedCommandWnd, CommandWnd)
-    ON_COMMAND(100, OnOwnEdit)
+ON_COMMAND(100, OnOwnEdit)
 END_MESSAGE_MAP()
 
 class MessageMapTest : public PlatformTest {
@@ -107,6 +109,21 @@ TEST_F(MessageMapTest, MenuCommandAsksTheUpdateHandlerFirst) {
     EXPECT_TRUE(wnd.OnCmdMsg(100, CN_COMMAND, nullptr, &info));
     EXPECT_EQ(info.pTarget, &wnd);
     EXPECT_FALSE(wnd.OnCmdMsg(101, CN_COMMAND, nullptr, &info));
+}
+
+// A framework exception that a command handler lets out ends in the framework: its message is
+// shown and the sender carries on.
+TEST_F(MessageMapTest, ExceptionsOfHandlersAreReportedNotPassedOn) {
+    CommandWnd wnd;
+    ASSERT_TRUE(wnd.CreateTop());
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_NO_THROW(command(wnd, 300));
+    const auto shown = MessageBoxLog();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unexpected end of clip.bin.");
+    g_log.clear();
+    command(wnd, 100);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"update 100", "cmd 100"}));
 }
 
 TEST_F(MessageMapTest, RangesCoverTheirIdsOnly) {
@@ -165,8 +182,8 @@ TEST_F(MessageMapTest, DerivedMapComesFirst) {
     g_log.clear();
     command(wnd, 100);
     command(wnd, 204);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"update 100", "derived 100", "update 204",
-                                               "tool 204"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"update 100", "derived 100", "update 204", "tool 204"}));
 }
 
 namespace {
@@ -191,8 +208,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(SubclassedControl, CWnd)
-    ON_WM_CHAR()
-    ON_WM_LBUTTONDOWN()
+ON_WM_CHAR()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -203,11 +220,10 @@ TEST_F(MessageMapTest, SubclassedControlSeesMessagesFirst) {
     wc.lpszClassName = "ProbeControl";
     ASSERT_NE(::RegisterClassA(&wc), 0);
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
-                                nullptr));
-    HWND control = ::CreateWindowExA(0, "ProbeControl", "", WS_CHILD, 0, 0, 10, 10,
-                                     parent.m_hWnd, reinterpret_cast<HMENU>(1001), nullptr,
-                                     nullptr);
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    HWND control = ::CreateWindowExA(0, "ProbeControl", "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd,
+                                     reinterpret_cast<HMENU>(1001), nullptr, nullptr);
     ASSERT_NE(control, nullptr);
     CWnd* temporary = CWnd::FromHandle(control);
     EXPECT_EQ(CWnd::FromHandlePermanent(control), nullptr);
@@ -248,7 +264,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ReflectingChild, CWnd)
-    ON_CONTROL_REFLECT(0, OnReflectedClick)
+ON_CONTROL_REFLECT(0, OnReflectedClick)
 END_MESSAGE_MAP()
 
 class ParentOfReflecting : public CWnd {
@@ -258,7 +274,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ParentOfReflecting, CWnd)
-    ON_CONTROL(0, 9, OnClick)
+ON_CONTROL(0, 9, OnClick)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -288,8 +304,7 @@ TEST_F(MessageMapTest, ObjectGoingAwayDestroysItsWindow) {
 
 TEST_F(MessageMapTest, ChildReflectsItsOwnNotification) {
     ParentOfReflecting parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
-                                nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
     ReflectingChild reflecting;
     ASSERT_TRUE(reflecting.Create(nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), &parent, 9));
     CWnd plain;
@@ -315,7 +330,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CountingWnd, CWnd)
-    ON_MESSAGE(WM_APP + 7, OnUnitChange)
+ON_MESSAGE(WM_APP + 7, OnUnitChange)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -355,7 +370,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(EnterEater, CWnd)
-    ON_WM_KEYDOWN()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 class ParentEater : public CWnd {
@@ -374,8 +389,7 @@ public:
 TEST_F(MessageMapTest, PumpMessageAsksPreTranslateMessageUpTheTree) {
     CWinApp app("pump");
     ParentEater main;
-    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
-                              nullptr));
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
     app.m_pMainWnd = &main;
     EnterEater field;
     ASSERT_TRUE(field.Create(nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), &main, 3));

@@ -1,8 +1,9 @@
-// Private-profile functions. Each call reads the file afresh, so every read sees the latest
-// write; each write rewrites the file at once through IniDocument, which keeps every line it
-// does not touch byte for byte, under the file's lock (ProfileStore).
+// Private-profile functions. Each call reads the file afresh (a snapshot of one lookup), so
+// every read sees the latest write; each write rewrites the file at once through IniDocument, which
+// keeps every line it does not touch byte for byte, under the file's lock (ProfileStore).
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -13,12 +14,17 @@
 #include "KernelFiles.h"
 #include "ProfileStore.h"
 #include "win32/ProfileLock.h"
+#include "win32/ProfileSnapshot.h"
+#include "win32/ProfileTesting.h"
 #include "win32/kernel.h"
 
 namespace {
 
+std::atomic<long long> fileReads{0};
+
 // The document of the file; a missing or unreadable file reads as empty.
 IniDocument readProfile(LPCSTR fileName, bool& found) {
+    ++fileReads;
     std::string bytes;
     found = fileName && *fileName && readFileBytes(nativePath(fileName), bytes) == 0;
     return IniDocument(bytes);
@@ -61,20 +67,28 @@ bool hasLineBreak(LPCSTR text) {
 
 } // namespace
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
-                               DWORD size, LPCSTR fileName) {
+long long SdProfileFileReads() {
+    return fileReads;
+}
+
+ProfileSnapshot::ProfileSnapshot(LPCSTR fileName) {
+    std::lock_guard lock(profileMutex());
+    document_ = std::make_unique<IniDocument>(readProfile(fileName, found_));
+}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+DWORD ProfileSnapshot::GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
+                                 DWORD size) const {
     if (!returned || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard lock(profileMutex());
-    bool found = false;
-    IniDocument document = readProfile(fileName, found);
-    SetLastError(found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    if (!section) return copyList(document.sectionNames(), returned, size);
-    if (!key) return copyList(document.keyNames(section), returned, size);
+    SetLastError(found_ ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    if (!section) return copyList(document_->sectionNames(), returned, size);
+    if (!key) return copyList(document_->keyNames(section), returned, size);
     logProfileAccess(false, {std::string(section) + "/" + key});
-    if (auto value = document.value(section, key)) return copyValue(*value, returned, size);
+    if (auto value = document_->value(section, key)) return copyValue(*value, returned, size);
     // The default loses its trailing blanks, as values do.
     std::string fallback = defaultValue ? defaultValue : "";
     fallback.erase(fallback.find_last_not_of(" \t") + 1);
@@ -82,15 +96,34 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     return copyValue(fallback, returned, size);
 }
 
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+UINT ProfileSnapshot::GetInt(LPCSTR section, LPCSTR key, INT defaultValue) const {
     if (!section || !key) return UINT(defaultValue);
-    std::lock_guard lock(profileMutex());
     logProfileAccess(false, {std::string(section) + "/" + key});
-    bool found = false;
-    IniDocument document = readProfile(fileName, found);
-    auto value = document.value(section, key);
+    auto value = document_->value(section, key);
     if (!value || value->empty()) return UINT(defaultValue);
     return IniDocument::parseInt(*value);
+}
+
+DWORD ProfileSnapshot::GetSectionNames(LPSTR returned, DWORD size) const {
+    if (!returned || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return copyList(document_->sectionNames(), returned, size);
+}
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
+                               DWORD size, LPCSTR fileName) {
+    if (!returned || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return ProfileSnapshot(fileName).GetString(section, key, defaultValue, returned, size);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+    if (!section || !key) return UINT(defaultValue);
+    return ProfileSnapshot(fileName).GetInt(section, key, defaultValue);
 }
 
 DWORD GetPrivateProfileSectionNamesA(LPSTR returned, DWORD size, LPCSTR fileName) {
@@ -98,10 +131,7 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR returned, DWORD size, LPCSTR fileName
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard lock(profileMutex());
-    bool found = false;
-    IniDocument document = readProfile(fileName, found);
-    return copyList(document.sectionNames(), returned, size);
+    return ProfileSnapshot(fileName).GetSectionNames(returned, size);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {

@@ -5,7 +5,9 @@
 namespace imaging {
 namespace {
 
-// Readers in the order they are tried; each recognises its data by their first bytes.
+// Readers in the order they are tried. A signature at the start decides before one inside
+// the data (PICT after its 512-byte prefix, Photo CD at 2048), which decides only when no
+// leading one matches: picture bytes of a BMP may spell "PCD_IPI" there.
 const Reader kReaders[] = {
     {IMG_PNG, IsPng, InfoPng, DecodePng},
     {IMG_JPEG_411, IsJpeg, InfoJpeg, DecodeJpeg},
@@ -15,12 +17,14 @@ const Reader kReaders[] = {
     {IMG_PSD, IsPsd, InfoPsd, DecodePsd},
     {IMG_CMP, IsCmp, InfoCmp, DecodeCmp},
     {IMG_IOCA_RAW_G4, IsIoca, InfoIoca, DecodeIoca},
-    {IMG_PCT, IsPict, InfoPict, DecodePict},
-    {IMG_PCD, IsPcd, InfoPcd, DecodePcd},
     {IMG_BMP, IsBmp, InfoBmp, DecodeBmp},
     {IMG_PCX, IsPcx, InfoPcx, DecodePcx},
-    {IMG_GEM, IsGem, InfoGem, DecodeGem},
+    {IMG_TGA, IsExactTga, InfoTga, DecodeTga},
+    // Signatures inside the data.
+    {IMG_PCT, IsPict, InfoPict, DecodePict},
+    {IMG_PCD, IsPcd, InfoPcd, DecodePcd},
     // GEM, Targa and MacPaint have no signature: last, the stricter tests first.
+    {IMG_GEM, IsGem, InfoGem, DecodeGem},
     {IMG_TGA, IsTga, InfoTga, DecodeTga},
     {IMG_MAC, IsMacPaint, InfoMacPaint, DecodeMacPaint},
 };

@@ -24,14 +24,22 @@ struct ImageInfo {
 
 struct Reader {
     int format;
+    // Whether the data are of the format: by a signature that starts them, a signature inside
+    // them, or (without a signature) a header that fits.
     bool (*recognise)(const BYTE* data, SIZE_T size);
     // IMG_SUCCESS with info filled, or a failure code; checks the size limits.
     int (*info)(const BYTE* data, SIZE_T size, ImageInfo& info);
     int (*decode)(const BYTE* data, SIZE_T size, Picture& out);
 };
 
-// The reader of these bytes, or null.
+// The reader of these bytes, or null: the first that recognises them, formats whose signature
+// starts the data before those whose signature lies inside them, and those before formats
+// without a signature.
 const Reader* FindReader(const BYTE* data, SIZE_T size);
+
+// A Targa whose header accounts for exactly the bytes there are (uncompressed, as the toolkit
+// writes it): as certain as a signature at the start.
+bool IsExactTga(const BYTE* data, SIZE_T size);
 
 // Depths a format code writes (bit n set: n bits per pixel allowed, for 1, 4, 8 and 24); 0 for
 // a code not written.

@@ -88,6 +88,14 @@ bool IsTga(const BYTE* d, SIZE_T size) {
     return Le16(d + 12) > 0 && Le16(d + 14) > 0 && (d[17] & 0xC0) == 0;
 }
 
+bool IsExactTga(const BYTE* d, SIZE_T size) {
+    if (!IsTga(d, size) || d[2] > 3) return false;
+    TgaHeader h;
+    if (Parse(d, size, h) != IMG_SUCCESS) return false;
+    const SIZE_T pixelBytes = SIZE_T(h.width) * SIZE_T(h.height) * SIZE_T((h.depth + 7) / 8);
+    return h.pixelsAt + pixelBytes == size;
+}
+
 int InfoTga(const BYTE* d, SIZE_T size, ImageInfo& info) {
     TgaHeader h;
     const int r = Parse(d, size, h);

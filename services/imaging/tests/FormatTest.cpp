@@ -568,3 +568,41 @@ TEST_F(RoundTripTest, EveryWritableDepthReadsBackPixelForPixel) {
                         GlobalFree(back);
                     }
 }
+
+// Bytes at offset 2048 that read "PCD_IPI" inside pictures of other formats: a BMP announces
+// itself in its first bytes and wins; a Targa the toolkit writes (no signature) reads back as
+// itself, through KovaFileInfo and KovaLoadFile alike.
+TEST_F(FormatTest, PixelsThatSpellPhotoCdKeepTheirFormat) {
+    const std::string bmp = std::string(SD_TEST_DATA_DIR) + "/r4-bmp-pixels-spell-photo-cd.bmp";
+    KOVAFILEINFO info;
+    KovaInitFileInfo(&info);
+    ASSERT_EQ(KovaFileInfo(bmp.c_str(), &info), IMG_SUCCESS);
+    EXPECT_EQ(info.format, IMG_BMP);
+    EXPECT_EQ(info.width, 37);
+    EXPECT_EQ(info.height, 23);
+    int result = 0;
+    HGLOBAL read = Load(bmp, &result);
+    ASSERT_EQ(result, IMG_SUCCESS);
+    EXPECT_EQ(PixelsOf(read).width, 37);
+    GlobalFree(read);
+
+    // 40 pixels of 3 bytes: the packed rows are the Targa's rows, bottom first, and file
+    // offset 2048 is pixel byte 2048 - 18.
+    HGLOBAL picture = MakePicture(40, 30, 24);
+    BYTE* px = static_cast<BYTE*>(GlobalLock(picture)) + 40;
+    std::memcpy(px + 2048 - 18, "PCD_IPI", 7);
+    GlobalUnlock(picture);
+    const std::string tga = Path("spells.tga");
+    ASSERT_EQ(Save(picture, tga, IMG_TGA, 24), IMG_SUCCESS);
+    std::ifstream in(tga, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.compare(2048, 7, "PCD_IPI"), 0);
+    KovaInitFileInfo(&info);
+    ASSERT_EQ(KovaFileInfo(tga.c_str(), &info), IMG_SUCCESS);
+    EXPECT_EQ(info.format, IMG_TGA);
+    read = Load(tga, &result);
+    ASSERT_EQ(result, IMG_SUCCESS);
+    EXPECT_EQ(MaxDifference(PixelsOf(read), PixelsOf(picture)), 0);
+    GlobalFree(read);
+    GlobalFree(picture);
+}

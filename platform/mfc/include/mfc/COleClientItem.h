@@ -30,12 +30,15 @@ enum OLE_NOTIFICATION {
     OLE_CHANGED_ASPECT = 5
 };
 enum OLECLOSE { OLECLOSE_SAVEIFDIRTY = 0, OLECLOSE_NOSAVE = 1, OLECLOSE_PROMPTSAVE = 2 };
-enum DVASPECT {
+// A fixed underlying type: the aspect "the item's own" (-1) is a value of the enumeration too.
+enum DVASPECT : int {
     DVASPECT_CONTENT = 1,
     DVASPECT_THUMBNAIL = 2,
     DVASPECT_ICON = 4,
     DVASPECT_DOCPRINT = 8
 };
+// The default aspect of drawing and extent requests: the one the item draws with (content).
+inline constexpr DVASPECT SdItemDrawAspect = DVASPECT(-1);
 constexpr LONG OLEIVERB_PRIMARY = 0;
 constexpr LONG OLEIVERB_SHOW = -1;
 constexpr LONG OLEIVERB_OPEN = -2;
@@ -65,9 +68,9 @@ public:
     OLE_OBJTYPE GetType() const;
     UINT GetItemState() const { return m_nItemState; }
     // The cached presentation's size in 0.01 mm; FALSE when there is none.
-    BOOL GetCachedExtent(SIZE* lpSize, DVASPECT nDrawAspect = DVASPECT(-1));
+    BOOL GetCachedExtent(SIZE* lpSize, DVASPECT nDrawAspect = SdItemDrawAspect);
     // Plays the cached presentation into the rectangle (logical units); FALSE without one.
-    BOOL Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect = DVASPECT(-1));
+    BOOL Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect = SdItemDrawAspect);
     BOOL IsModified() const { return m_bModified; }
     // Ends a running item (saving it first when asked and changed); a loaded item stays.
     void Close(OLECLOSE dwCloseOption = OLECLOSE_SAVEIFDIRTY);

@@ -40,12 +40,13 @@ FontSet& fontSet() {
     return set;
 }
 
-// The layer's own fontconfig configuration, loaded once and released at exit.
+// The layer's own fontconfig configuration, loaded once and released at exit. Only this
+// configuration is ours: fontconfig itself is shared with every other library of the process
+// (a text renderer may still hold its caches), so it is never finalised here.
 struct FontConfig {
     FcConfig* config = FcInitLoadConfigAndFonts();
     ~FontConfig() {
         if (config != nullptr) FcConfigDestroy(config);
-        FcFini();
     }
 };
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "GdiSettings.h"
-#include "Paint.h"
 #include "MetaRecorder.h"
+#include "Paint.h"
 
 using namespace sdgdi;
 
@@ -51,7 +51,8 @@ bool parseInfo(const BITMAPINFO* info, UINT usage, DeviceContext* dc, DibFormat&
                 WORD idx;
                 std::memcpy(&idx, table + i * 2, 2);
                 const auto& pal = dc ? dc->st.palette : nullptr;
-                PALETTEENTRY e = pal && idx < pal->entries.size() ? pal->entries[idx] : PALETTEENTRY{};
+                PALETTEENTRY e =
+                    pal && idx < pal->entries.size() ? pal->entries[idx] : PALETTEENTRY{};
                 f.colors.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
             } else {
                 RGBQUAD q;
@@ -109,9 +110,9 @@ private:
 
 // Destination rectangle (device, may be mirrored by negative sizes) from a source rectangle
 // in source pixels (top-down rows), nearest-neighbour, through the ternary operation.
-void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh,
-              const Surface* src, DeviceContext* srcDc, std::int64_t sx, std::int64_t sy,
-              std::int64_t sw, std::int64_t sh, DWORD rop) {
+void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t dw,
+              std::int64_t dh, const Surface* src, DeviceContext* srcDc, std::int64_t sx,
+              std::int64_t sy, std::int64_t sw, std::int64_t sh, DWORD rop) {
     Surface* ds = dst.surface();
     if (!ds || dw == 0 || dh == 0) return;
     // Mirroring: a negative size on one side only flips that axis.
@@ -128,7 +129,8 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
     if (useSrc) conv.emplace(*src, *ds, srcDc, &dst);
     std::uint32_t mask = ds->rawMask();
     // Halftone shrinking averages; the others pick the nearest pixel.
-    bool average = useSrc && dst.st.stretchMode == HALFTONE && (sw > dw || sh > dh) && !ds->indexed();
+    bool average =
+        useSrc && dst.st.stretchMode == HALFTONE && (sw > dw || sh > dh) && !ds->indexed();
     // Results that depend on nothing per pixel are filled row by row.
     unsigned table = (rop >> 16) & 0xFF;
     std::optional<std::uint32_t> constant;
@@ -138,27 +140,44 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
         std::uint32_t p;
         if (pat.at(0, 0, p)) constant = p & mask;
     }
-    // A plain copy between 32-bit surfaces at one scale goes row by row.
+    // A plain copy at one scale from a 24 or 32-bit surface to a 32-bit one goes row by row.
     const bool rowCopy = useSrc && table == 0xCC && !flipX && !flipY && sw == dw && sh == dh &&
-                         src != ds && src->bitsPerPixel() == 32 && ds->bitsPerPixel() == 32;
+                         src != ds && !src->monoDdb &&
+                         (src->bitsPerPixel() == 32 || src->bitsPerPixel() == 24) &&
+                         ds->bitsPerPixel() == 32;
+    std::vector<std::uint32_t> widened; // a 24-bit source row as 32-bit pixels
     for (const auto& r : dst.clipRects()) {
-        std::int64_t x0 = std::max<std::int64_t>(r.x1, dx), x1 = std::min<std::int64_t>(r.x2, dx + dw);
-        std::int64_t y0 = std::max<std::int64_t>(r.y1, dy), y1 = std::min<std::int64_t>(r.y2, dy + dh);
+        std::int64_t x0 = std::max<std::int64_t>(r.x1, dx),
+                     x1 = std::min<std::int64_t>(r.x2, dx + dw);
+        std::int64_t y0 = std::max<std::int64_t>(r.y1, dy),
+                     y1 = std::min<std::int64_t>(r.y2, dy + dh);
         if (rowCopy) {
             // Pixels outside the source are left alone.
             x0 = std::max(x0, dx - sx);
             x1 = std::min(x1, dx - sx + src->width());
             y0 = std::max(y0, dy - sy);
             y1 = std::min(y1, dy - sy + src->height());
-            for (std::int64_t y = y0; y < y1 && x0 < x1; ++y) {
-                const auto* from =
-                    reinterpret_cast<const std::uint32_t*>(src->row(int(sy + y - dy)));
-                ds->copyRow32(int(y), int(x0), from + (sx + x0 - dx), int(x1 - x0));
+            if (x0 >= x1) continue;
+            const std::size_t n = std::size_t(x1 - x0);
+            for (std::int64_t y = y0; y < y1; ++y) {
+                const std::uint8_t* row = src->row(int(sy + y - dy));
+                const std::int64_t first = sx + x0 - dx;
+                if (src->bitsPerPixel() == 32) {
+                    ds->copyRow32(int(y), int(x0),
+                                  reinterpret_cast<const std::uint32_t*>(row) + first, int(n));
+                    continue;
+                }
+                widened.resize(n);
+                const std::uint8_t* p = row + first * 3;
+                for (std::size_t i = 0; i < n; ++i, p += 3)
+                    widened[i] = p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
+                ds->copyRow32(int(y), int(x0), widened.data(), int(n));
             }
             continue;
         }
         if (constant) {
-            for (std::int64_t y = y0; y < y1; ++y) ds->fillRow(int(y), int(x0), int(x1), *constant);
+            for (std::int64_t y = y0; y < y1; ++y)
+                ds->fillRow(int(y), int(x0), int(x1), *constant);
             continue;
         }
         for (std::int64_t y = y0; y < y1; ++y) {
@@ -170,12 +189,15 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
                     std::int64_t rx = flipX ? dw - 1 - (x - dx) : x - dx;
                     std::int64_t px = sx + (2 * rx + 1) * sw / (2 * dw);
                     if (average) {
-                        std::int64_t ax0 = sx + rx * sw / dw, ax1 = std::max(ax0 + 1, sx + (rx + 1) * sw / dw);
-                        std::int64_t ay0 = sy + ry * sh / dh, ay1 = std::max(ay0 + 1, sy + (ry + 1) * sh / dh);
+                        std::int64_t ax0 = sx + rx * sw / dw,
+                                     ax1 = std::max(ax0 + 1, sx + (rx + 1) * sw / dw);
+                        std::int64_t ay0 = sy + ry * sh / dh,
+                                     ay1 = std::max(ay0 + 1, sy + (ry + 1) * sh / dh);
                         std::uint64_t rs = 0, gs = 0, bs = 0, n = 0;
                         for (std::int64_t v = ay0; v < ay1; ++v)
                             for (std::int64_t u = ax0; u < ax1; ++u) {
-                                if (u < 0 || v < 0 || u >= src->width() || v >= src->height()) continue;
+                                if (u < 0 || v < 0 || u >= src->width() || v >= src->height())
+                                    continue;
                                 COLORREF c = src->colorFromRaw(src->get(int(u), int(v)));
                                 rs += GetRValue(c), gs += GetGValue(c), bs += GetBValue(c), ++n;
                             }
@@ -199,7 +221,8 @@ struct DevRect {
 // Logical rectangle to device.
 DevRect deviceRect(DeviceContext& dc, int x, int y, int w, int h) {
     POINT a = dc.lpToDpPoint(x, y);
-    POINT b = dc.lpToDpPoint(SdDeviceCoord(std::int64_t(x) + w), SdDeviceCoord(std::int64_t(y) + h));
+    POINT b =
+        dc.lpToDpPoint(SdDeviceCoord(std::int64_t(x) + w), SdDeviceCoord(std::int64_t(y) + h));
     return DevRect{a.x, a.y, std::int64_t(b.x) - a.x, std::int64_t(b.y) - a.y};
 }
 
@@ -273,7 +296,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (dc && !(d = dcOf(dc))) return nullptr;
     if (bits) *bits = nullptr;
     DibFormat f;
-    if ((usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) || !parseInfo(info, usage, d.get(), f)) {
+    if ((usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) ||
+        !parseInfo(info, usage, d.get(), f)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -292,7 +316,8 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
                        const BITMAPINFO* info, UINT usage) {
     auto d = dcOf(dc);
     if (!d || !header) return nullptr;
-    if (header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == std::numeric_limits<LONG>::min()) {
+    if (header->biWidth <= 0 || header->biHeight == 0 ||
+        header->biHeight == std::numeric_limits<LONG>::min()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -326,7 +351,8 @@ int copyScans(Surface& bm, const DibFormat& f, UINT start, UINT lines, void* bit
         // The picture row of the scan line.
         int y = f.topDown ? int(scan) : f.height - 1 - int(scan);
         if (y >= bm.height()) continue;
-        for (int x = 0; x < f.width; ++x) to.set(x, y, conv(from.get(x, y)));
+        for (int x = 0; x < f.width; ++x)
+            to.set(x, y, conv(from.get(x, y)));
         ++copied;
     }
     return copied;
@@ -414,8 +440,11 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (d->logging) d->record(callLine("SetDIBitsToDevice", xDest, yDest, width, height, xSrc, ySrc, startScan, lines));
-    if (d->meta && !metaSetDibits(*d, xDest, yDest, width, height, xSrc, ySrc, startScan, lines, bits, info, usage))
+    if (d->logging)
+        d->record(callLine("SetDIBitsToDevice", xDest, yDest, width, height, xSrc, ySrc, startScan,
+                           lines));
+    if (d->meta && !metaSetDibits(*d, xDest, yDest, width, height, xSrc, ySrc, startScan, lines,
+                                  bits, info, usage))
         return 0;
     if (injectedFailure("SetDIBitsToDevice")) return 0;
     if (startScan >= UINT(f.height)) return 0;
@@ -454,10 +483,11 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (d->logging) d->record(callLine("StretchDIBits", xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
-                       srcHeight, rop));
-    if (d->meta && !metaStretchDib(*d, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits,
-                                   info, usage, rop))
+    if (d->logging)
+        d->record(callLine("StretchDIBits", xDest, yDest, destWidth, destHeight, xSrc, ySrc,
+                           srcWidth, srcHeight, rop));
+    if (d->meta && !metaStretchDib(*d, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
+                                   srcHeight, bits, info, usage, rop))
         return 0;
     if (injectedFailure("StretchDIBits")) return 0;
     std::shared_ptr<Surface> src;
@@ -495,7 +525,8 @@ BOOL stretch(const std::shared_ptr<DeviceContext>& d, int x, int y, int w, int h
         copy->setColors(ss->colors());
         copy->monoDdb = ss->monoDdb;
         for (int yy = 0; yy < ss->height(); ++yy)
-            for (int xx = 0; xx < ss->width(); ++xx) copy->set(xx, yy, ss->get(xx, yy));
+            for (int xx = 0; xx < ss->width(); ++xx)
+                copy->set(xx, yy, ss->get(xx, yy));
         ss = copy.get();
     }
     transfer(*d, r.x, r.y, r.w, r.h, ss, s.get(), sr.x, sr.y, sr.w, sr.h, rop);
@@ -560,6 +591,7 @@ UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
     UINT n = UINT(s->colors().size());
     if (start >= n) return 0;
     count = std::min(count, n - start);
-    for (UINT i = 0; i < count; ++i) s->setColor(int(start + i), colors[i]);
+    for (UINT i = 0; i < count; ++i)
+        s->setColor(int(start + i), colors[i]);
     return count;
 }

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "GdiSettings.h"
-#include "Printing.h"
 #include "MetaRecorder.h"
+#include "Printing.h"
 
 using namespace sdgdi;
 
@@ -16,7 +16,8 @@ namespace {
 bool isDisplay(LPCSTR driver, LPCSTR device) {
     if (driver && std::strlen(driver) == 7) {
         char up[8];
-        for (int i = 0; i < 7; ++i) up[i] = char(std::toupper(static_cast<unsigned char>(driver[i])));
+        for (int i = 0; i < 7; ++i)
+            up[i] = char(std::toupper(static_cast<unsigned char>(driver[i])));
         up[7] = 0;
         if (std::strcmp(up, "DISPLAY") == 0) return true;
     }
@@ -107,7 +108,8 @@ BOOL RestoreDC(HDC dc, int level) {
     d->saved.resize(std::size_t(target - 1));
     if (d->kind == DcKind::Memory && restored.bitmap != before) {
         // The restored bitmap must not have been selected elsewhere meanwhile.
-        if (restored.bitmap && restored.bitmap->selectedIn && restored.bitmap->selectedIn != d.get())
+        if (restored.bitmap && restored.bitmap->selectedIn &&
+            restored.bitmap->selectedIn != d.get())
             restored.bitmap = stockBitmap();
         if (before && before->selectedIn == d.get()) before->selectedIn = nullptr;
         if (restored.bitmap && !restored.bitmap->stock) restored.bitmap->selectedIn = d.get();
@@ -129,45 +131,71 @@ int GetDeviceCaps(HDC dc, int index) {
         if (d->kind == DcKind::Printer || d->kind == DcKind::Screen) w = b.right, h = b.bottom;
     }
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return printer ? DT_RASPRINTER : DT_RASDISPLAY;
-    case HORZSIZE: return int(std::lround(w * 25.4 / d->dpiX));
-    case VERTSIZE: return int(std::lround(h * 25.4 / d->dpiY));
-    case HORZRES: return w;
-    case PHYSICALWIDTH: return d->physicalWidth > 0 ? d->physicalWidth : w;
-    case VERTRES: return h;
-    case PHYSICALHEIGHT: return d->physicalHeight > 0 ? d->physicalHeight : h;
-    case PHYSICALOFFSETX: return d->physicalOffsetX;
-    case PHYSICALOFFSETY: return d->physicalOffsetY;
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return d->kind == DcKind::Recording ? DT_METAFILE : printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZSIZE:
+        return int(std::lround(w * 25.4 / d->dpiX));
+    case VERTSIZE:
+        return int(std::lround(h * 25.4 / d->dpiY));
+    case HORZRES:
+        return w;
+    case PHYSICALWIDTH:
+        return d->physicalWidth > 0 ? d->physicalWidth : w;
+    case VERTRES:
+        return h;
+    case PHYSICALHEIGHT:
+        return d->physicalHeight > 0 ? d->physicalHeight : h;
+    case PHYSICALOFFSETX:
+        return d->physicalOffsetX;
+    case PHYSICALOFFSETY:
+        return d->physicalOffsetY;
     case SCALINGFACTORX:
-    case SCALINGFACTORY: return 0;
-    case BITSPIXEL: return depth;
-    case PLANES: return 1;
+    case SCALINGFACTORY:
+        return 0;
+    case BITSPIXEL:
+        return depth;
+    case PLANES:
+        return 1;
     case NUMBRUSHES:
     case NUMPENS:
-    case NUMCOLORS: return depth <= 8 ? 20 : -1;
-    case NUMFONTS: return 0;
+    case NUMCOLORS:
+        return depth <= 8 ? 20 : -1;
+    case NUMFONTS:
+        return 0;
     case CURVECAPS:
     case LINECAPS:
-    case POLYGONALCAPS: return 0xFF;
-    case TEXTCAPS: return 0;
-    case CLIPCAPS: return CP_RECTANGLE | CP_REGION;
+    case POLYGONALCAPS:
+        return 0xFF;
+    case TEXTCAPS:
+        return 0;
+    case CLIPCAPS:
+        return CP_RECTANGLE | CP_REGION;
     case RASTERCAPS: {
-        int caps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-                   RC_STRETCHDIB;
+        int caps =
+            RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
         if (printer) caps |= RC_BANDING;
         if (!printer && depth <= 8) caps |= RC_PALETTE;
         return caps;
     }
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX: return d->dpiX;
-    case LOGPIXELSY: return d->dpiY;
-    case SIZEPALETTE: return !printer && depth <= 8 ? 256 : 0;
-    case NUMRESERVED: return !printer && depth <= 8 ? 20 : 0;
-    case COLORRES: return depth <= 8 ? 18 : 24;
-    default: return 0;
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case LOGPIXELSX:
+        return d->dpiX;
+    case LOGPIXELSY:
+        return d->dpiY;
+    case SIZEPALETTE:
+        return !printer && depth <= 8 ? 256 : 0;
+    case NUMRESERVED:
+        return !printer && depth <= 8 ? 20 : 0;
+    case COLORRES:
+        return depth <= 8 ? 18 : 24;
+    default:
+        return 0;
     }
 }
 
@@ -175,12 +203,19 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
     auto d = dcOf(dc);
     if (!d) return nullptr;
     switch (type) {
-    case OBJ_PEN: return d->st.pen->handle;
-    case OBJ_BRUSH: return d->st.brush->handle;
-    case OBJ_FONT: return d->st.font->handle;
-    case OBJ_PAL: return d->st.palette->handle;
-    case OBJ_BITMAP: return d->st.bitmap ? d->st.bitmap->handle : nullptr;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case OBJ_PEN:
+        return d->st.pen->handle;
+    case OBJ_BRUSH:
+        return d->st.brush->handle;
+    case OBJ_FONT:
+        return d->st.font->handle;
+    case OBJ_PAL:
+        return d->st.palette->handle;
+    case OBJ_BITMAP:
+        return d->st.bitmap ? d->st.bitmap->handle : nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -193,11 +228,11 @@ DWORD GetObjectType(HGDIOBJ object) {
 
 // ---------------------------------------------------------------- attributes
 
-#define SD_ATTRIBUTE(Setter, Getter, Type, field, valid, fail)                                    \
+#define SD_ATTRIBUTE(Setter, Getter, Type, field, valid, fail)                                     \
     Type Setter(HDC dc, Type value) {                                                              \
         auto d = dcOf(dc);                                                                         \
         if (!d) return fail;                                                                       \
-        if (d->logging) d->record(callLine(#Setter, value));                                                       \
+        if (d->logging) d->record(callLine(#Setter, value));                                       \
         if (!(valid)) {                                                                            \
             SetLastError(ERROR_INVALID_PARAMETER);                                                 \
             return fail;                                                                           \
@@ -258,10 +293,12 @@ void isotropic(DcState& st) {
     double sx = std::fabs(double(st.viewportExt.cx) / st.windowExt.cx);
     double sy = std::fabs(double(st.viewportExt.cy) / st.windowExt.cy);
     if (sx < sy) {
-        double v = std::copysign(sx * std::fabs(double(st.windowExt.cy)), double(st.viewportExt.cy));
+        double v =
+            std::copysign(sx * std::fabs(double(st.windowExt.cy)), double(st.viewportExt.cy));
         st.viewportExt.cy = SdDeviceCoord(std::round(v));
     } else if (sy < sx) {
-        double v = std::copysign(sy * std::fabs(double(st.windowExt.cx)), double(st.viewportExt.cx));
+        double v =
+            std::copysign(sy * std::fabs(double(st.windowExt.cx)), double(st.viewportExt.cx));
         st.viewportExt.cx = SdDeviceCoord(std::round(v));
     }
 }
@@ -319,7 +356,9 @@ BOOL GetWindowOrgEx(HDC dc, LPPOINT org) {
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
     return withDc(dc, [&](DeviceContext& d) {
         if (d.logging) d.record(callLine("OffsetWindowOrgEx", dx, dy));
-        if (d.meta && !metaInts(d, EMR_SETWINDOWORGEX, {d.st.windowOrg.x + dx, d.st.windowOrg.y + dy})) return FALSE;
+        if (d.meta &&
+            !metaInts(d, EMR_SETWINDOWORGEX, {d.st.windowOrg.x + dx, d.st.windowOrg.y + dy}))
+            return FALSE;
         if (old) *old = d.st.windowOrg;
         d.st.windowOrg.x += dx;
         d.st.windowOrg.y += dy;
@@ -345,7 +384,8 @@ BOOL GetViewportOrgEx(HDC dc, LPPOINT org) {
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
     return withDc(dc, [&](DeviceContext& d) {
         if (d.logging) d.record(callLine("OffsetViewportOrgEx", dx, dy));
-        if (d.meta && !metaInts(d, EMR_SETVIEWPORTORGEX, {d.st.viewportOrg.x + dx, d.st.viewportOrg.y + dy}))
+        if (d.meta &&
+            !metaInts(d, EMR_SETVIEWPORTORGEX, {d.st.viewportOrg.x + dx, d.st.viewportOrg.y + dy}))
             return FALSE;
         if (old) *old = d.st.viewportOrg;
         d.st.viewportOrg.x += dx;
@@ -363,7 +403,8 @@ BOOL setExtent(HDC dc, int x, int y, LPSIZE old, bool window) {
         if (old) *old = ext;
         if (d.st.mapMode != MM_ISOTROPIC && d.st.mapMode != MM_ANISOTROPIC) return TRUE;
         if (x == 0 || y == 0) return failWith(ERROR_INVALID_PARAMETER);
-        if (d.meta && !metaInts(d, window ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX, {x, y})) return FALSE;
+        if (d.meta && !metaInts(d, window ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX, {x, y}))
+            return FALSE;
         ext = SIZE{x, y};
         isotropic(d.st);
         return TRUE;
@@ -378,7 +419,8 @@ BOOL scaleExtent(HDC dc, int xn, int xd, int yn, int yd, LPSIZE old, bool window
         if (!xd || !yd) return failWith(ERROR_INVALID_PARAMETER);
         int cx = MulDiv(ext.cx, xn, xd), cy = MulDiv(ext.cy, yn, yd);
         if (cx == 0 || cy == 0) return failWith(ERROR_INVALID_PARAMETER);
-        if (d.meta && !metaInts(d, window ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX, {cx, cy})) return FALSE;
+        if (d.meta && !metaInts(d, window ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX, {cx, cy}))
+            return FALSE;
         ext = SIZE{cx, cy};
         isotropic(d.st);
         return TRUE;
@@ -441,7 +483,8 @@ int GetGraphicsMode(HDC dc) {
 BOOL SetWorldTransform(HDC dc, const XFORM* xf) {
     return withDc(dc, [&](DeviceContext& d) {
         if (!xf || d.st.graphicsMode != GM_ADVANCED) return failWith(ERROR_INVALID_PARAMETER);
-        if (xf->eM11 * xf->eM22 - xf->eM12 * xf->eM21 == 0) return failWith(ERROR_INVALID_PARAMETER);
+        if (xf->eM11 * xf->eM22 - xf->eM12 * xf->eM21 == 0)
+            return failWith(ERROR_INVALID_PARAMETER);
         if (d.meta && !metaXform(d, EMR_SETWORLDTRANSFORM, *xf, 0)) return FALSE;
         d.st.world = *xf;
         return TRUE;
@@ -459,7 +502,8 @@ BOOL GetWorldTransform(HDC dc, XFORM* xf) {
 BOOL ModifyWorldTransform(HDC dc, const XFORM* xf, DWORD mode) {
     return withDc(dc, [&](DeviceContext& d) {
         if (d.st.graphicsMode != GM_ADVANCED) return failWith(ERROR_INVALID_PARAMETER);
-        if (d.meta && !metaXform(d, EMR_MODIFYWORLDTRANSFORM, xf ? *xf : XFORM{1, 0, 0, 1, 0, 0}, mode))
+        if (d.meta &&
+            !metaXform(d, EMR_MODIFYWORLDTRANSFORM, xf ? *xf : XFORM{1, 0, 0, 1, 0, 0}, mode))
             return FALSE;
         if (mode == MWT_IDENTITY) {
             d.st.world = XFORM{1, 0, 0, 1, 0, 0};
@@ -480,7 +524,8 @@ BOOL ModifyWorldTransform(HDC dc, const XFORM* xf, DWORD mode) {
 BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
     return withDc(dc, [&](DeviceContext& d) {
         if (count < 0 || (count > 0 && !points)) return failWith(ERROR_INVALID_PARAMETER);
-        for (int i = 0; i < count; ++i) points[i] = d.lpToDpPoint(points[i].x, points[i].y);
+        for (int i = 0; i < count; ++i)
+            points[i] = d.lpToDpPoint(points[i].x, points[i].y);
         return TRUE;
     });
 }
@@ -493,7 +538,8 @@ BOOL DPtoLP(HDC dc, LPPOINT points, int count) {
         for (int i = 0; i < count; ++i) {
             double x, y;
             inv.apply(points[i].x, points[i].y, x, y);
-            points[i] = POINT{SdDeviceCoord(std::floor(x + 0.5)), SdDeviceCoord(std::floor(y + 0.5))};
+            points[i] =
+                POINT{SdDeviceCoord(std::floor(x + 0.5)), SdDeviceCoord(std::floor(y + 0.5))};
         }
         return TRUE;
     });

@@ -2,14 +2,16 @@
 // fed by our scan converter) and clipping.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "GdiPath.h"
 #include "GdiSettings.h"
-#include "Paint.h"
 #include "MetaRecorder.h"
+#include "Paint.h"
+#include "win32/GdiTesting.h"
 
 using namespace sdgdi;
 
@@ -20,6 +22,9 @@ constexpr std::int64_t kRegionLimit = std::int64_t(1) << 30;
 // Polygons are scan-converted row by row: within ±2^20 pixels (far beyond any page or view),
 // so that far-off points cost bounded time and memory.
 constexpr std::int64_t kScanLimit = std::int64_t(1) << 20;
+
+// Rows covered by the regions made from polygons (a test hook).
+std::atomic<long long> regionRows{0};
 
 std::int32_t clampCoord(std::int64_t v) {
     return std::int32_t(std::clamp(v, -kRegionLimit, kRegionLimit));
@@ -35,7 +40,8 @@ HRGN newRegion(std::shared_ptr<RegionObject>& out) {
     return static_cast<HRGN>(registerObject(out));
 }
 
-void setRect(pixman_region32_t* r, std::int64_t l, std::int64_t t, std::int64_t rt, std::int64_t b) {
+void setRect(pixman_region32_t* r, std::int64_t l, std::int64_t t, std::int64_t rt,
+             std::int64_t b) {
     if (l > rt) std::swap(l, rt);
     if (t > b) std::swap(t, b);
     std::int32_t x0 = clampCoord(l), y0 = clampCoord(t), x1 = clampCoord(rt), y1 = clampCoord(b);
@@ -91,6 +97,7 @@ bool sdgdi::regionFromPolygons(const std::vector<FixPolygon>& polygons, bool win
                          rowY0 = y0;
                          rowY1 = y1;
                          haveRow = true;
+                         regionRows += y1 - y0;
                      }
                      // Touching spans of one row join.
                      if (!row.empty() && row.back().x2 >= x0) {
@@ -107,6 +114,14 @@ bool sdgdi::regionFromPolygons(const std::vector<FixPolygon>& polygons, bool win
         return false;
     }
     return true;
+}
+
+long long SdGdiRegionRows() {
+    return regionRows;
+}
+
+void SdGdiResetRegionRows() {
+    regionRows = 0;
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
@@ -144,7 +159,8 @@ HRGN polygonRegion(const std::vector<FixPolygon>& polys, int mode, const char* n
 FixPolygon fixPolygon(const POINT* p, int n) {
     FixPolygon f;
     f.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) f.push_back(FixPoint{std::int64_t(p[i].x) * kFix, std::int64_t(p[i].y) * kFix});
+    for (int i = 0; i < n; ++i)
+        f.push_back(FixPoint{std::int64_t(p[i].x) * kFix, std::int64_t(p[i].y) * kFix});
     return f;
 }
 
@@ -220,7 +236,8 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data) {
         if (xform) {
             // Only scale and translation keep rectangles rectangles.
             double x0 = rc.left * xform->eM11 + xform->eDx, y0 = rc.top * xform->eM22 + xform->eDy;
-            double x1 = rc.right * xform->eM11 + xform->eDx, y1 = rc.bottom * xform->eM22 + xform->eDy;
+            double x1 = rc.right * xform->eM11 + xform->eDx,
+                   y1 = rc.bottom * xform->eM22 + xform->eDy;
             auto at = [](double v) { return SdDeviceCoord(std::round(v)); };
             rc = RECT{at(x0), at(y0), at(x1), at(y1)};
         }
@@ -248,10 +265,18 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     pixman_region32_init(&result);
     bool ok = true;
     switch (mode) {
-    case RGN_AND: ok = pixman_region32_intersect(&result, &ra->region, &rb->region); break;
-    case RGN_OR: ok = pixman_region32_union(&result, &ra->region, &rb->region); break;
-    case RGN_DIFF: ok = pixman_region32_subtract(&result, &ra->region, &rb->region); break;
-    case RGN_COPY: ok = pixman_region32_copy(&result, &ra->region); break;
+    case RGN_AND:
+        ok = pixman_region32_intersect(&result, &ra->region, &rb->region);
+        break;
+    case RGN_OR:
+        ok = pixman_region32_union(&result, &ra->region, &rb->region);
+        break;
+    case RGN_DIFF:
+        ok = pixman_region32_subtract(&result, &ra->region, &rb->region);
+        break;
+    case RGN_COPY:
+        ok = pixman_region32_copy(&result, &ra->region);
+        break;
     case RGN_XOR: {
         pixman_region32_t u, i;
         pixman_region32_init(&u);
@@ -482,9 +507,15 @@ int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
                                       unsigned(b.bottom - b.top));
         }
         switch (mode) {
-        case RGN_AND: pixman_region32_intersect(&next->region, &cur, &r->region); break;
-        case RGN_OR: pixman_region32_union(&next->region, &cur, &r->region); break;
-        case RGN_DIFF: pixman_region32_subtract(&next->region, &cur, &r->region); break;
+        case RGN_AND:
+            pixman_region32_intersect(&next->region, &cur, &r->region);
+            break;
+        case RGN_OR:
+            pixman_region32_union(&next->region, &cur, &r->region);
+            break;
+        case RGN_DIFF:
+            pixman_region32_subtract(&next->region, &cur, &r->region);
+            break;
         case RGN_XOR: {
             pixman_region32_t u, i;
             pixman_region32_init(&u);
@@ -515,7 +546,8 @@ int clipRect(HDC dc, int l, int t, int r, int b, int mode, const char* name) {
     auto d = dcOf(dc);
     if (!d) return ERROR;
     if (d->logging) d->record(callLine(name, l, t, r, b));
-    if (d->meta && !metaInts(*d, mode == RGN_DIFF ? EMR_EXCLUDECLIPRECT : EMR_INTERSECTCLIPRECT, {l, t, r, b}))
+    if (d->meta &&
+        !metaInts(*d, mode == RGN_DIFF ? EMR_EXCLUDECLIPRECT : EMR_INTERSECTCLIPRECT, {l, t, r, b}))
         return ERROR;
     POINT a = d->lpToDpPoint(l, t), c = d->lpToDpPoint(r, b);
     HRGN rect = CreateRectRgn(a.x, a.y, c.x, c.y);
@@ -600,7 +632,8 @@ BOOL RectVisible(HDC dc, const RECT* rect) {
     auto d = dcOf(dc);
     if (!d || !rect) return FALSE;
     POINT a = d->lpToDpPoint(rect->left, rect->top), c = d->lpToDpPoint(rect->right, rect->bottom);
-    LONG l = std::min(a.x, c.x), t = std::min(a.y, c.y), r = std::max(a.x, c.x), b = std::max(a.y, c.y);
+    LONG l = std::min(a.x, c.x), t = std::min(a.y, c.y), r = std::max(a.x, c.x),
+         b = std::max(a.y, c.y);
     for (const auto& q : d->clipRects())
         if (l < q.x2 && r > q.x1 && t < q.y2 && b > q.y1) return TRUE;
     return FALSE;

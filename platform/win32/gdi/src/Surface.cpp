@@ -1,6 +1,7 @@
 #include "Surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -13,6 +14,12 @@ bool supportedDepth(int bpp) {
 }
 
 } // namespace
+
+Surface::Bytes Surface::zeroedBytes(std::size_t n) {
+    return Bytes(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1)));
+}
+
+namespace {} // namespace
 
 std::int64_t Surface::strideFor(std::int64_t width, int bpp) {
     if (width <= 0 || width > (std::int64_t(1) << 30)) return 0;
@@ -31,12 +38,10 @@ std::shared_ptr<Surface> Surface::create(int width, int height, int bpp, bool to
     s->bpp_ = bpp;
     s->topDown_ = topDown;
     s->stride_ = int(stride);
-    try {
-        s->owned_.assign(std::size_t(stride) * std::size_t(height), 0);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    s->bits_ = s->owned_.data();
+    // Zeroed lazily by the system: pages nobody writes cost nothing.
+    s->owned_ = zeroedBytes(std::size_t(stride) * std::size_t(height));
+    if (!s->owned_) return nullptr;
+    s->bits_ = s->owned_.get();
     if (bpp <= 8) s->colors_ = defaultColors(bpp);
     return s;
 }
@@ -144,22 +149,26 @@ void Surface::fillRow(int y, int x0, int x1, std::uint32_t v) {
         std::memset(r + x0, int(v & 0xFF), std::size_t(x1 - x0));
     } else if (bpp_ == 32) {
         std::uint32_t px = v & 0xFFFFFF;
-        for (int x = x0; x < x1; ++x) std::memcpy(r + std::size_t(x) * 4, &px, 4);
+        for (int x = x0; x < x1; ++x)
+            std::memcpy(r + std::size_t(x) * 4, &px, 4);
     } else if (bpp_ == 24) {
         std::uint8_t b = std::uint8_t(v), g = std::uint8_t(v >> 8), rd = std::uint8_t(v >> 16);
         std::uint8_t* p = r + std::size_t(x0) * 3;
         if (b == g && g == rd) {
             std::memset(p, b, std::size_t(x1 - x0) * 3);
         } else {
-            for (int x = x0; x < x1; ++x, p += 3) p[0] = b, p[1] = g, p[2] = rd;
+            for (int x = x0; x < x1; ++x, p += 3)
+                p[0] = b, p[1] = g, p[2] = rd;
         }
     } else {
-        for (int x = x0; x < x1; ++x) set(x, y, v);
+        for (int x = x0; x < x1; ++x)
+            set(x, y, v);
     }
 }
 
 void Surface::fill(std::uint32_t v) {
-    for (int y = 0; y < height_; ++y) fillRow(y, 0, width_, v);
+    for (int y = 0; y < height_; ++y)
+        fillRow(y, 0, width_, v);
 }
 
 void Surface::copyRow32(int y, int x, const std::uint32_t* from, int n) {
@@ -186,21 +195,31 @@ void Surface::trackDamage() {
     tilesWide_ = (width_ + kDamageTile - 1) / kDamageTile;
     const int tilesHigh = (height_ + kDamageTile - 1) / kDamageTile;
     tiles_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh), 0);
-    taken_.resize(std::size_t(stride_) * std::size_t(height_));
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(taken_.data() + std::size_t(y) * std::size_t(stride_), row(y),
-                    std::size_t(stride_));
+    // A tile's pixels are kept when it first changes, not all of them now: what never changes
+    // is never copied.
+    tileTaken_.assign(tiles_.size(), 0);
+    taken_ = zeroedBytes(std::size_t(stride_) * std::size_t(height_));
+    if (!taken_) {
+        tiles_.clear();
+        tileTaken_.clear();
+        return;
+    }
     damaged_ = false;
 }
 
+// The bytes [from, to) of each row of tile column tx.
+void Surface::tileBytes(int tx, std::size_t& from, std::size_t& to) const {
+    from = std::size_t(tx) * kDamageTile * std::size_t(bpp_) / 8;
+    to = std::min<std::size_t>(std::size_t(stride_),
+                               (std::size_t(tx + 1) * kDamageTile * std::size_t(bpp_) + 7) / 8);
+}
+
 bool Surface::takeTile(int tx, int ty) {
-    // The tile's bytes in each of its rows.
-    const std::size_t from = std::size_t(tx) * kDamageTile * std::size_t(bpp_) / 8;
-    const std::size_t to = std::min<std::size_t>(
-        std::size_t(stride_), (std::size_t(tx + 1) * kDamageTile * std::size_t(bpp_) + 7) / 8);
+    std::size_t from, to;
+    tileBytes(tx, from, to);
     bool differs = false;
     for (int y = ty * kDamageTile; y < std::min(height_, (ty + 1) * kDamageTile); ++y) {
-        std::uint8_t* kept = taken_.data() + std::size_t(y) * std::size_t(stride_) + from;
+        std::uint8_t* kept = taken_.get() + std::size_t(y) * std::size_t(stride_) + from;
         const std::uint8_t* now = row(y) + from;
         if (std::memcmp(kept, now, to - from) != 0) {
             std::memcpy(kept, now, to - from);
@@ -211,9 +230,21 @@ bool Surface::takeTile(int tx, int ty) {
 }
 
 void Surface::markDamage(int y, int x0, int x1) {
-    std::uint8_t* t = tiles_.data() + std::size_t(y / kDamageTile) * std::size_t(tilesWide_);
-    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx)
-        t[tx] = 1;
+    const int ty = y / kDamageTile;
+    const std::size_t rowAt = std::size_t(ty) * std::size_t(tilesWide_);
+    for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx) {
+        tiles_[rowAt + std::size_t(tx)] = 1;
+        std::uint8_t& kept = tileTaken_[rowAt + std::size_t(tx)];
+        if (kept) continue;
+        // The first change since tracking began: the tile as it was is what a take compares
+        // with (called before the pixels are written).
+        kept = 1;
+        std::size_t from, to;
+        tileBytes(tx, from, to);
+        for (int r = ty * kDamageTile; r < std::min(height_, (ty + 1) * kDamageTile); ++r)
+            std::memcpy(taken_.get() + std::size_t(r) * std::size_t(stride_) + from, row(r) + from,
+                        to - from);
+    }
     damaged_ = true;
 }
 
@@ -308,15 +339,15 @@ COLORREF Surface::colorFromRaw(std::uint32_t v) const {
 
 const std::vector<RGBQUAD>& systemStaticColors() {
     static const std::vector<RGBQUAD> colors = [] {
-        const COLORREF c[20] = {RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),
-                                RGB(128, 128, 0),   RGB(0, 0, 128),     RGB(128, 0, 128),
-                                RGB(0, 128, 128),   RGB(192, 192, 192), RGB(192, 220, 192),
-                                RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
-                                RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),
-                                RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),
-                                RGB(0, 255, 255),   RGB(255, 255, 255)};
+        const COLORREF c[20] = {
+            RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
+            RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
+            RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
+            RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
+            RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
         std::vector<RGBQUAD> v;
-        for (COLORREF x : c) v.push_back(quadOf(x));
+        for (COLORREF x : c)
+            v.push_back(quadOf(x));
         return v;
     }();
     return colors;
@@ -325,22 +356,24 @@ const std::vector<RGBQUAD>& systemStaticColors() {
 std::vector<RGBQUAD> defaultColors(int bpp) {
     if (bpp == 1) return {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     if (bpp == 4) {
-        const COLORREF c[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),
-                                RGB(128, 128, 0),   RGB(0, 0, 128),   RGB(128, 0, 128),
-                                RGB(0, 128, 128),   RGB(128, 128, 128), RGB(192, 192, 192),
-                                RGB(255, 0, 0),     RGB(0, 255, 0),   RGB(255, 255, 0),
-                                RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255),
-                                RGB(255, 255, 255)};
+        const COLORREF c[16] = {
+            RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+            RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
+            RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+            RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
         std::vector<RGBQUAD> v;
-        for (COLORREF x : c) v.push_back(quadOf(x));
+        for (COLORREF x : c)
+            v.push_back(quadOf(x));
         return v;
     }
     if (bpp == 8) {
         // Static colours at both ends, a 6×6×6 cube and greys between.
         std::vector<RGBQUAD> v(256, RGBQUAD{0, 0, 0, 0});
         const auto& s = systemStaticColors();
-        for (int i = 0; i < 10; ++i) v[std::size_t(i)] = s[std::size_t(i)];
-        for (int i = 0; i < 10; ++i) v[std::size_t(246 + i)] = s[std::size_t(10 + i)];
+        for (int i = 0; i < 10; ++i)
+            v[std::size_t(i)] = s[std::size_t(i)];
+        for (int i = 0; i < 10; ++i)
+            v[std::size_t(246 + i)] = s[std::size_t(10 + i)];
         int k = 10;
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)

@@ -4,6 +4,7 @@
 // formats) or 0x00RRGGBB (24 and 32 bits, as B, G, R bytes in memory).
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -82,16 +83,26 @@ private:
     int bpp_ = 0;
     bool topDown_ = true;
     int stride_ = 0;
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
+    // n zero bytes from the system's zeroed pages; null when out of memory.
+    static Bytes zeroedBytes(std::size_t n);
+
     std::uint8_t* bits_ = nullptr;
-    std::vector<std::uint8_t> owned_;
+    Bytes owned_;
     std::vector<RGBQUAD> colors_;
     mutable std::unordered_map<COLORREF, std::uint32_t> nearest_;
     // One byte per damage tile, rows of tilesWide_; empty while not tracking.
     std::vector<std::uint8_t> tiles_;
-    std::vector<std::uint8_t> taken_; // the pixels as last taken, rows of stride_
+    Bytes taken_;                         // the pixels as last taken, rows of stride_
+    std::vector<std::uint8_t> tileTaken_; // per tile: whether taken_ holds it yet
     int tilesWide_ = 0;
     bool damaged_ = false;
+    // Marks the tiles of pixels [x0, x1) of row y, before they are written.
     void markDamage(int y, int x0, int x1);
+    void tileBytes(int tx, std::size_t& from, std::size_t& to) const;
     // Whether the tile differs from the pixels last taken; they are then taken.
     bool takeTile(int tx, int ty);
 };

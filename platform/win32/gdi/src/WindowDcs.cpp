@@ -3,9 +3,10 @@
 // the surfaces are palette surfaces with the system palette.
 
 #include <algorithm>
+#include <cstring>
 #include <map>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 #include "GdiSettings.h"
 #include "win32/WindowDc.h"
@@ -38,16 +39,17 @@ std::shared_ptr<Surface> windowSurface(HWND hwnd, bool create) {
     if (!s || s->width() != w || s->height() != h || s->bitsPerPixel() != bpp) {
         auto fresh = Surface::create(w, h, bpp, true);
         if (!fresh) return nullptr;
-        fresh->fill(fresh->rawFromColor(RGB(255, 255, 255)));
-        if (s && s->bitsPerPixel() == bpp) {
-            // Keep what was painted where the sizes overlap.
-            for (int y = 0; y < std::min(h, s->height()); ++y) {
-                if (bpp == 32) {
-                    fresh->copyRow32(y, 0, reinterpret_cast<const std::uint32_t*>(s->row(y)),
-                                     std::min(w, s->width()));
-                    continue;
-                }
-                for (int x = 0; x < std::min(w, s->width()); ++x) fresh->set(x, y, s->get(x, y));
+        // What was painted is kept where the sizes overlap, the rest is white.
+        const std::uint32_t white = fresh->rawFromColor(RGB(255, 255, 255));
+        const bool keep = s && s->bitsPerPixel() == bpp;
+        const int keptW = keep ? std::min(w, s->width()) : 0;
+        const int keptH = keep ? std::min(h, s->height()) : 0;
+        for (int y = 0; y < h; ++y) {
+            if (y < keptH) {
+                std::memcpy(fresh->row(y), s->row(y), std::size_t(keptW) * std::size_t(bpp / 8));
+                fresh->fillRow(y, keptW, w, white);
+            } else {
+                fresh->fillRow(y, 0, w, white);
             }
         }
         s = fresh;
@@ -79,7 +81,8 @@ int release(HWND, HDC dc) {
     return DeleteDC(dc);
 }
 
-// Moves pixels within the area, reading every source pixel before any is overwritten.
+// Moves pixels within the area by (dx, dy); only those landing inside both the area and clip
+// are written, each source pixel read before it is overwritten.
 void scroll(HWND hwnd, int dx, int dy, const RECT& area, const RECT& clip) {
     auto surface = windowSurface(hwnd, false);
     if (!surface) return;
@@ -87,19 +90,38 @@ void scroll(HWND hwnd, int dx, int dy, const RECT& area, const RECT& clip) {
     const int right = std::min<int>(surface->width(), area.right);
     const int bottom = std::min<int>(surface->height(), area.bottom);
     if (right <= left || bottom <= top) return;
-    const int w = right - left, h = bottom - top;
-    std::vector<std::uint32_t> copy(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) copy[std::size_t(y) * std::size_t(w) + std::size_t(x)] = surface->get(left + x, top + y);
-    const int cl = std::max<int>(left, clip.left), ct = std::max<int>(top, clip.top);
-    const int cr = std::min<int>(right, clip.right), cb = std::min<int>(bottom, clip.bottom);
-    for (int y = 0; y < h; ++y) {
-        const int ty = top + y + dy;
-        if (ty < ct || ty >= cb) continue;
-        for (int x = 0; x < w; ++x) {
-            const int tx = left + x + dx;
-            if (tx >= cl && tx < cr) surface->set(tx, ty, copy[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
+    // The target: the area moved, inside the area and the clip.
+    const int tl = std::max({left, int(clip.left), left + dx});
+    const int tr = std::min({right, int(clip.right), right + dx});
+    const int tt = std::max({top, int(clip.top), top + dy});
+    const int tb = std::min({bottom, int(clip.bottom), bottom + dy});
+    if (tr <= tl || tb <= tt) return;
+    const int n = tr - tl;
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(n));
+    auto readRow = [&](int y) {
+        if (surface->bitsPerPixel() == 32) {
+            std::memcpy(line.data(), surface->row(y - dy) + std::size_t(tl - dx) * 4,
+                        std::size_t(n) * 4);
+            return;
         }
+        for (int i = 0; i < n; ++i)
+            line[std::size_t(i)] = surface->get(tl - dx + i, y - dy);
+    };
+    auto writeRow = [&](int y) {
+        if (surface->bitsPerPixel() == 32) {
+            surface->copyRow32(y, tl, line.data(), n);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            surface->set(tl + i, y, line[std::size_t(i)]);
+    };
+    // Rows are moved in the order that reads each source row before it is written.
+    if (dy > 0) {
+        for (int y = tb - 1; y >= tt; --y)
+            readRow(y), writeRow(y);
+    } else {
+        for (int y = tt; y < tb; ++y)
+            readRow(y), writeRow(y);
     }
 }
 

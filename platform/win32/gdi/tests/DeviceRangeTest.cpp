@@ -56,20 +56,29 @@ TEST(DeviceRange, CoordinatesNearTheEndsAreClamped) {
     };
     for (const Scaled& c : scaled)
         EXPECT_EQ(SdDeviceCoord(c.value), c.want) << c.value;
+}
 
-    // A rectangle at both ends grown and shrunk.
-    RECT r{INT32_MIN + 1, -5, INT32_MAX - 1, 5};
-    SdInflateDeviceRect(r, 1, 1);
-    EXPECT_EQ(r.left, INT32_MIN);
-    EXPECT_EQ(r.right, INT32_MAX);
-    SdInflateDeviceRect(r, 100, INT32_MAX);
-    EXPECT_EQ(r.left, INT32_MIN);
-    EXPECT_EQ(r.top, INT32_MIN);
-    EXPECT_EQ(r.right, INT32_MAX);
-    EXPECT_EQ(r.bottom, INT32_MAX);
-    SdInflateDeviceRect(r, -1, -1);
-    EXPECT_EQ(r.left, INT32_MIN + 1);
-    EXPECT_EQ(r.right, INT32_MAX - 1);
+// A box keeps its edges within ±2^30, grown or not: its width, height and centre are LONGs.
+TEST(DeviceRange, BoxesStayWhereTheirWidthsFit) {
+    constexpr LONG End = SdDeviceBoxEnd;
+    RECT r{INT32_MIN, -5, INT32_MAX, 5};
+    SdDeviceBox(r);
+    EXPECT_EQ(r.left, -End);
+    EXPECT_EQ(r.right, End);
+    EXPECT_EQ(r.top, -5);
+    r = RECT{-End + 1, -5, End - 1, 5};
+    SdInflateDeviceBox(r, 1, 1);
+    EXPECT_EQ(r.left, -End);
+    EXPECT_EQ(r.right, End);
+    SdInflateDeviceBox(r, 100, INT32_MAX);
+    EXPECT_EQ(r.left, -End);
+    EXPECT_EQ(r.top, -End);
+    EXPECT_EQ(r.right, End);
+    EXPECT_EQ(r.bottom, End);
+    EXPECT_LE(std::int64_t(r.right) - r.left, INT32_MAX);
+    SdInflateDeviceBox(r, -1, -1);
+    EXPECT_EQ(r.left, -End + 1);
+    EXPECT_EQ(r.right, End - 1);
 }
 
 // The mapping of a context clamps through the same rule: a logical point far out lands on

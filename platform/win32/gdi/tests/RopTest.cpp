@@ -36,7 +36,8 @@ TEST(Rop2, SixteenCodesOnColour) {
 
 TEST(Rop2, PaletteSurfacesOperateOnTheIndex) {
     std::vector<RGBQUAD> greys;
-    for (int i = 0; i < 256; ++i) greys.push_back(RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0});
+    for (int i = 0; i < 256; ++i)
+        greys.push_back(RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0});
     COLORREF pen = RGB(0xB5, 0xB5, 0xB5), dest = RGB(0x3C, 0x3C, 0x3C);
     EXPECT_EQ(penPixel(R2_XORPEN, pen, dest, 8, greys), 0xB5u ^ 0x3Cu);
     EXPECT_EQ(penPixel(R2_NOT, pen, dest, 8, greys), 0xFFu & ~0x3Cu);
@@ -69,12 +70,13 @@ struct Rop3Case {
 
 TEST(Rop3, TruthTablesThroughBitBlt) {
     // Each byte holds the eight (P, S, D) combinations, so the result byte is the table.
-    const Rop3Case cases[] = {{SRCCOPY, 0xCCCCCC},     {SRCPAINT, 0xEEEEEE},  {SRCAND, 0x888888},
-                              {SRCINVERT, 0x666666},   {SRCERASE, 0x444444},  {NOTSRCCOPY, 0x333333},
-                              {NOTSRCERASE, 0x111111}, {MERGECOPY, 0xC0C0C0}, {MERGEPAINT, 0xBBBBBB},
-                              {PATCOPY, 0xF0F0F0},     {PATPAINT, 0xFBFBFB},  {PATINVERT, 0x5A5A5A},
-                              {DSTINVERT, 0x555555},   {BLACKNESS, 0x000000}, {WHITENESS, 0xFFFFFF},
-                              {0x00B8074A, 0xB8B8B8}};
+    const Rop3Case cases[] = {
+        {SRCCOPY, 0xCCCCCC},     {SRCPAINT, 0xEEEEEE},  {SRCAND, 0x888888},
+        {SRCINVERT, 0x666666},   {SRCERASE, 0x444444},  {NOTSRCCOPY, 0x333333},
+        {NOTSRCERASE, 0x111111}, {MERGECOPY, 0xC0C0C0}, {MERGEPAINT, 0xBBBBBB},
+        {PATCOPY, 0xF0F0F0},     {PATPAINT, 0xFBFBFB},  {PATINVERT, 0x5A5A5A},
+        {DSTINVERT, 0x555555},   {BLACKNESS, 0x000000}, {WHITENESS, 0xFFFFFF},
+        {0x00B8074A, 0xB8B8B8}};
     DibCanvas src(2, 2);
     src.Clear(RGB(0xCC, 0xCC, 0xCC));
     for (const Rop3Case& k : cases) {
@@ -133,17 +135,21 @@ TEST(Rop3, BottomUpRowsThroughEveryTransfer) {
     auto check = [&](const SdGdiImage& img, int scale, const char* what) {
         for (int y = 0; y < 2 * scale; ++y)
             for (int x = 0; x < 2 * scale; ++x)
-                EXPECT_EQ(img.at(x, y), expected[y / scale][x / scale]) << what << ' ' << x << ',' << y;
+                EXPECT_EQ(img.at(x, y), expected[y / scale][x / scale])
+                    << what << ' ' << x << ',' << y;
     };
     {
         DibCanvas c(2, 2);
-        EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 0, 2, bits, info.info(), DIB_RGB_COLORS), 2);
+        EXPECT_EQ(
+            SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 0, 2, bits, info.info(), DIB_RGB_COLORS), 2);
         check(c.Read(), 1, "SetDIBitsToDevice");
     }
     {
         DibCanvas c(4, 4);
         SetStretchBltMode(c.dc, COLORONCOLOR);
-        EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, info.info(), DIB_RGB_COLORS, SRCCOPY), 2);
+        EXPECT_EQ(
+            StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, info.info(), DIB_RGB_COLORS, SRCCOPY),
+            2);
         check(c.Read(), 2, "StretchDIBits");
     }
     {
@@ -158,11 +164,59 @@ TEST(Rop3, BottomUpRowsThroughEveryTransfer) {
         // Only the upper scan line handed over (scan 1 of 2), at its own place.
         DibCanvas c(2, 2);
         c.Clear(Black);
-        EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 1, 1, bits[1], info.info(), DIB_RGB_COLORS), 1);
+        EXPECT_EQ(
+            SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 1, 1, bits[1], info.info(), DIB_RGB_COLORS),
+            1);
         SdGdiImage img = c.Read();
         EXPECT_EQ(img.at(0, 0), RGB(0, 0, 255));
         EXPECT_EQ(img.at(0, 1), Black);
     }
+}
+
+// A 24-bit picture put at one scale onto 32 bits (the view's bands onto its window) goes row by
+// row: every pixel as the per-pixel path onto 24 bits puts it, only inside the clip, rows of
+// the bottom-up source in their order, partial scan ranges at their place.
+TEST(Rop3, PictureOntoThirtyTwoBitsAtOneScaleEqualsThePixelPath) {
+    constexpr int W = 7, H = 5; // rows padded to 24 bytes
+    const DibInfo info = dibInfo(W, H, 24);
+    std::vector<BYTE> bits(24 * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            BYTE* p = &bits[std::size_t(y * 24 + x * 3)];
+            p[0] = BYTE(10 + x), p[1] = BYTE(20 + y), p[2] = BYTE(x * 16 + y);
+        }
+    struct Case {
+        const char* what;
+        int dx, dy, w, h, sx, sy, start, lines;
+    } cases[] = {{"whole", 2, 1, W, H, 0, 0, 0, H},
+                 {"part of the source", 3, 2, 4, 2, 2, 1, 0, H},
+                 {"beyond the destination's edges", -2, -1, W, H, 0, 0, 0, H},
+                 {"a range of scan lines", 1, 1, W, H, 0, 0, 1, 3}};
+    for (const Case& c : cases) {
+        DibCanvas wide(12, 9, 32), narrow(12, 9, 24);
+        for (DibCanvas* d : {&wide, &narrow}) {
+            d->Clear(RGB(1, 2, 3));
+            // Two rectangles of clip with a gap between them.
+            HRGN clip = CreateRectRgn(0, 0, 5, 9);
+            HRGN right = CreateRectRgn(7, 2, 12, 8);
+            CombineRgn(clip, clip, right, RGN_OR);
+            SelectClipRgn(d->dc, clip);
+            DeleteObject(clip);
+            DeleteObject(right);
+            SetDIBitsToDevice(d->dc, c.dx, c.dy, DWORD(c.w), DWORD(c.h), c.sx, c.sy, UINT(c.start),
+                              UINT(c.lines), bits.data() + 24 * c.start, info.info(),
+                              DIB_RGB_COLORS);
+        }
+        EXPECT_EQ(wide.Read().pixels, narrow.Read().pixels) << c.what;
+        EXPECT_EQ(wide.Read().at(6, 4), RGB(1, 2, 3)) << c.what << ": the gap in the clip";
+    }
+    // The whole case lands pixel for pixel: the source's bottom row at the bottom.
+    DibCanvas d(12, 9, 32);
+    SetDIBitsToDevice(d.dc, 2, 1, W, H, 0, 0, 0, H, bits.data(), info.info(), DIB_RGB_COLORS);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            EXPECT_EQ(d.Read().at(2 + x, 1 + y),
+                      RGB(x * 16 + (H - 1 - y), 20 + (H - 1 - y), 10 + x));
 }
 
 TEST(Rop3, StretchMirrorsWithNegativeExtents) {

@@ -61,6 +61,14 @@ TEST_F(WindowPicturesTest, ScrollingMovesPixelsWithinTheClipOnly) {
     EXPECT_EQ(rows[0], "#...........");
     EXPECT_EQ(rows[1], "#...........");
     EXPECT_EQ(rows[2], "............"); // outside the area: untouched
+    // Up and right at once: every pixel is read before it is overwritten.
+    Fill(w, RECT{0, 0, 12, 3}, white);
+    Fill(w, RECT{2, 1, 3, 3}, red);
+    ScrollWindowEx(w, 1, -1, nullptr, nullptr, nullptr, nullptr, 0);
+    rows = mask(SdGdiReadWindow(w), red);
+    EXPECT_EQ(rows[0], "...#........");
+    EXPECT_EQ(rows[1], "...#........");
+    EXPECT_EQ(rows[2], "..#........."); // uncovered: its old pixels
 }
 
 TEST_F(WindowPicturesTest, PrintWindowComposesChildrenInZOrderWithTheScrollBars) {

@@ -20,3 +20,7 @@ struct SdProfileAccess {
 WIN32_API void SdStartProfileLog();
 // Stops recording and hands over what was recorded.
 WIN32_API std::vector<SdProfileAccess> SdStopProfileLog();
+
+// How many times a profile file has been read (and parsed) in the process: once per
+// GetPrivateProfile* call, once per ProfileSnapshot.
+WIN32_API long long SdProfileFileReads();

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include "DesignChecks.h"
 
 namespace {
 
@@ -196,4 +199,27 @@ TEST_F(BitmapObjPaintTest, GdiOutputAtFractionalScales) {
         EXPECT_NEAR(h.rclBounds.right, w, 2);
         EXPECT_NEAR(h.rclBounds.bottom, t, 2);
     }
+}
+
+// A bitmap object whose box on the device passes the int range at 5000 pixels a millimetre:
+// painting it took the box's height before clipping it.
+TEST_F(BitmapObjPaintTest, BoxesBeyondTheDeviceRangePaint) {
+    std::ifstream in(SD_TEST_DATA_DIR "/r4-design-list-bitmap-paint-box.bin", std::ios::binary);
+    const Bytes fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AllowUnscriptedMessageBoxes(); // its picture's stored bytes do not decode
+    CSign sign;
+    ASSERT_EQ(LoadDesign(sign, fixture), -1);
+    ASSERT_GT(sign.GetSize(), 0);
+    for (float zoom : {1.0f, 5000.0f, 1e30f})
+        for (int mode = 0; mode <= 3; ++mode) {
+            CDibDC canvas(40, 30);
+            ASSERT_TRUE(canvas.IsValid());
+            const floatTMatrix m(zoom, 0, 0, -zoom, 20, 15);
+            for (int i = 0; i < sign.GetSize(); ++i) {
+                sign.GetObj(i)->Paint(&canvas, m, mode, sign.GetObj(i)->GetLayer(), 0);
+                sign.GetObj(i)->PaintOutline(&canvas, m, 0);
+            }
+        }
+    ExpectStoreLoadStoreIsStable(fixture);
+    ExpectUndoRedoRestores(fixture);
 }

@@ -15,6 +15,7 @@
 #include <pathkit/TMatrix.h>
 #include <settings/CUnit.h>
 #include <support/CopyMenuItem.h>
+#include <support/GeometryRecords.h>
 #include <text/CTextObj.h>
 #include <win32/user.h>
 
@@ -122,9 +123,9 @@ void CDimensionalLine::SerializeFields(CArchive& ar) {
            << m_unitPerMM << m_textPos << m_align << m_precision;
         return;
     }
-    ar >> m_first.x >> m_first.y >> m_second.x >> m_second.y >> m_offset >> m_kind >>
-        m_arrowSize >> m_arrowType >> m_letterSize >> m_prefix >> m_suffix >> m_fontName >>
-        m_unitPerMM >> m_textPos >> m_align >> m_precision;
+    // The end points are finite, or the record is damaged.
+    ar >> m_first >> m_second >> m_offset >> m_kind >> m_arrowSize >> m_arrowType >> m_letterSize >>
+        m_prefix >> m_suffix >> m_fontName >> m_unitPerMM >> m_textPos >> m_align >> m_precision;
 }
 
 void CDimensionalLine::Serialize(CArchive& ar) {

@@ -10,6 +10,7 @@
 #include <pathkit/NumericToolkit.h>
 #include <pathkit/PathDraw.h>
 #include <support/BoxTransforms.h>
+#include <support/GeometryRecords.h>
 #include <win32/wingdi.h>
 
 #include "model/ToolGeometry.h"
@@ -74,7 +75,7 @@ void CFountainFill::Serialize(CArchive& ar) {
     ar >> version;
     if (version > Version) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     DWORD kind = 0, sides = 0, count = 0;
-    ar >> m_origin.x >> m_origin.y >> m_axis.x >> m_axis.y >> m_axis2.x >> m_axis2.y;
+    ar >> m_origin >> m_axis >> m_axis2; // finite, or the record is damaged
     ar >> kind >> sides >> m_fStarRatio >> count;
     m_nKind = int(kind);
     m_nSides = int(sides);
@@ -124,7 +125,8 @@ BOOL CFountainFill::IsEqual(const CFillObj* pOther) {
     if (m_nKind != o->m_nKind || m_nSides != o->m_nSides || m_fStarRatio != o->m_fStarRatio)
         return 0;
     for (std::uint16_t i = 0; i < m_nodes.Filled(); ++i) {
-        if (m_nodes[i].position != o->m_nodes[i].position || m_nodes[i].color != o->m_nodes[i].color)
+        if (m_nodes[i].position != o->m_nodes[i].position ||
+            m_nodes[i].color != o->m_nodes[i].color)
             return 0;
     }
     return 1;
@@ -136,8 +138,11 @@ void CFountainFill::Transform(const floatTMatrix& m) {
 
 float CFountainFill::BandDivisor(int kind, int mode) {
     // One row per kind, one column per paint mode; every row is the same.
-    static const int table[5][5] = {{50, 16, 8, 4, 4}, {50, 16, 8, 4, 4}, {50, 16, 8, 4, 4},
-                                    {50, 16, 8, 4, 4}, {50, 16, 8, 4, 4}};
+    static const int table[5][5] = {{50, 16, 8, 4, 4},
+                                    {50, 16, 8, 4, 4},
+                                    {50, 16, 8, 4, 4},
+                                    {50, 16, 8, 4, 4},
+                                    {50, 16, 8, 4, 4}};
     const int row = std::clamp(kind, 0, 4);
     const int column = std::clamp(mode & 15, 0, 4);
     return float(table[row][column]);

@@ -11,6 +11,7 @@
 #include "model/CFillObj.h"
 #include "model/CObjIterator.h"
 #include "model/FillPainting.h"
+#include "model/PaintClip.h"
 #include "pathkit/AIWriter.h"
 #include "pathkit/OutStream.h"
 #include "pathkit/PathDraw.h"
@@ -207,15 +208,9 @@ void CGroupObj::DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) {
 // through DrawTransparent, which paints it again with the flag set.
 void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
                       const ViewColors& colors) {
-    CRect box;
-    ::Transform(m, m_bbox, box);
-    SdInflateDeviceRect(box, 1, 1);
     CRect clip;
     pDC->GetClipBox(&clip);
-    CRect visible;
-    if (!visible.IntersectRect(&box, &clip) || visible.Width() == 0 || visible.Height() == 0) {
-        return;
-    }
+    if (PaintBoxMisses(m, m_bbox, clip, true)) return;
     if (mode >= 2 && flag == 0 && pDC->IsKindOf(RUNTIME_CLASS(CDibDC)) &&
         (m_fTransparency > 0 || m_pTransparencyFill != nullptr)) {
         DrawTransparent(static_cast<CDibDC*>(pDC), m, mode, layer);

@@ -1,5 +1,7 @@
 #include "model/CPathObj.h"
 
+#include <cmath>
+
 #include <strings.h>
 
 #include <cstring>
@@ -157,6 +159,18 @@ BOOL CPathObj::SetColor(COLORREF color) {
 
 void CPathObj::Transform(const floatTMatrix& m) {
     CSignObj::Transform(m);
+    // Geometry that the matrix would take past the float range (or that a matrix holding no
+    // number would make none) stays where it is: a record holds finite coordinates only.
+    // Every point lies in the control box, so its corners decide.
+    m_path.RefreshBBoxes();
+    const floatBBox& box = m_path.ctrlBox;
+    for (floatPoint p : {box.LB(), box.LT(), box.RB(), box.RT()}) {
+        m.Transform(p.x, p.y);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            UpdateStamp();
+            return;
+        }
+    }
     m_path.Transform(m);
     m_path.Invalidate(SP_ALL_INVALID);
     // A mirroring matrix turns contours and holes the wrong way round.

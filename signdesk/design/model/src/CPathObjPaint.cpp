@@ -11,6 +11,7 @@
 #include "model/CPathObj.h"
 #include "model/FillPainting.h"
 #include "model/FountainBandWriter.h"
+#include "model/PaintClip.h"
 #include "model/ViewHooks.h"
 #include "support/CPrinterStream.h"
 #include "pathkit/AIWriter.h"
@@ -112,13 +113,9 @@ void CPathObj::DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) {
 void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
                      const ViewColors& colors) {
     if (GetLayer() != static_cast<signed char>(layer) || m_path.subPaths.Filled() == 0) return;
-    CRect box;
-    ::Transform(m, m_path.ctrlBox, box);
-    SdInflateDeviceRect(box, 1, 1);
     CRect clip;
     pDC->GetClipBox(&clip);
-    CRect visible;
-    if (!visible.IntersectRect(&box, &clip)) return;
+    if (PaintBoxMisses(m, m_path.ctrlBox, clip, false)) return;
 
     const bool postScript = !IsPrintPreview() && Gradient::IsPostScriptDevice(pDC);
     if (mode >= 2 && flag == 0 && pDC->IsKindOf(RUNTIME_CLASS(CDibDC)) &&
@@ -304,7 +301,7 @@ void CPathObj::DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int mode, 
                 CRect r;
                 floatBBox b = m_path.accBox;
                 ::Transform(m, b, r);
-                SdInflateDeviceRect(r, 100, 100);
+                SdInflateDeviceBox(r, 100, 100);
                 pDC->Rectangle(&r);
             }
         } else if (outline && MakePath(pDC, m, m_path, 1, 0)) {
@@ -353,9 +350,12 @@ void CPathObj::WriteIllustrator(AIWriter& writer, int layer) {
         if (!IsOpenOrEmpty(sp)) {
             if (!hasColor && !outline) continue;
             writer << sp;
-            if (hasColor && outline) writer.Fill(0);
-            else if (hasColor) writer.Fill(1);
-            else writer.Stroke();
+            if (hasColor && outline)
+                writer.Fill(0);
+            else if (hasColor)
+                writer.Fill(1);
+            else
+                writer.Stroke();
         } else if (hasOutline) {
             writer << sp;
             writer.Stroke();
@@ -364,8 +364,7 @@ void CPathObj::WriteIllustrator(AIWriter& writer, int layer) {
     out << "*U" << EndLine();
 }
 
-BOOL CPathObj::BuildColorPath(ColorWPFWriter& writer, const floatTMatrix& m, int layer,
-                              int flags) {
+BOOL CPathObj::BuildColorPath(ColorWPFWriter& writer, const floatTMatrix& m, int layer, int flags) {
     if (GetLayer() != static_cast<signed char>(layer)) return 1;
     if ((flags & 1) && !m_bFlag1) return 1;
     const std::uint16_t ownFlags = m_path.pathFlags;

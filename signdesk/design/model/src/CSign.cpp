@@ -34,20 +34,27 @@ void CSign::DeleteAll() {
 
 namespace {
 
-// Undo tells a design's objects apart by their serial numbers. A number that a damaged file
-// repeats stays with the first object that holds it; the others draw numbers not in the design.
+// Undo tells a design's objects apart by their serial numbers. Every kept (stored) number
+// stays with the first object that holds it; objects that drew theirs while loading (parts
+// whose records store none) and later repeats of a kept number draw numbers the design does
+// not use, so storing and loading again gives the same numbers.
 void MakeSerialsUnique(CObArray& objects) {
-    std::unordered_set<DWORD> all, seen;
+    std::unordered_set<DWORD> used;
     CObjTreeIterator it(&objects);
     for (it.First(); !it.IsDone(); it.Next())
-        if (CSignObj* pObj = it.Current()) all.insert(pObj->m_nSerial);
+        if (CSignObj* pObj = it.Current(); pObj != nullptr && pObj->m_bSerialKept)
+            used.insert(pObj->m_nSerial);
+    std::unordered_set<DWORD> kept;
     for (it.First(); !it.IsDone(); it.Next()) {
         CSignObj* pObj = it.Current();
-        if (pObj == nullptr || seen.insert(pObj->m_nSerial).second) continue;
+        if (pObj == nullptr) continue;
+        const bool wasKept = pObj->m_bSerialKept;
+        pObj->m_bSerialKept = false;
+        if (wasKept ? kept.insert(pObj->m_nSerial).second : used.insert(pObj->m_nSerial).second)
+            continue;
         do {
             pObj->TakeNewSerial();
-        } while (!all.insert(pObj->m_nSerial).second);
-        seen.insert(pObj->m_nSerial);
+        } while (!used.insert(pObj->m_nSerial).second);
     }
 }
 
@@ -361,7 +368,15 @@ BOOL CSign::AcceptsTransform(const floatTMatrix& m) {
         if (!std::isfinite(v)) return 0;
     for (int i = 0; i < GetSize(); ++i) {
         CSignObj* pObj = GetObj(i);
-        if (pObj->m_bSelected && !pObj->AcceptsTransform(m)) return 0;
+        if (!pObj->m_bSelected) continue;
+        if (!pObj->AcceptsTransform(m)) return 0;
+        // Every point of an object lies in its box, so finite corners keep it finite.
+        if (const floatBBox* pBox = pObj->GetBBox()) {
+            for (floatPoint p : {pBox->LB(), pBox->LT(), pBox->RB(), pBox->RT()}) {
+                m.Transform(p.x, p.y);
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+            }
+        }
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <strings.h>
+#include <unordered_set>
 
 #include "SignObjCount.h"
 #include "mfc/CArchive.h"
@@ -27,10 +28,14 @@ namespace {
 DWORD g_serialCounter = 0;
 BOOL g_keepSerials = FALSE;
 std::uint64_t g_constructed = 0;
+// Kept serials above the counter, which it steps over when it reaches them.
+std::unordered_set<DWORD> g_reservedSerials;
 
-// 0 never names an object: after a kept serial of 0xFFFFFFFF the counter wraps past it.
+// 0 never names an object.
 DWORD NextSerial() {
-    if (++g_serialCounter == 0) ++g_serialCounter;
+    do {
+        if (++g_serialCounter == 0) ++g_serialCounter;
+    } while (!g_reservedSerials.empty() && g_reservedSerials.erase(g_serialCounter) != 0);
     return g_serialCounter;
 }
 } // namespace
@@ -104,11 +109,12 @@ void CSignObj::Serialize(CArchive& ar) {
     if (schema >= 6) {
         DWORD serial;
         ar >> serial;
-        // 0 never names an object. A kept number also moves the counter past it, so objects
-        // made later never repeat it.
+        // 0 never names an object. A kept number ahead of the counter is reserved, so objects
+        // made later never repeat it; the counter itself stays where it is.
         if (g_keepSerials && serial != 0) {
             m_nSerial = serial;
-            if (serial > g_serialCounter) g_serialCounter = serial;
+            m_bSerialKept = true;
+            if (serial > g_serialCounter) g_reservedSerials.insert(serial);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <rasterkit/TexturePaint.h>
 #include <shared/CSharedBmp.h>
 #include <support/BoxTransforms.h>
+#include <support/GeometryRecords.h>
 #include <win32/wingdi.h>
 
 #include "PostScriptText.h"
@@ -78,7 +79,7 @@ void CTextureFill::Serialize(CArchive& ar) {
     WORD version = 0;
     ar >> version;
     if (version > Version) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
-    ar >> m_origin.x >> m_origin.y >> m_xAxis.x >> m_xAxis.y >> m_yAxis.x >> m_yAxis.y;
+    ar >> m_origin >> m_xAxis >> m_yAxis; // finite, or the record is damaged
     ar >> m_nTileMode;
     CSharedObj* pObj = ReadSharedObjRef(ar);
     if (pObj != nullptr && !pObj->IsKindOf(RUNTIME_CLASS(CSharedBmp)))
@@ -135,11 +136,20 @@ void CTextureFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const fl
         switch (mode) {
         case 0:
         case 1:
-        case 2: flags = int(m_nTileMode); break;
-        case 3: flags = int(m_nTileMode) | 4; break;
-        case 4: flags = int(m_nTileMode) | 8; break;
-        case 5: flags = int(m_nTileMode) | 16; break;
-        default: return;
+        case 2:
+            flags = int(m_nTileMode);
+            break;
+        case 3:
+            flags = int(m_nTileMode) | 4;
+            break;
+        case 4:
+            flags = int(m_nTileMode) | 8;
+            break;
+        case 5:
+            flags = int(m_nTileMode) | 16;
+            break;
+        default:
+            return;
         }
         CRect clip;
         pDC->GetClipBox(&clip);
@@ -184,10 +194,17 @@ int CTextureFill::GetHandleCount() {
 
 BOOL CTextureFill::GetHandlePoint(int nHandle, floatPoint& p) {
     switch (nHandle) {
-    case 0: p = m_origin; return 1;
-    case 1: p = m_xAxis; return 1;
-    case 2: p = m_yAxis; return 1;
-    default: return 0;
+    case 0:
+        p = m_origin;
+        return 1;
+    case 1:
+        p = m_xAxis;
+        return 1;
+    case 2:
+        p = m_yAxis;
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -226,10 +243,14 @@ void CTextureFill::DrawHandles(CDC* pDC, const floatTMatrix& m, int nSelected) {
 
 KeyHints CTextureFill::HandleKeys(int nHandle) {
     switch (nHandle) {
-    case 0: return {0, 0, 1, 0};
-    case 1: return {1, 1, 1, 0};
-    case 2: return {0, 1, 1, 0};
-    default: return {};
+    case 0:
+        return {0, 0, 1, 0};
+    case 1:
+        return {1, 1, 1, 0};
+    case 2:
+        return {0, 1, 1, 0};
+    default:
+        return {};
     }
 }
 
@@ -278,7 +299,8 @@ void CTextureFill::MoveHandle(int nHandle, floatPoint& p, double angle, UINT nKe
         m_yAxis = floatPoint(float(m_origin.x + s * d.x), float(m_origin.y + s * d.y));
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

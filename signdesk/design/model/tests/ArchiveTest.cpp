@@ -119,17 +119,18 @@ TEST(SignArchiveTest, StoresTheNativeRecordLayoutAndReadsItBackShared) {
     EXPECT_EQ(StoreSign(loaded), stored);
 }
 
-TEST(SignArchiveTest, SerialsAreDrawnAfreshUnlessKeptAndKeptOnesMoveTheCounter) {
+TEST(SignArchiveTest, SerialsAreDrawnAfreshUnlessKeptAndKeptOnesAreNeverDrawnAgain) {
     Design design;
     const Bytes stored = StoreSign(design.sign);
     CSign fresh;
     LoadSign(fresh, stored);
     EXPECT_GT(fresh.GetObj(0)->m_nSerial, design.d->m_nSerial);
 
-    // A file from a longer session: serials far above the counter.
+    // A file from a longer session: a serial a little above the counter, which later objects
+    // step over.
     CSign big;
     big.Add(new CSignObj);
-    big.GetObj(0)->m_nSerial = CSignObj::GetSerialCounter() + 1000;
+    big.GetObj(0)->m_nSerial = CSignObj::GetSerialCounter() + 3;
     const DWORD kept = big.GetObj(0)->m_nSerial;
     const Bytes bigBytes = StoreSign(big);
     CSign loaded;
@@ -138,20 +139,26 @@ TEST(SignArchiveTest, SerialsAreDrawnAfreshUnlessKeptAndKeptOnesMoveTheCounter) 
         LoadSign(loaded, bigBytes);
     }
     EXPECT_EQ(loaded.GetObj(0)->m_nSerial, kept);
-    CSignObj later;
-    EXPECT_GT(later.m_nSerial, kept);
-
-    // The largest serial a file can hold: the counter wraps, but never to 0.
-    big.GetObj(0)->m_nSerial = 0xFFFFFFFFu;
-    const Bytes top = StoreSign(big);
-    CSign atTop;
-    {
-        KeepSerials keep;
-        LoadSign(atTop, top);
+    for (int i = 0; i < 6; ++i) {
+        CSignObj later;
+        EXPECT_NE(later.m_nSerial, kept);
     }
-    EXPECT_EQ(atTop.GetObj(0)->m_nSerial, 0xFFFFFFFFu);
-    CSignObj wrapped;
-    EXPECT_EQ(wrapped.m_nSerial, 1u);
+
+    // The largest serials a file can hold neither make the counter wrap nor come again.
+    for (DWORD top : {0xFFFFFFF4u, 0xFFFFFFFFu}) {
+        big.GetObj(0)->m_nSerial = top;
+        const Bytes topBytes = StoreSign(big);
+        CSign atTop;
+        const DWORD before = CSignObj::GetSerialCounter();
+        {
+            KeepSerials keep;
+            LoadSign(atTop, topBytes);
+        }
+        EXPECT_EQ(atTop.GetObj(0)->m_nSerial, top);
+        CSignObj after;
+        EXPECT_GT(after.m_nSerial, before);
+        EXPECT_LT(after.m_nSerial, 0x80000000u);
+    }
 }
 
 TEST(SignArchiveTest, OlderSchemasLoadWithTheDefaults) {

@@ -2,13 +2,18 @@
 // and, transformed, stores what loads again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 
+#include "DesignChecks.h"
 #include "ModelTestSupport.h"
+#include "SquarePath.h"
+#include "model/CFountainFill.h"
 #include "model/CGroupObj.h"
+#include "model/CPathObj.h"
 #include "rasterkit/CDibDC.h"
 #include "win32/GdiTesting.h"
 
@@ -35,30 +40,125 @@ void ExpectTheGroupDrawsItsMember(CSignObj* pObj, const floatTMatrix& m, int mod
         << "mode " << mode << ", scale " << m.m11;
 }
 
-TEST(DamagedDesignTest, FixturesPaintAtAnyZoomAndTransform) {
+// Boxes that reach the device range's end when painted (from -1000 km to 1000 km, at any
+// zoom, also one that is no number): each object paints inside a group as alone, and,
+// transformed, even beyond every range, the design stores what loads again.
+TEST(DamagedDesignTest, BoxesPastTheDeviceRangePaintAtAnyZoomAndTransform) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    // Boxes that reach the device range's end when painted; a path whose box is not a number.
-    for (const char* name : {"design-list-group-box-overflow.bin", "design-list-nan-pen-width.bin"}) {
-        SCOPED_TRACE(name);
-        KeepSerials keep;
-        CSign sign;
-        ASSERT_EQ(ArchiveCause([&] { LoadSign(sign, Fixture(name)); }), -1);
-        ASSERT_GT(sign.GetSize(), 0);
-        for (const floatTMatrix& m :
-             {floatTMatrix(), floatTMatrix(1e6f, 0, 0, -1e6f, 20, 15),
-              floatTMatrix(1e30f, 0, 0, 1e30f, 0, 0), floatTMatrix(nan, 0, 0, nan, 0, 0)})
-            for (int mode = 0; mode <= 3; ++mode)
-                for (int i = 0; i < sign.GetSize(); ++i)
-                    ExpectTheGroupDrawsItsMember(sign.GetObj(i), m, mode);
-        // Transformed, even beyond every range, the design stores what loads again.
-        for (const floatTMatrix& m :
-             {floatTMatrix(0, 2, -2, 0, 5, 5), floatTMatrix(1e30f, 0, 0, 1e30f, 0, 0)}) {
-            sign.TransformObjects(m, 0);
-            const Bytes transformed = StoreSign(sign);
-            CSign again;
-            EXPECT_EQ(ArchiveCause([&] { LoadSign(again, transformed); }), -1);
-        }
+    CSign sign;
+    for (float at : {-1e6f, 0.0f}) {
+        auto* path = new CPathObj;
+        AddSquare(path->m_path, at, at, 1e6f);
+        path->m_clrOutline = RGB(0, 0, 0);
+        path->m_fOutlineWidth = 0.5f;
+        path->SetLayer(1, 1);
+        path->RefreshBBox();
+        sign.Add(path);
     }
+    for (const floatTMatrix& m :
+         {floatTMatrix(), floatTMatrix(1e6f, 0, 0, -1e6f, 20, 15),
+          floatTMatrix(1e30f, 0, 0, 1e30f, 0, 0), floatTMatrix(nan, 0, 0, nan, 0, 0)})
+        for (int mode = 0; mode <= 3; ++mode)
+            for (int i = 0; i < sign.GetSize(); ++i)
+                ExpectTheGroupDrawsItsMember(sign.GetObj(i), m, mode);
+    for (const floatTMatrix& m :
+         {floatTMatrix(0, 2, -2, 0, 5, 5), floatTMatrix(1e30f, 0, 0, 1e30f, 0, 0)}) {
+        sign.TransformObjects(m, 0);
+        const Bytes transformed = StoreSign(sign);
+        CSign again;
+        EXPECT_EQ(ArchiveCause([&] { LoadSign(again, transformed); }), -1);
+    }
+}
+
+// Files that store coordinates that are no numbers (the fuzzer's NaN members and boxes): each
+// is refused with the archive's cause, and nothing of it is kept.
+TEST(DamagedDesignTest, NonFiniteCoordinatesAreRefused) {
+    for (const char* name :
+         {"r4-design-list-path-nan-coordinates.bin", "r4-design-list-group-outline-box.bin",
+          "r4-design-list-filled-path-huge.bin", "design-list-group-box-overflow.bin",
+          "design-list-nan-pen-width.bin"}) {
+        CSign sign;
+        EXPECT_EQ(LoadDesign(sign, Fixture(name)), CArchiveException::badIndex) << name;
+        EXPECT_EQ(sign.GetSize(), 0) << name;
+    }
+}
+
+// A mirror that would take a design past the float range is refused where it is accepted:
+// nothing that is no finite number enters the design, so Undo and Redo give back what was.
+TEST(DamagedDesignTest, TransformsBeyondTheFloatRangeAreRefused) {
+    CSign sign;
+    auto* path = new CPathObj;
+    AddSquare(path->m_path, 0, 0, 3e38f);
+    path->RefreshBBox();
+    sign.Add(path);
+    sign.SelectAll();
+    EXPECT_TRUE(sign.AcceptsTransform(floatTMatrix(-1, 0, 0, 1, 0, 0)));
+    EXPECT_FALSE(sign.AcceptsTransform(floatTMatrix(2, 0, 0, 2, 0, 0)));
+    EXPECT_FALSE(sign.AcceptsTransform(floatTMatrix(1, 0, 0, 1, 3e38f, 0)));
+    // Applied all the same, it leaves the geometry where it is.
+    sign.TransformObjects(floatTMatrix(2, 0, 0, 2, 0, 0), 0);
+    CSign back;
+    EXPECT_EQ(LoadDesign(back, StoreSign(sign)), -1);
+    EXPECT_EQ(path->m_path.ctrlBox.right, 3e38f);
+}
+
+// A group's outline at 5000 pixels a millimetre: a box from -1000 km to 1000 km is wider on
+// the device than an int holds, and painting the outline took its width before clipping.
+TEST(DamagedDesignTest, GroupOutlinesPaintAtStrongZoom) {
+    CSign sign;
+    auto* group = new CGroupObj;
+    for (float at : {-1e6f, 0.0f}) {
+        auto* path = new CPathObj;
+        AddSquare(path->m_path, at, at, 1e6f);
+        path->m_clrOutline = RGB(0, 0, 0);
+        path->RefreshBBox();
+        group->m_children.Add(path);
+    }
+    group->RefreshBBox();
+    sign.Add(group);
+    for (float zoom : {1.0f, 5000.0f, 1e30f})
+        for (const floatTMatrix& m :
+             {floatTMatrix(zoom, 0, 0, -zoom, 20, 15), floatTMatrix(0, zoom, zoom, 0, -3, 7)}) {
+            CDibDC canvas(40, 30);
+            ASSERT_TRUE(canvas.IsValid());
+            group->PaintOutline(&canvas, m, 0);
+            group->Paint(&canvas, m, 1, group->GetLayer(), 0);
+        }
+    const Bytes stored = StoreSign(sign);
+    ExpectStoreLoadStoreIsStable(stored);
+    ExpectUndoRedoRestores(stored);
+}
+
+// A filled path reaching 3e38 drawn once onto 64 x 64 pixels at 4 pixels a millimetre: its
+// clip region is made for the rows that can be seen, not for the 2^21 rows the region range
+// holds. Two zigzags of 198 members each, every member crossing every row.
+TEST(DamagedDesignTest, HugeFilledPathsCostWhatTheDeviceShows) {
+    CSign sign;
+    auto* path = new CPathObj;
+    for (float shift : {0.0f, 7.0f}) {
+        Path& p = path->m_path;
+        const auto at = [shift](int k) {
+            return floatPoint(shift + 11.0f * float(k - 99), k % 2 ? 3e38f : -3e38f);
+        };
+        p.MoveTo(at(0));
+        for (int k = 1; k < 198; ++k)
+            p.LineTo(at(k));
+        p.LineTo(at(0));
+        p.ClosePath();
+    }
+    path->m_path.Prepare();
+    path->SetFill(new CFountainFill(floatBBox(-10, -10, 10, 10), RGB(255, 0, 0), RGB(0, 0, 255)));
+    path->RefreshBBox();
+    sign.Add(path);
+    CDibDC canvas(64, 64);
+    ASSERT_TRUE(canvas.IsValid());
+    SdGdiResetRegionRows();
+    path->Paint(&canvas, floatTMatrix(4, 0, 0, -4, 32, 32), 2, path->GetLayer(), 0);
+    EXPECT_GT(SdGdiRegionRows(), 0);
+    EXPECT_LE(SdGdiRegionRows(), 64 * 16);
+    const Bytes stored = StoreSign(sign);
+    ExpectStoreLoadStoreIsStable(stored);
+    ExpectUndoRedoRestores(stored);
 }
 
 } // namespace

@@ -427,7 +427,8 @@ TEST(UndoTest, StoredDesignsComeBackByteForByte) {
             }
         }
     }
-    EXPECT_GE(designs, 31) << designs;
+    // Designs that store coordinates that are no numbers are refused, and count for none.
+    EXPECT_GE(designs, 28) << designs;
 }
 
 // Undo tells objects apart by serial number: a number a damaged file repeats stays with its

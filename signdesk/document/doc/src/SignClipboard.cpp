@@ -7,12 +7,14 @@
 
 #include <mfc/CArchive.h>
 #include <mfc/CClientDC.h>
+#include <mfc/CException.h>
 #include <mfc/CFile.h>
 #include <mfc/CMemFile.h>
 #include <mfc/CMetaFileDC.h>
 #include <mfc/COleDataObject.h>
 #include <mfc/COlePasteSpecialDialog.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <mfc/CWinThread.h>
 #include <mfc/CWnd.h>
 #include <pathkit/ColorWPFReader.h>
@@ -26,6 +28,7 @@
 #include <win32/kernel.h>
 
 #include "doc/CSignDoc.h"
+#include "doc/DocResourceIds.h"
 #include "doc/SignDocSettings.h"
 
 namespace {
@@ -141,19 +144,30 @@ HENHMETAFILE EnhMetafileBlock(CSign& sheet) {
     return dc.CloseEnhanced();
 }
 
-// Reads the own format's objects and appends them, selected.
-int PasteNative(CSignDoc& doc, COleDataObject& data) {
+// Reads the own format's objects into an owning list, before the design is touched: false,
+// after telling the user, when the block is damaged (nothing is left behind).
+bool ReadNative(CSignDoc& doc, COleDataObject& data, CSign& read) {
     std::unique_ptr<CFile> file(data.GetFileData(CLIPFORMAT(SignClipboardFormats::Native())));
-    if (!file) return 0;
-    // An owning list: a damaged block leaves nothing behind.
-    CSign read;
-    {
+    if (!file) return true;
+    try {
         CSharedObjTableScope scope;
         CArchive ar(file.get(), CArchive::load);
         ar.m_pDocument = &doc;
         read.Serialize(ar);
         ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        read.DeleteAll();
+        CString text;
+        text.LoadString(IDS_PASTE_NATIVE_UNREADABLE);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return false;
     }
+    return true;
+}
+
+// Appends the objects read, selected.
+int AppendNative(CSignDoc& doc, CSign& read) {
     int added = 0;
     for (int i = 0; i < read.GetSize(); ++i) {
         CSignObj* obj = read.GetObj(i);
@@ -261,9 +275,6 @@ BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture
     CWaitCursor wait;
     COleDataObject data;
     data.AttachClipboard();
-    doc.UpdateSelectedObjects();
-    doc.m_sheet.UnselectAll();
-    doc.m_sheet.m_nSelected = 0;
     if (format == 0) {
         if (data.IsDataAvailable(CLIPFORMAT(SignClipboardFormats::Native())))
             format = SignClipboardFormats::Native();
@@ -278,11 +289,17 @@ BOOL PasteFormat(CSignDoc& doc, UINT format, const PictureFromClipboard& picture
         else if (picture && data.IsDataAvailable(CF_BITMAP))
             format = CF_BITMAP;
     }
+    const bool native = format == SignClipboardFormats::Native() && format != 0;
+    CSign read;
+    if (native && !ReadNative(doc, data, read)) return FALSE;
+    doc.UpdateSelectedObjects();
+    doc.m_sheet.UnselectAll();
+    doc.m_sheet.m_nSelected = 0;
     floatBBox before;
     doc.GetExtent(before);
     int added = 0;
-    if (format == SignClipboardFormats::Native() && format != 0)
-        added = PasteNative(doc, data);
+    if (native)
+        added = AppendNative(doc, read);
     else if (format == SignClipboardFormats::Wpf() && format != 0)
         added = PasteWpf(doc);
     else if ((format == CF_DIB || format == CF_BITMAP || format == CF_ENHMETAFILE ||

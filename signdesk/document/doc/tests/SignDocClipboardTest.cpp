@@ -1,7 +1,10 @@
 #include <doc/SignClipboard.h>
+#include <mfc/CArchive.h>
+#include <mfc/CMemFile.h>
 #include <mfc/CMetaFileDC.h>
 #include <mfc/COlePasteSpecialDialog.h>
 #include <model/CUndoStep.h>
+#include <shared/SharedObjRef.h>
 #include <testing/DialogDriver.h>
 #include <win32/clipboard.h>
 #include <win32/module.h>
@@ -310,3 +313,54 @@ TEST_F(PasteSpecialTest, ChoosingTextPathsIgnoresTheOwnFormat) {
 }
 
 } // namespace
+
+namespace {
+
+Bytes DesignBytes(CSignDoc& doc) {
+    CSharedObjTableScope scope;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        doc.m_sheet.Serialize(ar);
+        ar.Close();
+    }
+    Bytes out(std::size_t(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(out.data(), UINT(out.size()));
+    return out;
+}
+
+} // namespace
+
+// "05 00" as the own format: a list of five objects that ends there. Paste says the clipboard
+// cannot be pasted and leaves the design, its selection and its steps as they were.
+TEST_F(PasteSpecialTest, DamagedOwnBlockIsRefusedAndChangesNothing) {
+    const Bytes block =
+        ReadAll(fs::path(SD_TEST_DATA_DIR) / "r4-clipboard-design-block-truncated.bin");
+    ASSERT_EQ(block.size(), 2u);
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    Start(doc);
+    const Bytes design = DesignBytes(doc);
+    const int steps = doc.GetStepCount();
+    for (UINT format : {0u, SignClipboardFormats::Native()}) {
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
+        std::memcpy(::GlobalLock(mem), block.data(), block.size());
+        ::GlobalUnlock(mem);
+        ::SetClipboardData(SignClipboardFormats::Native(), mem);
+        ::CloseClipboard();
+        PushMessageBoxAnswer(IDOK);
+        bool pasted = true;
+        EXPECT_NO_THROW(pasted = PasteFormat(doc, format) != FALSE);
+        EXPECT_FALSE(pasted);
+        const std::vector<SdMessageBoxRecord> shown = MessageBoxLog();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown.back().text.find("cannot be pasted"), std::string::npos);
+        EXPECT_EQ(DesignBytes(doc), design);
+        EXPECT_TRUE(doc.m_sheet.GetObj(0)->m_bSelected);
+        EXPECT_EQ(doc.m_sheet.m_nSelected, 1u);
+        EXPECT_EQ(doc.GetStepCount(), steps);
+    }
+}

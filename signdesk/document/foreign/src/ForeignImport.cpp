@@ -22,6 +22,7 @@
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <pathkit/ColorWPFReader.h>
+#include <pathkit/Exceptions.h>
 #include <pathkit/FileStreams.h>
 #include <pathkit/TMatrix.h>
 #include <rasterkit/CDib.h>
@@ -326,7 +327,21 @@ CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSetti
 
 int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
     CWaitCursor wait;
-    CSignObj* obj = ReadForeignObject(doc, path, settings);
+    // Whatever a reader lets out of a damaged file ends here, with the design as it was.
+    CSignObj* obj = nullptr;
+    try {
+        obj = ReadForeignObject(doc, path, settings);
+    } catch (CException* e) {
+        e->Delete();
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    } catch (const RuntimeError&) { // limits of the path library's arrays
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    } catch (const Eof&) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+        return 0;
+    }
     if (obj == nullptr) return 0;
     doc.m_sheet.UnselectAll();
     doc.AddObject(obj, TRUE, -1);

@@ -522,3 +522,32 @@ TEST_F(OleObjTest, TrackerKeepsTheAspectAtTheCorners) {
         EXPECT_EQ(CRect(r), CRect(c.out)) << c.handle;
     }
 }
+
+// An object whose item caches a picture: duplicating it asks the item's extent, and drawing
+// the copy plays the picture, both with the default aspect (the item's own), which must be a
+// value of the aspect's type.
+TEST_F(OleObjTest, ItemsWithAPictureDuplicateAndDrawWithTheDefaultAspect) {
+    const Bytes fixture =
+        ReadFileBytes(fs::path(SD_TEST_DATA_DIR) / "r4-ole-object-item-with-picture.bin");
+    std::unique_ptr<CSignObj> read = LoadedObject(fixture, doc.get());
+    auto* obj = dynamic_cast<COleObj*>(read.get());
+    ASSERT_NE(obj, nullptr);
+    ASSERT_NE(obj->m_pItem, nullptr);
+    SIZE extent{};
+    ASSERT_TRUE(obj->m_pItem->GetCachedExtent(&extent));
+    EXPECT_GT(extent.cx, 0);
+    std::unique_ptr<CSignObj> copy(obj->Duplicate());
+    auto* dup = dynamic_cast<COleObj*>(copy.get());
+    ASSERT_NE(dup, nullptr);
+    EXPECT_FLOAT_EQ(dup->m_bbClip.right, obj->m_bbClip.right);
+    Canvas canvas(40, 30, dup->m_bbClip);
+    dup->Paint(&canvas.dc, canvas.m, 2, dup->GetLayer(), 0);
+    int painted = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            BYTE c[3];
+            canvas.dc.m_DIB.GetRGB(x, y, c);
+            painted += c[0] != 255 || c[1] != 255 || c[2] != 255;
+        }
+    EXPECT_GT(painted, 0);
+}

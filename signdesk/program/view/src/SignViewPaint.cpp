@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
@@ -12,6 +13,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CWaitCursor.h>
+#include <model/PaintClip.h>
 #include <model/ViewHooks.h>
 #include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
@@ -100,7 +102,7 @@ void CSignView::OnDraw(CDC* pDC) {
         pDC->RealizePalette();
     }
     if (!printing) {
-        DrawSheetBackground(pDC, &worldToDevice);
+        // Every band paints its own workspace and page.
         PaintBanded(pDC);
         if (mode) mode->DrawFeedback(pDC, &worldToDevice);
         ShowCrossHair();
@@ -232,10 +234,19 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     const BOOL printing = pDC->IsPrinting();
     const BOOL outline = printing && OutlinePrinting;
     CSign& sign = doc->m_sheet;
+    // Objects that paint nothing into this context's clip box are left out once, before the
+    // layers are walked.
+    CRect clip;
+    pDC->GetClipBox(&clip);
+    std::vector<CSignObj*> shown;
+    shown.reserve(std::size_t(sign.GetSize()));
+    for (int i = 0; i < sign.GetSize(); ++i) {
+        CSignObj* obj = sign.GetObj(i);
+        if (outline || !PaintMissesClip(obj, m, clip)) shown.push_back(obj);
+    }
     for (int layer = -127; layer <= 127; ++layer) {
         if (sign.GetLayerCount(layer) == 0 || !sign.IsLayerVisible(layer)) continue;
-        for (int i = 0; i < sign.GetSize(); ++i) {
-            CSignObj* obj = sign.GetObj(i);
+        for (CSignObj* obj : shown) {
             const signed char own = obj->GetLayer();
             if (own != layer && own != NO_LAYER) continue;
             if (outline) {

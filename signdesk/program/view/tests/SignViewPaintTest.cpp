@@ -27,6 +27,17 @@ public:
     std::vector<int> layers;
 };
 
+// A square path that counts its paints.
+class CountingSquare : public CPathObj {
+public:
+    void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
+               const ViewColors& colors) override {
+        ++painted;
+        CPathObj::Paint(pDC, m, mode, layer, flag, colors);
+    }
+    static inline int painted = 0;
+};
+
 // The clean-up sheet open on its alignment page.
 struct AligningSheet : ViewToolWindow {
     BOOL Create(CSignView*) override { return TRUE; }
@@ -266,6 +277,46 @@ TEST_F(SignViewPaintTest, BandWithoutMemoryIsSkippedAndThePaintGoesOn) {
     const SdGdiImage pic = canvas.Read();
     EXPECT_EQ(pic.at(100, 100), RGB(1, 2, 3));
     EXPECT_EQ(pic.at(100, 349), RGB(200, 30, 30));
+}
+
+TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
+    StartApp();
+    view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600); // a pixel a millimetre
+    // 2,000 squares of 5 mm: 40 rows of 50, 20 mm apart across, 15 mm apart up.
+    for (int row = 0; row < 40; ++row)
+        for (int col = 0; col < 50; ++col) {
+            auto* obj = new CountingSquare;
+            const float x = 20.0f * float(col), y = 15.0f * float(row);
+            obj->m_path.MoveTo({x, y});
+            obj->m_path.LineTo({x + 5, y});
+            obj->m_path.LineTo({x + 5, y + 5});
+            obj->m_path.LineTo({x, y + 5});
+            obj->m_path.ClosePath();
+            obj->SetColor(RGB(200, 30, 30));
+            obj->SetLayer(1, 1);
+            obj->RefreshBBox();
+            doc->AddObject(obj, FALSE, -1);
+        }
+    DibCanvas whole(1000, 600), band(1000, 600);
+    CountingSquare::painted = 0;
+    view->PaintBanded(&whole.dc);
+    EXPECT_EQ(CountingSquare::painted, 2000);
+    // The top left 100 x 30 pixels hold 5 squares across (a sixth touches) and 2 rows (a
+    // third within the pixel the boxes grow by).
+    ::IntersectClipRect(band.dc.m_hDC, 0, 0, 100, 30);
+    CountingSquare::painted = 0;
+    view->PaintBanded(&band.dc);
+    EXPECT_LE(CountingSquare::painted, 6 * 3);
+    EXPECT_GE(CountingSquare::painted, 5 * 2);
+    const SdGdiImage a = whole.Read(), b = band.Read();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << ',' << y;
+    int drawn = 0; // the squares' pixels in the band: they were painted
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x)
+            drawn += b.at(x, y) != a.at(999, 0);
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(SignViewPaintTest, EmptyClipBoxPaintsNothing) {

@@ -1,5 +1,6 @@
 #include "support/GeometryRecords.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "mfc/CArchive.h"
@@ -21,6 +22,15 @@ void CheckCount(CArchive& ar, unsigned n, std::uint64_t minBytes) {
     ar.RequireBytes(minBytes);
 }
 
+// A coordinate that is not finite can be neither drawn nor transformed nor stored again: the
+// record is damaged.
+float ReadCoordinate(CArchive& ar) {
+    float v;
+    ar >> v;
+    if (!std::isfinite(v)) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    return v;
+}
+
 float ReadAccuracy(CArchive& ar) {
     float a;
     ar >> a;
@@ -33,13 +43,17 @@ CArchive& operator<<(CArchive& ar, const floatPoint& p) {
     return ar << p.x << p.y;
 }
 CArchive& operator>>(CArchive& ar, floatPoint& p) {
-    return ar >> p.x >> p.y;
+    p.x = ReadCoordinate(ar);
+    p.y = ReadCoordinate(ar);
+    return ar;
 }
 CArchive& operator<<(CArchive& ar, const floatRange& r) {
     return ar << r.low << r.high;
 }
 CArchive& operator>>(CArchive& ar, floatRange& r) {
-    return ar >> r.low >> r.high;
+    r.low = ReadCoordinate(ar);
+    r.high = ReadCoordinate(ar);
+    return ar;
 }
 
 CArchive& operator<<(CArchive& ar, const floatBBox& b) {
@@ -47,7 +61,11 @@ CArchive& operator<<(CArchive& ar, const floatBBox& b) {
 }
 
 CArchive& operator>>(CArchive& ar, floatBBox& b) {
-    return ar >> b.left >> b.right >> b.bottom >> b.top;
+    b.left = ReadCoordinate(ar);
+    b.right = ReadCoordinate(ar);
+    b.bottom = ReadCoordinate(ar);
+    b.top = ReadCoordinate(ar);
+    return ar;
 }
 
 CArchive& operator<<(CArchive& ar, const SubPath& sp) {

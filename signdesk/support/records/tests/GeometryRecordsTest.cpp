@@ -193,6 +193,56 @@ TEST(GeometryRecords, BadCountsAndAccuraciesFromFiles) {
     }
 }
 
+// Every coordinate a record stores (member points, control points, boxes) must be finite:
+// any other is damage, refused with the archive's cause, whichever field holds it.
+TEST(GeometryRecords, NonFiniteCoordinatesAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // One curve: start (at 4), ctrl1, ctrl2, end; the accuracy, the state; the two boxes.
+    const Bytes stored = W().u16(1)
+                             .u16(PM_CURVE)
+                             .pt(0, 0)
+                             .pt(1, 2)
+                             .pt(3, 4)
+                             .pt(5, 0)
+                             .f32(0.01f)
+                             .u16(0)
+                             .box(0, 5, 0, 4)
+                             .box(0, 5, 0, 4)
+                             .u16(0)
+                             .u8(0)
+                             .b;
+    {
+        SubPath back;
+        ASSERT_EQ(Load(stored, [&](CArchive& ar) { ar >> back; }), -1);
+    }
+    const std::size_t coordinates[] = {4,  8,  12, 16, 20, 24, 28, 32,
+                                       42, 46, 50, 54, 58, 62, 66, 70};
+    for (float bad : {nan, -nan, inf, -inf}) {
+        for (std::size_t at : coordinates) {
+            Bytes damaged = stored;
+            std::memcpy(damaged.data() + at, &bad, 4);
+            SubPath back;
+            EXPECT_EQ(Load(damaged, [&](CArchive& ar) { ar >> back; }), CArchiveException::badIndex)
+                << "offset " << at << ", " << bad;
+        }
+        floatPoint pt;
+        floatBBox box;
+        floatRange range;
+        EXPECT_EQ(Load(W().pt(1, bad).b, [&](CArchive& ar) { ar >> pt; }),
+                  CArchiveException::badIndex);
+        EXPECT_EQ(Load(W().box(0, 1, bad, 2).b, [&](CArchive& ar) { ar >> box; }),
+                  CArchiveException::badIndex);
+        EXPECT_EQ(Load(W().pt(bad, 0).b, [&](CArchive& ar) { ar >> range; }),
+                  CArchiveException::badIndex);
+    }
+    // The largest finite values still load.
+    const float big = std::numeric_limits<float>::max();
+    floatBBox box;
+    ASSERT_EQ(Load(W().box(-big, big, -big, big).b, [&](CArchive& ar) { ar >> box; }), -1);
+    EXPECT_EQ(box.right, big);
+}
+
 namespace {
 void Square(Path& p, float x0, float y0, float s) {
     p.MoveTo({x0, y0});

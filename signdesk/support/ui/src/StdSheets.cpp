@@ -1,7 +1,7 @@
 #include "support/StdSheets.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,32 +26,13 @@ struct BuiltIn {
 
 // A0 is 840 x 1188 here, and the B series has 1028 and 514.
 constexpr BuiltIn builtIns[] = {
-    {"A0", 840, 1188},  {"A1", 594, 840}, {"A2", 420, 594}, {"A3", 297, 420}, {"A4", 210, 297},
-    {"A5", 148, 210},   {"A6", 105, 148}, {"A7", 74, 105},  {"A8", 52, 74},   {"A9", 37, 52},
-    {"A10", 26, 37},    {"A11", 18, 26},  {"A12", 13, 18},  {"B0", 1028, 1456}, {"B1", 728, 1028},
-    {"B2", 514, 728},   {"B3", 364, 514}, {"B4", 257, 364}, {"B5", 182, 257}, {"B6", 128, 182},
-    {"B7", 91, 128},    {"B8", 64, 91},   {"B9", 45, 64},   {"B10", 32, 45},  {"B11", 22, 32},
+    {"A0", 840, 1188}, {"A1", 594, 840}, {"A2", 420, 594}, {"A3", 297, 420},   {"A4", 210, 297},
+    {"A5", 148, 210},  {"A6", 105, 148}, {"A7", 74, 105},  {"A8", 52, 74},     {"A9", 37, 52},
+    {"A10", 26, 37},   {"A11", 18, 26},  {"A12", 13, 18},  {"B0", 1028, 1456}, {"B1", 728, 1028},
+    {"B2", 514, 728},  {"B3", 364, 514}, {"B4", 257, 364}, {"B5", 182, 257},   {"B6", 128, 182},
+    {"B7", 91, 128},   {"B8", 64, 91},   {"B9", 45, 64},   {"B10", 32, 45},    {"B11", 22, 32},
     {"B12", 16, 22},
 };
-
-// The largest n of the section's "Name<n>" keys: no entry lies beyond it, whatever the count
-// says. The key list is read once.
-int LastNamedEntry(CIniFile& file) {
-    std::vector<char> keys(4096);
-    for (;;) {
-        const unsigned n = file.GetString(section, nullptr, "", keys.data(), unsigned(keys.size()));
-        if (n + 2 < keys.size() || keys.size() >= (1u << 24)) break;
-        keys.resize(keys.size() * 4);
-    }
-    int last = 0;
-    for (const char* key = keys.data(); *key != '\0'; key += std::strlen(key) + 1) {
-        if (strncasecmp(key, "Name", 4) != 0) continue;
-        char* end = nullptr;
-        const long index = std::strtol(key + 4, &end, 10);
-        if (end != key + 4 && *end == '\0' && index > last && index <= 0xFFFF) last = int(index);
-    }
-    return last;
-}
 
 void ClearList() {
     StdSheetNames.Destroy();
@@ -73,9 +54,12 @@ void LoadStdSheets(const char* path) {
     CIniFile file(path, 1);
     ClearList();
     const int count = int(file.GetInt(section, "NumberOfSheets", 0));
-    // The count is not trusted: no more than the list holds.
-    const int last = std::min({count, int(DynArr<const char*>::DefaultLimit), LastNamedEntry(file)});
-    for (int i = 1; i <= last; ++i) {
+    // The count is not trusted: no more than the list holds, and only the sheets the file
+    // names are looked up (an index without a name is left out anyway).
+    const int last = std::min(count, int(DynArr<const char*>::DefaultLimit));
+    for (const unsigned index : file.IndexedKeys(section, "Name")) {
+        const int i = int(index);
+        if (i > last) break;
         char key[24];
         char name[80]; // 79 characters at most
         std::snprintf(key, sizeof key, "Name%d", i);
@@ -90,7 +74,8 @@ void LoadStdSheets(const char* path) {
         AddStdSheet(name, float(width), float(height));
     }
     if (count == 0) {
-        for (const BuiltIn& b : builtIns) AddStdSheet(b.name, b.width, b.height);
+        for (const BuiltIn& b : builtIns)
+            AddStdSheet(b.name, b.width, b.height);
         SaveStdSheets(path);
     }
 }

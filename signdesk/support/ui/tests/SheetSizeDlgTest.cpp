@@ -11,12 +11,13 @@
 #include <win32/kernel.h>
 #include <win32/module.h>
 
-#include "support/CSheetSizeDlg.h"
 #include "settings/CUnit.h"
 #include "settings/ProgramFolders.h"
+#include "support/CSheetSizeDlg.h"
 #include "support/StdSheets.h"
 #include "testing/DialogDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/ProfileTesting.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(SheetSizeDlgTest, AFreshListHasTheBuiltInSizesAndIsWrittenBack) {
         int index;
         const char* name;
         float w, h;
-    } cases[] = {{0, "A0", 840, 1188}, {4, "A4", 210, 297}, {12, "A12", 13, 18},
+    } cases[] = {{0, "A0", 840, 1188},   {4, "A4", 210, 297},  {12, "A12", 13, 18},
                  {13, "B0", 1028, 1456}, {15, "B2", 514, 728}, {25, "B12", 16, 22}};
     for (auto& c : cases) {
         EXPECT_STREQ(StdSheetNames[std::uint16_t(c.index)], c.name);
@@ -82,10 +83,12 @@ TEST_F(SheetSizeDlgTest, TheFileIsNotTrusted) {
     } cases[] = {
         {"zero sizes", "NumberOfSheets=2\nName1=X\nW1=0\nH1=5\nName2=Y\nW2=4\nH2=0\n", {}},
         {"negative count", "NumberOfSheets=-3\nName1=X\nW1=1\nH1=1\n", {}},
-        {"wild count", "NumberOfSheets=2000000000\nName1=X\nW1=1\nH1=1\nName2=\nW2=1\nH2=1\n"
-                       "Name3=Z\nW3=nan\nH3=1\nName4=Q\nW4=2\nH4=3\n",
+        {"wild count",
+         "NumberOfSheets=2000000000\nName1=X\nW1=1\nH1=1\nName2=\nW2=1\nH2=1\n"
+         "Name3=Z\nW3=nan\nH3=1\nName4=Q\nW4=2\nH4=3\n",
          {"X", "Q"}},
-        {"long name", "NumberOfSheets=1\nName1=" + std::string(100, 'n') + "\nW1=1\nH1=2\n",
+        {"long name",
+         "NumberOfSheets=1\nName1=" + std::string(100, 'n') + "\nW1=1\nH1=2\n",
          {std::string(79, 'n')}},
     };
     for (const Case& c : cases) {
@@ -93,9 +96,34 @@ TEST_F(SheetSizeDlgTest, TheFileIsNotTrusted) {
         WriteSheets(c.text);
         LoadStdSheets(sheets.c_str());
         std::vector<std::string> names;
-        for (std::uint16_t i = 0; i < StdSheetNames.Filled(); ++i) names.emplace_back(StdSheetNames[i]);
+        for (std::uint16_t i = 0; i < StdSheetNames.Filled(); ++i)
+            names.emplace_back(StdSheetNames[i]);
         EXPECT_EQ(names, c.names);
     }
+}
+
+// The list is read from its file once, and a declared count costs no more lookups than the
+// file names sheets: "Name65534" alone is one sheet's worth, not 65,534.
+TEST_F(SheetSizeDlgTest, ReadOnceAndBoundedByTheNamedSheets) {
+    WriteSheets("NumberOfSheets=65534\nName65534=X\nW65534=1\nH65534=2\n");
+    long long reads = SdProfileFileReads();
+    SdStartProfileLog();
+    LoadStdSheets(sheets.c_str());
+    std::size_t lookups = SdStopProfileLog().size();
+    EXPECT_EQ(SdProfileFileReads() - reads, 1);
+    EXPECT_LE(lookups, 8u);
+    ASSERT_EQ(StdSheetNames.Filled(), 1);
+    EXPECT_STREQ(StdSheetNames[0], "X");
+
+    std::string list = "NumberOfSheets=2000\n";
+    for (int i = 1; i <= 2000; ++i)
+        list += "Name" + std::to_string(i) + "=s" + std::to_string(i) + "\nW" + std::to_string(i) +
+                "=10\nH" + std::to_string(i) + "=20\n";
+    WriteSheets(list);
+    reads = SdProfileFileReads();
+    LoadStdSheets(sheets.c_str());
+    EXPECT_EQ(SdProfileFileReads() - reads, 1);
+    EXPECT_EQ(StdSheetNames.Filled(), 2000);
 }
 
 TEST_F(SheetSizeDlgTest, TheCurrentSizeChoosesItsSheetAndLandscapeTurnsTheChoice) {

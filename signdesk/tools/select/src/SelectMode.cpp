@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <app/AppIds.h>
@@ -167,6 +168,38 @@ void AxisMap(float a0, float a1, float b0, float b1, float moved, float& scale, 
 }
 
 } // namespace
+
+namespace {
+
+// Where the plain selection tool's handles lie in the view's client area, with the squares
+// on its corners and a pixel for rounding; empty without a selection. Modes built on this
+// one draw feedback of their own beyond the handles: for them the whole client area.
+CRect HandlesArea(const SelectMode& mode, CView* view, CSignDoc* doc, const CRect& handleBox,
+                  int handleSize) {
+    CRect client;
+    view->GetClientRect(&client);
+    if (typeid(mode) != typeid(SelectMode)) return client;
+    if (doc == nullptr || doc->m_sheet.UpdateSelection() == 0) return CRect();
+    CRect r = handleBox;
+    r.InflateRect(handleSize + 2, handleSize + 2);
+    return r;
+}
+
+} // namespace
+
+CRect SelectMode::ShownHandlesArea() {
+    if (view == nullptr || view->m_hWnd == nullptr) return CRect();
+    floatTMatrix m;
+    view->GetWorldToClientMatrix(m);
+    return HandlesArea(*this, view, Doc(), HandleBox(m), handleSize);
+}
+
+void SelectMode::InvalidateHandles(const CRect& before) {
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    const CRect after = ShownHandlesArea();
+    if (!before.IsRectEmpty()) view->InvalidateRect(&before, FALSE);
+    if (!after.IsRectEmpty()) view->InvalidateRect(&after, FALSE);
+}
 
 int SelectMode::HitHandle(floatPoint& p) {
     CSignDoc* doc = Doc();
@@ -667,12 +700,15 @@ BOOL SelectMode::OnLButtonUp(UINT flags, int x, int y) {
         if (moved) {
             CSignDoc* doc = Doc();
             if (doc && doc->m_sheet.AcceptsTransform(dragMatrix)) {
+                const CRect handlesBefore = ShownHandlesArea();
+                // The objects' old and new boxes are repainted, the page too when its
+                // extent changed.
                 doc->UpdateSelectedObjects();
                 doc->m_sheet.TransformObjects(dragMatrix, 1);
                 doc->RecalcBounds();
                 doc->UpdateSelectedObjects();
                 // The handles move with the selection.
-                view->Invalidate(FALSE);
+                InvalidateHandles(handlesBefore);
             }
             step = dragState == DragResize ? "Resize" : "Move";
         } else {
@@ -705,6 +741,7 @@ void SelectMode::OnTrackRect(UINT flags, const CRect* rect) {
     CSignDoc* doc = Doc();
     if (!doc || doc->m_sheet.GetSize() == 0 || dragState == DragNone) return;
     CSign& sheet = doc->m_sheet;
+    const CRect handlesBefore = ShownHandlesArea();
     const bool shift = (flags & MK_SHIFT) != 0;
     if (!shift) sheet.UnselectAll();
     if (std::max(rect->Width(), rect->Height()) < ClickPixels) {
@@ -728,7 +765,8 @@ void SelectMode::OnTrackRect(UINT flags, const CRect* rect) {
         sheet.SelectInBox(&box, shift ? TRUE : FALSE);
     }
     sheet.UpdateSelection();
-    view->Invalidate(FALSE);
+    // Selecting changes no object's look, only where the handles are.
+    InvalidateHandles(handlesBefore);
 }
 
 void SelectMode::OnKeyDown(UINT key, UINT, UINT) {
@@ -823,9 +861,16 @@ void SelectMode::TransformSelection(const floatTMatrix& m, const char* step) {
         MessageBeep(0);
         return;
     }
+    const CRect handlesBefore = ShownHandlesArea();
     doc->UpdateSelectedObjects();
     doc->m_sheet.TransformObjects(m, 1);
-    Finish(step);
+    // The old and new boxes of the objects and handles are repainted, the whole view only
+    // when the design's extent changed.
+    doc->RecalcBounds();
+    doc->UpdateSelectedObjects();
+    InvalidateHandles(handlesBefore);
+    if (step) doc->RecordStep(step);
+    ShowSelectionStatus();
 }
 
 void SelectMode::Finish(const char* step) {

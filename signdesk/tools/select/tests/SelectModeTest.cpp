@@ -8,33 +8,29 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <content/BitmapDialogIds.h>
 #include <content/CBitmapObj.h>
-#include <filters/FilterPlugins.h>
-#include <foreign/ForeignImport.h>
-#include <win32/ModuleTesting.h>
-#include <mfc/CFile.h>
-#include <output/COutlineDlg.h>
-#include <rasterkit/CDib.h>
-#include <shared/CSharedBmp.h>
-#include <win32/clipboard.h>
-#include <win32/kernel.h>
 #include <dialogs/GeneralPageIds.h>
-#include <foreign/CEMFObj.h>
-#include <model/CGroupObj.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
+#include <filters/FilterPlugins.h>
+#include <foreign/CEMFObj.h>
+#include <foreign/ForeignImport.h>
 #include <mfc/CArchive.h>
 #include <mfc/CCmdUI.h>
+#include <mfc/CFile.h>
 #include <mfc/CMemFile.h>
 #include <model/CClippedObj.h>
+#include <model/CGroupObj.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
+#include <output/COutlineDlg.h>
+#include <rasterkit/CDib.h>
 #include <select/AlignMode.h>
 #include <select/DeskewMode.h>
 #include <select/SelectDialogIds.h>
@@ -42,11 +38,15 @@
 #include <select/SelectTools.h>
 #include <select/TransformMode.h>
 #include <select/WeldMode.h>
+#include <shared/CSharedBmp.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <win32/KernelTesting.h>
+#include <win32/ModuleTesting.h>
 #include <win32/UserTesting.h>
+#include <win32/clipboard.h>
+#include <win32/kernel.h>
 
 #include "SheetTestApp.h"
 
@@ -159,7 +159,7 @@ TEST_F(SelectModeTest, ClicksAndBandsSelectNeverLockedOrHidden) {
     ClickAt(40, 50); // on c's left edge over a's inside: c is hit (topmost with an edge there)
     EXPECT_EQ("00100", Selected());
     EXPECT_EQ(steps, signDoc->GetStepCount()); // selecting is no step
-    ClickAt(100, 40, true); // Shift adds b
+    ClickAt(100, 40, true);                    // Shift adds b
     EXPECT_EQ("01100", Selected());
     EXPECT_EQ(0, Status().find("2 objects selected (dX=100 dY=40 D="));
     ClickAt(100, 40, true); // and takes it away again
@@ -204,6 +204,75 @@ TEST_F(SelectModeTest, ADragMovesTheSelectionInOneStepAndUndoesByteForByte) {
     EXPECT_EQ(before, Archive());
     signDoc->Redo();
     EXPECT_EQ(after, Archive());
+}
+
+TEST_F(SelectModeTest, ADropOrANewSelectionRepaintsTheBoxesItChangedAndTheViewStaysRight) {
+    Design();
+    ClickAt(100, 40); // b
+    view->UpdateWindow();
+    // The client box of world boxes, grown by what handles and pick distance add.
+    auto around = [&](float x0, float y0, float x1, float y1) {
+        CRect r(At(x0, y1), At(x1, y0));
+        r.NormalizeRect();
+        r.InflateRect(24, 24);
+        return r;
+    };
+    auto inside = [](const CRect& r, const CRect& box) {
+        return r.left >= box.left && r.top >= box.top && r.right <= box.right &&
+               r.bottom <= box.bottom;
+    };
+    auto pending = [&] {
+        CRect r;
+        ::GetUpdateRect(view->m_hWnd, &r, FALSE);
+        return r;
+    };
+    // The view painted from what was pending equals a whole repaint.
+    auto repaintedRight = [&] {
+        view->UpdateWindow();
+        const SdGdiImage part = SdGdiReadWindow(view->m_hWnd);
+        view->Invalidate(TRUE);
+        view->UpdateWindow();
+        return part.pixels == SdGdiReadWindow(view->m_hWnd).pixels;
+    };
+    CRect client;
+    view->GetClientRect(&client);
+    // Press on b's edge, move 30 mm right, and the drop (without a pump, to see what waits).
+    const CPoint from = At(100, 40), to = At(130, 40);
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, from.x, from.y);
+    sdtest::MouseMove(view->m_hWnd, (from.x + to.x) / 2, to.y);
+    sdtest::MouseMove(view->m_hWnd, to.x, to.y);
+    view->UpdateWindow();
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    ASSERT_NEAR(130, b->GetBBox()->left, 0.6);
+    CRect waiting = pending();
+    CRect allowed = around(100, 20, 170, 60);
+    EXPECT_FALSE(waiting.IsRectEmpty());
+    EXPECT_TRUE(inside(waiting, allowed)) << "more than the old and new box";
+    EXPECT_LT(waiting.Width() * waiting.Height(), client.Width() * client.Height() / 4);
+    EXPECT_TRUE(repaintedRight());
+
+    // A band round a alone: b's handles go, a's come; no object looks different.
+    const CPoint bandFrom = At(10, 70), bandTo = At(65, 10);
+    SdAdvanceFakeClock(1000);
+    sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, bandFrom.x, bandFrom.y);
+    sdtest::MouseMove(view->m_hWnd, bandTo.x, bandTo.y);
+    view->UpdateWindow();
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(bandTo.x, bandTo.y));
+    ASSERT_EQ("10000", Selected());
+    waiting = pending();
+    allowed = around(20, 20, 170, 60);
+    EXPECT_TRUE(inside(waiting, allowed));
+    EXPECT_TRUE(repaintedRight());
+
+    // Arrow keys: the nudged object's boxes.
+    view->SendMessage(WM_KEYDOWN, VK_UP, 1);
+    view->SendMessage(WM_KEYUP, VK_UP, 0);
+    ASSERT_FLOAT_EQ(21, a->GetBBox()->bottom);
+    waiting = pending();
+    allowed = around(20, 20, 60, 61);
+    EXPECT_TRUE(inside(waiting, allowed));
+    EXPECT_TRUE(repaintedRight());
 }
 
 TEST_F(SelectModeTest, ArrowKeysNudgeInOneStepPerKeyUp) {
@@ -866,7 +935,8 @@ TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
         Command(SelectIds::Import);
         EXPECT_EQ(SdBeepCount(), std::strstr(name, "refused") ? 1 : 0) << name;
     }
-    EXPECT_EQ(importedPaths, (std::vector<std::string>{folder + "/plan.dxf", folder + "/refused.dxf"}));
+    EXPECT_EQ(importedPaths,
+              (std::vector<std::string>{folder + "/plan.dxf", folder + "/refused.dxf"}));
 
     // Export: disabled on an empty design; the second filter (Bezier records) adds ".bez".
     EnableProbe empty(SelectIds::Export);

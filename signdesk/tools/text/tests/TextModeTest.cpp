@@ -30,6 +30,7 @@
 #include <settings/CUnit.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <testing/DibCanvas.h>
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
 #include <testing/ScopedCodePage.h>
@@ -427,6 +428,33 @@ TEST_F(TextModeTest, TheCaretDrawnTwiceRestoresEveryPixel) {
             changed += before.at(x, y) != shown.at(x, y);
     EXPECT_GT(changed, 10);
     EXPECT_TRUE(before.pixels == after.pixels);
+}
+
+TEST_F(TextModeTest, AKeyTypedComposesAboutItsLetterNotTheView) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Signs on the shop floor");
+    CRect window;
+    frame->GetWindowRect(&window);
+    DibCanvas kept(window.Width(), window.Height(), 32);
+    HRGN changed = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_TRUE(SdComposeWindowChanges(frame->m_hWnd, kept.dc.m_hDC, changed));
+    SdGdiResetComposeCounts();
+    sdtest::TypeText("x");
+    ASSERT_EQ("Signs on the shop floorx", Content());
+    ASSERT_TRUE(SdComposeWindowChanges(frame->m_hWnd, kept.dc.m_hDC, changed));
+    ::DeleteObject(changed);
+    SdForgetComposedWindow(frame->m_hWnd);
+    // The new letter's box in pixels, with the caret's line height beside it.
+    CTextLine* line = Text()->GetLine(0);
+    const floatBBox* letter = line->GetChar(line->GetCount() - 1)->GetBBox();
+    ASSERT_NE(letter, nullptr);
+    CRect box(At(letter->left, letter->top), At(letter->right, letter->bottom));
+    box.NormalizeRect();
+    const long long tiles = (box.Width() + 16LL) * (box.Height() + 16LL);
+    const long long caret = 2 * 16LL * (2 * box.Height() + 16LL);
+    const long long pixels = SdGdiComposeCounts().pixels;
+    EXPECT_GT(pixels, 0);
+    EXPECT_LE(pixels, 2 * (tiles + caret)) << "letter box " << box.Width() << 'x' << box.Height();
 }
 
 // ---- the options bar

@@ -25,11 +25,28 @@ inline LONG SdDeviceCoord(double v) {
     return v <= SdDeviceMin ? SdDeviceMin : v >= SdDeviceMax ? SdDeviceMax : LONG(v);
 }
 
-// The rectangle grown by dx and dy on each side (shrunk for negative values), its edges kept
-// in the device range.
-inline void SdInflateDeviceRect(RECT& r, int dx, int dy) {
-    r.left = SdDeviceCoord(std::int64_t(r.left) - dx);
-    r.top = SdDeviceCoord(std::int64_t(r.top) - dy);
-    r.right = SdDeviceCoord(std::int64_t(r.right) + dx);
-    r.bottom = SdDeviceCoord(std::int64_t(r.bottom) + dy);
+// A box on the device (an object's extent, what is painted or clipped) keeps its edges within
+// ±(2^30 - 1), inside the regions' range: its width, height and centre are then LONGs too,
+// however far a zoom takes its corners. Boxes enter the device through SdDeviceBox, once.
+inline constexpr LONG SdDeviceBoxEnd = (LONG(1) << 30) - 1;
+
+inline LONG SdDeviceBoxCoord(LONG v) {
+    return v < -SdDeviceBoxEnd ? -SdDeviceBoxEnd : v > SdDeviceBoxEnd ? SdDeviceBoxEnd : v;
+}
+
+// The rectangle with its edges brought into the box range.
+inline void SdDeviceBox(RECT& r) {
+    r.left = SdDeviceBoxCoord(r.left);
+    r.top = SdDeviceBoxCoord(r.top);
+    r.right = SdDeviceBoxCoord(r.right);
+    r.bottom = SdDeviceBoxCoord(r.bottom);
+}
+
+// The box grown by dx and dy on each side (shrunk for negative values), its edges kept in the
+// box range.
+inline void SdInflateDeviceBox(RECT& r, int dx, int dy) {
+    r.left = SdDeviceBoxCoord(SdDeviceCoord(std::int64_t(r.left) - dx));
+    r.top = SdDeviceBoxCoord(SdDeviceCoord(std::int64_t(r.top) - dy));
+    r.right = SdDeviceBoxCoord(SdDeviceCoord(std::int64_t(r.right) + dx));
+    r.bottom = SdDeviceBoxCoord(SdDeviceCoord(std::int64_t(r.bottom) + dy));
 }

@@ -14,8 +14,12 @@ struct SdGdiImage {
     int bitsPerPixel = 0;
     std::vector<COLORREF> pixels; // row by row from the top, as RGB()
     std::vector<DWORD> raw;       // the stored values: colour indices or 0x00RRGGBB
-    COLORREF at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    DWORD rawAt(int x, int y) const { return raw[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    COLORREF at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+    DWORD rawAt(int x, int y) const {
+        return raw[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 };
 // What a context draws on (its selected bitmap, its window's surface, its printer page);
 // an empty image for a recording context or a stale handle.
@@ -40,6 +44,12 @@ struct SdComposeCounts {
 };
 WIN32_API SdComposeCounts SdGdiComposeCounts();
 WIN32_API void SdGdiResetComposeCounts();
+
+// ---- regions
+// Pixel rows that the regions made from polygons (CreatePolygonRgn, CreatePolyPolygonRgn,
+// PathToRegion, SelectClipPath) have covered since the last reset: what making them cost.
+WIN32_API long long SdGdiRegionRows();
+WIN32_API void SdGdiResetRegionRows();
 
 // ---- failures
 // The next `times` calls of the named function (its API name, e.g. "PolyPolygon",

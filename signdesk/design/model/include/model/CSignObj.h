@@ -112,8 +112,9 @@ public:
 
     // The process-wide serial counter: the last number drawn.
     static DWORD GetSerialCounter();
-    // While set, loaded objects keep the serial number stored in their record (and the
-    // counter is raised above every number kept, so later objects never repeat one).
+    // While set, loaded objects keep the serial number stored in their record. A number kept
+    // above the counter is reserved: the counter steps over it, so later objects never repeat
+    // one, and a file's numbers never make it wrap.
     static void SetKeepSerials(BOOL bKeep);
     static BOOL GetKeepSerials();
     // Draws a new number from the counter for this object.
@@ -132,6 +133,8 @@ public:
     BYTE m_bFlag2 = 1; // outer contour
     BYTE m_bSelected = 0;
     BYTE m_bLocked = 0;
+    // Set while loading when m_nSerial is the one the record stored; not stored itself.
+    bool m_bSerialKept = false;
 };
 
 // Adds src's geometry into dst: united with it when their boxes meet (touching counts) →

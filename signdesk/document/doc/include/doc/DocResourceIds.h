@@ -38,6 +38,8 @@
 #define IDS_PASTE_NATIVE 207
 #define IDS_PASTE_WPF 208
 #define IDS_PASTE_EMF 338
+// The own format's block on the clipboard cannot be read: nothing is pasted.
+#define IDS_PASTE_NATIVE_UNREADABLE 3760
 // An autosave copy found at start: the design, the copy's time and path; the name of an
 // untitled design in that text.
 #define IDS_AUTOSAVE_FOUND 3750

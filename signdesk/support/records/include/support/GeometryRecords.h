@@ -12,7 +12,8 @@
 //   ColorPath                Path; u32 colour; u16 layer; u16 flags
 //
 // Loading checks every count against the bytes left and the arrays' limit before anything is
-// allocated (CArchiveException), and gives a non-positive or non-finite accuracy
+// allocated (CArchiveException), refuses a coordinate (of a point, range or box) that is not
+// finite (CArchiveException::badIndex), and gives a non-positive or non-finite accuracy
 // Path::DefAccuracy.
 
 #include "pathkit/BBox.h"

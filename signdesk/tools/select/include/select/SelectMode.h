@@ -248,6 +248,10 @@ protected:
     // The selection box in client pixels grown by the handle size and the pick distance: the
     // box the handles sit on.
     CRect HandleBox(const floatTMatrix& m) const;
+    // The client area the handles now cover (the whole client area for modes with feedback
+    // of their own), and its repaint together with the area they covered before.
+    CRect ShownHandlesArea();
+    void InvalidateHandles(const CRect& before);
     // The cursor of a handle (0-8), kept as the view's cursor; other values change nothing.
     virtual void UpdateCursor(int handle);
     // A cursor of the program's resources; the view keeps it as its own and shows it now.
