@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,10 +18,17 @@
 #include <vector>
 
 #include <mfc/CDocument.h>
+#include <mfc/CMenu.h>
+#include <sheet/FrameworkModes.h>
+#include <sheet/SheetIds.h>
 #include <testing/XvfbServer.h>
+#include <view/CSignView.h>
+#include <view/SignViewIds.h>
+#include <view/ToolTable.h>
 #include <win32/DisplayBackend.h>
 #include <win32/wingdi.h>
 
+#include "ProgramWiring.h"
 #include "SignAppFixture.h"
 
 namespace {
@@ -159,6 +167,38 @@ protected:
         return false;
     }
 
+    // The pointer moved to a screen point (and the press or release of the left button),
+    // then the program's loop runs until the server's events are handled.
+    void Pointer(int x, int y, int button = 0) {
+        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(x),
+                            int16_t(y), 0);
+        if (button != 0)
+            xcb_test_fake_input(probe, button > 0 ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1,
+                                XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_flush(probe);
+        SyncWithServer();
+        for (int i = 0; i < 5; ++i) {
+            SdDisplayPump(20);
+            PumpMessages();
+        }
+    }
+    void Click(POINT p) {
+        Pointer(p.x, p.y, 1);
+        Pointer(p.x, p.y, -1);
+    }
+    // Waits until the server has taken every request of the probe.
+    void SyncWithServer() {
+        free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr));
+    }
+    // The screen point of a bar button's middle.
+    static POINT ButtonPoint(CToolBar& bar, UINT id) {
+        CRect r;
+        bar.GetItemRect(bar.CommandToIndex(id), &r);
+        POINT p{r.CenterPoint().x, r.CenterPoint().y};
+        ::ClientToScreen(bar.m_hWnd, &p);
+        return p;
+    }
+
     xcb_connection_t* probe = nullptr;
     xcb_window_t root = 0;
 };
@@ -170,6 +210,42 @@ TEST_F(SignDisplayTest, TheMainWindowShowsWhatPrintWindowPaintsAlsoAfterAResize)
     EXPECT_TRUE(ScreenShows(frame));
     SetWindowPos(frame, nullptr, 20, 30, 700, 500, SWP_NOZORDER);
     EXPECT_TRUE(ScreenShows(frame)) << "resized";
+    Exit();
+}
+
+// The sequence that once ended the program: the View bar's zoom tool and a band on the page,
+// View > Pan Tool, then the Tools bar's selection tool, all by the pointer on the screen.
+TEST_F(SignDisplayTest, ZoomBandThenThePanToolThenTheSelectionToolOnTheScreen) {
+    WireProgram();
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+    auto* frame = dynamic_cast<CSignFrame*>(Frame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(ScreenShows(frame->m_hWnd));
+    auto* view = dynamic_cast<CSignView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(frame->toolBar.CommandToIndex(ID_ZOOM_TOOL), 0);
+    Click(ButtonPoint(frame->toolBar, ID_ZOOM_TOOL));
+    ASSERT_TRUE(view->mode->IsKindOf(RUNTIME_CLASS(COleZoomMode)));
+    RECT client{};
+    ::GetClientRect(view->m_hWnd, &client);
+    POINT from{client.right / 3, client.bottom / 3}, to{client.right / 2, client.bottom / 2};
+    ::ClientToScreen(view->m_hWnd, &from);
+    ::ClientToScreen(view->m_hWnd, &to);
+    Pointer(from.x, from.y, 1);
+    Pointer((from.x + to.x) / 2, (from.y + to.y) / 2);
+    Pointer(to.x, to.y);
+    Pointer(to.x, to.y, -1);
+    EXPECT_FALSE(view->mode->IsKindOf(RUNTIME_CLASS(COleZoomMode)));
+    // View > Pan Tool, as the menu sends it.
+    frame->SendMessage(WM_COMMAND, ID_PAN_TOOL);
+    ASSERT_TRUE(view->mode->IsKindOf(RUNTIME_CLASS(COlePanMode)));
+    Click(ButtonPoint(frame->signToolBar, SignViewIds::SelectTool));
+    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, view->mode));
+    // The tool works on: a click on the page, the screen still shows the window.
+    Click(from);
+    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, view->mode));
+    EXPECT_TRUE(ScreenShows(frame->m_hWnd));
     Exit();
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -90,6 +91,29 @@ TEST_F(HtmlHelpControlTest, WithADisplayTheFileOpensInTheDesktopsViewer) {
     entry(nullptr, (file + "::/index.htm").c_str(), HH_DISPLAY_TOPIC, 0);
     EXPECT_EQ(Opened(2), (std::vector<std::string>{file, file}));
     EXPECT_EQ(SdHelpLog().size(), 2u);
+}
+
+// A help folder: the viewer gets the page the context map names, with its anchor, as a file
+// URL; the default topic and an unknown context get the folder's index page.
+TEST_F(HtmlHelpControlTest, AHelpFolderOpensTheMappedPage) {
+    XvfbServer& server = XvfbServer::Shared();
+    if (server.Name().empty()) GTEST_SKIP() << server.WhyNot();
+    char reason[256] = {};
+    ASSERT_TRUE(SdConnectDisplay(server.Name().c_str(), reason, sizeof reason)) << reason;
+    const std::filesystem::path folder = DataFolder() / "my help.chm";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "context.map")
+        << "# id page\n0x10000 index.html\n0x1e100 menu-1.html#c57600\n"
+        << "131258 dialog-186.html\n";
+    const std::string url = "file://" + DataFolder().string() + "/my%20help.chm/";
+    entry(nullptr, folder.c_str(), HH_HELP_CONTEXT, 0x1e100);
+    entry(nullptr, folder.c_str(), HH_HELP_CONTEXT, 0x20000 + 186);
+    entry(nullptr, folder.c_str(), HH_HELP_CONTEXT, 0x12345);
+    entry(nullptr, folder.c_str(), HH_DISPLAY_TOPIC, 0);
+    entry(nullptr, (folder.string() + "::/first-sign.html").c_str(), HH_DISPLAY_TOPIC, 0);
+    EXPECT_EQ(Opened(5), (std::vector<std::string>{url + "menu-1.html#c57600",
+                                                   url + "dialog-186.html", url + "index.html",
+                                                   url + "index.html", url + "first-sign.html"}));
 }
 
 } // namespace

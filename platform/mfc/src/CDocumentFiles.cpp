@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileErrors.h"
 #include "mfc/CArchive.h"
 #include "mfc/CDocument.h"
 #include "mfc/CException.h"
@@ -94,7 +95,9 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
     const std::string target = NativePath(lpszPathName);
     const std::string temp = MakeTemporaryBeside(target);
     if (temp.empty()) {
-        CFileException fe(CFileException::ErrnoToException(errno), errno, lpszPathName);
+        const int error = errno;
+        CFileException fe(CFileException::ErrnoToException(error), LONG(win32ErrorForErrno(error)),
+                          lpszPathName);
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }

@@ -14,10 +14,10 @@
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
 BEGIN_MESSAGE_MAP(CFileDialog, CDialog)
-    ON_CONTROL(LBN_DBLCLK, lst2, OnFolderOpen)
-    ON_CONTROL(LBN_DBLCLK, lst1, OnFileDblClk)
-    ON_CONTROL(CBN_SELCHANGE, cmb1, OnTypeChange)
-    ON_CONTROL(LBN_SELCHANGE, lst1, OnFileSelChange)
+ON_CONTROL(LBN_DBLCLK, lst2, OnFolderOpen)
+ON_CONTROL(LBN_DBLCLK, lst1, OnFileDblClk)
+ON_CONTROL(CBN_SELCHANGE, cmb1, OnTypeChange)
+ON_CONTROL(LBN_SELCHANGE, lst1, OnFileSelChange)
 END_MESSAGE_MAP()
 
 namespace fs = std::filesystem;
@@ -33,7 +33,8 @@ std::vector<BYTE> builtInTemplate() {
     };
     auto word = [&append](WORD w) { append(&w, 2); };
     auto text = [&word](const char* s) {
-        for (; *s != '\0'; ++s) word(WORD(static_cast<unsigned char>(*s)));
+        for (; *s != '\0'; ++s)
+            word(WORD(static_cast<unsigned char>(*s)));
         word(0);
     };
     struct Item {
@@ -52,26 +53,33 @@ std::vector<BYTE> builtInTemplate() {
         {"Static", "", stc1, SS_NOPREFIX, 110, 18, 92, 9},
         {"ListBox", "", lst2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 110, 32, 92, 68},
         {"Static", "List files of &type:", stc2, 0, 6, 104, 90, 9},
-        {"ComboBox", "", cmb1, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 114,
-         90, 36},
+        {"ComboBox", "", cmb1, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 114, 90,
+         36},
         {"Static", "Dri&ves:", -1, 0, 110, 104, 92, 9},
-        {"ComboBox", "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 110, 114,
-         92, 68},
+        {"ComboBox", "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 110, 114, 92,
+         68},
         {"Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 208, 6, 50, 14},
         {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 208, 24, 50, 14},
         {"Button", "&Help", pshHelp, WS_TABSTOP, 208, 46, 50, 14},
         {"Button", "&Read only", chx1, WS_TABSTOP | BS_AUTOCHECKBOX, 208, 68, 50, 12},
     };
-    DLGTEMPLATE head{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
-                     WORD(sizeof items / sizeof items[0]), 0, 0, 264, 134};
+    // Centred on its owner (the screen without one), as the system's file dialogs open.
+    DLGTEMPLATE head{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+                     0,
+                     WORD(sizeof items / sizeof items[0]),
+                     0,
+                     0,
+                     264,
+                     134};
     append(&head, sizeof head);
     word(0);
     word(0);
     text("");
     for (const Item& item : items) {
-        while (bytes.size() % 4 != 0) bytes.push_back(0);
-        DLGITEMTEMPLATE t{item.style | WS_CHILD | WS_VISIBLE, 0, item.x, item.y, item.cx,
-                          item.cy, WORD(item.id)};
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+        DLGITEMTEMPLATE t{
+            item.style | WS_CHILD | WS_VISIBLE, 0, item.x, item.y, item.cx, item.cy, WORD(item.id)};
         append(&t, sizeof t);
         text(item.cls);
         text(item.title);
@@ -146,7 +154,8 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     m_ofn.Flags = dwFlags;
     m_ofn.lpstrDefExt = lpszDefExt;
     m_ofn.nFilterIndex = 1;
-    if (lpszFileName != nullptr) std::snprintf(m_szFileName, sizeof m_szFileName, "%s", lpszFileName);
+    if (lpszFileName != nullptr)
+        std::snprintf(m_szFileName, sizeof m_szFileName, "%s", lpszFileName);
     if (lpszFilter != nullptr) {
         // "a|b|c|d||" becomes the NUL-separated list the dialog reads.
         m_strFilter = lpszFilter;
@@ -198,8 +207,10 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 void CFileDialog::PreInitDialog() {
-    if (m_ofn.lpstrTitle != nullptr) SetWindowText(m_ofn.lpstrTitle);
-    else if (GetWindowTextLength() == 0) SetWindowText(m_bOpenFileDialog ? "Open" : "Save As");
+    if (m_ofn.lpstrTitle != nullptr)
+        SetWindowText(m_ofn.lpstrTitle);
+    else if (GetWindowTextLength() == 0)
+        SetWindowText(m_bOpenFileDialog ? "Open" : "Save As");
     if (HWND help = ::GetDlgItem(m_hWnd, pshHelp); help && !(m_ofn.Flags & OFN_SHOWHELP))
         ::ShowWindow(help, SW_HIDE);
     if (HWND readOnly = ::GetDlgItem(m_hWnd, chx1)) {
@@ -284,12 +295,15 @@ void CFileDialog::fillLists() {
     std::vector<std::string> subfolders;
     std::vector<std::string> names;
     const std::string patterns = currentPatterns();
-    for (fs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(m_folder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;
         std::error_code kind;
-        if (it->is_directory(kind)) subfolders.push_back(name);
-        else if (matches(patterns, name)) names.push_back(name);
+        if (it->is_directory(kind))
+            subfolders.push_back(name);
+        else if (matches(patterns, name))
+            names.push_back(name);
     }
     std::sort(subfolders.begin(), subfolders.end());
     for (const std::string& name : subfolders) {
@@ -315,14 +329,16 @@ bool CFileDialog::openFolder(const std::string& folder) {
 
 void CFileDialog::OnFolderOpen() {
     const int index = int(::SendDlgItemMessageA(m_hWnd, lst2, LB_GETCURSEL, 0, 0));
-    if (index >= 0 && index < int(m_folderEntries.size())) openFolder(m_folderEntries[std::size_t(index)]);
+    if (index >= 0 && index < int(m_folderEntries.size()))
+        openFolder(m_folderEntries[std::size_t(index)]);
 }
 
 void CFileDialog::OnFileDblClk() {
     const int index = int(::SendDlgItemMessageA(m_hWnd, lst1, LB_GETCURSEL, 0, 0));
     if (index < 0) return;
     char name[512] = {};
-    if (::SendDlgItemMessageA(m_hWnd, lst1, LB_GETTEXTLEN, WPARAM(index), 0) >= LRESULT(sizeof name))
+    if (::SendDlgItemMessageA(m_hWnd, lst1, LB_GETTEXTLEN, WPARAM(index), 0) >=
+        LRESULT(sizeof name))
         return;
     ::SendDlgItemMessageA(m_hWnd, lst1, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(name));
     SetDlgItemText(edt1, name);
@@ -376,7 +392,8 @@ void CFileDialog::OnOK() {
     GetDlgItemText(edt1, typed);
     std::string text(typed);
     text.erase(0, text.find_first_not_of(' '));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     if (text.empty()) {
         ::MessageBeep(0);
         return;
@@ -436,15 +453,17 @@ void CFileDialog::OnOK() {
     const std::string name = nameOf(full);
     m_ofn.nFileOffset = WORD(full.size() - name.size());
     const auto dot = name.find_last_of('.');
-    m_ofn.nFileExtension = dot == std::string::npos ? WORD(full.size())
-                                                    : WORD(m_ofn.nFileOffset + dot + 1);
+    m_ofn.nFileExtension =
+        dot == std::string::npos ? WORD(full.size()) : WORD(m_ofn.nFileOffset + dot + 1);
     if (m_ofn.lpstrFileTitle != nullptr && m_ofn.nMaxFileTitle > 0)
         std::snprintf(m_ofn.lpstrFileTitle, m_ofn.nMaxFileTitle, "%s", name.c_str());
     const int type = int(::SendDlgItemMessageA(m_hWnd, cmb1, CB_GETCURSEL, 0, 0));
     if (type >= 0) m_ofn.nFilterIndex = DWORD(type + 1);
     if (HWND readOnly = ::GetDlgItem(m_hWnd, chx1)) {
-        if (::SendMessageA(readOnly, BM_GETCHECK, 0, 0)) m_ofn.Flags |= OFN_READONLY;
-        else m_ofn.Flags &= ~OFN_READONLY;
+        if (::SendMessageA(readOnly, BM_GETCHECK, 0, 0))
+            m_ofn.Flags |= OFN_READONLY;
+        else
+            m_ofn.Flags &= ~OFN_READONLY;
     }
     if (OnFileNameOK()) return;
     CDialog::OnOK();

@@ -16,16 +16,20 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
         text = "No error occurred with %1.";
         break;
     case fileNotFound:
-        text = "%1 was not found.";
+        text = "%1 was not found: there is no such file.";
         break;
     case badPath:
-        text = "%1 contains an invalid path.";
+        text =
+            "%1 cannot be reached: there is no such folder, or a part of its path is not a folder.";
         break;
     case tooManyOpenFiles:
         text = "%1 could not be opened because too many files are open.";
         break;
     case accessDenied:
-        text = "Access to %1 was denied.";
+        // A read-only disk or folder is a cause the user can act on differently.
+        text = m_lOsError == 19
+                   ? "%1 cannot be written: the disk or folder is read-only."
+                   : "Access to %1 was denied: you have no permission for the file or its folder.";
         break;
     case invalidFile:
         text = "An invalid file handle was used with %1.";
@@ -49,7 +53,7 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
         text = "A locking violation occurred while accessing %1.";
         break;
     case diskFull:
-        text = "The disk is full while accessing %1.";
+        text = "The disk is full while accessing %1: free some space and try again.";
         break;
     case endOfFile:
         text = "An attempt was made to access %1 beyond its end.";

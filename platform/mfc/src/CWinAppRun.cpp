@@ -2,6 +2,7 @@
 // headless run and the recent-file list.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -123,8 +124,35 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
 CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
     if (m_pDocManager == nullptr || m_pDocManager->GetDocTemplateCount() == 0) return nullptr;
     if (lpszFileName == nullptr || ::access(lpszFileName, R_OK) != 0) {
+        // The system's reason, in words a user can act on.
+        const int error = lpszFileName == nullptr ? ENOENT : errno;
+        const char* reason = "the system refused it";
+        switch (error) {
+        case ENOENT:
+            reason = "there is no such file";
+            break;
+        case EACCES:
+        case EPERM:
+            reason = "permission denied: you may not read it";
+            break;
+        case ENOTDIR:
+            reason = "a part of its path is not a folder";
+            break;
+        case ENAMETOOLONG:
+            reason = "its name is too long";
+            break;
+        case ELOOP:
+            reason = "its path holds a loop of links";
+            break;
+        case EIO:
+            reason = "the disk could not be read";
+            break;
+        default:
+            break;
+        }
         CString text;
-        text.Format("Cannot open the file %s.", lpszFileName != nullptr ? lpszFileName : "");
+        text.Format("Cannot open the file %s: %s.", lpszFileName != nullptr ? lpszFileName : "",
+                    reason);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }

@@ -16,9 +16,10 @@ DWORD win32ErrorForErrno(int nErrno) {
         return 4; // ERROR_TOO_MANY_OPEN_FILES
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
         return 5; // ERROR_ACCESS_DENIED
+    case EROFS:
+        return 19; // ERROR_WRITE_PROTECT
     case EBADF:
         return 6; // ERROR_INVALID_HANDLE
     case ENOMEM:

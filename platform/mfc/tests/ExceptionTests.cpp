@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -74,4 +75,28 @@ TEST(Exceptions, DeleteLeavesExceptionsThatAreNotOnTheHeap) {
     onStack.m_bAutoDelete = FALSE;
     onStack.Delete(); // no effect; the leak and address checkers watch the heap case
     EXPECT_EQ(onStack.m_cause, CArchiveException::endOfFile);
+}
+
+// A file's failure names the cause the system gave, in words a user can act on.
+TEST(Exceptions, FileMessagesNameTheSystemsCause) {
+    struct Case {
+        int error;
+        const char* says;
+    } cases[] = {
+        {ENOENT, "no such file"}, {EACCES, "no permission"}, {EPERM, "no permission"},
+        {EROFS, "read-only"},     {ENOSPC, "disk is full"},  {ENOTDIR, "no such folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        CFileException e;
+        try {
+            CFileException::ThrowErrno(c.error, "/home/me/secret.wtp");
+        } catch (CFileException* thrown) {
+            char text[300] = {};
+            EXPECT_TRUE(thrown->GetErrorMessage(text, sizeof text));
+            EXPECT_NE(std::strstr(text, c.says), nullptr) << text;
+            EXPECT_NE(std::strstr(text, "/home/me/secret.wtp"), nullptr) << text;
+            thrown->Delete();
+        }
+    }
 }

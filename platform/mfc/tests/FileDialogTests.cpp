@@ -26,7 +26,8 @@ protected:
         const int count = int(::SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             char text[256] = {};
-            ::SendDlgItemMessageA(dialog, id, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+            ::SendDlgItemMessageA(dialog, id, LB_GETTEXT, WPARAM(i),
+                                  reinterpret_cast<LPARAM>(text));
             result.push_back(text);
         }
         return result;
@@ -76,6 +77,24 @@ TEST_F(FileDialogTest, OpenThroughFoldersAndFileTypes) {
     EXPECT_NE(MessageBoxLog()[0].text.find("File not found."), std::string::npos);
 }
 
+// Opened from a window, the dialog stands in the middle of it, not at its corner.
+TEST_F(FileDialogTest, TheDialogCentresOnItsOwner) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 900,
+                               700, nullptr, nullptr));
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0, nullptr, &owner);
+    RECT box{}, around{};
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        ::GetWindowRect(hwnd, &box);
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ::GetWindowRect(owner.m_hWnd, &around);
+    EXPECT_NEAR((box.left + box.right) / 2, (around.left + around.right) / 2, 2);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (around.top + around.bottom) / 2, 2);
+    owner.DestroyWindow();
+}
+
 TEST_F(FileDialogTest, SaveAsksBeforeReplacing) {
     const std::string start = m_folder.file("a.txt");
     CFileDialog dialog(FALSE, nullptr, start.c_str());
@@ -118,7 +137,8 @@ public:
 protected:
     BOOL OnInitDialog() override {
         CenterWindow();
-        for (int id : {stc2, stc3, lst1, cmb1, edt1}) GetDlgItem(id)->ShowWindow(SW_HIDE);
+        for (int id : {stc2, stc3, lst1, cmb1, edt1})
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
         SetDlgItemText(edt1, "Junk");
         GetDlgItem(lst2)->SetFocus();
         CFileDialog::OnInitDialog();

@@ -56,7 +56,8 @@ HWND dialogItem(HWND dialog, int id) {
 bool isAutoRadio(HWND hwnd) {
     char name[16] = {};
     GetClassNameA(hwnd, name, sizeof name);
-    return std::string(name) == "Button" && (sdctl::styleOf(hwnd) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    return std::string(name) == "Button" &&
+           (sdctl::styleOf(hwnd) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
 }
 
 // Enter: the focused push button, else the default one, else IDOK.
@@ -73,7 +74,53 @@ void pressDefault(HWND dialog, HWND focus, LRESULT focusCode) {
         MessageBeep(MB_OK);
         return;
     }
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+// The character a control's text marks with '&' ("&&" is a plain '&'), upper-cased; 0 for none.
+char mnemonicOf(HWND hwnd) {
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '&') continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        return char(std::toupper(static_cast<unsigned char>(p[1])));
+    }
+    return 0;
+}
+
+// The control whose mnemonic the character is acts as clicked: a button is pressed (a check
+// box or radio button changes as by a click), a label or a group box gives the focus to the
+// next control that takes it. False when no control of the dialog has that mnemonic.
+bool takeMnemonic(HWND dialog, char ch) {
+    const char wanted = char(std::toupper(static_cast<unsigned char>(ch)));
+    std::vector<HWND> order;
+    collect(dialog, order);
+    for (HWND c : order) {
+        if (!takesPart(c) || mnemonicOf(c) != wanted) continue;
+        char name[16] = {};
+        GetClassNameA(c, name, sizeof name);
+        const DWORD style = sdctl::styleOf(c);
+        const bool label = std::string(name) == "Static" ||
+                           (std::string(name) == "Button" && (style & BS_TYPEMASK) == BS_GROUPBOX);
+        if (std::string(name) == "Static" && (style & SS_NOPREFIX)) continue;
+        if (label) {
+            HWND next = nextOf(order, c, false, [](HWND h) {
+                return takesPart(h) && (sdctl::styleOf(h) & WS_TABSTOP);
+            });
+            if (next) focusControl(dialog, next);
+            return true;
+        }
+        if (std::string(name) != "Button") continue;
+        focusControl(dialog, c);
+        SendMessageA(c, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -85,9 +132,8 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     }
     std::vector<HWND> order;
     collect(dialog, order);
-    HWND found = nextOf(order, control, previous, [](HWND c) {
-        return takesPart(c) && (sdctl::styleOf(c) & WS_TABSTOP);
-    });
+    HWND found = nextOf(order, control, previous,
+                        [](HWND c) { return takesPart(c) && (sdctl::styleOf(c) & WS_TABSTOP); });
     return found ? found : control;
 }
 
@@ -105,12 +151,26 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
     if (!msg || !IsWindow(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
     HWND focus = GetFocus();
+    // Alt with a letter, or a letter where the focus takes no characters (a button's): the
+    // mnemonic of that letter.
+    if ((msg->message == WM_SYSCHAR || msg->message == WM_CHAR) &&
+        std::isalnum(static_cast<unsigned char>(msg->wParam))) {
+        const LRESULT code =
+            focus ? SendMessageA(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
+                  : 0;
+        const bool focusTypes = code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+        if ((msg->message == WM_SYSCHAR || !focusTypes) && takeMnemonic(dialog, char(msg->wParam)))
+            return TRUE;
+    }
     if (msg->message == WM_KEYDOWN) {
-        LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+        LRESULT code =
+            SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         // The focus of a combo box lies in its field: the combo box decides.
         HWND parent = GetParent(msg->hwnd);
         if (parent && parent != dialog && IsChild(dialog, parent))
-            code |= SendMessageA(parent, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE;
+            code |=
+                SendMessageA(parent, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+                DLGC_WANTMESSAGE;
         bool wantsAll = code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
         bool shift = GetKeyState(VK_SHIFT) < 0;
         switch (msg->wParam) {
@@ -140,7 +200,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
             if (wantsAll) break;
             HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (cancel && !IsWindowEnabled(cancel)) return TRUE;
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(cancel));
             return TRUE;
         }
         default:
@@ -189,7 +250,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     std::string number = text.substr(at, end - at + 1);
     bool negative = !number.empty() && number[0] == '-';
     std::string digits = negative ? number.substr(1) : number;
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     if (negative && !isSigned) return 0;
     errno = 0;

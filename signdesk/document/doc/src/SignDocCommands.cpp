@@ -91,7 +91,8 @@ void CSignDoc::OnAutoSave() {
         if (m_strAutoSavePath.IsEmpty()) {
             m_strAutoSavePath = AutoSaveCopies::PathFor(GetPathName());
             // A copy some other run left there is kept, not overwritten.
-            if (::access(m_strAutoSavePath, F_OK) == 0) AutoSaveCopies::MoveAside(m_strAutoSavePath);
+            if (::access(m_strAutoSavePath, F_OK) == 0)
+                AutoSaveCopies::MoveAside(m_strAutoSavePath);
             AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName());
         }
         if (Frame) {
@@ -102,6 +103,8 @@ void CSignDoc::OnAutoSave() {
         // A copy: the document keeps its own name, title, file path and folder.
         SaveCopy(m_strAutoSavePath);
         SetModifiedFlag();
+        // The copy is written: the pane says again what the tool said.
+        if (Frame) Frame->ShowStatusText(nullptr);
     }
     RearmAutoSave();
     if (Frame) Frame->LowerAutoSaveBusy();

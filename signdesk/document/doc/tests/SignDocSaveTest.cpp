@@ -19,7 +19,9 @@ struct RecordingFrame : ISignDocFrame {
     void SetAutoSaveTimer(int minutes) override { timers.push_back(minutes); }
     void RaiseAutoSaveBusy() override { ++busy, ++raised; }
     void LowerAutoSaveBusy() override { --busy; }
-    void ShowStatusText(LPCSTR text) override { status.push_back(text); }
+    void ShowStatusText(LPCSTR text) override {
+        status.push_back(text != nullptr ? text : "(tool)");
+    }
     void PostFrameCommand(UINT nID) override { commands.push_back(nID); }
     COLORREF GetPaletteColor() override { return 0; }
     std::vector<int> timers;
@@ -280,8 +282,10 @@ TEST_F(SignDocSaveTest, AutoSaveWritesACopyBesideTheData) {
     EXPECT_EQ(frame.timers, std::vector<int>{-1});
     EXPECT_EQ(frame.busy, 0);
     EXPECT_EQ(frame.raised, 1);
-    ASSERT_EQ(frame.status.size(), 1u);
+    // The copy's path while it is written, then the tool's own text again.
+    ASSERT_EQ(frame.status.size(), 2u);
     EXPECT_NE(frame.status[0].find(copy.string()), std::string::npos);
+    EXPECT_EQ(frame.status[1], "(tool)");
     {
         CSignDoc reopened;
         reopened.UseDocSettings(docSettings);

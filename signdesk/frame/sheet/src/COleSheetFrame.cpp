@@ -6,6 +6,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CMenu.h>
 #include <mfc/CWinApp.h>
+#include <mfc/FrameworkIds.h>
 #include <settings/CUnit.h>
 #include <settings/ProgramFolders.h>
 #include <support/PrivateMessages.h>
@@ -22,9 +23,12 @@ BEGIN_MESSAGE_MAP(COleSheetFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_ACTIVATE()
+ON_WM_SIZE()
 ON_MESSAGE(WM_ALLOCFAILED, OnAllocFailure)
 ON_MESSAGE(WM_CTRLDRAGOVER, OnCtrlDragOver)
 ON_MESSAGE(WM_CTRLDROP, OnCtrlDrop)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnModeMessageString)
+ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
 ON_COMMAND_RANGE(ID_UNIT_MM, ID_UNIT_INCH, OnUnitCommand)
 ON_COMMAND_RANGE(ID_UNIT_PIXELS, ID_UNIT_PIXELS, OnUnitCommand)
 ON_COMMAND_RANGE(ID_UNIT_TABLE_FIRST, ID_UNIT_TABLE_LAST, OnUnitCommand)
@@ -38,6 +42,41 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_HRULER, OnUpdateControlBarMenu)
 ON_COMMAND_EX(ID_VIEW_VRULER, OnVerticalRulerCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_VRULER, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
+
+// A text given as such is what a mode says; an id is a command's prompt, shown while its item
+// or button is pointed at. The idle prompt then gives way to the mode's text.
+LRESULT COleSheetFrame::OnModeMessageString(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 0) {
+        modeText = reinterpret_cast<LPCSTR>(lParam);
+    } else if (wParam == AFX_IDS_IDLEMESSAGE && !modeText.IsEmpty()) {
+        return OnSetMessageString(0, reinterpret_cast<LPARAM>(LPCSTR(modeText)));
+    }
+    return OnSetMessageString(wParam, lParam);
+}
+
+LRESULT COleSheetFrame::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam), flags = HIWORD(wParam);
+    if (flags == 0xFFFF && lParam == 0) {
+        ShowModeText();
+        return 0;
+    }
+    // A pop-up's title and a separator have no prompt; the mode's text is kept meanwhile.
+    if (id == 0 || (flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU)) != 0)
+        return OnSetMessageString(0, reinterpret_cast<LPARAM>(""));
+    return OnSetMessageString(id, 0);
+}
+
+void COleSheetFrame::ClearModeText() {
+    modeText.Empty();
+}
+
+void COleSheetFrame::ShowModeText() {
+    if (m_hWnd == nullptr) return;
+    if (modeText.IsEmpty())
+        SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    else
+        OnSetMessageString(0, reinterpret_cast<LPARAM>(LPCSTR(modeText)));
+}
 
 namespace {
 
@@ -67,6 +106,17 @@ void COleSheetFrame::OnDestroy() {
     SetBusyIndicator(nullptr);
     if (hErrorHandlerWnd == m_hWnd) hErrorHandlerWnd = nullptr;
     CFrameWnd::OnDestroy();
+}
+
+void COleSheetFrame::OnSize(UINT nType, int cx, int cy) {
+    CFrameWnd::OnSize(nType, cx, cy);
+    // Maximised or back from it: kept at once, so that the next start after a crash, a kill or
+    // a lost display opens the window as it was.
+    const bool maximised = nType == SIZE_MAXIMIZED;
+    if (maximised != wasMaximised && ::IsWindowVisible(m_hWnd) && nType != SIZE_MINIMIZED) {
+        wasMaximised = maximised;
+        SaveWindowPlacement("MainFrame", this);
+    }
 }
 
 void COleSheetFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {

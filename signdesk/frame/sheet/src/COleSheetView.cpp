@@ -168,14 +168,28 @@ BOOL COleSheetView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
 void COleSheetView::InstallMode(COleOperatingMode* newMode) {
     if (newMode == nullptr) return;
     if (m_hWnd) SetFocus();
-    if (mode != nullptr) {
-        mode->Deactivate(newMode);
-        RetireMode(mode);
+    COleOperatingMode* const old = mode;
+    if (old == newMode) return;
+    if (old != nullptr) {
+        // A drag the old mode holds ends with it.
+        if (old->captured && m_hWnd != nullptr && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+        old->captured = FALSE;
+        // A temporary tool ends with the modes it interrupted: each link is told, and the
+        // outermost one, which owns the rest, is retired. A temporary tool's Deactivate points
+        // the view at the new mode, so the old one is held here, never read back from `mode`.
+        for (COleOperatingMode* link = old; link != nullptr;) {
+            link->Deactivate(newMode);
+            auto* temporary = DYNAMIC_DOWNCAST(COleTemporaryMode, link);
+            link = temporary != nullptr ? temporary->previous : nullptr;
+        }
+        RetireMode(old);
     }
     mode = newMode;
+    COleSheetFrame* frame = GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
     newMode->SetView(this, TRUE);
     newMode->Activate();
-    if (COleSheetFrame* frame = GetSheetFrame()) frame->OnModeChanged();
+    if (frame != nullptr) frame->OnModeChanged();
 }
 
 void COleSheetView::StartTemporaryMode(CRuntimeClass* modeClass) {
@@ -184,8 +198,11 @@ void COleSheetView::StartTemporaryMode(CRuntimeClass* modeClass) {
     if (temporary == nullptr) return;
     temporary->previous = mode;
     mode = temporary;
+    COleSheetFrame* frame = GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
     temporary->SetView(this, TRUE);
     temporary->Activate();
+    if (frame != nullptr) frame->OnModeChanged();
 }
 
 // ---- mouse and keys ----

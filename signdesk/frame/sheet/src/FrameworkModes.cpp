@@ -71,9 +71,11 @@ void COleTemporaryMode::ReturnToPreviousMode() {
     sheetView->SetFocus();
     Deactivate(previous);
     sheetView->mode = previous;
+    COleSheetFrame* frame = sheetView->GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
     previous->SetView(sheetView, FALSE);
     previous->Activate();
-    if (COleSheetFrame* frame = sheetView->GetSheetFrame()) frame->OnModeChanged();
+    if (frame != nullptr) frame->OnModeChanged();
     previous = nullptr;
     sheetView->RetireMode(this);
 }

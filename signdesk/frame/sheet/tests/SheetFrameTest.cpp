@@ -339,3 +339,16 @@ TEST_F(SheetFrameTest, ARightClickOnARulerOffersTheUnitsAndTheChoiceReachesTheFr
     EXPECT_EQ(frame->verticalRuler.rulerDivisor, 100);
     AppUnit.unit = CUnit::MM;
 }
+
+// Maximised and back: the placement is in the profile at once, so the start after a crash, a
+// kill or a lost display opens the window as it was.
+TEST_F(SheetFrameTest, MaximisingAndRestoringWriteThePlacementAtOnce) {
+    StartApp();
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    CString stored = AfxGetApp()->GetProfileString("MainFrame", "WindowPos", "");
+    EXPECT_EQ(stored.Left(2), CString("2,")) << LPCSTR(stored); // WPF_RESTORETOMAXIMIZED
+    frame->ShowWindow(SW_RESTORE);
+    stored = AfxGetApp()->GetProfileString("MainFrame", "WindowPos", "");
+    EXPECT_EQ(stored.Left(2), CString("0,")) << LPCSTR(stored);
+}

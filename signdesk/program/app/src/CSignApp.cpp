@@ -467,6 +467,7 @@ void CSignApp::OnOptions() {
     CMemPage memory;
     CTextPage text;
     CPrintAndCutPage printAndCut(settings.Print);
+    bool taken = false;
     sheet.AddPage(&clipboard);
     sheet.AddPage(&misc);
     sheet.AddPage(&memory);
@@ -501,6 +502,7 @@ void CSignApp::OnOptions() {
     // Each page's values go into use when the sheet applies it: on OK, and on Apply while
     // the sheet stays open.
     clipboard.onApply = [&] {
+        taken = true;
         settings.Doc.EnableWPF = clipboard.enableWPF;
         settings.Doc.EnableWMF = clipboard.enableWMF;
         settings.Doc.EnableDIB = clipboard.enableDIB;
@@ -509,6 +511,7 @@ void CSignApp::OnOptions() {
         settings.Doc.EnableEMF = clipboard.enableEMF;
     };
     misc.onApply = [&] {
+        taken = true;
         settings.DupDx = misc.dupDx;
         settings.DupDy = misc.dupDy;
         settings.Sheet.MouseSens = int(misc.mouseSens);
@@ -522,12 +525,14 @@ void CSignApp::OnOptions() {
             settings.Doc.AutoSave = int(misc.autoSave);
     };
     memory.onApply = [&] {
+        taken = true;
         settings.MinUndoSteps = int(memory.minUndoSteps);
         settings.MaxUndoMem = int(memory.maxUndoMem);
         settings.WorkMemSize = int(memory.workMemSize);
         if (m_pSignTemplate != nullptr) m_pSignTemplate->ApplyUndoLimits();
     };
     text.onApply = [&] {
+        taken = true;
         settings.FontDirectory = text.fontFolder;
         settings.KerningDirectory = text.kerningFolder;
         settings.CharSize = text.charSize;
@@ -535,8 +540,13 @@ void CSignApp::OnOptions() {
         settings.CharSpacing = text.charSpacing * 0.01f;
         settings.WordSpacing = text.wordSpacing;
     };
-    printAndCut.onApply = [&] { SavePrintAndCutPage(printAndCut, settings.Print); };
+    printAndCut.onApply = [&] {
+        taken = true;
+        SavePrintAndCutPage(printAndCut, settings.Print);
+    };
     sheet.DoModal();
+    // Taken with OK or Apply: written now, so that a crash or a kill does not lose them.
+    if (taken) settings.Write();
 }
 
 BOOL CSignApp::PreTranslateMessage(MSG* pMsg) {

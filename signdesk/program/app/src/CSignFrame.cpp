@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CSplashWnd.h"
+#include "app/ModePrompts.h"
 #include "app/ModeToolBar.h"
 
 #include <doc/CColourEditor.h>
@@ -13,6 +14,8 @@
 #include <mfc/CWinApp.h>
 #include <mfc/CWinThread.h>
 #include <mfc/FrameworkIds.h>
+#include <sheet/COleOperatingMode.h>
+#include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <support/ColorDragSource.h>
 #include <support/PrivateMessages.h>
@@ -243,8 +246,22 @@ void CSignFrame::RecalcModeToolBar() {
 }
 
 void CSignFrame::ShowStatusText(LPCSTR text) {
-    statusBar.SetPaneText(0, text);
+    if (statusBar.m_hWnd == nullptr) return;
+    if (text == nullptr)
+        ShowModeText();
+    else
+        statusBar.SetPaneText(0, text);
     statusBar.UpdateWindow();
+}
+
+void CSignFrame::OnModeChanged() {
+    CView* view = GetActiveView();
+    auto* sheetView = dynamic_cast<COleSheetView*>(view);
+    if (sheetView == nullptr || sheetView->mode == nullptr) return;
+    const ModePrompt prompt = ModePromptFor(sheetView->mode);
+    if (prompt.stringId == 0 || (!prompt.first && !modeText.IsEmpty())) return;
+    CString text;
+    if (text.LoadString(prompt.stringId)) SetMessageText(text);
 }
 
 COLORREF CSignFrame::DocumentLink::GetPaletteColor() {

@@ -110,6 +110,10 @@ TEST_F(OptionsTest, OkCopiesEveryPageBack) {
     EXPECT_FLOAT_EQ(Settings().DupDx, -25.5f);
     EXPECT_EQ(Settings().MaxUndoMem, 8000);
     EXPECT_FLOAT_EQ(Settings().CharSpacing, 0.12f);
+    // Written when taken, not at exit: a crash now keeps them.
+    const std::string profile = ReadProfile();
+    EXPECT_NE(profile.find("DPI=600"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("MaxUndoMem=8000"), std::string::npos) << profile;
 }
 
 // The memory page's limits reach the undo list of the open document and of the next one
@@ -359,7 +363,9 @@ TEST_F(OptionsTest, TheTextPageBrowseButtonsFillTheirFieldOrLeaveIt) {
     fs::create_directories(fonts / "inner");
     fs::create_directories(other);
     std::string seenFolders, afterOk, afterCancel;
-    const fs::path before = fs::current_path();
+    // An earlier test's open dialog may have left the process in a folder since removed.
+    std::error_code lost;
+    const fs::path before = fs::current_path(lost);
     fs::current_path(other);
     RunOptions([&](HWND hwnd) {
         HWND text = Page(Sheet(hwnd), 3);
@@ -385,7 +391,7 @@ TEST_F(OptionsTest, TheTextPageBrowseButtonsFillTheirFieldOrLeaveIt) {
             sdtest::TextOf(text, IDC_FONT_FOLDER) + "," + sdtest::TextOf(text, IDC_KERNING_FOLDER);
         sdtest::Click(hwnd, IDCANCEL);
     });
-    fs::current_path(before);
+    if (!lost) fs::current_path(before);
     EXPECT_NE(seenFolders.find("|inner|"), std::string::npos) << seenFolders;
     EXPECT_EQ(afterOk, fonts.string() + "," + other.string());
     EXPECT_EQ(afterCancel, afterOk);

@@ -1,4 +1,3 @@
-#include <support/ColorProfile.h>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -9,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <support/ColorProfile.h>
 #include <vector>
 
 #include <app/AppIds.h>
@@ -149,8 +149,8 @@ TEST_F(SignAppTest, StartLoadsTheColourCorrectionOfTheSettings) {
     };
     for (const Case& c : {Case{"1", profile, 51}, Case{"0", profile, 0},
                           Case{"1", (DataFolder() / "none.wcl").string(), 0}}) {
-        WriteProfile(std::string("[ColorCalibration]\nEnableWCL=") + c.enable + "\nWCLProfile=" +
-                     c.file + "\n");
+        WriteProfile(std::string("[ColorCalibration]\nEnableWCL=") + c.enable +
+                     "\nWCLProfile=" + c.file + "\n");
         ASSERT_TRUE(Start());
         EXPECT_EQ(Settings().Print.correction.C[0], c.cyanAt0) << c.enable << " " << c.file;
         EXPECT_EQ(Settings().Print.correction.M[0], 0);
@@ -445,7 +445,7 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
         {"unopenable document",
          "signdesk",
          {"/no/such/design.wtp"},
-         "Cannot open the file /no/such/design.wtp."},
+         "Cannot open the file /no/such/design.wtp: there is no such file."},
         // Read, found bad: the frame was made before the design failed.
         {"unreadable document",
          "signdesk",
@@ -634,7 +634,8 @@ TEST_F(SignAppTest, HelpUsesTheHtmlHelpFileBesideTheProgramElseTheFrameworks) {
     app->WinHelp(0x20000 + 181);
     Frame()->SendMessage(WM_COMMAND, ID_HELP_FINDER);
     ASSERT_EQ(MessageBoxLog().size(), 2u);
-    EXPECT_NE(MessageBoxLog()[1].text.find(programDir.string() + "/signdesk.chm"), std::string::npos)
+    EXPECT_NE(MessageBoxLog()[1].text.find(programDir.string() + "/signdesk.chm"),
+              std::string::npos)
         << MessageBoxLog()[1].text;
     EXPECT_NE(MessageBoxLog()[1].text.find("missing"), std::string::npos);
     std::ofstream(programDir / "signdesk.chm") << "help";
@@ -673,10 +674,14 @@ TEST_F(SignAppTest, ContextHelpShowsTheHelpOfWhatIsClickedOrChosenNext) {
         std::vector<ULONG_PTR> help;
     } cases[] = {
         {"a click on the New button",
-         [&] { bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y)); },
+         [&] {
+             bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                             MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+         },
          {0x10000u + ID_FILE_NEW}},
         {"the Options menu item",
-         [&] { frame->PostMessage(WM_COMMAND, ID_OPTIONS); }, {0x10000u + ID_OPTIONS}},
+         [&] { frame->PostMessage(WM_COMMAND, ID_OPTIONS); },
+         {0x10000u + ID_OPTIONS}},
         {"Escape", [&] { frame->PostMessage(WM_KEYDOWN, VK_ESCAPE); }, {}},
     };
     for (const Case& c : cases) {
@@ -929,10 +934,9 @@ protected:
     }
     // A copy of the sample design at path, written `age` seconds ago.
     void Design(const std::filesystem::path& path, int age) {
-        std::filesystem::copy_file(sample, path,
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::last_write_time(
-            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+        std::filesystem::copy_file(sample, path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::seconds(age));
     }
     void Index(const std::string& copy, const std::filesystem::path& design) {
         const bool first = !std::filesystem::exists(data / "AutoSave.ini");

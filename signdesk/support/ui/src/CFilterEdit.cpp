@@ -1,7 +1,9 @@
 #include "support/CFilterEdit.h"
 
 BEGIN_MESSAGE_MAP(CFilterEdit, CEdit)
-    ON_WM_CHAR()
+ON_WM_CHAR()
+ON_WM_SETFOCUS()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 BOOL CFilterEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -9,6 +11,25 @@ BOOL CFilterEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 }
 
 BOOL CFilterEdit::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 &&
+        ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {
+        switch (pMsg->wParam) {
+        case 'A':
+            SetSel(0, -1);
+            return TRUE;
+        case 'C':
+            Copy();
+            return TRUE;
+        case 'X':
+            Cut();
+            return TRUE;
+        case 'V':
+            Paste();
+            return TRUE;
+        default:
+            break;
+        }
+    }
     if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         CWnd* target = notifyWnd ? notifyWnd : GetParent();
         if (target)
@@ -25,4 +46,17 @@ void CFilterEdit::OnChar(UINT nChar, UINT, UINT) {
         return;
     }
     Default();
+}
+
+void CFilterEdit::OnSetFocus(CWnd*) {
+    Default();
+    SetSel(0, -1);
+}
+
+void CFilterEdit::OnLButtonDown(UINT, CPoint) {
+    // The click that brings the focus selects the text; a click in a focused field places the
+    // caret.
+    const bool focused = ::GetFocus() == m_hWnd;
+    Default();
+    if (!focused) SetSel(0, -1);
 }

@@ -13,9 +13,9 @@
 #include "support/CCommitSpinCtrl.h"
 #include "support/CDragButton.h"
 #include "support/CDragSlider.h"
-#include "support/ColorDragSource.h"
 #include "support/CFilterEdit.h"
 #include "support/CMouseEventButton.h"
+#include "support/ColorDragSource.h"
 #include "testing/PlatformTest.h"
 
 namespace {
@@ -43,8 +43,9 @@ protected:
 
 private:
     LRESULT Note(const char* what, WPARAM flags, LPARAM source) {
-        log.push_back(std::string(what) + " " + std::to_string(flags) +
-                      (source_ && source == reinterpret_cast<LPARAM>(source_->m_hWnd) ? " source" : " ?"));
+        log.push_back(
+            std::string(what) + " " + std::to_string(flags) +
+            (source_ && source == reinterpret_cast<LPARAM>(source_->m_hWnd) ? " source" : " ?"));
         return 0;
     }
 
@@ -54,8 +55,8 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(Target, CWnd)
-    ON_MESSAGE(WM_CTRLDRAGOVER, OnDragOver)
-    ON_MESSAGE(WM_CTRLDROP, OnDrop)
+ON_MESSAGE(WM_CTRLDRAGOVER, OnDragOver)
+ON_MESSAGE(WM_CTRLDROP, OnDrop)
 END_MESSAGE_MAP()
 
 class ControlsTest : public PlatformTest {
@@ -131,6 +132,49 @@ TEST_F(ControlsTest, FilterEditTakesOnlyItsCharactersAndCommitsOnEnter) {
     EXPECT_EQ(other.log, (std::vector<std::string>{"command 5 ctrl"}));
     EXPECT_EQ(parent.log.size(), 1u);
     EXPECT_EQ(SdBeepCount(), 3);
+}
+
+// A value field: the click or Tab that brings the focus selects the text, so typing replaces
+// it; Ctrl+A selects the field's text, not what a frame's shortcut would.
+TEST_F(ControlsTest, FilterEditSelectsItsTextOnFocusAndTakesCtrlA) {
+    CFilterEdit edit, other;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 80, 20), &parent, 5));
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 30, 80, 50), &parent, 6));
+    edit.SetWindowText("0");
+    other.SetFocus();
+    auto click = [&](int x) {
+        Mouse(edit, WM_LBUTTONDOWN, MK_LBUTTON, x, 10);
+        Mouse(edit, WM_LBUTTONUP, 0, x, 10);
+        Pump();
+    };
+    auto type = [&](const char* text) {
+        for (const char* c = text; *c != '\0'; ++c)
+            edit.PostMessage(WM_CHAR, WPARAM(*c), 0);
+        Pump();
+    };
+    click(40);
+    EXPECT_EQ(::GetFocus(), edit.m_hWnd);
+    EXPECT_EQ(edit.SendMessage(EM_GETSEL), LRESULT(MAKELONG(0, 1)));
+    type("30");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "30");
+    // A second click in the focused field places the caret.
+    click(2);
+    EXPECT_NE(edit.SendMessage(EM_GETSEL), LRESULT(MAKELONG(0, 2)));
+    // Ctrl+A through the loop's pre-translation, where a frame's shortcuts would take it.
+    SdSetKeyDown(VK_CONTROL, true);
+    edit.PostMessage(WM_KEYDOWN, 'A', 0);
+    Pump();
+    SdSetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(edit.SendMessage(EM_GETSEL), LRESULT(MAKELONG(0, 2)));
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "30");
+    // Focus given otherwise (Tab, a tool) selects as well.
+    other.SetFocus();
+    edit.SetSel(1, 1);
+    edit.SetFocus();
+    EXPECT_EQ(edit.SendMessage(EM_GETSEL), LRESULT(MAKELONG(0, 2)));
 }
 
 TEST_F(ControlsTest, CommitSpinPostsEnterToItsBuddy) {
@@ -366,13 +410,19 @@ TEST_F(ControlsTest, DragSliderSlidesInsideAndDragsOutside) {
         // Inside the slider the thumb follows; no drag message.
         {"slide", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, {60, 90}, -2, {"command 12 ctrl"}},
         // Outside it: one drag-over per move there, then the drop, no command.
-        {"drag out", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, {50, 150, 190}, -2,
+        {"drag out",
+         WM_LBUTTONDOWN,
+         WM_LBUTTONUP,
+         MK_LBUTTON,
+         {50, 150, 190},
+         -2,
          {"over 1 source", "over 1 source", "drop 1 source"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDragSlider slider;
-        ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(10, 10, 110, 30), &parent, 12));
+        ASSERT_TRUE(
+            slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(10, 10, 110, 30), &parent, 12));
         slider.SetRange(0, 100);
         slider.SetPos(0);
         parent.log.clear();
@@ -413,7 +463,8 @@ TEST_F(ControlsTest, AColorDragSourceIsFoundByItsParameterOnlyWhileItLives) {
         stale = source.Param();
         // A window handle is no colour source.
         CWnd window;
-        ASSERT_TRUE(window.CreateEx(0, nullptr, "w", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+        ASSERT_TRUE(
+            window.CreateEx(0, nullptr, "w", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
         EXPECT_EQ(nullptr, ColorDragSource::FromParam(reinterpret_cast<LPARAM>(window.m_hWnd)));
         window.DestroyWindow();
     }

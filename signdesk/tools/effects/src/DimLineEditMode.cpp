@@ -309,6 +309,14 @@ BOOL DimLineEditMode::OnLButtonDown(UINT flags, int x, int y) {
             captured = FALSE;
             state = Idle;
         }
+        // What the new line waits for next; once made, the tool's own prompt again.
+        if (clickCount == 0) {
+            ShowSelectionStatus();
+        } else {
+            CString prompt;
+            prompt.LoadString(clickCount == 1 ? IDS_DIMLINE_SECOND_POINT : IDS_DIMLINE_PLACE);
+            if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(prompt);
+        }
         return TRUE;
     }
     if (state == Measuring) {

@@ -1017,7 +1017,14 @@ void SelectMode::UpdateSizeFields(const floatBBox* box) {
 }
 
 void SelectMode::OnDocumentChanged() {
-    if (CSignDoc* doc = Doc()) UpdateSizeFields(&doc->m_sheet.m_bbSelection);
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    // An undo, a redo or a deletion changes what is selected: the status names it afresh. The
+    // tools built on this one keep their own texts.
+    if (GetRuntimeClass() == RUNTIME_CLASS(SelectMode))
+        ShowSelectionStatus();
+    else
+        UpdateSizeFields(&doc->m_sheet.m_bbSelection);
 }
 
 BOOL SelectMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -46,7 +46,10 @@ float WeldMode::PickTolerance() const {
 
 void WeldMode::Status(UINT id) {
     if (!view) return;
-    if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(id);
+    // As text: the frame keeps a tool's text until the tool says another.
+    CString text;
+    text.LoadString(id);
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
 }
 
 void WeldMode::Activate() {

@@ -144,6 +144,12 @@ BOOL CTextFramePage::OnInitDialog() {
 
 void CTextFramePage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
+    if (!pDX->m_bSaveAndValidate) {
+        // The percentages are edited to hundredths: a stored factor's float noise (0.4 shown
+        // as 39.999996) is not shown.
+        for (float* percent : {&charSpacing, &wordSpacing, &lineSpacing, &aspect})
+            *percent = std::round(*percent * 100.0f) / 100.0f;
+    }
     DDX_Text(pDX, IDC_FRAME_TEXT, text);
     DDX_CBString(pDX, IDC_FRAME_FONT, fontName);
     DDX_CBIndex(pDX, IDC_FRAME_FIT_MODE, fitMode);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <app/AppIds.h>
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
@@ -300,6 +301,12 @@ void TextMode::RecordChange(const char* name) {
 void TextMode::Status(const char* text) {
     if (view == nullptr) return;
     if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
+}
+
+void TextMode::ShowStatePrompt() {
+    CString text;
+    if (text.LoadString(GetEditedText(TRUE) != nullptr ? IDS_PROMPT_TEXT_TYPING : IDS_PROMPT_TEXT))
+        Status(text);
 }
 
 // ---- line and character edits
@@ -912,7 +919,10 @@ BOOL TextMode::OnLButtonUp(UINT flags, int x, int y) {
     }
     if (bandActive) {
         bandActive = 0;
-        return COleOperatingMode::OnLButtonUp(flags, x, y);
+        COleOperatingMode::OnLButtonUp(flags, x, y);
+        // The band's size read-out ends with the band.
+        ShowStatePrompt();
+        return TRUE;
     }
     if (captured) {
         ::ReleaseCapture();
@@ -920,6 +930,7 @@ BOOL TextMode::OnLButtonUp(UINT flags, int x, int y) {
     }
     SyncFromCaret();
     Record("Text selection");
+    ShowStatePrompt();
     return TRUE;
 }
 
@@ -988,6 +999,7 @@ void TextMode::CreateText(floatPoint p) {
     RecordChange("Create Text");
     SyncFromCaret();
     ShowFeedback();
+    ShowStatePrompt();
 }
 
 void TextMode::OnMouseMove(UINT flags, int x, int y) {
@@ -1260,6 +1272,7 @@ void TextMode::Activate() {
         }
     }
     ShowFeedback();
+    ShowStatePrompt();
 }
 
 void TextMode::Deactivate(COleOperatingMode*) {

@@ -796,7 +796,9 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     page.height = std::fabs(b.y - a.y);
     page.pageWidth = doc->m_fDocWidth;
     page.pageHeight = doc->m_fDocHeight;
-    CPropertySheet sheet(LPCSTR(""));
+    CString title;
+    title.LoadString(IDS_FRAME_PROPERTIES);
+    CPropertySheet sheet(title);
     sheet.AddPage(&page);
     if (sheet.DoModal() != IDOK) return;
     HideFeedback();

@@ -908,6 +908,11 @@ TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
         ++sheets;
         HWND page = FramePageOf(sheet);
         ASSERT_NE(page, nullptr);
+        // The sheet has a title, and the spacing shows as the field edits it.
+        char title[64] = {};
+        ::GetWindowTextA(sheet, title, sizeof title);
+        EXPECT_STREQ(title, "Text Frame");
+        EXPECT_EQ(sdtest::TextOf(page, IDC_FRAME_WORD_SPACING), "40");
         sdtest::Type(page, IDC_FRAME_TEXT, "Open");
         sdtest::Type(page, IDC_FRAME_WORD_SPACING, "55");
         sdtest::Click(sheet, IDOK);
@@ -920,7 +925,10 @@ TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
 
     const CPoint b = At(150, 100);
     SdAdvanceFakeClock(1000);
+    const float factor = CCharacter::WordSpacingFactor;
+    CCharacter::WordSpacingFactor = 0.4f; // 39.999996 in percent
     sdtest::Drag(view->m_hWnd, a, b);
+    CCharacter::WordSpacingFactor = factor;
     SdClearDialogScripts();
     ASSERT_EQ(1, sheets);
     ASSERT_EQ(1, doc->m_sheet.GetSize());

@@ -12,6 +12,9 @@
 #define IDS_DIMLINE_ALIGN_CENTRE 356
 #define IDS_DIMLINE_ALIGN_SECOND 357
 #define IDS_DIMLINE_PROMPT 359
+// What the dimension-line tool waits for after the first and the second click of a new line.
+#define IDS_DIMLINE_SECOND_POINT 41040
+#define IDS_DIMLINE_PLACE 41041
 // The properties page and its icons: horizontal, vertical, aligned; open and closed arrow.
 #define IDD_DIMLINE_PAGE 362
 #define IDI_DIMLINE_HORIZONTAL 363

@@ -12,6 +12,7 @@ public:
     // While non-zero the timer posts nothing.
     virtual void RaiseAutoSaveBusy() = 0;
     virtual void LowerAutoSaveBusy() = 0;
+    // A passing text in the status bar; null shows what the current tool said again.
     virtual void ShowStatusText(LPCSTR text) = 0;
     // The colour chosen in the palette bar.
     virtual COLORREF GetPaletteColor() = 0;

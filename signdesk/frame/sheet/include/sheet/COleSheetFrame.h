@@ -32,7 +32,12 @@ public:
     // Menu 2000 whose first submenu lists the units ("Units.cfg" ones when loaded), the
     // current one checked.
     virtual BOOL BuildUnitsMenu(CMenu* out);
+    // After a mode became current (and its Activate ran).
     virtual void OnModeChanged() {}
+    // The status text the current mode set (pane 0) is forgotten: the next mode says its own.
+    void ClearModeText();
+    // Pane 0 shows the mode's text again, or the idle prompt when the mode set none.
+    void ShowModeText();
     // Which modifier keys the current drag honours ("Sh", "Ct", "Sh+Ct", "Alt"); the others
     // are cleared. The base keeps them; the application's frame shows them in its status bar.
     virtual void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt);
@@ -66,6 +71,11 @@ public:
         BOOL alt = 0;
     } keyHints; // the last shown
 
+    // What the current mode last said in pane 0: a text a mode sets stays until its state ends,
+    // so the idle prompt (a tool bar button's prompt going) shows it again.
+    CString modeText;
+    // Whether the window was last seen maximised (its placement is written when that changes).
+    bool wasMaximised = false;
     BOOL extendedStatusBar = TRUE;
     UINT activeState = 0;
     BYTE rulersBeforePreview = 0;
@@ -88,6 +98,10 @@ protected:
     // change the source before it calls these.
     LRESULT OnCtrlDragOver(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtrlDrop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnModeMessageString(WPARAM wParam, LPARAM lParam);
+    // A menu item pointed at shows its prompt; the menu closed, the mode's text comes back.
+    LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
+    void OnSize(UINT nType, int cx, int cy);
     void OnUnitCommand(UINT nID);
     void OnUpdateUnit(CCmdUI* pCmdUI);
     BOOL OnVerticalRulerCheck(UINT nID);

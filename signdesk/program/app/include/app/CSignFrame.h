@@ -35,7 +35,10 @@ public:
     void SetFlatLook(BOOL flag);
     // "Sh", "Ct", "Alt" and "Sh+Ct" in panes 3 to 6 for the keys held.
     void ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) override;
+    // A passing text in pane 0 (an autosave's); null shows the current tool's text again.
     void ShowStatusText(LPCSTR text);
+    // The new tool's first prompt (ModePrompts) in pane 0.
+    void OnModeChanged() override;
     // After a tool changed the tool-options bar: the bar takes the size its buttons need; a
     // floating one stays where it is, a docked one gets the frame laid out again.
     void RecalcModeToolBar();

@@ -1,6 +1,8 @@
 #pragma once
 // An edit field that takes only the characters it allows, and commits on Enter by posting
-// WM_COMMAND (its id, its window) to the notify window.
+// WM_COMMAND (its id, its window) to the notify window. Focus by Tab or by a click selects its
+// text, so that typing replaces the value; Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V work on its
+// text before the frame's shortcuts see them.
 
 #include <mfc/CControls.h>
 #include <mfc/CString.h>
@@ -10,7 +12,8 @@ public:
     // An "EDIT" window with the client edge.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    // Enter posts the commit command; the key then goes on as usual.
+    // Enter posts the commit command; the key then goes on as usual. The editing shortcuts
+    // are taken here.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Empty: every character. Control characters (below 32) always pass.
@@ -21,5 +24,7 @@ public:
 protected:
     // A refused character beeps and is dropped.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

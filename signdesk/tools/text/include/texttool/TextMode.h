@@ -154,6 +154,9 @@ protected:
     void Record(const char* name);
     void RecordChange(const char* name);
     void Status(const char* text);
+    // What the tool waits for now: typing while a text or frame is under edit, else how a
+    // text begins.
+    void ShowStatePrompt();
     CFilterEdit* Field(UINT id);
     int LocateCaret(int x, int y, CTextObj* text);
     // Into dc with the matrix (a paint), else into a client DC of the view.

@@ -1,0 +1,130 @@
+// Switching tools as a user does: from every tool and view mode to every other, after a band,
+// a drag and an Escape in the first, on the sample design. The program is wired as it runs; the
+// sanitizers catch a mode used after it was deleted.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <doc/CSignDoc.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CDocument.h>
+#include <select/SelectMode.h>
+#include <sheet/FrameworkModes.h>
+#include <sheet/SheetIds.h>
+#include <testing/InputDriver.h>
+#include <view/CSignView.h>
+#include <view/SignViewIds.h>
+#include <view/ToolTable.h>
+
+#include "ProgramWiring.h"
+#include "SignAppFixture.h"
+
+namespace {
+
+class ModeSwitchTest : public SignAppTest {
+protected:
+    void SetUp() override {
+        SignAppTest::SetUp();
+        AllowUnusedMessageBoxAnswers();
+        // The text tool's band asks for a frame, the transformation tool's handles for an
+        // angle: cancelled, the switching goes on.
+        AllowUnscriptedDialogs();
+        WireProgram();
+        ASSERT_TRUE(Start());
+        // A small window: hundreds of switches repaint it.
+        Frame()->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    }
+    void TearDown() override {
+        // What the tests changed is not saved: no question at the end.
+        if (CView* view = Frame() != nullptr ? Frame()->GetActiveView() : nullptr)
+            if (CDocument* doc = view->GetDocument()) doc->SetModifiedFlag(FALSE);
+        Exit();
+        SignAppTest::TearDown();
+    }
+
+    CSignView* View() const { return dynamic_cast<CSignView*>(Frame()->GetActiveView()); }
+
+    void OpenSample() {
+        if (CSignView* view = View())
+            if (CDocument* doc = view->GetDocument()) doc->SetModifiedFlag(FALSE);
+        ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+        sdtest::PumpInput();
+        ASSERT_NE(View(), nullptr);
+    }
+
+    // The command as a bar button gives it: only while its update rule enables it.
+    bool Command(UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        if (!ui.m_bEnabled) return false;
+        Frame()->SendMessage(WM_COMMAND, id, 0);
+        sdtest::PumpInput();
+        return true;
+    }
+
+    // A band over empty page and objects, a drag from the middle of the view, then Escape.
+    void Gestures() {
+        HWND hwnd = View()->m_hWnd;
+        RECT r{};
+        ::GetClientRect(hwnd, &r);
+        const int cx = r.right / 2, cy = r.bottom / 2;
+        sdtest::Drag(hwnd, {cx - 200, cy - 150}, {cx + 150, cy + 120}, 1);
+        sdtest::Drag(hwnd, {cx, cy}, {cx + 30, cy + 20}, 1);
+        sdtest::PressKey(VK_ESCAPE);
+    }
+
+    // Whether the view's current mode is the one the command starts.
+    bool IsCurrent(UINT id) const {
+        const COleOperatingMode* mode = View()->mode;
+        if (id == ID_ZOOM_TOOL) return mode->IsKindOf(RUNTIME_CLASS(COleZoomMode));
+        if (id == ID_PAN_TOOL) return mode->IsKindOf(RUNTIME_CLASS(COlePanMode));
+        // The transformation command over the transformation tool gives the selection tool.
+        if (id == SignViewIds::TransformTool && !ToolTable::IsCurrent(id, mode))
+            return ToolTable::IsCurrent(SignViewIds::SelectTool, mode);
+        return ToolTable::IsCurrent(id, mode);
+    }
+};
+
+TEST_F(ModeSwitchTest, ZoomBandThenPanThenTheSelectionToolKeepsTheSelectionToolCurrent) {
+    OpenSample();
+    HWND hwnd = View()->m_hWnd;
+    ASSERT_TRUE(Command(ID_ZOOM_TOOL));
+    sdtest::Drag(hwnd, {100, 100}, {400, 300});
+    ASSERT_FALSE(View()->mode->IsKindOf(RUNTIME_CLASS(COleZoomMode)));
+    ASSERT_TRUE(Command(ID_PAN_TOOL));
+    ASSERT_TRUE(View()->mode->IsKindOf(RUNTIME_CLASS(COlePanMode)));
+    ASSERT_TRUE(Command(SignViewIds::SelectTool));
+    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, View()->mode));
+    // The new tool works: a click on the page is taken without harm, and the cursor is the
+    // tool's, not the hand's.
+    sdtest::Click(hwnd, 20, 20);
+    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, View()->mode));
+}
+
+TEST_F(ModeSwitchTest, EveryToolAndViewModeGivesWayToEveryOther) {
+    std::vector<UINT> commands{ID_ZOOM_TOOL, ID_PAN_TOOL};
+    for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
+        if (ToolTable::IsRegistered(row->command) && row->command != SignViewIds::FontEditTool)
+            commands.push_back(row->command);
+    ASSERT_GT(commands.size(), 15u);
+    for (UINT from : commands) {
+        OpenSample();
+        // Tools that need a selection start on the whole design.
+        Command(SignViewIds::SelectTool);
+        Frame()->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
+        for (UINT to : commands) {
+            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+            if (!Command(from)) continue;
+            Gestures();
+            Frame()->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
+            if (!Command(to)) continue;
+            EXPECT_TRUE(IsCurrent(to)) << View()->mode->GetRuntimeClass()->m_lpszClassName;
+            sdtest::PressKey(VK_ESCAPE);
+        }
+    }
+}
+
+} // namespace

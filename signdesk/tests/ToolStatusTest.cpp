@@ -1,0 +1,184 @@
+// What the status bar tells a user: each tool says how its work begins when it starts, says what
+// comes next after its first gesture, and its text stays until the state it describes ends (a
+// button's passing prompt, a band's size read-out, an autosave do not leave stale texts).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <app/AppIds.h>
+#include <dimension/DimensionIds.h>
+#include <doc/CSignDoc.h>
+#include <mfc/CCmdUI.h>
+#include <mfc/CDocument.h>
+#include <mfc/FrameworkIds.h>
+#include <select/SelectMode.h>
+#include <sheet/SheetIds.h>
+#include <testing/DialogDriver.h>
+#include <testing/InputDriver.h>
+#include <view/CSignView.h>
+#include <view/SignViewIds.h>
+#include <view/ToolTable.h>
+#include <win32/KernelTesting.h>
+#include <win32/menu.h>
+
+#include "ProgramWiring.h"
+#include "SignAppFixture.h"
+
+namespace {
+
+class ToolStatusTest : public SignAppTest {
+protected:
+    void SetUp() override {
+        SignAppTest::SetUp();
+        AllowUnusedMessageBoxAnswers();
+        WireProgram();
+        ASSERT_TRUE(Start());
+        ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+        sdtest::PumpInput();
+    }
+    void TearDown() override {
+        // What the tests changed is not saved: no question at the end.
+        if (CView* view = Frame() != nullptr ? Frame()->GetActiveView() : nullptr)
+            if (CDocument* doc = view->GetDocument()) doc->SetModifiedFlag(FALSE);
+        Exit();
+        SignAppTest::TearDown();
+    }
+
+    CSignView* View() const { return dynamic_cast<CSignView*>(Frame()->GetActiveView()); }
+    std::string Status() const { return LPCSTR(Frame()->statusBar.GetPaneText(0)); }
+    static std::string Text(UINT id) {
+        CString s;
+        s.LoadString(id);
+        return LPCSTR(s);
+    }
+    void Command(UINT id) {
+        Frame()->SendMessage(WM_COMMAND, id, 0);
+        sdtest::PumpInput();
+    }
+    // A tool bar button's prompt shown and gone again, as when the pointer crosses a bar.
+    void PointerCrossesABar() {
+        Frame()->SendMessage(WM_SETMESSAGESTRING, ID_FILE_NEW);
+        Frame()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    }
+};
+
+TEST_F(ToolStatusTest, EveryToolSaysHowItBeginsAndKeepsSayingItPastAButtonsPrompt) {
+    const std::string idle = Text(AFX_IDS_IDLEMESSAGE);
+    std::vector<UINT> commands{ID_ZOOM_TOOL, ID_PAN_TOOL};
+    for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
+        if (ToolTable::IsRegistered(row->command) && row->command != SignViewIds::FontEditTool)
+            commands.push_back(row->command);
+    for (UINT id : commands) {
+        SCOPED_TRACE(id);
+        Command(SignViewIds::SelectTool);
+        Command(SelectIds::SelectAll);
+        Command(id);
+        const std::string said = Status();
+        EXPECT_FALSE(said.empty());
+        EXPECT_NE(said, idle);
+        PointerCrossesABar();
+        EXPECT_EQ(Status(), said);
+        // Temporary tools end with Escape or Space.
+        sdtest::PressKey(VK_ESCAPE);
+        sdtest::PressKey(VK_SPACE);
+    }
+}
+
+TEST_F(ToolStatusTest, TheTextToolSaysHowALineStartsThenThatItTypes) {
+    // A new design: nothing on the page to pick.
+    View()->GetDocument()->SetModifiedFlag(FALSE);
+    Command(ID_FILE_NEW);
+    Command(SignViewIds::TextTool);
+    EXPECT_EQ(Status(), Text(IDS_PROMPT_TEXT));
+    HWND hwnd = View()->m_hWnd;
+    // A single click on the empty page starts nothing: the prompt says why.
+    sdtest::Click(hwnd, 30, 30);
+    EXPECT_EQ(Status(), Text(IDS_PROMPT_TEXT));
+    // A band's size shows while it is dragged and goes with it (a press this soon after the
+    // click, there, would be a double-click).
+    SdAdvanceFakeClock(1000);
+    // The band would make a text frame: its dialog is cancelled.
+    SetDialogScriptForClass("CPropertySheet", [](HWND sheet) { sdtest::Click(sheet, IDCANCEL); });
+    sdtest::MouseEvent(hwnd, WM_LBUTTONDOWN, 120, 120);
+    sdtest::MouseEvent(hwnd, WM_MOUSEMOVE, 140, 140);
+    EXPECT_NE(Status().find("Width"), std::string::npos) << Status();
+    sdtest::MouseEvent(hwnd, WM_LBUTTONUP, 140, 140);
+    EXPECT_EQ(Status().find("Width"), std::string::npos) << Status();
+    SdAdvanceFakeClock(1000);
+    sdtest::DoubleClick(hwnd, 40, 40);
+    EXPECT_EQ(Status(), Text(IDS_PROMPT_TEXT_TYPING));
+    sdtest::TypeText("OPEN");
+    EXPECT_EQ(Status(), Text(IDS_PROMPT_TEXT_TYPING));
+}
+
+// A menu item pointed at shows its prompt; when the menu closes the tool's text is back.
+TEST_F(ToolStatusTest, AMenuItemsPromptShowsWhileItIsPointedAt) {
+    Command(SignViewIds::TextTool);
+    const std::string said = Status();
+    Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_HILITE), 1);
+    EXPECT_EQ(Status(), "Starts a new design");
+    Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(2, MF_POPUP | MF_HILITE), 1);
+    EXPECT_EQ(Status(), "");
+    Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(Status(), said);
+}
+
+// A new dimension line by three clicks: each click says what the next one does.
+TEST_F(ToolStatusTest, TheDimensionLineToolSaysWhichClickComesNext) {
+    View()->GetDocument()->SetModifiedFlag(FALSE);
+    Command(ID_FILE_NEW);
+    Command(SignViewIds::DimLineTool);
+    const std::string prompt = Text(IDS_DIMLINE_PROMPT);
+    EXPECT_EQ(Status(), prompt);
+    HWND hwnd = View()->m_hWnd;
+    sdtest::KeyDown(VK_SHIFT);
+    sdtest::Click(hwnd, 100, 100);
+    sdtest::KeyUp(VK_SHIFT);
+    EXPECT_EQ(Status(), Text(IDS_DIMLINE_SECOND_POINT));
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, 300, 100);
+    EXPECT_EQ(Status(), Text(IDS_DIMLINE_PLACE));
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, 200, 160);
+    EXPECT_EQ(Status(), prompt);
+}
+
+TEST_F(ToolStatusTest, WeldAsksForTheObjectToWeldOnto) {
+    Command(SelectIds::SelectAll);
+    Command(SelectIds::WeldFirst);
+    EXPECT_EQ(Status(), "Click the object to weld the selection onto");
+    PointerCrossesABar();
+    EXPECT_EQ(Status(), "Click the object to weld the selection onto");
+}
+
+TEST_F(ToolStatusTest, TheSelectionsTextFollowsADeletionAndAnUndo) {
+    Command(SignViewIds::SelectTool);
+    Command(SelectIds::SelectAll);
+    EXPECT_NE(Status().find("selected"), std::string::npos) << Status();
+    const std::string all = Status();
+    Command(SelectIds::Delete);
+    EXPECT_EQ(Status().find("No object selected"), 0u) << Status();
+    // The undo brings the objects back; the text says what the sheet holds selected now.
+    Command(ID_EDIT_UNDO);
+    auto* doc = dynamic_cast<CSignDoc*>(View()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GT(doc->m_sheet.GetSize(), 0);
+    if (doc->m_sheet.UpdateSelection() == 0)
+        EXPECT_EQ(Status().find("No object selected"), 0u) << Status();
+    else
+        EXPECT_EQ(Status(), all);
+}
+
+TEST_F(ToolStatusTest, AnAutosaveShowsItsPathOnlyWhileItWrites) {
+    Command(SignViewIds::TextTool);
+    const std::string said = Status();
+    auto* doc = dynamic_cast<CSignDoc*>(View()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag();
+    Command(32931); // the frame's timer posts it
+    EXPECT_EQ(Status(), said);
+}
+
+} // namespace
