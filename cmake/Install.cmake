@@ -44,7 +44,7 @@ set(SD_INSTALL_LINKS COMM32S.so FOT2BEZ.so DXF2BEZ.so KB2BEZ.so TM2BEZ.so PLT2WP
 # The shipped defaults and data, as the build copies them into the program folder.
 set(SD_INSTALL_DATA Devices.ini Devices.mst Cutters.txt Plot.ini marker.mlb PLTPENS.INI
                     Adobe4.hdr Sample.wtp signdesk.bmp)
-set(SD_INSTALL_DATA_FOLDERS Palettes)
+set(SD_INSTALL_DATA_FOLDERS Palettes signdesk.chm)
 
 install(TARGETS ${SD_INSTALL_PROGRAMS} RUNTIME DESTINATION ${SD_INSTALL_FOLDER})
 install(TARGETS ${SD_INSTALL_LIBRARIES} ${SD_INSTALL_MODULES}

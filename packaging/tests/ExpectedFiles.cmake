@@ -1,7 +1,9 @@
 # The expected file list of an installation, shared by the install and package tests.
 
 # sd_expected_files(<list file> <out>): the files of the list, relative to the prefix, with
-# @BINDIR@, @LIBDIR@, @DATADIR@ and @MANDIR@ filled in from the variables of those names.
+# @BINDIR@, @LIBDIR@, @DATADIR@ and @MANDIR@ filled in from the variables of those names. An
+# entry ending in "/" is a folder whose files the build makes (the help pages): any files under
+# it, at least one.
 function(sd_expected_files list out)
   file(STRINGS "${list}" lines)
   set(files "")
@@ -26,6 +28,22 @@ function(sd_compare_files found expected what)
   if(found)
     list(REMOVE_ITEM missing ${found})
   endif()
+  foreach(folder IN LISTS expected)
+    if(folder MATCHES "/$")
+      string(LENGTH "${folder}" length)
+      set(held FALSE)
+      foreach(file IN LISTS found)
+        string(SUBSTRING "${file}" 0 ${length} start)
+        if(start STREQUAL folder)
+          list(REMOVE_ITEM extra "${file}")
+          set(held TRUE)
+        endif()
+      endforeach()
+      if(held)
+        list(REMOVE_ITEM missing "${folder}")
+      endif()
+    endif()
+  endforeach()
   set(report "")
   foreach(file IN LISTS extra)
     string(APPEND report "\n  extra:   ${file}")
