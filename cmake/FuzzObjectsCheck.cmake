@@ -1,7 +1,7 @@
 # The fuzz build, checked from the tests: configures the Clang build with SIGNDESK_FUZZ and the
 # sanitizers (and no tests) in WORK, then compiles fuzz targets' objects, without linking:
 #   - every object whose source lies in a library folder with a file changed since the branch
-#     left main (or, on main, since the last commit), working tree included;
+#     left main (on main, changed in the working tree), working tree included;
 #   - else each fuzz target's own sources (its fuzz/ folder): the configuration, the targets'
 #     include folders and their drivers, at little cost.
 # ALL=ON compiles every object. WORK is kept from run to run, so a later run compiles only what
@@ -38,8 +38,10 @@ execute_process(COMMAND git -C ${SOURCE} merge-base HEAD main RESULT_VARIABLE re
 if(result EQUAL 0)
   execute_process(COMMAND git -C ${SOURCE} rev-parse HEAD OUTPUT_VARIABLE head
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # On main itself only the working tree's changes count: a run on a clean clone costs the
+  # fuzz targets' own sources, whatever the last commit brought.
   if(base STREQUAL head)
-    set(base HEAD~1)
+    set(base HEAD)
   endif()
   execute_process(COMMAND git -C ${SOURCE} diff --name-only ${base} OUTPUT_VARIABLE names
                   ERROR_QUIET)
