@@ -470,8 +470,9 @@ TEST_F(TraceModeTest, TheRightButtonShowsTheSelectionsMenu) {
             if (item.id == id) return (item.state & MF_GRAYED) ? 0 : 1;
         return -1;
     };
-    // Copy is the view's; Properties and Trace are the selection tool's own.
-    EXPECT_EQ(1, state(SelectIds::Copy));
+    // Copy is the view's, for the selection tools only; Properties and Trace are the selection
+    // tool's own.
+    EXPECT_EQ(0, state(SelectIds::Copy));
     EXPECT_EQ(0, state(SelectIds::Properties));
     EXPECT_EQ(0, state(TraceIds::Start));
     EXPECT_EQ(-1, state(ID_ZOOM_TOOL)) << "the view's own menu";
