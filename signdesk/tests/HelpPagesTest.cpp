@@ -2,10 +2,6 @@
 // button, a dialog, the frame, no context) opens an existing page about it, and no page links
 // to a page or an anchor that is not there.
 
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <win32/ResourceTable.h>
 #include <win32/menu.h>
-#include <win32/module.h>
+
+#include "ResourceModuleTest.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +25,7 @@ std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
-class HelpPagesTest : public ::testing::Test {
+class HelpPagesTest : public ResourceModuleTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(help)) << help;
@@ -41,24 +37,7 @@ protected:
             context[std::stoul(id, nullptr, 0)] = page;
         }
         ASSERT_FALSE(context.empty());
-        module = ::dlopen(SIGNDESK_RES, RTLD_NOW);
-        ASSERT_NE(module, nullptr);
-        table = static_cast<const SdResourceDirectory*>(::dlsym(module, SD_RESOURCE_TABLE_SYMBOL));
-        ASSERT_NE(table, nullptr);
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-    }
-    void TearDown() override {
-        if (resources != nullptr) ::FreeLibrary(resources);
-        if (module != nullptr) ::dlclose(module);
-    }
-
-    std::vector<const SdResourceEntry*> EntriesOf(std::uint32_t type) const {
-        std::vector<const SdResourceEntry*> out;
-        for (std::uint32_t i = 0; i < table->count; ++i)
-            if (table->entries[i].type == type && table->entries[i].name == nullptr)
-                out.push_back(&table->entries[i]);
-        return out;
+        ResourceModuleTest::SetUp();
     }
 
     // Empty when the target (a page, with or without an anchor) is there; else what is missing.
@@ -77,9 +56,6 @@ protected:
 
     const fs::path help = HELP_DIR;
     std::map<unsigned long, std::string> context;
-    void* module = nullptr;
-    const SdResourceDirectory* table = nullptr;
-    HINSTANCE resources = nullptr;
 };
 
 void MenuIds(HMENU menu, std::vector<UINT>& ids) {

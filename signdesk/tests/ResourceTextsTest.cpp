@@ -2,56 +2,27 @@
 // every tool bar has a status prompt and a tool tip, every menu item a status prompt, and no
 // prompt calls something unavailable.
 
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <win32/ResourceTable.h>
 #include <win32/menu.h>
-#include <win32/module.h>
 #include <win32/resource.h>
+
+#include "ResourceModuleTest.h"
 
 namespace {
 
 constexpr std::uint32_t kPaletteMenu = 178;
 
-class ResourceTextsTest : public ::testing::Test {
+class ResourceTextsTest : public ResourceModuleTest {
 protected:
-    void SetUp() override {
-        module = ::dlopen(SIGNDESK_RES, RTLD_NOW);
-        ASSERT_NE(module, nullptr);
-        table = static_cast<const SdResourceDirectory*>(::dlsym(module, SD_RESOURCE_TABLE_SYMBOL));
-        ASSERT_NE(table, nullptr);
-        resources = ::LoadLibraryA(SIGNDESK_RES);
-        ASSERT_NE(resources, nullptr);
-    }
-    void TearDown() override {
-        if (resources != nullptr) ::FreeLibrary(resources);
-        if (module != nullptr) ::dlclose(module);
-    }
-
-    std::vector<const SdResourceEntry*> EntriesOf(std::uint32_t type) const {
-        std::vector<const SdResourceEntry*> out;
-        for (std::uint32_t i = 0; i < table->count; ++i)
-            if (table->entries[i].type == type && table->entries[i].name == nullptr)
-                out.push_back(&table->entries[i]);
-        return out;
-    }
-
     std::string String(UINT id) const {
         char text[1024] = {};
         ::LoadStringA(resources, id, text, sizeof text);
         return text;
     }
-
-    void* module = nullptr;
-    const SdResourceDirectory* table = nullptr;
-    HINSTANCE resources = nullptr;
 };
 
 // Items of a menu and its pop-ups: (id, path).
