@@ -1,6 +1,7 @@
 // The help control module as the program binds it: by its control's name and ordinal 14.
 // A stand-in xdg-open first on PATH records what it was asked to open.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -111,9 +112,14 @@ TEST_F(HtmlHelpControlTest, AHelpFolderOpensTheMappedPage) {
     entry(nullptr, folder.c_str(), HH_HELP_CONTEXT, 0x12345);
     entry(nullptr, folder.c_str(), HH_DISPLAY_TOPIC, 0);
     entry(nullptr, (folder.string() + "::/first-sign.html").c_str(), HH_DISPLAY_TOPIC, 0);
-    EXPECT_EQ(Opened(5), (std::vector<std::string>{url + "menu-1.html#c57600",
-                                                   url + "dialog-186.html", url + "index.html",
-                                                   url + "index.html", url + "first-sign.html"}));
+    // Each request starts a viewer of its own, so their log lines may come in any order.
+    std::vector<std::string> opened = Opened(5);
+    std::sort(opened.begin(), opened.end());
+    std::vector<std::string> expected{url + "menu-1.html#c57600", url + "dialog-186.html",
+                                      url + "index.html", url + "index.html",
+                                      url + "first-sign.html"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
 }
 
 } // namespace
