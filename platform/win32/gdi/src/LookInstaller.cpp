@@ -102,10 +102,9 @@ SIZE toolTipSize(HWND hwnd) {
 SIZE textSize(HWND hwnd, const char* text) {
     MeasuringDc m;
     if (!m.dc || text == nullptr) return SIZE{0, 0};
-    HGDIOBJ old = SelectObject(m.dc, controlFont(hwnd));
+    FontScope font(m.dc, controlFont(hwnd));
     RECT r{0, 0, 0, 0};
     DrawTextA(m.dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(m.dc, old);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
