@@ -250,6 +250,9 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
     const std::string newJob = Path("jobs/new.plt");
     const std::string oldJob = Path("old.plt");
     std::ofstream(oldJob) << "IN;";
+    // An existing job whose name lies outside ASCII: ANSI in the settings, UTF-8 on disk.
+    const std::string oldAnsi = Path("alt-\xe4.plt");
+    std::ofstream(Path("alt-\xc3\xa4.plt")) << "IN;";
     struct Row {
         std::string device;
         std::string line;
@@ -259,6 +262,8 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         {missing, missing + ": missing"},
         {newJob, "file " + newJob + ", will be created"},
         {oldJob, "file " + oldJob},
+        {oldAnsi, "file " + oldAnsi},
+        {Path("neu-\xe4.plt"), "file " + Path("neu-\xe4.plt") + ", will be created"},
         {"out.plt",
          "file " + (std::filesystem::current_path() / "out.plt").string() + ", will be created"},
         {"USB", "USB: no cutter with these ids"},
