@@ -35,7 +35,6 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-
 DWORD Elapsed(DWORD since) {
     return GetTickCount() - since;
 }

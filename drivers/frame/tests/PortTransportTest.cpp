@@ -69,10 +69,15 @@ TEST_F(PortTransportTest, FileReceivesTheBytesAsWritten) {
 TEST_F(PortTransportTest, AFileNameOutsideAsciiIsCreatedUnderItsUtf8Name) {
     std::filesystem::create_directories(Path("sub"));
     struct Case {
-        std::string device;      // as stored, ANSI
-        std::string onDisk;      // UTF-8
+        std::string device; // as stored, ANSI
+        std::string onDisk; // UTF-8
     } cases[] = {
-        {Path("Gr\xf6\xdf" "e\xd7" "2.plt"), Path("Gr\xc3\xb6\xc3\x9f" "e\xc3\x97" "2.plt")},
+        {Path("Gr\xf6\xdf"
+              "e\xd7"
+              "2.plt"),
+         Path("Gr\xc3\xb6\xc3\x9f"
+              "e\xc3\x97"
+              "2.plt")},
         {Path("sub") + "\\caf\xe9.plt", Path("sub/caf\xc3\xa9.plt")},
     };
     for (const Case& c : cases) {
