@@ -5,10 +5,10 @@
 // once none has come for 40 ms while the program is idle). The design: lettering outlines
 // (DejaVu Sans Bold, lines of 50 letters; the count is the second argument), a text of 3
 // characters, one of 2,000 in 20 lines, a line of 100 characters on an arc and a path of 200
-// nodes. Per action the median and 95th percentile of the repetitions against the 16 ms frame,
-// the median of the pixels reported changed, and beside it a plain xcb client that answers the
-// same input by putting an image of the same box into its own window (the floor of the
-// server, the input and the pixels' way).
+// nodes. The transparency slider is stepped by an arrow key. Per action the median and 95th
+// percentile of the repetitions against the 16 ms frame, the median of the pixels reported changed,
+// and beside it a plain xcb client that answers the same input by putting an image of the same box
+// into its own window (the floor of the server, the input and the pixels' way).
 //
 //   signdesk_program_bench [repetitions] [outlines]
 
@@ -39,6 +39,8 @@
 #include <app/CSignFrame.h>
 #include <app/CSplashWnd.h>
 #include <doc/CSignDoc.h>
+#include <effects/FillMode.h>
+#include <effects/TransparencyMode.h>
 #include <mfc/CWinApp.h>
 #include <mfc/CWinThread.h>
 #include <model/CPathObj.h>
@@ -407,6 +409,17 @@ CPathObj* AddPolygon(CSignDoc* doc, float cx, float cy, float r, int nodes) {
     return obj;
 }
 
+// The transparency tool's slider among the window's descendants.
+HWND FindSlider(HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) == int(TransparencyIds::Slider) && ::IsWindowVisible(child))
+            return child;
+        if (HWND found = FindSlider(child)) return found;
+    }
+    return nullptr;
+}
+
 struct Row {
     std::string name;
     std::vector<double> ms;
@@ -630,6 +643,22 @@ int main(int argc, char** argv) {
         probe.Button(false);
         probe.Flush();
         Settle();
+        // A step of the transparency tool's slider by the arrow key, the polygon selected.
+        selectionTool();
+        doc->m_sheet.UnselectAll();
+        polygon->Select();
+        doc->m_sheet.UpdateSelection();
+        view->SendMessage(WM_COMMAND, FillIds::TransparencyTool);
+        Settle();
+        if (HWND slider = FindSlider(frame->m_hWnd)) {
+            RECT r;
+            ::GetWindowRect(slider, &r);
+            click(POINT{r.left + 4 + (i % 2) * 8, (r.top + r.bottom) / 2});
+            Settle();
+            timed("transparency slider step (key)", [&] { probe.Tap(i % 2 ? KeyLeft : KeyRight); });
+        } else {
+            ++row("transparency slider step (key)").misses;
+        }
         selectionTool();
 
         // Keys typed in texts, each taken back by Backspace.
