@@ -445,8 +445,10 @@ TEST_F(PlotSheetTest, AfterTheJobTheSheetClosesWithItsCloseButton) {
     ASSERT_TRUE(owner.CreateEx(0, "#32770", "owner", WS_POPUP | WS_VISIBLE, 100, 100, 1000, 700,
                                nullptr, nullptr));
     bool ran = false;
+    HWND sheetShown = nullptr;
     SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
         ran = true;
+        sheetShown = sheet;
         RECT box{}, ownerBox{};
         ::GetWindowRect(sheet, &box);
         ::GetWindowRect(owner.m_hWnd, &ownerBox);
@@ -467,6 +469,8 @@ TEST_F(PlotSheetTest, AfterTheJobTheSheetClosesWithItsCloseButton) {
     });
     Plot(&owner, &host_, 0);
     EXPECT_TRUE(ran);
-    EXPECT_EQ(1u, MessageBoxLog().size());
+    // The finished message holds the whole sheet still, not only the window under it.
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ(sheetShown, MessageBoxLog()[0].owner);
     owner.DestroyWindow();
 }
