@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CMenu.h>
 #include <model/CEditablePathIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
-#include <model/ViewHooks.h>
 #include <pathkit/NodeEdit.h>
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
@@ -20,7 +20,6 @@
 #include <sheet/SheetSettings.h>
 #include <view/CSignView.h>
 #include <view/SignViewHooks.h>
-#include <doc/SignDocSettings.h>
 #include <win32/user.h>
 
 IMPLEMENT_DYNCREATE(NodeEditMode, ToolMode)
@@ -47,7 +46,9 @@ float NodeEditMode::PointTolerance() const {
     return (float(view->Sheet().UsableMouseSens()) + 1e-3f) / Scale();
 }
 
-float NodeEditMode::OutlineTolerance() const { return kOutlinePixels / Scale(); }
+float NodeEditMode::OutlineTolerance() const {
+    return kOutlinePixels / Scale();
+}
 
 float NodeEditMode::SnapTolerance() const {
     return float(view->Sheet().SnapProximity) / Scale();
@@ -155,7 +156,8 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
         hitSubPath = int(s);
         hitMember = int(m);
         hitParam = param;
-        const PathMember& member = outline->m_path.subPaths[std::uint16_t(s)].members[std::uint16_t(m)];
+        const PathMember& member =
+            outline->m_path.subPaths[std::uint16_t(s)].members[std::uint16_t(m)];
         const int which = HitMemberPoint(clickPoint, tol, &member);
         hitKind = which >= 0 ? KindOfMemberPoint(which) : HitMember;
         if (hitKind != HitMember) insideHit = FALSE;

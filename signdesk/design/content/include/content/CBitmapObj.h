@@ -23,7 +23,7 @@ public:
     void SetSharedContent(CSharedObj* pContent) override;
     BOOL HasContentData() override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;

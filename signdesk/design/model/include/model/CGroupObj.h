@@ -28,7 +28,7 @@ public:
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;

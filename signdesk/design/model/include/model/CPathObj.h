@@ -26,7 +26,7 @@ public:
     void DrawOutline(CDC* pDC, const floatTMatrix& m, COLORREF color) override;
     void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
