@@ -282,9 +282,9 @@ CSignObj* CGroupObj::GetEditablePath() {
     return this;
 }
 
-void CGroupObj::Distort(NonLinearTrans& t) {
+void CGroupObj::Distort(NonLinearTrans& t, int rasterCells) {
     for (int i = 0; i < m_children.GetSize(); ++i)
-        GetChild(i)->Distort(t);
+        GetChild(i)->Distort(t, rasterCells);
 }
 
 CSignObj* CGroupObj::Duplicate() {

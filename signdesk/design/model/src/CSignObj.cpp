@@ -326,7 +326,7 @@ CSignObj* CSignObj::GetEditablePath() {
     return nullptr;
 }
 
-void CSignObj::Distort(NonLinearTrans&) {}
+void CSignObj::Distort(NonLinearTrans&, int) {}
 
 CSignObj* CSignObj::Duplicate() {
     return new CSignObj;

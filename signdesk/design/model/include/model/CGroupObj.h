@@ -34,7 +34,7 @@ public:
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
-    void Distort(NonLinearTrans& t) override;
+    void Distort(NonLinearTrans& t, int rasterCells) override;
     CSignObj* Duplicate() override;
     BOOL CanExportTo(const char* format) override;
     void WriteIllustrator(AIWriter& writer, int layer) override;

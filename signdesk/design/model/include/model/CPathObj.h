@@ -30,7 +30,7 @@ public:
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
-    void Distort(NonLinearTrans& t) override;
+    void Distort(NonLinearTrans& t, int rasterCells) override;
     CSignObj* Duplicate() override;
     CSignObj* ConvertToPaths() override;
     BOOL CanExportTo(const char* format) override;

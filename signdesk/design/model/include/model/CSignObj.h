@@ -81,7 +81,8 @@ public:
     virtual void Transform(const floatTMatrix& m);
     virtual BOOL CanDistort();
     virtual CSignObj* GetEditablePath();
-    virtual void Distort(NonLinearTrans& t);
+    // Raster content is warped in rasterCells cells across and down.
+    virtual void Distort(NonLinearTrans& t, int rasterCells);
     virtual CSignObj* Duplicate();
     virtual CSignObj* ConvertToPaths();
     virtual BOOL CanExportTo(const char* format);
