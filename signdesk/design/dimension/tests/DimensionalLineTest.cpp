@@ -59,9 +59,7 @@ class DimensionalLineTest : public LetteringTest {
 protected:
     void SetUp() override {
         LetteringTest::SetUp();
-        saved_ = GetDimLineSettings();
-        DimLineSettings& s = GetDimLineSettings();
-        s = DimLineSettings{};
+        DimLineSettings& s = settings;
         s.ArrowSize = 3;
         s.ArrowType = 0;
         s.LetterSize = 5;
@@ -69,10 +67,6 @@ protected:
         s.Precision = 0;
         s.TextPos = 1;
         s.Align = 1;
-    }
-    void TearDown() override {
-        GetDimLineSettings() = saved_;
-        LetteringTest::TearDown();
     }
     // Kind 0 from (0, 0) to (50, 20), offset 10, without the label.
     static void Horizontal(CDimensionalLine& line) {
@@ -83,8 +77,8 @@ protected:
         line.BuildGeometry(FALSE);
     }
 
-private:
-    DimLineSettings saved_;
+    // What new lines take.
+    DimLineSettings settings;
 };
 
 TEST(PerpendicularOffsetTest, TurnsLeftAndScales) {
@@ -125,7 +119,7 @@ TEST(DrawArrowLineTest, OpenAndClosedHeadsAndNone) {
 }
 
 TEST_F(DimensionalLineTest, HorizontalEndsExtensionLinesAndArrows) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     Horizontal(line);
     floatPoint d;
     ASSERT_TRUE(line.GetPoint(2, d));
@@ -152,7 +146,7 @@ TEST_F(DimensionalLineTest, HorizontalEndsExtensionLinesAndArrows) {
 }
 
 TEST_F(DimensionalLineTest, ArrowTypeFiveDrawsNoDimensionLine) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_arrowType = 5;
     Horizontal(line);
     EXPECT_EQ(line.m_path.subPaths.Filled(), 2);
@@ -163,7 +157,7 @@ TEST_F(DimensionalLineTest, ArrowTypeFiveDrawsNoDimensionLine) {
 TEST_F(DimensionalLineTest, TheLabelIsTheNumberInTheUnitInDejaVuOutlines) {
     AddUnitToTable("mm", 1.0f);
     AddUnitToTable("cm", 10.0f);
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_first = {0, 0};
     line.m_second = {50, 0};
     line.m_offset = 10;
@@ -201,7 +195,7 @@ TEST_F(DimensionalLineTest, TheLabelIsTheNumberInTheUnitInDejaVuOutlines) {
 }
 
 TEST_F(DimensionalLineTest, PrecisionZeroWithoutTextHasNoLabelAndNoGap) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     Horizontal(line);
     const auto bare = Contours(line.m_path);
     line.BuildGeometry(TRUE);
@@ -210,7 +204,7 @@ TEST_F(DimensionalLineTest, PrecisionZeroWithoutTextHasNoLabelAndNoGap) {
 }
 
 TEST_F(DimensionalLineTest, PrecisionAboveSixAndAUnitOfNoSizeFormatSafelyAndAreKept) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_first = {0, 0};
     line.m_second = {12.5f, 0};
     line.m_precision = 9;
@@ -231,7 +225,7 @@ TEST_F(DimensionalLineTest, PrecisionAboveSixAndAUnitOfNoSizeFormatSafelyAndAreK
 }
 
 TEST_F(DimensionalLineTest, MovingTheFirstPointKeepsTheDimensionLinesHeight) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     Horizontal(line);
     line.SetPoint(0, 5, 4);
     ExpectPoint(line.m_first, 5, 4, "first point");
@@ -244,7 +238,7 @@ TEST_F(DimensionalLineTest, MovingTheFirstPointKeepsTheDimensionLinesHeight) {
 }
 
 TEST_F(DimensionalLineTest, AQuarterTurnMovesThePointsAndKeepsKindAndOffset) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_first = {0, 0};
     line.m_second = {50, 0};
     line.m_offset = 10;
@@ -300,7 +294,7 @@ Bytes GoldenFields() {
 
 TEST_F(DimensionalLineTest, TheRecordMatchesItsFixtureAndStoresAgainUnchanged) {
     KeepSerials keep;
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     GoldenLine(line);
     const Bytes stored = StoreObj([&](CArchive& ar) { line.Serialize(ar); });
     const Bytes golden = ReadFixture("dimline-record.bin");
@@ -329,7 +323,7 @@ TEST_F(DimensionalLineTest, TheRecordMatchesItsFixtureAndStoresAgainUnchanged) {
 TEST_F(DimensionalLineTest, ADesignFindsTheClassByName) {
     KeepSerials keep;
     CSign sign;
-    auto* line = new CDimensionalLine;
+    auto* line = new CDimensionalLine(settings);
     GoldenLine(*line);
     sign.Add(line);
     const Bytes stored = StoreSign(sign);
@@ -358,14 +352,14 @@ TEST_F(DimensionalLineTest, ALaterSchemaOrAKindOutOfRangeRaiseCause5) {
     for (const Case& c : cases) {
         Bytes damaged = golden;
         damaged[c.at] = c.value;
-        CDimensionalLine line;
+        CDimensionalLine line(settings);
         EXPECT_EQ(ArchiveCause([&] { LoadObj(line, damaged); }), CArchiveException::badIndex)
             << c.what;
     }
 }
 
 TEST_F(DimensionalLineTest, TheStampFollowsEveryParameter) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     GoldenLine(line);
     const DWORD stamp = line.StoreStamp();
     EXPECT_EQ(line.StoreStamp(), stamp);
@@ -377,11 +371,18 @@ TEST_F(DimensionalLineTest, TheStampFollowsEveryParameter) {
 }
 
 TEST_F(DimensionalLineTest, NewLinesTakeTheSettingsAndTheEditablePathIsACopy) {
-    GetDimLineSettings().FontName.Empty();
-    GetDimLineSettings().ArrowSize = 4;
-    CDimensionalLine line;
-    EXPECT_STREQ(LPCSTR(GetDimLineSettings().FontName), "DejaVu Sans Book");
+    settings.FontName.Empty();
+    settings.ArrowSize = 4;
+    CDimensionalLine line(settings);
+    EXPECT_STREQ(LPCSTR(settings.FontName), "DejaVu Sans Book");
+    EXPECT_STREQ(LPCSTR(line.m_fontName), "DejaVu Sans Book");
     EXPECT_EQ(line.m_arrowSize, 4);
+    // A line made without settings (as a design is read) takes a default record's values.
+    const DimLineSettings defaults;
+    CDimensionalLine plain;
+    EXPECT_EQ(plain.m_arrowSize, defaults.ArrowSize);
+    EXPECT_EQ(plain.m_letterSize, defaults.LetterSize);
+    EXPECT_STREQ(LPCSTR(plain.m_fontName), "DejaVu Sans Book");
     EXPECT_EQ(line.m_fOutlineWidth, 0.01f);
     EXPECT_EQ(line.m_clrOutline, 0u);
     EXPECT_FALSE(line.IsEditable());

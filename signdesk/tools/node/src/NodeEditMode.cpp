@@ -14,7 +14,6 @@
 #include <model/CShapeObj.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
-#include <model/ViewHooks.h>
 #include <pathkit/NodeEdit.h>
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
