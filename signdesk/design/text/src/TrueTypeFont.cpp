@@ -286,7 +286,7 @@ struct TrueTypeFont::KeptGlyphs {
         std::uint16_t curveState = 0;
         SubPath building; // its boxes and state only
     };
-    static constexpr std::size_t MaxGlyphs = 4096; // past it, the store starts again
+    static constexpr std::size_t MaxGlyphs = 1024; // past it, the store starts again
     std::unordered_map<std::uint16_t, Outline> outlines;
 };
 

@@ -137,8 +137,11 @@ FontFolders CSignApp::GetFontFolders() const {
 CFontCache* CSignApp::GetFontCache() {
     const FontFolders folders = GetFontFolders();
     if (!m_fontCache || m_fontCache->m_folders.fontFolder != folders.fontFolder ||
-        m_fontCache->m_folders.kerningFolder != folders.kerningFolder)
+        m_fontCache->m_folders.kerningFolder != folders.kerningFolder ||
+        m_fontListGeneration != FontListGeneration()) {
         m_fontCache = std::make_unique<CFontCache>(folders);
+        m_fontListGeneration = FontListGeneration();
+    }
     return m_fontCache.get();
 }
 

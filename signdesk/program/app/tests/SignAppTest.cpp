@@ -178,7 +178,7 @@ TEST_F(SignAppTest, StartListsTheFontsOfTheFontFolderOnce) {
 }
 
 // Designs read one after another lay out in the fonts the program keeps, made once per name
-// while the folders stay; other folders start them afresh.
+// while the folders and font lists stay; other folders or lists read again start them afresh.
 TEST_F(SignAppTest, TheProgramKeepsItsFontsUntilTheFoldersChange) {
     const std::filesystem::path fonts = DataFolder() / "fonts";
     std::filesystem::create_directories(fonts);
@@ -203,6 +203,11 @@ TEST_F(SignAppTest, TheProgramKeepsItsFontsUntilTheFoldersChange) {
     ASSERT_NE(nullptr, other);
     EXPECT_EQ(0, other->GetSize());
     EXPECT_STREQ(LPCSTR(other->m_folders.kerningFolder), (DataFolder() / "kern").string().c_str());
+    // Fonts written into the folder (the font editor reads the lists again): made anew.
+    GetFontIndex("Folder Font", *other);
+    LoadFontLists(Settings().FontDirectory);
+    ASSERT_NE(nullptr, ProgramFontCache());
+    EXPECT_EQ(0, ProgramFontCache()->GetSize());
     EXPECT_EQ(Exit(), 0);
 }
 

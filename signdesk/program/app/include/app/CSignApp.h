@@ -23,7 +23,7 @@ public:
     // The settings' font and kerning folders, which texts laid out as a design is read use.
     FontFolders GetFontFolders() const override;
     // The fonts every design's texts are laid out in as it is read, made once per name and
-    // kept until the font or kerning folder changes.
+    // kept until the font or kerning folder changes or the font lists are read again.
     CFontCache* GetFontCache() override;
 
     BOOL InitInstance() override;
@@ -63,6 +63,7 @@ protected:
     // The shared half-tone palette is held from start-up to the exit.
     BOOL m_bPaletteAcquired = FALSE;
     std::unique_ptr<CFontCache> m_fontCache;
+    unsigned m_fontListGeneration = 0; // the font lists the kept fonts were made from
 
     // From the "WMPPath" folder, through the document manager's dialog.
     void OnFileOpen();
