@@ -277,10 +277,12 @@ int GlyphOutlineToPath(HFONT font, std::uint16_t code, Path& path, HDC dc) {
 }
 
 // A fetched outline as GetCharPath leaves a path that held no open contour: its sub-paths
-// and the path's state after them, for the accuracy it was built at.
+// and the path's state after them, for the accuracy and cluster count its sub-paths took
+// from the path.
 struct TrueTypeFont::KeptGlyphs {
     struct Outline {
         float accuracy = 0;
+        std::uint16_t clusterCount = 0;
         std::vector<SubPath> subPaths;
         PathMember pending;
         std::uint16_t curveState = 0;
@@ -359,7 +361,8 @@ int TrueTypeFont::GetCharPath(std::uint16_t code, Path& path) {
     const bool plain = dc != nullptr && path.building.members.Filled() == 0 && path.curveState == 0;
     if (plain && kept_) {
         auto it = kept_->outlines.find(code);
-        if (it != kept_->outlines.end() && it->second.accuracy == path.accuracy) {
+        if (it != kept_->outlines.end() && it->second.accuracy == path.building.accuracy &&
+            it->second.clusterCount == path.building.clusterCount) {
             const KeptGlyphs::Outline& k = it->second;
             for (const SubPath& sp : k.subPaths) {
                 SubPath copy(sp);
@@ -383,7 +386,8 @@ int TrueTypeFont::GetCharPath(std::uint16_t code, Path& path) {
         if (!kept_) kept_ = std::make_unique<KeptGlyphs>();
         if (kept_->outlines.size() >= KeptGlyphs::MaxGlyphs) kept_->outlines.clear();
         KeptGlyphs::Outline& k = kept_->outlines[code];
-        k.accuracy = path.accuracy;
+        k.accuracy = path.building.accuracy;
+        k.clusterCount = path.building.clusterCount;
         k.subPaths.clear();
         k.subPaths.reserve(path.subPaths.Filled());
         for (const SubPath& sp : path.subPaths)

@@ -161,6 +161,19 @@ TEST_F(TrueTypeFontTest, OutlinesAskedForAgainAreTheOnesTheFaceGives) {
             glyphs += fetched.subPaths.Filled() > 0;
         }
     EXPECT_GT(glyphs, 4 * 150);
+    // Paths asking for other clusters take sub-paths that carry them, as a fetch gives.
+    Path plain;
+    ASSERT_EQ(1, font->GetCharPath('B', plain)); // kept with the default clusters
+    Path clustered;
+    clustered.building.clusterCount = 7;
+    Path fetched(clustered.accuracy);
+    fetched.building.clusterCount = 7;
+    ASSERT_EQ(1, GlyphOutlineToPath(face, 'B', fetched, nullptr));
+    ASSERT_EQ(1, font->GetCharPath('B', clustered));
+    fetched.ClosePath();
+    ASSERT_GT(clustered.subPaths.Filled(), 0);
+    EXPECT_TRUE(same(fetched, clustered));
+    EXPECT_EQ(fetched.subPaths[0].clusterCount, clustered.subPaths[0].clusterCount);
     // A blank glyph stays blank when asked again.
     for (int round = 0; round < 2; ++round) {
         Path blank;
