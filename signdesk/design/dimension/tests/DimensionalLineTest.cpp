@@ -395,3 +395,74 @@ TEST_F(DimensionalLineTest, NewLinesTakeTheSettingsAndTheEditablePathIsACopy) {
 }
 
 } // namespace
+
+// Whether the segments p-q and r-s cross (touching ends do not count).
+static bool SegmentsCross(floatPoint p, floatPoint q, floatPoint r, floatPoint s) {
+    const auto side = [](floatPoint a, floatPoint b, floatPoint c) {
+        return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    };
+    const double d1 = side(p, q, r), d2 = side(p, q, s), d3 = side(r, s, p), d4 = side(r, s, q);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The label of a measured line, in every place the page offers and for lines drawn every way:
+// no arrow, dimension line or extension line runs through a character of it.
+TEST_F(DimensionalLineTest, NoLineRunsThroughTheLabel) {
+    AddUnitToTable("mm", 1.0f);
+    struct Way {
+        CDimensionalLine::Kind kind;
+        floatPoint first, second;
+        float offset;
+    } ways[] = {
+        {CDimensionalLine::Horizontal, {0, 0}, {252.8f, 0}, 20},
+        {CDimensionalLine::Horizontal, {252.8f, 0}, {0, 0}, -20},
+        {CDimensionalLine::Horizontal, {0, 0}, {252.8f, 80}, 100},
+        {CDimensionalLine::Vertical, {0, 0}, {60, 252.8f}, -30},
+        {CDimensionalLine::Vertical, {0, 0}, {0, 252.8f}, 20},
+        {CDimensionalLine::Vertical, {0, 252.8f}, {0, 0}, 20},
+        {CDimensionalLine::Aligned, {0, 0}, {200, 154.4f}, 20},
+        {CDimensionalLine::Aligned, {200, 154.4f}, {0, 0}, 20},
+    };
+    for (const Way& way : ways)
+        for (BYTE textPos = 0; textPos <= 2; ++textPos)
+            for (BYTE align = 0; align <= 2; ++align) {
+                CDimensionalLine line;
+                line.m_kind = way.kind;
+                line.m_first = way.first;
+                line.m_second = way.second;
+                line.m_offset = way.offset;
+                line.m_arrowSize = 5;
+                line.m_letterSize = 20;
+                line.m_precision = 2;
+                line.m_textPos = textPos;
+                line.m_align = align;
+                line.BuildGeometry(TRUE);
+                Path text;
+                TextToPath(text, line.LabelText(), "DejaVu Sans Book", 20, 1.0f, 0.08f, 0.35f, 0, 1,
+                           1.2f, 0);
+                const std::uint16_t labelContours = text.subPaths.Filled();
+                ASSERT_GT(labelContours, 5);
+                ASSERT_GT(line.m_path.subPaths.Filled(), labelContours);
+                // The label's outlines as short chords.
+                std::vector<std::pair<floatPoint, floatPoint>> outline;
+                for (std::uint16_t i = 0; i < labelContours; ++i)
+                    for (const PathMember& m : line.m_path.subPaths[i].members) {
+                        floatPoint from = m.start;
+                        for (std::uint32_t k = 1; k <= 8; ++k) {
+                            floatPoint to;
+                            m.GetPointAt(std::uint32_t(std::uint64_t(PM_PARAM_ONE) * k / 8), to);
+                            outline.push_back({from, to});
+                            from = to;
+                        }
+                    }
+                int crossings = 0;
+                for (std::uint16_t s = labelContours; s < line.m_path.subPaths.Filled(); ++s)
+                    for (const PathMember& m : line.m_path.subPaths[s].members)
+                        for (const auto& [a, b] : outline)
+                            crossings += SegmentsCross(m.start, m.end, a, b);
+                EXPECT_EQ(0, crossings) << "kind " << int(way.kind) << " from " << way.first.x
+                                        << "," << way.first.y << " text position " << int(textPos)
+                                        << " alignment " << int(align);
+            }
+    LoadUnitTable("/nonexistent/Units.cfg");
+}
