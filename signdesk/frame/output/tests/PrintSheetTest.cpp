@@ -10,7 +10,6 @@
 #include <mfc/CPrintDialog.h>
 #include <mfc/CPropertySheet.h>
 #include <plot/PlotIni.h>
-#include <plot/Plotter.h>
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
@@ -30,7 +29,6 @@ class PrintSheetTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        saved = DRV;
         output = (DataFolder() / "cut.plt").string();
         WriteDevices("[Test HP-GL]\nDriver=cutdrv-coral.dll\nDevice=" + output +
                      "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\nInitialize=IN;\n"
@@ -43,11 +41,6 @@ protected:
         design.x = design.y = 10;
         design.copies = 2;
         design.gap = 5;
-    }
-    void TearDown() override {
-        DRV.Detach();
-        DRV = saved;
-        OutputTest::TearDown();
     }
     void WriteDevices(const std::string& text) {
         std::ofstream(std::string(GetDataFilePath("Devices.ini"))) << text;
@@ -74,7 +67,6 @@ protected:
         s.LoadString(id);
         return std::string(s);
     }
-    Plotter saved;
     std::string output;
     FakeSpooler spooler;
 };
