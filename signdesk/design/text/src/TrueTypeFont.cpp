@@ -11,9 +11,6 @@
 
 IMPLEMENT_SERIAL(TrueTypeFont, GeneralFont, 1)
 
-LOGFONTA CurrentFaceLogFont{};
-NEWTEXTMETRICA CurrentFaceTextMetric{};
-
 namespace {
 
 constexpr DWORD OutlineFlags = NTM_PS_OPENTYPE | NTM_TT_OPENTYPE | NTM_TYPE1; // 0x160000
@@ -30,6 +27,7 @@ struct Lookup {
     const LOGFONTA* wanted = nullptr;
     CString* nameOut = nullptr;
     NEWTEXTMETRICA* metricsOut = nullptr;
+    TrueTypeFace* faceOut = nullptr;
     bool found = false;
     HDC dc = nullptr;
 
@@ -41,8 +39,7 @@ struct Lookup {
             return false;
         case ByName:
             if (name != nullptr && *name != 0 && std::strcmp(full, name) != 0) return false;
-            CurrentFaceLogFont = elf.elfLogFont;
-            CurrentFaceTextMetric = ntm;
+            if (faceOut != nullptr) *faceOut = TrueTypeFace{elf.elfLogFont, ntm};
             if (nameOut != nullptr) *nameOut = full;
             found = true;
             return true;
@@ -122,8 +119,14 @@ void EnumTrueTypeFonts() {
 }
 
 int FindTrueTypeFace(const char* name) {
+    TrueTypeFace ignored;
+    return FindTrueTypeFace(name, ignored);
+}
+
+int FindTrueTypeFace(const char* name, TrueTypeFace& found) {
     Lookup lookup{Lookup::ByName};
     lookup.name = name != nullptr ? name : "";
+    lookup.faceOut = &found;
     runLookup(lookup);
     if (lookup.found) return 0;
     EnumTrueTypeFonts();
@@ -193,8 +196,9 @@ int appendOutline(HDC dc, std::uint16_t code, Path& path) {
             std::memcpy(&type, data + p, 2);
             std::memcpy(&count, data + p + 2, 2);
             if (count > (end - p - 4) / sizeof(POINTFX)) break;
-            room += type == TT_PRIM_LINE ? count : type == TT_PRIM_CSPLINE ? 1 + count / 3u
-                                                                            : 1u + count;
+            room += type == TT_PRIM_LINE      ? count
+                    : type == TT_PRIM_CSPLINE ? 1 + count / 3u
+                                              : 1u + count;
             p += 4 + std::size_t(count) * sizeof(POINTFX);
         }
         path.building.members.Grow(std::uint16_t(std::min(room, 0xFFFEu)));
@@ -291,18 +295,19 @@ TrueTypeFont::~TrueTypeFont() {
 
 float TrueTypeFont::emOf(LONG height) const {
     if (height < 0) return float(-height);
-    if (CurrentFaceTextMetric.ntmCellHeight > 0 && CurrentFaceTextMetric.ntmSizeEM > 0)
-        return float(double(height) * CurrentFaceTextMetric.ntmSizeEM /
-                     CurrentFaceTextMetric.ntmCellHeight);
+    if (faceMetrics.ntmCellHeight > 0 && faceMetrics.ntmSizeEM > 0)
+        return float(double(height) * faceMetrics.ntmSizeEM / faceMetrics.ntmCellHeight);
     return float(height);
 }
 
 int TrueTypeFont::Load() {
     if (hFont != nullptr) return 1;
-    if (FindTrueTypeFace(fontName) == -1) return 0;
+    TrueTypeFace face;
+    if (FindTrueTypeFace(fontName, face) == -1) return 0;
+    faceMetrics = face.metrics;
     ReadKerningFile();
     ReadBaselineShiftFile();
-    LOGFONTA lf = CurrentFaceLogFont;
+    LOGFONTA lf = face.logFont;
     lf.lfHeight = 2048;
     lf.lfWidth = 0;
     hFont = CreateFontIndirectA(&lf);
@@ -324,7 +329,8 @@ void TrueTypeFont::CreateFromLogFont(const LOGFONTA* lf) {
     Unload();
     if (lf == nullptr) return;
     CString ignored;
-    FindTrueTypeFaceByLogFont(lf, ignored, &CurrentFaceTextMetric);
+    faceMetrics = NEWTEXTMETRICA{};
+    FindTrueTypeFaceByLogFont(lf, ignored, &faceMetrics);
     hFont = CreateFontIndirectA(lf);
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf->lfFaceName, LF_FACESIZE);

@@ -61,8 +61,12 @@ TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
     EXPECT_STREQ("Fixture Sans", TrueTypeFaceNames[1]);
     EXPECT_STREQ("Fixture Sans Bold", TrueTypeFaceNames[2]);
     EXPECT_STREQ("@Fixture Gothic", GetFirstTrueTypeFace());
-    EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans Bold"));
-    EXPECT_EQ(700, CurrentFaceLogFont.lfWeight);
+    TrueTypeFace bold, regular;
+    EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans Bold", bold));
+    EXPECT_EQ(700, bold.logFont.lfWeight);
+    EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans", regular));
+    EXPECT_EQ(400, regular.logFont.lfWeight);
+    EXPECT_STREQ("Fixture Sans", regular.logFont.lfFaceName);
     EXPECT_EQ(-1, FindTrueTypeFace("fixture sans")); // exact, with case
 
     // On a double-byte system vertical faces are neither listed nor found.
@@ -215,7 +219,7 @@ TEST_F(TrueTypeFontTest, BoundToALogicalFont) {
     ASSERT_NE(nullptr, font.hFont);
     EXPECT_STREQ("Fixture Sans", font.fontName);
     EXPECT_EQ(0, font.kerningPairs.Filled()); // unloaded first; the files are not read
-    EXPECT_EQ(2048u, CurrentFaceTextMetric.ntmSizeEM);
+    EXPECT_EQ(2048u, font.faceMetrics.ntmSizeEM);
     Path m;
     ASSERT_EQ(1, font.GetCharPath('M', m));
     m.Transform(font.glyphMatrix);

@@ -420,7 +420,7 @@ void CSignDoc::DistortSelection(NonLinearTrans* pTrans, int flag) {
     m_sheet.UpdateSelection();
     if (m_sheet.m_nSelected == 0) return;
     InvalidateUndoBox(&m_sheet.m_bbSelection);
-    m_sheet.DistortSelection(pTrans, flag);
+    m_sheet.DistortSelection(pTrans, flag, DocSettings().DistortionRasterStep);
     m_sheet.RefreshBounds(1);
     m_sheet.UpdateSelection();
     InvalidateUndoBox(&m_sheet.m_bbSelection);

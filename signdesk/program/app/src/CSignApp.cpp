@@ -386,6 +386,7 @@ void CSignApp::OnColorCorrection() {
     CCurveDlg dialog(owner);
     dialog.fileName = print.wclProfile;
     dialog.profileFolder = &print.wclPath;
+    dialog.switches = &Settings().Curves;
     if (auto* frame = dynamic_cast<COleSheetFrame*>(m_pMainWnd)) dialog.font = frame->GetBarFont();
     CSignDoc* doc = nullptr;
     if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))

@@ -200,7 +200,7 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     EXPECT_EQ(std::string(LPCSTR(folders.kerningFolder)), (DataFolder() / "kern").string());
     EXPECT_EQ(Frame()->autoSaveTimer, 0u);
     EXPECT_EQ(Frame()->SetAutoSaveTimer(3) != 0, true);
-    GetDimLineSettings().ArrowSize = 12.7f;
+    Settings().DimLine.ArrowSize = 12.7f;
     // A value the file cannot hold is left out alone; every other key is still written.
     Settings().ImportPath = "/tmp/a\nb";
     EXPECT_EQ(Exit(), 0);
@@ -270,7 +270,7 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     EXPECT_EQ(Settings().Doc.AutoSave, 5);
     EXPECT_EQ(s.Doc.Colors.CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
-    EXPECT_STREQ(LPCSTR(GetDimLineSettings().FontName), "DejaVu Sans Book");
+    EXPECT_STREQ(LPCSTR(Settings().DimLine.FontName), "DejaVu Sans Book");
     EXPECT_EQ(std::string(LPCSTR(s.Print.wclPath)), programDir.string() + "/WCLProfiles");
     ASSERT_EQ(app->m_templateNames.GetSize(), 6);
     EXPECT_STREQ(LPCSTR(app->m_templateNames[0]), "Default setting");

@@ -7,6 +7,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <dialogs/CGeneralPage.h>
+#include <dimension/DimLineSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
@@ -450,6 +451,7 @@ void TextMode::OnProperties() {
     objects.UpdateSelection();
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
+    SetDimLineDefaults(sheet, Settings().DimLine);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {

@@ -22,6 +22,8 @@ public:
 
     HFONT hFont = nullptr;
     DWORD shiftJis = 0; // the face's character set is SHIFTJIS_CHARSET
+    // The metrics of the face the font was bound to; zero when no installed face matched.
+    NEWTEXTMETRICA faceMetrics{};
 
 private:
     // The em of the open GDI font in its own units, for a reference glyph without height.
@@ -31,16 +33,20 @@ private:
     HFONT dcFont_ = nullptr;
 };
 
-// The face records the last successful lookup filled.
-extern LOGFONTA CurrentFaceLogFont;
-extern NEWTEXTMETRICA CurrentFaceTextMetric;
+// An installed face as a lookup found it.
+struct TrueTypeFace {
+    LOGFONTA logFont{};
+    NEWTEXTMETRICA metrics{};
+};
 
 // The face name alone for the style "Regular", else face name, a blank and the style.
 CString BuildFaceName(const ENUMLOGFONTA& elf);
 // Empties TrueTypeFaceNames and fills it again.
 void EnumTrueTypeFonts();
-// 0 found (current face records filled), -1 not found (the face list is rebuilt).
+// 0 found, -1 not found (the face list is rebuilt).
 int FindTrueTypeFace(const char* name);
+// The same, with the face's records in found.
+int FindTrueTypeFace(const char* name, TrueTypeFace& found);
 // 0 found: the name with style and the metrics of the first face that begins with the wanted
 // face name and has its character set, weight and slant.
 int FindTrueTypeFaceByLogFont(const LOGFONTA* wanted, CString& name, NEWTEXTMETRICA* metrics);
