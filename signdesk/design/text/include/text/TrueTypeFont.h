@@ -2,13 +2,17 @@
 // The installed outline fonts, through the drawing layer's font functions: the face list,
 // face lookups, and GDI's native glyph outlines turned into Path outlines.
 
+#include <memory>
+
+#include <memory>
+
 #include "text/GeneralFont.h"
 #include "win32/wingdi.h"
 
 class TrueTypeFont : public GeneralFont {
     DECLARE_SERIAL(TrueTypeFont)
 public:
-    TrueTypeFont() = default;
+    TrueTypeFont();
     ~TrueTypeFont() override;
 
     int Load() override;
@@ -31,6 +35,9 @@ private:
     HDC fontDc();
     HDC dc_ = nullptr;
     HFONT dcFont_ = nullptr;
+    // The outlines fetched from the open face, by code; dropped with the face.
+    struct KeptGlyphs;
+    std::unique_ptr<KeptGlyphs> kept_;
 };
 
 // An installed face as a lookup found it.
