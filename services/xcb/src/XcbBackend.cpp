@@ -486,11 +486,20 @@ private:
     }
 
     bool readEvents() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
-            handle(event);
-            free(event);
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
+                handle(event);
+                free(event);
+            }
+            if (xcb_connection_has_error(conn_)) return false;
+            focusSettled();
+            // Events that came in with the focus reply wait in xcb's queue, where the loop's
+            // poll on the socket would not see them.
+            xcb_generic_event_t* queued = xcb_poll_for_queued_event(conn_);
+            if (queued == nullptr) break;
+            handle(queued);
+            free(queued);
         }
-        if (!xcb_connection_has_error(conn_)) focusSettled();
         return !xcb_connection_has_error(conn_);
     }
 
