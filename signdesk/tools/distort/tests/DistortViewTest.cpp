@@ -62,7 +62,6 @@ protected:
         appName = "Distort View Test";
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
-        SphereMode::SphereAngle = 180;
         SetDistortionRasterStep(10);
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
@@ -72,7 +71,6 @@ protected:
         sdtest::PumpInput();
     }
     void TearDown() override {
-        SphereMode::SphereAngle = 180;
         SetDistortionRasterStep(10);
         ToolViewTest::TearDown();
     }
@@ -518,7 +516,7 @@ TEST_F(DistortViewTest, SphereCentreCarriesTheRadiusAndTheAngleFieldKeepsZeroTo1
         view->SendMessage(WM_COMMAND, MAKEWPARAM(SphereIds::AngleField, EN_KILLFOCUS),
                           LPARAM(tool->angleField.m_hWnd));
         EXPECT_EQ(k.beeps, SdBeepCount());
-        EXPECT_FLOAT_EQ(k.angle, SphereMode::SphereAngle);
+        EXPECT_FLOAT_EQ(k.angle, Options().SphereAngle);
         EXPECT_NEAR(k.angle * 0.5 * 0.017453292519943295, tool->trans.m_angle, 1e-6);
     }
     // Angle 0 is the limit of no bulge: every point stays, nothing becomes non-finite.
@@ -575,8 +573,8 @@ TEST_F(DistortViewTest, ARectangleWithAHoleKeepsItsOuterContourAndHoleTurnedApar
                  {DistortToolIds::EnvSphere, 40, 25, false},
                  {DistortToolIds::Sphere, 40, 25, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tool << " " << c.w << " x " << c.h
-                                        << (c.fitToBox ? " fit to box" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.tool << " " << c.w << " x " << c.h << (c.fitToBox ? " fit to box" : ""));
         Command(SelectToolIds::Select);
         doc->m_sheet.DeleteAll();
         const float w = c.w, h = c.h;

@@ -1,5 +1,6 @@
 #include "effects/TransparencyMode.h"
 
+#include <app/ToolOptions.h>
 #include <cmath>
 
 #include <app/ModeToolBar.h>
@@ -55,8 +56,9 @@ void TransparencyMode::SetSliderPos(int s) {
 }
 
 void TransparencyMode::BuildToolBar() {
-    static const UINT buttons[18] = {0, 0, 0, 0, 0, 0, 0, 33004, 33005, 33006, 33007, 33008,
-                                     0, 0, 0, FillIds::TextureFile, 0, 0};
+    static const UINT buttons[18] = {0,     0,     0,     0,     0, 0, 0, 33004,
+                                     33005, 33006, 33007, 33008, 0, 0, 0, FillIds::TextureFile,
+                                     0,     0};
     CToolBar* bar = BuildFillBar(TransparencyIds::ToolBar, buttons, 18);
     if (bar == nullptr) return;
     bar->SetButtonInfo(16, TransparencyIds::Slider, TBBS_SEPARATOR, 200);
@@ -177,8 +179,8 @@ void TransparencyMode::ShowHandleColor(int index) {
 
 void TransparencyMode::OnSliderNotify(int code) {
     const int s = SliderPos();
-    if (s != LastSliderPos || code < 0) {
-        LastSliderPos = s;
+    if (s != Options().TransparencySlider || code < 0) {
+        Options().TransparencySlider = s;
         if (field.m_hWnd != nullptr) SetWindowFloat(&field, Percentage(s));
     }
     if (code == 0) ApplySliderValue();
@@ -193,7 +195,7 @@ void TransparencyMode::OnFieldText(const CString& text) {
     }
     sliderPos = int(2 * p);
     if (slider.m_hWnd != nullptr) slider.SetPos(sliderPos);
-    LastSliderPos = sliderPos;
+    Options().TransparencySlider = sliderPos;
     ApplySliderValue();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <app/CSignDocTemplate.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CDataExchange.h>
 #include <settings/NumberFields.h>
@@ -76,6 +77,8 @@ CTextFramePage::~CTextFramePage() {
 void CTextFramePage::Attach(CTextFrame* f, CSignDoc* d) {
     frame = f;
     doc = d;
+    if (options == nullptr)
+        if (ToolOptions* kept = CSignDocTemplate::OptionsOf(d)) options = &kept->Text;
     if (f == nullptr) return;
     text = f->m_text;
     fontName = f->m_fontName;
@@ -168,17 +171,17 @@ void CTextFramePage::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_FRAME_RESET, resetMatrix);
     DDX_Check(pDX, IDC_FRAME_VERTICAL, vertical);
     DDX_Check(pDX, IDC_FRAME_REVERSED, reversed);
-    DDX_Check(pDX, IDC_FRAME_AUTO_SPACING, AutoSpacingOption);
+    DDX_Check(pDX, IDC_FRAME_AUTO_SPACING, AutoSpacingOption());
     DDX_Check(pDX, IDC_FRAME_WELD, weld);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_RESET), hasMatrix);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_PLACE_MODE), fitMode == 2);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_CHAR_SPACING), !AutoSpacingOption);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_AUTO_KERNING), !AutoSpacingOption);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_CHAR_SPACING), !AutoSpacingOption());
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_AUTO_KERNING), !AutoSpacingOption());
 }
 
 void CTextFramePage::RefreshSpacing() {
     if (!UpdateData(TRUE)) return;
-    if (AutoSpacingOption) {
+    if (AutoSpacingOption()) {
         const bool spacesItself = FindTrueTypeFace(fontName) >= 0 || FindATMFont(fontName) == 0;
         if (spacesItself) {
             autoKerning = 0;

@@ -1,6 +1,7 @@
 #include "texttool/TextMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <cstring>
 
@@ -878,9 +879,9 @@ void TextMode::EndHandleDrag() {
         RecordChange("Startpoint move");
     } else {
         HideCaret();
-        int mode = AdjustMode;
+        int mode = Options().Text.AdjustMode;
         if (RunAdjustDialog(mode)) {
-            AdjustMode = mode;
+            Options().Text.AdjustMode = mode;
             FitLine(text, line, mode, adjustLength, text->m_nCaretLine);
             RecordChange("Adjust text");
         }

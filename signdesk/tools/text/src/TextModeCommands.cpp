@@ -1,5 +1,6 @@
 // The text tool's commands, its context menu and the text frame drawn as a band.
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -392,13 +393,13 @@ void TextMode::OnDeselect() {
 }
 
 void TextMode::OnSpacingMode() {
-    SpacingDisplayMode = SpacingDisplayMode ? 0 : 1;
+    Options().Text.SpacingDisplayMode = Options().Text.SpacingDisplayMode ? 0 : 1;
     UpdateToolBar(0, 0);
     if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
 }
 
 void TextMode::OnUpdateSpacingMode(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SpacingDisplayMode ? 1 : 0);
+    pCmdUI->SetCheck(Options().Text.SpacingDisplayMode ? 1 : 0);
 }
 
 // ---- text-wide commands
@@ -539,12 +540,12 @@ void TextMode::OnSplitToChars() {
 void TextMode::OnAdjustAll() {
     CTextObj* text = EditedText();
     HideFeedback();
-    int mode = AdjustMode;
+    int mode = Options().Text.AdjustMode;
     if (!RunAdjustDialog(mode)) {
         ShowFeedback();
         return;
     }
-    AdjustMode = mode;
+    Options().Text.AdjustMode = mode;
     if (text != nullptr) {
         float longest = 0;
         for (int i = 0; i < text->GetLineCount(); ++i) {
@@ -605,7 +606,10 @@ void TextMode::OnShiftTable() {
             dlg.character += char(code & 0xFF);
         }
     }
-    if (dlg.DoModal() != IDOK || !dlg.tableChanged) return;
+    dlg.reference = Options().Text.BaselineReference;
+    const INT_PTR result = dlg.DoModal();
+    Options().Text.BaselineReference = dlg.reference;
+    if (result != IDOK || !dlg.tableChanged) return;
     // The fonts the tool holds take the table again; every text is set anew.
     for (int i = 0; i < fontCache.GetSize(); ++i)
         if (GeneralFont* font = fontCache.GetFont(i)) font->ReadBaselineShiftFile();
@@ -781,6 +785,7 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     view->ClientToWorld(rect->left, rect->top, a);
     view->ClientToWorld(rect->right, rect->bottom, b);
     CTextFramePage page;
+    page.options = &Options().Text;
     page.fontName = Settings().DefaultFont;
     page.aspect = CCharacter::DefaultStyle.aspect * 100;
     page.autoKerning = CTextLine::CurrentAutoKerning;
@@ -868,51 +873,59 @@ void TextMode::OnFitToArc() {
     const float length = line->GetLength();
     adjustLength = length;
     float radius = line->m_fRadius;
-    int mirrored = ArcMirrored;
+    TextToolOptions& kept = Options().Text;
+    int mirrored = kept.ArcMirrored;
     if (!(radius > 0)) {
         // Not on an arc yet: the kept angle decides the radius.
-        radius = ArcAngle > 0 ? float(length / (ArcAngle * DegreesToRadians)) : 0.0f;
+        radius = kept.ArcAngle > 0 ? float(length / (kept.ArcAngle * DegreesToRadians)) : 0.0f;
         if (!(radius > 0) || !std::isfinite(radius)) radius = 100;
-        ArcStart = line->m_nAlign == 1   ? (180 - ArcAngle / 2) + 90
-                   : line->m_nAlign == 2 ? (360 - ArcAngle) - 90
-                                         : -90.0f;
+        kept.ArcStart = line->m_nAlign == 1   ? (180 - kept.ArcAngle / 2) + 90
+                        : line->m_nAlign == 2 ? (360 - kept.ArcAngle) - 90
+                                              : -90.0f;
     } else {
         // A clockwise arc runs the text over the circle's top, upright.
         mirrored = ClockwiseArea(line->m_baseline) ? 1 : 0;
         const float d = SideOffset(line, line->m_nArcSide);
         const float r = mirrored ? radius - d : radius + d;
         if (r > 0) {
-            ArcAngle = RoundAngle(length / r / DegreesToRadians);
-            double start = ArcAngle / 2 + (line->m_fAnchor / r / DegreesToRadians - 180);
+            kept.ArcAngle = RoundAngle(length / r / DegreesToRadians);
+            double start = kept.ArcAngle / 2 + (line->m_fAnchor / r / DegreesToRadians - 180);
             if (mirrored) start = -start;
             if (start <= -360) start += 360;
             if (start >= 360) start -= 360;
-            ArcStart = RoundAngle(start);
+            kept.ArcStart = RoundAngle(start);
         }
-        ArcSideChoice = line->m_nArcSide + 1;
+        kept.ArcSideChoice = line->m_nArcSide + 1;
     }
     CArcTextDlg dlg;
     dlg.centreX = centreX;
     dlg.centreY = box.top - radius;
     dlg.radius = radius;
-    dlg.arcAngle = ArcAngle;
-    dlg.startAngle = ArcStart;
-    dlg.fitMode = ArcFitMode;
+    dlg.arcAngle = kept.ArcAngle;
+    dlg.startAngle = kept.ArcStart;
+    dlg.fitMode = kept.ArcFitMode;
     dlg.mirrored = mirrored;
-    dlg.side = std::clamp(ArcSideChoice, 0, 2);
+    dlg.side = std::clamp(kept.ArcSideChoice, 0, 2);
     dlg.lineLength = length;
     dlg.textObject = text;
-    if (dlg.DoModal() != IDOK) {
+    dlg.rememberedRadius = kept.RememberedRadius;
+    dlg.rememberedX = kept.RememberedX;
+    dlg.rememberedY = kept.RememberedY;
+    const INT_PTR result = dlg.DoModal();
+    kept.RememberedRadius = dlg.rememberedRadius;
+    kept.RememberedX = dlg.rememberedX;
+    kept.RememberedY = dlg.rememberedY;
+    if (result != IDOK) {
         ShowFeedback();
         return;
     }
-    ArcAngle = dlg.arcAngle;
-    ArcStart = dlg.startAngle;
-    ArcSideChoice = std::clamp(dlg.side, 0, 2);
-    ArcFitMode = dlg.fitMode;
-    ArcMirrored = dlg.mirrored ? 1 : 0;
+    kept.ArcAngle = dlg.arcAngle;
+    kept.ArcStart = dlg.startAngle;
+    kept.ArcSideChoice = std::clamp(dlg.side, 0, 2);
+    kept.ArcFitMode = dlg.fitMode;
+    kept.ArcMirrored = dlg.mirrored ? 1 : 0;
     line->m_fRadius = dlg.radius;
-    line->m_nArcSide = static_cast<signed char>(ArcSideChoice - 1);
+    line->m_nArcSide = static_cast<signed char>(kept.ArcSideChoice - 1);
     const float d = SideOffset(line, line->m_nArcSide);
     float r = dlg.mirrored ? dlg.radius - d : dlg.radius + d;
     if (!(r > 0) || !std::isfinite(r)) r = dlg.radius;
@@ -926,12 +939,13 @@ void TextMode::OnFitToArc() {
     arc.RebuildClusters();
     Invalidate(line->GetBBox());
     line->m_baseline = arc;
-    const double a = dlg.mirrored ? 180 - ArcStart : ArcStart + 180;
-    line->m_fAnchor = float((a - ArcAngle / 2) * DegreesToRadians * r);
+    const double a = dlg.mirrored ? 180 - kept.ArcStart : kept.ArcStart + 180;
+    line->m_fAnchor = float((a - kept.ArcAngle / 2) * DegreesToRadians * r);
     for (int i = 0; i < line->GetCount(); ++i)
         KernPair(line, i, text, fontCache);
-    adjustLength = float(ArcAngle * DegreesToRadians * r);
-    if (ArcFitMode >= 0 && ArcFitMode <= 3) line->FitToLength(ArcFitMode, adjustLength);
+    adjustLength = float(kept.ArcAngle * DegreesToRadians * r);
+    if (kept.ArcFitMode >= 0 && kept.ArcFitMode <= 3)
+        line->FitToLength(kept.ArcFitMode, adjustLength);
     line->Layout(text->m_fontNames, fontCache, nullptr);
     line->RefreshBBox();
     text->RefreshBBox();

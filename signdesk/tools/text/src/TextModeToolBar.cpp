@@ -1,5 +1,6 @@
 // The text tool's options bar and its current attributes.
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 
 #include <app/AppSettings.h>
@@ -218,7 +219,7 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
                 edit->SetWindowText("");
             edit->GetWindowText(shownText[id - IDC_TEXT_SIZE]);
         };
-        const bool percent = SpacingDisplayMode != 0;
+        const bool percent = Options().Text.SpacingDisplayMode != 0;
         show(IDC_TEXT_SIZE, size, [&](CWnd* e) { SetWindowMeasure(e, style.size); });
         show(IDC_TEXT_PITCH, pitch, [&](CWnd* e) { SetWindowMeasure(e, CTextLine::CurrentPitch); });
         show(IDC_TEXT_WORDS, words, [&](CWnd* e) {
@@ -254,7 +255,7 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
         return;
     }
     const bool selection = text != nullptr && text->m_nSelAnchor != text->m_nSelEnd;
-    const bool percent = SpacingDisplayMode != 0;
+    const bool percent = Options().Text.SpacingDisplayMode != 0;
     if (controlId == IDC_TEXT_FONT) {
         if (fontList.m_hWnd == nullptr) return;
         const int sel = fontList.GetCurSel();

@@ -78,7 +78,6 @@ protected:
         // Kerning and baseline-shift files of the test's own.
         std::filesystem::create_directories(DataFolder() / "kerning");
         Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
-        TextMode::SpacingDisplayMode = 0;
         RegisterTextTools(registrar);
         OpenDesign(1000, 700);
         if (HasFatalFailure()) return;
@@ -565,7 +564,7 @@ TEST_F(TextToolBarTest, WordSpacingReadsAsItShows) {
     CCharacter::DefaultStyle.aspect = 0.7f;
     CCharacter::WordSpacingFactor = 0.35f;
     for (int mode = 0; mode < 2; ++mode) {
-        TextMode::SpacingDisplayMode = mode;
+        Options().Text.SpacingDisplayMode = mode;
         Tool()->UpdateToolBar(0, 0);
         for (int i = 0; i < 10; ++i) {
             Field(IDC_TEXT_WORDS)->SetFocus();
@@ -770,7 +769,6 @@ TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
 // second fitting choice.
 TEST_F(TextModeTest, TheArcDialogRemembersTheCircleAndDrawsItsSample) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
-    CArcTextDlg::RememberedRadius = 0;
     StartText("ARC");
     bool recallAtFirst = true, radiusWhileKept = true, fitWhileKept = true;
     bool recallAfter = false;
@@ -877,7 +875,7 @@ TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {
         Command(ID_TEXT_ADJUST_ALL);
         SdClearDialogScripts();
         EXPECT_EQ("Adjust all", LastStep()) << mode;
-        EXPECT_EQ(mode, TextMode::AdjustMode);
+        EXPECT_EQ(mode, Options().Text.AdjustMode);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(longest, text->GetLine(i)->GetLength(), longest * 2e-3f)
                 << mode << " " << i;
@@ -954,7 +952,6 @@ TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInst
         new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch,
                        1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
     doc->AddObject(frame, FALSE, -1);
-    CTextFramePage::AutoSpacingOption = 1;
     CTextFramePage page;
     page.Attach(frame, doc);
     CPropertySheet sheet(LPCSTR("Frame"));

@@ -103,19 +103,6 @@ public:
     static int IsCtrlKeyDown();
     static int IsShiftKeyDown();
 
-    // 0: word spacing, character spacing and baseline shift shown as lengths; 1: percentages.
-    static inline int SpacingDisplayMode = 0;
-    // The adjust dialog's last mode.
-    static inline int AdjustMode = 0;
-    // Fit to arc, kept while the program runs: angle and start (degrees), side choice 0..2,
-    // the fitting mode (-1 none), the direction.
-    static inline float ArcAngle = 180.0f;
-    static inline float ArcStart = -90.0f;
-    static inline int ArcSideChoice = 1;
-    static inline int ArcFitMode = -1;
-    // The text runs clockwise over the top (1) or counter-clockwise along the foot (0).
-    static inline int ArcMirrored = 1;
-
     // ---- state
     UINT toolBarReady = 0;
     CFontCache fontCache;
