@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <app/AppSettings.h>
 #include <app/CSignDocTemplate.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CDataExchange.h>
 #include <settings/NumberFields.h>
 #include <support/MeasureFields.h>
-#include <text/CCharacter.h>
 #include <text/CTextFrame.h>
 #include <text/FontCombo.h>
 #include <text/FontRegistry.h>
@@ -79,6 +79,8 @@ void CTextFramePage::Attach(CTextFrame* f, CSignDoc* d) {
     doc = d;
     if (options == nullptr)
         if (ToolOptions* kept = CSignDocTemplate::OptionsOf(d)) options = &kept->Text;
+    if (const AppSettings* settings = CSignDocTemplate::SettingsOf(d))
+        defaultCharSpacing = settings->CharSpacing;
     if (f == nullptr) return;
     text = f->m_text;
     fontName = f->m_fontName;
@@ -188,7 +190,7 @@ void CTextFramePage::RefreshSpacing() {
             charSpacing = 0;
         } else {
             autoKerning = 1;
-            charSpacing = std::floor(CCharacter::DefaultStyle.charSpacing * 100 + 0.5f);
+            charSpacing = std::floor(defaultCharSpacing * 100 + 0.5f);
         }
     }
     UpdateData(FALSE);

@@ -114,7 +114,7 @@ bool HasSelection(CTextObj* text) {
 
 void TextMode::OnSlant() {
     CTextObj* text = EditedText();
-    CharStyle& style = CCharacter::DefaultStyle;
+    CharStyle& style = current.Style;
     style.slant = style.slant ? 0 : 1;
     if (text == nullptr) {
         Settings().Slant = int(style.slant);
@@ -134,14 +134,14 @@ void TextMode::OnUpdateSlant(CCmdUI* pCmdUI) {
     if (HasSelection(text) && !slantUniform)
         pCmdUI->SetCheck(2);
     else
-        pCmdUI->SetCheck(CCharacter::DefaultStyle.slant ? 1 : 0);
+        pCmdUI->SetCheck(current.Style.slant ? 1 : 0);
 }
 
 void TextMode::OnAlign(UINT id) {
-    CTextLine::CurrentAlign = BYTE(id - ID_TEXT_ALIGN_LEFT);
+    current.Align = BYTE(id - ID_TEXT_ALIGN_LEFT);
     CTextObj* text = EditedText();
     if (text == nullptr) {
-        Settings().DefAlign = CTextLine::CurrentAlign;
+        Settings().DefAlign = current.Align;
         SetAsDefault();
         return;
     }
@@ -154,8 +154,8 @@ void TextMode::OnAlign(UINT id) {
             InvalidateLinesFrom(text, from);
         }
     } else if (CTextLine* line = GetCurrentLine()) {
-        if (line->m_nAlign != CTextLine::CurrentAlign) {
-            line->m_nAlign = CTextLine::CurrentAlign;
+        if (line->m_nAlign != current.Align) {
+            line->m_nAlign = current.Align;
             RelayoutLine(line, line->m_nAlign == 2 ? line->GetCount() - 1 : 0, TRUE);
         }
         SetAdjustLengthFromLine(line);
@@ -171,11 +171,11 @@ void TextMode::OnUpdateAlign(CCmdUI* pCmdUI) {
     if (HasSelection(text) && !alignUniform)
         pCmdUI->SetCheck(2);
     else
-        pCmdUI->SetCheck(CTextLine::CurrentAlign == pCmdUI->m_nID - ID_TEXT_ALIGN_LEFT ? 1 : 0);
+        pCmdUI->SetCheck(current.Align == pCmdUI->m_nID - ID_TEXT_ALIGN_LEFT ? 1 : 0);
 }
 
 void TextMode::OnCharAlign(UINT id) {
-    CCharacter::DefaultStyle.charAlign = std::uint16_t(id - ID_TEXT_CHAR_ALIGN_0);
+    current.Style.charAlign = std::uint16_t(id - ID_TEXT_CHAR_ALIGN_0);
     CTextObj* text = EditedText();
     if (text == nullptr) {
         SetAsDefault();
@@ -191,9 +191,9 @@ void TextMode::OnCharAlign(UINT id) {
 }
 
 void TextMode::OnUpdateCharAlign(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(CCharacter::DefaultStyle.slant != 0);
+    pCmdUI->Enable(current.Style.slant != 0);
     pCmdUI->SetCheck(charAlignUniform &&
-                     CCharacter::DefaultStyle.charAlign == pCmdUI->m_nID - ID_TEXT_CHAR_ALIGN_0);
+                     current.Style.charAlign == pCmdUI->m_nID - ID_TEXT_CHAR_ALIGN_0);
 }
 
 // ---- colour and width
@@ -512,6 +512,7 @@ void TextMode::OnSplitToChars() {
             auto* part = new CTextObj(0, 0, nullptr, 0, 0);
             part->m_fontNames.Copy(text->m_fontNames);
             CTextLine* own = part->GetLine(0);
+            own->m_fPitch = current.Pitch;
             own->m_nAlign = 0;
             own->m_bAutoKerning = line->m_bAutoKerning;
             own->m_bCustomKerning = line->m_bCustomKerning;
@@ -759,11 +760,11 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
     copy(ID_TEXT_SPLIT_LINES, text != nullptr, false);
     copy(ID_TEXT_SPLIT_CHARS, text != nullptr, false);
     popup.AppendMenu(MF_SEPARATOR);
-    const bool vertical = CCharacter::DefaultStyle.slant != 0;
+    const bool vertical = current.Style.slant != 0;
     for (UINT id :
          {UINT(ID_TEXT_CHAR_ALIGN_0), UINT(ID_TEXT_CHAR_ALIGN_1), UINT(ID_TEXT_CHAR_ALIGN_2)})
         copy(id, vertical,
-             charAlignUniform && CCharacter::DefaultStyle.charAlign == id - ID_TEXT_CHAR_ALIGN_0);
+             charAlignUniform && current.Style.charAlign == id - ID_TEXT_CHAR_ALIGN_0);
     CPoint screen(x, y);
     view->ClientToScreen(&screen);
     popup.TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, view->GetParentFrame());
@@ -786,14 +787,15 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     view->ClientToWorld(rect->right, rect->bottom, b);
     CTextFramePage page;
     page.options = &Options().Text;
+    page.defaultCharSpacing = current.Style.charSpacing;
     page.fontName = Settings().DefaultFont;
-    page.aspect = CCharacter::DefaultStyle.aspect * 100;
-    page.autoKerning = CTextLine::CurrentAutoKerning;
-    page.customKerning = CTextLine::CurrentCustomKerning;
-    page.charSpacing = CCharacter::DefaultStyle.charSpacing * 100;
-    page.wordSpacing = CCharacter::WordSpacingFactor * 100;
-    page.autoBaselineShift = CTextLine::CurrentAutoBLShift;
-    page.alignment = CTextLine::CurrentAlign;
+    page.aspect = current.Style.aspect * 100;
+    page.autoKerning = current.AutoKerning;
+    page.customKerning = current.CustomKerning;
+    page.charSpacing = current.Style.charSpacing * 100;
+    page.wordSpacing = current.WordSpacingFactor * 100;
+    page.autoBaselineShift = current.AutoBLShift;
+    page.alignment = current.Align;
     page.lineSpacing = Settings().LineSpacing;
     page.left = std::min(a.x, b.x);
     page.bottom = std::min(a.y, b.y);
@@ -945,7 +947,7 @@ void TextMode::OnFitToArc() {
         KernPair(line, i, text, fontCache);
     adjustLength = float(kept.ArcAngle * DegreesToRadians * r);
     if (kept.ArcFitMode >= 0 && kept.ArcFitMode <= 3)
-        line->FitToLength(kept.ArcFitMode, adjustLength);
+        current.Style.size *= line->FitToLength(kept.ArcFitMode, adjustLength);
     line->Layout(text->m_fontNames, fontCache, nullptr);
     line->RefreshBBox();
     text->RefreshBBox();

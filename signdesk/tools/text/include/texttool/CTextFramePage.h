@@ -13,6 +13,7 @@
 #include <mfc/CPropertySheet.h>
 #include <mfc/CString.h>
 #include <pathkit/BBox.h>
+#include <text/CharStyle.h>
 
 class CFontDisplay;
 class CSignDoc;
@@ -40,7 +41,8 @@ public:
     ~CTextFramePage() override;
 
     // Takes every value of the frame; Apply writes them back into it. Without options handed
-    // before, the page takes those of the design's program.
+    // before, the page takes those of the design's program, and its default character spacing
+    // from the program's settings.
     void Attach(CTextFrame* frame, CSignDoc* doc);
     // A new frame of the page's values, in its rectangle.
     CTextFrame* MakeFrame() const;
@@ -56,6 +58,9 @@ public:
     // Fonts that space themselves (installed faces) take no extra character spacing: the
     // choice kept in the tools' options when the page is handed them, else the page's own.
     TextToolOptions* options = nullptr;
+    // The character spacing (units of the size) that auto spacing gives a font that does not
+    // space itself: the caller's current one, else the settings' of the design's program.
+    float defaultCharSpacing = CharStyle{}.charSpacing;
     int& AutoSpacingOption() {
         return options != nullptr ? options->AutoSpacingOption : ownAutoSpacing;
     }
