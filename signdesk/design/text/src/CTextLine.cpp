@@ -104,7 +104,7 @@ void CTextLine::Serialize(CArchive& ar) {
     m_nArcSide = static_cast<signed char>(side);
     m_bAutoKerning = autoKerning;
     m_bCustomKerning = customKerning;
-    // Older records take the initial values, not the tool's current ones.
+    // Older records take the initial values.
     m_bMirrored = 0;
     m_bAutoBLShift = 0;
     if (schema >= 2) ar >> m_bMirrored;
