@@ -169,8 +169,8 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readSwitch("SnapToCorners", Doc.SnapToCorners);
     readSwitch("SnapToGuideLines", Doc.SnapToGuideLines);
     readInt(kSettings, "AdvPrinting", AdvPrinting);
-    // Held by the dimension lines; ArrowSize is held as a float, stored as an integer.
-    DimLineSettings& dim = GetDimLineSettings();
+    // ArrowSize is held as a float, stored as an integer.
+    DimLineSettings& dim = DimLine;
     dim = DimLineSettings{};
     dim.ArrowSize = float(profileInt(kDim, "ArrowSize", int(dim.ArrowSize)));
     readByte(kDim, "ArrowType", dim.ArrowType);
@@ -258,7 +258,7 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
     writeFloat(t, kSettings, "CropMarkWidth", Print.cropMarkWidth);
     writeFloat(t, kSettings, "SynchMarkWidth", Print.syncMarkWidth);
-    const DimLineSettings& dim = GetDimLineSettings();
+    const DimLineSettings& dim = DimLine;
     writeInt(t, kDim, "ArrowSize", int(dim.ArrowSize));
     writeInt(t, kDim, "ArrowType", dim.ArrowType);
     writeFloat(t, kDim, "LetterSize", dim.LetterSize);

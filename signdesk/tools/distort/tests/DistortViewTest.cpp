@@ -62,7 +62,6 @@ protected:
         appName = "Distort View Test";
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
-        SetDistortionRasterStep(10);
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
         OpenDesign(800, 600);
@@ -70,11 +69,6 @@ protected:
         view->UpdateWindow();
         sdtest::PumpInput();
     }
-    void TearDown() override {
-        SetDistortionRasterStep(10);
-        ToolViewTest::TearDown();
-    }
-
     void Drag(floatPoint from, floatPoint to, UINT keys = 0, int steps = 4) {
         SdAdvanceFakeClock(1000);
         if (keys & MK_CONTROL) sdtest::KeyDown(VK_CONTROL);
@@ -376,7 +370,7 @@ TEST_F(DistortViewTest, TheCellCountFieldTakesTwoToTwenty) {
         view->SendMessage(WM_COMMAND, MAKEWPARAM(DistortIds::StepField, EN_KILLFOCUS),
                           LPARAM(tool->stepField.m_hWnd));
         EXPECT_EQ(c.beeps, SdBeepCount());
-        EXPECT_EQ(c.count, DistortionRasterStep());
+        EXPECT_EQ(c.count, doc->DocSettings().DistortionRasterStep);
         CString shown;
         tool->stepField.GetWindowText(shown);
         EXPECT_EQ(std::to_string(c.count), std::string(LPCSTR(shown)));
@@ -410,7 +404,7 @@ TEST_F(DistortViewTest, ABitmapObjectIsBentWithTheFieldsCellCount) {
     tool->stepField.SetWindowText("2");
     view->SendMessage(WM_COMMAND, MAKEWPARAM(DistortIds::StepField, EN_KILLFOCUS),
                       LPARAM(tool->stepField.m_hWnd));
-    ASSERT_EQ(2, DistortionRasterStep());
+    ASSERT_EQ(2, doc->DocSettings().DistortionRasterStep);
     const float w = box.right - box.left, h = box.top - box.bottom;
     Drag(box.RT(), floatPoint(box.right - 0.3f * w, box.top - 0.2f * h));
     DoubleClickAt(floatPoint(box.left + 0.4f * w, box.bottom + 0.4f * h));

@@ -45,13 +45,15 @@ template <class F> void ForEachShownPath(CSign* sign, F f) {
 
 } // namespace
 
-void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
+namespace {
+
+void DrawMarkerShape(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
     CGdiObject* oldBrush = nullptr;
     if (!filled) oldBrush = dc->SelectStockObject(NULL_BRUSH);
     switch (kind) {
     case NodeMarkerSymmetric: {
-        const POINT diamond[4] = {{x, y - half - 1}, {x + half + 1, y}, {x, y + half + 1},
-                                  {x - half - 1, y}};
+        const POINT diamond[4] = {
+            {x, y - half - 1}, {x + half + 1, y}, {x, y + half + 1}, {x - half - 1, y}};
         dc->Polygon(diamond, 4);
         break;
     }
@@ -63,8 +65,9 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         if (!filled) {
             dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         } else {
-            dc->SelectStockObject(NULL_BRUSH);
+            CGdiObject* fill = dc->SelectStockObject(NULL_BRUSH);
             dc->Rectangle(x - half - 2, y - half - 2, x + half + 3, y + half + 3);
+            dc->SelectObject(fill);
         }
         break;
     default:
@@ -72,6 +75,18 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         break;
     }
     if (oldBrush != nullptr) dc->SelectObject(oldBrush);
+}
+
+} // namespace
+
+void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
+    // A white rim one pixel wide on either side of the marker's edge, so that the marker stands
+    // out on dark fills and outlines as well as on light ones.
+    CPen rim(PS_SOLID, 3, RGB(255, 255, 255));
+    CPen* oldPen = dc->SelectObject(&rim);
+    DrawMarkerShape(dc, x, y, half, FALSE, kind);
+    dc->SelectObject(oldPen);
+    DrawMarkerShape(dc, x, y, half, filled, kind);
 }
 
 void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, BOOL selected) {
@@ -88,15 +103,18 @@ void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, 
                 if (member.flags & NodeBits::Flagged) Draw(dc, m, member, PD_CURVE | PD_HANDLES);
                 if (before.flags & NodeBits::Flagged) Draw(dc, m, before, PD_CURVE | PD_HANDLES);
                 const POINT c = ToDevice(m, member.start);
-                const BOOL filled = (member.flags & NodeBits::Start) && (before.flags & NodeBits::End);
+                const BOOL filled =
+                    (member.flags & NodeBits::Start) && (before.flags & NodeBits::End);
                 DrawNodeMarker(dc, c.x, c.y, 3, filled, MarkerKind(member.flags));
             }
         }
         if (open) {
             PathMember& first = sp.members[0];
             PathMember& last = sp.members[std::uint16_t(n - 1)];
-            if (selected && (first.flags & NodeBits::Flagged)) Draw(dc, m, first, PD_CURVE | PD_HANDLES);
-            if (selected && (last.flags & NodeBits::Flagged)) Draw(dc, m, last, PD_CURVE | PD_HANDLES);
+            if (selected && (first.flags & NodeBits::Flagged))
+                Draw(dc, m, first, PD_CURVE | PD_HANDLES);
+            if (selected && (last.flags & NodeBits::Flagged))
+                Draw(dc, m, last, PD_CURVE | PD_HANDLES);
             POINT c = ToDevice(m, first.start);
             DrawNodeMarker(dc, c.x, c.y, 3, selected && (first.flags & NodeBits::Start),
                            NodeMarkerOpenEnd);
@@ -157,7 +175,8 @@ void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
                 SubPath copy(p->m_path.subPaths[s]);
                 MoveSelectionIn(copy, moveDelta);
                 for (std::uint16_t k = 0; k < copy.members.Filled(); ++k)
-                    if (copy.members[k].flags & NodeBits::Flagged) Draw(dc, m, copy.members[k], flags);
+                    if (copy.members[k].flags & NodeBits::Flagged)
+                        Draw(dc, m, copy.members[k], flags);
             }
         });
         break;
