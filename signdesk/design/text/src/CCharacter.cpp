@@ -18,9 +18,6 @@
 
 IMPLEMENT_SERIAL(CCharacter, CPathObj, VERSIONABLE_SCHEMA | 0)
 
-CharStyle CCharacter::DefaultStyle;
-float CCharacter::WordSpacingFactor = InitialWordSpacingFactor;
-
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -109,7 +106,7 @@ bool CharStyle::IsUsable() const {
            Finite(charSpacing) && Finite(kerning) && Finite(italicAngle);
 }
 
-CCharacter::CCharacter() : m_style(DefaultStyle) {}
+CCharacter::CCharacter() = default;
 
 CCharacter::~CCharacter() = default;
 

@@ -293,8 +293,8 @@ void CTextFrame::Layout() {
     EmptyOutline(m_path);
     if (m_text.IsEmpty()) return;
 
-    // The frame's own font and style; baseline shift, kerning and italic angle as the class
-    // default holds them.
+    // The frame's own font and style; baseline shift, kerning and italic angle those of a plain
+    // character style.
     LetteringSettings settings;
     settings.DefaultFont = m_fontName;
     settings.Style.size = LayoutSize;

@@ -20,12 +20,6 @@
 
 IMPLEMENT_SERIAL(CTextLine, CGroupObj, VERSIONABLE_SCHEMA | 0)
 
-float CTextLine::CurrentPitch = 35.0f;
-BYTE CTextLine::CurrentAlign = 0;
-BYTE CTextLine::CurrentAutoKerning = 1;
-BYTE CTextLine::CurrentCustomKerning = 1;
-BYTE CTextLine::CurrentAutoBLShift = 0;
-
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -63,9 +57,7 @@ void StepBack(float& pos, CCharacter* ch) {
 
 } // namespace
 
-CTextLine::CTextLine()
-    : m_fPitch(CurrentPitch), m_nAlign(CurrentAlign), m_bAutoKerning(CurrentAutoKerning),
-      m_bCustomKerning(CurrentCustomKerning), m_bAutoBLShift(CurrentAutoBLShift) {}
+CTextLine::CTextLine() = default;
 
 CTextLine::CTextLine(float x, float y, const SubPath* path, float anchor, int vertical)
     : CTextLine() {
@@ -112,7 +104,7 @@ void CTextLine::Serialize(CArchive& ar) {
     m_nArcSide = static_cast<signed char>(side);
     m_bAutoKerning = autoKerning;
     m_bCustomKerning = customKerning;
-    // Older records take the initial values, not the tool's current ones.
+    // Older records take the initial values.
     m_bMirrored = 0;
     m_bAutoBLShift = 0;
     if (schema >= 2) ar >> m_bMirrored;
@@ -292,8 +284,9 @@ float CTextLine::PositionOf(int index, int caret) {
     return m_fAnchor;
 }
 
-void CTextLine::PlaceAt(float pos, CCharacter* ch, const BaselineWalker& walker, floatTMatrix& m) {
-    const CharStyle& style = ch != nullptr ? ch->m_style : CCharacter::DefaultStyle;
+void CTextLine::PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,
+                        const BaselineWalker& walker, floatTMatrix& m) {
+    const CharStyle& style = ch != nullptr ? ch->m_style : caretStyle;
     m.IdentMatrix();
     m.m21 = float(std::tan(style.italicAngle * Pi / 180));
     const float width = ch != nullptr ? ch->UsableWidth() : 0.0f;
@@ -317,9 +310,10 @@ void CTextLine::PlaceAt(float pos, CCharacter* ch, const BaselineWalker& walker,
     m.Translate(point.x, point.y);
 }
 
-void CTextLine::GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int caret) {
+void CTextLine::GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int caret,
+                              const CharStyle& caretStyle) {
     const BaselineWalker walker(m_baseline);
-    PlaceAt(PositionOf(index, caret), ch, walker, m);
+    PlaceAt(PositionOf(index, caret), ch, caretStyle, walker, m);
 }
 
 void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLine* previous) {
@@ -367,7 +361,7 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
     for (int k = 0; k < n; ++k) {
         CCharacter* ch = GetChar(k);
         floatTMatrix m;
-        PlaceAt(positions[std::size_t(k)], ch, walker, m);
+        PlaceAt(positions[std::size_t(k)], ch, CharStyle{}, walker, m);
         ch->PlaceGlyph(m);
     }
 }
@@ -410,19 +404,19 @@ float CTextLine::GetMinBottom() {
     return bottom;
 }
 
-void CTextLine::FitToLength(int mode, float target) {
+float CTextLine::FitToLength(int mode, float target) {
     const float length = GetLength();
-    // A target of no length would make sizes (the tool's too) zero or negative.
-    if (length == 0 || mode < 0 || mode > 3 || !(target > 0) || !std::isfinite(target)) return;
+    // A target of no length would make sizes zero or negative.
+    if (length == 0 || mode < 0 || mode > 3 || !(target > 0) || !std::isfinite(target)) return 1;
     const float d = target - length;
     const int n = GetCount();
     switch (mode) {
     case 0: {
-        if (n < 2) return;
+        if (n < 2) return 1;
         float sizes = 0;
         for (int k = 0; k < n - 1; ++k)
             sizes += GetChar(k)->m_style.size;
-        if (!(sizes != 0)) return;
+        if (!(sizes != 0)) return 1;
         for (int k = 0; k < n - 1; ++k) {
             CharStyle& s = GetChar(k)->m_style;
             s.charSpacing += d / (sizes * s.aspect);
@@ -432,13 +426,12 @@ void CTextLine::FitToLength(int mode, float target) {
     case 1: {
         const float r = target / length;
         m_fPitch *= r;
-        CCharacter::DefaultStyle.size *= r;
         // Spaces keep their width through a layout: they grow with the glyphs here.
         for (int k = 0; k < n; ++k) {
             GetChar(k)->m_style.size *= r;
             if (GetChar(k)->IsBlank()) GetChar(k)->m_fWidth *= r;
         }
-        break;
+        return r;
     }
     case 2: {
         const float r = target / length;
@@ -455,20 +448,21 @@ void CTextLine::FitToLength(int mode, float target) {
         if (!(spaces > 0)) {
             AfxMessageBox(LoadTextString(IDS_FIT_NO_SPACES, "The line has no spaces to stretch."),
                           MB_OK);
-            return;
+            return 1;
         }
         const float f = d / spaces + 1;
         if (!(f >= 0.01f)) {
             AfxMessageBox(LoadTextString(IDS_FIT_SPACES_TOO_SMALL,
                                          "The word spacing would become too small."),
                           MB_OK);
-            return;
+            return 1;
         }
         for (int k = 0; k < n; ++k)
             if (GetChar(k)->m_nCode == 32) GetChar(k)->m_fWidth *= f;
         break;
     }
     }
+    return 1;
 }
 
 void CTextLine::MergeLineOutlines(Path& out) {

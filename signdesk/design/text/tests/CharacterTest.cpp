@@ -99,8 +99,6 @@ TEST_F(CharacterTest, RecordIsStoredAsSpecifiedAndOlderRecordsTakeInitialValues)
     const Bytes expected = CharacterFields(record, 0x00112233, 0x00FB, 'Q', 12.5f, 2, style).bytes;
     EXPECT_EQ(expected, stored);
 
-    // The tool's current attributes never reach what a file gives or lacks.
-    CCharacter::DefaultStyle.charAlign = 0;
     CCharacter loaded;
     {
         KeepSerials keep;
@@ -255,7 +253,6 @@ TEST_F(CharacterTest, DuplicatesKeepEverythingButTheBaselineShiftOfTheFont) {
     ch->m_style.kerning = 0.125f;
     ch->m_fCustomBLShift = 0.5f;
     ch->m_fOutlineWidth = 0.25f;
-    CCharacter::DefaultStyle.size = 99;
     std::unique_ptr<CCharacter> copy(static_cast<CCharacter*>(ch->Duplicate()));
     EXPECT_EQ(ch->m_nCode, copy->m_nCode);
     EXPECT_EQ(ch->m_fWidth, copy->m_fWidth);

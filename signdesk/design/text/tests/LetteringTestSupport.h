@@ -1,7 +1,6 @@
 #pragma once
 // The fixture of the lettering tests: the main program's resource library, a font set of
-// DejaVu Sans (Book and Bold) and a fixture face whose glyphs are boxes of known size, and
-// the text tool's current attributes put back after each test.
+// DejaVu Sans (Book and Bold) and a fixture face whose glyphs are boxes of known size.
 //
 // "Fixture Sans": 2048 units to the em, GDI units equal font units, and the reference glyph
 // 'M' 1600 units high, so a character of size 25 mm measures 1/64 mm per unit:
@@ -41,23 +40,9 @@ protected:
         ASSERT_NE(nullptr, resources_) << "the resource library is built beside the tests";
         previousResources_ = AfxGetResourceHandle();
         AfxSetResourceHandle(resources_);
-        style_ = CCharacter::DefaultStyle;
-        wordSpacing_ = CCharacter::WordSpacingFactor;
-        pitch_ = CTextLine::CurrentPitch;
-        align_ = CTextLine::CurrentAlign;
-        autoKerning_ = CTextLine::CurrentAutoKerning;
-        customKerning_ = CTextLine::CurrentCustomKerning;
-        autoShift_ = CTextLine::CurrentAutoBLShift;
         UseFonts();
     }
     void TearDown() override {
-        CCharacter::DefaultStyle = style_;
-        CCharacter::WordSpacingFactor = wordSpacing_;
-        CTextLine::CurrentPitch = pitch_;
-        CTextLine::CurrentAlign = align_;
-        CTextLine::CurrentAutoKerning = autoKerning_;
-        CTextLine::CurrentCustomKerning = customKerning_;
-        CTextLine::CurrentAutoBLShift = autoShift_;
         SdUseSystemFonts();
         AfxSetResourceHandle(previousResources_);
         if (resources_ != nullptr) FreeLibrary(resources_);
@@ -102,10 +87,6 @@ protected:
 private:
     HMODULE resources_ = nullptr;
     HINSTANCE previousResources_ = nullptr;
-    CharStyle style_;
-    float wordSpacing_ = 0;
-    float pitch_ = 0;
-    BYTE align_ = 0, autoKerning_ = 0, customKerning_ = 0, autoShift_ = 0;
 };
 
 // The object part of a record: schema 6, the attributes of a new object, the serial.

@@ -205,17 +205,17 @@ TEST_F(TextFrameTest, VerticalTextStandsInColumns) {
     ExpectBox(floatBBox(0, 0, 40, 100), Outlines(*frame), 1e-3);
 }
 
-TEST_F(TextFrameTest, TheToolsAttributesStayWhenALayoutFails) {
-    CCharacter::DefaultStyle.size = 77;
-    CCharacter::WordSpacingFactor = 0.5f;
+// A layout that fails throws; the next one lays the frame out as before.
+TEST_F(TextFrameTest, ALayoutThatFailsIsFollowedByAWholeOne) {
     auto frame = MakeFrame(FrameSetup());
+    const floatBBox before = Outlines(*frame);
     // The allocator asks whether to try again; the answer is no.
     PushMessageBoxAnswer(IDCANCEL);
     SdFailHeapRequests(1000, 0);
     EXPECT_ANY_THROW(frame->Layout());
     SdFailHeapRequests(0, 0);
-    EXPECT_EQ(77, CCharacter::DefaultStyle.size);
-    EXPECT_EQ(0.5f, CCharacter::WordSpacingFactor);
+    frame->Layout();
+    ExpectBox(before, Outlines(*frame), 1e-4);
 }
 
 TEST_F(TextFrameTest, AMissingFontStandsInOnce) {

@@ -84,8 +84,7 @@ TEST_F(TextLineTest, RecordOfAFreeLineAndOlderRecords) {
     const Bytes expected = LineFields(record, 1, 35, 5, 60, 0xFF, 0, 1, 1, 1).bytes;
     EXPECT_EQ(expected, stored);
 
-    // Older records: what they lack takes the initial values, not the tool's.
-    CTextLine::CurrentAutoBLShift = 1;
+    // Older records: what they lack takes the initial values.
     const std::size_t schemaAt = 2;
     struct Case {
         WORD schema;
@@ -315,9 +314,6 @@ TEST_F(TextLineTest, DuplicatesCopyEveryFieldWhateverTheTool) {
     line.m_bMirrored = 1;
     line.m_nSchema = 2;
     line.m_children.Add(Sized('a', 3));
-    CTextLine::CurrentAutoKerning = 1;
-    CTextLine::CurrentCustomKerning = 1;
-    CTextLine::CurrentAutoBLShift = 0;
     std::unique_ptr<CTextLine> copy(static_cast<CTextLine*>(line.Duplicate()));
     EXPECT_EQ(Bytes(StoreObj([&](CArchive& ar) { line.Serialize(ar); })).size(),
               StoreObj([&](CArchive& ar) { copy->Serialize(ar); }).size());
@@ -343,9 +339,8 @@ TEST_F(TextLineTest, FittingToALength) {
         CTextLine line(0, 0, nullptr, 0, 0);
         make(line);
         for (int mode = 0; mode < 4; ++mode)
-            line.FitToLength(mode, target);
+            EXPECT_EQ(1, line.FitToLength(mode, target)) << mode;
         EXPECT_FLOAT_EQ(26, line.GetLength()) << target;
-        EXPECT_EQ(25, CCharacter::DefaultStyle.size);
         EXPECT_EQ(10, line.GetChar(0)->m_style.size);
     }
     struct Case {
@@ -355,19 +350,19 @@ TEST_F(TextLineTest, FittingToALength) {
     for (const Case& c : {Case{0, 40}, Case{3, 40}, Case{3, 24}}) {
         CTextLine line(0, 0, nullptr, 0, 0);
         make(line);
-        line.FitToLength(c.mode, c.target);
+        EXPECT_EQ(1, line.FitToLength(c.mode, c.target)) << c.mode;
         EXPECT_NEAR(c.target, line.GetLength(), 1e-4) << c.mode << " " << c.target;
     }
     CTextLine scaled(0, 0, nullptr, 0, 0);
     make(scaled);
     scaled.m_fPitch = 30;
-    scaled.FitToLength(1, 52);
+    // The sizes' factor comes back for the caller's own size to follow.
+    EXPECT_FLOAT_EQ(2, scaled.FitToLength(1, 52));
     EXPECT_FLOAT_EQ(60, scaled.m_fPitch);
-    EXPECT_FLOAT_EQ(50, CCharacter::DefaultStyle.size);
     EXPECT_FLOAT_EQ(20, scaled.GetChar(2)->m_style.size);
     CTextLine wide(0, 0, nullptr, 0, 0);
     make(wide);
-    wide.FitToLength(2, 52);
+    EXPECT_EQ(1, wide.FitToLength(2, 52));
     EXPECT_FLOAT_EQ(2, wide.GetChar(0)->m_style.aspect);
 
     // Stretching spaces: none to stretch, or spaces shrinking below 1 %.

@@ -259,14 +259,11 @@ TEST_F(TextObjTest, ColoursMenusAndEditing) {
 }
 
 TEST_F(TextObjTest, TextOutlinesForOtherPartsOfTheProgram) {
-    CCharacter::DefaultStyle.baselineShift = 0.5f; // as the tool left it
     Path out;
     TextToPath(out, "MH\r\no\n", "Fixture Sans", 25, 1, 0, 0.3f, 0, 1, 1.5f, 0);
     // Two lines, the carriage return dropped, nothing after the last line feed.
     EXPECT_EQ(4, out.subPaths.Filled());
-    EXPECT_NEAR(-37.5f + 12.5f, out.accBox.bottom, 1e-4); // second line, shifted by the tool's 0.5
-    EXPECT_EQ(0.5f, CCharacter::DefaultStyle.baselineShift);
-    EXPECT_EQ(25, CCharacter::DefaultStyle.size);
+    EXPECT_NEAR(-37.5f, out.accBox.bottom, 1e-4); // the second line, without a baseline shift
 
     Path merged;
     TextToPath(merged, "MM", "Fixture Sans", 25, 1, -0.1f, 0.3f, 0, 1, 1.5f, 1);
@@ -280,16 +277,17 @@ TEST_F(TextObjTest, TextOutlinesForOtherPartsOfTheProgram) {
         EXPECT_EQ(0, none.subPaths.Filled()) << size;
     }
 
-    // The class default is left alone also when the work fails half way.
+    // Work that fails half way throws; the next outlines come out as before.
     // The allocator asks whether to try again; the answer is no.
     PushMessageBoxAnswer(IDCANCEL);
     SdFailHeapRequests(1000, 0);
     Path failed;
     EXPECT_ANY_THROW(TextToPath(failed, "MHo", "Fixture Sans", 40, 2, 0.5f, 0.9f, 1, 2, 2, 0));
     SdFailHeapRequests(0, 0);
-    EXPECT_EQ(25, CCharacter::DefaultStyle.size);
-    EXPECT_EQ(1, CCharacter::DefaultStyle.aspect);
-    EXPECT_EQ(InitialWordSpacingFactor, CCharacter::WordSpacingFactor);
+    Path again;
+    TextToPath(again, "MH\r\no\n", "Fixture Sans", 25, 1, 0, 0.3f, 0, 1, 1.5f, 0);
+    EXPECT_EQ(4, again.subPaths.Filled());
+    EXPECT_NEAR(-37.5f, again.accBox.bottom, 1e-4);
 }
 
 TEST_F(TextObjTest, AFontThatIsGoneIsStoodInForOnceAndKeptByName) {

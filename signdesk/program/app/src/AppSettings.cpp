@@ -66,6 +66,21 @@ LetteringSettings AppSettings::Lettering() const {
     lettering.DefaultOutlineColor = DefaultOutlineColor;
     lettering.DefaultWidth = DefaultWidth;
     lettering.DefaultLayer = DefaultLayer;
+    CharStyle& style = lettering.Style;
+    style.size = CharSize;
+    style.aspect = AspectRatio;
+    style.baselineShift = BaseLineShift;
+    style.charSpacing = CharSpacing;
+    style.kerning = 0;
+    style.italicAngle = ItalicAngle;
+    style.slant = std::uint32_t(Slant);
+    style.charAlign = ChrAlign;
+    lettering.WordSpacingFactor = WordSpacing * 0.01f;
+    lettering.Pitch = CharSize * LineSpacing * 0.01f;
+    lettering.Align = DefAlign;
+    lettering.AutoKerning = DefAutoKerning;
+    lettering.CustomKerning = DefCustomKerning;
+    lettering.AutoBLShift = DefAutoBLShift;
     return lettering;
 }
 

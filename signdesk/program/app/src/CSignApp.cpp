@@ -203,9 +203,9 @@ BOOL CSignApp::InitInstance() {
     if (m_pDocManager == nullptr) m_pDocManager = new CWMPDocMan;
     if (auto* manager = dynamic_cast<CWMPDocMan*>(m_pDocManager))
         manager->showPreview = &m_settings.Doc.ShowFilePreview;
-    m_pSignTemplate =
-        new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc), RUNTIME_CLASS(CSignFrame),
-                             ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings);
+    m_pSignTemplate = new CSignDocTemplate(
+        IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc), RUNTIME_CLASS(CSignFrame),
+        ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings, m_toolOptions);
     AddDocTemplate(m_pSignTemplate);
     // 11. Shell registration.
     EnableShellOpen();

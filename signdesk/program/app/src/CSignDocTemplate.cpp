@@ -8,9 +8,9 @@
 
 CSignDocTemplate::CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
                                    CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass,
-                                   AppSettings& settings)
+                                   AppSettings& settings, ToolOptions& options)
     : CSheetDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass, settings.Sheet),
-      settings(settings) {}
+      settings(settings), options(options) {}
 
 namespace {
 void useUndoLimits(CSignDoc& doc, const AppSettings& settings) {
@@ -36,7 +36,18 @@ void CSignDocTemplate::ApplyUndoLimits() {
     }
 }
 
+namespace {
+CSignDocTemplate* templateOf(const CDocument* doc) {
+    return doc != nullptr ? dynamic_cast<CSignDocTemplate*>(doc->GetDocTemplate()) : nullptr;
+}
+} // namespace
+
 AppSettings* CSignDocTemplate::SettingsOf(const CDocument* doc) {
-    auto* owner = doc != nullptr ? dynamic_cast<CSignDocTemplate*>(doc->GetDocTemplate()) : nullptr;
-    return owner != nullptr ? &owner->settings : nullptr;
+    CSignDocTemplate* owner = templateOf(doc);
+    return owner != nullptr ? &owner->Settings() : nullptr;
+}
+
+ToolOptions* CSignDocTemplate::OptionsOf(const CDocument* doc) {
+    CSignDocTemplate* owner = templateOf(doc);
+    return owner != nullptr ? &owner->Options() : nullptr;
 }

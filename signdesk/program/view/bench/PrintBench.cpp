@@ -19,6 +19,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CDC.h>
 #include <mfc/CDocTemplate.h>
@@ -149,13 +150,14 @@ int main(int argc, char** argv) {
     }
     AfxSetResourceHandle(resources);
     AppSettings settings;
+    ToolOptions options;
     auto app = std::make_unique<BenchApp>();
     app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
     settings.Sheet.DocWidth = 210;
     settings.Sheet.DocHeight = 297;
     app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
                                              RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
-                                             settings));
+                                             settings, options));
     app->OnFileNew();
     auto* frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     auto* view = frame ? DYNAMIC_DOWNCAST(CSignView, frame->GetActiveView()) : nullptr;

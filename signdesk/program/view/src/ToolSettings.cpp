@@ -1,6 +1,8 @@
 #include "view/ToolSettings.h"
 
 #include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 
 #include "view/CSignView.h"
@@ -19,4 +21,13 @@ SignDocSettings& ToolSettings::DocOf(const COleSheetView* view) const {
     if (auto* doc = view != nullptr ? dynamic_cast<CSignDoc*>(view->GetDocument()) : nullptr)
         return doc->DocSettings();
     return Of(view).Doc;
+}
+
+ToolOptions& ToolSettings::OptionsOf(const COleSheetView* view) const {
+    if (handedOptions != nullptr) return *handedOptions;
+    if (view != nullptr)
+        if (ToolOptions* options = CSignDocTemplate::OptionsOf(view->GetDocument()))
+            return *options;
+    if (!ownOptions) ownOptions = std::make_unique<ToolOptions>();
+    return *ownOptions;
 }

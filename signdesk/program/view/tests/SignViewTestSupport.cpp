@@ -67,7 +67,7 @@ void SignViewTest::StartApp(float pageWidth, float pageHeight) {
     settings.Sheet.DocHeight = pageHeight;
     app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
                                              RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
-                                             settings));
+                                             settings, options));
     app->OnFileNew();
     frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     ASSERT_NE(frame, nullptr);

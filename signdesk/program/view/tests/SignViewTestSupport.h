@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <app/CSignFrame.h>
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CWinApp.h>
 #include <model/CPathObj.h>
@@ -62,6 +63,7 @@ protected:
     // The program's settings, handed to the documents through the template.
     AppSettings settings;
     AppSettings& Settings() { return settings; }
+    ToolOptions options;
     std::unique_ptr<ViewTestApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;

@@ -12,6 +12,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocTemplate.h>
@@ -189,7 +190,7 @@ protected:
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
         app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(ToolTestDoc),
                                                  RUNTIME_CLASS(ToolTestFrame),
-                                                 RUNTIME_CLASS(CSignView), settings));
+                                                 RUNTIME_CLASS(CSignView), settings, options));
         app->OnFileNew();
         frame = dynamic_cast<ToolTestFrame*>(app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -245,6 +246,7 @@ protected:
     // The program's settings, handed to the documents through the template.
     AppSettings settings;
     AppSettings& Settings() { return settings; }
+    ToolOptions options;
     std::unique_ptr<ToolTestApp> app;
     ToolTestFrame* frame = nullptr;
     CSignView* view = nullptr;

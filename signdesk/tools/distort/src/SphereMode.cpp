@@ -1,6 +1,7 @@
 #include "distort/SphereMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -38,7 +39,7 @@ SphereMode::SphereMode() : trans(Path::DefAccuracy, 30, 0, 0) {}
 void SphereMode::SetParams() {
     const double r =
         std::hypot(double(radiusHandle.x) - centre.x, double(radiusHandle.y) - centre.y);
-    trans.SetParams(centre.x, centre.y, r, SphereAngle * 0.5 * DegToRad);
+    trans.SetParams(centre.x, centre.y, r, Options().SphereAngle * 0.5 * DegToRad);
 }
 
 void SphereMode::ResetHandles() {
@@ -134,8 +135,8 @@ void SphereMode::Activate() {
                        DistortIds::FieldSpin, "0123456789.")) {
         angleField.notifyWnd = view;
         angleSpin.SetRange(0, 180);
-        angleSpin.SetPos(int(SphereAngle));
-        SetWindowFloat(&angleField, SphereAngle);
+        angleSpin.SetPos(int(Options().SphereAngle));
+        SetWindowFloat(&angleField, Options().SphereAngle);
     }
     RecalcModeToolBar(bar);
 }
@@ -159,9 +160,9 @@ void SphereMode::CommitAngleField() {
     if (end != nullptr && end != static_cast<const char*>(text)) {
         if (!(value >= 0 && value <= 180)) {
             MessageBeep(0);
-            SetWindowFloat(&angleField, SphereAngle);
+            SetWindowFloat(&angleField, Options().SphereAngle);
         } else {
-            SphereAngle = float(value);
+            Options().SphereAngle = float(value);
         }
     }
     EraseFeedback();

@@ -62,7 +62,6 @@ protected:
         appName = "Distort View Test";
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
-        SphereMode::SphereAngle = 180;
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
         OpenDesign(800, 600);
@@ -70,11 +69,6 @@ protected:
         view->UpdateWindow();
         sdtest::PumpInput();
     }
-    void TearDown() override {
-        SphereMode::SphereAngle = 180;
-        ToolViewTest::TearDown();
-    }
-
     void Drag(floatPoint from, floatPoint to, UINT keys = 0, int steps = 4) {
         SdAdvanceFakeClock(1000);
         if (keys & MK_CONTROL) sdtest::KeyDown(VK_CONTROL);
@@ -516,7 +510,7 @@ TEST_F(DistortViewTest, SphereCentreCarriesTheRadiusAndTheAngleFieldKeepsZeroTo1
         view->SendMessage(WM_COMMAND, MAKEWPARAM(SphereIds::AngleField, EN_KILLFOCUS),
                           LPARAM(tool->angleField.m_hWnd));
         EXPECT_EQ(k.beeps, SdBeepCount());
-        EXPECT_FLOAT_EQ(k.angle, SphereMode::SphereAngle);
+        EXPECT_FLOAT_EQ(k.angle, Options().SphereAngle);
         EXPECT_NEAR(k.angle * 0.5 * 0.017453292519943295, tool->trans.m_angle, 1e-6);
     }
     // Angle 0 is the limit of no bulge: every point stays, nothing becomes non-finite.

@@ -121,8 +121,8 @@ void ShadowMode::CollectSourceOutline() {
     DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
     sourceOutline.SetPMState(NodeBits, 0, 0, 0);
     sourceOutline.Prepare();
-    BuildOffsetOutline(gapContour, Settings.gapWidth);
-    BuildOffsetOutline(grownOutline, Settings.outlineWidth);
+    BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
+    BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
 }
 
 void ShadowMode::BuildOffsetOutline(Path& out, float width) {
@@ -138,7 +138,8 @@ void ShadowMode::BuildOffsetOutline(Path& out, float width) {
             out.SetAccuracy(sourceOutline.accuracy);
         }
         try {
-            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Settings.cornerFlag, out, 0);
+            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Options().Shadow.cornerFlag,
+                        out, 0);
         } catch (const RuntimeError&) {
             // No grown outline: the source stands for it.
             out.subPaths.Destroy();
@@ -158,7 +159,8 @@ void ShadowMode::BuildOffsetOutline(Path& out, float width) {
 
 floatBBox ShadowMode::GetSourceBox() const {
     // The drawn contour's box: a curve's control points lie beyond it.
-    if (Settings.useOutline && grownOutline.subPaths.Filled() != 0) return grownOutline.accBox;
+    if (Options().Shadow.useOutline && grownOutline.subPaths.Filled() != 0)
+        return grownOutline.accBox;
     return sourceOutline.accBox;
 }
 
@@ -166,9 +168,10 @@ floatBBox ShadowMode::GetShadowBox() const {
     const floatBBox s = GetSourceBox();
     const float w = s.right - s.left, h = s.top - s.bottom;
     const float cx = (s.left + s.right) * 0.5f;
-    const float left = cx + Settings.offsetX - 0.5f * w * Settings.scale;
-    const float bottom = s.bottom + Settings.offsetY;
-    return Normalised(left, bottom, left + w * Settings.scale, bottom + h * Settings.scale);
+    const float left = cx + Options().Shadow.offsetX - 0.5f * w * Options().Shadow.scale;
+    const float bottom = s.bottom + Options().Shadow.offsetY;
+    return Normalised(left, bottom, left + w * Options().Shadow.scale,
+                      bottom + h * Options().Shadow.scale);
 }
 
 floatPoint ShadowMode::GetHandle() const {
@@ -194,8 +197,8 @@ void ShadowMode::PaintOutlines(CDC* dc, const floatTMatrix& m) {
     CGdiSelection blueSelection(dc, &blue);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
-    if (Settings.useGap) Paint(dc, m, gapContour, PP_STROKE);
-    if (Settings.useOutline) Paint(dc, m, grownOutline, PP_STROKE);
+    if (Options().Shadow.useGap) Paint(dc, m, gapContour, PP_STROKE);
+    if (Options().Shadow.useOutline) Paint(dc, m, grownOutline, PP_STROKE);
     brushSelection.Restore();
     dc->SetROP2(oldRop);
 }
@@ -217,7 +220,7 @@ void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
         dc->Polyline(corners, 5);
     };
     rectangle(s);
-    switch (Settings.kind) {
+    switch (Options().Shadow.kind) {
     case ShadowSettings::FlatShadow:
         rectangle(b);
         break;
@@ -399,16 +402,16 @@ void ShadowMode::DestroyToolBar() {
 
 void ShadowMode::UpdateFields() {
     using namespace ShadowIds;
-    if (fields[0].m_hWnd != nullptr) SetWindowMeasure(&fields[0], Settings.offsetX);
-    if (fields[1].m_hWnd != nullptr) SetWindowMeasure(&fields[1], Settings.offsetY);
-    if (fields[2].m_hWnd != nullptr) SetWindowFloat(&fields[2], Settings.scale * 100.0f);
+    if (fields[0].m_hWnd != nullptr) SetWindowMeasure(&fields[0], Options().Shadow.offsetX);
+    if (fields[1].m_hWnd != nullptr) SetWindowMeasure(&fields[1], Options().Shadow.offsetY);
+    if (fields[2].m_hWnd != nullptr) SetWindowFloat(&fields[2], Options().Shadow.scale * 100.0f);
     if (fields[3].m_hWnd != nullptr) {
-        SetWindowMeasure(&fields[3], Settings.outlineWidth);
-        fields[3].EnableWindow(Settings.useOutline);
+        SetWindowMeasure(&fields[3], Options().Shadow.outlineWidth);
+        fields[3].EnableWindow(Options().Shadow.useOutline);
     }
     if (fields[4].m_hWnd != nullptr) {
-        SetWindowMeasure(&fields[4], Settings.gapWidth);
-        fields[4].EnableWindow(Settings.useGap);
+        SetWindowMeasure(&fields[4], Options().Shadow.gapWidth);
+        fields[4].EnableWindow(Options().Shadow.useGap);
     }
 }
 
@@ -442,26 +445,26 @@ void ShadowMode::ReadField(UINT id) {
     EraseFrame();
     switch (id) {
     case FieldOffsetX:
-        Settings.offsetX = v;
+        Options().Shadow.offsetX = v;
         break;
     case FieldOffsetY:
-        Settings.offsetY = v;
+        Options().Shadow.offsetY = v;
         break;
     case FieldScale:
-        Settings.scale = v * 0.01f;
+        Options().Shadow.scale = v * 0.01f;
         break;
     case FieldOutline:
-        if (v != Settings.outlineWidth) {
+        if (v != Options().Shadow.outlineWidth) {
             EraseOutlines();
-            Settings.outlineWidth = v;
+            Options().Shadow.outlineWidth = v;
             BuildOffsetOutline(grownOutline, v);
             DrawOutlines();
         }
         break;
     default:
-        if (v != Settings.gapWidth) {
+        if (v != Options().Shadow.gapWidth) {
             EraseOutlines();
-            Settings.gapWidth = v;
+            Options().Shadow.gapWidth = v;
             BuildOffsetOutline(gapContour, v);
             DrawOutlines();
         }
@@ -482,9 +485,9 @@ BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 // ---- commands
 
 void ShadowMode::SetKind(int kind) {
-    if (kind < 0 || kind > 2 || kind == Settings.kind) return;
+    if (kind < 0 || kind > 2 || kind == Options().Shadow.kind) return;
     EraseFrame();
-    Settings.kind = kind;
+    Options().Shadow.kind = kind;
     DrawFrame();
 }
 
@@ -493,49 +496,49 @@ void ShadowMode::OnKind(UINT id) {
 }
 
 void ShadowMode::OnUpdateKind(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(Settings.kind == int(pCmdUI->m_nID - ShadowIds::KindFlat) ? 1 : 0);
+    pCmdUI->SetCheck(Options().Shadow.kind == int(pCmdUI->m_nID - ShadowIds::KindFlat) ? 1 : 0);
 }
 
 void ShadowMode::ToggleUseOutline() {
     EraseFrame();
     EraseOutlines();
-    Settings.useOutline = !Settings.useOutline;
+    Options().Shadow.useOutline = !Options().Shadow.useOutline;
     DrawOutlines();
     DrawFrame();
     UpdateFields();
 }
 
 void ShadowMode::OnUpdateUseOutline(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(Settings.useOutline ? 1 : 0);
-    if (fields[3].m_hWnd != nullptr) fields[3].EnableWindow(Settings.useOutline);
+    pCmdUI->SetCheck(Options().Shadow.useOutline ? 1 : 0);
+    if (fields[3].m_hWnd != nullptr) fields[3].EnableWindow(Options().Shadow.useOutline);
 }
 
 void ShadowMode::ToggleUseGap() {
     EraseFrame();
     EraseOutlines();
-    Settings.useGap = !Settings.useGap;
+    Options().Shadow.useGap = !Options().Shadow.useGap;
     DrawOutlines();
     DrawFrame();
     UpdateFields();
 }
 
 void ShadowMode::OnUpdateUseGap(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(Settings.useGap ? 1 : 0);
-    if (fields[4].m_hWnd != nullptr) fields[4].EnableWindow(Settings.useGap);
+    pCmdUI->SetCheck(Options().Shadow.useGap ? 1 : 0);
+    if (fields[4].m_hWnd != nullptr) fields[4].EnableWindow(Options().Shadow.useGap);
 }
 
 void ShadowMode::ToggleCornerFlag() {
     EraseFrame();
     EraseOutlines();
-    Settings.cornerFlag = !Settings.cornerFlag;
-    BuildOffsetOutline(gapContour, Settings.gapWidth);
-    BuildOffsetOutline(grownOutline, Settings.outlineWidth);
+    Options().Shadow.cornerFlag = !Options().Shadow.cornerFlag;
+    BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
+    BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
     DrawOutlines();
     DrawFrame();
 }
 
 void ShadowMode::OnUpdateCornerFlag(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(Settings.cornerFlag ? 1 : 0);
+    pCmdUI->SetCheck(Options().Shadow.cornerFlag ? 1 : 0);
 }
 
 void ShadowMode::OnZoomToShadow() {
@@ -619,11 +622,11 @@ void ShadowMode::OnMouseMove(UINT flags, int x, int y) {
     if (flags & MK_SHIFT) {
         // A source without width (a vertical line) keeps its scale.
         const float w = sourceOutline.accBox.right - sourceOutline.accBox.left;
-        if (w > 0) Settings.scale += 2 * dx / w;
+        if (w > 0) Options().Shadow.scale += 2 * dx / w;
     } else {
-        Settings.offsetX += dx;
+        Options().Shadow.offsetX += dx;
     }
-    Settings.offsetY += dy;
+    Options().Shadow.offsetY += dy;
     lastWorld = p;
     DrawFrame();
     UpdateFields();
@@ -644,10 +647,11 @@ BOOL ShadowMode::OnLButtonDblClk(UINT, int, int) {
 
 BOOL ShadowMode::BuildShadowPath(Path& working) {
     const floatBBox sourceBox = GetSourceBox(), shadowBox = GetShadowBox();
-    Path& source =
-        Settings.useOutline && grownOutline.subPaths.Filled() != 0 ? grownOutline : sourceOutline;
+    Path& source = Options().Shadow.useOutline && grownOutline.subPaths.Filled() != 0
+                       ? grownOutline
+                       : sourceOutline;
     working = Path(Path::ValidAccuracy(source.accuracy));
-    switch (Settings.kind) {
+    switch (Options().Shadow.kind) {
     case ShadowSettings::FlatShadow: {
         floatTMatrix m;
         BoxTransformation(m, sourceBox, shadowBox);
@@ -669,14 +673,15 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
     default: {
         CBoxProjection projection(sourceBox, shadowBox);
         Path copy(source);
-        if (projection.MapPath(copy, working, 0, Settings.useOutline != 0) != 0) return FALSE;
+        if (projection.MapPath(copy, working, 0, Options().Shadow.useOutline != 0) != 0)
+            return FALSE;
         break;
     }
     }
-    if (Settings.kind != ShadowSettings::ExtrudedShadow && Settings.useOutline)
+    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline)
         Combine([](Path& a, Path& b, Path& out) { return SafeMerge(a, b, out); }, working, source,
                 working);
-    if (Settings.useGap) {
+    if (Options().Shadow.useGap) {
         Path& cutter = gapContour.subPaths.Filled() != 0 ? gapContour : sourceOutline;
         // The shadow without the cutter.
         Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,

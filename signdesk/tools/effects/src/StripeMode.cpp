@@ -160,7 +160,7 @@ void StripeMode::MakePattern() {
     CSignDoc* doc = Doc();
     if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) {
         patternBox = doc->m_sheet.m_bbSelection;
-        BuildPattern(pattern, patternBox, Settings, offset);
+        BuildPattern(pattern, patternBox, Options().Stripes, offset);
     } else {
         pattern = Path(Path::DefAccuracy);
     }
@@ -292,17 +292,21 @@ void StripeMode::DestroyToolBar() {
 
 void StripeMode::UpdateFields() {
     using namespace StripeIds;
-    const float lengths[6] = {Settings.width,   Settings.widthStep, Settings.gap,
-                              Settings.gapStep, offset.x,           offset.y};
+    const float lengths[6] = {Options().Stripes.width,
+                              Options().Stripes.widthStep,
+                              Options().Stripes.gap,
+                              Options().Stripes.gapStep,
+                              offset.x,
+                              offset.y};
     // The spins first: a buddy's text follows its spin, which holds only part of the range.
-    if (countSpin.m_hWnd != nullptr) countSpin.SetPos(Settings.count);
-    if (angleSpin.m_hWnd != nullptr) angleSpin.SetPos(int(Settings.angle));
-    if (fields[0].m_hWnd != nullptr) SetWindowFloat(&fields[0], float(Settings.count));
+    if (countSpin.m_hWnd != nullptr) countSpin.SetPos(Options().Stripes.count);
+    if (angleSpin.m_hWnd != nullptr) angleSpin.SetPos(int(Options().Stripes.angle));
+    if (fields[0].m_hWnd != nullptr) SetWindowFloat(&fields[0], float(Options().Stripes.count));
     for (int i = 0; i < 6; ++i)
         if (fields[i + 1].m_hWnd != nullptr) SetWindowMeasure(&fields[i + 1], lengths[i]);
-    if (fields[7].m_hWnd != nullptr) SetWindowFloat(&fields[7], Settings.angle);
+    if (fields[7].m_hWnd != nullptr) SetWindowFloat(&fields[7], Options().Stripes.angle);
     // The increments do not shape radial sectors.
-    const BOOL steps = Settings.layout != StripeSettings::Radial;
+    const BOOL steps = Options().Stripes.layout != StripeSettings::Radial;
     if (fields[2].m_hWnd != nullptr) fields[2].EnableWindow(steps);
     if (fields[4].m_hWnd != nullptr) fields[4].EnableWindow(steps);
 }
@@ -341,19 +345,19 @@ void StripeMode::ReadField(UINT id) {
     }
     switch (id) {
     case FieldCount:
-        Settings.count = int(v);
+        Options().Stripes.count = int(v);
         break;
     case FieldWidth:
-        Settings.width = v;
+        Options().Stripes.width = v;
         break;
     case FieldWidthStep:
-        Settings.widthStep = v;
+        Options().Stripes.widthStep = v;
         break;
     case FieldGap:
-        Settings.gap = v;
+        Options().Stripes.gap = v;
         break;
     case FieldGapStep:
-        Settings.gapStep = v;
+        Options().Stripes.gapStep = v;
         break;
     case FieldOffsetX:
         offset.x = v;
@@ -362,7 +366,7 @@ void StripeMode::ReadField(UINT id) {
         offset.y = v;
         break;
     default:
-        Settings.angle = std::fmod(v, 360.0f);
+        Options().Stripes.angle = std::fmod(v, 360.0f);
         break;
     }
     RebuildPattern();
@@ -381,8 +385,8 @@ BOOL StripeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 // ---- commands
 
 void StripeMode::SetLayout(int layout) {
-    if (layout < 0 || layout > 2 || layout == Settings.layout) return;
-    Settings.layout = layout;
+    if (layout < 0 || layout > 2 || layout == Options().Stripes.layout) return;
+    Options().Stripes.layout = layout;
     UpdateFields();
     RebuildPattern();
 }
@@ -395,7 +399,7 @@ void StripeMode::OnUpdateLayout(CCmdUI* pCmdUI) {
     const int layout = pCmdUI->m_nID == StripeIds::Parallel ? 0
                        : pCmdUI->m_nID == StripeIds::Radial ? 1
                                                             : 2;
-    pCmdUI->SetCheck(Settings.layout == layout ? 1 : 0);
+    pCmdUI->SetCheck(Options().Stripes.layout == layout ? 1 : 0);
 }
 
 void StripeMode::OnUpdateApply(CCmdUI* pCmdUI) {

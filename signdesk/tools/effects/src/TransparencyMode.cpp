@@ -1,5 +1,6 @@
 #include "effects/TransparencyMode.h"
 
+#include <app/ToolOptions.h>
 #include <cmath>
 
 #include <app/ModeToolBar.h>
@@ -178,8 +179,8 @@ void TransparencyMode::ShowHandleColor(int index) {
 
 void TransparencyMode::OnSliderNotify(int code) {
     const int s = SliderPos();
-    if (s != LastSliderPos || code < 0) {
-        LastSliderPos = s;
+    if (s != Options().TransparencySlider || code < 0) {
+        Options().TransparencySlider = s;
         if (field.m_hWnd != nullptr) SetWindowFloat(&field, Percentage(s));
     }
     if (code == 0) ApplySliderValue();
@@ -194,7 +195,7 @@ void TransparencyMode::OnFieldText(const CString& text) {
     }
     sliderPos = int(2 * p);
     if (slider.m_hWnd != nullptr) slider.SetPos(sliderPos);
-    LastSliderPos = sliderPos;
+    Options().TransparencySlider = sliderPos;
     ApplySliderValue();
 }
 

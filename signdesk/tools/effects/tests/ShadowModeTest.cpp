@@ -13,14 +13,6 @@ namespace {
 
 class ShadowModeTest : public StripeToolsTest {
 protected:
-    void SetUp() override {
-        StripeToolsTest::SetUp();
-        ShadowMode::Settings = ShadowSettings{};
-    }
-    void TearDown() override {
-        ShadowMode::Settings = ShadowSettings{};
-        StripeToolsTest::TearDown();
-    }
     ShadowMode* Tool() const { return dynamic_cast<ShadowMode*>(view->mode); }
     CFilterEdit& Field(UINT id) { return Tool()->fields[id - ShadowIds::FieldOffsetX]; }
     // The 40 mm square from (0, 20), selected, and the tool started on it.
@@ -80,7 +72,7 @@ TEST_F(ShadowModeTest, KindsAndFieldsPlaceTheShadowBox) {
     StartOnSquare();
     Command(ShadowIds::KindFlat);
     Command(ShadowIds::UseOutline);
-    EXPECT_EQ(0, ShadowMode::Settings.useOutline);
+    EXPECT_EQ(0, Options().Shadow.useOutline);
     struct Case {
         const char* name;
         const char* x;
@@ -113,7 +105,7 @@ TEST_F(ShadowModeTest, KindsAndFieldsPlaceTheShadowBox) {
         EXPECT_EQ(DWORD(RGB(200, 0, 0)), shadow->m_clrOutline);
         EXPECT_FLOAT_EQ(0.75f, shadow->m_fOutlineWidth);
     }
-    EXPECT_FLOAT_EQ(-0.05f, ShadowMode::Settings.scale);
+    EXPECT_FLOAT_EQ(-0.05f, Options().Shadow.scale);
     // Refused: not a number, a scale of 0, a width below 0 (the field takes no sign).
     for (auto [field, text] :
          {std::pair{ShadowIds::FieldScale, "abc"}, std::pair{ShadowIds::FieldScale, "0"},
@@ -123,8 +115,8 @@ TEST_F(ShadowModeTest, KindsAndFieldsPlaceTheShadowBox) {
         Type(Field(field), text);
         EXPECT_EQ(1, SdBeepCount());
     }
-    EXPECT_FLOAT_EQ(-0.05f, ShadowMode::Settings.scale);
-    EXPECT_FLOAT_EQ(20, ShadowMode::Settings.offsetX);
+    EXPECT_FLOAT_EQ(-0.05f, Options().Shadow.scale);
+    EXPECT_FLOAT_EQ(20, Options().Shadow.offsetX);
     EXPECT_EQ("-5", Text(Field(ShadowIds::FieldScale)));
 }
 
@@ -168,22 +160,22 @@ TEST_F(ShadowModeTest, ShiftDragOfTheHandleScalesByTheSourceWidth) {
     const floatPoint to(handle.x + 40, handle.y);
     Drag(handle, to, MK_SHIFT);
     const float dx = Seen(to).x - handle.x;
-    EXPECT_NEAR(1 + 2 * dx / 40, ShadowMode::Settings.scale, 1e-4);
-    EXPECT_NEAR(3.0, ShadowMode::Settings.scale, 4 * Pixel() / 40);
-    EXPECT_FLOAT_EQ(20, ShadowMode::Settings.offsetX);
+    EXPECT_NEAR(1 + 2 * dx / 40, Options().Shadow.scale, 1e-4);
+    EXPECT_NEAR(3.0, Options().Shadow.scale, 4 * Pixel() / 40);
+    EXPECT_FLOAT_EQ(20, Options().Shadow.offsetX);
     // Without Shift the handle moves the box.
     const floatPoint at = Tool()->GetHandle();
     Drag(at, {at.x - 10, at.y + 5});
-    EXPECT_NEAR(10, ShadowMode::Settings.offsetX, 2 * Pixel());
-    EXPECT_NEAR(25, ShadowMode::Settings.offsetY, 2 * Pixel());
+    EXPECT_NEAR(10, Options().Shadow.offsetX, 2 * Pixel());
+    EXPECT_NEAR(25, Options().Shadow.offsetY, 2 * Pixel());
     float shown = 0;
     ASSERT_TRUE(GetWindowMeasure(&Field(ShadowIds::FieldOffsetY), shown));
-    EXPECT_NEAR(ShadowMode::Settings.offsetY, shown, 0.001);
+    EXPECT_NEAR(Options().Shadow.offsetY, shown, 0.001);
     // A press beside the handle moves nothing.
-    const float scale = ShadowMode::Settings.scale;
+    const float scale = Options().Shadow.scale;
     const floatPoint h = Tool()->GetHandle();
     Drag({h.x + 20, h.y + 20}, {h.x + 40, h.y + 40}, MK_SHIFT);
-    EXPECT_FLOAT_EQ(scale, ShadowMode::Settings.scale);
+    EXPECT_FLOAT_EQ(scale, Options().Shadow.scale);
 }
 
 TEST_F(ShadowModeTest, ASourceWithoutWidthKeepsItsScale) {
@@ -201,9 +193,9 @@ TEST_F(ShadowModeTest, ASourceWithoutWidthKeepsItsScale) {
     ASSERT_NE(nullptr, Tool());
     const floatPoint handle = Tool()->GetHandle();
     Drag(handle, {handle.x + 20, handle.y + 10}, MK_SHIFT);
-    EXPECT_FLOAT_EQ(1, ShadowMode::Settings.scale);
-    EXPECT_TRUE(std::isfinite(ShadowMode::Settings.scale));
-    EXPECT_NEAR(30, ShadowMode::Settings.offsetY, 2 * Pixel());
+    EXPECT_FLOAT_EQ(1, Options().Shadow.scale);
+    EXPECT_TRUE(std::isfinite(Options().Shadow.scale));
+    EXPECT_NEAR(30, Options().Shadow.offsetY, 2 * Pixel());
 }
 
 TEST_F(ShadowModeTest, CreateAgainReplacesTheShadowAndKeepsEverythingElse) {

@@ -18,14 +18,6 @@ constexpr float X0 = 0, Y0 = 20, Side = 40;
 
 class StripeModeTest : public StripeToolsTest {
 protected:
-    void SetUp() override {
-        StripeToolsTest::SetUp();
-        StripeMode::Settings = StripeSettings{};
-    }
-    void TearDown() override {
-        StripeMode::Settings = StripeSettings{};
-        StripeToolsTest::TearDown();
-    }
     StripeMode* Tool() const { return dynamic_cast<StripeMode*>(view->mode); }
     CFilterEdit& Field(UINT id) { return Tool()->fields[id - StripeIds::FieldFirst]; }
     CPathObj* Square() { return AddRectangle(X0, Y0, X0 + Side, Y0 + Side); }
@@ -205,14 +197,14 @@ TEST_F(StripeModeTest, FieldsTakeNumbersInRangeAndBeepOtherwise) {
         EXPECT_EQ(c.taken ? 0 : 1, SdBeepCount());
         EXPECT_EQ(c.shown, Text(Field(c.field)));
     }
-    EXPECT_FLOAT_EQ(-10, StripeMode::Settings.angle);
-    EXPECT_EQ(1, StripeMode::Settings.count);
+    EXPECT_FLOAT_EQ(-10, Options().Stripes.angle);
+    EXPECT_EQ(1, Options().Stripes.count);
     // A count of 0 never reaches radial sectors, whose step it would divide.
     Command(StripeIds::Radial);
     SdResetBeeps();
     Type(Field(StripeIds::FieldCount), "0");
     EXPECT_EQ(1, SdBeepCount());
-    EXPECT_EQ(1, StripeMode::Settings.count);
+    EXPECT_EQ(1, Options().Stripes.count);
     EXPECT_NE(0u, Tool()->pattern.subPaths.Filled());
     // The increments do not shape radial sectors.
     EXPECT_FALSE(Field(StripeIds::FieldWidthStep).IsWindowEnabled());

@@ -1,8 +1,9 @@
 // The tools' kit in the program's view: the registrar's entry and its row in the view's tool
 // table, the feedback a tool base drives through the view's hide, show and repaint calls, and
-// the bar fields' one reading per Enter or leaving.
+// the bar fields' one reading per Enter or leaving, the tools' options a tool reaches.
 #include <gtest/gtest.h>
 
+#include <app/ToolOptions.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CToolBar.h>
 #include <support/CFilterEdit.h>
@@ -179,6 +180,36 @@ TEST_F(ToolKitTest, ABarFieldIsReadOncePerEnterOrLeaving) {
     EXPECT_EQ(tool->readsB, 1);
     EXPECT_EQ(::GetFocus(), view->m_hWnd);
     EXPECT_EQ(tool->readsA, 3);
+}
+
+// A tool in the program's view works on the program's options, so a tool made afresh starts
+// from what the last one left; options handed to a tool come first; a tool outside a program
+// keeps defaults of its own, apart from any program's.
+TEST_F(ToolKitTest, AToolReachesTheProgramsOptions) {
+    Command(SignViewIds::StripeTool);
+    KitTool* first = Tool();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&first->Options(), &Options());
+    first->Options().Shape.DrawingMethod = 0;
+    first->Options().Stripes.count = 3;
+
+    view->InstallMode(new KitTool);
+    sdtest::PumpInput();
+    KitTool* second = Tool();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->Options().Shape.DrawingMethod, 0);
+    EXPECT_EQ(second->Options().Stripes.count, 3);
+
+    ToolOptions handed;
+    second->UseOptions(handed);
+    EXPECT_EQ(&second->Options(), &handed);
+    EXPECT_EQ(second->Options().Shape.DrawingMethod, ShapeOptions{}.DrawingMethod);
+
+    KitTool outside;
+    EXPECT_NE(&outside.Options(), &Options());
+    EXPECT_EQ(outside.Options().Stripes.count, StripeSettings{}.count);
+    EXPECT_EQ(&outside.Options(), &outside.Options());
 }
 
 } // namespace

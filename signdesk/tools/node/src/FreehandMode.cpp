@@ -1,6 +1,7 @@
 #include "node/FreehandMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 
 #include <app/AppSettings.h>
@@ -55,7 +56,7 @@ float Chebyshev(const floatPoint& a, const floatPoint& b) {
 } // namespace
 
 float FreehandMode::FitAccuracy() const {
-    return kFitPixels * float(std::clamp(FitSlider, 0, 100)) / 100.0f / Scale();
+    return kFitPixels * float(std::clamp(Options().Node.FitSlider, 0, 100)) / 100.0f / Scale();
 }
 
 void FreehandMode::SetView(COleSheetView* sheetView, BOOL fresh) {
@@ -83,7 +84,8 @@ void FreehandMode::CreateToolBarControls() {
     if (bar == nullptr || bar->m_hWnd == nullptr) return;
     signView->LoadModeToolBar(ToolBar);
     std::vector<UINT> ids;
-    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    for (int i = 0; i < bar->GetCount(); ++i)
+        ids.push_back(bar->GetItemID(i));
     const int at = int(ids.size());
     ids.push_back(ID_SEPARATOR);
     ids.push_back(SliderId);
@@ -95,7 +97,7 @@ void FreehandMode::CreateToolBarControls() {
     if (slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, r, bar, SliderId)) {
         slider.tool = this;
         slider.SetRange(0, 100);
-        slider.SetPos(std::clamp(FitSlider, 0, 100));
+        slider.SetPos(std::clamp(Options().Node.FitSlider, 0, 100));
     }
     RecalcModeToolBar(bar);
 }
@@ -115,8 +117,8 @@ BOOL FreehandMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 void FreehandMode::SetFitSlider(int value) {
     value = std::clamp(value, 0, 100);
-    if (value == FitSlider) return;
-    FitSlider = value;
+    if (value == Options().Node.FitSlider) return;
+    Options().Node.FitSlider = value;
     if (slider.m_hWnd != nullptr && slider.GetPos() != value) slider.SetPos(value);
     if (view != nullptr) {
         CString format, text;
@@ -149,7 +151,8 @@ CPathObj* FreehandMode::LastStrokeObject() {
     auto* obj = dynamic_cast<CPathObj*>(FindBySerial(last.serial));
     if (obj == nullptr || obj->m_nStamp != last.stamp || last.subPath < 0 ||
         last.subPath >= int(obj->m_path.subPaths.Filled()) ||
-        last.first + last.count > int(obj->m_path.subPaths[std::uint16_t(last.subPath)].members.Filled())) {
+        last.first + last.count >
+            int(obj->m_path.subPaths[std::uint16_t(last.subPath)].members.Filled())) {
         Forget();
         return nullptr;
     }
@@ -228,8 +231,9 @@ BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
         int s = -1;
         if (floatPoint* end = FindOpenEndNear(p, nullptr, pick, m_pSign, &owner, &s)) {
             p = *end;
-            pointerEnd = EndPlace{owner->m_nSerial, s,
-                                  end == &owner->m_path.subPaths[std::uint16_t(s)].members[0].start};
+            pointerEnd =
+                EndPlace{owner->m_nSerial, s,
+                         end == &owner->m_path.subPaths[std::uint16_t(s)].members[0].start};
             cursorId = CursorEnd;
         } else {
             if (AltHeld()) {
@@ -242,10 +246,12 @@ BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
             std::uint32_t param = 0;
             CPathObj* hit = HitTest(q, pick, &hs, &hm, &param);
             // While drawing, only the selected paths and the one the stroke began on count.
-            if (hit != nullptr && captured && !hit->m_bSelected && hit->m_nSerial != pressPath.serial)
+            if (hit != nullptr && captured && !hit->m_bSelected &&
+                hit->m_nSerial != pressPath.serial)
                 hit = nullptr;
             if (hit != nullptr) {
-                hit->m_path.subPaths[std::uint16_t(hs)].members[std::uint16_t(hm)].GetPointAt(param, p);
+                hit->m_path.subPaths[std::uint16_t(hs)].members[std::uint16_t(hm)].GetPointAt(param,
+                                                                                              p);
                 pointerPath = PathPlace{hit->m_nSerial, int(hs), int(hm), param};
                 cursorId = CursorOutline;
             }
@@ -457,7 +463,8 @@ void FreehandMode::Refit() {
     }
     const std::vector<floatPoint> points = last.points;
     const int steps = doc->GetStepCount();
-    const bool newest = steps > 0 && steps == last.stepCount && doc->GetStep(steps - 1) == last.step;
+    const bool newest =
+        steps > 0 && steps == last.stepCount && doc->GetStep(steps - 1) == last.step;
     if (newest) {
         // The stroke's own step takes the new fit: the stroke is placed again where it was.
         InvalidateNodeDisplay();
@@ -490,7 +497,8 @@ void FreehandMode::Refit() {
     }
     view->InvalidateWorldRect(&obj->m_path.ctrlBox, TRUE, 8);
     std::vector<PathMember> members(fit.members.begin(), fit.members.end());
-    for (PathMember& m : members) m.flags |= StrokeMark;
+    for (PathMember& m : members)
+        m.flags |= StrokeMark;
     sp.members.DeleteAt(std::uint16_t(last.first), std::uint16_t(last.count));
     sp.members.InsertAt(std::uint16_t(last.first), members.data(), std::uint16_t(members.size()));
     sp.Invalidate(SP_ALL_INVALID);

@@ -2,6 +2,7 @@
 // one named undo step; a command that cannot act beeps and records nothing.
 #include "node/NodeEditMode.h"
 
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
 #include <model/CEditablePathIterator.h>
@@ -130,7 +131,8 @@ void NodeEditMode::OnDeleteNodes() {
                 prev->end = prev->ctrl2 = cur->end;
                 prev->flags = std::uint16_t((prev->flags & ~(NodeBits::Ctrl2 | NodeBits::End)) |
                                             (cur->flags & (NodeBits::Ctrl2 | NodeBits::End)));
-                if (!(prev->flags & NodeBits::All)) prev->flags &= std::uint16_t(~NodeBits::Flagged);
+                if (!(prev->flags & NodeBits::All))
+                    prev->flags &= std::uint16_t(~NodeBits::Flagged);
                 sp->members.DeleteAt(std::uint16_t(curIndex), 1);
                 result = prevIndex > curIndex ? prevIndex - 1 : prevIndex;
             } else {
@@ -224,7 +226,7 @@ void NodeEditMode::OnSelectAllNodes() {
 
 void NodeEditMode::OnSmoothNodes() {
     InvalidateNodeDisplay();
-    LocalSmooth(SmoothTolerance, 0.7853982f);
+    LocalSmooth(Options().Node.SmoothTolerance, 0.7853982f);
     FinishNodeEdit("Smooth");
 }
 

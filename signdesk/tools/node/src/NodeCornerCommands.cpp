@@ -3,6 +3,7 @@
 // width on the one selected object.
 #include "node/NodeEditMode.h"
 
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <numbers>
 
@@ -26,7 +27,9 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-floatPoint Minus(const floatPoint& a, const floatPoint& b) { return {a.x - b.x, a.y - b.y}; }
+floatPoint Minus(const floatPoint& a, const floatPoint& b) {
+    return {a.x - b.x, a.y - b.y};
+}
 
 // v turned about the origin by angle (radians, counter-clockwise).
 floatPoint Turned(const floatPoint& v, double angle) {
@@ -42,7 +45,9 @@ double TurnToNearestAxis(const floatPoint& v, double axis) {
     return std::round(off / quarter) * quarter - off;
 }
 
-double Length(const floatPoint& v) { return std::hypot(double(v.x), double(v.y)); }
+double Length(const floatPoint& v) {
+    return std::hypot(double(v.x), double(v.y));
+}
 
 // v scaled to length (unchanged when v has none).
 floatPoint ScaledTo(const floatPoint& v, double length) {
@@ -52,8 +57,8 @@ floatPoint ScaledTo(const floatPoint& v, double length) {
 }
 
 // Where the line through a along da crosses the line through b along db.
-bool Crossing(const floatPoint& a, const floatPoint& da, const floatPoint& b,
-              const floatPoint& db, floatPoint& out) {
+bool Crossing(const floatPoint& a, const floatPoint& da, const floatPoint& b, const floatPoint& db,
+              floatPoint& out) {
     double x = 0, y = 0;
     // a + s da = b + t db
     if (!SolveLin2(da.x, -db.x, da.y, -db.y, b.x - a.x, b.y - a.y, x, y)) return false;
@@ -109,7 +114,7 @@ void NodeEditMode::OnCornerRounding() {
         cur->flags |= NodeBits::Changed;
         InvalidateMarkedNodes();
         view->InvalidateWorldRect(&hitObject->m_path.ctrlBox, TRUE, 6);
-        done = RoundCornerAt(*sp, unsigned(curIndex), CornerRadius) != 0;
+        done = RoundCornerAt(*sp, unsigned(curIndex), Options().Node.CornerRadius) != 0;
     } else if (hitKind == HitMember && cur) {
         done = RoundLineCorner();
     }
@@ -172,7 +177,8 @@ BOOL NodeEditMode::RoundLineCorner() {
     arc.members[0].start = tp;
     arc.members[std::uint16_t(added - 1)].end = tn;
     arc.SetPMState(NodeBits::All | NodeBits::Flagged, 0, 0, 0);
-    for (int k = 0; k < added; ++k) arc.members[std::uint16_t(k)].flags |= PM_SMOOTH | PM_CHANGED;
+    for (int k = 0; k < added; ++k)
+        arc.members[std::uint16_t(k)].flags |= PM_SMOOTH | PM_CHANGED;
     PathMember& p = sp->members[std::uint16_t(pi)];
     PathMember& nn = sp->members[std::uint16_t(ni)];
     p.end = p.ctrl2 = tp;
@@ -200,10 +206,10 @@ void NodeEditMode::OnSnapToCrossHair() {
             return;
         }
         const bool closed = sp->IsClosed();
-        PathMember* before = closed || curIndex > 0
-                                 ? &sp->members[std::uint16_t((curIndex + n - 1) % n)] : nullptr;
-        PathMember* after = closed || curIndex + 1 < n
-                                ? &sp->members[std::uint16_t((curIndex + 1) % n)] : nullptr;
+        PathMember* before =
+            closed || curIndex > 0 ? &sp->members[std::uint16_t((curIndex + n - 1) % n)] : nullptr;
+        PathMember* after =
+            closed || curIndex + 1 < n ? &sp->members[std::uint16_t((curIndex + 1) % n)] : nullptr;
         if (before == &m) before = nullptr;
         if (after == &m) after = nullptr;
         // The line turns about the clicked point, not about its middle.
@@ -218,15 +224,19 @@ void NodeEditMode::OnSnapToCrossHair() {
         if (before) {
             const floatPoint d = Minus(m.start, before->end);
             before->end = m.start;
-            if (before->IsCurve()) before->ctrl2 = {before->ctrl2.x + d.x, before->ctrl2.y + d.y};
-            else before->ctrl2 = m.start;
+            if (before->IsCurve())
+                before->ctrl2 = {before->ctrl2.x + d.x, before->ctrl2.y + d.y};
+            else
+                before->ctrl2 = m.start;
             before->flags |= NodeBits::Changed;
         }
         if (after) {
             const floatPoint d = Minus(m.end, after->start);
             after->start = m.end;
-            if (after->IsCurve()) after->ctrl1 = {after->ctrl1.x + d.x, after->ctrl1.y + d.y};
-            else after->ctrl1 = m.end;
+            if (after->IsCurve())
+                after->ctrl1 = {after->ctrl1.x + d.x, after->ctrl1.y + d.y};
+            else
+                after->ctrl1 = m.end;
             after->flags |= NodeBits::Changed;
         }
         UpdateConnectionsIn(*sp);

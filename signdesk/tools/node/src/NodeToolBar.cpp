@@ -2,6 +2,7 @@
 // with their labels; the tool's cursors.
 #include "node/NodeEditMode.h"
 
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <vector>
 
@@ -34,7 +35,8 @@ void NodeEditMode::CreateToolBarControls() {
     if (::GetDlgItem(bar->m_hWnd, int(NodeIds::RadiusField)) != nullptr) return;
     signView->LoadModeToolBar(NodeIds::ToolBar);
     std::vector<UINT> ids;
-    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    for (int i = 0; i < bar->GetCount(); ++i)
+        ids.push_back(bar->GetItemID(i));
     const int first = int(ids.size());
     ids.insert(ids.end(), 5, ID_SEPARATOR);
     bar->SetButtons(ids.data(), int(ids.size()));
@@ -48,11 +50,10 @@ void NodeEditMode::CreateToolBarControls() {
         CFilterEdit* edit;
         UINT editId;
     };
-    const Field fields[2] = {
-        {RadiusItem, &labels[0], NodeIds::RadiusLabel, NodeIds::RadiusBitmap, &radiusField,
-         NodeIds::RadiusField},
-        {ToleranceItem, &labels[1], NodeIds::ToleranceLabel, NodeIds::ToleranceBitmap,
-         &toleranceField, NodeIds::ToleranceField}};
+    const Field fields[2] = {{RadiusItem, &labels[0], NodeIds::RadiusLabel, NodeIds::RadiusBitmap,
+                              &radiusField, NodeIds::RadiusField},
+                             {ToleranceItem, &labels[1], NodeIds::ToleranceLabel,
+                              NodeIds::ToleranceBitmap, &toleranceField, NodeIds::ToleranceField}};
     for (const Field& f : fields) {
         if (f.item + 1 >= bar->GetCount()) break;
         // A radius or a tolerance of four digits.
@@ -76,14 +77,15 @@ void NodeEditMode::DestroyToolBarControls() {
 }
 
 void NodeEditMode::ShowToolBarValues() {
-    if (radiusField.m_hWnd != nullptr) SetWindowMeasure(&radiusField, CornerRadius);
-    if (toleranceField.m_hWnd != nullptr) SetWindowMeasure(&toleranceField, SmoothTolerance);
+    if (radiusField.m_hWnd != nullptr) SetWindowMeasure(&radiusField, Options().Node.CornerRadius);
+    if (toleranceField.m_hWnd != nullptr)
+        SetWindowMeasure(&toleranceField, Options().Node.SmoothTolerance);
 }
 
 void NodeEditMode::CommitToolBarField(UINT id) {
     const bool radius = id == NodeIds::RadiusField;
     CFilterEdit& field = radius ? radiusField : toleranceField;
-    float& stored = radius ? CornerRadius : SmoothTolerance;
+    float& stored = radius ? Options().Node.CornerRadius : Options().Node.SmoothTolerance;
     if (field.m_hWnd == nullptr) return;
     float mm = 0;
     const float low = radius ? MinRadius : MinTolerance, high = radius ? MaxRadius : MaxTolerance;

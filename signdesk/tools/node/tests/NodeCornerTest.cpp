@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(NodeCornerTest, RoundingANodeFilletsItWithTheRadiusOfTheBar) {
-    NodeEditMode::CornerRadius = 10;
+    Options().Node.CornerRadius = 10;
     SelectNode(160, 20);
     const std::vector<BYTE> before = StoredBytes();
     const int steps = doc->GetStepCount();
@@ -73,11 +73,17 @@ TEST_F(NodeCornerTest, RoundingALineFitsTheArcTouchingItAndBothNeighbours) {
         floatPoint centre, touchP, touchN, far;
     } cases[] = {
         // Down, right, up: turning left.
-        {{{20, 140}, {20, 100}, {60, 100}, {60, 140}, {100, 140}}, {40, 120}, {20, 120},
-         {60, 120}, {40, 100}},
+        {{{20, 140}, {20, 100}, {60, 100}, {60, 140}, {100, 140}},
+         {40, 120},
+         {20, 120},
+         {60, 120},
+         {40, 100}},
         // Up, right, down: turning right.
-        {{{120, 80}, {120, 120}, {160, 120}, {160, 80}, {190, 80}}, {140, 100}, {120, 100},
-         {160, 100}, {140, 120}},
+        {{{120, 80}, {120, 120}, {160, 120}, {160, 80}, {190, 80}},
+         {140, 100},
+         {120, 100},
+         {160, 100},
+         {140, 120}},
     };
     for (const Case& c : cases) {
         CPathObj* o = AddPath(c.points, false);

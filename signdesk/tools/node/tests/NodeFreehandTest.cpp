@@ -91,7 +91,8 @@ TEST_F(NodeFreehandTest, AStrokeBetweenTwoPathsEndsJoinsThemAndRemovesTheEmptied
     CPathObj* joined = nullptr;
     for (int i = 0; i < doc->m_sheet.GetSize(); ++i) {
         auto* o = dynamic_cast<CPathObj*>(doc->m_sheet.GetObj(i));
-        if (o != nullptr && o->m_path.subPaths.Filled() == 1 && HasEnd(Sub(o), {20, 20})) joined = o;
+        if (o != nullptr && o->m_path.subPaths.Filled() == 1 && HasEnd(Sub(o), {20, 20}))
+            joined = o;
     }
     ASSERT_NE(nullptr, joined);
     EXPECT_TRUE(Sub(joined).IsOpen());
@@ -129,7 +130,8 @@ TEST_F(NodeFreehandTest, AltDrawsAStraightSegmentAndWithCtrlOnTheCrossHair) {
         sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, pixels[0].x, pixels[0].y);
         SdSetKeyDown(VK_MENU, true);
         if (c.keys & MK_CONTROL) SdSetKeyDown(VK_CONTROL, true);
-        for (const POINT& p : pixels) sdtest::MouseMove(view->m_hWnd, p.x, p.y);
+        for (const POINT& p : pixels)
+            sdtest::MouseMove(view->m_hWnd, p.x, p.y);
         EXPECT_EQ(2u, Freehand()->stroke.size());
         sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, pixels.back().x, pixels.back().y);
         SdSetKeyDown(VK_MENU, false);
@@ -150,7 +152,8 @@ TEST_F(NodeFreehandTest, ShiftErasesTheStrokeBackToThePointer) {
     const std::vector<POINT> out = Pixels(Wave({20, 130}, {80, 130}, 60, 0));
     SdAdvanceFakeClock(1000);
     sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONDOWN, out[0].x, out[0].y);
-    for (const POINT& p : out) sdtest::MouseMove(view->m_hWnd, p.x, p.y);
+    for (const POINT& p : out)
+        sdtest::MouseMove(view->m_hWnd, p.x, p.y);
     const std::size_t full = Freehand()->stroke.size();
     SdSetKeyDown(VK_SHIFT, true);
     const CPoint back = At(50, 130);
@@ -183,7 +186,7 @@ TEST_F(NodeFreehandTest, TheSliderFitsTheLastStrokeAgainInItsOwnStep) {
         frame->toolOptionsBar.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
                                           LPARAM(slider.m_hWnd));
         sdtest::PumpInput();
-        EXPECT_EQ(value, FreehandMode::FitSlider);
+        EXPECT_EQ(value, Options().Node.FitSlider);
         EXPECT_EQ(steps, doc->GetStepCount()) << value;
         EXPECT_EQ("Freehand drawing", LastStep());
         CPathObj* o = current();
@@ -242,7 +245,7 @@ TEST_F(NodeFreehandTest, TheLastStrokeIsForgottenOnceItsObjectIsNoLongerWhatItLe
         c.change();
         const std::vector<BYTE> before = StoredBytes();
         const int steps = doc->GetStepCount(), beeps = SdBeepCount();
-        Freehand()->SetFitSlider(FreehandMode::FitSlider == 10 ? 20 : 10);
+        Freehand()->SetFitSlider(Options().Node.FitSlider == 10 ? 20 : 10);
         EXPECT_EQ(1, SdBeepCount() - beeps) << c.what;
         Settings().DefaultWidth = 3.0f;
         Command(NodeIds::WidthChange);
@@ -281,7 +284,8 @@ TEST(StrokePlacementTest, AStretchOfAnOpenOrClosedSubPathGivesWayToTheStroke) {
         ASSERT_TRUE(ReplaceStretch(sp, bottom, right, s.subPaths[0]));
         EXPECT_TRUE(sp.IsClosed()) << reversed;
         std::vector<floatPoint> starts;
-        for (const PathMember& m : sp.members) starts.push_back(m.start);
+        for (const PathMember& m : sp.members)
+            starts.push_back(m.start);
         EXPECT_EQ(0, std::count(starts.begin(), starts.end(), floatPoint(10, 0))) << reversed;
         EXPECT_EQ(1, std::count(starts.begin(), starts.end(), floatPoint(12, -2))) << reversed;
         EXPECT_EQ(1, std::count(starts.begin(), starts.end(), floatPoint(0, 10))) << reversed;

@@ -73,7 +73,7 @@ TEST_F(NodeTipTest, AClickOnATipOrAnInnerCornerSelectsThatNodeOfTheStar) {
 }
 
 TEST_F(NodeTipTest, RoundCornerRoundsEveryTipAndEveryInnerCorner) {
-    NodeEditMode::CornerRadius = 3;
+    Options().Node.CornerRadius = 3;
     std::vector<floatPoint> corners(std::begin(kTips), std::end(kTips));
     corners.insert(corners.end(), std::begin(kInner), std::end(kInner));
     for (const floatPoint& p : corners) {

@@ -76,8 +76,8 @@ TEST_F(NodeToolBarTest, AFieldTakesAValueInRangeAndBeepsAtOneThatIsNot) {
     for (const Case& c : cases) {
         const int beeps = SdBeepCount();
         Enter(c.field, c.text);
-        EXPECT_FLOAT_EQ(c.radius, NodeEditMode::CornerRadius) << c.text;
-        EXPECT_FLOAT_EQ(c.tolerance, NodeEditMode::SmoothTolerance) << c.text;
+        EXPECT_FLOAT_EQ(c.radius, Options().Node.CornerRadius) << c.text;
+        EXPECT_FLOAT_EQ(c.tolerance, Options().Node.SmoothTolerance) << c.text;
         EXPECT_EQ(c.beeps ? 1 : 0, SdBeepCount() - beeps) << c.text;
     }
     // A refused value leaves the field showing the one kept.
@@ -94,11 +94,11 @@ TEST_F(NodeToolBarTest, TheCursorShowsWhatLiesUnderThePointer) {
         floatPoint at;
         UINT cursor;
     } cases[] = {
-        {{10, 130}, NodeCursors::None},   // nothing
-        {{160, 20}, NodeCursors::Point},  // a node of the selected square
+        {{10, 130}, NodeCursors::None},    // nothing
+        {{160, 20}, NodeCursors::Point},   // a node of the selected square
         {{140, 60}, NodeCursors::Outline}, // its outline
-        {{140, 40}, NodeCursors::Inside}, // inside it, filled at detail 2
-        {{60, 20}, NodeCursors::Point},   // a node of the unselected lines: the outline's end
+        {{140, 40}, NodeCursors::Inside},  // inside it, filled at detail 2
+        {{60, 20}, NodeCursors::Point},    // a node of the unselected lines: the outline's end
         {{40, 20}, NodeCursors::Outline},
     };
     for (const Case& c : cases) {

@@ -50,7 +50,8 @@ inline CPathObj* NewPath(const std::vector<floatPoint>& points, bool closed) {
     auto* o = new CPathObj;
     Path& p = o->m_path;
     p.MoveTo(points[0]);
-    for (std::size_t i = 1; i < points.size(); ++i) p.LineTo(points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        p.LineTo(points[i]);
     if (closed) p.LineTo(points[0]);
     p.ClosePath();
     p.Prepare();
@@ -81,9 +82,6 @@ protected:
         appName = "Node View Test";
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
-        NodeEditMode::CornerRadius = 5.0f;
-        NodeEditMode::SmoothTolerance = 0.2f;
-        FreehandMode::FitSlider = 50;
         RegisterSelectTools(registrar);
         RegisterNodeTools(registrar);
         // Every view owns a clean-up sheet, as in the program.

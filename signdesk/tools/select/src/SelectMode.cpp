@@ -1,6 +1,7 @@
 #include "select/SelectMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -337,7 +338,8 @@ void SelectMode::Deactivate(COleOperatingMode*) {
 
 BOOL SelectMode::HasSideHandles() {
     CSignDoc* doc = Doc();
-    return !KeepProportions && doc && doc->m_sheet.AcceptsTransform(floatTMatrix(1, 0, 0, 2, 0, 0));
+    return !Options().Select.KeepProportions && doc &&
+           doc->m_sheet.AcceptsTransform(floatTMatrix(1, 0, 0, 2, 0, 0));
 }
 
 CRect SelectMode::HandleBox(const floatTMatrix& m) const {
@@ -1082,12 +1084,12 @@ BOOL SelectMode::OnFieldEntry(UINT id) {
     case FieldWidth:
         if (std::fabs(v - w) <= 0.01f) return TRUE;
         n.right = b.left + v;
-        if (KeepProportions && w > 0) n.top = b.bottom + h * v / w;
+        if (Options().Select.KeepProportions && w > 0) n.top = b.bottom + h * v / w;
         break;
     default:
         if (std::fabs(v - h) <= 0.01f) return TRUE;
         n.top = b.bottom + v;
-        if (KeepProportions && h > 0) n.right = b.left + w * v / h;
+        if (Options().Select.KeepProportions && h > 0) n.right = b.left + w * v / h;
         break;
     }
     // An axis without extent (a straight line) cannot be scaled: it keeps scale 1.
@@ -1257,9 +1259,9 @@ void SelectMode::OnImport() {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter, view);
     AppSettings& settings = Settings();
     if (!settings.ImportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ImportPath;
-    dialog.m_ofn.nFilterIndex = ImportFilterIndex;
+    dialog.m_ofn.nFilterIndex = Options().Select.ImportFilterIndex;
     if (dialog.DoModal() != IDOK) return;
-    ImportFilterIndex = dialog.m_ofn.nFilterIndex;
+    Options().Select.ImportFilterIndex = dialog.m_ofn.nFilterIndex;
     const CString path = dialog.GetPathName();
     settings.ImportPath = GetPathDirectory(path);
     if (handlesShown) ToggleFeedback(FALSE, TRUE);
@@ -1298,13 +1300,13 @@ void SelectMode::OnExport() {
                        view);
     AppSettings& settings = Settings();
     if (!settings.ExportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ExportPath;
-    dialog.m_ofn.nFilterIndex = ExportFilterIndex;
+    dialog.m_ofn.nFilterIndex = Options().Select.ExportFilterIndex;
     if (dialog.DoModal() != IDOK) return;
-    ExportFilterIndex = dialog.m_ofn.nFilterIndex;
+    Options().Select.ExportFilterIndex = dialog.m_ofn.nFilterIndex;
     CString path = dialog.GetPathName();
     settings.ExportPath = GetPathDirectory(path);
     if (GetPathExtension(GetPathFileName(path)).IsEmpty()) {
-        const CString ext = FilterExtension(filter, ExportFilterIndex);
+        const CString ext = FilterExtension(filter, Options().Select.ExportFilterIndex);
         if (ext.IsEmpty()) {
             ::MessageBeep(0);
             return;
@@ -1641,7 +1643,7 @@ void SelectMode::OnProperties() {
 }
 
 void SelectMode::OnKeepProportions() {
-    KeepProportions = KeepProportions ? 0 : 1;
+    Options().Select.KeepProportions = Options().Select.KeepProportions ? 0 : 1;
 }
 
 // Import needs nothing of the design.
@@ -1689,7 +1691,7 @@ void SelectMode::OnUpdateAllPaths(CCmdUI* pCmdUI) {
 
 void SelectMode::OnUpdateKeepProportions(CCmdUI* pCmdUI) {
     pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(KeepProportions);
+    pCmdUI->SetCheck(Options().Select.KeepProportions);
 }
 
 void SelectMode::OnUpdateDisabled(CCmdUI* pCmdUI) {

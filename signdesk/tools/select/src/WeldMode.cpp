@@ -1,5 +1,6 @@
 #include "select/WeldMode.h"
 
+#include <app/ToolOptions.h>
 #include <cmath>
 
 #include <app/AppSettings.h>
@@ -103,8 +104,8 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     if (!clicked) return TRUE;
 
     Weld weld(sheet, int(kind));
-    weld.m_bKeepSources = KeepSources;
-    weld.m_bKeepTarget = KeepTarget;
+    weld.m_bKeepSources = Options().Weld.KeepSources;
+    weld.m_bKeepTarget = Options().Weld.KeepTarget;
     weld.m_pUndo = doc;
     const AppSettings& settings = Settings();
     weld.m_defaults.fillColor = settings.GetDefaultFillColor();
@@ -154,17 +155,17 @@ void WeldMode::OnUpdateKind(CCmdUI* pCmdUI) {
 }
 
 void WeldMode::OnKeepSources() {
-    KeepSources = KeepSources ? 0 : 1;
+    Options().Weld.KeepSources = Options().Weld.KeepSources ? 0 : 1;
 }
 
 void WeldMode::OnUpdateKeepSources(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(KeepSources);
+    pCmdUI->SetCheck(Options().Weld.KeepSources);
 }
 
 void WeldMode::OnKeepTarget() {
-    KeepTarget = KeepTarget ? 0 : 1;
+    Options().Weld.KeepTarget = Options().Weld.KeepTarget ? 0 : 1;
 }
 
 void WeldMode::OnUpdateKeepTarget(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(KeepTarget);
+    pCmdUI->SetCheck(Options().Weld.KeepTarget);
 }

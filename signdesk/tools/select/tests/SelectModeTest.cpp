@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <app/ToolOptions.h>
 #include <content/BitmapDialogIds.h>
 #include <content/CBitmapObj.h>
 #include <dialogs/GeneralPageIds.h>
@@ -148,6 +149,8 @@ protected:
     std::string Status() { return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))); }
 
     CSignDoc* signDoc = nullptr;
+    ToolOptions options;
+    ToolOptions& Options() { return options; }
     CPathObj *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 };
 
@@ -358,6 +361,7 @@ protected:
         signDoc->RecalcBounds();
         signDoc->RecordStep("Open");
         auto* mode = new SelectMode;
+        mode->UseOptions(options);
         view->InstallMode(mode);
         sdtest::PumpInput();
         shape = o;
@@ -420,7 +424,7 @@ TEST_F(ResizeTest, HandlesAsATable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         signDoc->m_sheet.DeleteAll();
-        SelectMode::KeepProportions = c.keepProportions ? 1 : 0;
+        Options().Select.KeepProportions = c.keepProportions ? 1 : 0;
         SelectMode* mode = Start(c.line);
         const floatPoint h = HandlePoint(mode, c.handle);
         floatPoint probe = h;
@@ -433,7 +437,6 @@ TEST_F(ResizeTest, HandlesAsATable) {
         EXPECT_NEAR(c.expected.top, b.top, 0.6);
         EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top));
     }
-    SelectMode::KeepProportions = 0;
 }
 
 TEST_F(SelectModeTest, AlignmentCommandsThroughTheView) {

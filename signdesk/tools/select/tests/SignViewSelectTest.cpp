@@ -65,7 +65,6 @@ protected:
         if (HasFatalFailure()) return;
         // Gestures here are checked unsnapped unless a test switches snapping on.
         Settings().Doc.SelectionColor = RGB(0, 0, 255);
-        SelectMode::KeepProportions = 0;
         RegisterSelectTools(registrar);
         OpenDesign(1000, 700);
         if (HasFatalFailure()) return;
@@ -736,11 +735,11 @@ TEST_F(SignViewSelectTest, TheWeldToolsBarSetsTheKindAndTheSwitches) {
     EXPECT_EQ(3u, weld->kind);
     EXPECT_TRUE(bar->GetButtonStyle(bar->CommandToIndex(WeldIds::Subtract)) & TBBS_CHECKED);
     EXPECT_FALSE(bar->GetButtonStyle(bar->CommandToIndex(WeldIds::Weld)) & TBBS_CHECKED);
-    const BYTE keep = WeldMode::KeepTarget;
+    const BYTE keep = Options().Weld.KeepTarget;
     press(WeldIds::KeepTarget);
-    EXPECT_NE(keep, WeldMode::KeepTarget);
+    EXPECT_NE(keep, Options().Weld.KeepTarget);
     press(WeldIds::KeepTarget);
-    EXPECT_EQ(keep, WeldMode::KeepTarget);
+    EXPECT_EQ(keep, Options().Weld.KeepTarget);
 }
 
 TEST_F(SignViewSelectTest, AnAlignmentsMarkerIsSeenAndDraggedToAlignAgain) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <app/AppSettings.h>
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 #include <model/CGroupObj.h>
 #include <model/CPathObj.h>
@@ -37,11 +38,6 @@ protected:
         StartApp(210, 297, RUNTIME_CLASS(CSignDoc));
         signDoc = dynamic_cast<CSignDoc*>(doc);
         ASSERT_NE(nullptr, signDoc);
-        WeldMode::KeepSources = WeldMode::KeepTarget = 0;
-    }
-    void TearDown() override {
-        WeldMode::KeepSources = WeldMode::KeepTarget = 0;
-        SheetTest::TearDown();
     }
     // Target at (20, 20), a square overlapping its right quarter selected.
     void TwoSquares(bool selectSource = true) {
@@ -56,6 +52,7 @@ protected:
     WeldMode* Install(DWORD kind) {
         auto* mode = new WeldMode(kind);
         mode->appSettings.Use(settings);
+        mode->UseOptions(options);
         view->InstallMode(mode);
         sdtest::PumpInput();
         return mode;
@@ -70,6 +67,8 @@ protected:
     // The program's settings, handed to the tools installed.
     AppSettings settings;
     CSignDoc* signDoc = nullptr;
+    ToolOptions options;
+    ToolOptions& Options() { return options; }
     CPathObj* target = nullptr;
     CPathObj* source = nullptr;
 };
@@ -152,7 +151,7 @@ TEST_F(WeldModeTest, CommandsSetTheKindAndTheSwitches) {
     Command(WeldIds::Subtract);
     EXPECT_EQ(3u, mode->kind);
     Command(WeldIds::KeepTarget);
-    EXPECT_EQ(1, WeldMode::KeepTarget);
+    EXPECT_EQ(1, Options().Weld.KeepTarget);
     const CPoint p = At(20, 40);
     sdtest::Click(view->m_hWnd, p.x, p.y);
     CSign& sheet = signDoc->m_sheet;
@@ -163,7 +162,7 @@ TEST_F(WeldModeTest, CommandsSetTheKindAndTheSwitches) {
     EXPECT_FLOAT_EQ(50, box.right);
     EXPECT_STREQ("Subtract", LPCSTR(signDoc->GetStep(signDoc->GetStepCount() - 1)->m_strName));
     Command(WeldIds::KeepTarget);
-    EXPECT_EQ(0, WeldMode::KeepTarget);
+    EXPECT_EQ(0, Options().Weld.KeepTarget);
 }
 
 TEST_F(WeldModeTest, TheCursorShowsWhatAClickWouldTake) {

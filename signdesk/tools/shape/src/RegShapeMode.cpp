@@ -1,5 +1,6 @@
 #include "shape/RegShapeMode.h"
 
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -286,7 +287,7 @@ void RegShapeMode::ShowCreateStatus() {
     const float dx = currentWorld.x - pressWorld.x, dy = currentWorld.y - pressWorld.y;
     const float r = float(std::hypot(double(dx), double(dy)));
     CString format, text;
-    switch (DrawingMethod) {
+    switch (Options().Shape.DrawingMethod) {
     case 0:
         format.LoadString(RegShapeIds::StatusCentre);
         text.Format(format, MmToCurrentUnit(r));

@@ -1,6 +1,7 @@
 #include "shape/ShapeMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -203,7 +204,7 @@ void ShapeMode::UpdatePlacement() {
     const double start = workingShape->GetStartAngle();
     const double direction = VectAngle(1, 0, dx, dy);
     floatTMatrix m;
-    switch (DrawingMethod) {
+    switch (Options().Shape.DrawingMethod) {
     case 0:
         // The press point is the centre, the first vertex lies at the pointer.
         m = Rotation(direction - start) * Scaling(r) * Shift(pressWorld.x, pressWorld.y);
@@ -348,14 +349,14 @@ void ShapeMode::FinishCreation(UINT flags, floatPoint release) {
     const float extent = std::min(std::fabs(currentWorld.x - pressWorld.x),
                                   std::fabs(currentWorld.y - pressWorld.y));
     if (box == nullptr || box->right - box->left == 0 || box->top - box->bottom == 0 ||
-        (DrawingMethod == 2 && extent <= pick)) {
+        (Options().Shape.DrawingMethod == 2 && extent <= pick)) {
         delete shape;
         if (std::max(std::fabs(release.x - pressWorld.x), std::fabs(release.y - pressWorld.y)) <=
             pick)
             TakeClick(release);
         return;
     }
-    if (AutoMergeMode == 0) {
+    if (Options().Shape.AutoMergeMode == 0) {
         doc->AddObject(shape, TRUE, -1);
         doc->RecordStep("Create shape");
     } else if (target == nullptr) {
@@ -384,7 +385,8 @@ void ShapeMode::FinishCreation(UINT flags, floatPoint release) {
 BOOL ShapeMode::MergeInto(CPathObj* target, CShapeObj* shape) {
     CSignDoc* doc = Doc();
     auto* copy = static_cast<CSignObj*>(target->Duplicate());
-    const int code = copy->ApplyBooleanOp(AutoMergeMode == 1 ? 1 : 3, shape->m_path);
+    const int code =
+        copy->ApplyBooleanOp(Options().Shape.AutoMergeMode == 1 ? 1 : 3, shape->m_path);
     if (code != 0) {
         delete copy;
         return FALSE;
@@ -441,7 +443,7 @@ void ShapeMode::TakeClick(floatPoint p) {
         SelectShapeForEditing(nullptr);
     } else if (auto* shape = dynamic_cast<CShapeObj*>(path)) {
         SelectShapeForEditing(shape);
-    } else if (AutoMergeMode == 0) {
+    } else if (Options().Shape.AutoMergeMode == 0) {
         SelectShapeForEditing(nullptr);
     } else {
         SelectMergeTarget(path);
@@ -471,20 +473,25 @@ void ShapeMode::SelectMergeTarget(CPathObj* path) {
 // ---- commands
 
 void ShapeMode::OnMethod(UINT id) {
-    DrawingMethod = id == ShapeIds::MethodCentre ? 0 : id == ShapeIds::MethodCircle ? 1 : 2;
+    Options().Shape.DrawingMethod = id == ShapeIds::MethodCentre   ? 0
+                                    : id == ShapeIds::MethodCircle ? 1
+                                                                   : 2;
 }
 
 void ShapeMode::OnUpdateMethod(CCmdUI* pCmdUI) {
     const int method = pCmdUI->m_nID == ShapeIds::MethodCentre   ? 0
                        : pCmdUI->m_nID == ShapeIds::MethodCircle ? 1
                                                                  : 2;
-    pCmdUI->SetCheck(DrawingMethod == method);
+    pCmdUI->SetCheck(Options().Shape.DrawingMethod == method);
 }
 
 void ShapeMode::OnAutoMerge(UINT id) {
-    AutoMergeMode = id == ShapeIds::MergeOff ? 0 : id == ShapeIds::MergeUnite ? 1 : 2;
+    Options().Shape.AutoMergeMode = id == ShapeIds::MergeOff     ? 0
+                                    : id == ShapeIds::MergeUnite ? 1
+                                                                 : 2;
 }
 
 void ShapeMode::OnUpdateAutoMerge(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(AutoMergeMode == (pCmdUI->m_nID == ShapeIds::MergeUnite ? 1 : 2));
+    pCmdUI->SetCheck(Options().Shape.AutoMergeMode ==
+                     (pCmdUI->m_nID == ShapeIds::MergeUnite ? 1 : 2));
 }

@@ -52,8 +52,6 @@ protected:
         appName = "Shape View Test";
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
-        ShapeMode::DrawingMethod = 2;
-        ShapeMode::AutoMergeMode = 0;
         RegisterSelectTools(registrar);
         RegisterShapeTools(registrar);
         OpenDesign(800, 600);
@@ -62,11 +60,6 @@ protected:
         sdtest::PumpInput();
         Command(ShapeToolIds::RegShape);
         ASSERT_NE(Tool(), nullptr);
-    }
-    void TearDown() override {
-        ShapeMode::DrawingMethod = 2;
-        ShapeMode::AutoMergeMode = 0;
-        ToolViewTest::TearDown();
     }
 
     void Drag(floatPoint from, floatPoint to, bool ctrl = false) {
@@ -148,7 +141,7 @@ TEST_F(RegShapeViewTest, DraggingOutAShapePlacesItByTheDrawingMethod) {
     const float tol = 2 * Pixel();
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ShapeMode::DrawingMethod = c.method;
+        Options().Shape.DrawingMethod = c.method;
         // A press on the last shape's handle would edit it.
         Command(SelectIds::UnselectAll);
         Tool()->SetKind(c.kind);
@@ -308,7 +301,7 @@ TEST_F(RegShapeViewTest, AutoMergeCutsTheShapeFromTheSelectedPath) {
     const floatPoint a = Seen({10, 10}), b = Seen({110, 110});
     const double before = SignedArea(target->m_path);
     EXPECT_NEAR((b.x - a.x) * (b.y - a.y), before, 0.01);
-    ShapeMode::AutoMergeMode = 2;
+    Options().Shape.AutoMergeMode = 2;
     Tool()->SetKind(1);
     Drag({40, 40}, {80, 60});
     const floatPoint c = Seen({40, 40}), d = Seen({80, 60});
@@ -330,7 +323,7 @@ TEST_F(RegShapeViewTest, WithAutoMergeAClickOnAPathMakesItTheTarget) {
     // Without AutoMerge a plain path is not taken.
     ClickAt(Seen({10, 35}));
     EXPECT_EQ(0u, doc->m_sheet.m_nSelected);
-    ShapeMode::AutoMergeMode = 1;
+    Options().Shape.AutoMergeMode = 1;
     ClickAt(Seen({10, 35}));
     EXPECT_TRUE(target->m_bSelected);
     EXPECT_EQ("Test path", LastStep());
@@ -378,7 +371,7 @@ TEST_F(RegShapeViewTest, AFailedAutoMergeKeepsTheDesignRecordsNoStepAndSaysWhy) 
     doc->RecordStep("Test path");
     const std::vector<BYTE> before = StoredBytes();
     const int steps = doc->GetStepCount();
-    ShapeMode::AutoMergeMode = 2;
+    Options().Shape.AutoMergeMode = 2;
     SdResetBeeps();
     Drag({40, 40}, {80, 60});
     EXPECT_EQ(before, StoredBytes());
@@ -393,7 +386,7 @@ TEST_F(RegShapeViewTest, AFailedAutoMergeKeepsTheDesignRecordsNoStepAndSaysWhy) 
 }
 
 TEST_F(RegShapeViewTest, AutoMergeWithoutATargetAddsAPlainPath) {
-    ShapeMode::AutoMergeMode = 1;
+    Options().Shape.AutoMergeMode = 1;
     Drag({10, 10}, {50, 30});
     ASSERT_EQ(1, doc->m_sheet.GetSize());
     CSignObj* obj = doc->m_sheet.GetObj(0);
@@ -404,17 +397,17 @@ TEST_F(RegShapeViewTest, AutoMergeWithoutATargetAddsAPlainPath) {
 
 TEST_F(RegShapeViewTest, TheDrawingMethodAndAutoMergeCommandsAreProgramWide) {
     Command(ShapeIds::MethodCentre);
-    EXPECT_EQ(0, ShapeMode::DrawingMethod);
+    EXPECT_EQ(0, Options().Shape.DrawingMethod);
     Command(ShapeIds::MethodCircle);
-    EXPECT_EQ(1, ShapeMode::DrawingMethod);
+    EXPECT_EQ(1, Options().Shape.DrawingMethod);
     Command(ShapeIds::MethodRectangle);
-    EXPECT_EQ(2, ShapeMode::DrawingMethod);
+    EXPECT_EQ(2, Options().Shape.DrawingMethod);
     Command(ShapeIds::MergeSubtract);
-    EXPECT_EQ(2, ShapeMode::AutoMergeMode);
+    EXPECT_EQ(2, Options().Shape.AutoMergeMode);
     Command(ShapeIds::MergeUnite);
-    EXPECT_EQ(1, ShapeMode::AutoMergeMode);
+    EXPECT_EQ(1, Options().Shape.AutoMergeMode);
     Command(ShapeIds::MergeOff);
-    EXPECT_EQ(0, ShapeMode::AutoMergeMode);
+    EXPECT_EQ(0, Options().Shape.AutoMergeMode);
 }
 
 namespace {

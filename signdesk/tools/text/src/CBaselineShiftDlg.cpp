@@ -57,7 +57,7 @@ BOOL CBaselineShiftDlg::OnInitDialog() {
         fontList.GetLBText(0, fontName);
     }
     ::CheckRadioButton(m_hWnd, IDC_SHIFT_REFERENCE, IDC_SHIFT_REFERENCE + 2,
-                       IDC_SHIFT_REFERENCE + std::clamp(Reference, 0, 2));
+                       IDC_SHIFT_REFERENCE + std::clamp(reference, 0, 2));
     LoadFont();
     return TRUE;
 }
@@ -68,7 +68,7 @@ void CBaselineShiftDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Float(pDX, IDC_SHIFT_VALUE, shift);
     DDV_Float(pDX, shift, -100, 100);
     DDX_Check(pDX, IDC_SHIFT_VERTICAL, vertical);
-    DDX_Radio(pDX, IDC_SHIFT_REFERENCE, Reference);
+    DDX_Radio(pDX, IDC_SHIFT_REFERENCE, reference);
 }
 
 void CBaselineShiftDlg::LoadFont() {
@@ -257,8 +257,8 @@ void CBaselineShiftDlg::LineEnds(float shiftValue, POINT& a, POINT& b) const {
     const float s = shiftValue * 0.01f;
     float x1, y1, x2, y2;
     if (vertical) {
-        const float x = Reference == 0   ? box.left
-                        : Reference == 2 ? box.right
+        const float x = reference == 0   ? box.left
+                        : reference == 2 ? box.right
                                          : (box.left + box.right) / 2;
         x1 = x2 = x - s;
         y1 = -0.25f;
@@ -292,8 +292,8 @@ float CBaselineShiftDlg::ShiftAt(POINT at) const {
     float value;
     if (vertical) {
         const floatBBox box = glyph.subPaths.Filled() > 0 ? glyph.accBox : floatBBox{0, 0, 0.6f, 1};
-        const float ref = Reference == 0   ? box.left
-                          : Reference == 2 ? box.right
+        const float ref = reference == 0   ? box.left
+                          : reference == 2 ? box.right
                                            : (box.left + box.right) / 2;
         value = (ref - x) * 100;
     } else {

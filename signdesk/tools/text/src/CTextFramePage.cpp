@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CDataExchange.h>
 #include <settings/NumberFields.h>
 #include <support/MeasureFields.h>
-#include <text/CCharacter.h>
 #include <text/CTextFrame.h>
 #include <text/FontCombo.h>
 #include <text/FontRegistry.h>
@@ -76,6 +77,10 @@ CTextFramePage::~CTextFramePage() {
 void CTextFramePage::Attach(CTextFrame* f, CSignDoc* d) {
     frame = f;
     doc = d;
+    if (options == nullptr)
+        if (ToolOptions* kept = CSignDocTemplate::OptionsOf(d)) options = &kept->Text;
+    if (const AppSettings* settings = CSignDocTemplate::SettingsOf(d))
+        defaultCharSpacing = settings->CharSpacing;
     if (f == nullptr) return;
     text = f->m_text;
     fontName = f->m_fontName;
@@ -168,24 +173,24 @@ void CTextFramePage::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_FRAME_RESET, resetMatrix);
     DDX_Check(pDX, IDC_FRAME_VERTICAL, vertical);
     DDX_Check(pDX, IDC_FRAME_REVERSED, reversed);
-    DDX_Check(pDX, IDC_FRAME_AUTO_SPACING, AutoSpacingOption);
+    DDX_Check(pDX, IDC_FRAME_AUTO_SPACING, AutoSpacingOption());
     DDX_Check(pDX, IDC_FRAME_WELD, weld);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_RESET), hasMatrix);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_PLACE_MODE), fitMode == 2);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_CHAR_SPACING), !AutoSpacingOption);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_AUTO_KERNING), !AutoSpacingOption);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_CHAR_SPACING), !AutoSpacingOption());
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FRAME_AUTO_KERNING), !AutoSpacingOption());
 }
 
 void CTextFramePage::RefreshSpacing() {
     if (!UpdateData(TRUE)) return;
-    if (AutoSpacingOption) {
+    if (AutoSpacingOption()) {
         const bool spacesItself = FindTrueTypeFace(fontName) >= 0 || FindATMFont(fontName) == 0;
         if (spacesItself) {
             autoKerning = 0;
             charSpacing = 0;
         } else {
             autoKerning = 1;
-            charSpacing = std::floor(CCharacter::DefaultStyle.charSpacing * 100 + 0.5f);
+            charSpacing = std::floor(defaultCharSpacing * 100 + 0.5f);
         }
     }
     UpdateData(FALSE);

@@ -41,9 +41,7 @@ ON_CONTROL(BN_CLICKED, IDC_ARC_KEEP_LENGTH, OnKeepLength)
 ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
-CArcTextDlg::CArcTextDlg() : CDialog(IDD_ARC_TEXT) {
-    KeepLength = 1;
-}
+CArcTextDlg::CArcTextDlg() : CDialog(IDD_ARC_TEXT) {}
 
 BOOL CArcTextDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -71,7 +69,7 @@ void CArcTextDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_ARC_FIT_0, fitMode);
     DDX_Check(pDX, IDC_ARC_MIRRORED, mirrored);
     DDX_CBIndex(pDX, IDC_ARC_SIDE, side);
-    DDX_Check(pDX, IDC_ARC_KEEP_LENGTH, KeepLength);
+    DDX_Check(pDX, IDC_ARC_KEEP_LENGTH, keepLength);
     DDX_Measure(pDX, IDC_ARC_CENTRE_X, centreX);
     DDV_Measure(pDX, centreX, -500000, 500000);
     DDX_Measure(pDX, IDC_ARC_CENTRE_Y, centreY);
@@ -88,10 +86,10 @@ void CArcTextDlg::DoDataExchange(CDataExchange* pDX) {
 // Recall needs a remembered arc; while the length is kept the radius follows the angle and
 // the fitting is not needed.
 void CArcTextDlg::RefreshEnabling() {
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ARC_RECALL), RememberedRadius > 0);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ARC_RADIUS), !KeepLength);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ARC_RECALL), rememberedRadius > 0);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ARC_RADIUS), !keepLength);
     for (int id = IDC_ARC_FIT_0; id <= IDC_ARC_FIT_3; ++id)
-        ::EnableWindow(::GetDlgItem(m_hWnd, id), !KeepLength);
+        ::EnableWindow(::GetDlgItem(m_hWnd, id), !keepLength);
 }
 
 void CArcTextDlg::InvalidateSample() {
@@ -103,7 +101,7 @@ void CArcTextDlg::OnArcAngleChanged() {
     float angle = 0;
     if (GetWindowFloat(GetDlgItem(IDC_ARC_ANGLE), angle) && angle >= 0 && angle <= 360) {
         arcAngle = angle;
-        if (KeepLength && lineLength > 0 && angle > 0) {
+        if (keepLength && lineLength > 0 && angle > 0) {
             float r = float(lineLength / (angle * 0.017453292519943295));
             if (!(r > 0) || !std::isfinite(r)) r = 100;
             radius = r;
@@ -139,18 +137,18 @@ void CArcTextDlg::OnPlacementChanged() {
 
 void CArcTextDlg::OnRemember() {
     if (!UpdateData(TRUE)) return;
-    RememberedRadius = radius;
-    RememberedX = centreX;
-    RememberedY = centreY;
+    rememberedRadius = radius;
+    rememberedX = centreX;
+    rememberedY = centreY;
     RefreshEnabling();
 }
 
 // Only the three fields change: what is being typed elsewhere stays.
 void CArcTextDlg::OnRecall() {
-    if (!(RememberedRadius > 0)) return;
-    radius = RememberedRadius;
-    centreX = RememberedX;
-    centreY = RememberedY;
+    if (!(rememberedRadius > 0)) return;
+    radius = rememberedRadius;
+    centreX = rememberedX;
+    centreY = rememberedY;
     SetWindowMeasure(GetDlgItem(IDC_ARC_RADIUS), radius);
     SetWindowMeasure(GetDlgItem(IDC_ARC_CENTRE_X), centreX);
     SetWindowMeasure(GetDlgItem(IDC_ARC_CENTRE_Y), centreY);
@@ -158,7 +156,7 @@ void CArcTextDlg::OnRecall() {
 }
 
 void CArcTextDlg::OnKeepLength() {
-    KeepLength =
+    keepLength =
         ::SendDlgItemMessage(m_hWnd, IDC_ARC_KEEP_LENGTH, BM_GETCHECK, 0, 0) == BST_CHECKED;
     RefreshEnabling();
 }

@@ -1,6 +1,7 @@
 #include "texttool/TextMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <cstring>
 
@@ -152,28 +153,26 @@ void TextMode::EditObject(CSignObj* obj) {
 
 LetteringSettings TextMode::CurrentLettering() const {
     LetteringSettings lettering = Settings().Lettering();
-    lettering.Style = CCharacter::DefaultStyle;
-    lettering.WordSpacingFactor = CCharacter::WordSpacingFactor;
+    lettering.Style = current.Style;
+    lettering.WordSpacingFactor = current.WordSpacingFactor;
+    lettering.Pitch = current.Pitch;
+    lettering.Align = current.Align;
+    lettering.AutoKerning = current.AutoKerning;
+    lettering.CustomKerning = current.CustomKerning;
+    lettering.AutoBLShift = current.AutoBLShift;
     return lettering;
 }
 
+void TextMode::UseCurrentLineValues(CTextLine& line) const {
+    line.m_fPitch = current.Pitch;
+    line.m_nAlign = current.Align;
+    line.m_bAutoKerning = current.AutoKerning;
+    line.m_bCustomKerning = current.CustomKerning;
+    line.m_bAutoBLShift = current.AutoBLShift;
+}
+
 void TextMode::ResetCurrentValues() {
-    const AppSettings& s = Settings();
-    CharStyle& style = CCharacter::DefaultStyle;
-    style.size = s.CharSize;
-    style.aspect = s.AspectRatio;
-    style.baselineShift = s.BaseLineShift;
-    style.charSpacing = s.CharSpacing;
-    style.kerning = 0;
-    style.italicAngle = s.ItalicAngle;
-    style.slant = std::uint32_t(s.Slant);
-    style.charAlign = s.ChrAlign;
-    CCharacter::WordSpacingFactor = s.WordSpacing * 0.01f;
-    CTextLine::CurrentPitch = s.CharSize * s.LineSpacing * 0.01f;
-    CTextLine::CurrentAlign = s.DefAlign;
-    CTextLine::CurrentAutoBLShift = s.DefAutoBLShift;
-    CTextLine::CurrentAutoKerning = s.DefAutoKerning;
-    CTextLine::CurrentCustomKerning = s.DefCustomKerning;
+    current = Settings().Lettering();
 }
 
 void TextMode::SetAdjustLengthFromLine(CTextLine* line) {
@@ -195,24 +194,24 @@ void TextMode::SyncFromCaret() {
         if (text->m_nCaretLine < 0) text->m_nCaretLine = 0;
         CTextLine* line = text->GetLine(text->m_nCaretLine);
         text->m_nCaretPos = std::clamp(int(text->m_nCaretPos), 0, line->GetCount());
-        CTextLine::CurrentPitch = line->m_fPitch;
-        CTextLine::CurrentAlign = line->m_nAlign;
-        CTextLine::CurrentAutoKerning = line->m_bAutoKerning;
-        CTextLine::CurrentCustomKerning = line->m_bCustomKerning;
-        CTextLine::CurrentAutoBLShift = line->m_bAutoBLShift;
+        current.Pitch = line->m_fPitch;
+        current.Align = line->m_nAlign;
+        current.AutoKerning = line->m_bAutoKerning;
+        current.CustomKerning = line->m_bCustomKerning;
+        current.AutoBLShift = line->m_bAutoBLShift;
         // The character before the caret in reading order.
         const int n = line->GetCount();
         const int before =
             text->m_bRightToLeft ? int(text->m_nCaretPos) : int(text->m_nCaretPos) - 1;
         if (before >= 0 && before < n) {
             CCharacter* ch = line->GetChar(before);
-            CCharacter::DefaultStyle = ch->m_style;
-            CCharacter::DefaultStyle.kerning = 0;
+            current.Style = ch->m_style;
+            current.Style.kerning = 0;
             if (ch->m_nFontIndex < text->m_fontNames.GetSize())
                 Settings().DefaultFont = text->m_fontNames[ch->m_nFontIndex];
             const float per = ch->m_style.size * ch->m_style.aspect;
             if (ch->m_nCode == 32 && per > 0 && std::isfinite(ch->m_fWidth / per))
-                CCharacter::WordSpacingFactor = ch->m_fWidth / per;
+                current.WordSpacingFactor = ch->m_fWidth / per;
         }
         SetAdjustLengthFromLine(line);
     }
@@ -268,7 +267,7 @@ void TextMode::Invalidate(const floatBBox* box) {
     if (view != nullptr && view->m_hWnd != nullptr && box != nullptr) {
         // A caret or handle may stick out of the glyphs' box by its size.
         floatBBox grown = *box;
-        const float g = CCharacter::DefaultStyle.size * 0.3f;
+        const float g = current.Style.size * 0.3f;
         if (std::isfinite(g)) {
             grown.left -= g;
             grown.bottom -= g;
@@ -375,10 +374,10 @@ void TextMode::DeleteChar(CTextLine* line, int pos) {
 void TextMode::InsertLine(CTextObj* text, int index) {
     CTextLine* before = text->GetLine(std::max(0, index - 1));
     auto* line = new CTextLine;
+    UseCurrentLineValues(*line);
     line->m_baseline = SubPath(before->m_baseline);
     line->m_nAlign = before->m_nAlign;
     line->m_fAnchor = before->m_fAnchor;
-    line->m_fPitch = CTextLine::CurrentPitch;
     InvalidateLinesFrom(text, index);
     text->m_children.InsertAt(index, line);
     text->LayoutText(index, fontCache);
@@ -595,7 +594,7 @@ void TextMode::ScrollCaretIntoView() {
     CTextObj* text = EditedText();
     if (line == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
     floatTMatrix frame;
-    line->GetCharMatrix(text->m_nCaretPos, nullptr, frame, 1);
+    line->GetCharMatrix(text->m_nCaretPos, nullptr, frame, 1, current.Style);
     float x = 0, y = 0;
     frame.Transform(x, y);
     CPoint p;
@@ -627,7 +626,7 @@ void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
         toClient = *matrix;
     else
         view->GetWorldToClientMatrix(toClient);
-    const float size = CCharacter::DefaultStyle.size;
+    const float size = current.Style.size;
     if (!(size > 0) || !std::isfinite(size)) return;
     CClientDC client(view);
     CDC* target = dc ? dc : &client;
@@ -643,7 +642,8 @@ void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
         return CPoint(int(std::lround(x)), int(std::lround(y)));
     };
     floatTMatrix caret;
-    line->GetCharMatrix(std::clamp(int(text->m_nCaretPos), 0, line->GetCount()), nullptr, caret, 1);
+    line->GetCharMatrix(std::clamp(int(text->m_nCaretPos), 0, line->GetCount()), nullptr, caret, 1,
+                        current.Style);
     const float strokes[3][4] = {{0, 0, 0, 1}, {-0.1f, 0, 0.1f, 0}, {-0.1f, 1, 0.1f, 1}};
     for (const auto& s : strokes) {
         target->MoveTo(mapped(caret, s[0], s[1]));
@@ -732,7 +732,7 @@ void TextMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 
 int TextMode::HitHandle(const floatPoint& p) {
     CTextLine* line = GetCurrentLine();
-    const float size = CCharacter::DefaultStyle.size;
+    const float size = current.Style.size;
     if (line == nullptr || !(size > 0)) return -1;
     auto local = [&](float at) {
         floatTMatrix frame;
@@ -785,8 +785,8 @@ int TextMode::LocateCaret(int x, int y, CTextObj* text) {
             text->m_nCaretLine = i;
             text->m_nCaretPos = k;
             floatTMatrix m0, m1;
-            line->GetCharMatrix(k, nullptr, m0, 1);
-            line->GetCharMatrix(k + 1, nullptr, m1, 1);
+            line->GetCharMatrix(k, nullptr, m0, 1, current.Style);
+            line->GetCharMatrix(k + 1, nullptr, m1, 1, current.Style);
             float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             m0.Transform(x0, y0);
             m1.Transform(x1, y1);
@@ -878,9 +878,9 @@ void TextMode::EndHandleDrag() {
         RecordChange("Startpoint move");
     } else {
         HideCaret();
-        int mode = AdjustMode;
+        int mode = Options().Text.AdjustMode;
         if (RunAdjustDialog(mode)) {
-            AdjustMode = mode;
+            Options().Text.AdjustMode = mode;
             FitLine(text, line, mode, adjustLength, text->m_nCaretLine);
             RecordChange("Adjust text");
         }
@@ -891,7 +891,7 @@ void TextMode::EndHandleDrag() {
 void TextMode::FitLine(CTextObj* text, CTextLine* line, int mode, float length, int lineIndex) {
     line->RefreshBBox();
     Invalidate(line->GetBBox());
-    line->FitToLength(mode, length);
+    current.Style.size *= line->FitToLength(mode, length);
     line->Layout(text->m_fontNames, fontCache, nullptr);
     for (int i = 0; i < line->GetCount(); ++i)
         KernPair(line, i, text, fontCache);
@@ -978,9 +978,10 @@ void TextMode::CreateText(floatPoint p) {
         }
     }
     if (text == nullptr) {
-        text = new CTextObj(p.x, p.y, nullptr, 0, int(CCharacter::DefaultStyle.slant));
+        text = new CTextObj(p.x, p.y, nullptr, 0, int(current.Style.slant));
         text->m_bRightToLeft = BYTE(Settings().DefReversedLine ? 1 : 0);
     }
+    UseCurrentLineValues(*text->GetLine(0));
     text->m_fontNames.Add(Settings().DefaultFont);
     // Texts left empty go before a new one starts.
     for (int i = sheet.GetSize() - 1; i >= 0; --i) {
@@ -1242,18 +1243,16 @@ void TextMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     Triangle(anchorHandle, AnchorTriangle[0], AnchorTriangle[1], AnchorTriangle[2]);
     Triangle(adjustHandle, AdjustTriangle[0], AdjustTriangle[1], AdjustTriangle[2]);
     handleHit = -1;
-    const AppSettings& s = Settings();
+    const LetteringSettings fromSettings = Settings().Lettering();
     // Fonts the tool makes from now on read their kerning files from the view's settings.
-    fontCache.m_folders = s.Lettering().Folders;
-    CCharacter::DefaultStyle.size = s.CharSize;
-    CCharacter::DefaultStyle.aspect = s.AspectRatio;
-    CCharacter::DefaultStyle.baselineShift = s.BaseLineShift;
-    CCharacter::DefaultStyle.charSpacing = s.CharSpacing;
-    CCharacter::DefaultStyle.italicAngle = s.ItalicAngle;
-    CCharacter::DefaultStyle.slant = std::uint32_t(s.Slant);
-    CCharacter::DefaultStyle.charAlign = s.ChrAlign;
-    CCharacter::WordSpacingFactor = s.WordSpacing * 0.01f;
-    CTextLine::CurrentPitch = s.CharSize * s.LineSpacing * 0.01f;
+    fontCache.m_folders = fromSettings.Folders;
+    // The style, word spacing and pitch start from the settings; the kerning and the line
+    // switches stay as they are.
+    const float kerning = current.Style.kerning;
+    current.Style = fromSettings.Style;
+    current.Style.kerning = kerning;
+    current.WordSpacingFactor = fromSettings.WordSpacingFactor;
+    current.Pitch = fromSettings.Pitch;
 }
 
 void TextMode::Activate() {

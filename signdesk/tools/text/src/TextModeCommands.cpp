@@ -1,5 +1,6 @@
 // The text tool's commands, its context menu and the text frame drawn as a band.
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -116,7 +117,7 @@ bool HasSelection(CTextObj* text) {
 
 void TextMode::OnSlant() {
     CTextObj* text = EditedText();
-    CharStyle& style = CCharacter::DefaultStyle;
+    CharStyle& style = current.Style;
     style.slant = style.slant ? 0 : 1;
     if (text == nullptr) {
         Settings().Slant = int(style.slant);
@@ -136,14 +137,14 @@ void TextMode::OnUpdateSlant(CCmdUI* pCmdUI) {
     if (HasSelection(text) && !slantUniform)
         pCmdUI->SetCheck(2);
     else
-        pCmdUI->SetCheck(CCharacter::DefaultStyle.slant ? 1 : 0);
+        pCmdUI->SetCheck(current.Style.slant ? 1 : 0);
 }
 
 void TextMode::OnAlign(UINT id) {
-    CTextLine::CurrentAlign = BYTE(id - ID_TEXT_ALIGN_LEFT);
+    current.Align = BYTE(id - ID_TEXT_ALIGN_LEFT);
     CTextObj* text = EditedText();
     if (text == nullptr) {
-        Settings().DefAlign = CTextLine::CurrentAlign;
+        Settings().DefAlign = current.Align;
         SetAsDefault();
         return;
     }
@@ -156,8 +157,8 @@ void TextMode::OnAlign(UINT id) {
             InvalidateLinesFrom(text, from);
         }
     } else if (CTextLine* line = GetCurrentLine()) {
-        if (line->m_nAlign != CTextLine::CurrentAlign) {
-            line->m_nAlign = CTextLine::CurrentAlign;
+        if (line->m_nAlign != current.Align) {
+            line->m_nAlign = current.Align;
             RelayoutLine(line, line->m_nAlign == 2 ? line->GetCount() - 1 : 0, TRUE);
         }
         SetAdjustLengthFromLine(line);
@@ -173,11 +174,11 @@ void TextMode::OnUpdateAlign(CCmdUI* pCmdUI) {
     if (HasSelection(text) && !alignUniform)
         pCmdUI->SetCheck(2);
     else
-        pCmdUI->SetCheck(CTextLine::CurrentAlign == pCmdUI->m_nID - ID_TEXT_ALIGN_LEFT ? 1 : 0);
+        pCmdUI->SetCheck(current.Align == pCmdUI->m_nID - ID_TEXT_ALIGN_LEFT ? 1 : 0);
 }
 
 void TextMode::OnCharAlign(UINT id) {
-    CCharacter::DefaultStyle.charAlign = std::uint16_t(id - ID_TEXT_CHAR_ALIGN_0);
+    current.Style.charAlign = std::uint16_t(id - ID_TEXT_CHAR_ALIGN_0);
     CTextObj* text = EditedText();
     if (text == nullptr) {
         SetAsDefault();
@@ -193,9 +194,9 @@ void TextMode::OnCharAlign(UINT id) {
 }
 
 void TextMode::OnUpdateCharAlign(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(CCharacter::DefaultStyle.slant != 0);
+    pCmdUI->Enable(current.Style.slant != 0);
     pCmdUI->SetCheck(charAlignUniform &&
-                     CCharacter::DefaultStyle.charAlign == pCmdUI->m_nID - ID_TEXT_CHAR_ALIGN_0);
+                     current.Style.charAlign == pCmdUI->m_nID - ID_TEXT_CHAR_ALIGN_0);
 }
 
 // ---- colour and width
@@ -395,13 +396,13 @@ void TextMode::OnDeselect() {
 }
 
 void TextMode::OnSpacingMode() {
-    SpacingDisplayMode = SpacingDisplayMode ? 0 : 1;
+    Options().Text.SpacingDisplayMode = Options().Text.SpacingDisplayMode ? 0 : 1;
     UpdateToolBar(0, 0);
     if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
 }
 
 void TextMode::OnUpdateSpacingMode(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(SpacingDisplayMode ? 1 : 0);
+    pCmdUI->SetCheck(Options().Text.SpacingDisplayMode ? 1 : 0);
 }
 
 // ---- text-wide commands
@@ -515,6 +516,7 @@ void TextMode::OnSplitToChars() {
             auto* part = new CTextObj(0, 0, nullptr, 0, 0);
             part->m_fontNames.Copy(text->m_fontNames);
             CTextLine* own = part->GetLine(0);
+            own->m_fPitch = current.Pitch;
             own->m_nAlign = 0;
             own->m_bAutoKerning = line->m_bAutoKerning;
             own->m_bCustomKerning = line->m_bCustomKerning;
@@ -543,12 +545,12 @@ void TextMode::OnSplitToChars() {
 void TextMode::OnAdjustAll() {
     CTextObj* text = EditedText();
     HideFeedback();
-    int mode = AdjustMode;
+    int mode = Options().Text.AdjustMode;
     if (!RunAdjustDialog(mode)) {
         ShowFeedback();
         return;
     }
-    AdjustMode = mode;
+    Options().Text.AdjustMode = mode;
     if (text != nullptr) {
         float longest = 0;
         for (int i = 0; i < text->GetLineCount(); ++i) {
@@ -609,7 +611,10 @@ void TextMode::OnShiftTable() {
             dlg.character += char(code & 0xFF);
         }
     }
-    if (dlg.DoModal() != IDOK || !dlg.tableChanged) return;
+    dlg.reference = Options().Text.BaselineReference;
+    const INT_PTR result = dlg.DoModal();
+    Options().Text.BaselineReference = dlg.reference;
+    if (result != IDOK || !dlg.tableChanged) return;
     // The fonts the tool and the program hold take the table again; every text is set anew.
     fontCache.ReadBaselineShiftFiles();
     if (CFontCache* kept = ProgramFontCache()) kept->ReadBaselineShiftFiles();
@@ -760,11 +765,11 @@ BOOL TextMode::OnRButtonDown(UINT, int x, int y) {
     copy(ID_TEXT_SPLIT_LINES, text != nullptr, false);
     copy(ID_TEXT_SPLIT_CHARS, text != nullptr, false);
     popup.AppendMenu(MF_SEPARATOR);
-    const bool vertical = CCharacter::DefaultStyle.slant != 0;
+    const bool vertical = current.Style.slant != 0;
     for (UINT id :
          {UINT(ID_TEXT_CHAR_ALIGN_0), UINT(ID_TEXT_CHAR_ALIGN_1), UINT(ID_TEXT_CHAR_ALIGN_2)})
         copy(id, vertical,
-             charAlignUniform && CCharacter::DefaultStyle.charAlign == id - ID_TEXT_CHAR_ALIGN_0);
+             charAlignUniform && current.Style.charAlign == id - ID_TEXT_CHAR_ALIGN_0);
     CPoint screen(x, y);
     view->ClientToScreen(&screen);
     popup.TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, view->GetParentFrame());
@@ -786,14 +791,16 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     view->ClientToWorld(rect->left, rect->top, a);
     view->ClientToWorld(rect->right, rect->bottom, b);
     CTextFramePage page;
+    page.options = &Options().Text;
+    page.defaultCharSpacing = current.Style.charSpacing;
     page.fontName = Settings().DefaultFont;
-    page.aspect = CCharacter::DefaultStyle.aspect * 100;
-    page.autoKerning = CTextLine::CurrentAutoKerning;
-    page.customKerning = CTextLine::CurrentCustomKerning;
-    page.charSpacing = CCharacter::DefaultStyle.charSpacing * 100;
-    page.wordSpacing = CCharacter::WordSpacingFactor * 100;
-    page.autoBaselineShift = CTextLine::CurrentAutoBLShift;
-    page.alignment = CTextLine::CurrentAlign;
+    page.aspect = current.Style.aspect * 100;
+    page.autoKerning = current.AutoKerning;
+    page.customKerning = current.CustomKerning;
+    page.charSpacing = current.Style.charSpacing * 100;
+    page.wordSpacing = current.WordSpacingFactor * 100;
+    page.autoBaselineShift = current.AutoBLShift;
+    page.alignment = current.Align;
     page.lineSpacing = Settings().LineSpacing;
     page.left = std::min(a.x, b.x);
     page.bottom = std::min(a.y, b.y);
@@ -873,51 +880,59 @@ void TextMode::OnFitToArc() {
     const float length = line->GetLength();
     adjustLength = length;
     float radius = line->m_fRadius;
-    int mirrored = ArcMirrored;
+    TextToolOptions& kept = Options().Text;
+    int mirrored = kept.ArcMirrored;
     if (!(radius > 0)) {
         // Not on an arc yet: the kept angle decides the radius.
-        radius = ArcAngle > 0 ? float(length / (ArcAngle * DegreesToRadians)) : 0.0f;
+        radius = kept.ArcAngle > 0 ? float(length / (kept.ArcAngle * DegreesToRadians)) : 0.0f;
         if (!(radius > 0) || !std::isfinite(radius)) radius = 100;
-        ArcStart = line->m_nAlign == 1   ? (180 - ArcAngle / 2) + 90
-                   : line->m_nAlign == 2 ? (360 - ArcAngle) - 90
-                                         : -90.0f;
+        kept.ArcStart = line->m_nAlign == 1   ? (180 - kept.ArcAngle / 2) + 90
+                        : line->m_nAlign == 2 ? (360 - kept.ArcAngle) - 90
+                                              : -90.0f;
     } else {
         // A clockwise arc runs the text over the circle's top, upright.
         mirrored = ClockwiseArea(line->m_baseline) ? 1 : 0;
         const float d = SideOffset(line, line->m_nArcSide);
         const float r = mirrored ? radius - d : radius + d;
         if (r > 0) {
-            ArcAngle = RoundAngle(length / r / DegreesToRadians);
-            double start = ArcAngle / 2 + (line->m_fAnchor / r / DegreesToRadians - 180);
+            kept.ArcAngle = RoundAngle(length / r / DegreesToRadians);
+            double start = kept.ArcAngle / 2 + (line->m_fAnchor / r / DegreesToRadians - 180);
             if (mirrored) start = -start;
             if (start <= -360) start += 360;
             if (start >= 360) start -= 360;
-            ArcStart = RoundAngle(start);
+            kept.ArcStart = RoundAngle(start);
         }
-        ArcSideChoice = line->m_nArcSide + 1;
+        kept.ArcSideChoice = line->m_nArcSide + 1;
     }
     CArcTextDlg dlg;
     dlg.centreX = centreX;
     dlg.centreY = box.top - radius;
     dlg.radius = radius;
-    dlg.arcAngle = ArcAngle;
-    dlg.startAngle = ArcStart;
-    dlg.fitMode = ArcFitMode;
+    dlg.arcAngle = kept.ArcAngle;
+    dlg.startAngle = kept.ArcStart;
+    dlg.fitMode = kept.ArcFitMode;
     dlg.mirrored = mirrored;
-    dlg.side = std::clamp(ArcSideChoice, 0, 2);
+    dlg.side = std::clamp(kept.ArcSideChoice, 0, 2);
     dlg.lineLength = length;
     dlg.textObject = text;
-    if (dlg.DoModal() != IDOK) {
+    dlg.rememberedRadius = kept.RememberedRadius;
+    dlg.rememberedX = kept.RememberedX;
+    dlg.rememberedY = kept.RememberedY;
+    const INT_PTR result = dlg.DoModal();
+    kept.RememberedRadius = dlg.rememberedRadius;
+    kept.RememberedX = dlg.rememberedX;
+    kept.RememberedY = dlg.rememberedY;
+    if (result != IDOK) {
         ShowFeedback();
         return;
     }
-    ArcAngle = dlg.arcAngle;
-    ArcStart = dlg.startAngle;
-    ArcSideChoice = std::clamp(dlg.side, 0, 2);
-    ArcFitMode = dlg.fitMode;
-    ArcMirrored = dlg.mirrored ? 1 : 0;
+    kept.ArcAngle = dlg.arcAngle;
+    kept.ArcStart = dlg.startAngle;
+    kept.ArcSideChoice = std::clamp(dlg.side, 0, 2);
+    kept.ArcFitMode = dlg.fitMode;
+    kept.ArcMirrored = dlg.mirrored ? 1 : 0;
     line->m_fRadius = dlg.radius;
-    line->m_nArcSide = static_cast<signed char>(ArcSideChoice - 1);
+    line->m_nArcSide = static_cast<signed char>(kept.ArcSideChoice - 1);
     const float d = SideOffset(line, line->m_nArcSide);
     float r = dlg.mirrored ? dlg.radius - d : dlg.radius + d;
     if (!(r > 0) || !std::isfinite(r)) r = dlg.radius;
@@ -931,12 +946,13 @@ void TextMode::OnFitToArc() {
     arc.RebuildClusters();
     Invalidate(line->GetBBox());
     line->m_baseline = arc;
-    const double a = dlg.mirrored ? 180 - ArcStart : ArcStart + 180;
-    line->m_fAnchor = float((a - ArcAngle / 2) * DegreesToRadians * r);
+    const double a = dlg.mirrored ? 180 - kept.ArcStart : kept.ArcStart + 180;
+    line->m_fAnchor = float((a - kept.ArcAngle / 2) * DegreesToRadians * r);
     for (int i = 0; i < line->GetCount(); ++i)
         KernPair(line, i, text, fontCache);
-    adjustLength = float(ArcAngle * DegreesToRadians * r);
-    if (ArcFitMode >= 0 && ArcFitMode <= 3) line->FitToLength(ArcFitMode, adjustLength);
+    adjustLength = float(kept.ArcAngle * DegreesToRadians * r);
+    if (kept.ArcFitMode >= 0 && kept.ArcFitMode <= 3)
+        current.Style.size *= line->FitToLength(kept.ArcFitMode, adjustLength);
     line->Layout(text->m_fontNames, fontCache, nullptr);
     line->RefreshBBox();
     text->RefreshBBox();

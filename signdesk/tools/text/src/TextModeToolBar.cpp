@@ -1,5 +1,6 @@
 // The text tool's options bar and its current attributes.
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cmath>
 
 #include <app/AppSettings.h>
@@ -141,7 +142,7 @@ void TextMode::SetAsDefault() {
     if (!text.LoadString(IDS_TEXT_SET_AS_DEFAULT)) text = "Set as default";
     Status(text);
     AppSettings& s = Settings();
-    const CharStyle& style = CCharacter::DefaultStyle;
+    const CharStyle& style = current.Style;
     s.CharSize = style.size;
     s.AspectRatio = style.aspect;
     s.BaseLineShift = style.baselineShift;
@@ -153,7 +154,7 @@ void TextMode::SetAsDefault() {
 
 void TextMode::UpdateToolBar(int apply, UINT controlId) {
     CTextObj* text = EditedText();
-    CharStyle& style = CCharacter::DefaultStyle;
+    CharStyle& style = current.Style;
     if (apply == 0) {
         bool font = true, size = true, aspect = true, shift = true, spacing = true, italic = true,
              pitch = true, words = true;
@@ -197,10 +198,10 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
                 if (shift) style.baselineShift = first->m_style.baselineShift;
                 if (spacing) style.charSpacing = first->m_style.charSpacing;
                 if (italic) style.italicAngle = first->m_style.italicAngle;
-                if (pitch) CTextLine::CurrentPitch = firstLine->m_fPitch;
+                if (pitch) current.Pitch = firstLine->m_fPitch;
                 const float per = style.aspect;
                 if (words && firstSpace > 0 && per > 0)
-                    CCharacter::WordSpacingFactor = firstSpace / per;
+                    current.WordSpacingFactor = firstSpace / per;
             }
         }
         if (fontList.m_hWnd != nullptr) {
@@ -218,11 +219,11 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
                 edit->SetWindowText("");
             edit->GetWindowText(shownText[id - IDC_TEXT_SIZE]);
         };
-        const bool percent = SpacingDisplayMode != 0;
+        const bool percent = Options().Text.SpacingDisplayMode != 0;
         show(IDC_TEXT_SIZE, size, [&](CWnd* e) { SetWindowMeasure(e, style.size); });
-        show(IDC_TEXT_PITCH, pitch, [&](CWnd* e) { SetWindowMeasure(e, CTextLine::CurrentPitch); });
+        show(IDC_TEXT_PITCH, pitch, [&](CWnd* e) { SetWindowMeasure(e, current.Pitch); });
         show(IDC_TEXT_WORDS, words, [&](CWnd* e) {
-            const float factor = CCharacter::WordSpacingFactor;
+            const float factor = current.WordSpacingFactor;
             if (percent)
                 SetWindowFloat(e, Percent(factor * style.aspect));
             else
@@ -254,7 +255,7 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
         return;
     }
     const bool selection = text != nullptr && text->m_nSelAnchor != text->m_nSelEnd;
-    const bool percent = SpacingDisplayMode != 0;
+    const bool percent = Options().Text.SpacingDisplayMode != 0;
     if (controlId == IDC_TEXT_FONT) {
         if (fontList.m_hWnd == nullptr) return;
         const int sel = fontList.GetCurSel();
@@ -293,14 +294,14 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
         bool empty = text == nullptr;
         if (text != nullptr && text->GetLineCount() == 1 && text->GetLine(0)->GetCount() == 0)
             empty = true;
-        if (empty && Finite(ratio)) CTextLine::CurrentPitch *= ratio;
+        if (empty && Finite(ratio)) current.Pitch *= ratio;
         UpdateToolBar(0, 0);
         UpdateToolBar(1, IDC_TEXT_PITCH);
         return;
     }
     case IDC_TEXT_PITCH: {
         if (!(std::fabs(v) <= 100000.0f)) return;
-        CTextLine::CurrentPitch = v;
+        current.Pitch = v;
         if (text == nullptr) return;
         int from = text->m_nCaretLine;
         if (selection) {
@@ -322,7 +323,7 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
             MessageBeep(0);
             return;
         }
-        CCharacter::WordSpacingFactor = factor;
+        current.WordSpacingFactor = factor;
         if (selection) ApplyAttributeField(3);
         return;
     }
@@ -376,7 +377,7 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
 int TextMode::ApplyAttributeField(int k) {
     CTextObj* text = EditedText();
     if (text == nullptr) return -1;
-    const CharStyle& style = CCharacter::DefaultStyle;
+    const CharStyle& style = current.Style;
     int fontIndex = -1;
     if (k == 0) fontIndex = AddFontName(text->m_fontNames, Settings().DefaultFont);
     std::vector<CTextLine*> changed;
@@ -390,12 +391,11 @@ int TextMode::ApplyAttributeField(int k) {
             ch->m_style.size = style.size;
             break;
         case 2:
-            line->m_fPitch = CTextLine::CurrentPitch;
+            line->m_fPitch = current.Pitch;
             break;
         case 3:
             if (ch->m_nCode == 32)
-                ch->m_fWidth =
-                    ch->m_style.aspect * ch->m_style.size * CCharacter::WordSpacingFactor;
+                ch->m_fWidth = ch->m_style.aspect * ch->m_style.size * current.WordSpacingFactor;
             break;
         case 4:
             ch->m_style.aspect = style.aspect;
@@ -413,7 +413,7 @@ int TextMode::ApplyAttributeField(int k) {
             ch->m_style.slant = style.slant;
             break;
         case 9:
-            line->m_nAlign = CTextLine::CurrentAlign;
+            line->m_nAlign = current.Align;
             break;
         case 10:
             ch->m_style.charAlign = style.charAlign;

@@ -78,7 +78,6 @@ protected:
         // Kerning and baseline-shift files of the test's own.
         std::filesystem::create_directories(DataFolder() / "kerning");
         Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
-        TextMode::SpacingDisplayMode = 0;
         RegisterTextTools(registrar);
         OpenDesign(1000, 700);
         if (HasFatalFailure()) return;
@@ -86,11 +85,7 @@ protected:
         Command(ID_TEXT_TOOL_COMMAND);
         ASSERT_NE(Tool(), nullptr);
     }
-    void TearDown() override {
-        ToolViewTest::TearDown();
-        CCharacter::DefaultStyle = CharStyle{};
-        CCharacter::WordSpacingFactor = InitialWordSpacingFactor;
-    }
+    void TearDown() override { ToolViewTest::TearDown(); }
 
     void DoubleClickAt(float x, float y) {
         SdAdvanceFakeClock(1000);
@@ -238,6 +233,60 @@ TEST_F(TextModeTest, ATypingSessionEditsAsTheKeysSay) {
         EXPECT_EQ(s.selFrom, std::min(text->m_nSelAnchor, text->m_nSelEnd)) << s.what;
         EXPECT_EQ(s.selTo, std::max(text->m_nSelAnchor, text->m_nSelEnd)) << s.what;
         EXPECT_EQ(s.beeps, SdBeepCount()) << s.what;
+    }
+}
+
+// A new text's line and a line broken from it take the settings' line attributes, the pitch
+// from the size and the line spacing.
+TEST_F(TextModeTest, NewLinesTakeTheCurrentLineAttributes) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    Settings().DefAlign = 2;
+    Settings().DefAutoKerning = 0;
+    Settings().DefCustomKerning = 0;
+    Settings().DefAutoBLShift = 1;
+    StartText("Sign");
+    Key(VK_RETURN);
+    ASSERT_EQ(2, Text()->GetLineCount());
+    for (int i = 0; i < 2; ++i) {
+        const CTextLine* line = Text()->GetLine(i);
+        EXPECT_EQ(2, line->m_nAlign) << i;
+        EXPECT_EQ(0, line->m_bAutoKerning) << i;
+        EXPECT_EQ(0, line->m_bCustomKerning) << i;
+        EXPECT_EQ(1, line->m_bAutoBLShift) << i;
+        EXPECT_FLOAT_EQ(14.0f, line->m_fPitch) << i;
+    }
+}
+
+// The tool's current style reaches the texts it makes and nothing else: a text frame and text
+// outlines come out the same whatever style the tool was left in.
+TEST_F(TextModeTest, TheToolsCurrentStyleStaysOutOfOtherLettering) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    auto frameBox = [] {
+        CTextFrame frame(floatBBox{10, 10, 110, 60}, "Sign\nmaking", "DejaVu Sans Bold",
+                         CTextFrame::Stretch, 1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0,
+                         0, 1, 0);
+        frame.m_path.RefreshBBoxes();
+        return frame.m_path.accBox;
+    };
+    auto outlineBox = [] {
+        Path out;
+        TextToPath(out, "Sign\nmaking", "DejaVu Sans Bold", 25, 1, 0, 0.3f, 0, 1, 1.5f, 0);
+        return out.accBox;
+    };
+    const floatBBox frameBefore = frameBox(), outlineBefore = outlineBox();
+    StartText("S");
+    Tool()->current.Style.baselineShift = 0.5f;
+    Tool()->current.Style.italicAngle = 20;
+    Tool()->current.Style.kerning = 0.25f;
+    Tool()->current.WordSpacingFactor = 2;
+    const floatBBox frameAfter = frameBox(), outlineAfter = outlineBox();
+    for (const auto& [before, after] :
+         {std::pair{frameBefore, frameAfter}, std::pair{outlineBefore, outlineAfter}}) {
+        EXPECT_LT(before.left, before.right);
+        EXPECT_FLOAT_EQ(before.left, after.left);
+        EXPECT_FLOAT_EQ(before.right, after.right);
+        EXPECT_FLOAT_EQ(before.bottom, after.bottom);
+        EXPECT_FLOAT_EQ(before.top, after.top);
     }
 }
 
@@ -548,8 +597,8 @@ TEST_F(TextToolBarTest, FieldsWithoutATextSetTheDefaults) {
 }
 
 TEST_F(TextToolBarTest, SpacingsShowAsPercentagesInThatMode) {
-    CCharacter::DefaultStyle.charSpacing = 0.05f;
-    CCharacter::DefaultStyle.baselineShift = -0.25f;
+    Tool()->current.Style.charSpacing = 0.05f;
+    Tool()->current.Style.baselineShift = -0.25f;
     Tool()->UpdateToolBar(0, 0);
     EXPECT_EQ("0.5", Shown(IDC_TEXT_SPACING));
     EXPECT_EQ("-2.5", Shown(IDC_TEXT_SHIFT));
@@ -558,30 +607,30 @@ TEST_F(TextToolBarTest, SpacingsShowAsPercentagesInThatMode) {
     EXPECT_EQ("-25", Shown(IDC_TEXT_SHIFT));
     Enter(IDC_TEXT_SPACING, "8");
     view->SetFocus();
-    EXPECT_FLOAT_EQ(0.08f, CCharacter::DefaultStyle.charSpacing);
+    EXPECT_FLOAT_EQ(0.08f, Tool()->current.Style.charSpacing);
 }
 
 TEST_F(TextToolBarTest, WordSpacingReadsAsItShows) {
-    CCharacter::DefaultStyle.aspect = 0.7f;
-    CCharacter::WordSpacingFactor = 0.35f;
+    Tool()->current.Style.aspect = 0.7f;
+    Tool()->current.WordSpacingFactor = 0.35f;
     for (int mode = 0; mode < 2; ++mode) {
-        TextMode::SpacingDisplayMode = mode;
+        Options().Text.SpacingDisplayMode = mode;
         Tool()->UpdateToolBar(0, 0);
         for (int i = 0; i < 10; ++i) {
             Field(IDC_TEXT_WORDS)->SetFocus();
             view->SetFocus();
         }
-        EXPECT_NEAR(0.35f, CCharacter::WordSpacingFactor, 0.35f * 1e-3f) << mode;
+        EXPECT_NEAR(0.35f, Tool()->current.WordSpacingFactor, 0.35f * 1e-3f) << mode;
     }
 }
 
 TEST_F(TextToolBarTest, ANewSizeOnAnEmptyTextScalesTheLinePitch) {
     DoubleClickAt(50, 150);
     ASSERT_NE(Text(), nullptr);
-    EXPECT_FLOAT_EQ(14.0f, CTextLine::CurrentPitch);
+    EXPECT_FLOAT_EQ(14.0f, Tool()->current.Pitch);
     Enter(IDC_TEXT_SIZE, "20");
     view->SetFocus();
-    EXPECT_FLOAT_EQ(28.0f, CTextLine::CurrentPitch);
+    EXPECT_FLOAT_EQ(28.0f, Tool()->current.Pitch);
     EXPECT_EQ("28", Shown(IDC_TEXT_PITCH));
 }
 
@@ -770,7 +819,6 @@ TEST_F(TextModeTest, FitToArcSetsTheGlyphsOnTheCircle) {
 // second fitting choice.
 TEST_F(TextModeTest, TheArcDialogRemembersTheCircleAndDrawsItsSample) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
-    CArcTextDlg::RememberedRadius = 0;
     StartText("ARC");
     bool recallAtFirst = true, radiusWhileKept = true, fitWhileKept = true;
     bool recallAfter = false;
@@ -877,7 +925,7 @@ TEST_F(TextModeTest, AdjustAllGivesEveryLineTheLongestLength) {
         Command(ID_TEXT_ADJUST_ALL);
         SdClearDialogScripts();
         EXPECT_EQ("Adjust all", LastStep()) << mode;
-        EXPECT_EQ(mode, TextMode::AdjustMode);
+        EXPECT_EQ(mode, Options().Text.AdjustMode);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(longest, text->GetLine(i)->GetLength(), longest * 2e-3f)
                 << mode << " " << i;
@@ -925,10 +973,8 @@ TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
 
     const CPoint b = At(150, 100);
     SdAdvanceFakeClock(1000);
-    const float factor = CCharacter::WordSpacingFactor;
-    CCharacter::WordSpacingFactor = 0.4f; // 39.999996 in percent
+    Tool()->current.WordSpacingFactor = 0.4f; // 39.999996 in percent
     sdtest::Drag(view->m_hWnd, a, b);
-    CCharacter::WordSpacingFactor = factor;
     SdClearDialogScripts();
     ASSERT_EQ(1, sheets);
     ASSERT_EQ(1, doc->m_sheet.GetSize());
@@ -954,7 +1000,6 @@ TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInst
         new CTextFrame(floatBBox{10, 10, 110, 60}, "Sign", "DejaVu Sans Bold", CTextFrame::Stretch,
                        1, 1, 0.05f, 0.4f, 1.0f, 0, 0, 1.2f, 0, 1, 0, 0, 0, 0, 0, 1, 0);
     doc->AddObject(frame, FALSE, -1);
-    CTextFramePage::AutoSpacingOption = 1;
     CTextFramePage page;
     page.Attach(frame, doc);
     CPropertySheet sheet(LPCSTR("Frame"));
@@ -1058,7 +1103,7 @@ TEST_F(TextModeTest, TheAdjustHandleSitsAtTheLinesEndOrItsHalfAndARightAlignedLi
         floatTMatrix m;
         line->GetPlacementAt(distance, 0, m);
         // Inside the triangle, near its tip.
-        float x = 0.1f * CCharacter::DefaultStyle.size, yy = 0;
+        float x = 0.1f * Tool()->current.Style.size, yy = 0;
         m.Transform(x, yy);
         return tool->HitHandle(floatPoint(x, yy));
     };

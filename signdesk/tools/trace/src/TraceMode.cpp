@@ -1,6 +1,7 @@
 #include "trace/TraceMode.h"
 
 #include <algorithm>
+#include <app/ToolOptions.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -164,8 +165,9 @@ void TraceMode::Activate() {
         if (rasterCopy == nullptr) delete copy;
         if (rasterCopy != nullptr && rasterCopy->HasContent()) {
             placement = PlacementOf(*rasterCopy);
-            colorCount = std::min(1 << std::min(rasterCopy->bitmap->image.GetBitsPerPixel(), 8), 256);
-            if (MaxColors > colorCount) MaxColors = colorCount;
+            colorCount =
+                std::min(1 << std::min(rasterCopy->bitmap->image.GetBitsPerPixel(), 8), 256);
+            if (Options().Trace.MaxColors > colorCount) Options().Trace.MaxColors = colorCount;
             BuildWorkingBitmap();
         }
     }
@@ -195,8 +197,9 @@ void TraceMode::BuildWorkingBitmap() {
     if (rasterCopy == nullptr || !rasterCopy->HasContent()) return;
     CDib reduced;
     int colours = 0;
-    if (!BuildWorkingImage(rasterCopy->bitmap->image, AutoReduction != FALSE,
-                           std::clamp(MaxColors, 2, 255), double(AutoPercent), reduced, colours)) {
+    if (!BuildWorkingImage(rasterCopy->bitmap->image, Options().Trace.AutoReduction != FALSE,
+                           std::clamp(Options().Trace.MaxColors, 2, 255),
+                           double(Options().Trace.AutoPercent), reduced, colours)) {
         MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
@@ -208,7 +211,7 @@ void TraceMode::BuildWorkingBitmap() {
     delete workingBitmap;
     workingBitmap = working;
     colorCount = colours;
-    if (AutoReduction) MaxColors = std::clamp(colours, 2, 255);
+    if (Options().Trace.AutoReduction) Options().Trace.MaxColors = std::clamp(colours, 2, 255);
     if (maskMode && workingBitmap->bitmap->mask.IsEmpty()) maskMode = 0;
     ShowColorCount();
     RedrawArea();
@@ -382,7 +385,7 @@ void TraceMode::OnColorPick() {
         }
     }
     if (frame->paletteBar.outlineChanged) {
-        FeedbackColor = Settings().DefaultOutlineColor;
+        Options().Trace.FeedbackColor = Settings().DefaultOutlineColor;
         // The palette's pick is the feedback's; the program keeps light grey meanwhile.
         Settings().DefaultOutlineColor = LightGrey;
         if (tracedPath.subPaths.Filled() > 0) RedrawArea();
@@ -390,12 +393,12 @@ void TraceMode::OnColorPick() {
 }
 
 void TraceMode::OnFeedback() {
-    FeedbackNodes = !FeedbackNodes;
+    Options().Trace.FeedbackNodes = !Options().Trace.FeedbackNodes;
     if (tracedPath.subPaths.Filled() > 0) RedrawArea();
 }
 
 void TraceMode::OnUpdateFeedback(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(FeedbackNodes ? 1 : 0);
+    pCmdUI->SetCheck(Options().Trace.FeedbackNodes ? 1 : 0);
 }
 
 void TraceMode::OnMaskMode() {
@@ -410,13 +413,13 @@ void TraceMode::OnUpdateMaskMode(CCmdUI* pCmdUI) {
 }
 
 void TraceMode::OnAutoReduce() {
-    AutoReduction = !AutoReduction;
+    Options().Trace.AutoReduction = !Options().Trace.AutoReduction;
     UpdateFieldEnabling();
     BuildWorkingBitmap();
 }
 
 void TraceMode::OnUpdateAutoReduce(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(AutoReduction ? 1 : 0);
+    pCmdUI->SetCheck(Options().Trace.AutoReduction ? 1 : 0);
 }
 
 void TraceMode::OnZoomToArea() {
@@ -487,9 +490,9 @@ void TraceMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
         view->GetWorldToClientMatrix(toClient);
         m *= toClient;
     }
-    CPen pen(PS_SOLID, 1, FeedbackColor);
+    CPen pen(PS_SOLID, 1, Options().Trace.FeedbackColor);
     CGdiSelection oldSelection(dc, &pen);
-    ::Paint(dc, m, tracedPath, PP_STROKE | (FeedbackNodes ? PD_NODES : 0));
+    ::Paint(dc, m, tracedPath, PP_STROKE | (Options().Trace.FeedbackNodes ? PD_NODES : 0));
 }
 
 // ---- the options bar
@@ -530,32 +533,35 @@ void TraceMode::OnFieldDone(UINT id) {
             ShowColorCount();
             return;
         }
-        if (n == MaxColors && !AutoReduction && workingBitmap != nullptr) return;
-        MaxColors = n;
+        if (n == Options().Trace.MaxColors && !Options().Trace.AutoReduction &&
+            workingBitmap != nullptr)
+            return;
+        Options().Trace.MaxColors = n;
     } else {
         const float percent = float(std::atof(text));
         if (!(percent >= 0) || percent > 1000) {
             MessageBeep(0);
-            percentField.SetWindowText(CString(std::to_string(int(AutoPercent)).c_str()));
+            percentField.SetWindowText(
+                CString(std::to_string(int(Options().Trace.AutoPercent)).c_str()));
             return;
         }
-        if (percent == AutoPercent && workingBitmap != nullptr) return;
-        AutoPercent = percent;
+        if (percent == Options().Trace.AutoPercent && workingBitmap != nullptr) return;
+        Options().Trace.AutoPercent = percent;
     }
     BuildWorkingBitmap();
 }
 
 void TraceMode::ShowColorCount() {
     if (colorField.m_hWnd == nullptr) return;
-    const int shown = AutoReduction ? colorCount : MaxColors;
+    const int shown = Options().Trace.AutoReduction ? colorCount : Options().Trace.MaxColors;
     colorField.SetWindowText(CString(std::to_string(shown).c_str()));
 }
 
 void TraceMode::UpdateFieldEnabling() {
-    if (colorField.m_hWnd != nullptr) colorField.EnableWindow(!AutoReduction);
-    if (colorSpin.m_hWnd != nullptr) colorSpin.EnableWindow(!AutoReduction);
-    if (percentField.m_hWnd != nullptr) percentField.EnableWindow(AutoReduction);
-    if (percentSpin.m_hWnd != nullptr) percentSpin.EnableWindow(AutoReduction);
+    if (colorField.m_hWnd != nullptr) colorField.EnableWindow(!Options().Trace.AutoReduction);
+    if (colorSpin.m_hWnd != nullptr) colorSpin.EnableWindow(!Options().Trace.AutoReduction);
+    if (percentField.m_hWnd != nullptr) percentField.EnableWindow(Options().Trace.AutoReduction);
+    if (percentSpin.m_hWnd != nullptr) percentSpin.EnableWindow(Options().Trace.AutoReduction);
 }
 
 void TraceMode::RefreshToolBar() {
@@ -569,7 +575,7 @@ void TraceMode::RefreshToolBar() {
     }
     ShowColorCount();
     if (percentField.m_hWnd != nullptr) {
-        CString text(FormatProfileDouble(double(AutoPercent)).c_str());
+        CString text(FormatProfileDouble(double(Options().Trace.AutoPercent)).c_str());
         percentField.SetWindowText(text);
     }
     UpdateFieldEnabling();
@@ -581,9 +587,9 @@ void TraceMode::BuildToolBar() {
     CToolBar* bar = signView->GetModeToolBar();
     if (bar == nullptr || bar->m_hWnd == nullptr) return;
     signView->LoadModeToolBar(ToolBar);
-    static const UINT buttons[] = {Run,         SettingsDialog,    ID_SEPARATOR, Feedback,
-                                   MaskMode,    AutoReduce,   ID_SEPARATOR, PresetCombo,
-                                   ID_SEPARATOR, ColorLabel,  ColorField,   ID_SEPARATOR,
+    static const UINT buttons[] = {Run,          SettingsDialog, ID_SEPARATOR, Feedback,
+                                   MaskMode,     AutoReduce,     ID_SEPARATOR, PresetCombo,
+                                   ID_SEPARATOR, ColorLabel,     ColorField,   ID_SEPARATOR,
                                    PercentLabel, PercentField};
     constexpr int count = int(sizeof buttons / sizeof buttons[0]);
     bar->SetButtons(buttons, count);
@@ -610,8 +616,10 @@ void TraceMode::BuildToolBar() {
 }
 
 void TraceMode::ShowToolBar(BOOL show) {
-    if (!show) DestroyToolBar();
-    else BuildToolBar();
+    if (!show)
+        DestroyToolBar();
+    else
+        BuildToolBar();
 }
 
 void TraceMode::DestroyToolBar() {

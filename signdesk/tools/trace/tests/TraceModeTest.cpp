@@ -93,9 +93,7 @@ protected:
         Settings().VectSettings = ExactPreset;
         Settings().Doc.Detail = 2;
         Settings().Sheet.Grid = FALSE;
-        TraceMode::MaxColors = 16;
-        TraceMode::AutoReduction = FALSE;
-        TraceMode::AutoPercent = 20;
+        Options().Trace.AutoReduction = FALSE;
         RegisterSelectTools(registrar);
         RegisterTraceTools([](const ToolEntry& entry) {
             static MakeTool maker;
@@ -166,7 +164,7 @@ TEST_F(TraceModeTest, TheSelectionToolStartsItOnlyOnOneSelectedBitmap) {
     Tool()->colorField.GetWindowText(count);
     // A 1-bit picture lowers the colour count to its two colours.
     EXPECT_STREQ("2", LPCSTR(count));
-    EXPECT_EQ(2, TraceMode::MaxColors);
+    EXPECT_EQ(2, Options().Trace.MaxColors);
     // The program draws light grey outlines while the tool is on, and gets its colour back.
     Settings().DefaultOutlineColor = TraceIds::LightGrey;
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
@@ -334,7 +332,7 @@ TEST_F(TraceModeTest, LayersOfManyPassesStopAtTheLastLayer) {
     auto each = [](int x, int row) { return unsigned(row * 20 + x); };
     CBitmapObj* bitmap = MakeBitmap(20, 10, 8, colours, each, {0, 0}, 1.0f);
     bitmap->SetLayer(1, 0);
-    TraceMode::MaxColors = 255;
+    Options().Trace.MaxColors = 255;
     StartOn(bitmap);
     Command(TraceIds::Run);
     ASSERT_EQ(200, Tool()->passCount);
@@ -404,7 +402,7 @@ TEST_F(TraceModeTest, AutomaticReductionMergesCloseColoursOfTheWorkingPicture) {
     // A percentage typed and left is taken.
     Tool()->percentField.SetWindowText("1");
     frame->OnCmdMsg(TraceIds::PercentField, int(EN_KILLFOCUS), nullptr, nullptr);
-    EXPECT_EQ(1.0f, TraceMode::AutoPercent);
+    EXPECT_EQ(1.0f, Options().Trace.AutoPercent);
     EXPECT_EQ(3, Tool()->colorCount);
     EXPECT_EQ(4, Tool()->workingBitmap->bitmap->image.GetBitsPerPixel());
     // The source keeps its picture.
@@ -417,7 +415,7 @@ TEST_F(TraceModeTest, AutomaticReductionMergesCloseColoursOfTheWorkingPicture) {
 // Black discs with anti-aliased edges on white, traced with the program's defaults: the two
 // discs and nothing else (no slivers along their edges, no rectangle of the paper).
 TEST_F(TraceModeTest, AnAntiAliasedTwoTonePictureTracesToItsShapesWithTheDefaults) {
-    TraceMode::AutoReduction = TraceMode::DefaultAutoReduction;
+    Options().Trace.AutoReduction = TraceOptions::DefaultAutoReduction;
     std::vector<COLORREF> greys;
     for (int v = 0; v < 256; ++v)
         greys.push_back(RGB(v, v, v));
@@ -498,13 +496,12 @@ TEST_F(TraceModeTest, PalettePicksColourTheWorkingPictureAndTheFeedback) {
     EXPECT_EQ(other, RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue));
     sdtest::Click(bar.grid.m_hWnd, cell + cell / 2, cell / 2, true);
     sdtest::PumpInput();
-    EXPECT_EQ(RGB(10, 120, 250), TraceMode::FeedbackColor);
+    EXPECT_EQ(RGB(10, 120, 250), Options().Trace.FeedbackColor);
     EXPECT_EQ(TraceIds::LightGrey, Settings().DefaultOutlineColor);
     // The source picture keeps its colours.
     auto* source = dynamic_cast<CBitmapObj*>(doc->m_sheet.GetObj(0));
     ASSERT_NE(source, nullptr);
     const RGBQUAD kept = source->bitmap->image.GetColorTab()[0];
     EXPECT_EQ(RGB(255, 255, 255), RGB(kept.rgbRed, kept.rgbGreen, kept.rgbBlue));
-    TraceMode::FeedbackColor = RGB(255, 0, 0);
     Leave(IDNO);
 }

@@ -65,11 +65,6 @@ public:
     std::uint8_t m_nFontIndex = 0;
     float m_fCustomBLShift = 0; // em units, from the font's table; not stored
 
-    // What new characters copy, and the word space per size and aspect. The text tool sets
-    // both from its current attributes.
-    static CharStyle DefaultStyle;
-    static float WordSpacingFactor;
-
 private:
     struct Placement;
 
@@ -80,5 +75,5 @@ private:
     std::unique_ptr<Placement> m_placed;          // what the last PlaceGlyph made
 };
 
-// The style and word-spacing factor before any tool changed them.
+// The word space per size and aspect of lettering before anything changed it.
 inline constexpr float InitialWordSpacingFactor = 0.35f;

@@ -5,6 +5,7 @@
 
 #include "model/CGroupObj.h"
 #include "pathkit/SubPath.h"
+#include "text/CharStyle.h"
 
 class BaselineWalker;
 class CCharacter;
@@ -15,13 +16,6 @@ class CTextLine : public CGroupObj {
     DECLARE_SERIAL(CTextLine)
 public:
     static constexpr WORD Schema = 4;
-
-    // The text tool's current values, which new lines take.
-    static float CurrentPitch;
-    static BYTE CurrentAlign;
-    static BYTE CurrentAutoKerning;
-    static BYTE CurrentCustomKerning;
-    static BYTE CurrentAutoBLShift;
 
     // An empty baseline (loading and duplication fill it).
     CTextLine();
@@ -60,8 +54,9 @@ public:
     // The laid-out length: every advance, tabs snapped, without the last gap.
     float GetLength();
     // The placement of character `index` (ch is that character), or with ch null the frame at
-    // caret position `index`.
-    void GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int caret);
+    // caret position `index` for characters of caretStyle.
+    void GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int caret,
+                       const CharStyle& caretStyle = CharStyle{});
     // Builds every glyph and places it; with previous, the baseline first becomes the one of
     // previous moved one pitch across it.
     void Layout(const CStringArray& fontNames, CFontCache& cache, CTextLine* previous);
@@ -70,27 +65,29 @@ public:
     float GetMaxTop();
     float GetMinBottom();
     // Mode 0 spreads the gaps, 1 scales the sizes, 2 the widths, 3 stretches the spaces so that
-    // the line would measure `length`; nothing for a target that is not positive.
-    void FitToLength(int mode, float length);
+    // the line would measure `length`; nothing for a target that is not positive. Returns the
+    // factor the sizes were scaled by (1 but in mode 1), for the caller's own size to follow.
+    float FitToLength(int mode, float length);
     void MergeLineOutlines(Path& out);
 
     // Glyphs of this line are built starting at x = 0 (outline boxes spaced).
     int LeftAlignsGlyphs() const { return m_nSchema >= 3 && m_bAutoKerning ? 1 : 0; }
 
     SubPath m_baseline;
-    float m_fPitch;      // mm to the next line's baseline
+    float m_fPitch = 35; // mm to the next line's baseline
     float m_fAnchor = 0; // mm along the baseline
     float m_fRadius = 0; // mm; the arc the text tool built the baseline for
-    BYTE m_nAlign;       // 0 left, 1 centred, 2 right of the anchor
+    BYTE m_nAlign = 0;   // 0 left, 1 centred, 2 right of the anchor
     signed char m_nArcSide = 0;
-    BYTE m_bAutoKerning;
-    BYTE m_bCustomKerning;
-    BYTE m_bAutoBLShift;
+    BYTE m_bAutoKerning = 1;
+    BYTE m_bCustomKerning = 1;
+    BYTE m_bAutoBLShift = 0;
     BYTE m_bMirrored = 0;
     WORD m_nSchema = Schema; // as loaded: below 3 no glyph is built left-aligned
 
 private:
     float WalkStart();
     float PositionOf(int index, int caret);
-    void PlaceAt(float pos, CCharacter* ch, const BaselineWalker& walker, floatTMatrix& m);
+    void PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,
+                 const BaselineWalker& walker, floatTMatrix& m);
 };

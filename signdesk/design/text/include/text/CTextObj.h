@@ -95,8 +95,8 @@ void AddTextLine(CTextObj* text, const char* lineText, CFontCache& cache, float 
                  const LetteringSettings& settings);
 
 // The outlines of text (lines split at line feeds, carriage returns dropped) in the font and
-// style given (baseline shift, kerning and italic angle as the class default holds them),
-// united where glyphs overlap when merge is set. Nothing program-wide changes.
+// style given (baseline shift, kerning and italic angle those of a plain character style),
+// united where glyphs overlap when merge is set.
 void TextToPath(Path& out, const char* text, const char* fontName, float size, float aspect,
                 float charSpacing, float wordSpacingFactor, std::uint32_t slant,
                 std::uint8_t charAlign, float lineFactor, std::uint8_t merge);

@@ -1,5 +1,5 @@
 #pragma once
-// The style record of a character, of the class default and of the text tool's current
+// The style record of a character, of lettering's settings and of the text tool's current
 // attributes: 30 bytes (the hash of a character covers exactly these).
 
 #include <cstddef>

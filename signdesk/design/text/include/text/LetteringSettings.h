@@ -1,8 +1,8 @@
 #pragma once
 // What lettering reads of the program's settings, handed to it by the caller: the font and
-// style of new characters and the attributes new objects take. The application fills one from
-// its settings; work that sets lettering in a font of its own (text frames, text outlines)
-// fills its own, so nothing program-wide is changed for it.
+// style of new characters and lines and the attributes new objects take. The application fills
+// one from its settings, the text tool keeps one of its current attributes; work that sets
+// lettering in a font of its own (text frames, text outlines) fills its own.
 
 #include "mfc/CString.h"
 #include "text/CCharacter.h"
@@ -15,8 +15,15 @@ struct LetteringSettings {
     // Where fonts and their kerning files are.
     FontFolders Folders;
     // Style and word spacing (in units of the size) of new characters.
-    CharStyle Style = CCharacter::DefaultStyle;
-    float WordSpacingFactor = CCharacter::WordSpacingFactor;
+    CharStyle Style;
+    float WordSpacingFactor = InitialWordSpacingFactor;
+    // New lines: the pitch (mm to the next baseline), the alignment (0 left, 1 centred, 2 right
+    // of the anchor), automatic and custom kerning, automatic baseline shift.
+    float Pitch = 35.0f;
+    BYTE Align = 0;
+    BYTE AutoKerning = 1;
+    BYTE CustomKerning = 1;
+    BYTE AutoBLShift = 0;
     // The attributes of new objects (the palette's current choice); NO_COLOR: none.
     COLORREF DefaultFillColor = 0;
     COLORREF DefaultOutlineColor = 0;

@@ -97,7 +97,7 @@ struct AppSettings {
     int GetDefaultLayer(int fallback) const {
         return DefaultLayer >= -127 && DefaultLayer <= 127 ? DefaultLayer : fallback;
     }
-    // What new lettering is made with: the default font and the attributes of new objects
-    // (the style is the text tool's current one).
+    // What new lettering is made with: the default font, folders, character style, word
+    // spacing and line attributes of the settings, and the attributes of new objects.
     LetteringSettings Lettering() const;
 };

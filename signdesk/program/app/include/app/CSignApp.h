@@ -9,6 +9,7 @@
 #include <text/LetteringHost.h>
 
 #include "app/AppSettings.h"
+#include "app/ToolOptions.h"
 
 class CSignApp : public CWinApp, public LetteringHost {
 public:
@@ -19,6 +20,9 @@ public:
     // the document template and from there to everything that reads them.
     AppSettings& Settings() { return m_settings; }
     const AppSettings& Settings() const { return m_settings; }
+    // The tools' options, kept while the program runs (not stored); handed to the document
+    // template beside the settings.
+    ToolOptions& Options() { return m_toolOptions; }
 
     // The settings' font and kerning folders, which texts laid out as a design is read use.
     FontFolders GetFontFolders() const override;
@@ -55,6 +59,7 @@ public:
 
 protected:
     AppSettings m_settings;
+    ToolOptions m_toolOptions;
     // The template of the program's documents (owned by the document manager).
     class CSignDocTemplate* m_pSignTemplate = nullptr;
     // Only a start-up that completed writes the settings back: a failed one leaves the

@@ -2,18 +2,20 @@
 // The program's document template: made by the application with its settings, it hands
 // them to every document it makes (the sheet's and the document's own part), and the
 // frames and views of its documents find them through it. It keeps the program's palette
-// list too, which its documents store and read and the main frame's palette bar shows.
+// list too, which its documents store and read and the main frame's palette bar shows, and the
+// tools' options, which the tools in its views find through it.
 
 #include <doc/CPaletteColors.h>
 #include <sheet/CSheetDocTemplate.h>
 
 struct AppSettings;
+struct ToolOptions;
 class CDocument;
 
 class CSignDocTemplate : public CSheetDocTemplate {
 public:
     CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                     CRuntimeClass* pViewClass, AppSettings& settings);
+                     CRuntimeClass* pViewClass, AppSettings& settings, ToolOptions& options);
 
     CDocument* CreateNewDocument() override;
     // The undo limits of the settings, into every open document of the template (new ones
@@ -21,12 +23,16 @@ public:
     void ApplyUndoLimits();
 
     AppSettings& Settings() const { return settings; }
+    ToolOptions& Options() const { return options; }
     CPaletteColors& Palette() { return palette; }
     // The settings of the template that made the document; null for a document made on
     // its own.
     static AppSettings* SettingsOf(const CDocument* doc);
+    // The tools' options of the template that made the document; null as for SettingsOf.
+    static ToolOptions* OptionsOf(const CDocument* doc);
 
 private:
     AppSettings& settings;
+    ToolOptions& options;
     CPaletteColors palette;
 };

@@ -30,8 +30,6 @@ public:
     // The angle field committed: 0 to 180 taken, anything else beeps; the preview follows.
     void CommitAngleField();
 
-    static inline float SphereAngle = 180.0f;
-
     CSphereTrans trans;
     floatPoint centre{0, 0};
     floatPoint radiusHandle{0, 0};

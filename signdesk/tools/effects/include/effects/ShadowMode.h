@@ -7,6 +7,7 @@
 // (or a double click) makes the shadow; a further Create replaces it. Everything done from
 // start to leaving is one "Create Shadow" step; undo and redo wait until then.
 
+#include <app/ToolOptions.h>
 #include <mfc/CControls.h>
 #include <mfc/FrameworkIds.h>
 #include <pathkit/BBox.h>
@@ -34,22 +35,6 @@ constexpr float MaxOffset = 100000.0f;
 constexpr float MaxScalePercent = 10000.0f;
 constexpr float MaxWidth = 1000.0f;
 } // namespace ShadowIds
-
-// The shadow's numbers, kept for the program's run (not stored).
-struct ShadowSettings {
-    enum { FlatShadow = 0, CastShadow = 1, ExtrudedShadow = 2 };
-    int kind = ExtrudedShadow;
-    float offsetX = 20.0f;
-    float offsetY = 20.0f;
-    // Of the shadow box to the source box (the field shows percent).
-    float scale = 1.0f;
-    int useOutline = 1;
-    float outlineWidth = 0.0f;
-    int useGap = 0;
-    float gapWidth = 0.0f;
-    // The offset operation's corner treatment for both grown outlines.
-    int cornerFlag = 0;
-};
 
 class ShadowMode : public ToolMode {
     DECLARE_DYNCREATE(ShadowMode)
@@ -101,8 +86,6 @@ public:
     void CollectSourceOutline();
     // out := the source outline grown by width (empty for width <= 0).
     void BuildOffsetOutline(Path& out, float width);
-
-    static inline ShadowSettings Settings{};
 
     Path sourceOutline;
     Path gapContour;

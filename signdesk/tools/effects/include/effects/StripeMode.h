@@ -4,6 +4,7 @@
 // shape and a drag moves, and cuts the selected objects to it: each keeps only what the
 // pattern covers, as one "Stripes" step. Selecting works as in the selection tool.
 
+#include <app/ToolOptions.h>
 #include <mfc/CControls.h>
 #include <pathkit/BBox.h>
 #include <pathkit/Path.h>
@@ -27,19 +28,6 @@ constexpr int MinCount = 1, MaxCount = 100;
 // Bounds of typed lengths, mm.
 constexpr float MaxLength = 100000.0f;
 } // namespace StripeIds
-
-// The pattern's numbers, kept for the program's run (not stored).
-struct StripeSettings {
-    enum { Parallel = 0, Radial = 1, Rings = 2 };
-    int layout = Parallel;
-    int count = 10;
-    float width = 10.0f;
-    float widthStep = 0.0f;
-    float gap = 5.0f;
-    float gapStep = 0.0f;
-    // Degrees, within (-360, 360).
-    float angle = 0.0f;
-};
 
 class StripeMode : public SelectMode {
     DECLARE_DYNCREATE(StripeMode)
@@ -78,8 +66,6 @@ public:
     void UpdateFields();
     // One field's text into its setting; a refused text beeps and changes nothing.
     void ReadField(UINT id);
-
-    static inline StripeSettings Settings{};
 
     CFilterEdit fields[8];
     CStatic stripeLabels[8];

@@ -54,8 +54,6 @@ public:
 
     TransparencySlider slider;
     CFilterEdit field;
-    // The slider's last reported position, program-wide.
-    static inline int LastSliderPos = 0;
 
 private:
     bool FromSlider(CWnd* sender) const { return sender != nullptr && sender == &slider; }

@@ -1,9 +1,9 @@
 #pragma once
 // The base of the sign view's tools: an operating mode that knows, from the view it is
-// installed in, its design and the program's settings, and keeps one XOR feedback that the
-// view's hide, show and repaint calls drive. A tool draws its feedback in DrawXorFeedback and
-// shows or hides it through `feedback` (or a HiddenFeedback scope). The edit commands a tool
-// takes over are the framework's (ID_EDIT_UNDO, ID_EDIT_REDO).
+// installed in, its design, the program's settings and the tools' options, and keeps one XOR
+// feedback that the view's hide, show and repaint calls drive. A tool draws its feedback in
+// DrawXorFeedback and shows or hides it through `feedback` (or a HiddenFeedback scope). The edit
+// commands a tool takes over are the framework's (ID_EDIT_UNDO, ID_EDIT_REDO).
 
 #include <mfc/FrameworkIds.h>
 #include <sheet/COleOperatingMode.h>
@@ -14,6 +14,7 @@
 class CSignDoc;
 class CSignView;
 struct AppSettings;
+struct ToolOptions;
 struct SignDocSettings;
 
 class ToolMode : public COleOperatingMode {
@@ -29,12 +30,15 @@ public:
 
     // Settings handed to the tool come before its view's.
     void UseSettings(AppSettings& settings) { appSettings.Use(settings); }
+    void UseOptions(ToolOptions& options) { appSettings.Use(options); }
 
     // The view as the program's sign view, and its design; null outside one.
     CSignView* SignView() const;
     CSignDoc* Doc() const;
     AppSettings& Settings() const { return appSettings.Of(view); }
     SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    // The tools' options the program keeps while it runs.
+    ToolOptions& Options() const { return appSettings.OptionsOf(view); }
     // View pixels per millimetre (1 without a view or a scale).
     float Scale() const;
 

@@ -19,15 +19,11 @@ class FreehandMode : public NodeEditMode {
 public:
     // The most points one stroke samples; further moves beep once and are not sampled.
     static constexpr std::size_t MaxStrokePoints = 0xFFFE;
-    // How closely the fit follows the stroke, 0 to 100; the fit's accuracy is 5 pixels times
-    // this in hundredths. Kept while the program runs.
-    static inline int FitSlider = 50;
     // The options bar's slider and the bar's button back to node editing.
     static constexpr UINT SliderId = 1095, ToolBar = 132, NodeEditButton = 32821;
     static constexpr UINT SliderText = 209;
     // The cursors: drawing, onto an end or the stroke's start, erasing, onto an outline.
-    static constexpr UINT CursorDraw = 150, CursorEnd = 151, CursorErase = 152,
-                          CursorOutline = 158;
+    static constexpr UINT CursorDraw = 150, CursorEnd = 151, CursorErase = 152, CursorOutline = 158;
 
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

@@ -161,11 +161,6 @@ public:
     CStatic labels[6];
     CFilterEdit positionFields[4];
     CFilterEdit nudgeFields[2];
-    // Program-wide: typed sizes keep the aspect and there are no side handles.
-    static inline BYTE KeepProportions = 0;
-    // The filter the import dialog last ended on.
-    static inline DWORD ImportFilterIndex = 0;
-    static inline DWORD ExportFilterIndex = 0;
     // The maker of the tool 32854 hands a selected bitmap object over to; registered by the
     // trace tool. Without one the command is disabled. A plain pointer: constant-initialised,
     // so no start-up order can reset a bound one.

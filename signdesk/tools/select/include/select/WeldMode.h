@@ -35,10 +35,6 @@ public:
 
     // 1 weld, 2 intersect, 3 subtract.
     DWORD kind = 0;
-    // Kept while the program runs: the selected objects survive; the clicked object stays
-    // and a combined copy is placed above it.
-    static inline BYTE KeepSources = 0;
-    static inline BYTE KeepTarget = 0;
 
 protected:
     void OnKind(UINT id);

@@ -47,11 +47,6 @@ public:
     // Puts a new shape with the tool's parameters into workingShape.
     virtual void CreateShape() = 0;
 
-    // Program-wide, kept while the program runs: the drawing method (0 from the centre, 1
-    // across the circumscribed circle, 2 in a rectangle) and AutoMerge (0 off, 1 merge, 2 cut).
-    static inline int DrawingMethod = 2;
-    static inline int AutoMergeMode = 0;
-
     CShapeObj* workingShape = nullptr;
     floatPoint pressWorld{0, 0};
     floatPoint currentWorld{0, 0};

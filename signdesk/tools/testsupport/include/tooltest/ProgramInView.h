@@ -1,12 +1,13 @@
 #pragma once
 // The program as the tools see it, for tests and benches: the program's resource module
-// current, its application with the sign template on given settings, and a new design in a
-// frame of a given size with its view.
+// current, its application with the sign template on given settings and the fixture's own tool
+// options (fresh for each fixture), and a new design in a frame of a given size with its view.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <app/ToolOptions.h>
 #include <win32/base.h>
 
 class CWinApp;
@@ -35,6 +36,7 @@ public:
     // The application and everything it made go.
     void Close();
 
+    ToolOptions toolOptions;
     std::unique_ptr<CWinApp> app;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;

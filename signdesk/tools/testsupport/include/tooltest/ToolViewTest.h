@@ -74,6 +74,8 @@ protected:
     // The program's settings, handed to the design through the template.
     AppSettings settings;
     AppSettings& Settings() { return settings; }
+    // The tools' options of the program, fresh for each test.
+    ToolOptions& Options() { return program.toolOptions; }
     // The application's name (captions of its message boxes).
     std::string appName = "Tool View Test";
     ProgramInView program;

@@ -25,8 +25,9 @@ public:
     CString character; // the current character (its first code)
     float shift = 0;   // percent
     int vertical = 0;
-    // The preview's vertical line: left edge, middle, right edge of the glyph.
-    static inline int Reference = 1;
+    // The preview's vertical line: left edge, middle, right edge of the glyph; the caller keeps
+    // it between dialogs.
+    int reference = 1;
 
     // The table was changed (and OK wrote it).
     BOOL tableChanged = FALSE;

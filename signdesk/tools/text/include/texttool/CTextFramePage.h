@@ -7,11 +7,13 @@
 
 #include <memory>
 
+#include <app/ToolOptions.h>
 #include <mfc/CControls.h>
 #include <mfc/CDialog.h>
 #include <mfc/CPropertySheet.h>
 #include <mfc/CString.h>
 #include <pathkit/BBox.h>
+#include <text/CharStyle.h>
 
 class CFontDisplay;
 class CSignDoc;
@@ -38,7 +40,9 @@ public:
     CTextFramePage();
     ~CTextFramePage() override;
 
-    // Takes every value of the frame; Apply writes them back into it.
+    // Takes every value of the frame; Apply writes them back into it. Without options handed
+    // before, the page takes those of the design's program, and its default character spacing
+    // from the program's settings.
     void Attach(CTextFrame* frame, CSignDoc* doc);
     // A new frame of the page's values, in its rectangle.
     CTextFrame* MakeFrame() const;
@@ -51,8 +55,15 @@ public:
     float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     int charAlignment = 1, autoBaselineShift = 0;
     float pageWidth = 0, pageHeight = 0;
-    // Fonts that space themselves (installed faces) take no extra character spacing.
-    static inline int AutoSpacingOption = 1;
+    // Fonts that space themselves (installed faces) take no extra character spacing: the
+    // choice kept in the tools' options when the page is handed them, else the page's own.
+    TextToolOptions* options = nullptr;
+    // The character spacing (units of the size) that auto spacing gives a font that does not
+    // space itself: the caller's current one, else the settings' of the design's program.
+    float defaultCharSpacing = CharStyle{}.charSpacing;
+    int& AutoSpacingOption() {
+        return options != nullptr ? options->AutoSpacingOption : ownAutoSpacing;
+    }
 
 protected:
     BOOL OnInitDialog() override;
@@ -78,4 +89,5 @@ private:
     BOOL hasMatrix = FALSE;
     // The controls hold the values: later changes are the user's.
     BOOL shown = FALSE;
+    int ownAutoSpacing = 1;
 };

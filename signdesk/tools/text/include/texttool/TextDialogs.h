@@ -38,9 +38,10 @@ public:
     float lineLength = 0;
     // The text laid on the arc: its first line's alignment places the sample's arc.
     CTextObj* textObject = nullptr;
-    static inline int KeepLength = 1;
-    // The remembered arc (radius 0: nothing remembered yet).
-    static inline float RememberedRadius = 0, RememberedX = 0, RememberedY = 0;
+    int keepLength = 1;
+    // The remembered arc (radius 0: nothing remembered yet), which the caller keeps between
+    // dialogs.
+    float rememberedRadius = 0, rememberedX = 0, rememberedY = 0;
 
     // The sample's arc in degrees (counter-clockwise from the right, as seen), from its
     // smaller end over `sweep` degrees, and its distance from the circle in pixels.

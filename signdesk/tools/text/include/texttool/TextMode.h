@@ -15,6 +15,7 @@
 #include <support/CCommitSpinCtrl.h>
 #include <support/CFilterEdit.h>
 #include <text/FontCache.h>
+#include <text/LetteringSettings.h>
 #include <toolkit/ToolMode.h>
 
 class CCharacter;
@@ -24,7 +25,6 @@ class CSignObj;
 class CTextLine;
 class CTextObj;
 class CTextFrame;
-struct LetteringSettings;
 
 class TextMode : public ToolMode {
     DECLARE_DYNCREATE(TextMode)
@@ -96,6 +96,8 @@ public:
     void ResetCurrentValues();
     // What new characters are made with: the program's settings in the current style and font.
     LetteringSettings CurrentLettering() const;
+    // A new line takes the current line attributes.
+    void UseCurrentLineValues(CTextLine& line) const;
 
     // The handle at a world point: 0 the anchor handle, 1 the adjust handle, -1 none.
     int HitHandle(const floatPoint& p);
@@ -103,20 +105,10 @@ public:
     static int IsCtrlKeyDown();
     static int IsShiftKeyDown();
 
-    // 0: word spacing, character spacing and baseline shift shown as lengths; 1: percentages.
-    static inline int SpacingDisplayMode = 0;
-    // The adjust dialog's last mode.
-    static inline int AdjustMode = 0;
-    // Fit to arc, kept while the program runs: angle and start (degrees), side choice 0..2,
-    // the fitting mode (-1 none), the direction.
-    static inline float ArcAngle = 180.0f;
-    static inline float ArcStart = -90.0f;
-    static inline int ArcSideChoice = 1;
-    static inline int ArcFitMode = -1;
-    // The text runs clockwise over the top (1) or counter-clockwise along the foot (0).
-    static inline int ArcMirrored = 1;
-
     // ---- state
+    // The current attributes: the style, word spacing and line attributes that new characters
+    // and lines take, the bar shows and the caret follows.
+    LetteringSettings current;
     UINT toolBarReady = 0;
     CFontCache fontCache;
     int currentFontIndex = -1;

@@ -79,18 +79,6 @@ public:
     // Loads the current settings text into the options bar's preset list and fields.
     void RefreshToolBar();
 
-    // Program-wide, kept while the program runs: the colour count of the reduction, the
-    // automatic reduction and its percentage, the node display and the outline colour of
-    // the feedback.
-    static inline int MaxColors = 16;
-    // On by default: a picture of a few colours with anti-aliased or scanned edges traces to
-    // its shapes, not to slivers of the blends along their edges.
-    static constexpr BOOL DefaultAutoReduction = TRUE;
-    static inline BOOL AutoReduction = DefaultAutoReduction;
-    static inline float AutoPercent = 20.0f;
-    static inline BOOL FeedbackNodes = FALSE;
-    static inline COLORREF FeedbackColor = RGB(255, 0, 0);
-
     CSignObj* source = nullptr;
     CBitmapObj* rasterCopy = nullptr;
     CBitmapObj* workingBitmap = nullptr;
