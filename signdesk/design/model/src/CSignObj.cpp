@@ -134,6 +134,7 @@ void CSignObj::SerializeState(CArchive& ar, CSignDoc*) {
         DWORD stamp;
         ar >> stamp;
         m_nStamp = stamp;
+        MarkChanged();
     }
 }
 
@@ -158,6 +159,7 @@ void CSignObj::TransformFill(const floatTMatrix& m) {
     pCopy->Transform(m);
     SetFill(pCopy);
     ++m_nStamp;
+    MarkChanged();
 }
 
 void CSignObj::TransformTransparency(const floatTMatrix& m) {
@@ -167,6 +169,7 @@ void CSignObj::TransformTransparency(const floatTMatrix& m) {
     pCopy->Transform(m);
     SetTransparencyFill(pCopy);
     ++m_nStamp;
+    MarkChanged();
 }
 
 void CSignObj::Select() {
@@ -184,6 +187,7 @@ BYTE CSignObj::ToggleSelect() {
 
 void CSignObj::UpdateStamp() {
     ++m_nStamp;
+    MarkChanged();
 }
 
 BOOL CSignObj::IsGroup() {

@@ -1,6 +1,9 @@
 #include "model/UndoList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "BackupIndex.h"
@@ -29,7 +32,40 @@ bool SameBox(const floatBBox* a, const floatBBox* b) {
     return a->left == b->left && a->right == b->right && a->bottom == b->bottom && a->top == b->top;
 }
 
+void ReportMissedMark(CSignObj* pObj) {
+    std::fprintf(stderr,
+                 "undo: object %u (%s) changed what it stores without marking itself changed\n",
+                 unsigned(pObj->m_nSerial), pObj->GetRuntimeClass()->m_lpszClassName);
+    std::abort();
+}
+
+#ifdef NDEBUG
+bool g_checkMarks = false;
+#else
+bool g_checkMarks = true;
+#endif
+UndoList::MissedMarkHandler g_missedMark = ReportMissedMark;
+
+bool CheckingChangeMarks() {
+    return g_checkMarks;
+}
+
+// An unmarked object must store exactly what its record holds. The comparison is the check's
+// own and is not counted among the bytes a step serialises.
+void CheckUnmarked(CSignObjBackup& record, CSignObj* pObj, CFile& scratch) {
+    const std::uint64_t counted = CBackup::GetSerialisedBytes();
+    const bool differs = record.m_nStamp != pObj->m_nSavedStamp ||
+                         record.IsContentChanged(pObj, nullptr, &scratch) != 0;
+    CBackup::SetSerialisedBytes(counted);
+    if (differs) g_missedMark(pObj);
+}
+
 } // namespace
+
+void UndoList::SetChangeMarkCheck(bool bCheck, MissedMarkHandler handler) {
+    g_checkMarks = bCheck;
+    g_missedMark = handler != nullptr ? handler : ReportMissedMark;
+}
 
 UndoList::~UndoList() {
     Clear();
@@ -51,6 +87,7 @@ DWORD UndoList::GetUndoMemory() const {
 }
 
 BOOL UndoList::RecordStep(const char* name) {
+    if (!m_bJoining) m_nJoinStepId = 0;
     CWaitCursor wait;
     CSign& sign = GetUndoSign();
     auto* pStep = new CUndoStep(name);
@@ -81,6 +118,7 @@ BOOL UndoList::RecordStep(const char* name) {
             auto* pMarker = new CSignObjBackup(pObj, it, this, nullptr);
             pMarker->m_nKind = CBackup::added;
             pStep->AddRecord(pMarker);
+            pObj->m_bChangeMark = false;
         }
 
         // Removed and changed objects, in baseline order.
@@ -94,7 +132,13 @@ BOOL UndoList::RecordStep(const char* name) {
                 pStep->AddRecord(pRecord);
                 continue;
             }
-            const bool content = pRecord->IsContentChanged(pObj, this, &scratch) != 0;
+            // An unmarked object stores what its record holds: its stamp is compared (cheap),
+            // its bytes are not. Attributes are compared as they are, and an object whose
+            // attributes changed is compared in full, as some store them in their content.
+            const bool marked = pObj->m_bChangeMark || pRecord->AttributesDiffer(pObj, it);
+            if (!marked && CheckingChangeMarks()) CheckUnmarked(*pRecord, pObj, scratch);
+            const bool content =
+                pRecord->IsContentChanged(pObj, this, marked ? &scratch : nullptr) != 0;
             if (content || pRecord->IsChanged(pObj, it)) {
                 if (!content) {
                     // Selecting is no change of the design: the baseline takes the new
@@ -102,6 +146,7 @@ BOOL UndoList::RecordStep(const char* name) {
                     const BYTE wasSelected = pRecord->m_bSelected;
                     pRecord->m_bSelected = pObj->m_bSelected;
                     if (!pRecord->IsChanged(pObj, it)) {
+                        pObj->m_bChangeMark = false;
                         ++i;
                         continue;
                     }
@@ -116,6 +161,7 @@ BOOL UndoList::RecordStep(const char* name) {
                     pStep->AddRecord(pRecord);
                 }
             }
+            pObj->m_bChangeMark = false;
             ++i;
         }
 
@@ -156,6 +202,31 @@ BOOL UndoList::RecordStep(const char* name) {
     m_steps.Add(pStep);
     Trim();
     SetUndoModified();
+    return 1;
+}
+
+BOOL UndoList::RecordJoinedStep(const char* name) {
+    const DWORD joinTo = m_nJoinStepId;
+    m_bJoining = true;
+    BOOL recorded;
+    try {
+        recorded = RecordStep(name);
+    } catch (...) {
+        m_bJoining = false;
+        m_nJoinStepId = 0;
+        throw;
+    }
+    m_bJoining = false;
+    if (recorded == 0) return 0; // the run goes on
+    const int newest = m_steps.GetUpperBound();
+    // Trimming may have taken the step to join.
+    if (joinTo != 0 && newest >= 1 && GetStep(newest - 1)->m_nId == joinTo) {
+        CUndoStep* pNewer = GetStep(newest);
+        GetStep(newest - 1)->JoinNewer(*pNewer);
+        m_steps.RemoveAt(newest);
+        DeleteStep(pNewer);
+    }
+    m_nJoinStepId = GetNewestStepId();
     return 1;
 }
 
@@ -279,6 +350,7 @@ void UndoList::Redo() {
 }
 
 void UndoList::Clear() {
+    m_nJoinStepId = 0;
     ObArrayTruncate(m_baseline, 0);
     for (int i = 0; i < m_steps.GetSize(); ++i)
         DeleteStep(GetStep(i));

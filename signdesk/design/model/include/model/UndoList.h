@@ -12,6 +12,7 @@
 
 class CArchive;
 class CSign;
+class CSignObj;
 class CSignDoc;
 class CUndoStep;
 
@@ -24,6 +25,11 @@ public:
     // 1 when a step was recorded, 0 when nothing had changed. The selection is no change: the
     // baseline takes it, and a step holds it only for objects that changed otherwise.
     virtual BOOL RecordStep(const char* name);
+    // As RecordStep, but the step joins the newest one when that one was recorded by this call
+    // too and nothing broke the run since: any other step, an undo or a redo, Clear, BreakJoin.
+    // A joined step is one step and one undo. 1 when a step was recorded or joined.
+    BOOL RecordJoinedStep(const char* name);
+    void BreakJoin() { m_nJoinStepId = 0; }
     // Applies the newest step to the design and deletes it.
     virtual void ApplyStep();
     virtual BOOL CanUndo();
@@ -55,6 +61,13 @@ public:
     int GetStepCount() const { return m_steps.GetSize(); }
     CUndoStep* GetStep(int i) const;
     CUndoStep* GetRedoStep() const { return m_pRedoStep; }
+    // Objects mark themselves when what they store changes (CSignObj::MarkChanged), and a
+    // step compares only marked objects' stored bytes. With the check on (the default in
+    // builds with assertions), every unmarked object is compared too, and one that differs
+    // from its record goes to the handler (null: report it and abort).
+    using MissedMarkHandler = void (*)(CSignObj* pObj);
+    static void SetChangeMarkCheck(bool bCheck, MissedMarkHandler handler = nullptr);
+
     // The id of the step the next Undo applies; 0 with none.
     DWORD GetNewestStepId() const;
 
@@ -65,6 +78,9 @@ public:
 private:
     DWORD m_maxUndoMem = 4000;
     int m_minUndoSteps = 1;
+    // The step a joined step may join (0: none), and whether RecordStep runs for one.
+    DWORD m_nJoinStepId = 0;
+    bool m_bJoining = false;
 
     void Trim();
     void DeleteStep(CUndoStep* pStep);
