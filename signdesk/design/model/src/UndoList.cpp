@@ -87,7 +87,6 @@ DWORD UndoList::GetUndoMemory() const {
 }
 
 BOOL UndoList::RecordStep(const char* name) {
-    if (!m_bJoining) m_nJoinStepId = 0;
     CWaitCursor wait;
     CSign& sign = GetUndoSign();
     auto* pStep = new CUndoStep(name);
@@ -202,31 +201,6 @@ BOOL UndoList::RecordStep(const char* name) {
     m_steps.Add(pStep);
     Trim();
     SetUndoModified();
-    return 1;
-}
-
-BOOL UndoList::RecordJoinedStep(const char* name) {
-    const DWORD joinTo = m_nJoinStepId;
-    m_bJoining = true;
-    BOOL recorded;
-    try {
-        recorded = RecordStep(name);
-    } catch (...) {
-        m_bJoining = false;
-        m_nJoinStepId = 0;
-        throw;
-    }
-    m_bJoining = false;
-    if (recorded == 0) return 0; // the run goes on
-    const int newest = m_steps.GetUpperBound();
-    // Trimming may have taken the step to join.
-    if (joinTo != 0 && newest >= 1 && GetStep(newest - 1)->m_nId == joinTo) {
-        CUndoStep* pNewer = GetStep(newest);
-        GetStep(newest - 1)->JoinNewer(*pNewer);
-        m_steps.RemoveAt(newest);
-        DeleteStep(pNewer);
-    }
-    m_nJoinStepId = GetNewestStepId();
     return 1;
 }
 
@@ -350,7 +324,6 @@ void UndoList::Redo() {
 }
 
 void UndoList::Clear() {
-    m_nJoinStepId = 0;
     ObArrayTruncate(m_baseline, 0);
     for (int i = 0; i < m_steps.GetSize(); ++i)
         DeleteStep(GetStep(i));

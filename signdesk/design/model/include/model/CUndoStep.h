@@ -12,9 +12,6 @@ public:
     explicit CUndoStep(const char* name);
     void AddRecord(CBackup* pRecord);
     CBackup* GetRecord(int i) const { return static_cast<CBackup*>(m_records.GetAt(i)); }
-    // Takes the records of newer, a step recorded right after this one, in front of its own:
-    // applying the joined step undoes the newer change, then this one. newer is left empty.
-    void JoinNewer(CUndoStep& newer);
 
     // Unique in the program run: tells a step from a later one at the same address.
     DWORD m_nId;

@@ -25,11 +25,6 @@ public:
     // 1 when a step was recorded, 0 when nothing had changed. The selection is no change: the
     // baseline takes it, and a step holds it only for objects that changed otherwise.
     virtual BOOL RecordStep(const char* name);
-    // As RecordStep, but the step joins the newest one when that one was recorded by this call
-    // too and nothing broke the run since: any other step, an undo or a redo, Clear, BreakJoin.
-    // A joined step is one step and one undo. 1 when a step was recorded or joined.
-    BOOL RecordJoinedStep(const char* name);
-    void BreakJoin() { m_nJoinStepId = 0; }
     // Applies the newest step to the design and deletes it.
     virtual void ApplyStep();
     virtual BOOL CanUndo();
@@ -78,9 +73,6 @@ public:
 private:
     DWORD m_maxUndoMem = 4000;
     int m_minUndoSteps = 1;
-    // The step a joined step may join (0: none), and whether RecordStep runs for one.
-    DWORD m_nJoinStepId = 0;
-    bool m_bJoining = false;
 
     void Trim();
     void DeleteStep(CUndoStep* pStep);
