@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "BackupIndex.h"
 #include "mfc/CMemFile.h"
@@ -99,20 +100,30 @@ BOOL UndoList::RecordStep(const char* name) {
             if (CSignObj* pObj = it.Current()) pObj->StoreStamp();
         }
 
-        // Added objects: a full record into the baseline, a marker into the step.
-        BackupIndex index(m_baseline);
+        // Added objects: a full record into the baseline, a marker into the step. The baseline
+        // follows the design's order, so a walk in step with it finds the records in place; the
+        // index by serial is built at the first object whose record is elsewhere or missing.
+        std::optional<BackupIndex> index;
+        int next = 0; // where the walk expects the next object's record
         int hint = -1;
         for (it.First(); !it.IsDone(); it.Next()) {
             CSignObj* pObj = it.Current();
             if (pObj == nullptr) continue;
-            const int found = index.Find(pObj->m_nSerial, hint);
+            if (next < m_baseline.GetSize() - 1 &&
+                RecordAt(m_baseline, next)->m_nSerial == pObj->m_nSerial) {
+                hint = next++;
+                continue;
+            }
+            if (!index) index.emplace(m_baseline);
+            const int found = index->Find(pObj->m_nSerial, hint);
             if (found >= 0) {
                 hint = found;
+                next = found + 1;
                 continue;
             }
             const int at = m_baseline.GetSize() - 1;
             m_baseline.InsertAt(at, new CSignObjBackup(pObj, it, this, &scratch));
-            index.Inserted(pObj->m_nSerial, at);
+            index->Inserted(pObj->m_nSerial, at);
             hint = at;
             auto* pMarker = new CSignObjBackup(pObj, it, this, nullptr);
             pMarker->m_nKind = CBackup::added;

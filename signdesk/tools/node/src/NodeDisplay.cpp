@@ -50,8 +50,8 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
     if (!filled) oldBrush = dc->SelectStockObject(NULL_BRUSH);
     switch (kind) {
     case NodeMarkerSymmetric: {
-        const POINT diamond[4] = {{x, y - half - 1}, {x + half + 1, y}, {x, y + half + 1},
-                                  {x - half - 1, y}};
+        const POINT diamond[4] = {
+            {x, y - half - 1}, {x + half + 1, y}, {x, y + half + 1}, {x - half - 1, y}};
         dc->Polygon(diamond, 4);
         break;
     }
@@ -88,15 +88,18 @@ void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, 
                 if (member.flags & NodeBits::Flagged) Draw(dc, m, member, PD_CURVE | PD_HANDLES);
                 if (before.flags & NodeBits::Flagged) Draw(dc, m, before, PD_CURVE | PD_HANDLES);
                 const POINT c = ToDevice(m, member.start);
-                const BOOL filled = (member.flags & NodeBits::Start) && (before.flags & NodeBits::End);
+                const BOOL filled =
+                    (member.flags & NodeBits::Start) && (before.flags & NodeBits::End);
                 DrawNodeMarker(dc, c.x, c.y, 3, filled, MarkerKind(member.flags));
             }
         }
         if (open) {
             PathMember& first = sp.members[0];
             PathMember& last = sp.members[std::uint16_t(n - 1)];
-            if (selected && (first.flags & NodeBits::Flagged)) Draw(dc, m, first, PD_CURVE | PD_HANDLES);
-            if (selected && (last.flags & NodeBits::Flagged)) Draw(dc, m, last, PD_CURVE | PD_HANDLES);
+            if (selected && (first.flags & NodeBits::Flagged))
+                Draw(dc, m, first, PD_CURVE | PD_HANDLES);
+            if (selected && (last.flags & NodeBits::Flagged))
+                Draw(dc, m, last, PD_CURVE | PD_HANDLES);
             POINT c = ToDevice(m, first.start);
             DrawNodeMarker(dc, c.x, c.y, 3, selected && (first.flags & NodeBits::Start),
                            NodeMarkerOpenEnd);
@@ -157,7 +160,8 @@ void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
                 SubPath copy(p->m_path.subPaths[s]);
                 MoveSelectionIn(copy, moveDelta);
                 for (std::uint16_t k = 0; k < copy.members.Filled(); ++k)
-                    if (copy.members[k].flags & NodeBits::Flagged) Draw(dc, m, copy.members[k], flags);
+                    if (copy.members[k].flags & NodeBits::Flagged)
+                        Draw(dc, m, copy.members[k], flags);
             }
         });
         break;
@@ -206,6 +210,7 @@ void NodeEditMode::InvalidateMarkedNodes() {
                 member.CtrlBBox(box);
                 view->InvalidateWorldRect(&box, FALSE, 6);
                 member.flags &= std::uint16_t(~NodeBits::Changed);
+                p->MarkChanged();
             }
         }
     });

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CMenu.h>
 #include <model/CEditablePathIterator.h>
@@ -20,7 +21,6 @@
 #include <sheet/SheetSettings.h>
 #include <view/CSignView.h>
 #include <view/SignViewHooks.h>
-#include <doc/SignDocSettings.h>
 #include <win32/user.h>
 
 IMPLEMENT_DYNCREATE(NodeEditMode, ToolMode)
@@ -47,7 +47,9 @@ float NodeEditMode::PointTolerance() const {
     return (float(view->Sheet().UsableMouseSens()) + 1e-3f) / Scale();
 }
 
-float NodeEditMode::OutlineTolerance() const { return kOutlinePixels / Scale(); }
+float NodeEditMode::OutlineTolerance() const {
+    return kOutlinePixels / Scale();
+}
 
 float NodeEditMode::SnapTolerance() const {
     return float(view->Sheet().SnapProximity) / Scale();
@@ -76,7 +78,13 @@ void NodeEditMode::ClearHit() {
 }
 
 void NodeEditMode::Record(const char* step) {
-    if (CSignDoc* doc = Doc()) doc->RecordStep(step);
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    // The node tools set node bits and path states in place, in many places: every editable
+    // path is compared in full at their steps.
+    for (CEditablePathIterator it(&doc->m_sheet); CPathObj* p = it.CurrentPath(); it.Next())
+        p->MarkChanged();
+    doc->RecordStep(step);
 }
 
 // ---- lifecycle ----
@@ -155,7 +163,8 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
         hitSubPath = int(s);
         hitMember = int(m);
         hitParam = param;
-        const PathMember& member = outline->m_path.subPaths[std::uint16_t(s)].members[std::uint16_t(m)];
+        const PathMember& member =
+            outline->m_path.subPaths[std::uint16_t(s)].members[std::uint16_t(m)];
         const int which = HitMemberPoint(clickPoint, tol, &member);
         hitKind = which >= 0 ? KindOfMemberPoint(which) : HitMember;
         if (hitKind != HitMember) insideHit = FALSE;
