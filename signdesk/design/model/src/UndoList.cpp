@@ -53,10 +53,10 @@ bool CheckingChangeMarks() {
 
 // An unmarked object must store exactly what its record holds. The comparison is the check's
 // own and is not counted among the bytes a step serialises.
-void CheckUnmarked(CSignObjBackup& record, CSignObj* pObj, CFile& scratch) {
+void CheckUnmarked(UndoList* pDoc, CSignObjBackup& record, CSignObj* pObj, CFile& scratch) {
     const std::uint64_t counted = CBackup::GetSerialisedBytes();
     const bool differs = record.m_nStamp != pObj->m_nSavedStamp ||
-                         record.IsContentChanged(pObj, nullptr, &scratch) != 0;
+                         record.IsContentChanged(pObj, pDoc, &scratch) != 0;
     CBackup::SetSerialisedBytes(counted);
     if (differs) g_missedMark(pObj);
 }
@@ -146,7 +146,7 @@ BOOL UndoList::RecordStep(const char* name) {
             // its bytes are not. Attributes are compared as they are, and an object whose
             // attributes changed is compared in full, as some store them in their content.
             const bool marked = pObj->m_bChangeMark || pRecord->AttributesDiffer(pObj, it);
-            if (!marked && CheckingChangeMarks()) CheckUnmarked(*pRecord, pObj, scratch);
+            if (!marked && CheckingChangeMarks()) CheckUnmarked(this, *pRecord, pObj, scratch);
             const bool content =
                 pRecord->IsContentChanged(pObj, this, marked ? &scratch : nullptr) != 0;
             if (content || pRecord->IsChanged(pObj, it)) {
