@@ -175,10 +175,9 @@ void DistortionMode::Activate() {
         bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         // The field's places: label, edit and spin, appended as separators.
-        const TBBUTTON field[3] = {
-            {20, int(DistortIds::FieldLabel), 0, TBSTYLE_SEP, {}, 0, 0},
-            {40, int(DistortIds::StepField), 0, TBSTYLE_SEP, {}, 0, 0},
-            {0, int(DistortIds::FieldSpin), 0, TBSTYLE_SEP, {}, 0, 0}};
+        const TBBUTTON field[3] = {{20, int(DistortIds::FieldLabel), 0, TBSTYLE_SEP, {}, 0, 0},
+                                   {40, int(DistortIds::StepField), 0, TBSTYLE_SEP, {}, 0, 0},
+                                   {0, int(DistortIds::FieldSpin), 0, TBSTYLE_SEP, {}, 0, 0}};
         bar->SendMessage(TB_ADDBUTTONS, 3, LPARAM(field));
         // The spin takes no room of its own.
         bar->SetButtonInfo(bar->GetCount() - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
@@ -192,7 +191,7 @@ void DistortionMode::Activate() {
                            "0123456789")) {
             stepField.notifyWnd = view;
             stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
-            stepSpin.SetPos(DistortionRasterStep());
+            stepSpin.SetPos(DocSettings().DistortionRasterStep);
         }
         UpdateStepField();
         RecalcModeToolBar(bar);
@@ -215,8 +214,8 @@ void DistortionMode::Deactivate(COleOperatingMode*) {
 
 void DistortionMode::UpdateStepField() {
     if (stepField.m_hWnd == nullptr) return;
-    SetWindowFloat(&stepField, float(DistortionRasterStep()));
-    if (stepSpin.m_hWnd != nullptr) stepSpin.SetPos(DistortionRasterStep());
+    SetWindowFloat(&stepField, float(DocSettings().DistortionRasterStep));
+    if (stepSpin.m_hWnd != nullptr) stepSpin.SetPos(DocSettings().DistortionRasterStep);
 }
 
 void DistortionMode::CommitStepField() {
@@ -230,7 +229,7 @@ void DistortionMode::CommitStepField() {
     if (!number || !(value >= DistortIds::MinRasterStep && value < DistortIds::MaxRasterStep + 1)) {
         MessageBeep(0);
     } else {
-        SetDistortionRasterStep(int(value));
+        DocSettings().DistortionRasterStep = int(value);
     }
     UpdateStepField();
 }

@@ -139,8 +139,8 @@ void FillMode::Deactivate(COleOperatingMode* next) {
 }
 
 void FillMode::BuildToolBar() {
-    static const UINT buttons[16] = {0, 0, 0, 0, 0, 0, 0, 33004, 33005, 33006, 33007, 33008,
-                                     0, 0, 0, FillIds::TextureFile};
+    static const UINT buttons[16] = {0,     0,     0,     0,     0, 0, 0, 33004,
+                                     33005, 33006, 33007, 33008, 0, 0, 0, FillIds::TextureFile};
     if (CToolBar* bar = BuildFillBar(FillIds::ToolBar, buttons, 16)) RecalcModeToolBar(bar);
 }
 
@@ -210,7 +210,8 @@ void FillMode::RefreshFillBar() {
         countCombo.EnableWindow(TRUE);
         if (textureModeCombo.m_hWnd != nullptr) textureModeCombo.EnableWindow(FALSE);
         kindCombo.SetCurSel(fountain->m_nKind + 1);
-        const bool sided = fountain->m_nKind == Gradient::Polygon || fountain->m_nKind == Gradient::Star;
+        const bool sided =
+            fountain->m_nKind == Gradient::Polygon || fountain->m_nKind == Gradient::Star;
         countCombo.EnableWindow(sided);
         if (sided) {
             CString count;
@@ -317,7 +318,7 @@ void FillMode::ShowHandleColor(int index) {
     if (fill == nullptr || index < 0) return;
     const COLORREF color = fill->GetStopColor(index);
     if (color == NO_FILL_COLOR) return;
-    SetStatusText(view, GetColorName(color));
+    SetStatusText(view, GetColorName(color, Settings().ColorDisplayMode));
 }
 
 void FillMode::ShowSelectionStatus() {
@@ -686,8 +687,8 @@ void FillMode::OnMouseMove(UINT flags, int x, int y) {
     CSignObj* obj = PickObject(doc->m_sheet, p, PickTolerance(), DocSettings().Detail);
     const int handle = HitFillHandle(p, nullptr);
     if (handle == -1)
-        SetViewCursor(::LoadCursorA(nullptr, obj != nullptr && obj->m_bSelected ? IDC_CROSS
-                                                                                 : IDC_ARROW));
+        SetViewCursor(
+            ::LoadCursorA(nullptr, obj != nullptr && obj->m_bSelected ? IDC_CROSS : IDC_ARROW));
     else
         UpdateCursor(handle);
     ShowKeyHints(obj != nullptr, 0, 0, 0);

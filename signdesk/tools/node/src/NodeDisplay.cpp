@@ -45,7 +45,9 @@ template <class F> void ForEachShownPath(CSign* sign, F f) {
 
 } // namespace
 
-void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
+namespace {
+
+void DrawMarkerShape(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
     CGdiObject* oldBrush = nullptr;
     if (!filled) oldBrush = dc->SelectStockObject(NULL_BRUSH);
     switch (kind) {
@@ -63,8 +65,9 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         if (!filled) {
             dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         } else {
-            dc->SelectStockObject(NULL_BRUSH);
+            CGdiObject* fill = dc->SelectStockObject(NULL_BRUSH);
             dc->Rectangle(x - half - 2, y - half - 2, x + half + 3, y + half + 3);
+            dc->SelectObject(fill);
         }
         break;
     default:
@@ -72,6 +75,18 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         break;
     }
     if (oldBrush != nullptr) dc->SelectObject(oldBrush);
+}
+
+} // namespace
+
+void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
+    // A white rim one pixel wide on either side of the marker's edge, so that the marker stands
+    // out on dark fills and outlines as well as on light ones.
+    CPen rim(PS_SOLID, 3, RGB(255, 255, 255));
+    CPen* oldPen = dc->SelectObject(&rim);
+    DrawMarkerShape(dc, x, y, half, FALSE, kind);
+    dc->SelectObject(oldPen);
+    DrawMarkerShape(dc, x, y, half, filled, kind);
 }
 
 void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, BOOL selected) {
