@@ -55,8 +55,9 @@ void TransparencyMode::SetSliderPos(int s) {
 }
 
 void TransparencyMode::BuildToolBar() {
-    static const UINT buttons[18] = {0, 0, 0, 0, 0, 0, 0, 33004, 33005, 33006, 33007, 33008,
-                                     0, 0, 0, FillIds::TextureFile, 0, 0};
+    static const UINT buttons[18] = {0,     0,     0,     0,     0, 0, 0, 33004,
+                                     33005, 33006, 33007, 33008, 0, 0, 0, FillIds::TextureFile,
+                                     0,     0};
     CToolBar* bar = BuildFillBar(TransparencyIds::ToolBar, buttons, 18);
     if (bar == nullptr) return;
     bar->SetButtonInfo(16, TransparencyIds::Slider, TBBS_SEPARATOR, 200);
@@ -212,7 +213,9 @@ BOOL TransparencyMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         return TRUE;
     }
     if (nID == TransparencyIds::Slider) {
-        if (pHandlerInfo != nullptr) return TRUE;
+        // The idle update asks about the slider too: nothing moved then, and the field keeps
+        // what is being typed into it.
+        if (pHandlerInfo != nullptr || nCode == CN_UPDATE_COMMAND_UI) return TRUE;
         OnSliderNotify(nCode);
         return TRUE;
     }
