@@ -153,6 +153,8 @@ void CDimensionalLine::Serialize(CArchive& ar) {
 }
 
 DWORD CDimensionalLine::StoreStamp() {
+    // Its fields are set in many places: a dimension is compared in full at every step.
+    MarkChanged();
     m_nSavedStamp = m_nStamp;
     DWORD* h = &m_nSavedStamp;
     HashBytes(&m_first, 8, h);

@@ -17,6 +17,18 @@ IMPLEMENT_DYNAMIC(CBackup, CObject)
 IMPLEMENT_DYNAMIC(CDocumentBackup, CBackup)
 IMPLEMENT_DYNAMIC(CSignObjBackup, CBackup)
 
+namespace {
+std::uint64_t g_serialisedBytes = 0;
+} // namespace
+
+std::uint64_t CBackup::GetSerialisedBytes() {
+    return g_serialisedBytes;
+}
+
+void CBackup::SetSerialisedBytes(std::uint64_t bytes) {
+    g_serialisedBytes = bytes;
+}
+
 CBackup::~CBackup() {
     std::free(m_pData);
 }
@@ -34,6 +46,7 @@ void CBackup::TakeSnapshot(CFile* pFile, const std::function<void(CArchive&)>& s
         ar.Close();
     }
     const std::uint64_t length = pFile->GetLength();
+    g_serialisedBytes += length;
     m_nSize = DWORD(length);
     if (m_nSize == 0) return;
     m_pData = static_cast<BYTE*>(std::malloc(m_nSize));
@@ -62,6 +75,7 @@ bool CBackup::SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>
         serialize(ar);
         ar.Close();
     }
+    g_serialisedBytes += pFile->GetLength();
     if (pFile->GetLength() != m_nSize) return true;
     pFile->SeekToBegin();
     BYTE chunk[4096];
@@ -158,18 +172,22 @@ BOOL CSignObjBackup::IsContentChanged(CSignObj* pObj, UndoList* pDoc, CFile* pSc
 
 BOOL CSignObjBackup::IsChanged(CSignObj* pObj, CObjTreeIterator& it, UndoList* pDoc,
                                CFile* pScratch) {
+    const bool same = m_bSelected == pObj->m_bSelected && !AttributesDiffer(pObj, it);
+    return same ? IsContentChanged(pObj, pDoc, pScratch) : 1;
+}
+
+bool CSignObjBackup::AttributesDiffer(CSignObj* pObj, CObjTreeIterator& it) {
     DWORD parent, prev;
     it.GetPosition(&parent, &prev, nullptr);
     const bool same =
-        parent == m_nParentSerial && prev == m_nPrevSerial && m_bSelected == pObj->m_bSelected &&
-        m_bLocked == pObj->m_bLocked && m_nLayer == pObj->GetLayerWord() &&
-        m_clrColor == pObj->GetColor() && SameBits(m_fOutlineWidth, pObj->m_fOutlineWidth) &&
-        m_clrOutline == pObj->m_clrOutline && m_bFixedOutlineWidth == pObj->m_bFixedOutlineWidth &&
-        m_bFlag1 == pObj->m_bFlag1 && m_bFlag2 == pObj->m_bFlag2 &&
-        m_pContent == pObj->GetSharedContent() && m_pFill == pObj->m_pFill &&
-        SameBits(m_fTransparency, pObj->m_fTransparency) &&
+        parent == m_nParentSerial && prev == m_nPrevSerial && m_bLocked == pObj->m_bLocked &&
+        m_nLayer == pObj->GetLayerWord() && m_clrColor == pObj->GetColor() &&
+        SameBits(m_fOutlineWidth, pObj->m_fOutlineWidth) && m_clrOutline == pObj->m_clrOutline &&
+        m_bFixedOutlineWidth == pObj->m_bFixedOutlineWidth && m_bFlag1 == pObj->m_bFlag1 &&
+        m_bFlag2 == pObj->m_bFlag2 && m_pContent == pObj->GetSharedContent() &&
+        m_pFill == pObj->m_pFill && SameBits(m_fTransparency, pObj->m_fTransparency) &&
         m_pTransparencyFill == pObj->m_pTransparencyFill;
-    return same ? IsContentChanged(pObj, pDoc, pScratch) : 1;
+    return !same;
 }
 
 void CSignObjBackup::SwapAttributes(CSignObjBackup& other) {

@@ -32,6 +32,9 @@ void CClippedObj::Serialize(CArchive& ar) {
 }
 
 DWORD CClippedObj::StoreStamp() {
+    // Clipped objects and the kinds built on them carry content of their own (a placement, an
+    // embedded item) beside the stamp: they are compared in full at every step.
+    MarkChanged();
     m_nSavedStamp = m_nStamp;
     const float box[4] = {m_bbClip.left, m_bbClip.right, m_bbClip.bottom, m_bbClip.top};
     HashBytes(box, sizeof box, &m_nSavedStamp);

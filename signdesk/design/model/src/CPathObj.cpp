@@ -102,6 +102,7 @@ void CPathObj::UpdateStamp() {
         for (const PathMember& pm : sp.members)
             HashPathMember(pm, &stamp);
     m_nStamp = stamp;
+    MarkChanged();
 }
 
 void CPathObj::RefreshBBox() {

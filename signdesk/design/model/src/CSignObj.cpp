@@ -123,6 +123,7 @@ void CSignObj::SerializeState(CArchive& ar, CSignDoc*) {
         DWORD stamp;
         ar >> stamp;
         m_nStamp = stamp;
+        MarkChanged();
     }
 }
 
@@ -147,6 +148,7 @@ void CSignObj::TransformFill(const floatTMatrix& m) {
     pCopy->Transform(m);
     SetFill(pCopy);
     ++m_nStamp;
+    MarkChanged();
 }
 
 void CSignObj::TransformTransparency(const floatTMatrix& m) {
@@ -156,6 +158,7 @@ void CSignObj::TransformTransparency(const floatTMatrix& m) {
     pCopy->Transform(m);
     SetTransparencyFill(pCopy);
     ++m_nStamp;
+    MarkChanged();
 }
 
 void CSignObj::Select() {
@@ -173,6 +176,7 @@ BYTE CSignObj::ToggleSelect() {
 
 void CSignObj::UpdateStamp() {
     ++m_nStamp;
+    MarkChanged();
 }
 
 BOOL CSignObj::IsGroup() {

@@ -1,7 +1,11 @@
 #include "model/UndoList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "BackupIndex.h"
 #include "mfc/CMemFile.h"
@@ -29,7 +33,40 @@ bool SameBox(const floatBBox* a, const floatBBox* b) {
     return a->left == b->left && a->right == b->right && a->bottom == b->bottom && a->top == b->top;
 }
 
+void ReportMissedMark(CSignObj* pObj) {
+    std::fprintf(stderr,
+                 "undo: object %u (%s) changed what it stores without marking itself changed\n",
+                 unsigned(pObj->m_nSerial), pObj->GetRuntimeClass()->m_lpszClassName);
+    std::abort();
+}
+
+#ifdef NDEBUG
+bool g_checkMarks = false;
+#else
+bool g_checkMarks = true;
+#endif
+UndoList::MissedMarkHandler g_missedMark = ReportMissedMark;
+
+bool CheckingChangeMarks() {
+    return g_checkMarks;
+}
+
+// An unmarked object must store exactly what its record holds. The comparison is the check's
+// own and is not counted among the bytes a step serialises.
+void CheckUnmarked(UndoList* pDoc, CSignObjBackup& record, CSignObj* pObj, CFile& scratch) {
+    const std::uint64_t counted = CBackup::GetSerialisedBytes();
+    const bool differs = record.m_nStamp != pObj->m_nSavedStamp ||
+                         record.IsContentChanged(pObj, pDoc, &scratch) != 0;
+    CBackup::SetSerialisedBytes(counted);
+    if (differs) g_missedMark(pObj);
+}
+
 } // namespace
+
+void UndoList::SetChangeMarkCheck(bool bCheck, MissedMarkHandler handler) {
+    g_checkMarks = bCheck;
+    g_missedMark = handler != nullptr ? handler : ReportMissedMark;
+}
 
 UndoList::~UndoList() {
     Clear();
@@ -63,24 +100,35 @@ BOOL UndoList::RecordStep(const char* name) {
             if (CSignObj* pObj = it.Current()) pObj->StoreStamp();
         }
 
-        // Added objects: a full record into the baseline, a marker into the step.
-        BackupIndex index(m_baseline);
+        // Added objects: a full record into the baseline, a marker into the step. The baseline
+        // follows the design's order, so a walk in step with it finds the records in place; the
+        // index by serial is built at the first object whose record is elsewhere or missing.
+        std::optional<BackupIndex> index;
+        int next = 0; // where the walk expects the next object's record
         int hint = -1;
         for (it.First(); !it.IsDone(); it.Next()) {
             CSignObj* pObj = it.Current();
             if (pObj == nullptr) continue;
-            const int found = index.Find(pObj->m_nSerial, hint);
+            if (next < m_baseline.GetSize() - 1 &&
+                RecordAt(m_baseline, next)->m_nSerial == pObj->m_nSerial) {
+                hint = next++;
+                continue;
+            }
+            if (!index) index.emplace(m_baseline);
+            const int found = index->Find(pObj->m_nSerial, hint);
             if (found >= 0) {
                 hint = found;
+                next = found + 1;
                 continue;
             }
             const int at = m_baseline.GetSize() - 1;
             m_baseline.InsertAt(at, new CSignObjBackup(pObj, it, this, &scratch));
-            index.Inserted(pObj->m_nSerial, at);
+            index->Inserted(pObj->m_nSerial, at);
             hint = at;
             auto* pMarker = new CSignObjBackup(pObj, it, this, nullptr);
             pMarker->m_nKind = CBackup::added;
             pStep->AddRecord(pMarker);
+            pObj->m_bChangeMark = false;
         }
 
         // Removed and changed objects, in baseline order.
@@ -94,7 +142,13 @@ BOOL UndoList::RecordStep(const char* name) {
                 pStep->AddRecord(pRecord);
                 continue;
             }
-            const bool content = pRecord->IsContentChanged(pObj, this, &scratch) != 0;
+            // An unmarked object stores what its record holds: its stamp is compared (cheap),
+            // its bytes are not. Attributes are compared as they are, and an object whose
+            // attributes changed is compared in full, as some store them in their content.
+            const bool marked = pObj->m_bChangeMark || pRecord->AttributesDiffer(pObj, it);
+            if (!marked && CheckingChangeMarks()) CheckUnmarked(this, *pRecord, pObj, scratch);
+            const bool content =
+                pRecord->IsContentChanged(pObj, this, marked ? &scratch : nullptr) != 0;
             if (content || pRecord->IsChanged(pObj, it)) {
                 if (!content) {
                     // Selecting is no change of the design: the baseline takes the new
@@ -102,6 +156,7 @@ BOOL UndoList::RecordStep(const char* name) {
                     const BYTE wasSelected = pRecord->m_bSelected;
                     pRecord->m_bSelected = pObj->m_bSelected;
                     if (!pRecord->IsChanged(pObj, it)) {
+                        pObj->m_bChangeMark = false;
                         ++i;
                         continue;
                     }
@@ -116,6 +171,7 @@ BOOL UndoList::RecordStep(const char* name) {
                     pStep->AddRecord(pRecord);
                 }
             }
+            pObj->m_bChangeMark = false;
             ++i;
         }
 

@@ -10,8 +10,8 @@
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CStringArray.h"
-#include "model/HashBytes.h"
 #include "model/PathConnections.h"
+#include "model/StampFields.h"
 #include "pathkit/KnownCopy.h"
 #include "text/FontCache.h"
 #include "text/GeneralFont.h"
@@ -141,12 +141,12 @@ void CCharacter::Serialize(CArchive& ar) {
 }
 
 DWORD CCharacter::StoreStamp() {
-    m_nSavedStamp = m_nStamp;
-    HashBytes(&m_nCode, 2, &m_nSavedStamp);
-    HashBytes(&m_fWidth, 4, &m_nSavedStamp);
-    HashBytes(&m_style, DWORD(CharStyleBytes), &m_nSavedStamp);
-    HashBytes(&m_nFontIndex, 1, &m_nSavedStamp);
-    return m_nSavedStamp;
+    StampFields fields(m_nStamp);
+    fields.Add(&m_nCode, 2);
+    fields.Add(&m_fWidth, 4);
+    fields.Add(&m_style, DWORD(CharStyleBytes));
+    fields.Add(&m_nFontIndex, 1);
+    return fields.StoreInto(*this);
 }
 
 void CCharacter::SerializeState(CArchive& ar, CSignDoc* pDoc) {
@@ -259,16 +259,21 @@ void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, 
 void CCharacter::PlaceGlyph(const floatTMatrix& m) {
     if (!IsFiniteMatrix(m)) {
         EmptyOutline(m_path);
+        MarkChanged();
         m_placed.reset();
         return;
     }
     if (m_glyph && m_placed && m_placed->glyph == m_glyph && SameMatrix(m_placed->matrix, m)) {
         if (OutlineHash(m_path) == m_placed->hash) {
-            m_nStamp = m_placed->stamp; // as the transform would leave it
+            if (m_nStamp != m_placed->stamp) {
+                m_nStamp = m_placed->stamp; // as the transform would leave it
+                MarkChanged();
+            }
             return;
         }
     }
     EmptyOutline(m_path);
+    MarkChanged();
     if (m_glyph) static_cast<Path&>(m_path) = KnownCopy(m_glyph->outline);
     const float bottom = m_fBottom, top = m_fTop, width = m_fOutlineWidth;
     Transform(m);

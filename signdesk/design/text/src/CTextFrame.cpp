@@ -157,6 +157,8 @@ void CTextFrame::Serialize(CArchive& ar) {
 }
 
 DWORD CTextFrame::StoreStamp() {
+    // Its fields are set in many places: a frame is compared in full at every step.
+    MarkChanged();
     m_nSavedStamp = m_nStamp;
     const float matrix[6] = {m_frameMatrix.m11, m_frameMatrix.m12, m_frameMatrix.m21,
                              m_frameMatrix.m22, m_frameMatrix.dx,  m_frameMatrix.dy};

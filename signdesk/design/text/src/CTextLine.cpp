@@ -10,7 +10,7 @@
 #include "mfc/CStringArray.h"
 #include "mfc/CWinApp.h"
 #include "model/CPathObj.h"
-#include "model/HashBytes.h"
+#include "model/StampFields.h"
 #include "model/ToolGeometry.h"
 #include "pathkit/NumericToolkit.h"
 #include "support/GeometryRecords.h"
@@ -114,19 +114,19 @@ void CTextLine::Serialize(CArchive& ar) {
 }
 
 DWORD CTextLine::StoreStamp() {
-    m_nSavedStamp = m_nStamp;
-    HashBytes(&m_nAlign, 1, &m_nSavedStamp);
-    HashBytes(&m_fPitch, 4, &m_nSavedStamp);
-    HashBytes(&m_fAnchor, 4, &m_nSavedStamp);
-    HashBytes(&m_fRadius, 4, &m_nSavedStamp);
-    HashBytes(&m_nArcSide, 1, &m_nSavedStamp);
-    HashBytes(&m_bAutoKerning, 1, &m_nSavedStamp);
-    HashBytes(&m_bCustomKerning, 1, &m_nSavedStamp);
-    HashBytes(&m_bMirrored, 1, &m_nSavedStamp);
-    HashBytes(&m_bAutoBLShift, 1, &m_nSavedStamp);
+    StampFields fields(m_nStamp);
+    fields.Add(&m_nAlign, 1);
+    fields.Add(&m_fPitch, 4);
+    fields.Add(&m_fAnchor, 4);
+    fields.Add(&m_fRadius, 4);
+    fields.Add(&m_nArcSide, 1);
+    fields.Add(&m_bAutoKerning, 1);
+    fields.Add(&m_bCustomKerning, 1);
+    fields.Add(&m_bMirrored, 1);
+    fields.Add(&m_bAutoBLShift, 1);
     for (const PathMember& pm : m_baseline.members)
-        HashPathMember(pm, &m_nSavedStamp);
-    return m_nSavedStamp;
+        fields.AddMember(pm);
+    return fields.StoreInto(*this);
 }
 
 void CTextLine::SerializeState(CArchive& ar, CSignDoc* pDoc) {

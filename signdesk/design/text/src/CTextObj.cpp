@@ -12,7 +12,7 @@
 #include "model/CFillObj.h"
 #include "model/CObjIterator.h"
 #include "model/CObjTreeIterator.h"
-#include "model/HashBytes.h"
+#include "model/StampFields.h"
 #include "model/TMatrixRecord.h"
 #include "support/CopyMenuItem.h"
 #include "text/CCharacter.h"
@@ -128,13 +128,16 @@ void CTextObj::Serialize(CArchive& ar) {
 }
 
 DWORD CTextObj::StoreStamp() {
-    m_nSavedStamp = DWORD(m_fontNames.GetSize() - 1);
-    HashBytes(&m_nCaretLine, 4, &m_nSavedStamp);
-    HashBytes(&m_nCaretPos, 4, &m_nSavedStamp);
-    HashBytes(&m_nSelAnchor, 4, &m_nSavedStamp);
-    HashBytes(&m_nSelEnd, 4, &m_nSavedStamp);
-    HashBytes(&m_bRightToLeft, 1, &m_nSavedStamp);
-    return m_nSavedStamp;
+    StampFields fields(DWORD(m_fontNames.GetSize() - 1));
+    fields.Add(&m_nCaretLine, 4);
+    fields.Add(&m_nCaretPos, 4);
+    fields.Add(&m_nSelAnchor, 4);
+    fields.Add(&m_nSelEnd, 4);
+    fields.Add(&m_bRightToLeft, 1);
+    // The stamp counts the font names; what they are is compared as well.
+    for (int i = 0; i < m_fontNames.GetSize(); ++i)
+        fields.KeepText(m_fontNames.GetAt(i));
+    return fields.StoreInto(*this);
 }
 
 void CTextObj::SerializeState(CArchive& ar, CSignDoc*) {
@@ -170,6 +173,7 @@ void CTextObj::TransformFill(const floatTMatrix& m) {
     pCopy->Transform(m);
     CSignObj::SetFill(pCopy);
     ++m_nStamp;
+    MarkChanged();
     PassOnFill(m_children, &CSignObj::m_pFill, former, m_pFill, &CSignObj::SetFill);
 }
 

@@ -225,6 +225,7 @@ void NodeEditMode::InvalidateMarkedNodes() {
                 member.CtrlBBox(box);
                 view->InvalidateWorldRect(&box, FALSE, 6);
                 member.flags &= std::uint16_t(~NodeBits::Changed);
+                p->MarkChanged();
             }
         }
     });

@@ -90,7 +90,13 @@ void NodeEditMode::ClearHit() {
 }
 
 void NodeEditMode::Record(const char* step) {
-    if (CSignDoc* doc = Doc()) doc->RecordStep(step);
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return;
+    // The node tools set node bits and path states in place, in many places: every editable
+    // path is compared in full at their steps.
+    for (CEditablePathIterator it(&doc->m_sheet); CPathObj* p = it.CurrentPath(); it.Next())
+        p->MarkChanged();
+    doc->RecordStep(step);
 }
 
 // ---- lifecycle ----

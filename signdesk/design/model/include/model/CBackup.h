@@ -2,6 +2,7 @@
 // Undo records: one object's state (attributes, position, shared references and a snapshot
 // of its content) or the document's settings.
 
+#include <cstdint>
 #include <functional>
 
 #include "mfc/CArchive.h"
@@ -32,6 +33,10 @@ public:
     // True when what serialize stores now (written into the scratch file) differs from the
     // snapshot, byte for byte.
     bool SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>& serialize) const;
+
+    // Bytes written by TakeSnapshot and SnapshotDiffers in this process, so far.
+    static std::uint64_t GetSerialisedBytes();
+    static void SetSerialisedBytes(std::uint64_t bytes);
 
     DWORD m_nSerial = 0;
     DWORD m_nStamp = 0;
@@ -64,6 +69,9 @@ public:
     // The content differs: its stamp, or, the stamp being a hash that can collide, the state
     // it stores now against the record's snapshot (with a scratch file and a snapshot).
     BOOL IsContentChanged(CSignObj* pObj, UndoList* pDoc, CFile* pScratch);
+    // Attributes or position differ, the selection aside. Some objects store attributes (a
+    // path's colour and layer) in their content as well.
+    bool AttributesDiffer(CSignObj* pObj, CObjTreeIterator& it);
     void SwapAttributes(CSignObjBackup& other);
     // Puts the recorded state back into pObj, or into a new object of the recorded class
     // (with the recorded serial) when pObj is null; → the object.

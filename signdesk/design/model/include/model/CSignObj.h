@@ -3,6 +3,7 @@
 // the virtual operations through which everything else handles an object of any kind.
 
 #include <cstdint>
+#include <vector>
 
 #include "mfc/CObject.h"
 #include "pathkit/BBox.h"
@@ -121,6 +122,11 @@ public:
     // Draws a new number from the current counter for this object.
     void TakeNewSerial();
 
+    // Everything that changes what SerializeState stores sets the mark (UpdateStamp does);
+    // undo compares only marked objects with their records and clears the mark once the
+    // record holds the object's state. A new object starts marked.
+    void MarkChanged() { m_bChangeMark = true; }
+
     DWORD m_nSerial;
     DWORD m_nSavedStamp = 0;
     DWORD m_nStamp = 0;
@@ -136,6 +142,9 @@ public:
     BYTE m_bLocked = 0;
     // Set while loading when m_nSerial is the one the record stored; not stored itself.
     bool m_bSerialKept = false;
+    bool m_bChangeMark = true;
+    // The fields StoreStamp folds into the stamp, as bytes, at the last step (StampFields).
+    std::vector<BYTE> m_stampFields;
 };
 
 // Adds src's geometry into dst: united with it when their boxes meet (touching counts) →

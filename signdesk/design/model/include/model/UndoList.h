@@ -12,6 +12,7 @@
 
 class CArchive;
 class CSign;
+class CSignObj;
 class CSignDoc;
 class CUndoStep;
 
@@ -55,6 +56,13 @@ public:
     int GetStepCount() const { return m_steps.GetSize(); }
     CUndoStep* GetStep(int i) const;
     CUndoStep* GetRedoStep() const { return m_pRedoStep; }
+    // Objects mark themselves when what they store changes (CSignObj::MarkChanged), and a
+    // step compares only marked objects' stored bytes. With the check on (the default in
+    // builds with assertions), every unmarked object is compared too, and one that differs
+    // from its record goes to the handler (null: report it and abort).
+    using MissedMarkHandler = void (*)(CSignObj* pObj);
+    static void SetChangeMarkCheck(bool bCheck, MissedMarkHandler handler = nullptr);
+
     // The id of the step the next Undo applies; 0 with none.
     DWORD GetNewestStepId() const;
 
