@@ -7,7 +7,6 @@
 #include <app/ModeToolBar.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
@@ -89,7 +88,7 @@ void DistortionMode::BendPreview() {
     preview.Prepare();
 }
 
-void DistortionMode::PaintFeedback(CDC* dc, const floatTMatrix& m) {
+void DistortionMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     const int oldRop = dc->SetROP2(R2_XORPEN);
     CPen pen(PS_SOLID, 1, RGB(192, 192, 192));
     CGdiSelection penSelection(dc, &pen);
@@ -103,37 +102,20 @@ void DistortionMode::PaintFeedback(CDC* dc, const floatTMatrix& m) {
 
 void DistortionMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     // The repaint drew the design without the preview: its XOR picture is gone.
-    feedbackShown = 0;
-    if (feedbackSuppressed || view == nullptr || !HasBox()) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    PaintFeedback(dc, m);
-    feedbackShown = 1;
+    feedback.Forget();
+    if (ShowsFeedback() && matrix != nullptr) feedback.ShowIn(dc, *matrix);
 }
 
-void DistortionMode::ToggleFeedback() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    if (!feedbackShown && (feedbackSuppressed || !HasBox())) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintFeedback(&dc, m);
-    feedbackShown = !feedbackShown;
-}
-
-void DistortionMode::EraseFeedback() {
-    if (feedbackShown) ToggleFeedback();
+BOOL DistortionMode::ShowsFeedback() const {
+    return !feedbackSuppressed && view != nullptr && HasBox();
 }
 
 void DistortionMode::ShowFeedbackNow() {
-    if (!feedbackShown) ToggleFeedback();
+    if (ShowsFeedback()) feedback.Show();
 }
 
 void DistortionMode::HideFeedback() {
-    EraseFeedback();
+    feedback.Hide();
     feedbackSuppressed = 1;
 }
 
@@ -154,7 +136,7 @@ void DistortionMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     BuildPreviewGrid();
     ResetHandles();
     BendPreview();
-    feedbackShown = 0;
+    feedback.Forget();
 }
 
 void DistortionMode::Activate() {
@@ -175,10 +157,9 @@ void DistortionMode::Activate() {
         bar->SetButtonInfo(4, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         bar->SetButtonInfo(separator, ID_SEPARATOR, TBBS_SEPARATOR, 8);
         // The field's places: label, edit and spin, appended as separators.
-        const TBBUTTON field[3] = {
-            {20, int(DistortIds::FieldLabel), 0, TBSTYLE_SEP, {}, 0, 0},
-            {40, int(DistortIds::StepField), 0, TBSTYLE_SEP, {}, 0, 0},
-            {0, int(DistortIds::FieldSpin), 0, TBSTYLE_SEP, {}, 0, 0}};
+        const TBBUTTON field[3] = {{20, int(DistortIds::FieldLabel), 0, TBSTYLE_SEP, {}, 0, 0},
+                                   {40, int(DistortIds::StepField), 0, TBSTYLE_SEP, {}, 0, 0},
+                                   {0, int(DistortIds::FieldSpin), 0, TBSTYLE_SEP, {}, 0, 0}};
         bar->SendMessage(TB_ADDBUTTONS, 3, LPARAM(field));
         // The spin takes no room of its own.
         bar->SetButtonInfo(bar->GetCount() - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
@@ -207,7 +188,7 @@ void DistortionMode::Deactivate(COleOperatingMode*) {
     }
     if (stepField.m_hWnd != nullptr) stepField.DestroyWindow();
     if (stepSpin.m_hWnd != nullptr) stepSpin.DestroyWindow();
-    EraseFeedback();
+    feedback.Hide();
     if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
 }
 
@@ -274,7 +255,7 @@ void DistortionMode::OnMouseMove(UINT flags, int x, int y) {
     if (::GetCapture() == view->m_hWnd && draggedHandle >= 0) {
         if (CSignDoc* doc = Doc())
             doc->SnapPoint(&currentWorld, float(view->Sheet().SnapProximity) / Scale(), 0);
-        EraseFeedback();
+        feedback.Hide();
         if (DragHandle()) {
             BuildPreviewGrid();
             BendPreview();
@@ -350,7 +331,7 @@ void DistortionMode::OnReset() {
         Restart();
         return;
     }
-    EraseFeedback();
+    feedback.Hide();
     if (appliedStep != 0) {
         Doc()->Undo();
         appliedStep = 0;

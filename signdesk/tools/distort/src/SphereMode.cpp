@@ -164,7 +164,7 @@ void SphereMode::CommitAngleField() {
             SphereAngle = float(value);
         }
     }
-    EraseFeedback();
+    feedback.Hide();
     BuildPreviewGrid();
     SetParams();
     BendPreview();
@@ -192,7 +192,7 @@ BOOL SphereMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 void SphereMode::OnSphereAccept() {
     if (appliedStep == 0) return;
     appliedStep = 0;
-    EraseFeedback();
+    feedback.Hide();
     if (CSignDoc* doc = Doc()) {
         doc->m_sheet.UpdateSelection();
         baseBox = doc->m_sheet.m_bbSelection;

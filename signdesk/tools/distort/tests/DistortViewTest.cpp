@@ -273,7 +273,7 @@ TEST_F(DistortViewTest, NothingSelectedOrNoAreaShowsNoGridAndAppliesNothing) {
         auto* tool = Start<DistortionMode>(id);
         ASSERT_NE(tool, nullptr) << id;
         EXPECT_EQ(0, tool->preview.subPaths.Filled()) << id;
-        EXPECT_EQ(0, tool->feedbackShown) << id;
+        EXPECT_FALSE(tool->FeedbackShown()) << id;
         const int steps = doc->GetStepCount();
         DoubleClickAt(floatPoint(35, 100));
         Drag(floatPoint(10, 100), floatPoint(20, 120));
@@ -575,8 +575,8 @@ TEST_F(DistortViewTest, ARectangleWithAHoleKeepsItsOuterContourAndHoleTurnedApar
                  {DistortToolIds::EnvSphere, 40, 25, false},
                  {DistortToolIds::Sphere, 40, 25, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tool << " " << c.w << " x " << c.h
-                                        << (c.fitToBox ? " fit to box" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.tool << " " << c.w << " x " << c.h << (c.fitToBox ? " fit to box" : ""));
         Command(SelectToolIds::Select);
         doc->m_sheet.DeleteAll();
         const float w = c.w, h = c.h;

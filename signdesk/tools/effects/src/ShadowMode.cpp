@@ -9,7 +9,6 @@
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
@@ -200,7 +199,7 @@ void ShadowMode::PaintOutlines(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
+void ShadowMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     if (sourceOutline.subPaths.Filled() == 0) return;
     auto client = [&](float x, float y) {
         m.Transform(x, y);
@@ -250,42 +249,12 @@ void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void ShadowMode::ToggleOutlines() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintOutlines(&dc, m);
-    outlinesShown = !outlinesShown;
-}
-
-void ShadowMode::ToggleFrame() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintFrame(&dc, m);
-    feedbackShown = !feedbackShown;
-}
-
-void ShadowMode::EraseFrame() {
-    if (feedbackShown) ToggleFrame();
-}
-
 void ShadowMode::DrawFrame() {
-    if (!feedbackShown && !feedbackHidden) ToggleFrame();
-}
-
-void ShadowMode::EraseOutlines() {
-    if (outlinesShown) ToggleOutlines();
-}
-
-void ShadowMode::DrawOutlines() {
-    if (!outlinesShown) ToggleOutlines();
+    if (!feedbackHidden) feedback.Show();
 }
 
 void ShadowMode::HideFeedback() {
-    EraseFrame();
+    feedback.Hide();
     feedbackHidden = 1;
 }
 
@@ -295,20 +264,11 @@ void ShadowMode::ShowFeedback() {
 }
 
 void ShadowMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    if (view == nullptr) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
+    if (view == nullptr || matrix == nullptr) return;
     // The repaint drew the design without them: both are drawn afresh.
-    PaintOutlines(dc, m);
-    outlinesShown = 1;
-    feedbackShown = 0;
-    if (!feedbackHidden) {
-        PaintFrame(dc, m);
-        feedbackShown = 1;
-    }
+    outlineFeedback.ShowIn(dc, *matrix);
+    feedback.Forget();
+    if (!feedbackHidden) feedback.ShowIn(dc, *matrix);
 }
 
 // ---- life
@@ -320,7 +280,7 @@ void ShadowMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 
 void ShadowMode::Activate() {
     BuildToolBar();
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
     UpdateFields();
     if (CSignDoc* doc = Doc()) {
@@ -332,9 +292,9 @@ void ShadowMode::Activate() {
 
 void ShadowMode::Deactivate(COleOperatingMode*) {
     DestroyToolBar();
-    EraseOutlines();
-    EraseFrame();
-    feedbackShown = 0;
+    outlineFeedback.Hide();
+    feedback.Hide();
+    feedback.Forget();
     if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
     dragging = FALSE;
     if (CSignDoc* doc = Doc()) doc->RecordStep(ShadowIds::StepName);
@@ -439,7 +399,7 @@ void ShadowMode::ReadField(UINT id) {
         UpdateFields();
         return;
     }
-    EraseFrame();
+    feedback.Hide();
     switch (id) {
     case FieldOffsetX:
         Settings.offsetX = v;
@@ -452,18 +412,18 @@ void ShadowMode::ReadField(UINT id) {
         break;
     case FieldOutline:
         if (v != Settings.outlineWidth) {
-            EraseOutlines();
+            outlineFeedback.Hide();
             Settings.outlineWidth = v;
             BuildOffsetOutline(grownOutline, v);
-            DrawOutlines();
+            outlineFeedback.Show();
         }
         break;
     default:
         if (v != Settings.gapWidth) {
-            EraseOutlines();
+            outlineFeedback.Hide();
             Settings.gapWidth = v;
             BuildOffsetOutline(gapContour, v);
-            DrawOutlines();
+            outlineFeedback.Show();
         }
         break;
     }
@@ -483,7 +443,7 @@ BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 void ShadowMode::SetKind(int kind) {
     if (kind < 0 || kind > 2 || kind == Settings.kind) return;
-    EraseFrame();
+    feedback.Hide();
     Settings.kind = kind;
     DrawFrame();
 }
@@ -497,10 +457,10 @@ void ShadowMode::OnUpdateKind(CCmdUI* pCmdUI) {
 }
 
 void ShadowMode::ToggleUseOutline() {
-    EraseFrame();
-    EraseOutlines();
+    feedback.Hide();
+    outlineFeedback.Hide();
     Settings.useOutline = !Settings.useOutline;
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
     UpdateFields();
 }
@@ -511,10 +471,10 @@ void ShadowMode::OnUpdateUseOutline(CCmdUI* pCmdUI) {
 }
 
 void ShadowMode::ToggleUseGap() {
-    EraseFrame();
-    EraseOutlines();
+    feedback.Hide();
+    outlineFeedback.Hide();
     Settings.useGap = !Settings.useGap;
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
     UpdateFields();
 }
@@ -525,12 +485,12 @@ void ShadowMode::OnUpdateUseGap(CCmdUI* pCmdUI) {
 }
 
 void ShadowMode::ToggleCornerFlag() {
-    EraseFrame();
-    EraseOutlines();
+    feedback.Hide();
+    outlineFeedback.Hide();
     Settings.cornerFlag = !Settings.cornerFlag;
     BuildOffsetOutline(gapContour, Settings.gapWidth);
     BuildOffsetOutline(grownOutline, Settings.outlineWidth);
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
 }
 
@@ -612,7 +572,7 @@ void ShadowMode::OnMouseMove(UINT flags, int x, int y) {
         return;
     }
     ShowKeyHints(1, 1, 0, 0);
-    EraseFrame();
+    feedback.Hide();
     if (flags & MK_CONTROL) RotatePointAbout(pressWorld.x, pressWorld.y, p, view->crossHairAngle);
     if (CSignDoc* doc = Doc()) doc->SnapPoint(&p, float(view->Sheet().SnapProximity) / Scale(), 0);
     const float dx = p.x - lastWorld.x, dy = p.y - lastWorld.y;
@@ -734,7 +694,7 @@ BOOL ShadowMode::CreateShadow() {
             break;
         }
     }
-    EraseFrame();
+    feedback.Hide();
     CPathObj* made = shadow.release();
     doc->AddObject(made, 1, index);
     shadowSerial = made->m_nSerial;

@@ -8,7 +8,6 @@
 #include <app/DefaultAttributes.h>
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -61,7 +60,7 @@ float FreehandMode::FitAccuracy() const {
 void FreehandMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     NodeEditMode::SetView(sheetView, fresh);
     stroke.clear();
-    strokeDrawn = FALSE;
+    strokeFeedback.Forget();
 }
 
 // ---- the options bar
@@ -83,7 +82,8 @@ void FreehandMode::CreateToolBarControls() {
     if (bar == nullptr || bar->m_hWnd == nullptr) return;
     signView->LoadModeToolBar(ToolBar);
     std::vector<UINT> ids;
-    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    for (int i = 0; i < bar->GetCount(); ++i)
+        ids.push_back(bar->GetItemID(i));
     const int at = int(ids.size());
     ids.push_back(ID_SEPARATOR);
     ids.push_back(SliderId);
@@ -149,7 +149,8 @@ CPathObj* FreehandMode::LastStrokeObject() {
     auto* obj = dynamic_cast<CPathObj*>(FindBySerial(last.serial));
     if (obj == nullptr || obj->m_nStamp != last.stamp || last.subPath < 0 ||
         last.subPath >= int(obj->m_path.subPaths.Filled()) ||
-        last.first + last.count > int(obj->m_path.subPaths[std::uint16_t(last.subPath)].members.Filled())) {
+        last.first + last.count >
+            int(obj->m_path.subPaths[std::uint16_t(last.subPath)].members.Filled())) {
         Forget();
         return nullptr;
     }
@@ -186,15 +187,8 @@ void FreehandMode::OnNodeEditButton() {
 
 // ---- drawing the stroke
 
-void FreehandMode::DrawStroke(std::size_t first, CDC* target, const floatTMatrix* matrix) {
-    if (view == nullptr || !view->m_hWnd || stroke.size() < 2) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    CClientDC client(view);
-    CDC* dc = target != nullptr ? target : &client;
+void FreehandMode::DrawStroke(std::size_t first, CDC* dc, const floatTMatrix& m) {
+    if (stroke.size() < 2) return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
@@ -208,7 +202,13 @@ void FreehandMode::DrawStroke(std::size_t first, CDC* target, const floatTMatrix
 void FreehandMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     NodeEditMode::DrawFeedback(dc, matrix);
     // The repaint wiped the stroke where it painted: put it back there.
-    if (captured && strokeDrawn) DrawStroke(0, dc, matrix);
+    if (captured) strokeFeedback.Repaint(dc, matrix);
+}
+
+void FreehandMode::ToggleStrokeFrom(std::size_t first) {
+    if (!strokeFeedback.IsShown()) return;
+    XorFeedback::DrawInView(*this,
+                            [&](CDC* dc, const floatTMatrix& m) { DrawStroke(first, dc, m); });
 }
 
 BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
@@ -228,8 +228,9 @@ BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
         int s = -1;
         if (floatPoint* end = FindOpenEndNear(p, nullptr, pick, m_pSign, &owner, &s)) {
             p = *end;
-            pointerEnd = EndPlace{owner->m_nSerial, s,
-                                  end == &owner->m_path.subPaths[std::uint16_t(s)].members[0].start};
+            pointerEnd =
+                EndPlace{owner->m_nSerial, s,
+                         end == &owner->m_path.subPaths[std::uint16_t(s)].members[0].start};
             cursorId = CursorEnd;
         } else {
             if (AltHeld()) {
@@ -242,10 +243,12 @@ BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
             std::uint32_t param = 0;
             CPathObj* hit = HitTest(q, pick, &hs, &hm, &param);
             // While drawing, only the selected paths and the one the stroke began on count.
-            if (hit != nullptr && captured && !hit->m_bSelected && hit->m_nSerial != pressPath.serial)
+            if (hit != nullptr && captured && !hit->m_bSelected &&
+                hit->m_nSerial != pressPath.serial)
                 hit = nullptr;
             if (hit != nullptr) {
-                hit->m_path.subPaths[std::uint16_t(hs)].members[std::uint16_t(hm)].GetPointAt(param, p);
+                hit->m_path.subPaths[std::uint16_t(hs)].members[std::uint16_t(hm)].GetPointAt(param,
+                                                                                              p);
                 pointerPath = PathPlace{hit->m_nSerial, int(hs), int(hm), param};
                 cursorId = CursorOutline;
             }
@@ -256,7 +259,7 @@ BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
         for (std::size_t i = 1; i < stroke.size(); ++i) {
             double t = 0;
             if (!IsBeside(stroke[i - 1], stroke[i], p, pick, t)) continue;
-            if (strokeDrawn) DrawStroke(i);
+            ToggleStrokeFrom(i);
             stroke.resize(i);
             break;
         }
@@ -275,14 +278,14 @@ void FreehandMode::Sample(const floatPoint& p) {
         return;
     }
     stroke.push_back(p);
-    if (strokeDrawn) DrawStroke(stroke.size() - 1);
+    ToggleStrokeFrom(stroke.size() - 1);
 }
 
 BOOL FreehandMode::OnLButtonDown(UINT flags, int x, int y) {
     bandStart = bandEnd = CPoint(x, y);
     dragState = DragNone;
     stroke.clear();
-    strokeDrawn = FALSE;
+    strokeFeedback.Forget();
     overflowBeeped = FALSE;
     pressEnd = pointerEnd = EndPlace{};
     pressPath = pointerPath = PathPlace{};
@@ -306,7 +309,7 @@ BOOL FreehandMode::OnLButtonDown(UINT flags, int x, int y) {
     view->SetCapture();
     captured = TRUE;
     if (usable) stroke.push_back(p);
-    strokeDrawn = TRUE;
+    strokeFeedback.Show();
     return TRUE;
 }
 
@@ -321,7 +324,7 @@ void FreehandMode::OnMouseMove(UINT flags, int x, int y) {
     if (Track(flags, x, y, p)) {
         // With Alt the last segment follows the pointer as a straight line.
         if (AltHeld() && stroke.size() >= 2) {
-            if (strokeDrawn) DrawStroke(stroke.size() - 1);
+            ToggleStrokeFrom(stroke.size() - 1);
             stroke.pop_back();
         }
         Sample(p);
@@ -334,8 +337,7 @@ BOOL FreehandMode::OnLButtonUp(UINT flags, int x, int y) {
     OnMouseMove(flags, x, y);
     ::ReleaseCapture();
     captured = FALSE;
-    if (strokeDrawn) DrawStroke(0);
-    strokeDrawn = FALSE;
+    strokeFeedback.Hide();
     CSignDoc* doc = Doc();
     if (stroke.size() < 2 || doc == nullptr) {
         stroke.clear();
@@ -457,7 +459,8 @@ void FreehandMode::Refit() {
     }
     const std::vector<floatPoint> points = last.points;
     const int steps = doc->GetStepCount();
-    const bool newest = steps > 0 && steps == last.stepCount && doc->GetStep(steps - 1) == last.step;
+    const bool newest =
+        steps > 0 && steps == last.stepCount && doc->GetStep(steps - 1) == last.step;
     if (newest) {
         // The stroke's own step takes the new fit: the stroke is placed again where it was.
         InvalidateNodeDisplay();
@@ -490,7 +493,8 @@ void FreehandMode::Refit() {
     }
     view->InvalidateWorldRect(&obj->m_path.ctrlBox, TRUE, 8);
     std::vector<PathMember> members(fit.members.begin(), fit.members.end());
-    for (PathMember& m : members) m.flags |= StrokeMark;
+    for (PathMember& m : members)
+        m.flags |= StrokeMark;
     sp.members.DeleteAt(std::uint16_t(last.first), std::uint16_t(last.count));
     sp.members.InsertAt(std::uint16_t(last.first), members.data(), std::uint16_t(members.size()));
     sp.Invalidate(SP_ALL_INVALID);
@@ -539,15 +543,9 @@ void FreehandMode::OnKeyUp(UINT key, UINT, UINT) {
 }
 
 void FreehandMode::HideFeedback() {
-    if (captured && strokeDrawn) {
-        DrawStroke(0);
-        strokeDrawn = FALSE;
-    }
+    if (captured) strokeFeedback.Hide();
 }
 
 void FreehandMode::ShowFeedback() {
-    if (captured && !strokeDrawn) {
-        DrawStroke(0);
-        strokeDrawn = TRUE;
-    }
+    if (captured) strokeFeedback.Show();
 }

@@ -6,7 +6,6 @@
 
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -46,12 +45,11 @@ template <class F> void ForEachShownPath(CSign* sign, F f) {
 } // namespace
 
 void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
-    CGdiObject* oldBrush = nullptr;
-    if (!filled) oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection hollow(filled ? nullptr : dc, GdiStock{NULL_BRUSH});
     switch (kind) {
     case NodeMarkerSymmetric: {
-        const POINT diamond[4] = {{x, y - half - 1}, {x + half + 1, y}, {x, y + half + 1},
-                                  {x - half - 1, y}};
+        const POINT diamond[4] = {
+            {x, y - half - 1}, {x + half + 1, y}, {x, y + half + 1}, {x - half - 1, y}};
         dc->Polygon(diamond, 4);
         break;
     }
@@ -63,7 +61,7 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         if (!filled) {
             dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         } else {
-            dc->SelectStockObject(NULL_BRUSH);
+            CGdiSelection outline(dc, GdiStock{NULL_BRUSH});
             dc->Rectangle(x - half - 2, y - half - 2, x + half + 3, y + half + 3);
         }
         break;
@@ -71,7 +69,6 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         break;
     }
-    if (oldBrush != nullptr) dc->SelectObject(oldBrush);
 }
 
 void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, BOOL selected) {
@@ -88,15 +85,18 @@ void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, 
                 if (member.flags & NodeBits::Flagged) Draw(dc, m, member, PD_CURVE | PD_HANDLES);
                 if (before.flags & NodeBits::Flagged) Draw(dc, m, before, PD_CURVE | PD_HANDLES);
                 const POINT c = ToDevice(m, member.start);
-                const BOOL filled = (member.flags & NodeBits::Start) && (before.flags & NodeBits::End);
+                const BOOL filled =
+                    (member.flags & NodeBits::Start) && (before.flags & NodeBits::End);
                 DrawNodeMarker(dc, c.x, c.y, 3, filled, MarkerKind(member.flags));
             }
         }
         if (open) {
             PathMember& first = sp.members[0];
             PathMember& last = sp.members[std::uint16_t(n - 1)];
-            if (selected && (first.flags & NodeBits::Flagged)) Draw(dc, m, first, PD_CURVE | PD_HANDLES);
-            if (selected && (last.flags & NodeBits::Flagged)) Draw(dc, m, last, PD_CURVE | PD_HANDLES);
+            if (selected && (first.flags & NodeBits::Flagged))
+                Draw(dc, m, first, PD_CURVE | PD_HANDLES);
+            if (selected && (last.flags & NodeBits::Flagged))
+                Draw(dc, m, last, PD_CURVE | PD_HANDLES);
             POINT c = ToDevice(m, first.start);
             DrawNodeMarker(dc, c.x, c.y, 3, selected && (first.flags & NodeBits::Start),
                            NodeMarkerOpenEnd);
@@ -119,17 +119,16 @@ void NodeEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     CBrush brush(DocSettings().SelectionColor);
     CGdiSelection brushSelection(dc, &brush);
     ForEachShownPath(m_pSign, [&](CPathObj* p) {
-        CPen* oldPen = p->m_bSelected ? dc->SelectObject(&pen) : nullptr;
+        CGdiSelection penSelection(p->m_bSelected ? dc : nullptr, &pen);
         DrawPathNodes(dc, m, p, p->m_bSelected);
-        if (oldPen) dc->SelectObject(oldPen);
     });
     brushSelection.Restore();
     // The repaint wiped the preview where it painted: put it back there.
-    if (previewDrawn) DrawDragPreview(dc, m);
+    feedback.Repaint(dc, &m);
     COleOperatingMode::DrawFeedback(dc, matrix);
 }
 
-void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
+void NodeEditMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
     CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
@@ -157,7 +156,8 @@ void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
                 SubPath copy(p->m_path.subPaths[s]);
                 MoveSelectionIn(copy, moveDelta);
                 for (std::uint16_t k = 0; k < copy.members.Filled(); ++k)
-                    if (copy.members[k].flags & NodeBits::Flagged) Draw(dc, m, copy.members[k], flags);
+                    if (copy.members[k].flags & NodeBits::Flagged)
+                        Draw(dc, m, copy.members[k], flags);
             }
         });
         break;
@@ -167,18 +167,9 @@ void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void NodeEditMode::ToggleDragPreview() {
-    if (view == nullptr || !view->m_hWnd) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    DrawDragPreview(&dc, m);
-    previewDrawn = !previewDrawn;
-}
-
 void NodeEditMode::HideFeedback() {
     if (dragState >= DragCtrl1 && dragState <= DragEndEnd) {
-        if (previewDrawn) ToggleDragPreview();
+        feedback.Hide();
         return;
     }
     COleOperatingMode::HideFeedback();
@@ -186,8 +177,7 @@ void NodeEditMode::HideFeedback() {
 
 void NodeEditMode::ShowFeedback() {
     if (dragState >= DragCtrl1 && dragState <= DragEndEnd) {
-        if (!previewDrawn && !(dragState == DragSelection && moveDelta == floatPoint(0, 0)))
-            ToggleDragPreview();
+        if (!(dragState == DragSelection && moveDelta == floatPoint(0, 0))) feedback.Show();
         return;
     }
     COleOperatingMode::ShowFeedback();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <doc/CSignDoc.h>
+#include <doc/SignDocSettings.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CMenu.h>
 #include <model/CEditablePathIterator.h>
@@ -20,7 +21,6 @@
 #include <sheet/SheetSettings.h>
 #include <view/CSignView.h>
 #include <view/SignViewHooks.h>
-#include <doc/SignDocSettings.h>
 #include <win32/user.h>
 
 IMPLEMENT_DYNCREATE(NodeEditMode, ToolMode)
@@ -47,7 +47,9 @@ float NodeEditMode::PointTolerance() const {
     return (float(view->Sheet().UsableMouseSens()) + 1e-3f) / Scale();
 }
 
-float NodeEditMode::OutlineTolerance() const { return kOutlinePixels / Scale(); }
+float NodeEditMode::OutlineTolerance() const {
+    return kOutlinePixels / Scale();
+}
 
 float NodeEditMode::SnapTolerance() const {
     return float(view->Sheet().SnapProximity) / Scale();
@@ -155,7 +157,8 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
         hitSubPath = int(s);
         hitMember = int(m);
         hitParam = param;
-        const PathMember& member = outline->m_path.subPaths[std::uint16_t(s)].members[std::uint16_t(m)];
+        const PathMember& member =
+            outline->m_path.subPaths[std::uint16_t(s)].members[std::uint16_t(m)];
         const int which = HitMemberPoint(clickPoint, tol, &member);
         hitKind = which >= 0 ? KindOfMemberPoint(which) : HitMember;
         if (hitKind != HitMember) insideHit = FALSE;
@@ -406,7 +409,7 @@ void NodeEditMode::StartDrag() {
     if (prev) prevCopy = *prev;
     if (cur) curCopy = *cur;
     if (next) nextCopy = *next;
-    if (dragState != DragNone && dragState != DragSelection) ToggleDragPreview();
+    if (dragState != DragNone && dragState != DragSelection) feedback.Toggle();
 }
 
 void NodeEditMode::ShowDelta(const floatPoint& d) {
@@ -446,7 +449,7 @@ void NodeEditMode::OnMouseMove(UINT flags, int x, int y) {
     const bool ctrl = (flags & MK_CONTROL) != 0;
     CSignDoc* doc = Doc();
     const INT_PTR exclude = reinterpret_cast<INT_PTR>(hitObject);
-    if (previewDrawn) ToggleDragPreview();
+    feedback.Hide();
     floatPoint status;
     switch (dragState) {
     case DragCtrl1:
@@ -523,7 +526,7 @@ void NodeEditMode::OnMouseMove(UINT flags, int x, int y) {
     default:
         break;
     }
-    if (dragState != DragSelection || !(moveDelta == floatPoint(0, 0))) ToggleDragPreview();
+    if (dragState != DragSelection || !(moveDelta == floatPoint(0, 0))) feedback.Toggle();
     ShowDelta(status);
     bandEnd = CPoint(x, y);
 }
@@ -550,7 +553,7 @@ BOOL NodeEditMode::OnLButtonUp(UINT flags, int x, int y) {
         captured = FALSE;
         const bool filled = DocSettings().Detail >= 2;
         if (filled) view->InvalidateWorldRect(&m_ctrlBox, TRUE, 6);
-        if (previewDrawn) ToggleDragPreview();
+        feedback.Hide();
         SubPath* sp = HitSubPath();
         switch (dragState) {
         case DragCtrl1:
@@ -644,7 +647,7 @@ BOOL NodeEditMode::OnLButtonDblClk(UINT flags, int x, int y) {
         ::ReleaseCapture();
         captured = FALSE;
     }
-    if (previewDrawn) ToggleDragPreview();
+    feedback.Hide();
     dragState = DragNone;
     if (!HitTestPath(x, y)) return TRUE;
     SelectHitNode(0, TRUE);

@@ -327,7 +327,7 @@ void SelectMode::Activate() {
 }
 
 void SelectMode::Deactivate(COleOperatingMode*) {
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     StopTimer();
     DestroyToolBar();
     // The handles and the preview go with the tool.
@@ -369,12 +369,11 @@ void SelectMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 
 void SelectMode::ToggleFeedback(BOOL handles, BOOL preview) {
     CSignDoc* doc = Doc();
-    if (!doc || !view || !view->m_hWnd || doc->m_sheet.UpdateSelection() == 0) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    if (handles) DrawHandles(&dc, m);
-    if (preview) DrawPreview(&dc, m);
+    if (!doc || doc->m_sheet.UpdateSelection() == 0) return;
+    XorFeedback::DrawInView(*this, [&](CDC* dc, const floatTMatrix& m) {
+        if (handles) DrawHandles(dc, m);
+        if (preview) DrawPreview(dc, m);
+    });
 }
 
 void SelectMode::StartTimer() {
@@ -477,12 +476,10 @@ void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void SelectMode::DrawDragOutline() {
+void SelectMode::DrawXorFeedback(CDC* dc, const floatTMatrix& toClient) {
     CSignDoc* doc = Doc();
-    if (!doc || !view || !view->m_hWnd) return;
+    if (!doc) return;
     const floatBBox& b = doc->m_sheet.m_bbSelection;
-    floatTMatrix toClient;
-    view->GetWorldToClientMatrix(toClient);
     POINT corners[5];
     const floatPoint world[4] = {
         {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}};
@@ -493,14 +490,11 @@ void SelectMode::DrawDragOutline() {
         corners[i] = {LONG(std::lround(x)), LONG(std::lround(y))};
     }
     corners[4] = corners[0];
-    CClientDC dc(view);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    CGdiSelection penSelection(&dc, &pen);
-    const int oldRop = dc.SetROP2(R2_NOTXORPEN);
-    dc.Polyline(corners, 5);
-    dc.SetROP2(oldRop);
-    penSelection.Restore();
-    outlineDrawn = !outlineDrawn;
+    CGdiSelection penSelection(dc, &pen);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    dc->Polyline(corners, 5);
+    dc->SetROP2(oldRop);
 }
 
 void SelectMode::HideFeedback() {
@@ -508,8 +502,8 @@ void SelectMode::HideFeedback() {
         COleOperatingMode::HideFeedback();
     } else if (dragState == DragGuide) {
         if (view->dragGuideDrawn) view->DrawDragGuide();
-    } else if (outlineDrawn) {
-        DrawDragOutline();
+    } else {
+        feedback.Hide();
     }
 }
 
@@ -518,9 +512,8 @@ void SelectMode::ShowFeedback() {
         COleOperatingMode::ShowFeedback();
     } else if (dragState == DragGuide) {
         if (!view->dragGuideDrawn) view->DrawDragGuide();
-    } else if ((dragState == DragMove || dragState == DragResize || nudgeCount > 0) &&
-               !outlineDrawn) {
-        DrawDragOutline();
+    } else if (dragState == DragMove || dragState == DragResize || nudgeCount > 0) {
+        feedback.Show();
     }
 }
 
@@ -551,7 +544,7 @@ BOOL SelectMode::OnLButtonDown(UINT flags, int x, int y) {
         view->WorldToClient(p.x, p.y, client);
         pressPoint = handle ? CPoint(x, y) : client;
         dragMatrix.IdentMatrix();
-        DrawDragOutline();
+        feedback.Toggle();
         return TRUE;
     }
     // Over no object: the guide line under the pointer moves, with Shift a copy of it.
@@ -641,10 +634,10 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         return;
     case DragMove: {
         StartTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         if (CPoint(x, y) == pressPoint) {
             dragMatrix.IdentMatrix();
-            DrawDragOutline();
+            feedback.Toggle();
             return;
         }
         // Ctrl keeps the move on the cross-hair's axes.
@@ -656,7 +649,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         float dx = p.x - dragStart.x, dy = p.y - dragStart.y;
         if (std::max(std::fabs(dx), std::fabs(dy)) < tolPick) dx = dy = 0;
         dragMatrix = floatTMatrix(1, 0, 0, 1, dx, dy);
-        DrawDragOutline();
+        feedback.Toggle();
         return;
     }
     case DragGuide: {
@@ -671,9 +664,9 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
     case DragResize:
         ShowKeyHints(0, 0, 0, 0);
         StartTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         dragMatrix = ResizeMatrix(hitHandle, p);
-        DrawDragOutline();
+        feedback.Toggle();
         return;
     default:
         return;
@@ -688,7 +681,7 @@ BOOL SelectMode::OnLButtonUp(UINT flags, int x, int y) {
         step = "Selection change";
     } else if (dragState == DragMove || dragState == DragResize) {
         StopTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         // The preview goes back onto the objects, wherever they end up.
         if (shownMatrix != floatTMatrix()) {
             ToggleFeedback(FALSE, TRUE);
@@ -787,7 +780,7 @@ void SelectMode::OnKeyDown(UINT key, UINT, UINT) {
         } else if (dragState == DragMove || dragState == DragResize) {
             ::ReleaseCapture();
             captured = FALSE;
-            if (outlineDrawn) DrawDragOutline();
+            feedback.Hide();
             dragMatrix.IdentMatrix();
             // The preview and the fields back at the old place.
             OnTimer(1);
@@ -838,18 +831,18 @@ void SelectMode::OnKeyDown(UINT key, UINT, UINT) {
     const float dy = key == VK_UP ? step : key == VK_DOWN ? -step : 0;
     if (++nudgeCount == 1) {
         dragMatrix.IdentMatrix();
-        DrawDragOutline();
+        feedback.Toggle();
     }
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     dragMatrix = floatTMatrix(1, 0, 0, 1, dragMatrix.dx + dx, dragMatrix.dy + dy);
-    DrawDragOutline();
+    feedback.Toggle();
 }
 
 void SelectMode::OnKeyUp(UINT key, UINT, UINT) {
     if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return;
     if (nudgeCount <= 0) return;
     nudgeCount = 0;
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     if (dragMatrix.dx != 0 || dragMatrix.dy != 0) TransformSelection(dragMatrix);
     dragMatrix.IdentMatrix();
 }

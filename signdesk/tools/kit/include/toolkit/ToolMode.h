@@ -35,6 +35,7 @@ public:
     CSignDoc* Doc() const;
     AppSettings& Settings() const { return appSettings.Of(view); }
     SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
+    BOOL FeedbackShown() const { return feedback.IsShown(); }
     // View pixels per millimetre (1 without a view or a scale).
     float Scale() const;
 

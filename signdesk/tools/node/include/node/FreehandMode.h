@@ -26,8 +26,7 @@ public:
     static constexpr UINT SliderId = 1095, ToolBar = 132, NodeEditButton = 32821;
     static constexpr UINT SliderText = 209;
     // The cursors: drawing, onto an end or the stroke's start, erasing, onto an outline.
-    static constexpr UINT CursorDraw = 150, CursorEnd = 151, CursorErase = 152,
-                          CursorOutline = 158;
+    static constexpr UINT CursorDraw = 150, CursorEnd = 151, CursorErase = 152, CursorOutline = 158;
 
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -105,8 +104,10 @@ private:
     // erasing); FALSE when the point is not a number.
     BOOL Track(UINT flags, int x, int y, floatPoint& p);
     void Sample(const floatPoint& p);
-    // XOR-draws the stroke's segments from index first on, into dc (null: the view's).
-    void DrawStroke(std::size_t first, CDC* dc = nullptr, const floatTMatrix* matrix = nullptr);
+    // The stroke's segments from index first on, XOR-drawn; the whole stroke is strokeFeedback.
+    void DrawStroke(std::size_t first, CDC* dc, const floatTMatrix& m);
+    // While the stroke is shown, its segments from first on drawn once more (added or taken).
+    void ToggleStrokeFrom(std::size_t first);
     // Fits the stroke and places it; TRUE when the design received it.
     BOOL Place(const std::vector<floatPoint>& points, float accuracy);
     // Fits the last stroke again with the slider's accuracy.
@@ -114,7 +115,8 @@ private:
     CSignObj* FindBySerial(DWORD serial);
     void Forget();
 
-    BOOL strokeDrawn = FALSE;
+    XorFeedback strokeFeedback{*this,
+                               [this](CDC* dc, const floatTMatrix& m) { DrawStroke(0, dc, m); }};
     BOOL overflowBeeped = FALSE;
     // The places of the stroke: the end it starts on, the end under the pointer, the path it
     // started on and the path under the pointer.

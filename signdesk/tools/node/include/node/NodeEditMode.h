@@ -36,8 +36,7 @@ constexpr UINT ColorChange = 32856, WidthChange = 32894;
 constexpr UINT CleanupConnections = 32829, CleanupAngles = 32831, CleanupAlign = 32835;
 constexpr UINT CleanupSheet = 32846;
 // The sub-modes, in the order of their ids 0 to 8.
-constexpr UINT SubModeCommands[9] = {32842, 32837, 32838, 32839, 32849,
-                                     32841, 32850, 32789, 32892};
+constexpr UINT SubModeCommands[9] = {32842, 32837, 32838, 32839, 32849, 32841, 32850, 32789, 32892};
 // The options bar: its buttons, the labels and fields of the corner radius and the smoothing
 // tolerance.
 constexpr UINT ToolBar = 143;
@@ -65,12 +64,25 @@ constexpr UINT None = 134, Break = 135, Join = 136, Point = 137, Outline = 138, 
 
 // What a hit names: a point of the member (start 0, first control 1, second control 2, end 3),
 // the member itself (4), or nothing (-1).
-enum NodeHitKind : int { HitNone = -1, HitStart = 0, HitCtrl1 = 1, HitCtrl2 = 2, HitEnd = 3,
-                         HitMember = 4 };
+enum NodeHitKind : int {
+    HitNone = -1,
+    HitStart = 0,
+    HitCtrl1 = 1,
+    HitCtrl2 = 2,
+    HitEnd = 3,
+    HitMember = 4
+};
 // The drag in progress.
 enum NodeDragState : int {
-    DragNone = 0, DragCtrl1 = 1, DragCtrl2 = 2, DragSegment = 3, DragNode = 4, DragSelection = 5,
-    DragStartEnd = 6, DragEndEnd = 7, DragBand = 8
+    DragNone = 0,
+    DragCtrl1 = 1,
+    DragCtrl2 = 2,
+    DragSegment = 3,
+    DragNode = 4,
+    DragSelection = 5,
+    DragStartEnd = 6,
+    DragEndEnd = 7,
+    DragBand = 8
 };
 
 class NodeEditMode : public ToolMode, public CNodeEditor, public CCleanupTarget {
@@ -164,7 +176,6 @@ public:
     PathMember* next = nullptr;
     floatPoint moveDelta;
     floatPoint dragOrigin;
-    BOOL previewDrawn = FALSE;
     // The options bar's labels and fields.
     CStatic labels[2];
     CFilterEdit radiusField, toleranceField;
@@ -192,8 +203,8 @@ protected:
     void WriteBack(PathMember* stored, PathMember& copy);
     // The first selected member becomes the hit when nothing was hit.
     BOOL HitOrFirstSelected();
-    void ToggleDragPreview();
-    void DrawDragPreview(CDC* dc, const floatTMatrix& m);
+    // The tool's feedback: the preview of the drag, XOR-drawn.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     void DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* path, BOOL selected);
     void ShowDelta(const floatPoint& d);
 

@@ -157,7 +157,6 @@ public:
     floatTMatrix shownMatrix;
     // DrawFeedback draws handles and preview only while set.
     BOOL handlesShown = TRUE;
-    BOOL outlineDrawn = FALSE;
     CStatic labels[6];
     CFilterEdit positionFields[4];
     CFilterEdit nudgeFields[2];
@@ -257,8 +256,8 @@ protected:
     // A cursor of the program's resources; the view keeps it as its own and shows it now.
     static HCURSOR ToolCursor(UINT id);
     void SetViewCursor(HCURSOR cursor);
-    // The dotted outline of the selection box under dragMatrix, XOR-drawn.
-    void DrawDragOutline();
+    // The tool's feedback: the dotted outline of the selection box under dragMatrix.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // Moves the selection by m and records the step.
     void TransformSelection(const floatTMatrix& m, const char* step = "Move");
     // A typed position or size: handled (beeping when refused or out of range).
