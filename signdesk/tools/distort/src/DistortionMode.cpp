@@ -163,15 +163,20 @@ void DistortionMode::Activate() {
         bar->SendMessage(TB_ADDBUTTONS, 3, LPARAM(field));
         // The spin takes no room of its own.
         bar->SetButtonInfo(bar->GetCount() - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-        HFONT font = nullptr;
-        if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-            if (CFont* barFont = frame->GetBarFont()) font = HFONT(barFont->m_hObject);
         // Room for a cell count of two digits beside the spin.
-        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, "8888",
-                           font, &stepLabel, DistortIds::FieldLabel, 20,
-                           DistortIds::StepLabelBitmap, &stepSpin, DistortIds::FieldSpin,
-                           "0123456789")) {
-            stepField.notifyWnd = view;
+        if (barFields.Add(bar, view,
+                          {.index = bar->GetCount() - 3,
+                           .edit = &stepField,
+                           .id = DistortIds::StepField,
+                           .widest = "8888",
+                           .allowed = "0123456789",
+                           .label = &stepLabel,
+                           .labelId = DistortIds::FieldLabel,
+                           .labelWidth = 20,
+                           .labelBitmap = DistortIds::StepLabelBitmap,
+                           .spin = &stepSpin,
+                           .spinId = DistortIds::FieldSpin,
+                           .commit = [this] { CommitStepField(); }})) {
             stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
             stepSpin.SetPos(DistortionRasterStep());
         }
@@ -182,12 +187,7 @@ void DistortionMode::Activate() {
 }
 
 void DistortionMode::Deactivate(COleOperatingMode*) {
-    if (stepLabel.m_hWnd != nullptr) {
-        if (HBITMAP picture = stepLabel.SetBitmap(nullptr)) ::DeleteObject(picture);
-        stepLabel.DestroyWindow();
-    }
-    if (stepField.m_hWnd != nullptr) stepField.DestroyWindow();
-    if (stepSpin.m_hWnd != nullptr) stepSpin.DestroyWindow();
+    barFields.Destroy();
     feedback.Hide();
     if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
 }
@@ -214,16 +214,6 @@ void DistortionMode::CommitStepField() {
         SetDistortionRasterStep(int(value));
     }
     UpdateStepField();
-}
-
-BOOL DistortionMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == DistortIds::StepField) {
-        if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        CommitStepField();
-        return TRUE;
-    }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- the mouse

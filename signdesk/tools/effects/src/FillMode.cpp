@@ -139,8 +139,8 @@ void FillMode::Deactivate(COleOperatingMode* next) {
 }
 
 void FillMode::BuildToolBar() {
-    static const UINT buttons[16] = {0, 0, 0, 0, 0, 0, 0, 33004, 33005, 33006, 33007, 33008,
-                                     0, 0, 0, FillIds::TextureFile};
+    static const UINT buttons[16] = {0,     0,     0,     0,     0, 0, 0, 33004,
+                                     33005, 33006, 33007, 33008, 0, 0, 0, FillIds::TextureFile};
     if (CToolBar* bar = BuildFillBar(FillIds::ToolBar, buttons, 16)) RecalcModeToolBar(bar);
 }
 
@@ -174,11 +174,23 @@ CToolBar* FillMode::BuildFillBar(UINT resource, const UINT* buttons, int count) 
         countCombo.AddString(item);
     }
     countCombo.SetCurSel(1);
-    AddToolBarEdit(bar, 4, &percentField, FillIds::PercentField, "888", font, &percentLabel,
-                   FillIds::PercentLabel, 20, FillIds::PercentLabelBitmap, &percentSpin,
-                   FillIds::PercentSpin, "0123456789");
+    barFields.Add(bar, view,
+                  {.index = 4,
+                   .edit = &percentField,
+                   .id = FillIds::PercentField,
+                   .widest = "888",
+                   .allowed = "0123456789",
+                   .label = &percentLabel,
+                   .labelId = FillIds::PercentLabel,
+                   .labelWidth = 20,
+                   .labelBitmap = FillIds::PercentLabelBitmap,
+                   .spin = &percentSpin,
+                   .spinId = FillIds::PercentSpin,
+                   .commit = [this] {
+                       CString text;
+                       if (EnabledFieldText(percentField, text)) OnPercentText(text);
+                   }});
     if (percentSpin.m_hWnd != nullptr) percentSpin.SetRange(FillIds::MinRatio, FillIds::MaxRatio);
-    percentField.notifyWnd = view;
     placeCombo(13, FillIds::TextureModeCombo, 90, CBS_DROPDOWNLIST, textureModeCombo);
     for (UINT id : FillIds::TextureModeNames)
         textureModeCombo.AddString(LoadText(id));
@@ -187,13 +199,15 @@ CToolBar* FillMode::BuildFillBar(UINT resource, const UINT* buttons, int count) 
 }
 
 void FillMode::DestroyToolBar() {
-    if (percentLabel.m_hWnd != nullptr) {
-        if (HBITMAP picture = percentLabel.SetBitmap(nullptr)) ::DeleteObject(picture);
-        percentLabel.DestroyWindow();
-    }
-    for (CWnd* w : std::initializer_list<CWnd*>{&percentSpin, &percentField, &kindCombo,
-                                                &countCombo, &textureModeCombo})
+    barFields.Destroy();
+    for (CWnd* w : std::initializer_list<CWnd*>{&kindCombo, &countCombo, &textureModeCombo})
         if (w->m_hWnd != nullptr) w->DestroyWindow();
+}
+
+BOOL FillMode::EnabledFieldText(CFilterEdit& field, CString& text) {
+    if (field.m_hWnd == nullptr || !field.IsWindowEnabled()) return FALSE;
+    field.GetWindowText(text);
+    return TRUE;
 }
 
 void FillMode::RefreshFillBar() {
@@ -210,7 +224,8 @@ void FillMode::RefreshFillBar() {
         countCombo.EnableWindow(TRUE);
         if (textureModeCombo.m_hWnd != nullptr) textureModeCombo.EnableWindow(FALSE);
         kindCombo.SetCurSel(fountain->m_nKind + 1);
-        const bool sided = fountain->m_nKind == Gradient::Polygon || fountain->m_nKind == Gradient::Star;
+        const bool sided =
+            fountain->m_nKind == Gradient::Polygon || fountain->m_nKind == Gradient::Star;
         countCombo.EnableWindow(sided);
         if (sided) {
             CString count;
@@ -572,7 +587,7 @@ void FillMode::OnTextureModeChosen(int index) {
 
 BOOL FillMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     using namespace FillIds;
-    if (nID == KindCombo || nID == CountCombo || nID == PercentField || nID == TextureModeCombo) {
+    if (nID == KindCombo || nID == CountCombo || nID == TextureModeCombo) {
         if (pHandlerInfo != nullptr) return TRUE;
         if (nID == KindCombo) {
             if (nCode == int(CBN_SELENDOK) && kindCombo.m_hWnd != nullptr)
@@ -587,15 +602,6 @@ BOOL FillMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
             } else if (nCode == int(CBN_EDITCHANGE)) {
                 countCombo.GetWindowText(text);
                 OnCountText(text);
-            }
-        } else if (nID == PercentField) {
-            if (nCode == CN_COMMAND) {
-                if (view != nullptr) view->SetFocus();
-            } else if (nCode == int(EN_KILLFOCUS) && percentField.m_hWnd != nullptr &&
-                       percentField.IsWindowEnabled()) {
-                CString text;
-                percentField.GetWindowText(text);
-                OnPercentText(text);
             }
         } else if (nCode == int(CBN_SELENDOK) && textureModeCombo.m_hWnd != nullptr) {
             OnTextureModeChosen(textureModeCombo.GetCurSel());
@@ -686,8 +692,8 @@ void FillMode::OnMouseMove(UINT flags, int x, int y) {
     CSignObj* obj = PickObject(doc->m_sheet, p, PickTolerance(), DocSettings().Detail);
     const int handle = HitFillHandle(p, nullptr);
     if (handle == -1)
-        SetViewCursor(::LoadCursorA(nullptr, obj != nullptr && obj->m_bSelected ? IDC_CROSS
-                                                                                 : IDC_ARROW));
+        SetViewCursor(
+            ::LoadCursorA(nullptr, obj != nullptr && obj->m_bSelected ? IDC_CROSS : IDC_ARROW));
     else
         UpdateCursor(handle);
     ShowKeyHints(obj != nullptr, 0, 0, 0);

@@ -266,6 +266,5 @@ BOOL MeasureToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         ShowMeasurement();
         return FALSE;
     }
-    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -55,8 +55,9 @@ void TransparencyMode::SetSliderPos(int s) {
 }
 
 void TransparencyMode::BuildToolBar() {
-    static const UINT buttons[18] = {0, 0, 0, 0, 0, 0, 0, 33004, 33005, 33006, 33007, 33008,
-                                     0, 0, 0, FillIds::TextureFile, 0, 0};
+    static const UINT buttons[18] = {0,     0,     0,     0,     0, 0, 0, 33004,
+                                     33005, 33006, 33007, 33008, 0, 0, 0, FillIds::TextureFile,
+                                     0,     0};
     CToolBar* bar = BuildFillBar(TransparencyIds::ToolBar, buttons, 18);
     if (bar == nullptr) return;
     bar->SetButtonInfo(16, TransparencyIds::Slider, TBBS_SEPARATOR, 200);
@@ -71,9 +72,16 @@ void TransparencyMode::BuildToolBar() {
         // While the thumb moves the field shows its value.
         slider.moved = [this] { OnSliderNotify(-1); };
     }
-    AddToolBarEdit(bar, 17, &field, TransparencyIds::Field, "88888", ModeToolBarFont(view));
-    field.allowedChars = ".0123456789";
-    field.notifyWnd = view;
+    barFields.Add(bar, view,
+                  {.index = 17,
+                   .edit = &field,
+                   .id = TransparencyIds::Field,
+                   .widest = "88888",
+                   .allowed = ".0123456789",
+                   .commit = [this] {
+                       CString text;
+                       if (EnabledFieldText(field, text)) OnFieldText(text);
+                   }});
     SetWindowFloat(&field, 0);
     RecalcModeToolBar(bar);
 }
@@ -81,7 +89,6 @@ void TransparencyMode::BuildToolBar() {
 void TransparencyMode::DestroyToolBar() {
     FillMode::DestroyToolBar();
     if (slider.m_hWnd != nullptr) slider.DestroyWindow();
-    if (field.m_hWnd != nullptr) field.DestroyWindow();
 }
 
 void TransparencyMode::CollectFills() {
@@ -199,18 +206,6 @@ void TransparencyMode::OnFieldText(const CString& text) {
 
 BOOL TransparencyMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
                                 AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == TransparencyIds::Field) {
-        if (pHandlerInfo != nullptr) return TRUE;
-        if (nCode == CN_COMMAND) {
-            if (view != nullptr) view->SetFocus();
-        } else if (nCode == int(EN_KILLFOCUS) && field.m_hWnd != nullptr &&
-                   field.IsWindowEnabled()) {
-            CString text;
-            field.GetWindowText(text);
-            OnFieldText(text);
-        }
-        return TRUE;
-    }
     if (nID == TransparencyIds::Slider) {
         if (pHandlerInfo != nullptr) return TRUE;
         OnSliderNotify(nCode);

@@ -28,6 +28,11 @@ void ToolMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     feedback.Repaint(dc, matrix);
 }
 
+BOOL ToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
+    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 CSignView* ToolMode::SignView() const {
     return dynamic_cast<CSignView*>(view);
 }

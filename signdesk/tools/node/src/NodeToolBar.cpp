@@ -34,13 +34,13 @@ void NodeEditMode::CreateToolBarControls() {
     if (::GetDlgItem(bar->m_hWnd, int(NodeIds::RadiusField)) != nullptr) return;
     signView->LoadModeToolBar(NodeIds::ToolBar);
     std::vector<UINT> ids;
-    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    for (int i = 0; i < bar->GetCount(); ++i)
+        ids.push_back(bar->GetItemID(i));
     const int first = int(ids.size());
     ids.insert(ids.end(), 5, ID_SEPARATOR);
     bar->SetButtons(ids.data(), int(ids.size()));
     for (int i = 0; i < 5; ++i)
         bar->SetButtonInfo(first + i, ID_SEPARATOR, TBBS_SEPARATOR, AddedWidths[i]);
-    const HFONT font = ModeToolBarFont(view);
     struct Field {
         int item;
         CStatic* label;
@@ -48,31 +48,30 @@ void NodeEditMode::CreateToolBarControls() {
         CFilterEdit* edit;
         UINT editId;
     };
-    const Field fields[2] = {
-        {RadiusItem, &labels[0], NodeIds::RadiusLabel, NodeIds::RadiusBitmap, &radiusField,
-         NodeIds::RadiusField},
-        {ToleranceItem, &labels[1], NodeIds::ToleranceLabel, NodeIds::ToleranceBitmap,
-         &toleranceField, NodeIds::ToleranceField}};
+    const Field fields[2] = {{RadiusItem, &labels[0], NodeIds::RadiusLabel, NodeIds::RadiusBitmap,
+                              &radiusField, NodeIds::RadiusField},
+                             {ToleranceItem, &labels[1], NodeIds::ToleranceLabel,
+                              NodeIds::ToleranceBitmap, &toleranceField, NodeIds::ToleranceField}};
     for (const Field& f : fields) {
         if (f.item + 1 >= bar->GetCount()) break;
         // A radius or a tolerance of four digits.
-        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, "8888", font, f.label, f.labelId,
-                            AddedWidths[f.item - first], f.bitmap, nullptr, 0, "0123456789."))
-            continue;
-        // Enter commits through the view, as leaving the field does.
-        f.edit->notifyWnd = view;
+        barFields.Add(bar, view,
+                      {.index = f.item,
+                       .edit = f.edit,
+                       .id = f.editId,
+                       .widest = "8888",
+                       .allowed = "0123456789.",
+                       .label = f.label,
+                       .labelId = f.labelId,
+                       .labelWidth = AddedWidths[f.item - first],
+                       .labelBitmap = f.bitmap,
+                       .commit = [this, id = f.editId] { CommitToolBarField(id); }});
     }
     RecalcModeToolBar(bar);
 }
 
 void NodeEditMode::DestroyToolBarControls() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit* edit : {&radiusField, &toleranceField})
-        if (edit->m_hWnd != nullptr) edit->DestroyWindow();
+    barFields.Destroy();
 }
 
 void NodeEditMode::ShowToolBarValues() {
@@ -94,17 +93,6 @@ void NodeEditMode::CommitToolBarField(UINT id) {
     }
     if (std::fabs(mm - stored) < 0.01f) return;
     stored = mm;
-}
-
-BOOL NodeEditMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == NodeIds::RadiusField || nID == NodeIds::ToleranceField) {
-        // Leaving the field or Enter in it (the field's commit command) takes its value.
-        if (nCode != int(EN_KILLFOCUS) && nCode != CN_COMMAND) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        CommitToolBarField(nID);
-        return TRUE;
-    }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void NodeEditMode::ShowCursor(UINT id) {

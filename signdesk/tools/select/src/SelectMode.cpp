@@ -959,30 +959,33 @@ void SelectMode::BuildToolBar() {
     static const int at[6] = {4, 6, 8, 10, 13, 15};
     static const UINT fields[6] = {FieldX,      FieldY,          FieldWidth,
                                    FieldHeight, FieldNudgeSmall, FieldNudgeLarge};
-    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 6; ++i) {
-        CFilterEdit* edit = Field(fields[i]);
         // Places, sizes and angles to thousandths; the nudge steps are never negative.
         const bool signedValue = i < 4;
-        if (!AddToolBarEdit(bar, at[i], edit, fields[i], signedValue ? "-8888.888" : "888.888",
-                            font, &labels[i], LabelFirst + UINT(i), 20, LabelBitmaps[i], nullptr, 0,
-                            signedValue ? "0123456789.-" : "0123456789."))
-            continue;
-        // Enter commits to this tool through the view.
-        edit->notifyWnd = view;
+        barFields.Add(bar, view,
+                      {.index = at[i],
+                       .edit = Field(fields[i]),
+                       .id = fields[i],
+                       .widest = signedValue ? "-8888.888" : "888.888",
+                       .allowed = signedValue ? "0123456789.-" : "0123456789.",
+                       .label = &labels[i],
+                       .labelId = LabelFirst + UINT(i),
+                       .labelWidth = 20,
+                       .labelBitmap = LabelBitmaps[i],
+                       .commit = [this, id = fields[i]] { ReadField(id); }});
     }
     RecalcModeToolBar(bar);
 }
 
 void SelectMode::DestroyToolBar() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit* edit : {&positionFields[0], &positionFields[1], &positionFields[2],
-                              &positionFields[3], &nudgeFields[0], &nudgeFields[1]})
-        if (edit->m_hWnd != nullptr) edit->DestroyWindow();
+    barFields.Destroy();
+}
+
+void SelectMode::ReadField(UINT id) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || Field(id)->m_hWnd == nullptr) return;
+    if (id <= SelectIds::FieldHeight && doc->m_sheet.UpdateSelection() == 0) return;
+    OnFieldEntry(id);
 }
 
 CFilterEdit* SelectMode::Field(UINT id) {
@@ -1026,15 +1029,7 @@ BOOL SelectMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         if (CSignDoc* doc = Doc()) UpdateSizeFields(&doc->m_sheet.m_bbSelection);
         return FALSE;
     }
-    if (CFilterEdit* field = Field(nID)) {
-        if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return FALSE;
-        CSignDoc* doc = Doc();
-        if (doc == nullptr || field->m_hWnd == nullptr) return FALSE;
-        if (nID <= SelectIds::FieldHeight && doc->m_sheet.UpdateSelection() == 0) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        return OnFieldEntry(nID);
-    }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL SelectMode::OnFieldEntry(UINT id) {

@@ -164,7 +164,8 @@ void TraceMode::Activate() {
         if (rasterCopy == nullptr) delete copy;
         if (rasterCopy != nullptr && rasterCopy->HasContent()) {
             placement = PlacementOf(*rasterCopy);
-            colorCount = std::min(1 << std::min(rasterCopy->bitmap->image.GetBitsPerPixel(), 8), 256);
+            colorCount =
+                std::min(1 << std::min(rasterCopy->bitmap->image.GetBitsPerPixel(), 8), 256);
             if (MaxColors > colorCount) MaxColors = colorCount;
             BuildWorkingBitmap();
         }
@@ -495,17 +496,12 @@ void TraceMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 // ---- the options bar
 
 BOOL TraceMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == PresetCombo || nID == ColorField || nID == PercentField) {
+    if (nID == PresetCombo) {
         if (pHandlerInfo != nullptr) return TRUE;
-        if (nID == PresetCombo) {
-            if (nCode == int(CBN_SELENDOK) || nCode == int(CBN_SELCHANGE)) OnPresetChosen();
-            return TRUE;
-        }
-        // Enter (the field's commit) or leaving the field.
-        if (nCode == CN_COMMAND || nCode == int(EN_KILLFOCUS)) OnFieldDone(nID);
+        if (nCode == int(CBN_SELENDOK) || nCode == int(CBN_SELCHANGE)) OnPresetChosen();
         return TRUE;
     }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void TraceMode::OnPresetChosen() {
@@ -581,9 +577,9 @@ void TraceMode::BuildToolBar() {
     CToolBar* bar = signView->GetModeToolBar();
     if (bar == nullptr || bar->m_hWnd == nullptr) return;
     signView->LoadModeToolBar(ToolBar);
-    static const UINT buttons[] = {Run,         SettingsDialog,    ID_SEPARATOR, Feedback,
-                                   MaskMode,    AutoReduce,   ID_SEPARATOR, PresetCombo,
-                                   ID_SEPARATOR, ColorLabel,  ColorField,   ID_SEPARATOR,
+    static const UINT buttons[] = {Run,          SettingsDialog, ID_SEPARATOR, Feedback,
+                                   MaskMode,     AutoReduce,     ID_SEPARATOR, PresetCombo,
+                                   ID_SEPARATOR, ColorLabel,     ColorField,   ID_SEPARATOR,
                                    PercentLabel, PercentField};
     constexpr int count = int(sizeof buttons / sizeof buttons[0]);
     bar->SetButtons(buttons, count);
@@ -596,31 +592,46 @@ void TraceMode::BuildToolBar() {
     presetCombo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, r, bar,
                        PresetCombo);
     // A colour count of three digits, a percentage with a decimal, each beside its spin.
-    AddToolBarEdit(bar, 9, &colorField, ColorField, "8888", nullptr, &colorLabel, ColorLabel, 22,
-                   ColorLabelBitmap, &colorSpin, ColorSpin, "0123456789");
-    AddToolBarEdit(bar, 12, &percentField, PercentField, "88888", nullptr, &percentLabel,
-                   PercentLabel, 22, PercentLabelBitmap, &percentSpin, PercentSpin, "0123456789.");
+    barFields.Add(bar, view,
+                  {.index = 9,
+                   .edit = &colorField,
+                   .id = ColorField,
+                   .widest = "8888",
+                   .allowed = "0123456789",
+                   .label = &colorLabel,
+                   .labelId = ColorLabel,
+                   .labelWidth = 22,
+                   .labelBitmap = ColorLabelBitmap,
+                   .spin = &colorSpin,
+                   .spinId = ColorSpin,
+                   .commit = [this] { OnFieldDone(ColorField); }});
+    barFields.Add(bar, view,
+                  {.index = 12,
+                   .edit = &percentField,
+                   .id = PercentField,
+                   .widest = "88888",
+                   .allowed = "0123456789.",
+                   .label = &percentLabel,
+                   .labelId = PercentLabel,
+                   .labelWidth = 22,
+                   .labelBitmap = PercentLabelBitmap,
+                   .spin = &percentSpin,
+                   .spinId = PercentSpin,
+                   .commit = [this] { OnFieldDone(PercentField); }});
     if (colorSpin.m_hWnd != nullptr) colorSpin.SetRange(2, 255);
     if (percentSpin.m_hWnd != nullptr) percentSpin.SetRange(0, 100);
-    // Enter in a field commits to this tool through the view.
-    colorField.notifyWnd = view;
-    percentField.notifyWnd = view;
     RecalcModeToolBar(bar);
     RefreshToolBar();
 }
 
 void TraceMode::ShowToolBar(BOOL show) {
-    if (!show) DestroyToolBar();
-    else BuildToolBar();
+    if (!show)
+        DestroyToolBar();
+    else
+        BuildToolBar();
 }
 
 void TraceMode::DestroyToolBar() {
-    for (CStatic* label : {&colorLabel, &percentLabel}) {
-        if (label->m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label->SetBitmap(nullptr)) ::DeleteObject(picture);
-        label->DestroyWindow();
-    }
-    for (CWnd* w : std::initializer_list<CWnd*>{&colorSpin, &percentSpin, &colorField,
-                                                &percentField, &presetCombo})
-        if (w->m_hWnd != nullptr) w->DestroyWindow();
+    barFields.Destroy();
+    if (presetCombo.m_hWnd != nullptr) presetCombo.DestroyWindow();
 }

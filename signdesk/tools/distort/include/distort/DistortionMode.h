@@ -36,7 +36,6 @@ class DistortionMode : public ToolMode {
     DECLARE_DYNAMIC(DistortionMode)
 public:
     ~DistortionMode() override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     void Activate() override;
     void Deactivate(COleOperatingMode* next) override;

@@ -8,7 +8,6 @@
 #include <pathkit/BBox.h>
 #include <pathkit/Point.h>
 #include <support/CFilterEdit.h>
-#include <toolkit/ToolBarFields.h>
 #include <toolkit/ToolMode.h>
 
 class CSignView;
@@ -55,7 +54,6 @@ public:
     floatPoint pointer{0, 0};
     CStatic labels[4];
     CFilterEdit fields[4];
-    ToolBarFields barFields;
     BOOL resumed = FALSE;
 
 protected:

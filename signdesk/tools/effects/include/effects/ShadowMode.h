@@ -13,7 +13,6 @@
 #include <pathkit/Path.h>
 #include <pathkit/Point.h>
 #include <support/CFilterEdit.h>
-#include <toolkit/ToolBarFields.h>
 #include <toolkit/ToolMode.h>
 
 class CCmdUI;
@@ -113,7 +112,6 @@ public:
     floatPoint lastWorld{0, 0};
     CStatic labels[3];
     CFilterEdit fields[5];
-    ToolBarFields barFields;
     int feedbackHidden = 0;
     // The serial of the shadow the last Create made (0: none yet).
     DWORD shadowSerial = 0;

@@ -98,8 +98,6 @@ public:
     static constexpr float MinRadius = 0.01f, MaxRadius = 10000.0f;
     static constexpr float MinTolerance = 0.01f, MaxTolerance = 100.0f;
 
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     void Activate() override;
     void Deactivate(COleOperatingMode* next) override;

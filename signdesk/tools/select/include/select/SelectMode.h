@@ -116,7 +116,7 @@ public:
     void OnDocumentChanged() override;
     // The preview timer: the object outlines and the fields catch up with the drag.
     void OnTimer(UINT id) override;
-    // The fields' Enter (code 0) and focus loss (EN_KILLFOCUS) first, then the commands.
+    // The unit's change, then the fields' Enter and leaving, then the commands.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The box and the nudge steps into the fields whose windows exist; the position fields
@@ -262,6 +262,8 @@ protected:
     void TransformSelection(const floatTMatrix& m, const char* step = "Move");
     // A typed position or size: handled (beeping when refused or out of range).
     BOOL OnFieldEntry(UINT id);
+    // The field read when it exists (a position or size only with a selection).
+    void ReadField(UINT id);
     CFilterEdit* Field(UINT id);
     // After a change of the design: counts, boxes, views, the step, the status.
     void Finish(const char* step);
