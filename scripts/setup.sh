@@ -22,7 +22,7 @@ packages=(
   locales
   # the display backend (libsdxcb.so) and its tests under Xvfb
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-icccm4-dev
-  libxcb-ewmh-dev libxcb-xfixes0-dev libxcb-cursor-dev libxcb-xtest0-dev
+  libxcb-ewmh-dev libxcb-xfixes0-dev libxcb-cursor-dev libxcb-xtest0-dev libxcb-damage0-dev
   xvfb xclip openbox xauth x11-xkb-utils
   # the system's print queues: libcups for the spooler and printer contexts, cairo for their PDF pages
   libcups2-dev libcairo2-dev

@@ -1,22 +1,30 @@
-// The program as a user meets it, on an Xvfb server of its own: a design of 2,000 outlines
-// (DejaVu Sans Bold lettering, 40 lines of 50 letters; other counts by the second argument,
-// the lines closer together) fitted to the page, then per action the time from the input to
-// the server holding the repainted window (median and 95th percentile of the repetitions,
-// against the 16 ms frame):
-//   zoom click (the zoom tool, a click through XTEST), zoom back, fit page, a page of
-//   scrolling (at four times fit page), a drag and drop of a text (press on a letter, 8
-//   motions, release), select all and a move by the arrow key. Actions that did not do what
-//   they time are counted on stderr.
+// The program as a user meets it, from input to pixels: an Xvfb server of its own with openbox
+// (when installed), the program's 1920 x 1080 window on it, real input through XTEST (keys,
+// pointer moves and clicks) and each action timed from the input's sending until the last
+// changed pixels reach the server (the DAMAGE extension's reports on the screen, taken as done
+// once none has come for 40 ms while the program is idle). The design: lettering outlines
+// (DejaVu Sans Bold, lines of 50 letters; the count is the second argument), a text of 3
+// characters, one of 2,000 in 20 lines, a line of 100 characters on an arc and a path of 200
+// nodes. The transparency slider is stepped by an arrow key. Per action the median and 95th
+// percentile of the repetitions against the 16 ms frame, the median of the pixels reported changed,
+// and beside it a plain xcb client that answers the same input by putting an image of the same box
+// into its own window (the floor of the server, the input and the pixels' way).
 //
 //   signdesk_program_bench [repetitions] [outlines]
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +39,11 @@
 #include <app/CSignFrame.h>
 #include <app/CSplashWnd.h>
 #include <doc/CSignDoc.h>
+#include <effects/FillMode.h>
+#include <effects/TransparencyMode.h>
 #include <mfc/CWinApp.h>
+#include <mfc/CWinThread.h>
+#include <model/CPathObj.h>
 #include <settings/ProgramFolders.h>
 #include <settings/ProgramFoldersTesting.h>
 #include <sheet/FrameworkModes.h>
@@ -42,7 +54,11 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <texttool/TextMode.h>
+#include <texttool/TextToolIds.h>
 #include <view/CSignView.h>
+#include <view/SignViewIds.h>
+#include <win32/DialogTesting.h>
 #include <win32/DisplayBackend.h>
 #include <win32/module.h>
 #include <win32/user.h>
@@ -55,102 +71,384 @@ using Clock = std::chrono::steady_clock;
 
 constexpr UINT SelectAllCommand = 32771;
 
-xcb_connection_t* probe = nullptr;
-xcb_window_t root = 0;
+// X keysyms of the keys the bench presses.
+constexpr xcb_keysym_t KeyX = 0x78, KeyA = 0x61, KeyReturn = 0xff0d, KeyBackSpace = 0xff08,
+                       KeyRight = 0xff53, KeyLeft = 0xff51, KeyControl = 0xffe3;
 
-// Dispatches what the layer has until nothing is left, then a round trip to the server,
-// so the window's pixels have reached it.
-void Settle() {
-    for (int round = 0; round < 1000; ++round) {
-        SdDisplayPump(0);
-        MSG msg;
-        bool any = false;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        SdDisplayPump(0);
-        if (!any) break;
-    }
-    free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr));
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
 }
-
-void FakeMotion(POINT screen) {
-    xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(screen.x),
-                        int16_t(screen.y), 0);
-}
-void FakeButton(bool down) {
-    xcb_test_fake_input(probe, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
-                        XCB_NONE, 0, 0, 0);
-}
-// Input is read by the layer only when it arrives: wait for it.
-void Deliver() {
-    xcb_flush(probe);
-    free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr));
-}
-
-struct Row {
-    const char* name;
-    std::vector<double> ms;
-};
 
 double Percentile(std::vector<double> v, int p) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * std::size_t(p) / 100)];
 }
 
+// The bench's own connection: it sends the input and hears the screen's damage.
+struct Probe {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    uint8_t damageEvent = 0;
+    xcb_keycode_t minKey = 8;
+    int perCode = 0;
+    std::vector<xcb_keysym_t> keysyms;
+
+    bool Open(const std::string& display, std::string& why) {
+        c = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(c)) {
+            why = "no connection to " + display;
+            return false;
+        }
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        root = xcb_setup_roots_iterator(setup).data->root;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+        if (damage == nullptr || !damage->present) {
+            why = "the server has no DAMAGE extension";
+            return false;
+        }
+        damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        const xcb_damage_damage_t d = xcb_generate_id(c);
+        xcb_damage_create(c, d, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        minKey = setup->min_keycode;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            c,
+            xcb_get_keyboard_mapping(c, setup->min_keycode,
+                                     uint8_t(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr);
+        if (map == nullptr) {
+            why = "no keyboard mapping";
+            return false;
+        }
+        perCode = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
+        free(map);
+        Sync();
+        return true;
+    }
+    xcb_keycode_t Code(xcb_keysym_t sym) const {
+        for (std::size_t i = 0; i < keysyms.size(); ++i)
+            if (keysyms[i] == sym) return xcb_keycode_t(minKey + int(i) / perCode);
+        return 0;
+    }
+    void Sync() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+    void Key(xcb_keysym_t sym, bool down) {
+        xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, Code(sym), XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    }
+    void Tap(xcb_keysym_t sym, bool control = false) {
+        if (control) Key(KeyControl, true);
+        Key(sym, true);
+        Key(sym, false);
+        if (control) Key(KeyControl, false);
+    }
+    void Motion(POINT p) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(p.x),
+                            int16_t(p.y), 0);
+    }
+    void Button(bool down) {
+        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    }
+    void Flush() { xcb_flush(c); }
+    // Damage heard so far: the time of the last report and the pixels reported.
+    int Drain(Clock::time_point& last, long& pixels) {
+        int n = 0;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == damageEvent) {
+                auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+                pixels += long(d->area.width) * d->area.height;
+                last = Clock::now();
+                ++n;
+            }
+            free(e);
+        }
+        return n;
+    }
+};
+
+Probe probe;
+
+// Runs the program's loop once through what it has.
+bool PumpProgram() {
+    SdDisplayPump(0);
+    bool any = false;
+    MSG msg;
+    for (int i = 0; i < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        any = true;
+        if (CWinThread* thread = AfxGetThread(); thread && thread->PreTranslateMessage(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return any;
+}
+
+struct Pixels {
+    double ms = -1; // -1: nothing changed on the screen
+    long area = 0;
+};
+
+// After an input sent at `start`: runs `pump` (the program's loop, or nothing for the peer)
+// and listens for damage until none has come for 40 ms while the pump is idle (2 s at most
+// for the first; 10 s in all).
+Pixels WaitForPixels(Clock::time_point start, const std::function<bool()>& pump) {
+    Pixels result;
+    Clock::time_point last = start, quietSince = Clock::now();
+    long area = 0;
+    bool any = false;
+    for (;;) {
+        const bool busy = pump();
+        if (probe.Drain(last, area) > 0) {
+            any = true;
+            quietSince = Clock::now();
+        }
+        if (busy) quietSince = Clock::now();
+        const double quiet = Ms(quietSince, Clock::now());
+        if (any ? quiet > 40 : Ms(start, Clock::now()) > 2000) break;
+        if (Ms(start, Clock::now()) > 10000) break; // a program that never rests
+        pollfd fd{xcb_get_file_descriptor(probe.c), POLLIN, 0};
+        poll(&fd, 1, busy ? 0 : 1);
+    }
+    if (any) {
+        result.ms = Ms(start, last);
+        result.area = area;
+    }
+    return result;
+}
+
+// Lets the program finish what it is doing and the screen settle, untimed.
+void Settle() {
+    WaitForPixels(Clock::now(), PumpProgram);
+}
+
+// The peer: a plain xcb client in a process of its own with a 1920 x 1080 window that answers
+// a key press or a button press by putting an image of the box last sent down its pipe.
+struct Peer {
+    pid_t pid = -1;
+    int toPeer = -1, fromPeer = -1;
+
+    static void Run(const std::string& display, int in, int out) {
+        xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS |
+                                                            XCB_EVENT_MASK_BUTTON_PRESS |
+                                                            XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1920, 1080, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, w, 0, nullptr);
+        xcb_flush(c);
+        int box[4] = {0, 0, 1, 1};
+        uint32_t colour = 0x204080;
+        std::vector<uint32_t> pixels;
+        bool mapped = false;
+        for (;;) {
+            pollfd fds[2] = {{in, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
+            poll(fds, 2, -1);
+            if (fds[0].revents) {
+                char line[64] = {};
+                if (read(in, line, sizeof line - 1) <= 0) break;
+                if (std::strncmp(line, "map", 3) == 0 && !mapped) {
+                    xcb_map_window(c, w);
+                    mapped = true;
+                } else {
+                    std::sscanf(line, "%d %d %d %d", &box[0], &box[1], &box[2], &box[3]);
+                }
+                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                if (write(out, "k", 1) != 1) break;
+            }
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                const int type = e->response_type & 0x7f;
+                if (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS) {
+                    colour ^= 0x5a5a5a;
+                    const int width = std::max(1, box[2]), height = std::max(1, box[3]);
+                    pixels.assign(std::size_t(width) * height, colour);
+                    const int rows = std::max(1, 65536 / width); // requests of 256 KB
+                    for (int y = 0; y < height; y += rows) {
+                        const int h = std::min(rows, height - y);
+                        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, gc, uint16_t(width),
+                                      uint16_t(h), int16_t(box[0]), int16_t(box[1] + y), 0,
+                                      screen->root_depth, uint32_t(width * h * 4),
+                                      reinterpret_cast<const uint8_t*>(pixels.data() +
+                                                                       std::size_t(y) * width));
+                    }
+                    xcb_flush(c);
+                }
+                free(e);
+            }
+            if (xcb_connection_has_error(c)) break;
+        }
+        xcb_disconnect(c);
+    }
+    bool Start(const std::string& display) {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            close(down[1]);
+            close(up[0]);
+            Run(display, down[0], up[1]);
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        toPeer = down[1];
+        fromPeer = up[0];
+        return pid > 0;
+    }
+    void Tell(const std::string& line) {
+        if (write(toPeer, line.data(), line.size()) != ssize_t(line.size())) return;
+        char ack;
+        if (read(fromPeer, &ack, 1) != 1) return;
+    }
+    void Stop() {
+        if (pid <= 0) return;
+        close(toPeer);
+        close(fromPeer);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// openbox on the server, ready once it frames a window.
+pid_t StartWindowManager(const std::string& display) {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0) return -1;
+    const pid_t wm = fork();
+    if (wm == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t trial = xcb_generate_id(c);
+    const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, trial, root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &structure);
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    bool framed = false;
+    while (!framed && Clock::now() < end) {
+        xcb_map_window(c, trial);
+        xcb_flush(c);
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, 100);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            framed = framed || (e->response_type & 0x7f) == XCB_REPARENT_NOTIFY;
+            free(e);
+        }
+    }
+    xcb_destroy_window(c, trial);
+    xcb_disconnect(c);
+    return wm;
+}
+
 // The lettering: text objects of 50 letters, one a line, as many as make the outlines; the
 // lines keep to the height 40 lines of 10 mm letters take.
-void AddLettering(CSignDoc* doc, const AppSettings& appSettings, int outlines) {
+void AddLettering(CSignDoc* doc, const LetteringSettings& settings, CFontCache& cache,
+                  int outlines) {
     const int rows = std::max(1, outlines / 50);
     const float scale = std::min(1.0f, 40.0f / float(rows));
-    LetteringSettings settings = appSettings.Lettering();
-    settings.DefaultFont = "DejaVu Sans Bold";
-    settings.Style.size = 10 * scale;
+    LetteringSettings s = settings;
+    s.Style.size = 10 * scale;
     const char* const text = "SignsCutFromVinylOnTheShopFloorEveryDayOfTheWeekAB";
-    CFontCache cache;
     for (int row = 0; row < rows; ++row) {
         auto* obj = new CTextObj(20, 40.0f + 12.0f * scale * float(row), nullptr, 0, 0);
         CTextLine* line = obj->GetLine(0);
         for (const char* c = text; *c; ++c)
-            line->m_children.Add(
-                MakeCharacter(std::uint16_t(*c), nullptr, obj, line, cache, settings));
+            line->m_children.Add(MakeCharacter(std::uint16_t(*c), nullptr, obj, line, cache, s));
         obj->LayoutText(0);
         doc->AddObject(obj, FALSE, -1);
     }
 }
 
-// A screen point on a letter of the first line, found by the sheet's own hit test.
-bool PointOnLettering(CSignView* view, CSignDoc* doc, POINT& screen) {
-    CSignObj* first = doc->m_sheet.GetSize() > 0 ? doc->m_sheet.GetObj(0) : nullptr;
-    const floatBBox* box = first ? first->GetBBox() : nullptr;
-    if (box == nullptr) return false;
-    for (int j = 1; j < 16; ++j)
-        for (int i = 1; i < 64; ++i) {
-            floatPoint p(box->left + (box->right - box->left) * float(i) / 256,
-                         box->bottom + (box->top - box->bottom) * float(j) / 16);
-            floatPoint probe = p;
-            if (doc->m_sheet.HitTest(probe, 0.3f, 1, 0) == nullptr) continue; // near a contour
-            CPoint c;
-            view->WorldToClient(p.x, p.y, c);
-            view->ClientToScreen(&c);
-            screen = c;
-            return true;
-        }
-    return false;
+// A text of `lines` lines of `perLine` characters at (x, y).
+CTextObj* AddText(CSignDoc* doc, const LetteringSettings& settings, CFontCache& cache, float x,
+                  float y, int lines, int perLine) {
+    static const char words[] = "Signs banners lettering vinyl cutter desk ";
+    auto lineText = [&](int l) {
+        std::string t;
+        for (int k = 0; k < perLine; ++k)
+            t += words[(l * 7 + k) % (sizeof words - 1)];
+        return t;
+    };
+    auto* obj = new CTextObj(x, y, nullptr, 0, 0);
+    CTextLine* first = obj->GetLine(0);
+    for (char c : lineText(0))
+        first->m_children.Add(
+            MakeCharacter(std::uint16_t(c), nullptr, obj, first, cache, settings));
+    obj->LayoutText(0);
+    for (int l = 1; l < lines; ++l)
+        AddTextLine(obj, lineText(l).c_str(), cache, 1.2f, settings);
+    doc->AddObject(obj, FALSE, -1);
+    return obj;
 }
+
+// A closed path of `nodes` corners on a circle.
+CPathObj* AddPolygon(CSignDoc* doc, float cx, float cy, float r, int nodes) {
+    auto* obj = new CPathObj;
+    obj->SetColor(RGB(200, 60, 40));
+    obj->SetOutlineColor(RGB(0, 0, 0));
+    obj->SetLayer(1, 0);
+    for (int i = 0; i < nodes; ++i) {
+        const double a = 2 * M_PI * i / nodes;
+        const float x = cx + r * float(std::cos(a)), y = cy + r * float(std::sin(a));
+        if (i == 0)
+            obj->m_path.MoveTo(floatPoint(x, y));
+        else
+            obj->m_path.LineTo(floatPoint(x, y));
+    }
+    obj->m_path.Close();
+    doc->AddObject(obj, FALSE, -1);
+    return obj;
+}
+
+// The transparency tool's slider among the window's descendants.
+HWND FindSlider(HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) == int(TransparencyIds::Slider) && ::IsWindowVisible(child))
+            return child;
+        if (HWND found = FindSlider(child)) return found;
+    }
+    return nullptr;
+}
+
+struct Row {
+    std::string name;
+    std::vector<double> ms;
+    std::vector<double> area;
+    int misses = 0; // inputs after which nothing on the screen changed
+    RECT box{};     // the changed pixels' box, for the peer
+    std::vector<double> peer;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
+    const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
     const int outlines = argc > 2 ? std::max(50, std::atoi(argv[2])) : 2000;
     XvfbServer server;
     if (!server.WhyNot().empty()) {
         std::fprintf(stderr, "no Xvfb: %s\n", server.WhyNot().c_str());
         return 1;
     }
+    const pid_t wm = StartWindowManager(server.Name());
+    if (wm <= 0) std::fprintf(stderr, "openbox is not installed: no window manager\n");
+    Peer peer;
+    peer.Start(server.Name());
+    std::string why;
+    if (!probe.Open(server.Name(), why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("program-bench-" + std::to_string(getpid()));
     const std::filesystem::path programDir = folder / "program";
@@ -159,14 +457,11 @@ int main(int argc, char** argv) {
     std::filesystem::copy(APP_DATA_DIR, programDir, std::filesystem::copy_options::recursive);
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     SdSetShellProgramDir((programDir.string() + "/").c_str());
-
     char reason[256] = {};
     if (!SdConnectDisplay(server.Name().c_str(), reason, sizeof reason)) {
         std::fprintf(stderr, "%s\n", reason);
         return 1;
     }
-    probe = xcb_connect(server.Name().c_str(), nullptr);
-    root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
 
     WireProgram();
     auto app = std::make_unique<CSignApp>();
@@ -177,116 +472,281 @@ int main(int argc, char** argv) {
     }
     if (CSplashWnd* splash = CurrentSplash()) splash->SendMessage(WM_TIMER, 1);
     auto* frame = dynamic_cast<CSignFrame*>(app->m_pMainWnd);
-    frame->MoveWindow(0, 0, 1600, 1000);
+    frame->MoveWindow(0, 0, 1920, 1080);
     Settle();
     auto* view = static_cast<CSignView*>(frame->GetActiveView());
     auto* doc = static_cast<CSignDoc*>(view->GetDocument());
-    AddLettering(doc, app->Settings(), outlines);
+    doc->m_fDocWidth = 1000;
+    doc->m_fDocHeight = 700;
+    LetteringSettings lettering = app->Settings().Lettering();
+    lettering.DefaultFont = "DejaVu Sans Bold";
+    lettering.Style.size = 10;
+    CFontCache cache;
+    AddLettering(doc, lettering, cache, outlines);
+    CTextObj* shortText = AddText(doc, lettering, cache, 30, 620, 1, 3);
+    CTextObj* longText = AddText(doc, lettering, cache, 30, 600, 20, 99);
+    CTextObj* arcText = AddText(doc, lettering, cache, 700, 150, 1, 100);
+    CPathObj* polygon = AddPolygon(doc, 880, 600, 60, 200);
     view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
     view->Invalidate();
     Settle();
 
+    // The program's window has the keyboard: a click on its status bar.
     CRect client;
     view->GetClientRect(&client);
-    CPoint middle = client.CenterPoint();
-    view->ClientToScreen(&middle);
+    auto screenOf = [&](HWND hwnd, POINT p) {
+        ::ClientToScreen(hwnd, &p);
+        return p;
+    };
+    auto worldToScreen = [&](float x, float y) {
+        CPoint c;
+        view->WorldToClient(x, y, c);
+        return screenOf(view->m_hWnd, POINT{c.x, c.y});
+    };
+    const POINT middle = screenOf(view->m_hWnd, client.CenterPoint());
+    auto buttonPoint = [&](CToolBar& bar, UINT id) {
+        CRect r;
+        bar.GetItemRect(bar.CommandToIndex(id), &r);
+        return screenOf(bar.m_hWnd, r.CenterPoint());
+    };
+    auto click = [&](POINT p) {
+        probe.Motion(p);
+        probe.Button(true);
+        probe.Button(false);
+        probe.Flush();
+    };
+    click(buttonPoint(frame->signToolBar, SignViewIds::SelectTool));
+    Settle();
+    view->SetFocus();
+    Settle();
 
-    auto time = [&](const std::function<void()>& act) {
+    std::vector<Row> rows;
+    auto row = [&](const std::string& name) -> Row& {
+        for (Row& r : rows)
+            if (r.name == name) return r;
+        rows.emplace_back();
+        rows.back().name = name;
+        return rows.back();
+    };
+    // One timed input; the box of what changed is kept for the peer.
+    auto timed = [&](const std::string& name, const std::function<void()>& input) {
+        Settle();
         const auto start = Clock::now();
-        act();
-        Settle();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
-
-    Row zoomIn{"zoom click (zoom tool)", {}}, zoomBack{"zoom back", {}}, fit{"fit page", {}},
-        scroll{"scroll a page", {}}, drop{"drag and drop one object", {}},
-        selectAll{"select all", {}}, nudge{"move the selection by a key", {}};
-    // The zoom tool is a temporary one: it ends after its click, the selection tool is back.
-    auto zoomToolOff = [&] {
-        return view->mode == nullptr || !view->mode->IsKindOf(RUNTIME_CLASS(COleZoomMode));
-    };
-    int zoomMisses = 0, scrollMisses = 0, dropMisses = 0;
-    for (int i = 0; i < repetitions; ++i) {
-        view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
-        Settle();
-        view->SendMessage(WM_COMMAND, ID_ZOOM_TOOL);
-        Settle();
-        FakeMotion(middle);
-        Deliver();
-        Settle();
-        zoomIn.ms.push_back(time([&] {
-            FakeButton(true);
-            FakeButton(false);
-            Deliver();
-        }));
-        if (!zoomToolOff()) ++zoomMisses;
-        zoomBack.ms.push_back(time([&] { view->SendMessage(WM_COMMAND, ID_ZOOM_BACK); }));
-        fit.ms.push_back(time([&] { view->SendMessage(WM_COMMAND, ID_FIT_PAGE); }));
-
-        // A page down where there is something to scroll: the page's top left quarter.
-        CSignDoc* d = doc;
-        view->ZoomToBox(floatBBox(0, d->m_fDocHeight * 3 / 4, d->m_fDocWidth / 4, d->m_fDocHeight));
-        Settle();
-        const int scrolledBefore = view->GetScrollPosition().y;
-        scroll.ms.push_back(time([&] { view->SendMessage(WM_VSCROLL, SB_PAGEDOWN); }));
-        if (view->GetScrollPosition().y == scrolledBefore) ++scrollMisses;
-        view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
-        Settle();
-
-        // The first line's text, pressed on a letter, dragged 40 px and dropped, back the next
-        // time.
-        POINT from{};
-        if (!zoomToolOff() || !PointOnLettering(view, doc, from)) {
-            ++dropMisses;
-            continue;
+        input();
+        probe.Flush();
+        const Pixels p = WaitForPixels(start, PumpProgram);
+        Row& r = row(name);
+        if (p.ms < 0) {
+            ++r.misses;
+            return;
         }
-        // The tool moves what is selected: the text is selected first (a click there now
-        // would make the press a double click).
+        r.ms.push_back(p.ms);
+        r.area.push_back(double(p.area));
+    };
+    auto textTool = [&]() { return dynamic_cast<TextMode*>(view->mode); };
+    // The caret into a text with the text tool, untimed.
+    auto place = [&](CTextObj* on, int line, int pos) {
+        if (textTool() == nullptr) view->SendMessage(WM_COMMAND, ID_TEXT_TOOL_COMMAND);
+        TextMode* tool = textTool();
+        if (tool == nullptr) return false;
+        view->SetFocus();
+        tool->EditObject(on);
+        on->m_nCaretLine = line;
+        on->m_nCaretPos = pos;
+        on->m_nSelAnchor = on->m_nSelEnd = on->GetCaretTextIndex();
+        tool->SyncFromCaret();
+        view->Invalidate(TRUE);
+        Settle();
+        return true;
+    };
+    auto letterRow = [&](const std::string& name, CTextObj* on, int line, int pos) {
+        if (!place(on, line, pos)) return;
+        timed(name, [&] { probe.Tap(KeyX); });
+        probe.Tap(KeyBackSpace);
+        probe.Flush();
+        Settle();
+    };
+    auto selectionTool = [&] {
+        view->SendMessage(WM_COMMAND, SignViewIds::SelectTool);
+        Settle();
+    };
+
+    for (int i = 0; i < repetitions; ++i) {
+        // Views: the zoom tool's click in the middle, the View bar's Zoom Back and Fit Page.
+        selectionTool();
+        click(buttonPoint(frame->toolBar, ID_ZOOM_TOOL));
+        Settle();
+        probe.Motion(middle);
+        probe.Flush();
+        Settle();
+        timed("zoom in (zoom tool click)", [&] {
+            probe.Button(true);
+            probe.Button(false);
+        });
+        const POINT back = buttonPoint(frame->toolBar, ID_ZOOM_BACK);
+        probe.Motion(back);
+        probe.Flush();
+        Settle();
+        timed("zoom back (View bar)", [&] {
+            probe.Button(true);
+            probe.Button(false);
+        });
+        view->ZoomToBox(
+            floatBBox(0, doc->m_fDocHeight / 2, doc->m_fDocWidth / 2, doc->m_fDocHeight));
+        const POINT fit = buttonPoint(frame->toolBar, ID_FIT_PAGE);
+        probe.Motion(fit);
+        probe.Flush();
+        Settle();
+        timed("fit page (View bar)", [&] {
+            probe.Button(true);
+            probe.Button(false);
+        });
+
+        // The selection: all by Ctrl+A, moved by an arrow key, nothing selected again.
+        view->SetFocus();
+        timed("select all (Ctrl+A)", [&] { probe.Tap(KeyA, true); });
+        timed("move the selection by a key", [&] { probe.Tap(i % 2 ? KeyLeft : KeyRight); });
         doc->m_sheet.UnselectAll();
-        doc->m_sheet.GetObj(0)->Select();
         doc->m_sheet.UpdateSelection();
         view->Invalidate(FALSE);
-        FakeMotion(from);
-        Deliver();
+
+        // A drag of the polygon: pressed on its middle, a step, the drop.
+        doc->m_sheet.UnselectAll();
+        polygon->Select();
+        doc->m_sheet.UpdateSelection();
+        view->Invalidate(FALSE);
+        const POINT on = worldToScreen(880, 600 - 59);
+        probe.Motion(on);
+        probe.Flush();
         Settle();
-        const floatBBox before = *doc->m_sheet.GetObj(0)->GetBBox();
-        drop.ms.push_back(time([&] {
-            FakeButton(true);
-            for (int k = 1; k <= 8; ++k)
-                FakeMotion(POINT{from.x + 5 * k * (i % 2 ? -1 : 1), from.y});
-            FakeButton(false);
-            Deliver();
-        }));
-        if (doc->m_sheet.GetObj(0)->GetBBox()->left == before.left) ++dropMisses;
-        selectAll.ms.push_back(time([&] { frame->SendMessage(WM_COMMAND, SelectAllCommand); }));
-        nudge.ms.push_back(time([&] {
-            view->SendMessage(WM_KEYDOWN, i % 2 ? VK_LEFT : VK_RIGHT, 0);
-            view->SendMessage(WM_KEYUP, i % 2 ? VK_LEFT : VK_RIGHT, 0);
-        }));
-        view->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2)); // nothing selected again
-        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        probe.Button(true);
+        probe.Motion(POINT{on.x + 3, on.y});
+        probe.Flush();
+        Settle();
+        const int dx = i % 2 ? -20 : 20;
+        timed("drag step", [&] { probe.Motion(POINT{on.x + dx, on.y}); });
+        timed("drop", [&] { probe.Button(false); });
+
+        // A node of the polygon dragged with the node tool.
+        view->SendMessage(WM_COMMAND, SignViewIds::NodeEditTool);
+        Settle();
+        const POINT node = worldToScreen(880 + 60, 600); // the first corner
+        probe.Motion(node);
+        probe.Flush();
+        Settle();
+        probe.Button(true);
+        probe.Motion(POINT{node.x + 2, node.y});
+        probe.Flush();
+        Settle();
+        timed("node drag step", [&] { probe.Motion(POINT{node.x + 12, node.y + 6}); });
+        probe.Motion(node);
+        probe.Button(false);
+        probe.Flush();
+        Settle();
+        // A step of the transparency tool's slider by the arrow key, the polygon selected.
+        selectionTool();
+        doc->m_sheet.UnselectAll();
+        polygon->Select();
+        doc->m_sheet.UpdateSelection();
+        view->SendMessage(WM_COMMAND, FillIds::TransparencyTool);
+        Settle();
+        if (HWND slider = FindSlider(frame->m_hWnd)) {
+            RECT r;
+            ::GetWindowRect(slider, &r);
+            click(POINT{r.left + 4 + (i % 2) * 8, (r.top + r.bottom) / 2});
+            Settle();
+            timed("transparency slider step (key)", [&] { probe.Tap(i % 2 ? KeyLeft : KeyRight); });
+        } else {
+            ++row("transparency slider step (key)").misses;
+        }
+        selectionTool();
+
+        // Keys typed in texts, each taken back by Backspace.
+        letterRow("key: end of a 3-character text", shortText, 0, 3);
+        letterRow("key: end of a 2,000-character text", longText, 19,
+                  longText->GetLine(19)->GetCount());
+        letterRow("key: middle of a line", longText, 10, 50);
+        if (place(longText, 10, 50)) {
+            timed("key: Enter", [&] { probe.Tap(KeyReturn); });
+            probe.Tap(KeyBackSpace);
+            probe.Flush();
+            Settle();
+        }
+        if (place(longText, 10, 51)) {
+            timed("key: Backspace", [&] { probe.Tap(KeyBackSpace); });
+            probe.Tap(KeyX);
+            probe.Flush();
+            Settle();
+        }
+        if (i == 0 && place(longText, 12, 50)) view->SendMessage(WM_COMMAND, ID_TEXT_ALIGN_CENTRE);
+        letterRow("key: a centred line", longText, 12, 50);
+        if (i == 0 && place(arcText, 0, 50)) {
+            SdSetDialogScript(IDD_ARC_TEXT, [](HWND dialog) {
+                ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                               LPARAM(::GetDlgItem(dialog, IDOK)));
+            });
+            view->SendMessage(WM_COMMAND, ID_TEXT_FIT_TO_ARC);
+            SdClearDialogScripts();
+            arcText = textTool() ? textTool()->EditedText() : arcText;
+        }
+        letterRow("key: on an arc", arcText, 0, 50);
+        selectionTool();
+        view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
         Settle();
     }
-    if (zoomMisses + scrollMisses + dropMisses > 0)
-        std::fprintf(stderr,
-                     "actions that did not do what they time: %d zoom clicks that left the zoom "
-                     "tool on, %d page downs that did not scroll, %d drops that moved nothing\n",
-                     zoomMisses, scrollMisses, dropMisses);
 
-    const std::string title =
-        "action (" + std::to_string(doc->m_sheet.GetSize() * 50) + " outlines)";
-    std::printf("%-32s %10s %10s %10s\n", title.c_str(), "median ms", "p95 ms", "frame");
-    for (const Row* r : {&zoomIn, &zoomBack, &fit, &scroll, &drop, &selectAll, &nudge}) {
-        const double median = Percentile(r->ms, 50), p95 = Percentile(r->ms, 95);
-        std::printf("%-32s %10.2f %10.2f %10s\n", r->name, median, p95,
-                    p95 <= 16 ? "within" : "over");
+    // The peer answers the same kind of input with an image of each row's median box.
+    peer.Tell("map\n");
+    const POINT peerMiddle{960, 540};
+    probe.Motion(peerMiddle);
+    probe.Flush();
+    WaitForPixels(Clock::now(), [] { return false; });
+    for (Row& r : rows) {
+        if (r.area.empty()) continue;
+        const double area = Percentile(r.area, 50);
+        const int side = std::max(1, std::min(1080, int(std::sqrt(area))));
+        const int width = std::min(1920, std::max(1, int(area / side)));
+        peer.Tell(std::to_string(0) + " " + std::to_string(0) + " " + std::to_string(width) + " " +
+                  std::to_string(side) + "\n");
+        const bool key = r.name.rfind("key", 0) == 0 || r.name.rfind("select", 0) == 0 ||
+                         r.name.rfind("move", 0) == 0;
+        for (int i = 0; i < repetitions; ++i) {
+            const auto start = Clock::now();
+            if (key) {
+                probe.Tap(KeyX);
+            } else {
+                probe.Button(true);
+                probe.Button(false);
+            }
+            probe.Flush();
+            const Pixels p = WaitForPixels(start, [] { return false; });
+            if (p.ms >= 0) r.peer.push_back(p.ms);
+        }
+    }
+
+    std::printf("%-38s %9s %9s %7s %11s %10s %9s\n",
+                ("action (" + std::to_string(outlines) + " outlines)").c_str(), "median ms",
+                "p95 ms", "frame", "pixels", "peer ms", "missed");
+    for (const Row& r : rows) {
+        const double p95 = Percentile(r.ms, 95);
+        std::printf("%-38s %9.2f %9.2f %7s %11.0f %10.2f %9d\n", r.name.c_str(),
+                    Percentile(r.ms, 50), p95,
+                    r.ms.empty() ? "-"
+                    : p95 <= 16  ? "within"
+                                 : "over",
+                    Percentile(r.area, 50), Percentile(r.peer, 50), r.misses);
     }
     doc->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_CLOSE);
     Settle();
     app->ExitInstance();
     SdDisconnectDisplay();
-    xcb_disconnect(probe);
+    peer.Stop();
+    xcb_disconnect(probe.c);
+    if (wm > 0) {
+        kill(wm, SIGTERM);
+        waitpid(wm, nullptr, 0);
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }
