@@ -13,6 +13,15 @@ ToolMode::ToolMode()
 
 ToolMode::~ToolMode() = default;
 
+void ToolMode::TakeContext(const ToolContext& made) {
+    context = made;
+    if (made.settings != nullptr) UseSettings(*made.settings);
+}
+
+ToolContext ToolMode::ContextForTool() const {
+    return ToolContext{view, Doc(), &Settings()};
+}
+
 void ToolMode::HideFeedback() {
     COleOperatingMode::HideFeedback();
     feedback.Hide();

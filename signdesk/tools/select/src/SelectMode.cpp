@@ -1426,7 +1426,7 @@ void SelectMode::OnDuplicate() {
 
 void SelectMode::OnWeld(UINT id) {
     // The weld tool takes over; this tool is deleted by the view.
-    view->InstallMode(new WeldMode(id - SelectIds::WeldFirst + 1));
+    view->InstallMode(NextTool<WeldMode>(id - SelectIds::WeldFirst + 1));
 }
 
 namespace {
@@ -1441,16 +1441,26 @@ CSignObj* TraceableSelection(CSignDoc* doc) {
                                                                                           : nullptr;
 }
 
+// Kept in a function: no start-up order can reset a maker handed over.
+MakeTool& TraceToolMaker() {
+    static MakeTool maker;
+    return maker;
+}
+
 } // namespace
 
+void SelectMode::TakeTraceTool(const ToolEntry& entry) {
+    TraceToolMaker() = entry.make;
+}
+
 void SelectMode::OnTrace() {
-    if (!TraceTool || TraceableSelection(Doc()) == nullptr) return;
+    if (!TraceToolMaker() || TraceableSelection(Doc()) == nullptr) return;
     // The trace tool takes over; this tool is deleted by the view.
-    view->InstallMode(TraceTool());
+    view->InstallMode(TraceToolMaker()(ContextForTool()));
 }
 
 void SelectMode::OnUpdateTrace(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(TraceTool && TraceableSelection(Doc()) != nullptr);
+    pCmdUI->Enable(TraceToolMaker() && TraceableSelection(Doc()) != nullptr);
 }
 
 BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
@@ -1594,7 +1604,7 @@ void SelectMode::OnDeskewTool() {
     CSignDoc* doc = Doc();
     if (!doc || doc->m_sheet.UpdateSelection() == 0 || !view) return;
     // A temporary tool: this one stays alive and becomes current again when it ends.
-    auto* deskew = new DeskewMode(this);
+    auto* deskew = NextTool<DeskewMode>(this);
     COleSheetView* v = view;
     Deactivate(deskew);
     v->mode = deskew;

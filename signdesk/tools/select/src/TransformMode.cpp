@@ -223,7 +223,7 @@ BOOL TransformMode::OnLButtonDown(UINT, int x, int y) {
     switch (hitHandle) {
     case -1:
         // Outside every handle: back to the selection tool.
-        view->InstallMode(new SelectMode);
+        view->InstallMode(NextTool<SelectMode>());
         return TRUE;
     case 0:
     case 1:

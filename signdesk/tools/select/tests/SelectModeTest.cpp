@@ -894,7 +894,7 @@ TEST(SelectTools, TheViewsEntriesMakeTheirTools) {
     ASSERT_EQ(3u, entries.size());
     for (auto& [command, entry] : entries) {
         SCOPED_TRACE(command);
-        std::unique_ptr<COleOperatingMode> tool(entry.second());
+        std::unique_ptr<COleOperatingMode> tool(entry.second(ToolContext{}));
         ASSERT_NE(nullptr, tool);
         EXPECT_EQ(entry.first, tool->GetRuntimeClass());
     }

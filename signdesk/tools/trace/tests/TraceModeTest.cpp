@@ -97,11 +97,7 @@ protected:
         TraceMode::AutoReduction = FALSE;
         TraceMode::AutoPercent = 20;
         RegisterSelectTools(registrar);
-        RegisterTraceTools([](const ToolEntry& entry) {
-            static MakeTool maker;
-            maker = entry.make;
-            SelectMode::TraceTool = [] { return maker(); };
-        });
+        RegisterTraceTools(SelectMode::TakeTraceTool);
         OpenDesign(800, 600);
         if (HasFatalFailure()) return;
         Command(SelectToolIds::Select);
@@ -109,7 +105,7 @@ protected:
     void TearDown() override {
         SdClearMessageBoxes();
         ToolViewTest::TearDown();
-        SelectMode::TraceTool = nullptr;
+        SelectMode::TakeTraceTool({});
     }
 
     bool Enabled(UINT id) {

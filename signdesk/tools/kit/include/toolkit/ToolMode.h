@@ -6,9 +6,12 @@
 // its options bar through `barFields` are read by the tool's command routing. The edit commands
 // a tool takes over are the framework's (ID_EDIT_UNDO, ID_EDIT_REDO).
 
+#include <utility>
+
 #include <mfc/FrameworkIds.h>
 #include <sheet/COleOperatingMode.h>
 #include <view/ToolSettings.h>
+#include <view/ToolTable.h>
 
 #include "toolkit/ToolBarFields.h"
 #include "toolkit/XorFeedback.h"
@@ -33,6 +36,18 @@ public:
 
     // Settings handed to the tool come before its view's.
     void UseSettings(AppSettings& settings) { appSettings.Use(settings); }
+    // The context the tool is made for (by its maker, before anything else sees the tool):
+    // its settings come before the view's.
+    void TakeContext(const ToolContext& made);
+    const ToolContext& Context() const { return context; }
+    // What a tool this one starts is made for: this view, its design and settings.
+    ToolContext ContextForTool() const;
+    // A tool this one starts, made for ContextForTool().
+    template <class T, class... Args> T* NextTool(Args&&... args) const {
+        T* tool = new T(std::forward<Args>(args)...);
+        tool->TakeContext(ContextForTool());
+        return tool;
+    }
 
     // The view as the program's sign view, and its design; null outside one.
     CSignView* SignView() const;
@@ -51,4 +66,16 @@ protected:
 
     XorFeedback feedback;
     ToolBarFields barFields;
+
+private:
+    ToolContext context;
 };
+
+// The maker of tool T for the registrar's entry: the new tool takes the context it is made for.
+template <class T> MakeTool MakerOf() {
+    return [](const ToolContext& context) -> COleOperatingMode* {
+        T* tool = new T;
+        tool->TakeContext(context);
+        return tool;
+    };
+}

@@ -165,11 +165,10 @@ public:
     // The filter the import dialog last ended on.
     static inline DWORD ImportFilterIndex = 0;
     static inline DWORD ExportFilterIndex = 0;
-    // The maker of the tool 32854 hands a selected bitmap object over to; registered by the
-    // trace tool. Without one the command is disabled. A plain pointer: constant-initialised,
-    // so no start-up order can reset a bound one.
-    using TraceToolMaker = COleOperatingMode* (*)();
-    static inline TraceToolMaker TraceTool = nullptr;
+    // The registrar of the tool 32854 hands a selected bitmap object over to: the trace tool's
+    // library hands its entry here (an entry without a maker takes it away). Without one the
+    // command is disabled.
+    static void TakeTraceTool(const ToolEntry& entry);
 
 protected:
     void OnSelectAll();
