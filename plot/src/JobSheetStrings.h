@@ -28,6 +28,8 @@
 #define IDS_START_RESET 63
 #define IDS_NO_MARKER_SHAPE 64
 #define IDS_PANEL_MARKS_MOVE 65
+// The sheet's one button.
+#define IDS_CLOSE_SHEET 66
 
 // The cut run's refusals. %s the setting with its value and file, %s its range.
 #define IDS_SETTING_OUT_OF_RANGE 1105

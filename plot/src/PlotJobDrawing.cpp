@@ -93,6 +93,11 @@ void PlotJob::DrawLayout(CDC& dc, int handles) {
             if (item.sheet == 0) used = std::max(used, item.y + item.h);
         used += topMargin;
         if (used > 0 && used < areaH) areaH = used;
+    } else {
+        // Panels side by side on a roll are each as long as the roll: the preview shows them
+        // as far as the design reaches.
+        const float used = contentY - bottomMargin + getContentHeight() + topMargin;
+        if (used > 0 && used < areaH) areaH = used;
     }
     const int displayW = displayRect.Width();
     const int displayH = displayRect.Height();

@@ -322,7 +322,8 @@ TEST_F(PlotJobTest, ThePreviewShowsTheDesignOnThePartOfTheRollItUses) {
         float width, height;
         float minShare; // of the preview's width the design takes at least
     };
-    for (Case c : {Case{"copy", 240, 131, 0.3f}, Case{"banner", 1500, 400, 0.3f}}) {
+    for (Case c : {Case{"copy", 240, 131, 0.3f}, Case{"banner", 1500, 400, 0.3f},
+                   Case{"wider than the roll", 662, 362, 0.3f}}) {
         SCOPED_TRACE(c.name);
         Media(610, 5000, "weedBox=0\npanelMarkers=0\noverlapX=20\n");
         PathHost host;

@@ -436,3 +436,41 @@ TEST_F(PlotSheetTest, RemovingTheCurrentCutterAsksAndChoosesTheNext) {
 }
 
 } // namespace
+
+// After a job the sheet stays (the user may cut again) and its one button, Close, ends it; it
+// stands over the middle of its owner, not over the owner's bars at the left.
+TEST_F(PlotSheetTest, AfterTheJobTheSheetClosesWithItsCloseButton) {
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "#32770", "owner", WS_POPUP | WS_VISIBLE, 100, 100, 1000, 700,
+                               nullptr, nullptr));
+    bool ran = false;
+    HWND sheetShown = nullptr;
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        ran = true;
+        sheetShown = sheet;
+        RECT box{}, ownerBox{};
+        ::GetWindowRect(sheet, &box);
+        ::GetWindowRect(owner.m_hWnd, &ownerBox);
+        EXPECT_NEAR((box.left + box.right) / 2, (ownerBox.left + ownerBox.right) / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (ownerBox.top + ownerBox.bottom) / 2, 1);
+        for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(sheet, id))) << id;
+        ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(sheet, IDCANCEL)));
+        EXPECT_EQ(sdtest::TextOf(sheet, IDCANCEL), "Close");
+        HWND cut = Page(sheet, 3);
+        ASSERT_NE(cut, nullptr);
+        PushMessageBoxAnswer(IDOK); // finished
+        ASSERT_TRUE(sdtest::Click(cut, 1020));
+        sdtest::PumpDialog();
+        EXPECT_TRUE(::IsWindowVisible(sheet)) << "the job does not close the sheet";
+        ASSERT_TRUE(sdtest::Click(sheet, IDCANCEL));
+        EXPECT_FALSE(::IsWindow(sheet) && ::IsWindowVisible(sheet)) << "Close ends the sheet";
+    });
+    Plot(&owner, &host_, 0);
+    EXPECT_TRUE(ran);
+    // The finished message holds the whole sheet still, not only the window under it.
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ(sheetShown, MessageBoxLog()[0].owner);
+    owner.DestroyWindow();
+}

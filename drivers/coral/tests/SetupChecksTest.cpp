@@ -18,6 +18,7 @@
 #include <win32/KernelTesting.h>
 #include <win32/ProfileLock.h>
 #include <win32/user.h>
+#include <win32/wingdi.h>
 
 #include "CoralTest.h"
 #include "SheetScript.h"
@@ -250,6 +251,9 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
     const std::string newJob = Path("jobs/new.plt");
     const std::string oldJob = Path("old.plt");
     std::ofstream(oldJob) << "IN;";
+    // An existing job whose name lies outside ASCII: ANSI in the settings, UTF-8 on disk.
+    const std::string oldAnsi = Path("alt-\xe4.plt");
+    std::ofstream(Path("alt-\xc3\xa4.plt")) << "IN;";
     struct Row {
         std::string device;
         std::string line;
@@ -259,6 +263,8 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         {missing, missing + ": missing"},
         {newJob, "file " + newJob + ", will be created"},
         {oldJob, "file " + oldJob},
+        {oldAnsi, "file " + oldAnsi},
+        {Path("neu-\xe4.plt"), "file " + Path("neu-\xe4.plt") + ", will be created"},
         {"out.plt",
          "file " + (std::filesystem::current_path() / "out.plt").string() + ", will be created"},
         {"USB", "USB: no cutter with these ids"},
@@ -345,3 +351,62 @@ TEST_F(SetupChecksTest, OkKilledMidWriteLeavesTheOldOrTheNewFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Every shown control of the page, with its rectangle in the page's client pixels.
+std::vector<std::pair<HWND, RECT>> ShownControls(HWND page) {
+    std::vector<std::pair<HWND, RECT>> out;
+    for (HWND c = ::GetWindow(page, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c)) continue;
+        RECT r{};
+        ::GetWindowRect(c, &r);
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        ::ScreenToClient(page, &corners[0]);
+        ::ScreenToClient(page, &corners[1]);
+        r = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        out.push_back({c, r});
+    }
+    return out;
+}
+
+} // namespace
+
+// The general page as shown with its values: no label is cut short by its own width, and no
+// control lies over another (a unit text once hid the tool offset's label).
+TEST_F(SetupChecksTest, TheGeneralPagesLabelsShowWhole) {
+    PlotterDriver* driver = Load(kDevices);
+    RunSheet(driver, [&](HWND s) {
+        HWND page = Page(s, General);
+        const auto controls = ShownControls(page);
+        ASSERT_GT(controls.size(), 20u);
+        for (const auto& [c, r] : controls) {
+            char cls[32] = "", text[128] = "";
+            ::GetClassNameA(c, cls, sizeof cls);
+            ::GetWindowTextA(c, text, sizeof text);
+            if (std::string(cls) != "Static" || *text == '\0') continue;
+            HDC dc = ::GetDC(c);
+            HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessageA(c, WM_GETFONT, 0, 0)));
+            std::string shown;
+            for (const char* t = text; *t; ++t)
+                if (*t != '&') shown += *t;
+            SIZE size{};
+            ::GetTextExtentPoint32A(dc, shown.c_str(), int(shown.size()), &size);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(c, dc);
+            EXPECT_LE(size.cx, r.right - r.left) << '"' << shown << '"';
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                RECT both{};
+                char a[64] = "", b[64] = "";
+                ::GetWindowTextA(controls[i].first, a, sizeof a);
+                ::GetWindowTextA(controls[j].first, b, sizeof b);
+                EXPECT_FALSE(::IntersectRect(&both, &controls[i].second, &controls[j].second))
+                    << '"' << a << "\" and \"" << b << '"' << " ids "
+                    << ::GetDlgCtrlID(controls[i].first) << ", "
+                    << ::GetDlgCtrlID(controls[j].first);
+            }
+        Cancel(s);
+    });
+}

@@ -125,10 +125,12 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
         if (Describe(trimmed, usbId, text) != 0) return text;
         if (IsDeviceFile(trimmed)) return trimmed + ": not a port";
     }
+    // The line shows the ANSI name; whether it exists is asked of its UTF-8 form.
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(trimmed, error);
     std::string line = "file " + (error ? trimmed : file.lexically_normal().string());
-    if (!std::filesystem::exists(file, error)) line += ", will be created";
+    if (!std::filesystem::exists(SdAnsiPathToNative(trimmed.c_str()), error))
+        line += ", will be created";
     return line;
 }
 

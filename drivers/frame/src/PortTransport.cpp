@@ -11,6 +11,7 @@
 #include <plotterdriver/PlotterDriver.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
+#include <win32/nls.h>
 #include <win32/user.h>
 #include <win32/winspool.h>
 
@@ -32,12 +33,6 @@ std::string UpperCase(std::string text) {
     for (char& c : text)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
-}
-
-// Stored paths may use either separator.
-std::string NativeFilePath(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 DWORD Elapsed(DWORD since) {
@@ -159,10 +154,14 @@ bool PortTransport::Open(const std::string& device, const std::string& usbId,
         port_ = port;
     } else {
         kind_ = Kind::File;
-        const std::string path = NativeFilePath(device);
+        // The name is ANSI text with either separator; Linux wants UTF-8. The reason shown
+        // keeps the name as the user typed it.
+        const std::string path = SdAnsiPathToNative(device.c_str());
         file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
         if (!file_) {
-            const std::string reason = path + ": " + std::strerror(errno);
+            std::string shown = device;
+            std::replace(shown.begin(), shown.end(), '\\', '/');
+            const std::string reason = shown + ": " + std::strerror(errno);
             Fail(IDS_OPEN_FAILED, reason.c_str());
             return false;
         }

@@ -64,6 +64,41 @@ TEST_F(PortTransportTest, FileReceivesTheBytesAsWritten) {
     EXPECT_TRUE(MessageBoxLog().empty());
 }
 
+// The device text is ANSI (code page 1252) with either separator: the file on disk carries
+// its name in UTF-8, and a failure names it as typed.
+TEST_F(PortTransportTest, AFileNameOutsideAsciiIsCreatedUnderItsUtf8Name) {
+    std::filesystem::create_directories(Path("sub"));
+    struct Case {
+        std::string device; // as stored, ANSI
+        std::string onDisk; // UTF-8
+    } cases[] = {
+        {Path("Gr\xf6\xdf"
+              "e\xd7"
+              "2.plt"),
+         Path("Gr\xc3\xb6\xc3\x9f"
+              "e\xc3\x97"
+              "2.plt")},
+        {Path("sub") + "\\caf\xe9.plt", Path("sub/caf\xc3\xa9.plt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        TestDriver& d = Driver("Device=" + c.device + "\n");
+        d.Init();
+        d.Write("IN;", -1);
+        d.Exit();
+        EXPECT_EQ(ReadFile(c.onDisk), "IN;");
+        EXPECT_FALSE(std::filesystem::exists(c.device)) << "no file under the ANSI bytes";
+    }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    const std::string missing = Path("no\xe9/job.plt");
+    TestDriver& d = Driver("Device=" + missing + "\n");
+    PushMessageBoxAnswer(IDOK);
+    d.Init();
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text, "cannot open " + missing + ": No such file or directory");
+    d.Exit();
+}
+
 TEST_F(PortTransportTest, DeviceIsReadAgainAtEachOpening) {
     std::string first = Path("first.plt"), second = Path("second.plt");
     TestDriver& d = Driver("Device=" + first + "\n");

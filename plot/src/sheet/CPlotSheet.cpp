@@ -2,6 +2,9 @@
 
 #include <win32/user.h>
 
+#include "JobSheetResources.h"
+#include "JobSheetStrings.h"
+
 namespace plotsheet {
 
 IMPLEMENT_DYNAMIC(CPlotSheet, CPropertySheet)
@@ -11,8 +14,15 @@ CPlotSheet::CPlotSheet(LPCSTR caption, CWnd* parent, UINT firstPage)
 
 BOOL CPlotSheet::OnInitDialog() {
     BOOL result = CPropertySheet::OnInitDialog();
-    for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP})
+    // The pages carry the actions; one Close ends the sheet, also once a job is finished.
+    for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
         if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
+    if (CWnd* close = GetDlgItem(IDCANCEL)) {
+        close->SetWindowText(JobSheetText(IDS_CLOSE_SHEET, "Close"));
+        close->ShowWindow(SW_SHOW);
+    }
+    // Over the middle of the window it belongs to, not over that window's bars.
+    CenterWindow();
     return result;
 }
 

@@ -132,19 +132,6 @@ void FillWhite(CDib& dib) {
 
 } // namespace
 
-namespace {
-int RasterStep = 10;
-} // namespace
-
-int DistortionRasterStep() {
-    return RasterStep;
-}
-
-void SetDistortionRasterStep(int cells) {
-    // A count below 2 would divide by zero in the raster distortion.
-    if (cells >= 2 && cells <= 20) RasterStep = cells;
-}
-
 CBitmapObj::CBitmapObj() {
     Hold(new CSharedBmp);
 }
@@ -284,7 +271,7 @@ void CBitmapObj::Transform(const floatTMatrix& m) {
     if (hasMask) ConvertToolkitBitmapToDib(&mask, &shared->mask);
 }
 
-void CBitmapObj::Distort(NonLinearTrans& t) {
+void CBitmapObj::Distort(NonLinearTrans& t, int rasterCells) {
     t.Transform(m_path);
     m_path.Prepare();
     UpdateStamp();
@@ -292,7 +279,9 @@ void CBitmapObj::Distort(NonLinearTrans& t) {
     AcquireShared(old);
     CloneForChange();
     FillWhite(bitmap->image);
-    const int step = DistortionRasterStep();
+    // A count below 2 would divide by zero in the raster distortion; one outside 2..20 is
+    // taken as the program's starting 10.
+    const int step = rasterCells >= 2 && rasterCells <= 20 ? rasterCells : 10;
     floatBBox box = m_bbClip;
     if (!old->image.IsEmpty() && !bitmap->image.IsEmpty()) {
         ContourDistortion warp(t);

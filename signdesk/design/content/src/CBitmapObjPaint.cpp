@@ -1,8 +1,8 @@
 // Drawing bitmap objects: bitmap contexts through the texture painter, PostScript printers
 // as an image, other devices stretched; the outline and the contour display; the context menu.
+#include <cmath>
 #include <filters/FilterIds.h>
 #include <filters/FilterPlugins.h>
-#include <cmath>
 
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
@@ -10,12 +10,11 @@
 #include <mfc/CRect.h>
 #include <model/CPathObj.h>
 #include <model/Gradient.h>
-#include <model/ViewHooks.h>
-#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>
 #include <rasterkit/TexturePaint.h>
+#include <support/CPrinterStream.h>
 #include <support/CopyMenuItem.h>
 #include <support/PSWriter.h>
 #include <win32/DeviceRange.h>
@@ -87,7 +86,7 @@ floatTMatrix PictureMatrix(const CDib& dib, const floatBBox& box, const floatTMa
 } // namespace
 
 void CBitmapObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-                       const ViewColors& colors) {
+                       const PaintContext& context) {
     if (pDC == nullptr || GetLayer() != static_cast<signed char>(layer) || !HasContent()) return;
     CRect box;
     ::Transform(m, *GetBBox(), box);
@@ -106,7 +105,7 @@ void CBitmapObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int
     CDib& picture = useMask && !bitmap->mask.IsEmpty() ? bitmap->mask : bitmap->image;
     const bool outline = m_fOutlineWidth > 0 && m_clrOutline != NO_COLOR;
 
-    if (!IsPrintPreview() && Gradient::IsPostScriptDevice(pDC)) {
+    if (context.WritesPostScript(pDC)) {
         CPrinterStream stream(pDC, 16382);
         PSWriter ps(stream, m);
         stream << "save" << EndLine();
@@ -148,10 +147,10 @@ void CBitmapObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int
     }
     if (mode <= 1) {
         {
-            ScopedPen pen(pDC, 1, colors.CurveColor);
+            ScopedPen pen(pDC, 1, context.colors.CurveColor);
             ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_CURVES);
         }
-        ScopedPen pen(pDC, 1, colors.LineColor);
+        ScopedPen pen(pDC, 1, context.colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
     }
 }

@@ -48,6 +48,19 @@ void CBmpSheet::OnShowWindow(BOOL show, UINT status) {
     CPropertySheet::OnShowWindow(show, status);
 }
 
+BOOL CBmpSheet::OnInitDialog() {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    // Each page applies with its own button; the sheet's one button closes it.
+    for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
+        if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
+    if (CWnd* close = GetDlgItem(IDCANCEL)) {
+        CString text;
+        if (!text.LoadString(IDS_BMP_SHEET_CLOSE)) text = "Close";
+        close->SetWindowText(text);
+    }
+    return result;
+}
+
 BOOL CBmpSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     const BOOL handled = CPropertySheet::OnCommand(wParam, lParam);
     const WORD id = LOWORD(DWORD(wParam));

@@ -227,18 +227,23 @@ TEST_F(BmpSheetTest, NoSingleBitmapDisablesThePages) {
     sheet.DestroyWindow();
 }
 
-// OK and Cancel close the modeless sheet, and the next request opens it again.
-TEST_F(BmpSheetTest, OkAndCancelCloseTheSheetAndItOpensAgain) {
+// The modeless sheet's one button, Close (OK and Apply hidden: the pages apply), closes it,
+// and the next request opens it again.
+TEST_F(BmpSheetTest, CloseClosesTheSheetAndItOpensAgain) {
     Design(Gradient(10, 10, 24));
     CBmpSheet sheet(&doc);
-    for (int button : {PSBTN_OK, PSBTN_CANCEL, PSBTN_OK}) {
-        SCOPED_TRACE(button);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
         ASSERT_EQ(sheet.m_hWnd, nullptr);
         ASSERT_TRUE(sheet.Create(nullptr));
         EXPECT_TRUE(sheet.IsWindowVisible());
+        for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, id))) << id;
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, IDCANCEL)));
+        EXPECT_EQ("Close", sdtest::TextOf(sheet.m_hWnd, IDCANCEL));
         sheet.UpdateFromSelection();
         EXPECT_NE(sheet.target, nullptr);
-        ASSERT_TRUE(sheet.PressButton(button));
+        ASSERT_TRUE(sheet.PressButton(PSBTN_CANCEL));
         PumpMessages();
         EXPECT_EQ(sheet.m_hWnd, nullptr);
         EXPECT_TRUE(sheet.previewSource.IsEmpty());

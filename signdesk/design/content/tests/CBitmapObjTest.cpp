@@ -11,11 +11,11 @@
 #include <compressor/ArchiveCompressor.h>
 #include <content/CBitmapObj.h>
 #include <filters/FilterPlugins.h>
-#include <mfc/CMenu.h>
 #include <imaging/ImagingToolkit.h>
 #include <imaging/KovaKern.h>
 #include <mfc/CArchiveException.h>
 #include <mfc/CMemFile.h>
+#include <mfc/CMenu.h>
 #include <pathkit/NonLinearTrans.h>
 #include <shared/SharedObjRef.h>
 #include <testing/PlatformTest.h>
@@ -374,7 +374,7 @@ TEST_F(BitmapObjTest, DistortionWarpsAPrivatePicture) {
     const auto before = Pixels(shared->image);
     ASSERT_TRUE(obj.CanDistort());
     Stretch t;
-    obj.Distort(t);
+    obj.Distort(t, 10);
     EXPECT_NE(obj.bitmap, shared);
     EXPECT_EQ(static_cast<CBitmapObj*>(dup.get())->bitmap, shared);
     EXPECT_EQ(Pixels(shared->image), before);
@@ -386,6 +386,21 @@ TEST_F(BitmapObjTest, DistortionWarpsAPrivatePicture) {
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(std::count(after.begin(), after.end(), RGB(255, 255, 255)), 0);
     EXPECT_EQ(after, before);
+}
+
+// A cell count the distortion cannot use (none, one, beyond twenty) warps as the starting
+// ten cells do.
+TEST_F(BitmapObjTest, DistortionWithAnUnusableCellCountTakesTen) {
+    for (const int cells : {0, 1, -3, 21}) {
+        SCOPED_TRACE(cells);
+        CBitmapObj obj(MakeDib(20, 10, 24), nullptr), ten(MakeDib(20, 10, 24), nullptr);
+        Stretch t;
+        obj.Distort(t, cells);
+        ten.Distort(t, 10);
+        EXPECT_EQ(Pixels(obj.bitmap->image), Pixels(ten.bitmap->image));
+        EXPECT_NEAR(obj.GetBBox()->right - obj.GetBBox()->left,
+                    2 * (obj.m_bbClip.right - obj.m_bbClip.left), 0.05);
+    }
 }
 
 namespace {
@@ -433,8 +448,8 @@ TEST_F(BitmapFilterMenuTest, TheContextMenuEndsWithTheFilterPopup) {
         // Any existing file stands for a module here: the menu only asks whether it exists.
         std::ofstream out(list, std::ios::trunc);
         out << "[Main]\nNumber of Filters=3\n[0]\nCathegory=A\nName=one\nModule=" << list
-            << "\n[1]\nCathegory=B\nName=two\nModule=" << list << "\n[2]\nCathegory=A\nName=three\nModule="
-            << list << "\n";
+            << "\n[1]\nCathegory=B\nName=two\nModule=" << list
+            << "\n[2]\nCathegory=A\nName=three\nModule=" << list << "\n";
     }
     ShutDownFilterHost();
     CMenu menu;

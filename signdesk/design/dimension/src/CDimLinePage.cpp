@@ -25,7 +25,7 @@ int UnitCount() {
     return table > 0 ? table : CUnit::PIXELS + 1;
 }
 
-const char* const PrecisionEntries[] = {"------------", "#",     "#.#",    "#.##",
+const char* const PrecisionEntries[] = {"------------", "#",      "#.#",    "#.##",
                                         "#.###",        "#.####", "#.#####"};
 
 } // namespace
@@ -61,7 +61,8 @@ BOOL CDimLinePage::OnInitDialog() {
     const auto add = [&](UINT id, LPCSTR text) {
         ::SendDlgItemMessage(m_hWnd, int(id), CB_ADDSTRING, 0, LPARAM(text));
     };
-    for (LPCSTR entry : PrecisionEntries) add(IDC_DL_PRECISION, entry);
+    for (LPCSTR entry : PrecisionEntries)
+        add(IDC_DL_PRECISION, entry);
     for (UINT s : {IDS_DIMLINE_TEXT_BELOW, IDS_DIMLINE_TEXT_ON, IDS_DIMLINE_TEXT_ABOVE}) {
         CString text;
         text.LoadString(s);
@@ -133,8 +134,8 @@ BOOL CDimLinePage::OnApply() {
 }
 
 void CDimLinePage::OnMakeDefault() {
-    if (!UpdateData(TRUE)) return;
-    DimLineSettings& s = GetDimLineSettings();
+    if (defaults == nullptr || !UpdateData(TRUE)) return;
+    DimLineSettings& s = *defaults;
     s.ArrowSize = arrowSize;
     if (arrowType >= 0) s.ArrowType = BYTE(arrowType);
     s.LetterSize = letterSize;

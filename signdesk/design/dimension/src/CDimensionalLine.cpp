@@ -93,7 +93,15 @@ void DrawArrowLine(const floatPoint& start, const floatPoint& tip, float arrowSi
 }
 
 CDimensionalLine::CDimensionalLine() {
-    DimLineSettings& s = GetDimLineSettings();
+    DimLineSettings defaults;
+    Take(defaults);
+}
+
+CDimensionalLine::CDimensionalLine(DimLineSettings& settings) {
+    Take(settings);
+}
+
+void CDimensionalLine::Take(DimLineSettings& s) {
     if (s.FontName.IsEmpty()) s.FontName.LoadString(IDS_DIMLINE_DEFAULT_FONT);
     m_arrowSize = s.ArrowSize;
     m_arrowType = s.ArrowType;

@@ -1,6 +1,11 @@
 #include "dimension/DimLineSettings.h"
 
-DimLineSettings& GetDimLineSettings() {
-    static DimLineSettings settings;
-    return settings;
+#include <mfc/CPropertySheet.h>
+
+#include "dimension/CDimLinePage.h"
+
+void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (auto* page = DYNAMIC_DOWNCAST(CDimLinePage, sheet.GetPage(i)))
+            page->defaults = &defaults;
 }

@@ -59,9 +59,7 @@ class DimensionalLineTest : public LetteringTest {
 protected:
     void SetUp() override {
         LetteringTest::SetUp();
-        saved_ = GetDimLineSettings();
-        DimLineSettings& s = GetDimLineSettings();
-        s = DimLineSettings{};
+        DimLineSettings& s = settings;
         s.ArrowSize = 3;
         s.ArrowType = 0;
         s.LetterSize = 5;
@@ -69,10 +67,6 @@ protected:
         s.Precision = 0;
         s.TextPos = 1;
         s.Align = 1;
-    }
-    void TearDown() override {
-        GetDimLineSettings() = saved_;
-        LetteringTest::TearDown();
     }
     // Kind 0 from (0, 0) to (50, 20), offset 10, without the label.
     static void Horizontal(CDimensionalLine& line) {
@@ -83,8 +77,8 @@ protected:
         line.BuildGeometry(FALSE);
     }
 
-private:
-    DimLineSettings saved_;
+    // What new lines take.
+    DimLineSettings settings;
 };
 
 TEST(PerpendicularOffsetTest, TurnsLeftAndScales) {
@@ -125,7 +119,7 @@ TEST(DrawArrowLineTest, OpenAndClosedHeadsAndNone) {
 }
 
 TEST_F(DimensionalLineTest, HorizontalEndsExtensionLinesAndArrows) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     Horizontal(line);
     floatPoint d;
     ASSERT_TRUE(line.GetPoint(2, d));
@@ -152,7 +146,7 @@ TEST_F(DimensionalLineTest, HorizontalEndsExtensionLinesAndArrows) {
 }
 
 TEST_F(DimensionalLineTest, ArrowTypeFiveDrawsNoDimensionLine) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_arrowType = 5;
     Horizontal(line);
     EXPECT_EQ(line.m_path.subPaths.Filled(), 2);
@@ -163,7 +157,7 @@ TEST_F(DimensionalLineTest, ArrowTypeFiveDrawsNoDimensionLine) {
 TEST_F(DimensionalLineTest, TheLabelIsTheNumberInTheUnitInDejaVuOutlines) {
     AddUnitToTable("mm", 1.0f);
     AddUnitToTable("cm", 10.0f);
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_first = {0, 0};
     line.m_second = {50, 0};
     line.m_offset = 10;
@@ -201,7 +195,7 @@ TEST_F(DimensionalLineTest, TheLabelIsTheNumberInTheUnitInDejaVuOutlines) {
 }
 
 TEST_F(DimensionalLineTest, PrecisionZeroWithoutTextHasNoLabelAndNoGap) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     Horizontal(line);
     const auto bare = Contours(line.m_path);
     line.BuildGeometry(TRUE);
@@ -210,7 +204,7 @@ TEST_F(DimensionalLineTest, PrecisionZeroWithoutTextHasNoLabelAndNoGap) {
 }
 
 TEST_F(DimensionalLineTest, PrecisionAboveSixAndAUnitOfNoSizeFormatSafelyAndAreKept) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_first = {0, 0};
     line.m_second = {12.5f, 0};
     line.m_precision = 9;
@@ -231,7 +225,7 @@ TEST_F(DimensionalLineTest, PrecisionAboveSixAndAUnitOfNoSizeFormatSafelyAndAreK
 }
 
 TEST_F(DimensionalLineTest, MovingTheFirstPointKeepsTheDimensionLinesHeight) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     Horizontal(line);
     line.SetPoint(0, 5, 4);
     ExpectPoint(line.m_first, 5, 4, "first point");
@@ -244,7 +238,7 @@ TEST_F(DimensionalLineTest, MovingTheFirstPointKeepsTheDimensionLinesHeight) {
 }
 
 TEST_F(DimensionalLineTest, AQuarterTurnMovesThePointsAndKeepsKindAndOffset) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     line.m_first = {0, 0};
     line.m_second = {50, 0};
     line.m_offset = 10;
@@ -300,7 +294,7 @@ Bytes GoldenFields() {
 
 TEST_F(DimensionalLineTest, TheRecordMatchesItsFixtureAndStoresAgainUnchanged) {
     KeepSerials keep;
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     GoldenLine(line);
     const Bytes stored = StoreObj([&](CArchive& ar) { line.Serialize(ar); });
     const Bytes golden = ReadFixture("dimline-record.bin");
@@ -329,7 +323,7 @@ TEST_F(DimensionalLineTest, TheRecordMatchesItsFixtureAndStoresAgainUnchanged) {
 TEST_F(DimensionalLineTest, ADesignFindsTheClassByName) {
     KeepSerials keep;
     CSign sign;
-    auto* line = new CDimensionalLine;
+    auto* line = new CDimensionalLine(settings);
     GoldenLine(*line);
     sign.Add(line);
     const Bytes stored = StoreSign(sign);
@@ -358,14 +352,14 @@ TEST_F(DimensionalLineTest, ALaterSchemaOrAKindOutOfRangeRaiseCause5) {
     for (const Case& c : cases) {
         Bytes damaged = golden;
         damaged[c.at] = c.value;
-        CDimensionalLine line;
+        CDimensionalLine line(settings);
         EXPECT_EQ(ArchiveCause([&] { LoadObj(line, damaged); }), CArchiveException::badIndex)
             << c.what;
     }
 }
 
 TEST_F(DimensionalLineTest, TheStampFollowsEveryParameter) {
-    CDimensionalLine line;
+    CDimensionalLine line(settings);
     GoldenLine(line);
     const DWORD stamp = line.StoreStamp();
     EXPECT_EQ(line.StoreStamp(), stamp);
@@ -377,11 +371,18 @@ TEST_F(DimensionalLineTest, TheStampFollowsEveryParameter) {
 }
 
 TEST_F(DimensionalLineTest, NewLinesTakeTheSettingsAndTheEditablePathIsACopy) {
-    GetDimLineSettings().FontName.Empty();
-    GetDimLineSettings().ArrowSize = 4;
-    CDimensionalLine line;
-    EXPECT_STREQ(LPCSTR(GetDimLineSettings().FontName), "DejaVu Sans Book");
+    settings.FontName.Empty();
+    settings.ArrowSize = 4;
+    CDimensionalLine line(settings);
+    EXPECT_STREQ(LPCSTR(settings.FontName), "DejaVu Sans Book");
+    EXPECT_STREQ(LPCSTR(line.m_fontName), "DejaVu Sans Book");
     EXPECT_EQ(line.m_arrowSize, 4);
+    // A line made without settings (as a design is read) takes a default record's values.
+    const DimLineSettings defaults;
+    CDimensionalLine plain;
+    EXPECT_EQ(plain.m_arrowSize, defaults.ArrowSize);
+    EXPECT_EQ(plain.m_letterSize, defaults.LetterSize);
+    EXPECT_STREQ(LPCSTR(plain.m_fontName), "DejaVu Sans Book");
     EXPECT_EQ(line.m_fOutlineWidth, 0.01f);
     EXPECT_EQ(line.m_clrOutline, 0u);
     EXPECT_FALSE(line.IsEditable());
@@ -395,3 +396,74 @@ TEST_F(DimensionalLineTest, NewLinesTakeTheSettingsAndTheEditablePathIsACopy) {
 }
 
 } // namespace
+
+// Whether the segments p-q and r-s cross (touching ends do not count).
+static bool SegmentsCross(floatPoint p, floatPoint q, floatPoint r, floatPoint s) {
+    const auto side = [](floatPoint a, floatPoint b, floatPoint c) {
+        return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    };
+    const double d1 = side(p, q, r), d2 = side(p, q, s), d3 = side(r, s, p), d4 = side(r, s, q);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The label of a measured line, in every place the page offers and for lines drawn every way:
+// no arrow, dimension line or extension line runs through a character of it.
+TEST_F(DimensionalLineTest, NoLineRunsThroughTheLabel) {
+    AddUnitToTable("mm", 1.0f);
+    struct Way {
+        CDimensionalLine::Kind kind;
+        floatPoint first, second;
+        float offset;
+    } ways[] = {
+        {CDimensionalLine::Horizontal, {0, 0}, {252.8f, 0}, 20},
+        {CDimensionalLine::Horizontal, {252.8f, 0}, {0, 0}, -20},
+        {CDimensionalLine::Horizontal, {0, 0}, {252.8f, 80}, 100},
+        {CDimensionalLine::Vertical, {0, 0}, {60, 252.8f}, -30},
+        {CDimensionalLine::Vertical, {0, 0}, {0, 252.8f}, 20},
+        {CDimensionalLine::Vertical, {0, 252.8f}, {0, 0}, 20},
+        {CDimensionalLine::Aligned, {0, 0}, {200, 154.4f}, 20},
+        {CDimensionalLine::Aligned, {200, 154.4f}, {0, 0}, 20},
+    };
+    for (const Way& way : ways)
+        for (BYTE textPos = 0; textPos <= 2; ++textPos)
+            for (BYTE align = 0; align <= 2; ++align) {
+                CDimensionalLine line;
+                line.m_kind = way.kind;
+                line.m_first = way.first;
+                line.m_second = way.second;
+                line.m_offset = way.offset;
+                line.m_arrowSize = 5;
+                line.m_letterSize = 20;
+                line.m_precision = 2;
+                line.m_textPos = textPos;
+                line.m_align = align;
+                line.BuildGeometry(TRUE);
+                Path text;
+                TextToPath(text, line.LabelText(), "DejaVu Sans Book", 20, 1.0f, 0.08f, 0.35f, 0, 1,
+                           1.2f, 0);
+                const std::uint16_t labelContours = text.subPaths.Filled();
+                ASSERT_GT(labelContours, 5);
+                ASSERT_GT(line.m_path.subPaths.Filled(), labelContours);
+                // The label's outlines as short chords.
+                std::vector<std::pair<floatPoint, floatPoint>> outline;
+                for (std::uint16_t i = 0; i < labelContours; ++i)
+                    for (const PathMember& m : line.m_path.subPaths[i].members) {
+                        floatPoint from = m.start;
+                        for (std::uint32_t k = 1; k <= 8; ++k) {
+                            floatPoint to;
+                            m.GetPointAt(std::uint32_t(std::uint64_t(PM_PARAM_ONE) * k / 8), to);
+                            outline.push_back({from, to});
+                            from = to;
+                        }
+                    }
+                int crossings = 0;
+                for (std::uint16_t s = labelContours; s < line.m_path.subPaths.Filled(); ++s)
+                    for (const PathMember& m : line.m_path.subPaths[s].members)
+                        for (const auto& [a, b] : outline)
+                            crossings += SegmentsCross(m.start, m.end, a, b);
+                EXPECT_EQ(0, crossings) << "kind " << int(way.kind) << " from " << way.first.x
+                                        << "," << way.first.y << " text position " << int(textPos)
+                                        << " alignment " << int(align);
+            }
+    LoadUnitTable("/nonexistent/Units.cfg");
+}

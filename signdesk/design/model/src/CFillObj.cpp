@@ -28,7 +28,7 @@ BOOL CFillObj::IsEqual(const CFillObj*) {
 
 void CFillObj::Transform(const floatTMatrix&) {}
 
-void CFillObj::PaintFill(CDC*, const floatTMatrix&, int, const floatBBox&) {}
+void CFillObj::PaintFill(CDC*, const floatTMatrix&, int, const floatBBox&, const PaintContext&) {}
 
 int CFillObj::GetHandleCount() {
     return 0;

@@ -148,7 +148,8 @@ float CFountainFill::BandDivisor(int kind, int mode) {
     return float(table[row][column]);
 }
 
-void CFountainFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area) {
+void CFountainFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area,
+                              const PaintContext&) {
     const float divisor = BandDivisor(m_nKind, mode);
     m_pDC = pDC;
     m_bDraft = (mode & 15) == 0 ? 1 : 0;

@@ -209,7 +209,7 @@ void CGroupObj::DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) {
 // is still drawn. A transparent group drawn in colour onto a bitmap context is blended
 // through DrawTransparent, which paints it again with the flag set.
 void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-                      const ViewColors& colors) {
+                      const PaintContext& context) {
     CRect clip;
     pDC->GetClipBox(&clip);
     if (PaintBoxMisses(m, m_bbox, clip, true)) return;
@@ -220,7 +220,7 @@ void CGroupObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int 
     }
     for (int i = 0; i < m_children.GetSize(); ++i) {
         const int saved = pDC->SaveDC();
-        GetChild(i)->Paint(pDC, m, mode, layer, 0, colors);
+        GetChild(i)->Paint(pDC, m, mode, layer, 0, context);
         pDC->RestoreDC(saved);
     }
 }
@@ -282,9 +282,9 @@ CSignObj* CGroupObj::GetEditablePath() {
     return this;
 }
 
-void CGroupObj::Distort(NonLinearTrans& t) {
+void CGroupObj::Distort(NonLinearTrans& t, int rasterCells) {
     for (int i = 0; i < m_children.GetSize(); ++i)
-        GetChild(i)->Distort(t);
+        GetChild(i)->Distort(t, rasterCells);
 }
 
 CSignObj* CGroupObj::Duplicate() {

@@ -196,7 +196,7 @@ CSignObj* CPathObj::GetEditablePath() {
     return this;
 }
 
-void CPathObj::Distort(NonLinearTrans& t) {
+void CPathObj::Distort(NonLinearTrans& t, int) {
     t.Transform(m_path);
     m_path.Prepare();
     UpdateStamp();

@@ -12,14 +12,13 @@
 #include "model/FillPainting.h"
 #include "model/FountainBandWriter.h"
 #include "model/PaintClip.h"
-#include "model/ViewHooks.h"
-#include "support/CPrinterStream.h"
 #include "pathkit/AIWriter.h"
 #include "pathkit/ColorWPFWriter.h"
 #include "pathkit/OutStream.h"
 #include "pathkit/PathDraw.h"
 #include "pathkit/StreamArgs.h"
 #include "rasterkit/CDibDC.h"
+#include "support/CPrinterStream.h"
 #include "support/GeometryRecords.h"
 #include "support/PSWriter.h"
 #include "win32/DeviceRange.h"
@@ -111,13 +110,13 @@ void CPathObj::DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) {
 }
 
 void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-                     const ViewColors& colors) {
+                     const PaintContext& context) {
     if (GetLayer() != static_cast<signed char>(layer) || m_path.subPaths.Filled() == 0) return;
     CRect clip;
     pDC->GetClipBox(&clip);
     if (PaintBoxMisses(m, m_path.ctrlBox, clip, false)) return;
 
-    const bool postScript = !IsPrintPreview() && Gradient::IsPostScriptDevice(pDC);
+    const bool postScript = context.WritesPostScript(pDC);
     if (mode >= 2 && flag == 0 && pDC->IsKindOf(RUNTIME_CLASS(CDibDC)) &&
         (m_fTransparency > 0 || m_pTransparencyFill != nullptr ||
          (m_pFill != nullptr && (IsTextureFill(m_pFill) || !postScript)))) {
@@ -141,7 +140,7 @@ void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int f
                 stream << "eoclip" << EndLine();
                 if (m_pFill != nullptr) {
                     stream.Flush();
-                    m_pFill->PaintFill(pDC, m, mode, m_path.accBox);
+                    m_pFill->PaintFill(pDC, m, mode, m_path.accBox, context);
                     stream.Flush();
                 } else if (m_path.colour != NO_COLOR) {
                     stream << "gsave" << EndLine();
@@ -174,9 +173,9 @@ void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int f
             ::Paint(pDC, m, m_path, PP_STROKE);
             return;
         }
-        tools.Pen(PS_SOLID, 1, colors.CurveColor);
+        tools.Pen(PS_SOLID, 1, context.colors.CurveColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_CURVES);
-        tools.Pen(PS_SOLID, 1, colors.LineColor);
+        tools.Pen(PS_SOLID, 1, context.colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
         return;
     }
@@ -196,7 +195,7 @@ void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int f
         pDC->SaveDC();
         saved = true;
         clipped = true;
-        PaintFillClipped(pDC, m, m_path, m_pFill, mode, m_path.accBox);
+        PaintFillClipped(pDC, m, m_path, m_pFill, mode, m_path.accBox, context);
     }
     if (outline) {
         const int width = PenWidth(m, 2 * m_fOutlineWidth);

@@ -398,11 +398,11 @@ BOOL CSign::CanDistortSelection() {
     return 1;
 }
 
-void CSign::DistortSelection(NonLinearTrans* pTrans, int flag) {
+void CSign::DistortSelection(NonLinearTrans* pTrans, int flag, int rasterCells) {
     if (!flag || pTrans == nullptr) return;
     for (int i = 0; i < GetSize(); ++i) {
         CSignObj* pObj = GetObj(i);
-        if (pObj->m_bSelected && pObj->CanDistort()) pObj->Distort(*pTrans);
+        if (pObj->m_bSelected && pObj->CanDistort()) pObj->Distort(*pTrans, rasterCells);
     }
 }
 

@@ -275,7 +275,7 @@ void CSignObj::DrawTransparent(CDibDC* pTarget, const floatTMatrix& m, int mode,
                               r.top + origin.y, 0, 0);
 }
 
-void CSignObj::Paint(CDC*, const floatTMatrix&, int, int, int, const ViewColors&) {}
+void CSignObj::Paint(CDC*, const floatTMatrix&, int, int, int, const PaintContext&) {}
 
 // The path stroked, else the box as a closed outline, else nothing.
 void CSignObj::PaintOutline(CDC* pDC, const floatTMatrix& m, int) {
@@ -326,7 +326,7 @@ CSignObj* CSignObj::GetEditablePath() {
     return nullptr;
 }
 
-void CSignObj::Distort(NonLinearTrans&) {}
+void CSignObj::Distort(NonLinearTrans&, int) {}
 
 CSignObj* CSignObj::Duplicate() {
     return new CSignObj;

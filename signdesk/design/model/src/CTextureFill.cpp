@@ -8,20 +8,19 @@
 #include <mfc/CArchiveException.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
-#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>
 #include <rasterkit/TexturePaint.h>
 #include <shared/CSharedBmp.h>
 #include <support/BoxTransforms.h>
+#include <support/CPrinterStream.h>
 #include <support/GeometryRecords.h>
 #include <win32/wingdi.h>
 
 #include "PostScriptText.h"
 #include "model/Gradient.h"
 #include "model/ToolGeometry.h"
-#include "model/ViewHooks.h"
 #include "shared/SharedObjRef.h"
 
 IMPLEMENT_SERIAL(CTextureFill, CFillObj, 0)
@@ -119,7 +118,8 @@ void CTextureFill::Transform(const floatTMatrix& m) {
     m.Transform(m_yAxis.x, m_yAxis.y);
 }
 
-void CTextureFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area) {
+void CTextureFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area,
+                             const PaintContext& context) {
     if (pDC == nullptr || m_pBitmap == nullptr || m_pBitmap->image.IsEmpty()) return;
     CDib& texture = m_pBitmap->image;
     floatTMatrix T;
@@ -163,7 +163,7 @@ void CTextureFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const fl
     }
 
     // Printers and other devices: the texture at a reduced resolution, then stretched.
-    const bool postScript = !IsPrintPreview() && Gradient::IsPostScriptDevice(pDC);
+    const bool postScript = context.WritesPostScript(pDC);
     const double s = postScript ? 0.333333 : 0.1;
     const int width = int(r.Width() * s), height = int(r.Height() * s);
     if (width < 1 || height < 1) return;

@@ -6,13 +6,14 @@
 
 #include "model/CFountainFill.h"
 #include "model/CTextureFill.h"
+#include "model/PaintContext.h"
 #include "win32/DeviceRange.h"
 
 BOOL PaintFillClipped(CDC* pDC, const floatTMatrix& m, Path& path, CFillObj* pFill, int mode,
-                      const floatBBox& area) {
+                      const floatBBox& area, const PaintContext& context) {
     if (pDC == nullptr || pFill == nullptr) return 0;
     if (!::Clip(pDC, m, path)) return 0;
-    pFill->PaintFill(pDC, m, mode, area);
+    pFill->PaintFill(pDC, m, mode, area, context);
     return 1;
 }
 

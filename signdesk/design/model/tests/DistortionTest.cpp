@@ -97,7 +97,7 @@ TEST(EnvSphereTransTest, DistortedSquareGainsTheAreaUnderTheTopCurve) {
     Patch patch(h);
     CPathObj obj;
     BuildSquare(obj.m_path, 0, 0, kSide);
-    obj.Distort(patch.trans);
+    obj.Distort(patch.trans, 10);
     ASSERT_EQ(obj.m_path.subPaths.Filled(), 1);
     EXPECT_TRUE(obj.m_path.subPaths[0].IsClosed());
     // The top curve bounds an extra h * side * (1/4 + 1/4).

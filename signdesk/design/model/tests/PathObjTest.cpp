@@ -10,17 +10,21 @@
 #include "RasterCanvas.h"
 #include "SquarePath.h"
 #include <algorithm>
+#include <functional>
 
 #include "mfc/CDC.h"
 #include "mfc/CMetaFileDC.h"
+#include "model/CGroupObj.h"
 #include "model/CPathObj.h"
 #include "model/CSign.h"
+#include "model/CTextureFill.h"
 #include "model/HashBytes.h"
 #include "model/TakePathContents.h"
 #include "model/ViewColors.h"
 #include "pathkit/AIWriter.h"
 #include "pathkit/ColorWPFWriter.h"
 #include "pathkit/OutMemStream.h"
+#include "shared/CSharedBmp.h"
 #include "testing/PlatformTest.h"
 #include "testing/PostScriptPrinterTest.h"
 #include "win32/GdiTesting.h"
@@ -316,6 +320,44 @@ TEST_F(PathObjPrinterTest, FilledOutlinedSquareAsPostScript) {
                           "1 setlinewidth\r\nstroke\r\ngrestore\r\nnewpath\r\n20 0 moveto\r\n"
                           "30 0 lineto\r\n0 0 1 setrgbcolor\r\n0.5 setlinewidth\r\nstroke\r\n"
                           "restore\r\n");
+}
+
+// A preview draws on the printer as on the screen: the context says so down to the object
+// inside a group and to its texture fill, and none of them writes PostScript.
+TEST_F(PathObjPrinterTest, PreviewContextWritesNoPostScript) {
+    auto* square = new CPathObj;
+    AddSquare(square->m_path, 0, 0, 10);
+    square->RefreshBBox();
+    square->m_path.colour = RGB(255, 0, 0);
+    CGroupObj group;
+    group.m_children.Add(square);
+    group.RefreshBBox();
+    CTextureFill texture;
+    auto* bmp = new CSharedBmp;
+    ASSERT_TRUE(bmp->image.Create(2, 2, 24));
+    texture.SetBitmap(bmp);
+    texture.SetFrame(floatBBox(0, 0, 2, 2), 0);
+
+    dc.EndDoc();
+    const std::function<void(CDC*, const PaintContext&)> paints[] = {
+        [&](CDC* p, const PaintContext& c) { square->Paint(p, floatTMatrix(), 3, 1, 0, c); },
+        [&](CDC* p, const PaintContext& c) { group.Paint(p, floatTMatrix(), 3, 1, 0, c); },
+        [&](CDC* p, const PaintContext& c) {
+            texture.PaintFill(p, floatTMatrix(), 3, floatBBox(0, 0, 30, 30), c);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(paints); ++i) {
+        for (const BOOL preview : {FALSE, TRUE}) {
+            CDC printer;
+            ASSERT_TRUE(printer.CreateDC(nullptr, "PS", nullptr, nullptr));
+            ASSERT_GT(printer.StartDoc("job"), 0);
+            paints[i](&printer, PaintContext(ViewColors{}, preview));
+            printer.EndDoc();
+            const std::string spooled = SdSpooledJobs().back().bytes;
+            EXPECT_EQ(spooled.find("save\r\n") == std::string::npos, preview != FALSE)
+                << "paint " << i << " preview " << preview;
+        }
+    }
 }
 
 namespace {

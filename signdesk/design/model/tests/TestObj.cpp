@@ -82,7 +82,7 @@ void CTestObj::MoveBy(float dx, float dy) {
     UpdateStamp();
 }
 
-void CTestObj::Paint(CDC* pDC, const floatTMatrix&, int, int, int, const ViewColors&) {
+void CTestObj::Paint(CDC* pDC, const floatTMatrix&, int, int, int, const PaintContext&) {
     ++m_nPaints;
     if (m_bUntidy) {
         pDC->SetROP2(R2_NOT);

@@ -25,7 +25,7 @@ public:
     Path* GetPath() override { return m_pPath; }
     // Counts its calls; with m_bUntidy it leaves the context changed behind it.
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg) override;
 
     // A content change: the number moves and the stamp with it.

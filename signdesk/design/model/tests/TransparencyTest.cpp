@@ -6,11 +6,11 @@
 
 #include "mfc/CDC.h"
 #include "mfc/CGdiObject.h"
-#include "pathkit/PathDraw.h"
 #include "model/CGroupObj.h"
 #include "model/CSign.h"
 #include "model/CTextureFill.h"
 #include "model/FillPainting.h"
+#include "pathkit/PathDraw.h"
 #include "rasterkit/CDibDC.h"
 #include "testing/PlatformTest.h"
 #include "win32/GdiTesting.h"
@@ -35,7 +35,7 @@ public:
         pDC->FillRect(&r, &brush);
     }
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& = ViewColors{}) override {
+               const PaintContext& = PaintContext{}) override {
         if (mode >= 2 && flag == 0 && pDC->IsKindOf(RUNTIME_CLASS(CDibDC)) && m_fTransparency > 0) {
             DrawTransparent(static_cast<CDibDC*>(pDC), m, mode, layer);
             return;
@@ -58,8 +58,12 @@ public:
 // number, the level of the range's end.
 TEST(TransparencyTest, MaskLevelsOfEveryValue) {
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, BYTE> cases[] = {{0.0f, 0},   {0.5f, 127},        {1.0f, 255},
-                                            {1e30f, 255}, {inf, 255},         {-inf, 0},
+    const std::pair<float, BYTE> cases[] = {{0.0f, 0},
+                                            {0.5f, 127},
+                                            {1.0f, 255},
+                                            {1e30f, 255},
+                                            {inf, 255},
+                                            {-inf, 0},
                                             {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto [value, level] : cases)
         EXPECT_EQ(TransparencyLevel(value), level) << value;

@@ -59,8 +59,14 @@ std::unique_ptr<CTextObj> SetText(int n) {
     return text;
 }
 
+// The fonts the program keeps for its layouts.
+CFontCache& KeptFonts() {
+    static auto* fonts = new CFontCache; // lives to the exit: its fonts hold drawing objects
+    return *fonts;
+}
+
 void LayoutAndConvert(CTextObj& text) {
-    text.LayoutText(0);
+    text.LayoutText(0, KeptFonts());
     std::unique_ptr<CSignObj> paths(text.ConvertToPaths());
     benchmark::DoNotOptimize(paths.get());
 }
@@ -72,6 +78,18 @@ void BM_LayoutAndConvert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LayoutAndConvert)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same with the fonts made anew for every layout, as a layout handed no fonts does.
+void BM_LayoutAndConvertFreshFonts(benchmark::State& state) {
+    auto text = SetText(int(state.range(0)));
+    for (auto _ : state) {
+        text->LayoutText(0);
+        std::unique_ptr<CSignObj> paths(text->ConvertToPaths());
+        benchmark::DoNotOptimize(paths.get());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LayoutAndConvertFreshFonts)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Counts what FreeType's decomposition hands over.
 struct Sink {
@@ -198,7 +216,7 @@ void ReportLayoutExponent() {
     std::printf("\nLayoutText of one line:\n");
     for (int n : {1000, 2000, 5000, 10000, 20000}) {
         auto text = SetText(n);
-        const double best = BestOf3([&] { text->LayoutText(0); });
+        const double best = BestOf3([&] { text->LayoutText(0, KeptFonts()); });
         std::printf("  %6d characters  %9.3f ms\n", n, best * 1e3);
         lx.push_back(std::log(double(n)));
         ly.push_back(std::log(best));

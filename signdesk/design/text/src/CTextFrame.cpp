@@ -321,7 +321,9 @@ void CTextFrame::Layout() {
             lines.back().push_back(code);
     }
 
-    CFontCache cache(ProgramFontFolders());
+    CFontCache fresh(ProgramFontFolders());
+    CFontCache* kept = ProgramFontCache();
+    CFontCache& cache = kept != nullptr ? *kept : fresh;
     CTextObj text;
     const float distance = LayoutSize * m_fLineSpacing;
     const bool dbcs = GetSystemMetrics(SM_DBCSENABLED) != 0;

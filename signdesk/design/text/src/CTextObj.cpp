@@ -299,6 +299,10 @@ void CTextObj::Edit(CWnd* pWnd) {
 }
 
 void CTextObj::LayoutText(int fromLine) {
+    if (CFontCache* kept = ProgramFontCache()) {
+        LayoutText(fromLine, *kept);
+        return;
+    }
     CFontCache cache(ProgramFontFolders());
     LayoutText(fromLine, cache);
 }

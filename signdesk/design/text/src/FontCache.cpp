@@ -88,6 +88,16 @@ PreparedGlyphs& CFontCache::Glyphs(int index) {
     return *glyphs;
 }
 
+void CFontCache::ReadKerningFiles() {
+    for (int i = 0; i < GetSize(); ++i)
+        if (GeneralFont* font = GetFont(i)) font->ReadKerningFile();
+}
+
+void CFontCache::ReadBaselineShiftFiles() {
+    for (int i = 0; i < GetSize(); ++i)
+        if (GeneralFont* font = GetFont(i)) font->ReadBaselineShiftFile();
+}
+
 int CFontCache::AddFont(const char* requested, GeneralFont* font) {
     m_requested.Add(requested);
     return Add(font);
@@ -99,7 +109,8 @@ int GetFontIndex(const CString& name, CFontCache& cache) {
     // An empty name (no font chosen, or an index past a text's names) would match any
     // installed face: it takes the stand-in, and nothing was lost to tell the user about.
     if (name.IsEmpty()) return cache.AddFont(name, MakeStandIn(cache));
-    if (GeneralFont* font = CreateFontByName(name, cache.m_folders)) return cache.AddFont(name, font);
+    if (GeneralFont* font = CreateFontByName(name, cache.m_folders))
+        return cache.AddFont(name, font);
     GeneralFont* standIn = MakeStandIn(cache);
     const int index = cache.AddFont(name, standIn);
     if (WarnedNames().insert(std::string(static_cast<const char*>(name))).second)

@@ -1,5 +1,6 @@
 #include "text/FontRegistry.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "text/ATMBinding.h"
@@ -30,7 +31,16 @@ int AddFontName(CStringArray& list, const char* name) {
     return i >= 0 ? i : list.Add(name);
 }
 
+namespace {
+std::atomic<unsigned> fontListGeneration{0};
+} // namespace
+
+unsigned FontListGeneration() {
+    return fontListGeneration.load();
+}
+
 void LoadFontLists(const char* fontFolder) {
+    ++fontListGeneration;
     NativeFontNames.RemoveAll();
     NativeFontPaths.RemoveAll();
     IsfFontNames.RemoveAll();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,12 +40,7 @@ void appendUnitSquare(Path& path) {
 
 } // namespace
 
-JpFont::~JpFont() {
-    for (std::FILE*& f : files) {
-        if (f != nullptr) std::fclose(f);
-        f = nullptr;
-    }
-}
+JpFont::~JpFont() = default;
 
 int JpFont::Load() {
     if (open) return 1;
@@ -65,37 +61,30 @@ int JpFont::Load() {
     return 1;
 }
 
-std::FILE* JpFont::Member(int i) {
+const std::vector<std::uint8_t>* JpFont::Member(int i) {
     if (!readable[i]) return nullptr;
-    if (files[i] == nullptr && !tried[i]) {
+    if (!tried[i]) {
         tried[i] = true;
         std::string path = SdAnsiPathToNative(familyPath);
         path[path.size() - 5] = char('1' + i);
-        files[i] = std::fopen(path.c_str(), "rb");
+        // No entry reaches past the last 24-bit offset and a glyph's record limit: bytes
+        // beyond that are never read.
+        constexpr std::size_t Reachable = IsfMaxOffset + 4 * IsfMaxRecords + 4;
+        std::vector<std::uint8_t>& image = images[i];
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        long size = -1;
+        if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+        if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            image.resize(std::min(std::size_t(size), Reachable));
+            image.resize(std::fread(image.data(), 1, image.size(), f));
+        }
+        if (f != nullptr) std::fclose(f);
+        if (size < 0) {
+            readable[i] = false;
+            return nullptr;
+        }
     }
-    return files[i];
-}
-
-bool JpFont::ReadGlyph(std::FILE* f, std::uint32_t offset, double xScale, Path& path) {
-    // Records are read in pieces until the end marker, the file's end or the record limit.
-    std::vector<std::uint8_t> records;
-    std::uint8_t piece[1024];
-    // The records start inside the file.
-    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) <= long(offset) ||
-        std::fseek(f, long(offset), SEEK_SET) != 0)
-        return false;
-    for (;;) {
-        std::size_t n = std::fread(piece, 1, sizeof piece, f);
-        std::size_t from = records.size() - records.size() % 4;
-        records.insert(records.end(), piece, piece + n);
-        bool ended = n < sizeof piece || records.size() >= 4 * IsfMaxRecords;
-        for (std::size_t p = from; !ended && p + 4 <= records.size(); p += 4)
-            ended = IsfIsEndMarker(&records[p]);
-        if (ended) break;
-    }
-    if (familyPath.GetLength() >= 3 && endsWithNoCase(familyPath, "isf"))
-        DecodeIsfGlyph(records.data(), records.size(), xScale, path);
-    return true;
+    return &images[i];
 }
 
 int JpFont::GetCharPath(std::uint16_t code, Path& path) {
@@ -104,15 +93,16 @@ int JpFont::GetCharPath(std::uint16_t code, Path& path) {
     bool valid = (jis >> 8) >= 33 && (jis >> 8) <= 126 && (jis & 0xFF) >= 33 && (jis & 0xFF) <= 126;
     if (open && valid && index >= 0) {
         for (int i = 0; i < MemberCount; ++i) {
-            std::FILE* f = Member(i);
-            if (f == nullptr) continue;
-            std::uint8_t entry[3];
-            if (std::fseek(f, long(3 * index), SEEK_SET) != 0 || std::fread(entry, 1, 3, f) != 3)
-                continue;
-            std::uint32_t offset = IsfIndexEntry(entry, 3, 0);
-            // An entry points behind the index; one inside it is damage, not a glyph.
-            if (offset == IsfNoGlyph || offset < IsfIndexSize) continue;
-            if (ReadGlyph(f, offset, code > 0xFF ? 1.0 : 0.5, path)) return 1;
+            const std::vector<std::uint8_t>* image = Member(i);
+            if (image == nullptr) continue;
+            const std::uint32_t offset = IsfIndexEntry(image->data(), image->size(), index);
+            // An entry points behind the index; one inside it is damage, not a glyph. The
+            // records start inside the file.
+            if (offset == IsfNoGlyph || offset < IsfIndexSize || offset >= image->size()) continue;
+            if (familyPath.GetLength() >= 3 && endsWithNoCase(familyPath, "isf"))
+                DecodeIsfGlyph(image->data() + offset, image->size() - offset,
+                               code > 0xFF ? 1.0 : 0.5, path);
+            return 1;
         }
     }
     appendUnitSquare(path);

@@ -7,3 +7,8 @@ FontFolders ProgramFontFolders() {
         return host->GetFontFolders();
     return {};
 }
+
+CFontCache* ProgramFontCache() {
+    if (auto* host = dynamic_cast<LetteringHost*>(AfxGetApp())) return host->GetFontCache();
+    return nullptr;
+}

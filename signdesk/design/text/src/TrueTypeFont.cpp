@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "text/FontRegistry.h"
@@ -10,9 +11,6 @@
 #include "win32/wingdi.h"
 
 IMPLEMENT_SERIAL(TrueTypeFont, GeneralFont, 1)
-
-LOGFONTA CurrentFaceLogFont{};
-NEWTEXTMETRICA CurrentFaceTextMetric{};
 
 namespace {
 
@@ -30,6 +28,7 @@ struct Lookup {
     const LOGFONTA* wanted = nullptr;
     CString* nameOut = nullptr;
     NEWTEXTMETRICA* metricsOut = nullptr;
+    TrueTypeFace* faceOut = nullptr;
     bool found = false;
     HDC dc = nullptr;
 
@@ -41,8 +40,7 @@ struct Lookup {
             return false;
         case ByName:
             if (name != nullptr && *name != 0 && std::strcmp(full, name) != 0) return false;
-            CurrentFaceLogFont = elf.elfLogFont;
-            CurrentFaceTextMetric = ntm;
+            if (faceOut != nullptr) *faceOut = TrueTypeFace{elf.elfLogFont, ntm};
             if (nameOut != nullptr) *nameOut = full;
             found = true;
             return true;
@@ -122,8 +120,14 @@ void EnumTrueTypeFonts() {
 }
 
 int FindTrueTypeFace(const char* name) {
+    TrueTypeFace ignored;
+    return FindTrueTypeFace(name, ignored);
+}
+
+int FindTrueTypeFace(const char* name, TrueTypeFace& found) {
     Lookup lookup{Lookup::ByName};
     lookup.name = name != nullptr ? name : "";
+    lookup.faceOut = &found;
     runLookup(lookup);
     if (lookup.found) return 0;
     EnumTrueTypeFonts();
@@ -193,8 +197,9 @@ int appendOutline(HDC dc, std::uint16_t code, Path& path) {
             std::memcpy(&type, data + p, 2);
             std::memcpy(&count, data + p + 2, 2);
             if (count > (end - p - 4) / sizeof(POINTFX)) break;
-            room += type == TT_PRIM_LINE ? count : type == TT_PRIM_CSPLINE ? 1 + count / 3u
-                                                                            : 1u + count;
+            room += type == TT_PRIM_LINE      ? count
+                    : type == TT_PRIM_CSPLINE ? 1 + count / 3u
+                                              : 1u + count;
             p += 4 + std::size_t(count) * sizeof(POINTFX);
         }
         path.building.members.Grow(std::uint16_t(std::min(room, 0xFFFEu)));
@@ -274,6 +279,22 @@ int GlyphOutlineToPath(HFONT font, std::uint16_t code, Path& path, HDC dc) {
     return result;
 }
 
+// A fetched outline as GetCharPath leaves a path that held no open contour: its sub-paths
+// and the path's state after them, for the accuracy and cluster count its sub-paths took
+// from the path.
+struct TrueTypeFont::KeptGlyphs {
+    struct Outline {
+        float accuracy = 0;
+        std::uint16_t clusterCount = 0;
+        std::vector<SubPath> subPaths;
+        PathMember pending;
+        std::uint16_t curveState = 0;
+        SubPath building; // its boxes and state only
+    };
+    static constexpr std::size_t MaxGlyphs = 1024; // past it, the store starts again
+    std::unordered_map<std::uint16_t, Outline> outlines;
+};
+
 // A context with the open font selected, kept while the font is open.
 HDC TrueTypeFont::fontDc() {
     if (hFont == nullptr) return nullptr;
@@ -285,24 +306,27 @@ HDC TrueTypeFont::fontDc() {
     return dc_;
 }
 
+TrueTypeFont::TrueTypeFont() = default;
+
 TrueTypeFont::~TrueTypeFont() {
     TrueTypeFont::Unload();
 }
 
 float TrueTypeFont::emOf(LONG height) const {
     if (height < 0) return float(-height);
-    if (CurrentFaceTextMetric.ntmCellHeight > 0 && CurrentFaceTextMetric.ntmSizeEM > 0)
-        return float(double(height) * CurrentFaceTextMetric.ntmSizeEM /
-                     CurrentFaceTextMetric.ntmCellHeight);
+    if (faceMetrics.ntmCellHeight > 0 && faceMetrics.ntmSizeEM > 0)
+        return float(double(height) * faceMetrics.ntmSizeEM / faceMetrics.ntmCellHeight);
     return float(height);
 }
 
 int TrueTypeFont::Load() {
     if (hFont != nullptr) return 1;
-    if (FindTrueTypeFace(fontName) == -1) return 0;
+    TrueTypeFace face;
+    if (FindTrueTypeFace(fontName, face) == -1) return 0;
+    faceMetrics = face.metrics;
     ReadKerningFile();
     ReadBaselineShiftFile();
-    LOGFONTA lf = CurrentFaceLogFont;
+    LOGFONTA lf = face.logFont;
     lf.lfHeight = 2048;
     lf.lfWidth = 0;
     hFont = CreateFontIndirectA(&lf);
@@ -313,6 +337,7 @@ int TrueTypeFont::Load() {
 
 void TrueTypeFont::Unload() {
     kerningPairs.Reset();
+    kept_.reset();
     if (dc_ != nullptr) DeleteDC(dc_);
     dc_ = nullptr;
     dcFont_ = nullptr;
@@ -324,7 +349,8 @@ void TrueTypeFont::CreateFromLogFont(const LOGFONTA* lf) {
     Unload();
     if (lf == nullptr) return;
     CString ignored;
-    FindTrueTypeFaceByLogFont(lf, ignored, &CurrentFaceTextMetric);
+    faceMetrics = NEWTEXTMETRICA{};
+    FindTrueTypeFaceByLogFont(lf, ignored, &faceMetrics);
     hFont = CreateFontIndirectA(lf);
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf->lfFaceName, LF_FACESIZE);
@@ -336,8 +362,51 @@ void TrueTypeFont::CreateFromLogFont(const LOGFONTA* lf) {
 int TrueTypeFont::GetCharPath(std::uint16_t code, Path& path) {
     path.subPaths.Reset();
     HDC dc = fontDc();
+    // A path without an open contour gets a kept outline exactly as a fetch would leave it.
+    const bool plain = dc != nullptr && path.building.members.Filled() == 0 && path.curveState == 0;
+    if (plain && kept_) {
+        auto it = kept_->outlines.find(code);
+        if (it != kept_->outlines.end() && it->second.accuracy == path.building.accuracy &&
+            it->second.clusterCount == path.building.clusterCount) {
+            const KeptGlyphs::Outline& k = it->second;
+            for (const SubPath& sp : k.subPaths) {
+                SubPath copy(sp);
+                path.AddSubPath(copy);
+            }
+            path.pending = k.pending;
+            path.curveState = k.curveState;
+            SubPath& b = path.building;
+            b.ctrlBox = k.building.ctrlBox;
+            b.accBox = k.building.accBox;
+            b.clusterStep = k.building.clusterStep;
+            b.state = k.building.state;
+            b.depth = k.building.depth;
+            b.rotation = k.building.rotation;
+            return 1;
+        }
+    }
     const int fetched = dc != nullptr ? appendOutline(dc, code, path)
                                       : GlyphOutlineToPath(hFont, code, path, nullptr);
+    if (plain && fetched == 1 && path.subPaths.Filled() > 0) {
+        if (!kept_) kept_ = std::make_unique<KeptGlyphs>();
+        if (kept_->outlines.size() >= KeptGlyphs::MaxGlyphs) kept_->outlines.clear();
+        KeptGlyphs::Outline& k = kept_->outlines[code];
+        k.accuracy = path.building.accuracy;
+        k.clusterCount = path.building.clusterCount;
+        k.subPaths.clear();
+        k.subPaths.reserve(path.subPaths.Filled());
+        for (const SubPath& sp : path.subPaths)
+            k.subPaths.emplace_back(sp); // copies: SubPath's assignment hands its members over
+        k.pending = path.pending;
+        k.curveState = path.curveState;
+        SubPath& b = k.building;
+        b.ctrlBox = path.building.ctrlBox;
+        b.accBox = path.building.accBox;
+        b.clusterStep = path.building.clusterStep;
+        b.state = path.building.state;
+        b.depth = path.building.depth;
+        b.rotation = path.building.rotation;
+    }
     // A glyph without contours (a no-break space) stays empty; only a code the face lacks,
     // or a face that is not open, gets the missing-glyph box.
     if (path.subPaths.Filled() > 0 || fetched == 0) return 1;

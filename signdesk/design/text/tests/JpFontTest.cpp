@@ -2,6 +2,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -117,6 +118,59 @@ TEST_F(JpFontTest, HandBuiltFamilyReadsByJisCodeFromTheFirstMemberThatHoldsIt) {
                {0x41, true},  {0xB1, true},  {0x8140, true}, {0x8000, false}};
     for (const Has& h : has)
         EXPECT_EQ(h.has, HasJisCode(h.code)) << std::hex << h.code;
+}
+
+// The read calls and bytes this process made so far.
+struct ReadCounts {
+    long long calls = -1, bytes = -1;
+};
+ReadCounts CountReads() {
+    ReadCounts c;
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr) return c;
+    char key[32];
+    long long value;
+    while (std::fscanf(f, "%31s %lld", key, &value) == 2) {
+        if (std::strcmp(key, "syscr:") == 0) c.calls = value;
+        if (std::strcmp(key, "rchar:") == 0) c.bytes = value;
+    }
+    std::fclose(f);
+    return c;
+}
+
+// However many glyphs are set, each member file is read once.
+TEST_F(JpFontTest, EachMemberIsReadOnceForEveryGlyphSetFromIt) {
+    Bytes one = Member("Counted");
+    Bytes two = Member("Counted");
+    std::vector<std::uint16_t> codes;
+    for (int k = 0; k < 26; ++k) {
+        const unsigned x = 6592 + 700 * unsigned(k);
+        AddGlyph(one, 321 + k, {{1, x, 26176}, {2, 26176, 26176}, {2, 26176, 16384}});
+        codes.push_back(JisToShiftJis(std::uint16_t(0x2341 + k)));
+    }
+    AddGlyph(two, 4609, {{1, 6592, 26176}, {3, 6592, 6592}, {0, 26176, 6592}, {0, 26176, 26176}});
+    codes.push_back(0x989F);
+    WriteBytes(Fonts() / "counted1.isf", one);
+    WriteBytes(Fonts() / "counted2.isf", two);
+    auto font = Make("Counted");
+    ASSERT_NE(nullptr, dynamic_cast<JpFont*>(font.get()));
+
+    const ReadCounts before = CountReads();
+    if (before.calls < 0) GTEST_SKIP() << "no read counts for this process";
+    for (int round = 0; round < 4; ++round)
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+            Path p;
+            ASSERT_EQ(1, font->GetCharPath(codes[k], p)) << std::hex << codes[k];
+            ASSERT_EQ(1, p.subPaths.Filled());
+            if (k + 1 < codes.size()) {
+                EXPECT_NEAR((700.0 * double(k)) / (26176 - 6592), BoxOf(p).left, 1e-4);
+            }
+        }
+    const ReadCounts after = CountReads();
+    // Two members and the counts themselves: a few calls each, where a read per glyph took
+    // two calls and some kilobytes for every one of the 108 glyphs.
+    EXPECT_LE(after.calls - before.calls, 12);
+    EXPECT_LE(after.bytes - before.bytes, 2 * (long long)(one.size() + two.size()));
 }
 
 // Damage draws boxes or the part that could be read, closed; nothing outside the file.
@@ -285,8 +339,8 @@ TEST_F(JpFontTest, ShiftJisTextSetInAJapaneseFaceAndInTheFamilyWrittenFromIt) {
         }
         for (const auto& single : singles)
             if (single.code == code)
-                ExpectSameOutline(outline(*family, single.fullWidth), outline(*family, code),
-                                  1e-5, 0.5);
+                ExpectSameOutline(outline(*family, single.fullWidth), outline(*family, code), 1e-5,
+                                  0.5);
     }
     EXPECT_FLOAT_EQ(1.0f, family->GetCharWidth(0x8260));
     const floatBBox half = [&] {

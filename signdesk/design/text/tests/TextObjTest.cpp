@@ -362,7 +362,51 @@ TEST_F(TextObjTest, ATextReadFromADesignTakesTheUsersKerningFiles) {
     // Folders without the files: nothing of them is read.
     FontFolders elsewhere{FontDirectory, (DataFolder() / "other").string().c_str()};
     CFontCache other(elsewhere);
-    EXPECT_EQ(nullptr, other.GetFont(GetFontIndex("Fixture Sans", other))->FindKerningPair('M', 'H'));
+    EXPECT_EQ(nullptr,
+              other.GetFont(GetFontIndex("Fixture Sans", other))->FindKerningPair('M', 'H'));
+}
+
+TEST_F(TextObjTest, DesignsReadInTurnShareTheProgramsKeptFonts) {
+    WriteText(Kerning() / "Fixture Sans.wbs",
+              "Auto Baseline Shift information for : Fixture Sans\r\n\r\nH-H : 50\r\n");
+    auto text = Text({"MH", "oM"});
+    text->GetLine(0)->m_bAutoBLShift = 1;
+    const Bytes stored = StoreObj([&](CArchive& ar) { text->Serialize(ar); });
+    CTextObj fresh;
+    {
+        KeepSerials keep;
+        LoadObj(fresh, stored);
+    }
+
+    App().KeepFonts();
+    CFontCache& kept = *App().GetFontCache();
+    GeneralFont* first = nullptr;
+    for (int n = 0; n < 5; ++n) {
+        CTextObj loaded;
+        {
+            KeepSerials keep;
+            LoadObj(loaded, stored);
+        }
+        // One font made for every design read, and each laid out as fresh fonts set it.
+        ASSERT_EQ(1, kept.GetSize());
+        if (first == nullptr) first = kept.GetFont(0);
+        EXPECT_EQ(first, kept.GetFont(0));
+        EXPECT_EQ(StoreObj([&](CArchive& ar) { fresh.Serialize(ar); }),
+                  StoreObj([&](CArchive& ar) { loaded.Serialize(ar); }));
+        EXPECT_FLOAT_EQ(0.5f, loaded.GetLine(0)->GetChar(1)->m_fCustomBLShift);
+    }
+
+    // Tables written later reach the kept font once it reads its files again.
+    WriteText(Kerning() / "Fixture Sans.wbs",
+              "Auto Baseline Shift information for : Fixture Sans\r\n\r\nH-H : 25\r\n");
+    kept.ReadBaselineShiftFiles();
+    CTextObj loaded;
+    {
+        KeepSerials keep;
+        LoadObj(loaded, stored);
+    }
+    EXPECT_FLOAT_EQ(0.25f, loaded.GetLine(0)->GetChar(1)->m_fCustomBLShift);
+    EXPECT_EQ(first, kept.GetFont(0));
 }
 
 } // namespace

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "pathkit/Path.h"
 #include "mfc/CWinApp.h"
+#include "pathkit/Path.h"
 #include "testing/PlatformTest.h"
+#include "text/FontCache.h"
 #include "text/FontRegistry.h"
 #include "text/LetteringHost.h"
 
@@ -22,9 +23,13 @@ class TextTestApp : public CWinApp, public LetteringHost {
 public:
     explicit TextTestApp(const FontFolders& folders) : folders_(folders) {}
     FontFolders GetFontFolders() const override { return folders_; }
+    // Kept fonts only once a test asks for them, as the program keeps its own.
+    CFontCache* GetFontCache() override { return kept_.get(); }
+    void KeepFonts() { kept_ = std::make_unique<CFontCache>(folders_); }
 
 private:
     FontFolders folders_;
+    std::unique_ptr<CFontCache> kept_;
 };
 
 class TextTest : public PlatformTest {
@@ -55,6 +60,7 @@ protected:
     FontFolders Folders() const { return {FontDirectory, KerningDirectory}; }
     const std::filesystem::path& Fonts() const { return fonts_; }
     const std::filesystem::path& Kerning() const { return kerning_; }
+    TextTestApp& App() { return *app_; }
 
     static void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(p, std::ios::binary)

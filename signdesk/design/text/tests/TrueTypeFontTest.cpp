@@ -61,8 +61,12 @@ TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
     EXPECT_STREQ("Fixture Sans", TrueTypeFaceNames[1]);
     EXPECT_STREQ("Fixture Sans Bold", TrueTypeFaceNames[2]);
     EXPECT_STREQ("@Fixture Gothic", GetFirstTrueTypeFace());
-    EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans Bold"));
-    EXPECT_EQ(700, CurrentFaceLogFont.lfWeight);
+    TrueTypeFace bold, regular;
+    EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans Bold", bold));
+    EXPECT_EQ(700, bold.logFont.lfWeight);
+    EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans", regular));
+    EXPECT_EQ(400, regular.logFont.lfWeight);
+    EXPECT_STREQ("Fixture Sans", regular.logFont.lfFaceName);
     EXPECT_EQ(-1, FindTrueTypeFace("fixture sans")); // exact, with case
 
     // On a double-byte system vertical faces are neither listed nor found.
@@ -117,6 +121,69 @@ TEST_F(TrueTypeFontTest, GlyphOutlinesBecomeCubicsInGdiUnits) {
     EXPECT_EQ(0, font->GetCharPath('Z', missing));
     EXPECT_FLOAT_EQ(1400, boxOf(missing).top);
     EXPECT_EQ(nullptr, Create("Fixture Serif"));
+}
+
+// Outlines asked for again come from the font's store exactly as the face gave them: every
+// member, flag and accuracy, and the path's own state; at another accuracy, as fetched then.
+TEST_F(TrueTypeFontTest, OutlinesAskedForAgainAreTheOnesTheFaceGives) {
+    EnumTrueTypeFonts();
+    std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
+    ASSERT_NE(nullptr, font);
+    ASSERT_EQ(1, font->Load());
+    const HFONT face = static_cast<TrueTypeFont*>(font.get())->hFont;
+    const auto same = [](const Path& a, const Path& b) {
+        if (a.subPaths.Filled() != b.subPaths.Filled() || a.accuracy != b.accuracy ||
+            a.curveState != b.curveState || a.pending.end != b.pending.end)
+            return false;
+        for (std::uint16_t i = 0; i < a.subPaths.Filled(); ++i) {
+            const SubPath &s = a.subPaths[i], &t = b.subPaths[i];
+            if (s.members.Filled() != t.members.Filled() || s.accuracy != t.accuracy ||
+                s.state != t.state)
+                return false;
+            for (std::uint16_t k = 0; k < s.members.Filled(); ++k) {
+                const PathMember &m = s.members[k], &n = t.members[k];
+                if (m.start != n.start || m.ctrl1 != n.ctrl1 || m.ctrl2 != n.ctrl2 ||
+                    m.end != n.end || m.flags != n.flags)
+                    return false;
+            }
+        }
+        return true;
+    };
+    int glyphs = 0;
+    // Kept at the first, given at the second, fetched anew at the third and kept again.
+    for (float accuracy : {0.0f, 0.0f, 0.05f, 0.05f})
+        for (int code = 0x20; code < 0x100; ++code) {
+            Path fetched(accuracy);
+            const int found = GlyphOutlineToPath(face, std::uint16_t(code), fetched, nullptr);
+            Path asked(accuracy);
+            const int result = font->GetCharPath(std::uint16_t(code), asked);
+            if (found != 1) continue;
+            EXPECT_EQ(1, result) << code;
+            fetched.ClosePath();
+            asked.ClosePath();
+            EXPECT_TRUE(same(fetched, asked)) << code << " at " << accuracy;
+            glyphs += fetched.subPaths.Filled() > 0;
+        }
+    EXPECT_GT(glyphs, 4 * 150);
+    // Paths asking for other clusters take sub-paths that carry them, as a fetch gives.
+    Path plain;
+    ASSERT_EQ(1, font->GetCharPath('B', plain)); // kept with the default clusters
+    Path clustered;
+    clustered.building.clusterCount = 7;
+    Path fetched(clustered.accuracy);
+    fetched.building.clusterCount = 7;
+    ASSERT_EQ(1, GlyphOutlineToPath(face, 'B', fetched, nullptr));
+    ASSERT_EQ(1, font->GetCharPath('B', clustered));
+    fetched.ClosePath();
+    ASSERT_GT(clustered.subPaths.Filled(), 0);
+    EXPECT_TRUE(same(fetched, clustered));
+    EXPECT_EQ(fetched.subPaths[0].clusterCount, clustered.subPaths[0].clusterCount);
+    // A blank glyph stays blank when asked again.
+    for (int round = 0; round < 2; ++round) {
+        Path blank;
+        EXPECT_EQ(1, font->GetCharPath(' ', blank));
+        EXPECT_EQ(0, blank.subPaths.Filled());
+    }
 }
 
 TEST_F(TrueTypeFontTest, FixedPointsKeepTheirFloor) {
@@ -215,7 +282,7 @@ TEST_F(TrueTypeFontTest, BoundToALogicalFont) {
     ASSERT_NE(nullptr, font.hFont);
     EXPECT_STREQ("Fixture Sans", font.fontName);
     EXPECT_EQ(0, font.kerningPairs.Filled()); // unloaded first; the files are not read
-    EXPECT_EQ(2048u, CurrentFaceTextMetric.ntmSizeEM);
+    EXPECT_EQ(2048u, font.faceMetrics.ntmSizeEM);
     Path m;
     ASSERT_EQ(1, font.GetCharPath('M', m));
     m.Transform(font.glyphMatrix);

@@ -1,5 +1,7 @@
 #include "dialogs/CCleanupSheet.h"
 
+#include "dialogs/CleanupIds.h"
+
 #include <cmath>
 
 #include <pathkit/NumericToolkit.h>
@@ -35,6 +37,14 @@ CCleanupSheet::~CCleanupSheet() {
 
 BOOL CCleanupSheet::OnInitDialog() {
     const BOOL result = CPropertySheet::OnInitDialog();
+    // The pages act with their own buttons; the sheet's one button closes it.
+    for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
+        if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
+    if (CWnd* close = GetDlgItem(IDCANCEL)) {
+        CString text;
+        if (!text.LoadString(IDS_CLEANUP_CLOSE)) text = "Close";
+        close->SetWindowText(text);
+    }
     created = TRUE;
     return result;
 }

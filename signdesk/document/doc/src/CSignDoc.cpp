@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <cstdio>
-#include <vector>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
 #include <mfc/CCmdUI.h>
@@ -20,6 +19,7 @@
 #include <sheet/SheetSettings.h>
 #include <support/DefaultPrinterPage.h>
 #include <support/ProfileSettings.h>
+#include <vector>
 
 #include "doc/AutoSaveCopies.h"
 #include "doc/ISignDocFrame.h"
@@ -388,7 +388,7 @@ void CSignDoc::DistortSelection(NonLinearTrans* pTrans, int flag) {
     m_sheet.UpdateSelection();
     if (m_sheet.m_nSelected == 0) return;
     InvalidateUndoBox(&m_sheet.m_bbSelection);
-    m_sheet.DistortSelection(pTrans, flag);
+    m_sheet.DistortSelection(pTrans, flag, DocSettings().DistortionRasterStep);
     m_sheet.RefreshBounds(1);
     m_sheet.UpdateSelection();
     InvalidateUndoBox(&m_sheet.m_bbSelection);

@@ -11,7 +11,6 @@
 #include <mfc/CGdiObject.h>
 #include <mfc/CMenu.h>
 #include <model/TMatrixRecord.h>
-#include <model/ViewHooks.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/StreamArgs.h>
 #include <rasterkit/CDibDC.h>
@@ -130,7 +129,7 @@ CSignObj* CForeignObj::Duplicate() {
 }
 
 void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-                        const ViewColors& colors) {
+                        const PaintContext& context) {
     if (pDC == nullptr || GetLayer() != static_cast<signed char>(layer)) return;
     const CRect device = DeviceRect(m);
     CRect clip, visible;
@@ -144,7 +143,7 @@ void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, in
     }
     // PostScript printers clip with the contour themselves; the content that the driver
     // writes after the pass-through stays inside it.
-    const bool psClip = BeginPostScriptClip(pDC, m, m_path);
+    const bool psClip = BeginPostScriptClip(pDC, m, m_path, context);
     if (mode >= 1) {
         pDC->SaveDC();
         const bool clipped = mode == 1 || psClip || Clip(pDC, m, m_path) != 0;
@@ -164,10 +163,10 @@ void CForeignObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, in
     }
     if (mode <= 1) {
         {
-            ScopedPen pen(pDC, 1, colors.CurveColor);
+            ScopedPen pen(pDC, 1, context.colors.CurveColor);
             ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_CURVES);
         }
-        ScopedPen pen(pDC, 1, colors.LineColor);
+        ScopedPen pen(pDC, 1, context.colors.LineColor);
         ::Paint(pDC, m, m_path, PP_STROKE | PD_ONLY_LINES);
     }
     if (psClip) EndPostScriptClip(pDC);

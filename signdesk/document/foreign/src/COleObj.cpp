@@ -19,7 +19,6 @@
 #include <model/CObjTreeIterator.h>
 #include <model/HashBytes.h>
 #include <model/ViewColors.h>
-#include <model/ViewHooks.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <support/CopyMenuItem.h>
@@ -167,7 +166,7 @@ CRect COleObj::DeviceRect(const floatTMatrix& m) {
 }
 
 void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-                    const ViewColors& colors) {
+                    const PaintContext& context) {
     if (pDC == nullptr || m_pItem == nullptr || GetLayer() != static_cast<signed char>(layer))
         return;
     const CRect device = DeviceRect(m);
@@ -182,7 +181,7 @@ void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int fl
     }
     // PostScript printers clip with the contour themselves; the content that the driver
     // writes after the pass-through stays inside it.
-    const bool psClip = BeginPostScriptClip(pDC, m, m_path);
+    const bool psClip = BeginPostScriptClip(pDC, m, m_path, context);
     if (mode >= 1) {
         pDC->SaveDC();
         const bool clipped = psClip || Clip(pDC, m, m_path) != 0;
@@ -195,8 +194,8 @@ void COleObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int fl
         pDC->RestoreDC(-1);
     }
     if (mode <= 1) {
-        StrokeContour(pDC, m, m_path, 1, colors.CurveColor);
-        StrokeContour(pDC, m, m_path, 1, colors.LineColor);
+        StrokeContour(pDC, m, m_path, 1, context.colors.CurveColor);
+        StrokeContour(pDC, m, m_path, 1, context.colors.LineColor);
     }
     if (psClip) EndPostScriptClip(pDC);
     if (!pDC->IsPrinting()) {

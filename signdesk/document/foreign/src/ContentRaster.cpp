@@ -8,10 +8,10 @@
 #include <content/CBitmapObj.h>
 #include <mfc/CDC.h>
 #include <model/Gradient.h>
-#include <model/ViewHooks.h>
-#include <support/CPrinterStream.h>
+#include <model/PaintContext.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
+#include <support/CPrinterStream.h>
 #include <support/PSWriter.h>
 
 CSignObj* RasterCopyOf(const floatBBox& box, signed char layer, const RasterCopyOptions& options,
@@ -54,8 +54,9 @@ CSignObj* RasterCopyOf(const floatBBox& box, signed char layer, const RasterCopy
     return copy;
 }
 
-bool BeginPostScriptClip(CDC* pDC, const floatTMatrix& m, Path& contour) {
-    if (IsPrintPreview() || !Gradient::IsPostScriptDevice(pDC)) return false;
+bool BeginPostScriptClip(CDC* pDC, const floatTMatrix& m, Path& contour,
+                         const PaintContext& context) {
+    if (!context.WritesPostScript(pDC)) return false;
     CPrinterStream stream(pDC, 16382);
     PSWriter ps(stream, m);
     stream << "save" << EndLine();

@@ -22,6 +22,7 @@ CSignObj* RasterCopyOf(const floatBBox& box, signed char layer, const RasterCopy
 
 // On a PostScript printer (not in print preview) saves the printer's state and clips with the
 // contour, so that what the driver writes after it stays inside; true when it did.
-bool BeginPostScriptClip(CDC* pDC, const floatTMatrix& m, Path& contour);
+bool BeginPostScriptClip(CDC* pDC, const floatTMatrix& m, Path& contour,
+                         const PaintContext& context);
 // Restores the state BeginPostScriptClip saved.
 void EndPostScriptClip(CDC* pDC);

@@ -6,9 +6,9 @@
 
 #include <dimension/DimLineSettings.h>
 #include <doc/SignDocSettings.h>
-#include <sheet/SheetSettings.h>
 #include <mfc/CWinApp.h>
 #include <settings/NumericText.h>
+#include <sheet/SheetSettings.h>
 #include <support/ProfileSettings.h>
 #include <text/LetteringSettings.h>
 #include <win32/ProfileTransaction.h>
@@ -154,8 +154,8 @@ void AppSettings::ReadLastSettings(LPCSTR defaultDimensionFont, LPCSTR defaultWc
     readSwitch("SnapToCorners", Doc.SnapToCorners);
     readSwitch("SnapToGuideLines", Doc.SnapToGuideLines);
     readInt(kSettings, "AdvPrinting", AdvPrinting);
-    // Held by the dimension lines; ArrowSize is held as a float, stored as an integer.
-    DimLineSettings& dim = GetDimLineSettings();
+    // ArrowSize is held as a float, stored as an integer.
+    DimLineSettings& dim = DimLine;
     dim = DimLineSettings{};
     dim.ArrowSize = float(profileInt(kDim, "ArrowSize", int(dim.ArrowSize)));
     readByte(kDim, "ArrowType", dim.ArrowType);
@@ -243,7 +243,7 @@ void AppSettings::Write() const {
     writeInt(t, kSettings, "AdvPrinting", AdvPrinting);
     writeFloat(t, kSettings, "CropMarkWidth", Print.cropMarkWidth);
     writeFloat(t, kSettings, "SynchMarkWidth", Print.syncMarkWidth);
-    const DimLineSettings& dim = GetDimLineSettings();
+    const DimLineSettings& dim = DimLine;
     writeInt(t, kDim, "ArrowSize", int(dim.ArrowSize));
     writeInt(t, kDim, "ArrowType", dim.ArrowType);
     writeFloat(t, kDim, "LetterSize", dim.LetterSize);

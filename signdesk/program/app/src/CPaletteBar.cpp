@@ -239,7 +239,7 @@ void CPaletteBar::SyncCellTips() {
 CString CPaletteBar::CellTipText(int slot) const {
     const int index = firstVisible + slot;
     if (slot < 0 || index >= int(colors.size())) return CString();
-    return GetColorName(colors[size_t(index)]);
+    return GetColorName(colors[size_t(index)], Settings().ColorDisplayMode);
 }
 
 BOOL CPaletteGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -500,7 +500,7 @@ void CPaletteBar::OnRowsSpin(NMHDR* pNotify, LRESULT* pResult) {
 
 void CPaletteBar::OnColorMode(UINT nID) {
     const int model = nID == ID_COLOR_CMYK ? 1 : nID == ID_COLOR_HLS ? 2 : 0;
-    ColorDisplayMode = nID == ID_COLOR_CMYK ? 1 : 0;
+    Settings().ColorDisplayMode = nID == ID_COLOR_CMYK ? 1 : 0;
     editorModel = model;
     if (colourEditor && colourEditor->m_hWnd != nullptr) colourEditor->SetModel(model);
 }
@@ -699,7 +699,7 @@ void CPaletteBar::OnSavePalette() {
     if (dialog.DoModal() != IDOK) return;
     CString path = dialog.GetPathName();
     if (path.GetLength() < 4 || path.Right(4).CompareNoCase(".wpl") != 0) path += ".wpl";
-    if (!SavePaletteFile(colors, path)) ::MessageBeep(0);
+    if (!SavePaletteFile(colors, path, Settings().ColorDisplayMode)) ::MessageBeep(0);
 }
 
 void CPaletteBar::OnImportCmyk() {

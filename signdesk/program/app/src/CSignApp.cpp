@@ -41,6 +41,7 @@
 #include <support/ColorProfile.h>
 #include <support/HalftonePalette.h>
 #include <support/SectionLineReader.h>
+#include <text/FontCache.h>
 #include <win32/DisplayBackend.h>
 #include <win32/help.h>
 #include <win32/module.h>
@@ -131,6 +132,17 @@ CSignApp::~CSignApp() = default;
 FontFolders CSignApp::GetFontFolders() const {
     const AppSettings& s = Settings();
     return {s.FontDirectory, s.KerningDirectory};
+}
+
+CFontCache* CSignApp::GetFontCache() {
+    const FontFolders folders = GetFontFolders();
+    if (!m_fontCache || m_fontCache->m_folders.fontFolder != folders.fontFolder ||
+        m_fontCache->m_folders.kerningFolder != folders.kerningFolder ||
+        m_fontListGeneration != FontListGeneration()) {
+        m_fontCache = std::make_unique<CFontCache>(folders);
+        m_fontListGeneration = FontListGeneration();
+    }
+    return m_fontCache.get();
 }
 
 BOOL CSignApp::InitInstance() {
@@ -287,6 +299,7 @@ int CSignApp::ExitInstance() {
         m_bPaletteAcquired = FALSE;
     }
     ShutDownFilterHost();
+    m_fontCache.reset(); // its fonts hold drawing-layer objects
     return CWinApp::ExitInstance();
 }
 
@@ -386,6 +399,7 @@ void CSignApp::OnColorCorrection() {
     CCurveDlg dialog(owner);
     dialog.fileName = print.wclProfile;
     dialog.profileFolder = &print.wclPath;
+    dialog.switches = &Settings().Curves;
     if (auto* frame = dynamic_cast<COleSheetFrame*>(m_pMainWnd)) dialog.font = frame->GetBarFont();
     CSignDoc* doc = nullptr;
     if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))

@@ -12,8 +12,6 @@
 #include <string>
 #include <strings.h>
 
-int ColorDisplayMode = 0;
-
 namespace {
 constexpr size_t kMaxLine = 255;
 
@@ -78,7 +76,7 @@ std::vector<COLORREF> ParsePaletteEntries() {
     return colours;
 }
 
-CString GetColorName(COLORREF colour) {
+CString GetColorName(COLORREF colour, int displayMode) {
     CString text;
     const int index = FindPaletteEntry(colour);
     if (index >= 0) {
@@ -87,9 +85,9 @@ CString GetColorName(COLORREF colour) {
     }
     if (!text.IsEmpty()) return text;
     const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
-    if (ColorDisplayMode == 0) {
+    if (displayMode == 0) {
         text.Format("RGB(%3d,%3d,%3d)", r, g, b);
-    } else if (ColorDisplayMode == 1) {
+    } else if (displayMode == 1) {
         const int c = 255 - r, m = 255 - g, y = 255 - b;
         const int k = std::min({c, m, y});
         text.Format("CMYK(%3d,%3d,%3d,%3d)", std::max(c - k, 0), std::max(m - k, 0),
@@ -139,7 +137,7 @@ BOOL ImportCmykPalette(LPCSTR path) {
     return TRUE;
 }
 
-BOOL SavePaletteFile(const std::vector<COLORREF>& colours, LPCSTR path) {
+BOOL SavePaletteFile(const std::vector<COLORREF>& colours, LPCSTR path, int displayMode) {
     const std::string target(path);
     const std::string temp = target + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
@@ -147,7 +145,7 @@ BOOL SavePaletteFile(const std::vector<COLORREF>& colours, LPCSTR path) {
     bool ok = true;
     for (COLORREF c : colours) {
         CString line = FormatColorHex(c);
-        if (FindPaletteEntry(c) >= 0) line += GetColorName(c);
+        if (FindPaletteEntry(c) >= 0) line += GetColorName(c, displayMode);
         line += "\r\n";
         ok = ok &&
              std::fwrite(LPCSTR(line), 1, size_t(line.GetLength()), f) == size_t(line.GetLength());

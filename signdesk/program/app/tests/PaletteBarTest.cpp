@@ -403,7 +403,7 @@ TEST_F(PaletteBarTest, NamingAColourAndTheOptionsMenu) {
         ASSERT_EQ(PaletteEntries().GetSize(), c.entries);
         EXPECT_STREQ(LPCSTR(PaletteEntries()[c.entries - 1]), c.entry);
     }
-    EXPECT_STREQ(LPCSTR(GetColorName(B)), "Leaf");
+    EXPECT_STREQ(LPCSTR(GetColorName(B, 0)), "Leaf");
 
     // The options button: the editor's model checked, paste greyed without a palette.
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -422,9 +422,9 @@ TEST_F(PaletteBarTest, NamingAColourAndTheOptionsMenu) {
     EXPECT_TRUE(state(ID_COLOR_HLS) & MF_CHECKED);
     EXPECT_FALSE(state(ID_COLOR_RGB) & MF_CHECKED);
     EXPECT_TRUE(state(ID_PASTE_PALETTE) & MF_GRAYED);
-    EXPECT_EQ(ColorDisplayMode, 1);
-    EXPECT_STREQ(LPCSTR(GetColorName(RGB(255, 0, 0))), "CMYK(  0,255,255,  0)");
-    ColorDisplayMode = 0;
+    EXPECT_EQ(bar->Settings().ColorDisplayMode, 1);
+    EXPECT_STREQ(LPCSTR(GetColorName(RGB(255, 0, 0), bar->Settings().ColorDisplayMode)),
+                 "CMYK(  0,255,255,  0)");
 }
 
 } // namespace

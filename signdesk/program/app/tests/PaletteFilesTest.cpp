@@ -12,7 +12,6 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         PaletteEntries().RemoveAll();
-        ColorDisplayMode = 0;
     }
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::filesystem::path p = DataFolder() / name;
@@ -37,10 +36,10 @@ TEST_F(PaletteFilesTest, ReadsEitherLineEndAnyCaseAndSkipsJunkLines) {
     ASSERT_TRUE(LoadPaletteFile(path.c_str()));
     EXPECT_EQ(ParsePaletteEntries(),
               (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}));
-    EXPECT_STREQ(LPCSTR(GetColorName(RGB(255, 0, 0))), "Red");
-    EXPECT_STREQ(LPCSTR(GetColorName(RGB(0, 0, 255))), "RGB(  0,  0,255)");
-    ColorDisplayMode = 1;
-    EXPECT_STREQ(LPCSTR(GetColorName(RGB(0, 0, 255))), "CMYK(255,255,  0,  0)");
+    EXPECT_STREQ(LPCSTR(GetColorName(RGB(255, 0, 0), 0)), "Red");
+    EXPECT_STREQ(LPCSTR(GetColorName(RGB(255, 0, 0), 1)), "Red");
+    EXPECT_STREQ(LPCSTR(GetColorName(RGB(0, 0, 255), 0)), "RGB(  0,  0,255)");
+    EXPECT_STREQ(LPCSTR(GetColorName(RGB(0, 0, 255), 1)), "CMYK(255,255,  0,  0)");
 }
 
 TEST_F(PaletteFilesTest, AnUnopenableFileKeepsTheNames) {
@@ -55,11 +54,13 @@ TEST_F(PaletteFilesTest, AnUnopenableFileKeepsTheNames) {
 TEST_F(PaletteFilesTest, SavesOneCrLfLineEachWithTheNameOfListedColours) {
     PaletteEntries().Add("FF0000");
     const std::string path = (DataFolder() / "out.wpl").string();
-    ASSERT_TRUE(SavePaletteFile({0x0000FF, 0x00FF00}, path.c_str()));
+    ASSERT_TRUE(SavePaletteFile({0x0000FF, 0x00FF00}, path.c_str(), 0));
     EXPECT_EQ(Read(path), "FF0000 RGB(255,  0,  0)\r\n00FF00 \r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ASSERT_TRUE(SavePaletteFile({0x0000FF}, path.c_str(), 1));
+    EXPECT_EQ(Read(path), "FF0000 CMYK(  0,255,255,  0)\r\n");
     // A folder that cannot take the file leaves the old one as it was.
-    EXPECT_FALSE(SavePaletteFile({0}, (DataFolder() / "no" / "such.wpl").c_str()));
+    EXPECT_FALSE(SavePaletteFile({0}, (DataFolder() / "no" / "such.wpl").c_str(), 0));
 }
 
 TEST_F(PaletteFilesTest, ImportsACmykList) {

@@ -30,6 +30,7 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <text/FontCache.h>
 #include <text/FontRegistry.h>
 #include <text/LetteringHost.h>
 #include <text/WftFormat.h>
@@ -176,6 +177,40 @@ TEST_F(SignAppTest, StartListsTheFontsOfTheFontFolderOnce) {
     EXPECT_EQ(Exit(), 0);
 }
 
+// Designs read one after another lay out in the fonts the program keeps, made once per name
+// while the folders and font lists stay; other folders or lists read again start them afresh.
+TEST_F(SignAppTest, TheProgramKeepsItsFontsUntilTheFoldersChange) {
+    const std::filesystem::path fonts = DataFolder() / "fonts";
+    std::filesystem::create_directories(fonts);
+    const std::vector<std::uint8_t> native = WftFontImage("Folder Font").Bytes();
+    std::ofstream(fonts / "a.wft", std::ios::binary)
+        .write(reinterpret_cast<const char*>(native.data()), std::streamsize(native.size()));
+    WriteProfile("[Settings]\nFontDirectory=" + fonts.string() + "\n");
+    ASSERT_TRUE(Start());
+    CFontCache* kept = ProgramFontCache();
+    ASSERT_NE(nullptr, kept);
+    EXPECT_STREQ(LPCSTR(kept->m_folders.fontFolder), fonts.string().c_str());
+    const int index = GetFontIndex("Folder Font", *kept);
+    GeneralFont* font = kept->GetFont(index);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(kept, ProgramFontCache());
+        EXPECT_EQ(index, GetFontIndex("Folder Font", *ProgramFontCache()));
+        EXPECT_EQ(font, ProgramFontCache()->GetFont(index));
+    }
+    EXPECT_EQ(1, kept->GetSize());
+    Settings().KerningDirectory = (DataFolder() / "kern").string().c_str();
+    CFontCache* other = ProgramFontCache();
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(0, other->GetSize());
+    EXPECT_STREQ(LPCSTR(other->m_folders.kerningFolder), (DataFolder() / "kern").string().c_str());
+    // Fonts written into the folder (the font editor reads the lists again): made anew.
+    GetFontIndex("Folder Font", *other);
+    LoadFontLists(Settings().FontDirectory);
+    ASSERT_NE(nullptr, ProgramFontCache());
+    EXPECT_EQ(0, ProgramFontCache()->GetSize());
+    EXPECT_EQ(Exit(), 0);
+}
+
 TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     WriteProfile("[Settings]\nDPI=50\nDefaultWidth=-0.5\nDupDx=0.3\nFontDirectory=/tmp/fonts\\\n"
                  "KerningDirectory=" +
@@ -200,7 +235,7 @@ TEST_F(SignAppTest, SettingsAreReadCorrectedAndWrittenBackInTheirOrder) {
     EXPECT_EQ(std::string(LPCSTR(folders.kerningFolder)), (DataFolder() / "kern").string());
     EXPECT_EQ(Frame()->autoSaveTimer, 0u);
     EXPECT_EQ(Frame()->SetAutoSaveTimer(3) != 0, true);
-    GetDimLineSettings().ArrowSize = 12.7f;
+    Settings().DimLine.ArrowSize = 12.7f;
     // A value the file cannot hold is left out alone; every other key is still written.
     Settings().ImportPath = "/tmp/a\nb";
     EXPECT_EQ(Exit(), 0);
@@ -270,7 +305,7 @@ TEST_F(SignAppTest, MissingKeysGiveTheDefaultsAndTheBuiltInTemplates) {
     EXPECT_EQ(Settings().Doc.AutoSave, 5);
     EXPECT_EQ(s.Doc.Colors.CurveColor, 0x7F7F7Fu);
     EXPECT_FLOAT_EQ(s.CharSpacing, 0.08f);
-    EXPECT_STREQ(LPCSTR(GetDimLineSettings().FontName), "DejaVu Sans Book");
+    EXPECT_STREQ(LPCSTR(Settings().DimLine.FontName), "DejaVu Sans Book");
     EXPECT_EQ(std::string(LPCSTR(s.Print.wclPath)), programDir.string() + "/WCLProfiles");
     ASSERT_EQ(app->m_templateNames.GetSize(), 6);
     EXPECT_STREQ(LPCSTR(app->m_templateNames[0]), "Default setting");

@@ -22,7 +22,6 @@
 #include <mfc/CPrintInfo.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
-#include <model/ViewHooks.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetSettings.h>
 #include <support/PrivateMessages.h>

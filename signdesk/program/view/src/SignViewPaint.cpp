@@ -14,12 +14,11 @@
 #include <mfc/CGdiObject.h>
 #include <mfc/CWaitCursor.h>
 #include <model/PaintClip.h>
-#include <model/ViewHooks.h>
-#include <support/CPrinterStream.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetSettings.h>
+#include <support/CPrinterStream.h>
 #include <support/PSWriter.h>
 
 #include "view/CSignView.h"
@@ -82,10 +81,12 @@ bool IsPostScriptPrinter(CDC* pDC) {
 
 } // namespace
 
-long CSignView::SkippedBands = 0;
-
 CPalette* CSignView::GetAppPalette() {
     return AppPalette();
+}
+
+PaintContext CSignView::ObjectPaintContext() const {
+    return PaintContext(Settings().Doc.Colors, previewPainting);
 }
 
 void CSignView::OnDraw(CDC* pDC) {
@@ -253,7 +254,7 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
                 OutlinePrint(pDC, m, obj, layer, OutlineDistance);
             } else {
                 const int saved = pDC->SaveDC();
-                obj->Paint(pDC, m, detail, layer, 0, Settings().Doc.Colors);
+                obj->Paint(pDC, m, detail, layer, 0, ObjectPaintContext());
                 pDC->RestoreDC(saved);
             }
         }

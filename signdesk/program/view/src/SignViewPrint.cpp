@@ -15,7 +15,6 @@
 #include <model/CGroupObj.h>
 #include <model/CPathObj.h>
 #include <model/PathConnections.h>
-#include <model/ViewHooks.h>
 #include <pathkit/ParalelPath.h>
 #include <pathkit/PathCombination.h>
 #include <pathkit/PathDraw.h>
@@ -27,7 +26,7 @@
 
 namespace {
 
-// Keeps a program-wide value for the time of a scope.
+// Keeps a value for the time of a scope.
 template <class T> class ScopedValue {
 public:
     ScopedValue(T& value, T during) : value_(value), saved_(value) { value_ = during; }
@@ -38,15 +37,6 @@ public:
 private:
     T& value_;
     T saved_;
-};
-
-class ScopedPrintPreview {
-public:
-    ScopedPrintPreview() : saved_(IsPrintPreview()) { SetPrintPreview(TRUE); }
-    ~ScopedPrintPreview() { SetPrintPreview(saved_); }
-
-private:
-    BOOL saved_;
 };
 
 bool IsPostScriptPrinter(CDC* pDC) {
@@ -169,7 +159,7 @@ void CSignView::PrintPaint(CDC* pDC) {
         // The preview's screen pixels: the print matrix followed by the preview's mapping of
         // printer pixels, drawn in MM_TEXT on the screen context itself.
         auto* preview = static_cast<CPreviewDC*>(pDC);
-        ScopedPrintPreview previewing;
+        ScopedValue<BOOL> previewing(previewPainting, TRUE);
         const floatTMatrix saved = printMatrix;
         POINT a{0, 0}, b{1000, 1000};
         preview->PrinterDPtoScreenDP(&a);
@@ -207,7 +197,7 @@ void CSignView::PaintOutlineCopy(CDC* pDC, const floatTMatrix& m, CSignObj* sour
     copy.SetLayer(char(layer), 1);
     copy.RefreshBBox();
     const int saved = pDC->SaveDC();
-    copy.Paint(pDC, m, DrawDetail(), layer, 0, Settings().Doc.Colors);
+    copy.Paint(pDC, m, DrawDetail(), layer, 0, ObjectPaintContext());
     pDC->RestoreDC(saved);
 }
 

@@ -260,11 +260,11 @@ TEST_F(SignViewOutputTest, PassThroughIsDecidedAfreshAndClearedAtTheEnd) {
         CDC dc;
         dc.Attach(h);
         dc.m_bPrinting = TRUE;
-        CSignView::PostScriptFlag = TRUE; // left by an earlier printer
+        view->PostScriptFlag = TRUE; // left by an earlier printer
         EXPECT_TRUE(source->BeginPrinting(&dc));
-        EXPECT_EQ(CSignView::PostScriptFlag, std::string(printer) == "PS") << printer;
+        EXPECT_EQ(view->PostScriptFlag, std::string(printer) == "PS") << printer;
         source->EndPrinting(&dc);
-        EXPECT_FALSE(CSignView::PostScriptFlag);
+        EXPECT_FALSE(view->PostScriptFlag);
         ::DeleteDC(dc.Detach());
     }
 }

@@ -21,7 +21,7 @@ constexpr COLORREF kGuide = RGB(192, 192, 192); // the grid colour NOTXOR'ed on 
 class CountingObj : public CSignObj {
 public:
     signed char GetLayer() override { return NO_LAYER; }
-    void Paint(CDC*, const floatTMatrix&, int, int layer, int, const ViewColors&) override {
+    void Paint(CDC*, const floatTMatrix&, int, int layer, int, const PaintContext&) override {
         layers.push_back(layer);
     }
     std::vector<int> layers;
@@ -31,9 +31,9 @@ public:
 class CountingSquare : public CPathObj {
 public:
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors) override {
+               const PaintContext& context) override {
         ++painted;
-        CPathObj::Paint(pDC, m, mode, layer, flag, colors);
+        CPathObj::Paint(pDC, m, mode, layer, flag, context);
     }
     static inline int painted = 0;
 };
@@ -268,11 +268,11 @@ TEST_F(SignViewPaintTest, BandWithoutMemoryIsSkippedAndThePaintGoesOn) {
     LoggingMode* mode = InstallLoggingMode();
     DibCanvas canvas(1000, 350);
     canvas.Clear(RGB(1, 2, 3));
-    const long skipped = CSignView::SkippedBands;
+    const long skipped = view->SkippedBands;
     SdGdiFailCall("CreateDIBSection", 1);
     view->PaintBanded(&canvas.dc);
     SdGdiClearFailures();
-    EXPECT_EQ(CSignView::SkippedBands, skipped + 1);
+    EXPECT_EQ(view->SkippedBands, skipped + 1);
     EXPECT_EQ(mode->bands, (std::vector<CRect>{CRect(0, 349, 1000, 350)}));
     const SdGdiImage pic = canvas.Read();
     EXPECT_EQ(pic.at(100, 100), RGB(1, 2, 3));

@@ -11,7 +11,6 @@
 #include <mfc/CPrintInfo.h>
 #include <mfc/FrameworkIds.h>
 #include <model/CGroupObj.h>
-#include <model/ViewHooks.h>
 #include <pathkit/Path.h>
 #include <rasterkit/CDib.h>
 #include <testing/DibCanvas.h>
@@ -27,8 +26,8 @@ namespace {
 class WatchingObj : public CSignObj {
 public:
     signed char GetLayer() override { return NO_LAYER; }
-    void Paint(CDC* dc, const floatTMatrix&, int, int, int, const ViewColors&) override {
-        previews.push_back(IsPrintPreview());
+    void Paint(CDC* dc, const floatTMatrix&, int, int, int, const PaintContext& context) override {
+        previews.push_back(context.printPreview);
         printing.push_back(dc->IsPrinting());
         if (auto* f = dynamic_cast<CSignFrame*>(AfxGetMainWnd())) frames.push_back(f->printing);
     }
@@ -323,7 +322,7 @@ TEST_F(SignViewPrintTest, PostScriptPrinterGetsTheObjectsPostScript) {
     EXPECT_NE(ps.find("eofill"), std::string::npos);
     EXPECT_NE(ps.find("1 0 0 setrgbcolor"), std::string::npos);
     EXPECT_EQ(ps.find("colorimage"), std::string::npos);
-    EXPECT_FALSE(CSignView::PostScriptFlag);
+    EXPECT_FALSE(view->PostScriptFlag);
     EXPECT_TRUE(MessageBoxLog().empty());
 }
 
@@ -357,7 +356,7 @@ TEST_F(SignViewPrintTest, DesignNeedingRasterAsksWhetherToSendImages) {
     const auto boxes = MessageBoxLog();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, std::string(LPCSTR(question)));
-    EXPECT_FALSE(CSignView::PostScriptFlag);
+    EXPECT_FALSE(view->PostScriptFlag);
 }
 
 TEST_F(SignViewPrintTest, PreviewPaintsThroughThePreviewMappingAndWritesNoPostScript) {
@@ -373,8 +372,8 @@ TEST_F(SignViewPrintTest, PreviewPaintsThroughThePreviewMappingAndWritesNoPostSc
     CPrintInfo info;
     info.m_bPreview = TRUE;
     view->OnBeginPrinting(&printer, &info);
-    EXPECT_TRUE(CSignView::PrintPreviewFlag);
-    EXPECT_FALSE(CSignView::PostScriptFlag);
+    EXPECT_TRUE(view->PrintPreviewFlag);
+    EXPECT_FALSE(view->PostScriptFlag);
 
     DibCanvas screen(400, 600);
     screen.Clear(RGB(128, 128, 128));
@@ -407,9 +406,9 @@ TEST_F(SignViewPrintTest, PreviewPaintsThroughThePreviewMappingAndWritesNoPostSc
     ASSERT_FALSE(watching->previews.empty());
     EXPECT_TRUE(std::all_of(watching->previews.begin(), watching->previews.end(),
                             [](BOOL b) { return b; }));
-    EXPECT_FALSE(CSignView::PrintPreviewFlag);
-    EXPECT_FALSE(CSignView::PostScriptFlag);
-    EXPECT_FALSE(IsPrintPreview());
+    EXPECT_FALSE(view->PrintPreviewFlag);
+    EXPECT_FALSE(view->PostScriptFlag);
+    EXPECT_FALSE(view->previewPainting);
 }
 
 TEST_F(SignViewPrintTest, PrinterWithoutAPageEndsTheJobWithAMessage) {
@@ -499,7 +498,7 @@ TEST_F(SignViewPrintTest, PrintCommandsRunThroughTheView) {
     EXPECT_EQ(jobs[0].printer, "Raster");
     const CPoint red = OnPaper(35, 35);
     EXPECT_EQ(Page().at(red.x, red.y), RGB(255, 0, 0));
-    EXPECT_FALSE(CSignView::PostScriptFlag);
+    EXPECT_FALSE(view->PostScriptFlag);
     EXPECT_EQ(frame->printing, 0);
 
     // The preview shows the page and prints nothing.
@@ -507,18 +506,18 @@ TEST_F(SignViewPrintTest, PrintCommandsRunThroughTheView) {
     PumpMessages();
     CWnd* preview = view->GetPrintPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(CSignView::PrintPreviewFlag);
+    EXPECT_TRUE(view->PrintPreviewFlag);
     preview->UpdateWindow();
     const SdGdiImage shown = SdGdiReadWindow(preview->m_hWnd);
     int reds = 0;
     for (COLORREF c : shown.pixels)
         reds += c == RGB(255, 0, 0);
     EXPECT_GT(reds, 100);
-    EXPECT_FALSE(IsPrintPreview());
+    EXPECT_FALSE(view->previewPainting);
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
     PumpMessages();
     EXPECT_EQ(SdSpooledJobs().size(), 1u);
-    EXPECT_FALSE(CSignView::PrintPreviewFlag);
+    EXPECT_FALSE(view->PrintPreviewFlag);
 }
 
 TEST_F(SignViewPrintTest, OutlinePrintPaintsWhiteShapesGrownByTheDistance) {
@@ -571,7 +570,7 @@ TEST_F(SignViewPrintTest, TheEnginesDetailLevelIsDrawnWithAndTheSettingLeftAlone
     struct DetailObj : CSignObj {
         explicit DetailObj(const AppSettings& s) : settings(s) {}
         signed char GetLayer() override { return NO_LAYER; }
-        void Paint(CDC*, const floatTMatrix&, int mode, int, int, const ViewColors&) override {
+        void Paint(CDC*, const floatTMatrix&, int mode, int, int, const PaintContext&) override {
             modes.push_back(mode);
             details.push_back(settings.Doc.Detail);
         }

@@ -11,7 +11,6 @@
 #include <mfc/CDocTemplate.h>
 #include <mfc/CException.h>
 #include <mfc/CWaitCursor.h>
-#include <model/ViewHooks.h>
 #include <sheet/SheetSettings.h>
 #include <support/ProfileSettings.h>
 #include <testing/InputDriver.h>
@@ -44,9 +43,6 @@ void SignViewTest::SetUp() {
     Settings().Sheet.GridColor = RGB(192, 192, 192);
     Settings().Sheet.MouseSens = 3;
     CSignView::SmoothBitmapPaint = FALSE;
-    CSignView::PrintPreviewFlag = FALSE;
-    CSignView::PostScriptFlag = FALSE;
-    SetPrintPreview(FALSE);
     ViewHooks() = SignViewHooks{};
     resources = ::LoadLibraryA(SIGNDESK_RES);
     ASSERT_NE(resources, nullptr);

@@ -119,8 +119,8 @@ void CCurveDlg::BuildTables() {
 bool CCurveDlg::MovePoint(int i, float x, float y) {
     if (channel < 0 || channel > 3) return false;
     const CColorCurve* base = Points(dragBase[channel]) > 0 ? &dragBase[channel] : nullptr;
-    return MoveCurvePoint(curves.curve[channel], base, i, x, y, keepMonotone != FALSE, displayScale,
-                          &selectedPoint, &draggedPoint);
+    return MoveCurvePoint(curves.curve[channel], base, i, x, y, Switches().keepMonotone != FALSE,
+                          displayScale, &selectedPoint, &draggedPoint);
 }
 
 int CCurveDlg::PointCount(int c) const {
@@ -366,8 +366,9 @@ void CCurveDlg::ShowMenu(int popup, int button) {
             items->EnableMenuItem(ID_CURVE_COPY_CYAN + c,
                                   MF_BYCOMMAND | (c == channel ? MF_GRAYED : MF_ENABLED));
     } else {
-        items->CheckMenuItem(0, MF_BYPOSITION | (keepMonotone ? MF_CHECKED : MF_UNCHECKED));
-        items->CheckMenuItem(1, MF_BYPOSITION | (showGrid ? MF_CHECKED : MF_UNCHECKED));
+        items->CheckMenuItem(0,
+                             MF_BYPOSITION | (Switches().keepMonotone ? MF_CHECKED : MF_UNCHECKED));
+        items->CheckMenuItem(1, MF_BYPOSITION | (Switches().showGrid ? MF_CHECKED : MF_UNCHECKED));
         items->CheckMenuItem(3,
                              MF_BYPOSITION | (displayScale == 255.0f ? MF_CHECKED : MF_UNCHECKED));
         items->CheckMenuItem(4,
@@ -404,10 +405,10 @@ void CCurveDlg::OnCopyCurve(UINT id) {
 void CCurveDlg::OnOption(UINT id) {
     switch (id) {
     case ID_CURVE_KEEP_MONOTONE:
-        keepMonotone = !keepMonotone;
+        Switches().keepMonotone = !Switches().keepMonotone;
         break;
     case ID_CURVE_SHOW_GRID:
-        showGrid = !showGrid;
+        Switches().showGrid = !Switches().showGrid;
         break;
     case ID_CURVE_SCALE_255:
         displayScale = 255.0f;
@@ -627,7 +628,7 @@ void CCurveDlg::DrawGraph(CDC* dc, const RECT& r) {
         GraphToClient(x, y, px, py);
         return CPoint(int(r.left) + int(std::lround(px)), int(r.top) + int(std::lround(py)));
     };
-    if (showGrid) {
+    if (Switches().showGrid) {
         CPen grid(PS_SOLID, 1, RGB(0x7F, 0x7F, 0x7F));
         CPen* old = dc->SelectObject(&grid);
         for (int i = 0; i <= 10; ++i) {

@@ -82,8 +82,6 @@ protected:
         ASSERT_NE(module, nullptr);
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(module);
-        CCurveDlg::keepMonotone = TRUE;
-        CCurveDlg::showGrid = TRUE;
         ColorCurves curves;
         curves.curve[0] = Curve({{0, 0.2f}, {1, 0.8f}});
         curves.curve[2] = Curve({{0, 0}, {0.5f, 0.3f}, {1, 1}});
@@ -296,7 +294,7 @@ TEST_F(CurveDlgTest, MenusPointDialogAndDelete) {
         EXPECT_EQ(dialog.displayScale, 100.0f);
         sdtest::ChooseFromPopupMenus({ID_CURVE_KEEP_MONOTONE});
         sdtest::Click(hwnd, IDC_CURVE_OPTIONS);
-        EXPECT_FALSE(CCurveDlg::keepMonotone);
+        EXPECT_FALSE(dialog.Switches().keepMonotone);
         EXPECT_TRUE(sdtest::LastPopupMenu().items[4].state & MF_CHECKED);
 
         // The point dialog on the selected point, in the unit: 20 -> 35 moves it to 0.35.
@@ -334,6 +332,46 @@ TEST_F(CurveDlgTest, MenusPointDialogAndDelete) {
     ASSERT_EQ(reread.LoadProfile(profile.c_str()), 0);
     EXPECT_EQ(PointsOf(reread.curves.curve[0]), PointsOf(Curve({{0, 0.2f}, {1, 0.8f}})));
     EXPECT_EQ(PointsOf(reread.curves.curve[3]), PointsOf(Curve({{0, 0}, {1, 1}})));
+}
+
+// The options' switches belong to the record the opener hands: a later dialog with the same
+// record shows them as the last one left them (also after Cancel), one without a record
+// starts with both on.
+TEST_F(CurveDlgTest, TheSwitchesOutliveTheDialogInTheOpenersRecord) {
+    CurveSwitches program;
+    const auto checks = [](HWND hwnd) {
+        sdtest::ChooseFromPopupMenus({0});
+        sdtest::Click(hwnd, IDC_CURVE_OPTIONS);
+        const SdPopupMenuRecord options = sdtest::LastPopupMenu();
+        return std::make_pair((options.items.at(0).state & MF_CHECKED) != 0,
+                              (options.items.at(1).state & MF_CHECKED) != 0);
+    };
+    {
+        CCurveDlg first;
+        first.switches = &program;
+        SetDialogScript(IDD_CURVES, [&](HWND hwnd) {
+            EXPECT_EQ(checks(hwnd), std::make_pair(true, true));
+            sdtest::ChooseFromPopupMenus({ID_CURVE_KEEP_MONOTONE});
+            sdtest::Click(hwnd, IDC_CURVE_OPTIONS);
+            sdtest::ChooseFromPopupMenus({ID_CURVE_SHOW_GRID});
+            sdtest::Click(hwnd, IDC_CURVE_OPTIONS);
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        ASSERT_EQ(first.DoModal(), IDCANCEL);
+    }
+    EXPECT_FALSE(program.keepMonotone);
+    EXPECT_FALSE(program.showGrid);
+    for (const bool shared : {true, false}) {
+        CCurveDlg next;
+        if (shared) next.switches = &program;
+        std::pair<bool, bool> shown;
+        SetDialogScript(IDD_CURVES, [&](HWND hwnd) {
+            shown = checks(hwnd);
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        ASSERT_EQ(next.DoModal(), IDCANCEL);
+        EXPECT_EQ(shown, std::make_pair(!shared, !shared)) << shared;
+    }
 }
 
 // The brightness slider on all four inks: every output moves while the thumb moves, from the

@@ -178,7 +178,7 @@ void DistortionMode::Activate() {
                            .spinId = DistortIds::FieldSpin,
                            .commit = [this] { CommitStepField(); }})) {
             stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
-            stepSpin.SetPos(DistortionRasterStep());
+            stepSpin.SetPos(DocSettings().DistortionRasterStep);
         }
         UpdateStepField();
         RecalcModeToolBar(bar);
@@ -196,8 +196,8 @@ void DistortionMode::Deactivate(COleOperatingMode*) {
 
 void DistortionMode::UpdateStepField() {
     if (stepField.m_hWnd == nullptr) return;
-    SetWindowFloat(&stepField, float(DistortionRasterStep()));
-    if (stepSpin.m_hWnd != nullptr) stepSpin.SetPos(DistortionRasterStep());
+    SetWindowFloat(&stepField, float(DocSettings().DistortionRasterStep));
+    if (stepSpin.m_hWnd != nullptr) stepSpin.SetPos(DocSettings().DistortionRasterStep);
 }
 
 void DistortionMode::CommitStepField() {
@@ -211,7 +211,7 @@ void DistortionMode::CommitStepField() {
     if (!number || !(value >= DistortIds::MinRasterStep && value < DistortIds::MaxRasterStep + 1)) {
         MessageBeep(0);
     } else {
-        SetDistortionRasterStep(int(value));
+        DocSettings().DistortionRasterStep = int(value);
     }
     UpdateStepField();
 }

@@ -63,7 +63,6 @@ protected:
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
         SphereMode::SphereAngle = 180;
-        SetDistortionRasterStep(10);
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
         OpenDesign(800, 600);
@@ -73,7 +72,6 @@ protected:
     }
     void TearDown() override {
         SphereMode::SphereAngle = 180;
-        SetDistortionRasterStep(10);
         ToolViewTest::TearDown();
     }
 
@@ -378,7 +376,7 @@ TEST_F(DistortViewTest, TheCellCountFieldTakesTwoToTwenty) {
         view->SendMessage(WM_COMMAND, MAKEWPARAM(DistortIds::StepField, EN_KILLFOCUS),
                           LPARAM(tool->stepField.m_hWnd));
         EXPECT_EQ(c.beeps, SdBeepCount());
-        EXPECT_EQ(c.count, DistortionRasterStep());
+        EXPECT_EQ(c.count, doc->DocSettings().DistortionRasterStep);
         CString shown;
         tool->stepField.GetWindowText(shown);
         EXPECT_EQ(std::to_string(c.count), std::string(LPCSTR(shown)));
@@ -412,7 +410,7 @@ TEST_F(DistortViewTest, ABitmapObjectIsBentWithTheFieldsCellCount) {
     tool->stepField.SetWindowText("2");
     view->SendMessage(WM_COMMAND, MAKEWPARAM(DistortIds::StepField, EN_KILLFOCUS),
                       LPARAM(tool->stepField.m_hWnd));
-    ASSERT_EQ(2, DistortionRasterStep());
+    ASSERT_EQ(2, doc->DocSettings().DistortionRasterStep);
     const float w = box.right - box.left, h = box.top - box.bottom;
     Drag(box.RT(), floatPoint(box.right - 0.3f * w, box.top - 0.2f * h));
     DoubleClickAt(floatPoint(box.left + 0.4f * w, box.bottom + 0.4f * h));

@@ -209,7 +209,7 @@ void DimLineEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 // ---- making lines
 
 CDimensionalLine* DimLineEditMode::NewLine(int kind) {
-    auto* line = new CDimensionalLine;
+    auto* line = new CDimensionalLine(Settings().DimLine);
     ApplyDefaultAttributes(line, Settings());
     line->FinishDefaultOutline();
     line->m_kind = BYTE(std::clamp(kind, 0, 2));

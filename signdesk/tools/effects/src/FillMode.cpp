@@ -332,7 +332,7 @@ void FillMode::ShowHandleColor(int index) {
     if (fill == nullptr || index < 0) return;
     const COLORREF color = fill->GetStopColor(index);
     if (color == NO_FILL_COLOR) return;
-    SetStatusText(view, GetColorName(color));
+    SetStatusText(view, GetColorName(color, Settings().ColorDisplayMode));
 }
 
 void FillMode::ShowSelectionStatus() {

@@ -19,17 +19,12 @@ namespace {
 class DimLineViewTest : public effecttest::EffectViewFixture {
 protected:
     void SetUp() override {
-        savedDim = GetDimLineSettings();
-        DimLineSettings& dim = GetDimLineSettings();
+        EffectViewFixture::SetUp();
+        DimLineSettings& dim = Settings().DimLine;
         dim = DimLineSettings{};
         dim.ArrowSize = 3;
         dim.LetterSize = 5;
         dim.FontName = "DejaVu Sans Book";
-        EffectViewFixture::SetUp();
-    }
-    void TearDown() override {
-        EffectViewFixture::TearDown();
-        GetDimLineSettings() = savedDim;
     }
     const char* AppName() const override { return "Dimension Line Test"; }
 
@@ -60,8 +55,6 @@ protected:
         EXPECT_NEAR(got.x, want.x, tol) << what;
         EXPECT_NEAR(got.y, want.y, tol) << what;
     }
-
-    DimLineSettings savedDim;
 };
 
 } // namespace
@@ -262,7 +255,7 @@ TEST_F(DimLineViewTest, ThePropertiesPageWritesTheLineAndItsDefaults) {
     EXPECT_STREQ(LPCSTR(line->m_prefix), "L=");
     EXPECT_EQ(line->m_precision, 3);
     EXPECT_STREQ(LPCSTR(line->LabelText()), "L=40.00 mm");
-    EXPECT_STREQ(LPCSTR(GetDimLineSettings().Prefix), "L=");
-    EXPECT_EQ(GetDimLineSettings().Precision, 3);
+    EXPECT_STREQ(LPCSTR(Settings().DimLine.Prefix), "L=");
+    EXPECT_EQ(Settings().DimLine.Precision, 3);
     EXPECT_EQ(LastStep(), "Property change");
 }

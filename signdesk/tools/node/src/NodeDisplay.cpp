@@ -42,9 +42,7 @@ template <class F> void ForEachShownPath(CSign* sign, F f) {
         if (sign->IsLayerVisible(p->GetLayer())) f(p);
 }
 
-} // namespace
-
-void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
+void DrawMarkerShape(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
     CGdiSelection hollow(filled ? nullptr : dc, GdiStock{NULL_BRUSH});
     switch (kind) {
     case NodeMarkerSymmetric: {
@@ -69,6 +67,19 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         break;
     }
+}
+
+} // namespace
+
+void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
+    // A white rim one pixel wide on either side of the marker's edge, so that the marker stands
+    // out on dark fills and outlines as well as on light ones.
+    CPen rim(PS_SOLID, 3, RGB(255, 255, 255));
+    {
+        CGdiSelection rimSelection(dc, &rim);
+        DrawMarkerShape(dc, x, y, half, FALSE, kind);
+    }
+    DrawMarkerShape(dc, x, y, half, filled, kind);
 }
 
 void NodeEditMode::DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* obj, BOOL selected) {

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include <app/ModePrompts.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CMenu.h>
 #include <model/CEditablePathIterator.h>
 #include <model/CPathObj.h>
+#include <model/CShapeObj.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
-#include <model/ViewHooks.h>
 #include <pathkit/NodeEdit.h>
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
@@ -34,6 +35,16 @@ constexpr float kOutlinePixels = 4.0f;
 int KindOfMemberPoint(int which) {
     static constexpr int kinds[4] = {HitStart, HitEnd, HitCtrl1, HitCtrl2};
     return which >= 0 && which < 4 ? kinds[which] : HitNone;
+}
+
+// Whether a is painted above b: a higher layer, or on the same layer later in the sheet.
+bool PaintedAbove(CSign* sign, CPathObj* a, CPathObj* b) {
+    if (a->GetLayer() != b->GetLayer()) return a->GetLayer() > b->GetLayer();
+    for (CEditablePathIterator it(sign); CPathObj* p = it.CurrentPath(); it.Next()) {
+        if (p == a) return false;
+        if (p == b) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -71,6 +82,7 @@ BOOL NodeEditMode::HoldsPath(CPathObj* obj) {
 
 void NodeEditMode::ClearHit() {
     hitObject = nullptr;
+    shapeHit = FALSE;
     hitSubPath = hitMember = curIndex = -1;
     hitKind = HitNone;
     insideHit = FALSE;
@@ -115,6 +127,7 @@ BOOL NodeEditMode::HitTestSelectedPoint(int x, int y) {
     hitKind = HitNone;
     hitObject = nullptr;
     insideHit = FALSE;
+    shapeHit = FALSE;
     if (m_pSign == nullptr) return FALSE;
     CountSelectedPaths(SP_CTRLBOX_INVALID | SP_CLUSTERS_INVALID);
     if (m_nSelectedPaths == 0) return FALSE;
@@ -147,6 +160,11 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
         floatPoint q = clickPoint;
         inside = FindPathContaining(q);
     }
+    // An outline within reach wins over the inside of a path painted below it: around a sharp
+    // tip most of the reach lies outside the path, often on the object underneath.
+    if (outline != nullptr && inside != nullptr && inside != outline &&
+        PaintedAbove(m_pSign, outline, inside))
+        inside = nullptr;
     if (inside != nullptr && inside != outline) {
         hitObject = inside;
         insideHit = TRUE;
@@ -164,11 +182,25 @@ BOOL NodeEditMode::HitTestPath(int x, int y) {
         if (hitKind != HitMember) insideHit = FALSE;
         if (hitKind == HitMember) insideHit = FALSE;
     }
-    if (hitObject == nullptr || hitObject->m_bLocked) {
+    // A shape is not node-edited, and a click on one must not reach the path beneath it.
+    floatPoint q = clickPoint;
+    CSignObj* top = m_pSign->HitTest(q, tol, DocSettings().Detail, 0);
+    const BOOL onShape = top != nullptr && top->IsKindOf(RUNTIME_CLASS(CShapeObj));
+    if (onShape || hitObject == nullptr || hitObject->m_bLocked) {
         ClearHit();
+        shapeHit = onShape;
         return FALSE;
     }
     return TRUE;
+}
+
+void NodeEditMode::TellShapeHit() {
+    if (view == nullptr || shapeHit == shapeTold) return;
+    shapeTold = shapeHit;
+    // Told before and now beside the shape: the tool's own prompt again.
+    CString text;
+    text.LoadString(shapeHit ? NodeIds::ShapeHasNoNodes : ModePromptFor(this).stringId);
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
 }
 
 BOOL NodeEditMode::ResolveHitMembers() {
@@ -263,6 +295,7 @@ BOOL NodeEditMode::OnLButtonDown(UINT flags, int x, int y) {
     const BOOL previousSelected = previous != nullptr && previous->m_bSelected;
     ShowKeyHints(1, 1, 0, 0);
     if (!HitTestSelectedPoint(x, y)) HitTestPath(x, y);
+    TellShapeHit();
     const bool shift = (flags & MK_SHIFT) != 0;
     const bool sameSelected = hitObject != nullptr && hitObject == previous && previousSelected;
     bool selectNode = false;
@@ -330,6 +363,7 @@ BOOL NodeEditMode::SelectionClick(UINT flags, int x, int y) {
     const BOOL previousSelected = previous != nullptr && previous->m_bSelected;
     ShowKeyHints(1, 1, 0, 0);
     if (!HitTestSelectedPoint(x, y)) HitTestPath(x, y);
+    TellShapeHit();
     const bool shift = (flags & MK_SHIFT) != 0;
     const bool sameSelected = hitObject != nullptr && hitObject == previous && previousSelected;
     if (!shift) {

@@ -220,3 +220,21 @@ TEST_F(NodeCleanupTest, AnotherToolCommitsTheShownPageAndDisablesItsButtons) {
 }
 
 } // namespace
+
+// The pages act with their own buttons: the sheet has one, Close, and it hides the sheet.
+TEST_F(NodeCleanupTest, TheSheetsOneButtonIsClose) {
+    CCleanupSheet& sheet = OpenSheet();
+    for (int id : {IDOK, ID_APPLY_NOW, IDHELP})
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, id))) << id;
+    // A page's change leaves Apply hidden.
+    sheet.ShowAlignPage(50, 131);
+    sdtest::PumpInput();
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW)));
+    ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, IDCANCEL)));
+    char text[32] = "";
+    ::GetWindowTextA(::GetDlgItem(sheet.m_hWnd, IDCANCEL), text, sizeof text);
+    EXPECT_STREQ("Close", text);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_CANCEL));
+    sdtest::PumpInput();
+    EXPECT_FALSE(sheet.IsWindowVisible());
+}

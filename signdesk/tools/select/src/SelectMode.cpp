@@ -15,6 +15,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <app/ModeToolBar.h>
+#include <dimension/DimLineSettings.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <sheet/COleSheetFrame.h>
@@ -1624,6 +1625,7 @@ void SelectMode::OnProperties() {
     CSign& objects = doc->m_sheet;
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
+    SetDimLineDefaults(sheet, Settings().DimLine);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {

@@ -16,7 +16,6 @@
 #include <model/CShapeObj.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
-#include <model/ViewHooks.h>
 #include <pathkit/NumericToolkit.h>
 #include <select/WeldMode.h>
 #include <sheet/COleSheetView.h>

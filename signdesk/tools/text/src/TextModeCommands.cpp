@@ -7,6 +7,7 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <dialogs/CGeneralPage.h>
+#include <dimension/DimLineSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
@@ -25,8 +26,10 @@
 #include <text/CTextFrame.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
+#include <text/FontCache.h>
 #include <text/GeneralFont.h>
 #include <text/KernPair.h>
+#include <text/LetteringHost.h>
 #include <text/LetteringSettings.h>
 #include <text/TextResourceIds.h>
 #include <win32/clipboard.h>
@@ -450,6 +453,7 @@ void TextMode::OnProperties() {
     objects.UpdateSelection();
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
+    SetDimLineDefaults(sheet, Settings().DimLine);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {
@@ -606,9 +610,9 @@ void TextMode::OnShiftTable() {
         }
     }
     if (dlg.DoModal() != IDOK || !dlg.tableChanged) return;
-    // The fonts the tool holds take the table again; every text is set anew.
-    for (int i = 0; i < fontCache.GetSize(); ++i)
-        if (GeneralFont* font = fontCache.GetFont(i)) font->ReadBaselineShiftFile();
+    // The fonts the tool and the program hold take the table again; every text is set anew.
+    fontCache.ReadBaselineShiftFiles();
+    if (CFontCache* kept = ProgramFontCache()) kept->ReadBaselineShiftFiles();
     HideFeedback();
     CSign& sheet = doc->m_sheet;
     for (int i = 0; i < sheet.GetSize(); ++i) {
@@ -671,9 +675,10 @@ void TextMode::OnKerningEditor() {
         }
     }
     if (dlg.DoModal() != IDOK || !dlg.tableChanged) return;
-    // The fonts the tool holds take the table again; every text is kerned and set anew.
-    for (int i = 0; i < fontCache.GetSize(); ++i)
-        if (GeneralFont* font = fontCache.GetFont(i)) font->ReadKerningFile();
+    // The fonts the tool and the program hold take the table again; every text is kerned and
+    // set anew.
+    fontCache.ReadKerningFiles();
+    if (CFontCache* kept = ProgramFontCache()) kept->ReadKerningFiles();
     HideFeedback();
     CSign& sheet = doc->m_sheet;
     for (int i = 0; i < sheet.GetSize(); ++i) {

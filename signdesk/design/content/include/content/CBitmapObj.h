@@ -23,11 +23,11 @@ public:
     void SetSharedContent(CSharedObj* pContent) override;
     BOOL HasContentData() override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
-    void Distort(NonLinearTrans& t) override;
+    void Distort(NonLinearTrans& t, int rasterCells) override;
     CSignObj* Duplicate() override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int mode, float scale) override;
     BOOL IsRaster() override;
@@ -45,8 +45,3 @@ private:
     // The picture becomes a private clone before its pixels change.
     void CloneForChange();
 };
-
-// The cell count (across and down) of bitmap distortion, 2 to 20, 10 at start; kept for the
-// program run. Other counts are ignored.
-int DistortionRasterStep();
-void SetDistortionRasterStep(int cells);

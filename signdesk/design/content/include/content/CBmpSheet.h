@@ -160,6 +160,8 @@ public:
     BmpSheetHost* host;
 
 protected:
+    // One Close button in place of OK, Cancel and Apply.
+    BOOL OnInitDialog() override;
     // OK or Cancel closes the modeless sheet for good: the next command opens it afresh.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Closing the sheet (hidden, or destroyed) frees both preview pictures.

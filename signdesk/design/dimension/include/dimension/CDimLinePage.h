@@ -11,6 +11,7 @@
 #include <mfc/CString.h>
 
 class CDimensionalLine;
+struct DimLineSettings;
 
 class CDimLinePage : public CPropertyPage {
     DECLARE_DYNAMIC(CDimLinePage)
@@ -26,6 +27,10 @@ public:
     int precision = 1, textPos = -1, align = -1, kind = -1, arrowType = -1;
     // The unit list's selection; -1 none.
     int unit = -1;
+
+    // Where Make Default writes: the program's settings, given by whoever shows the sheet;
+    // without them the button does nothing.
+    DimLineSettings* defaults = nullptr;
 
     // Told after Apply changed a line (redraw of its old and new area, the design's bounds);
     // set by the program.

@@ -8,6 +8,7 @@
 #include <pathkit/Point.h>
 
 class Path;
+struct DimLineSettings;
 
 class CDimensionalLine : public CConstantPath {
     DECLARE_SERIAL(CDimensionalLine)
@@ -15,9 +16,12 @@ public:
     static constexpr WORD Version = 1;
     enum Kind : BYTE { Horizontal = 0, Vertical = 1, Aligned = 2 };
 
-    // The "DimensionalLine" settings' values, a black outline (0.01 mm when the width is 0),
-    // the geometry built with the label.
+    // The values of a default "DimensionalLine" record, a black outline (0.01 mm when the width
+    // is 0), the geometry built with the label.
     CDimensionalLine();
+    // The same with the settings' values; a settings record without a font name is given the
+    // default one.
+    explicit CDimensionalLine(DimLineSettings& settings);
     ~CDimensionalLine() override;
 
     // u16 version 1, the path object's record, then the parameters (see the .cpp); loading
@@ -65,6 +69,7 @@ public:
     BYTE m_align;
 
 private:
+    void Take(DimLineSettings& settings);
     void SerializeFields(CArchive& ar);
     // The kind's direction of the offset: (0, 1), (1, 0) or the unit perpendicular.
     floatPoint OffsetDirection() const;
@@ -75,5 +80,5 @@ floatPoint PerpendicularOffset(const floatPoint& p, const floatPoint& q, float d
 
 // One arrowed line from start to tip: type 0 an open head, 1 and 2 a closed one (the line
 // stops at its base), any other nothing.
-void DrawArrowLine(const floatPoint& start, const floatPoint& tip, float arrowSize,
-                   BYTE arrowType, Path& path);
+void DrawArrowLine(const floatPoint& start, const floatPoint& tip, float arrowSize, BYTE arrowType,
+                   Path& path);

@@ -1,7 +1,7 @@
 #pragma once
-// The "DimensionalLine" settings: what new dimension lines take. One record for the program's
-// run; the application reads it from the profile at start-up and writes it at exit, the
-// properties page's Make Default sets it.
+// The "DimensionalLine" settings: what new dimension lines take. Part of the program's
+// settings, which read it from the profile at start-up and write it at exit; the properties
+// page's Make Default sets it.
 
 #include <mfc/CString.h>
 #include <win32/base.h>
@@ -15,5 +15,7 @@ struct DimLineSettings {
     BYTE Precision = 2, TextPos = 1, Align = 1;
 };
 
-// The program's record.
-DimLineSettings& GetDimLineSettings();
+class CPropertySheet;
+
+// Hands the record to the sheet's dimension-line pages, whose Make Default sets it.
+void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults);

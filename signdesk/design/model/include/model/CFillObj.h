@@ -3,6 +3,7 @@
 // override them.
 
 #include "model/KeyHints.h"
+#include "model/PaintContext.h"
 #include "pathkit/BBox.h"
 #include "pathkit/Point.h"
 #include "pathkit/TMatrix.h"
@@ -23,7 +24,8 @@ public:
     virtual CFillObj* Clone();
     virtual BOOL IsEqual(const CFillObj* pOther);
     virtual void Transform(const floatTMatrix& m);
-    virtual void PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& box);
+    virtual void PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& box,
+                           const PaintContext& context = PaintContext{});
     virtual int GetHandleCount();
     virtual BOOL GetHandlePoint(int nHandle, floatPoint& p);
     virtual void SetFrame(const floatBBox& box, BOOL bSquare);

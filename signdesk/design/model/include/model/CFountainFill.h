@@ -22,7 +22,8 @@ public:
     CFillObj* Clone() override;
     BOOL IsEqual(const CFillObj* pOther) override;
     void Transform(const floatTMatrix& m) override;
-    void PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area) override;
+    void PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area,
+                   const PaintContext& context = PaintContext{}) override;
     int GetHandleCount() override;
     BOOL GetHandlePoint(int nHandle, floatPoint& p) override;
     void SetFrame(const floatBBox& box, BOOL bSquare) override;

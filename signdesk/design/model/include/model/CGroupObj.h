@@ -28,13 +28,13 @@ public:
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
-    void Distort(NonLinearTrans& t) override;
+    void Distort(NonLinearTrans& t, int rasterCells) override;
     CSignObj* Duplicate() override;
     BOOL CanExportTo(const char* format) override;
     void WriteIllustrator(AIWriter& writer, int layer) override;

@@ -26,11 +26,11 @@ public:
     void DrawOutline(CDC* pDC, const floatTMatrix& m, COLORREF color) override;
     void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
-    void Distort(NonLinearTrans& t) override;
+    void Distort(NonLinearTrans& t, int rasterCells) override;
     CSignObj* Duplicate() override;
     CSignObj* ConvertToPaths() override;
     BOOL CanExportTo(const char* format) override;

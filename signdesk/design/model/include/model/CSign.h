@@ -47,7 +47,7 @@ public:
     BOOL AcceptsTransform(const floatTMatrix& m);
     void TransformObjects(const floatTMatrix& m, int selectedOnly);
     BOOL CanDistortSelection();
-    void DistortSelection(NonLinearTrans* pTrans, int flag);
+    void DistortSelection(NonLinearTrans* pTrans, int flag, int rasterCells);
     // Every selected top-level object whose editable path form is another object (lettering,
     // a shape) is replaced at its place by that form, selected; groups convert their members
     // in place. Groups and paths left empty among them are removed.

@@ -9,8 +9,8 @@
 #include "pathkit/Point.h"
 #include "pathkit/TMatrix.h"
 
+#include "model/PaintContext.h"
 #include "model/RasterCopyOptions.h"
-#include "model/ViewColors.h"
 
 class CDC;
 class CDibDC;
@@ -73,15 +73,16 @@ public:
     virtual void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer);
     virtual void DrawMask(CDibDC* pMask, const floatTMatrix& m, int mode);
     virtual void DrawTransparent(CDibDC* pTarget, const floatTMatrix& m, int mode, int layer);
-    // Modes 0 and 1 draw contours in the view's colours.
+    // Modes 0 and 1 draw contours in the context's colours.
     virtual void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-                       const ViewColors& colors = ViewColors{});
+                       const PaintContext& context = PaintContext{});
     virtual void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg);
     virtual BOOL AcceptsTransform(const floatTMatrix& m);
     virtual void Transform(const floatTMatrix& m);
     virtual BOOL CanDistort();
     virtual CSignObj* GetEditablePath();
-    virtual void Distort(NonLinearTrans& t);
+    // Raster content is warped in rasterCells cells across and down.
+    virtual void Distort(NonLinearTrans& t, int rasterCells);
     virtual CSignObj* Duplicate();
     virtual CSignObj* ConvertToPaths();
     virtual BOOL CanExportTo(const char* format);

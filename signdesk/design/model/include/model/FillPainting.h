@@ -6,6 +6,8 @@
 #include <pathkit/TMatrix.h>
 #include <win32/base.h>
 
+#include "model/PaintContext.h"
+
 class CDC;
 class CFillObj;
 class Path;
@@ -15,7 +17,7 @@ class Path;
 // cannot be made: a fill is never spread over the whole area. The caller saves and
 // restores the context's state around the call.
 BOOL PaintFillClipped(CDC* pDC, const floatTMatrix& m, Path& path, CFillObj* pFill, int mode,
-                      const floatBBox& area);
+                      const floatBBox& area, const PaintContext& context = PaintContext{});
 
 // The grey level a transparency value paints into a mask: the low byte of 255 × value,
 // truncated; a value beyond the range of int (or not a number) ends at its edge.

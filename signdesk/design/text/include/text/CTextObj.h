@@ -54,8 +54,8 @@ public:
     void SetupPropertySheet(CPropertySheet* pSheet, int arg) override;
     void ExtendContextMenu(CMenu* pMenu) override;
     void Edit(CWnd* pWnd) override;
-    // Lays out every line from fromLine on, each below the one before, in fonts made with the
-    // program's font folders.
+    // Lays out every line from fromLine on, each below the one before, in the program's kept
+    // fonts, or in fonts made anew with its font folders.
     virtual void LayoutText(int fromLine);
     // The same in the fonts of the cache.
     void LayoutText(int fromLine, CFontCache& cache);

@@ -26,6 +26,9 @@ public:
     int AddFont(const char* requested, GeneralFont* font);
     // The kept glyphs of the font's face; the font is loaded first.
     PreparedGlyphs& Glyphs(int index);
+    // Every font takes its kerning pairs, or its baseline shifts, from its file again.
+    void ReadKerningFiles();
+    void ReadBaselineShiftFiles();
 
     // The font a name no font list knows is stood in by: the program's default font, which
     // the first new character made through the cache gives it; empty: the resource

@@ -23,6 +23,9 @@ int AddFontName(CStringArray& list, const char* name);
 // Empties and fills the font lists: the installed faces, then the families and the native
 // fonts of the folder; the first call also decides whether the type manager runs.
 void LoadFontLists(const char* fontFolder);
+// How many times LoadFontLists ran: fonts made before a change of it may come from files
+// written since.
+unsigned FontListGeneration();
 
 // A new, loaded font of the kind that knows the name (native first, then the double-byte
 // families, then the type manager, then the installed faces), or null. A font whose Load

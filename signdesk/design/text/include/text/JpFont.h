@@ -1,9 +1,9 @@
 #pragma once
 // The double-byte outline font: a ".isf" family read glyph by glyph from its member files,
-// which are opened on first use and stay open while the font lives.
+// each read whole on first use and kept while the font lives.
 
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 #include "text/GeneralFont.h"
 
@@ -29,13 +29,13 @@ public:
     CString familyPath;
 
 private:
-    std::FILE* Member(int i);
-    bool ReadGlyph(std::FILE* f, std::uint32_t offset, double xScale, Path& path);
+    // The member's bytes (index and glyphs), read on first use; null when it cannot be read.
+    const std::vector<std::uint8_t>* Member(int i);
 
     bool open = false;
     bool readable[MemberCount] = {};
     bool tried[MemberCount] = {};
-    std::FILE* files[MemberCount] = {};
+    std::vector<std::uint8_t> images[MemberCount];
 };
 
 // Adds the families of the folder to IsfFontNames / IsfFontPaths: files whose name ends in

@@ -2,13 +2,17 @@
 // The installed outline fonts, through the drawing layer's font functions: the face list,
 // face lookups, and GDI's native glyph outlines turned into Path outlines.
 
+#include <memory>
+
+#include <memory>
+
 #include "text/GeneralFont.h"
 #include "win32/wingdi.h"
 
 class TrueTypeFont : public GeneralFont {
     DECLARE_SERIAL(TrueTypeFont)
 public:
-    TrueTypeFont() = default;
+    TrueTypeFont();
     ~TrueTypeFont() override;
 
     int Load() override;
@@ -22,6 +26,8 @@ public:
 
     HFONT hFont = nullptr;
     DWORD shiftJis = 0; // the face's character set is SHIFTJIS_CHARSET
+    // The metrics of the face the font was bound to; zero when no installed face matched.
+    NEWTEXTMETRICA faceMetrics{};
 
 private:
     // The em of the open GDI font in its own units, for a reference glyph without height.
@@ -29,18 +35,25 @@ private:
     HDC fontDc();
     HDC dc_ = nullptr;
     HFONT dcFont_ = nullptr;
+    // The outlines fetched from the open face, by code; dropped with the face.
+    struct KeptGlyphs;
+    std::unique_ptr<KeptGlyphs> kept_;
 };
 
-// The face records the last successful lookup filled.
-extern LOGFONTA CurrentFaceLogFont;
-extern NEWTEXTMETRICA CurrentFaceTextMetric;
+// An installed face as a lookup found it.
+struct TrueTypeFace {
+    LOGFONTA logFont{};
+    NEWTEXTMETRICA metrics{};
+};
 
 // The face name alone for the style "Regular", else face name, a blank and the style.
 CString BuildFaceName(const ENUMLOGFONTA& elf);
 // Empties TrueTypeFaceNames and fills it again.
 void EnumTrueTypeFonts();
-// 0 found (current face records filled), -1 not found (the face list is rebuilt).
+// 0 found, -1 not found (the face list is rebuilt).
 int FindTrueTypeFace(const char* name);
+// The same, with the face's records in found.
+int FindTrueTypeFace(const char* name, TrueTypeFace& found);
 // 0 found: the name with style and the metrics of the first face that begins with the wanted
 // face name and has its character set, weight and slant.
 int FindTrueTypeFaceByLogFont(const LOGFONTA* wanted, CString& name, NEWTEXTMETRICA* metrics);

@@ -11,6 +11,8 @@
 #define IDS_CLEANUP_CAPTION 185
 #define IDS_CLEANUP_ALIGN_Y 236
 #define IDS_CLEANUP_ALIGN_X 237
+// The sheet's one button.
+#define IDS_CLEANUP_CLOSE 3736
 
 // Every page: detect, apply, undo.
 #define IDC_CLEANUP_DETECT 1076

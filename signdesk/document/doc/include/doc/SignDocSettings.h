@@ -20,6 +20,9 @@ struct SignDocSettings {
     // Documents are saved with a preview picture while set (never stored).
     BOOL ShowFilePreview = TRUE;
     int Detail = 2;
+    // Kept for the program run, never stored: the cells across and down in which the
+    // distortions warp bitmaps, 2 to 20; the distortion tools' field sets it.
+    int DistortionRasterStep = 10;
     COLORREF SelectionColor = 0xFF0000;
     // The outline view's line and curve colours and the trace background.
     ViewColors Colors;

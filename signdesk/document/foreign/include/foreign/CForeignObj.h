@@ -23,7 +23,7 @@ public:
     BOOL HasContent() override { return m_pContent != nullptr ? 1 : 0; }
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     void Transform(const floatTMatrix& m) override;
     CSignObj* Duplicate() override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int clip, float scale) override;

@@ -30,7 +30,7 @@ public:
     BOOL HasContent() override { return m_pItem != nullptr ? 1 : 0; }
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
-               const ViewColors& colors = ViewColors{}) override;
+               const PaintContext& context = PaintContext{}) override;
     // Moves and positive scales along the axes only.
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     CSignObj* Duplicate() override;

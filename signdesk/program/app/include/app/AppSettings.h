@@ -6,10 +6,12 @@
 // and the output sheet. Floats go through the profile's float functions (always a '.' as
 // decimal point); byte settings keep their low byte.
 
+#include <dimension/DimLineSettings.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CString.h>
 #include <output/PrintOptions.h>
 #include <sheet/SheetSettings.h>
+#include <support/CurveSwitches.h>
 #include <win32/base.h>
 
 struct LetteringSettings;
@@ -48,8 +50,14 @@ struct AppSettings {
     // "Detail" and the snap switches are read and written here but held as Doc.Detail and
     // Doc.SnapTo..., which the document's commands change and its snapping reads.
     int Unit = 0, FlatLook = 1, AdvPrinting = 1;
-    // "DimensionalLine" is read and written here but held by the dimension lines
-    // (GetDimLineSettings), which new lines and their properties page use.
+    // Kept for the program run, never stored: how an unnamed colour is named (0 RGB, 1 CMYK),
+    // which the palette bar's menu sets.
+    int ColorDisplayMode = 0;
+    // "DimensionalLine": what new dimension lines take; their properties page's Make Default
+    // sets it.
+    DimLineSettings DimLine;
+    // Kept for the program run, never stored: the colour-correction curves' option switches.
+    CurveSwitches Curves;
     // The settings the documents read.
     SignDocSettings Doc;
     // "SheetSettings": the grid, the pick and snap distances, the page colours.

@@ -2,6 +2,8 @@
 // The application object of signdesk: settings, resource library, the document template,
 // the command line, the tracing-parameter templates; settings written back at exit.
 
+#include <memory>
+
 #include <mfc/CStringArray.h>
 #include <mfc/CWinApp.h>
 #include <text/LetteringHost.h>
@@ -20,6 +22,9 @@ public:
 
     // The settings' font and kerning folders, which texts laid out as a design is read use.
     FontFolders GetFontFolders() const override;
+    // The fonts every design's texts are laid out in as it is read, made once per name and
+    // kept until the font or kerning folder changes or the font lists are read again.
+    CFontCache* GetFontCache() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -57,6 +62,8 @@ protected:
     BOOL m_bStarted = FALSE;
     // The shared half-tone palette is held from start-up to the exit.
     BOOL m_bPaletteAcquired = FALSE;
+    std::unique_ptr<CFontCache> m_fontCache;
+    unsigned m_fontListGeneration = 0; // the font lists the kept fonts were made from
 
     // From the "WMPPath" folder, through the document manager's dialog.
     void OnFileOpen();

@@ -10,8 +10,6 @@
 
 // The process-wide entries: six hex digits, a blank, the name from index 7 on.
 CStringArray& PaletteEntries();
-// 0 RGB, 1 CMYK: how an unnamed colour is named.
-extern int ColorDisplayMode;
 
 // "RRGGBB " (upper case, trailing blank).
 CString FormatColorHex(COLORREF colour);
@@ -19,13 +17,13 @@ CString FormatColorHex(COLORREF colour);
 int FindPaletteEntry(COLORREF colour);
 // One colour per entry.
 std::vector<COLORREF> ParsePaletteEntries();
-// The entry's name, else "RGB(%3d,%3d,%3d)" or "CMYK(%3d,%3d,%3d,%3d)" by ColorDisplayMode.
-CString GetColorName(COLORREF colour);
+// The entry's name, else "RGB(%3d,%3d,%3d)" (displayMode 0) or "CMYK(%3d,%3d,%3d,%3d)" (1).
+CString GetColorName(COLORREF colour, int displayMode);
 // Replaces the entries by the file's lines that start with six hex digits (in any case);
 // FALSE, the entries untouched, when the file cannot be opened.
 BOOL LoadPaletteFile(LPCSTR path);
 // Replaces the entries by the list's colours; FALSE when the file cannot be opened.
 BOOL ImportCmykPalette(LPCSTR path);
-// One line per colour, written to a temporary file renamed over path; FALSE (and path
-// untouched) on any failure.
-BOOL SavePaletteFile(const std::vector<COLORREF>& colours, LPCSTR path);
+// One line per colour, a listed colour with its name (GetColorName by displayMode), written to
+// a temporary file renamed over path; FALSE (and path untouched) on any failure.
+BOOL SavePaletteFile(const std::vector<COLORREF>& colours, LPCSTR path, int displayMode);

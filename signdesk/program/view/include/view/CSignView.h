@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include <model/PaintContext.h>
 #include <output/PrintSource.h>
 #include <pathkit/BBox.h>
 #include <pathkit/TMatrix.h>
@@ -55,10 +56,12 @@ public:
 
     static inline BOOL SmoothBitmapPaint = FALSE;
     // From a print job's start to its end: the job is a preview; it goes out as PostScript.
-    static inline BOOL PrintPreviewFlag = FALSE;
-    static inline BOOL PostScriptFlag = FALSE;
+    BOOL PrintPreviewFlag = FALSE;
+    BOOL PostScriptFlag = FALSE;
+    // Set while the preview's picture is painted: the objects' paint context says so.
+    BOOL previewPainting = FALSE;
     // Bands left unpainted because their off-screen image could not be made.
-    static long SkippedBands;
+    long SkippedBands = 0;
     // The program palette, selected into every paint; null where none can be made.
     static CPalette* GetAppPalette();
 
@@ -97,6 +100,9 @@ public:
     // ---- painting ----
     // Every shown layer's objects; detail 0 or less: the Detail setting.
     void DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail);
+    // What the objects are painted with: the settings' colours, and the preview flag while
+    // the preview's picture is painted.
+    PaintContext ObjectPaintContext() const;
     void DrawMarkedBox(CDC* pDC, const floatTMatrix& m);
     void DrawCutLines(CDC* pDC, const floatTMatrix& m);
     void DrawCutPath(CDC* pDC, Path* path, const floatTMatrix& m);
@@ -110,7 +116,7 @@ public:
 
     // ---- output (the print source) ----
     // Set while the print engine has the view draw a copy: the engine draws the cut contour.
-    static inline BOOL EngineDrawing = FALSE;
+    BOOL EngineDrawing = FALSE;
     // The detail level objects are drawn with: the one the print engine asks for while it
     // has the view draw, else the settings' "Detail".
     int DrawDetail() const;

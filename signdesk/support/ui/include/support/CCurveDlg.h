@@ -12,6 +12,7 @@
 #include "support/CMouseEventButton.h"
 #include "support/ColorProfile.h"
 #include "support/CurveDlgIds.h"
+#include "support/CurveSwitches.h"
 
 class CDC;
 class CFont;
@@ -29,9 +30,10 @@ public:
     enum { IDD = IDD_CURVES };
     explicit CCurveDlg(CWnd* pParent = nullptr);
 
-    // Program-wide switches of the options menu.
-    static inline BOOL keepMonotone = TRUE;
-    static inline BOOL showGrid = TRUE;
+    // The switches of the options menu: the program's, set by the opener; the dialog's own
+    // without them.
+    CurveSwitches* switches = nullptr;
+    CurveSwitches& Switches() { return switches != nullptr ? *switches : ownSwitches; }
     // On screen: cyan, magenta, yellow, black.
     static constexpr COLORREF curveColors[4] = {0xFFFF00, 0xFF00FF, 0x00FFFF, 0};
 
@@ -87,6 +89,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CurveSwitches ownSwitches;
     void OnGraphEvent();
     void OnChannelChanged();
     void OnNew();

@@ -45,6 +45,8 @@ constexpr UINT RadiusField = 1508, ToleranceField = 1509;
 constexpr UINT RadiusBitmap = 146, ToleranceBitmap = 147;
 // The right-button menu: submenu 1 of menu 105.
 constexpr UINT PopupMenu = 105;
+// Status text for a click on a shape.
+constexpr UINT ShapeHasNoNodes = 219;
 constexpr int NodePopup = 1;
 } // namespace NodeIds
 
@@ -165,6 +167,10 @@ public:
     int hitKind = HitNone;
     std::uint32_t hitParam = 0;
     BOOL insideHit = FALSE;
+    // The last outline hit test met a shape on top: no hit, and the status bar says why.
+    BOOL shapeHit = FALSE;
+    // The status bar says so now.
+    BOOL shapeTold = FALSE;
     floatPoint clickPoint;
     // The drag.
     int dragState = DragNone;
@@ -205,6 +211,9 @@ protected:
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     void DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* path, BOOL selected);
     void ShowDelta(const floatPoint& d);
+    // After a click on a shape the status bar says how a shape is changed; after the next
+    // click beside one, the tool's prompt again.
+    void TellShapeHit();
 
     // Commands.
     void OnInsertPoint();
