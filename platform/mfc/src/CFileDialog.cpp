@@ -52,11 +52,12 @@ std::vector<BYTE> builtInTemplate() {
         {"Static", "&Folders:", -1, 0, 110, 6, 92, 9},
         {"Static", "", stc1, SS_NOPREFIX, 110, 18, 92, 9},
         {"ListBox", "", lst2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 110, 32, 92, 68},
-        {"Static", "List files of &type:", stc2, 0, 6, 104, 90, 9},
-        {"ComboBox", "", cmb1, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 114, 90,
+        // The types and drives span both lists: a type's name and patterns show whole.
+        {"Static", "List files of &type:", stc2, 0, 6, 104, 196, 9},
+        {"ComboBox", "", cmb1, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 114, 196,
          36},
-        {"Static", "Dri&ves:", -1, 0, 110, 104, 92, 9},
-        {"ComboBox", "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 110, 114, 92,
+        {"Static", "Dri&ves:", -1, 0, 6, 132, 196, 9},
+        {"ComboBox", "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 142, 196,
          68},
         {"Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 208, 6, 50, 14},
         {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 208, 24, 50, 14},
@@ -70,7 +71,7 @@ std::vector<BYTE> builtInTemplate() {
                      0,
                      0,
                      264,
-                     134};
+                     162};
     append(&head, sizeof head);
     word(0);
     word(0);

@@ -10,6 +10,9 @@
 #include "testing/DialogDriver.h"
 #include "testing/PlatformTest.h"
 #include "win32/module.h"
+#include "win32/nls.h"
+#include "win32/userdraw.h"
+#include "win32/wingdi.h"
 
 namespace {
 
@@ -93,6 +96,37 @@ TEST_F(FileDialogTest, TheDialogCentresOnItsOwner) {
     EXPECT_NEAR((box.left + box.right) / 2, (around.left + around.right) / 2, 2);
     EXPECT_NEAR((box.top + box.bottom) / 2, (around.top + around.bottom) / 2, 2);
     owner.DestroyWindow();
+}
+
+// The type list shows each type's name and patterns whole, closed and open.
+TEST_F(FileDialogTest, TheTypeListShowsEveryTypeWhole) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                       "All files (*.*)|*.*|Illustrator and PostScript (*.ai;*.eps;*.ps)|"
+                       "*.ai;*.eps;*.ps|Pictures (*.png;*.bmp;*.jpg;*.tif;*.pcx;*.tga)|*.png||");
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        HWND types = ::GetDlgItem(hwnd, cmb1);
+        ASSERT_NE(types, nullptr);
+        RECT box{};
+        ::GetClientRect(types, &box);
+        // The field: the box less its edge and the drop button.
+        const int room = int(box.right) - 6 - ::GetSystemMetrics(SM_CXVSCROLL);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(types, WM_GETFONT, 0, 0));
+        HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        const int count = int(::SendMessageA(types, CB_GETCOUNT, 0, 0));
+        EXPECT_EQ(count, 3);
+        for (int i = 0; i < count; ++i) {
+            char text[256] = {};
+            ::SendMessageA(types, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+            RECT r{0, 0, 0, 0};
+            ::DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            EXPECT_LE(int(r.right), room) << text;
+        }
+        if (old != nullptr) ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(FileDialogTest, SaveAsksBeforeReplacing) {

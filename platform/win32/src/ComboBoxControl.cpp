@@ -2,11 +2,13 @@
 // CBS_DROPDOWN and CBS_SIMPLE have an "Edit" child (id SD_COMBO_EDIT_ID) whose
 // notifications come out as CBN_EDITUPDATE / CBN_EDITCHANGE. The open list, opened and
 // closed by CB_SHOWDROPDOWN, F4 or a click, is a popup window of the "ComboLBox" class below
-// the box (up to 8 items high) that shows the items and picks the one clicked; tests pick
-// with SD_CBM_PICKITEM.
+// the box (up to 8 items high, at least as wide as its longest item) that shows the items and
+// picks the one clicked; a longer list scrolls with its own bar, the wheel and the keys, and
+// opens with the selection in sight. Tests pick with SD_CBM_PICKITEM.
 
 #include <algorithm>
 
+#include <win32/WindowLook.h>
 #include <win32/nls.h>
 
 #include "ControlSupport.h"
@@ -17,6 +19,9 @@ namespace sdctl {
 namespace {
 
 constexpr int defaultItemHeight = 16;
+constexpr int droppedRows = 8;
+constexpr int wheelDelta = 120;
+constexpr int wheelLines = 3;
 
 struct ComboState {
     ListItems list;
@@ -26,6 +31,8 @@ struct ComboState {
     int itemHeight = defaultItemHeight;
     HFONT font = nullptr;
     HWND dropList = nullptr; // the open list's window
+    int top = 0;             // the open list's first row
+    int wheel = 0;           // wheel turns not yet a whole notch
 };
 
 DWORD kindOf(HWND hwnd) {
@@ -53,17 +60,62 @@ void select(HWND hwnd, ComboState& s, int index) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+int rowsShown(const ComboState& s) {
+    return std::clamp(s.list.count(), 1, droppedRows);
+}
+
+// The open list's top within its range, its bar following; the list repainted on a change.
+void setTop(ComboState& s, int top) {
+    const int before = s.top;
+    s.top = std::clamp(top, 0, std::max(0, s.list.count() - rowsShown(s)));
+    if (!s.dropList) return;
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    info.nMax = std::max(0, s.list.count() - 1);
+    info.nPage = UINT(rowsShown(s));
+    info.nPos = s.top;
+    SetScrollInfo(s.dropList, SB_VERT, &info, TRUE);
+    if (s.top != before) InvalidateRect(s.dropList, nullptr, FALSE);
+}
+
+// Scrolls the open list the least that shows the item.
+void showItem(ComboState& s, int index) {
+    if (index < 0 || index >= s.list.count()) return;
+    if (index < s.top)
+        setTop(s, index);
+    else if (index >= s.top + rowsShown(s))
+        setTop(s, index - rowsShown(s) + 1);
+}
+
+// The widest item's text in the box's font, with the margins the list paints.
+int widestItem(HWND hwnd, const ComboState& s) {
+    const SdLookPainters* look = SdLookPaintersInstalled();
+    if (!s.list.hasStrings || !look || !look->textSize) return 0;
+    int widest = 0;
+    for (const ListItem& item : s.list.items)
+        widest = std::max(widest, int(look->textSize(hwnd, item.text.c_str()).cx));
+    return widest + 6;
+}
+
 void setDropped(HWND hwnd, ComboState& s, bool dropped) {
     if (s.dropped == dropped || kindOf(hwnd) == CBS_SIMPLE) return;
     if (dropped) {
         notifyCommand(hwnd, CBN_DROPDOWN);
         s.dropped = true;
+        s.wheel = 0;
         RECT r{};
         GetWindowRect(hwnd, &r);
-        const int rows = std::clamp(s.list.count(), 1, 8);
+        const int rows = rowsShown(s);
+        const bool bar = s.list.count() > rows;
+        const int width =
+            std::max(int(r.right - r.left),
+                     widestItem(hwnd, s) + (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0) + 2);
         s.dropList = CreateWindowExA(WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_VISIBLE,
-                                     int(r.left), int(r.bottom), int(r.right - r.left), rows * s.itemHeight + 2,
+                                     int(r.left), int(r.bottom), width, rows * s.itemHeight + 2,
                                      hwnd, nullptr, nullptr, hwnd);
+        // Opens with the selection in sight.
+        s.top = 0;
+        setTop(s, 0);
+        showItem(s, s.list.current);
     } else {
         s.dropped = false;
         if (s.dropList) {
@@ -73,6 +125,45 @@ void setDropped(HWND hwnd, ComboState& s, bool dropped) {
         }
         notifyCommand(hwnd, CBN_CLOSEUP);
     }
+}
+
+void scroll(ComboState& s, WORD code) {
+    const int rows = rowsShown(s);
+    switch (code) {
+    case SB_LINEUP:
+        setTop(s, s.top - 1);
+        break;
+    case SB_LINEDOWN:
+        setTop(s, s.top + 1);
+        break;
+    case SB_PAGEUP:
+        setTop(s, s.top - rows);
+        break;
+    case SB_PAGEDOWN:
+        setTop(s, s.top + rows);
+        break;
+    case SB_TOP:
+        setTop(s, 0);
+        break;
+    case SB_BOTTOM:
+        setTop(s, s.list.count());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (s.dropList && GetScrollInfo(s.dropList, SB_VERT, &info)) setTop(s, info.nTrackPos);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void turnWheel(ComboState& s, WPARAM wParam) {
+    s.wheel += SHORT(HIWORD(wParam));
+    const int notches = s.wheel / wheelDelta;
+    s.wheel %= wheelDelta;
+    setTop(s, s.top - notches * std::min(wheelLines, rowsShown(s)));
 }
 
 // What the user picks: the selection moves and the parent hears it.
@@ -98,7 +189,9 @@ void paintOwnerDrawn(HWND hwnd, const ComboState& s) {
     item.hwndItem = hwnd;
     item.hDC = dc;
     GetClientRect(hwnd, &item.rcItem);
-    item.itemData = s.list.valid(WPARAM(s.list.current)) ? DWORD_PTR(s.list.items[size_t(s.list.current)].data) : 0;
+    item.itemData = s.list.valid(WPARAM(s.list.current))
+                        ? DWORD_PTR(s.list.items[size_t(s.list.current)].data)
+                        : 0;
     if (HWND parent = GetParent(hwnd))
         SendMessageA(parent, WM_DRAWITEM, WPARAM(item.CtlID), reinterpret_cast<LPARAM>(&item));
     EndPaint(hwnd, &ps);
@@ -139,11 +232,18 @@ LRESULT onKeyDown(HWND hwnd, ComboState& s, WPARAM key) {
     case VK_END:
         at = n - 1;
         break;
+    case VK_PRIOR:
+        at = std::max(0, at - (rowsShown(s) - 1));
+        break;
+    case VK_NEXT:
+        at = std::min(n - 1, std::max(0, at) + rowsShown(s) - 1);
+        break;
     default:
         return 0;
     }
     if (n == 0 || at == s.list.current) return 0;
     select(hwnd, s, at);
+    if (s.dropped) showItem(s, at);
     if (!s.dropped) notifyCommand(hwnd, CBN_SELENDOK);
     notifyCommand(hwnd, CBN_SELCHANGE);
     return 0;
@@ -201,14 +301,14 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             // stays the box's own to click.
             const bool dropDown = kindOf(hwnd) == CBS_DROPDOWN;
             const int inset = dropDown ? 3 : 0;
-            const int width = dropDown ? std::max(0, int(client.right) - 2 * inset -
-                                                         GetSystemMetrics(SM_CXVSCROLL))
-                                       : int(client.right);
+            const int width =
+                dropDown
+                    ? std::max(0, int(client.right) - 2 * inset - GetSystemMetrics(SM_CXVSCROLL))
+                    : int(client.right);
             const int height = dropDown ? fieldHeight(*s) - 2 * inset : defaultItemHeight + 4;
-            s->edit = CreateWindowExA(0, "Edit", cs ? cs->lpszName : nullptr, editStyle, inset,
-                                      inset, width, height, hwnd,
-                                      reinterpret_cast<HMENU>(UINT_PTR(SD_COMBO_EDIT_ID)),
-                                      nullptr, nullptr);
+            s->edit = CreateWindowExA(
+                0, "Edit", cs ? cs->lpszName : nullptr, editStyle, inset, inset, width, height,
+                hwnd, reinterpret_cast<HMENU>(UINT_PTR(SD_COMBO_EDIT_ID)), nullptr, nullptr);
             if (!s->edit) return -1;
         }
         if (kindOf(hwnd) != CBS_SIMPLE) {
@@ -221,8 +321,10 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (styleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
             HWND parent = GetParent(hwnd);
             for (UINT item : {UINT(-1), 0u}) {
-                MEASUREITEMSTRUCT m{ODT_COMBOBOX, UINT(GetDlgCtrlID(hwnd)), item, 0, UINT(defaultItemHeight), 0};
-                if (parent) SendMessageA(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+                MEASUREITEMSTRUCT m{
+                    ODT_COMBOBOX, UINT(GetDlgCtrlID(hwnd)), item, 0, UINT(defaultItemHeight), 0};
+                if (parent)
+                    SendMessageA(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
                 if (item == 0 && m.itemHeight > 0) s->itemHeight = int(m.itemHeight);
             }
         }
@@ -303,6 +405,11 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_KEYDOWN:
         return onKeyDown(hwnd, *s, wParam);
+    case WM_MOUSEWHEEL:
+        // The wheel comes to the focus: while the list is open it scrolls the list.
+        if (!s->dropped) return DefWindowProcA(hwnd, msg, wParam, lParam);
+        turnWheel(*s, wParam);
+        return 0;
     case WM_CHAR: {
         if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
         if (wParam < 0x20 || !list.hasStrings) return 0;
@@ -310,6 +417,7 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         int at = list.find(list.current, reinterpret_cast<LPARAM>(text), false);
         if (at >= 0 && at != list.current) {
             select(hwnd, *s, at);
+            if (s->dropped) showItem(*s, at);
             if (!s->dropped) notifyCommand(hwnd, CBN_SELENDOK);
             notifyCommand(hwnd, CBN_SELCHANGE);
         }
@@ -324,11 +432,14 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case WM_GETTEXT:
         if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
-        return copyOut(list.valid(WPARAM(list.current)) ? list.items[size_t(list.current)].text : std::string(),
+        return copyOut(list.valid(WPARAM(list.current)) ? list.items[size_t(list.current)].text
+                                                        : std::string(),
                        wParam, lParam);
     case WM_GETTEXTLENGTH:
         if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
-        return list.valid(WPARAM(list.current)) ? LRESULT(list.items[size_t(list.current)].text.size()) : 0;
+        return list.valid(WPARAM(list.current))
+                   ? LRESULT(list.items[size_t(list.current)].text.size())
+                   : 0;
     case WM_ENABLE:
         if (s->edit) EnableWindow(s->edit, BOOL(wParam));
         return 0;
@@ -383,7 +494,8 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return s->edit ? SendMessageA(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
     case CB_SETEDITSEL:
         if (!s->edit) return CB_ERR;
-        SendMessageA(s->edit, EM_SETSEL, WPARAM(SHORT(LOWORD(lParam))), LPARAM(SHORT(HIWORD(lParam))));
+        SendMessageA(s->edit, EM_SETSEL, WPARAM(SHORT(LOWORD(lParam))),
+                     LPARAM(SHORT(HIWORD(lParam))));
         return TRUE;
     case CB_GETITEMHEIGHT:
         return s->itemHeight;
@@ -409,6 +521,7 @@ LRESULT CALLBACK comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     auto combo = reinterpret_cast<HWND>(GetWindowLongPtrA(hwnd, 0));
     if (!combo || !IsWindow(combo)) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    ComboState* state = stateOf<ComboState>(combo);
     switch (msg) {
     case WM_PAINT:
         SdPaintControl(hwnd, SdLookState{});
@@ -429,12 +542,24 @@ LRESULT CALLBACK comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case LB_GETSEL:
         return LRESULT(SendMessageA(combo, CB_GETCURSEL, 0, 0) == LRESULT(wParam));
     case LB_GETTOPINDEX:
-        return 0;
+        return state ? state->top : 0;
     case LB_GETITEMHEIGHT:
         return SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0);
+    case WM_VSCROLL:
+        if (state) scroll(*state, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (state) turnWheel(*state, wParam);
+        return 0;
     case WM_LBUTTONUP: {
+        // A release on a row picks it (the bar's presses and drags come as non-client input).
+        if (!state) return 0;
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (!PtInRect(&client, at)) return 0;
         const int height = std::max<int>(1, int(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0)));
-        const int item = GET_Y_LPARAM(lParam) / height;
+        const int item = state->top + int(at.y) / height;
         if (item >= 0 && item < int(SendMessageA(combo, CB_GETCOUNT, 0, 0)))
             SendMessageA(combo, SD_CBM_PICKITEM, WPARAM(item), 0);
         return 0;

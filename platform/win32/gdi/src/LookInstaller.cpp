@@ -99,8 +99,17 @@ SIZE toolTipSize(HWND hwnd) {
     return SIZE{r.right - r.left + 6, r.bottom - r.top + 4};
 }
 
-const SdLookPainters painters{paintControl,  erase,       colour,     popupSize,
-                              popupItemRect, barItemRect, toolTipSize};
+SIZE textSize(HWND hwnd, const char* text) {
+    MeasuringDc m;
+    if (!m.dc || text == nullptr) return SIZE{0, 0};
+    FontScope font(m.dc, controlFont(hwnd));
+    RECT r{0, 0, 0, 0};
+    DrawTextA(m.dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+const SdLookPainters painters{paintControl,  erase,       colour,      popupSize,
+                              popupItemRect, barItemRect, toolTipSize, textSize};
 
 struct Installer {
     Installer() { SdSetLookPainters(&painters); }

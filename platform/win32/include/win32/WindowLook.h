@@ -26,6 +26,8 @@ struct SdLookPainters {
     RECT (*menuBarItemRect)(HWND hwnd, int item);
     // A tool tip's size for its window text in its font.
     SIZE (*toolTipSize)(HWND hwnd);
+    // A line of text in the window's font, without margins.
+    SIZE (*textSize)(HWND hwnd, const char* text);
 };
 
 // Null removes the painters; the structure must outlive its installation.

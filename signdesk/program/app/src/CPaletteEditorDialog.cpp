@@ -70,7 +70,11 @@ BOOL CPaletteEditorDialog::OnInitDialog() {
 
 void CPaletteEditorDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_PE_COUNT, count);
-    DDX_Text(pDX, IDC_PE_INDEX, bar.selectedIndex);
+    // No colour selected (-1): the field stays empty rather than showing -1.
+    if (!pDX->m_bSaveAndValidate && bar.selectedIndex < 0)
+        ::SetDlgItemTextA(m_hWnd, IDC_PE_INDEX, "");
+    else if (!pDX->m_bSaveAndValidate || GetDlgItem(IDC_PE_INDEX)->GetWindowTextLength() > 0)
+        DDX_Text(pDX, IDC_PE_INDEX, bar.selectedIndex);
     ::SendDlgItemMessageA(m_hWnd, IDC_PE_INDEX_SPIN, UDM_SETRANGE32, 0, LPARAM(bar.colors.size()));
 }
 

@@ -325,6 +325,27 @@ TEST(InterpolateColorsTest, RunsEndOnTheTargetColour) {
     EXPECT_EQ(out[0], 7u);
 }
 
+// With no colour selected the index field is empty, not -1, and Insert waits for an index.
+TEST_F(PaletteBarTest, ThePaletteEditorShowsNoIndexWhileNoColourIsSelected) {
+    bar->SetColors({A, B, C});
+    bar->selectedIndex = -1;
+    Frame()->SendMessage(WM_COMMAND, ID_PALETTE_EDITOR);
+    CPaletteEditorDialog* editor = bar->GetPaletteEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->m_hWnd, nullptr);
+    const HWND dlg = editor->m_hWnd;
+    EXPECT_EQ(sdtest::TextOf(dlg, IDC_PE_INDEX), "");
+    sdtest::Type(dlg, IDC_PE_COUNT, "1");
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_PE_INSERT)));
+    EXPECT_EQ(bar->selectedIndex, -1);
+    sdtest::Type(dlg, IDC_PE_INDEX, "2");
+    EXPECT_EQ(bar->selectedIndex, 2);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_PE_INSERT)));
+    // Appending runs the data exchange with the new index shown.
+    sdtest::Click(dlg, IDC_PE_APPEND);
+    EXPECT_EQ(sdtest::TextOf(dlg, IDC_PE_INDEX), "3");
+}
+
 TEST_F(PaletteBarTest, ThePaletteEditorInsertsDeletesAndAppendsRuns) {
     bar->SetColors({A, B, C});
     Settings().DefaultFillColor = RGB(255, 255, 255);

@@ -207,7 +207,9 @@ void TransparencyMode::OnFieldText(const CString& text) {
 BOOL TransparencyMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
                                 AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nID == TransparencyIds::Slider) {
-        if (pHandlerInfo != nullptr) return TRUE;
+        // The idle update asks about the slider too: nothing moved then, and the field keeps
+        // what is being typed into it.
+        if (pHandlerInfo != nullptr || nCode == CN_UPDATE_COMMAND_UI) return TRUE;
         OnSliderNotify(nCode);
         return TRUE;
     }

@@ -63,9 +63,7 @@ TEST_F(TransparencyViewTest, TheSliderAndFieldSetTheTopLevelObjectsTransparency)
     const Case cases[] = {
         {"37.5", 75, 0.38f, 0}, // 75 x 0.005 = 0.375, to hundredths
         {"150", 75, 0.38f, 1},  // out of range: nothing
-        {"abc", 75, 0.38f, 1},
-        {"100", 200, 1.0f, 0},
-        {"0", 0, 0.0f, 0},
+        {"abc", 75, 0.38f, 1},  {"100", 200, 1.0f, 0}, {"0", 0, 0.0f, 0},
     };
     a->m_fTransparency = b->m_fTransparency = group->m_fTransparency = 0;
     SelectOnly({a, b, group});
@@ -104,6 +102,39 @@ TEST_F(TransparencyViewTest, TheSliderAndFieldSetTheTopLevelObjectsTransparency)
     CString shown;
     Tool()->field.GetWindowText(shown);
     EXPECT_STREQ("50.5", LPCSTR(shown));
+}
+
+// Typed into the field by keys, a value outlives the frame's idle update of the bar's
+// controls and applies when Enter is pressed or the field loses the focus.
+TEST_F(TransparencyViewTest, ATypedValueOutlivesTheIdleUpdateAndAppliesOnEnterOrLeaving) {
+    CPathObj* a = AddBox(10, 10, 50, 50);
+    SelectOnly({a});
+    ASSERT_TRUE(Tool()->field.IsWindowEnabled());
+    struct Case {
+        const char* typed;
+        bool enter; // else the focus goes back to the view
+        float value;
+    };
+    const Case cases[] = {{"40", true, 0.4f}, {"12.5", false, 0.13f}, {"100", true, 1.0f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        // The click that brings the focus selects the field's text, which typing replaces.
+        SdAdvanceFakeClock(1000); // a click of its own, not the second of a double-click
+        sdtest::Click(Tool()->field.m_hWnd, 3, 3);
+        sdtest::TypeText(k.typed);
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        sdtest::PumpInput();
+        CString shown;
+        Tool()->field.GetWindowText(shown);
+        EXPECT_STREQ(LPCSTR(shown), k.typed);
+        if (k.enter)
+            sdtest::PressKey(VK_RETURN);
+        else
+            view->SetFocus();
+        sdtest::PumpInput();
+        EXPECT_FLOAT_EQ(a->m_fTransparency, k.value);
+        EXPECT_EQ(Tool()->slider.GetPos(), int(2 * std::stof(k.typed)));
+    }
 }
 
 TEST_F(TransparencyViewTest, BlackAtHalfTransparencyOnWhiteIsMidGrey) {
