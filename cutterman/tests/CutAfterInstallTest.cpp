@@ -7,8 +7,7 @@
 #include <pathkit/ColorWPFReader.h>
 #include <pathkit/InStrStream.h>
 #include <pathkit/TMatrix.h>
-#include <plot/PlotPath.h>
-#include <plot/Plotter.h>
+#include <plot/CutSession.h>
 #include <testing/FakeCutter.h>
 #include <testing/FakeSpooler.h>
 #include <win32/kernel.h>
@@ -31,11 +30,9 @@ protected:
         InstallerTree::SetUp();
         WriteMaster(*Read(SHIPPED_DEVICES_INI));
         spooler_ = std::make_unique<FakeSpooler>(); // no printers: Device is a file
-        saved_ = DRV;
     }
     void TearDown() override {
-        DRV.Detach();
-        DRV = saved_;
+        cut_.plotter.Detach();
         spooler_.reset();
         InstallerTree::TearDown();
     }
@@ -50,8 +47,8 @@ protected:
     // reason in `unbound`.
     bool Cut(const std::string& ini, const std::string& section, const std::string& out) {
         WritePrivateProfileStringA(section.c_str(), "Device", out.c_str(), ini.c_str());
-        AttachResult bound =
-            DRV.Attach(Key(ini, section, "Driver").c_str(), section.c_str(), ini.c_str(), nullptr);
+        AttachResult bound = cut_.plotter.Attach(Key(ini, section, "Driver").c_str(),
+                                                 section.c_str(), ini.c_str(), nullptr);
         if (!bound) {
             unbound = bound.text;
             return false;
@@ -61,25 +58,25 @@ protected:
         ColorPath design;
         EXPECT_TRUE(reader.Read(design));
         design.Prepare();
-        DRV.headX = DRV.headY = 0;
-        DRV.Init(1);
-        DRV.HPStart();
-        DRV.HPEnd();
-        DRV.Start(1);
-        DRV.SetSpeed(1);
+        cut_.plotter.headX = cut_.plotter.headY = 0;
+        cut_.plotter.Init(1);
+        cut_.plotter.HPStart();
+        cut_.plotter.HPEnd();
+        cut_.plotter.Start(1);
+        cut_.plotter.SetSpeed(1);
         floatTMatrix toDevice;
-        toDevice.Scale(1 / DRV.GetStepSize(), 1 / DRV.GetStepSize());
-        floatBBox clip(0, 0, float(DRV.GetMaxXStep()), float(DRV.GetMaxYStep()));
-        PlotPath(DRV, design, toDevice, clip, 0, 0, 0, 0, nullptr);
-        DRV.Home();
-        DRV.End();
-        DRV.Exit();
-        DRV.Detach();
+        toDevice.Scale(1 / cut_.plotter.GetStepSize(), 1 / cut_.plotter.GetStepSize());
+        floatBBox clip(0, 0, float(cut_.plotter.GetMaxXStep()), float(cut_.plotter.GetMaxYStep()));
+        cut_.PlotPath(design, toDevice, clip, 0, 0, 0, 0, nullptr);
+        cut_.plotter.Home();
+        cut_.plotter.End();
+        cut_.plotter.Exit();
+        cut_.plotter.Detach();
         return true;
     }
 
     std::unique_ptr<FakeSpooler> spooler_;
-    Plotter saved_;
+    CutSession cut_;
     std::string unbound;
 };
 

@@ -82,9 +82,10 @@ bool Within(const floatBBox& inner, const floatBBox& outer) {
 }
 
 // How one job cuts: its overcut in millimetres and whether outlines are reordered.
+// The defaults are a new CutSession's.
 struct CutOptions {
-    float overCut;
-    int optimization;
+    float overCut = 0;
+    int optimization = 1;
 };
 
 // Retraces the start of a closed outline for the overcut's millimetres.
@@ -196,8 +197,8 @@ void PlotPathWith(const CutOptions& options, Plotter& plotter, Path& path,
 
 void PlotPath(Plotter& plotter, Path& path, floatTMatrix& toDevice, floatBBox& clip, int keepLeft,
               int keepRight, int keepBottom, int keepTop, floatBBoxCalculator* extent) {
-    PlotPathWith(CutOptions{OverCutting, Optimization}, plotter, path, toDevice, clip, keepLeft,
-                 keepRight, keepBottom, keepTop, extent);
+    PlotPathWith(CutOptions{}, plotter, path, toDevice, clip, keepLeft, keepRight, keepBottom,
+                 keepTop, extent);
 }
 
 void CutSession::PlotPath(Path& path, const floatTMatrix& toDevice, const floatBBox& clip,

@@ -33,32 +33,31 @@ float MediaLength(float setting, float limit, float def) {
 } // namespace
 
 void CutSettings::Load(CutSession& session) {
+    stored_.Read();
+    currentPlotter = stored_.currentPlotter;
+    headPos = stored_.headPos;
+    plotMode = stored_.plotMode;
+    session.overCut = stored_.overCut;
+    session.optimization = stored_.optimization;
     Plotter& plotter = session.plotter;
-    CIniFile ini(GetPlotIni());
-    currentPlotter = ini.GetCString(General, "CurrentPlotter", "");
-    session.overCut = ReadFloat(ini, General, "Overcutting", 0);
-    session.optimization = ReadInt(ini, General, "Optimization", 1);
-    headPos = ReadInt(ini, General, "HeadPos", 3);
-    plotMode = ReadInt(ini, General, "PlotMode", 0);
-    plotter.useSpooler = ReadInt(ini, General, "UseSpooler", 0);
-    plotter.spoolDirectory = ini.GetCString(General, "SpoolDirectory", "");
-    plotter.media = ini.GetCString(General, "Media", "");
-    plotter.color = ini.GetCString(General, "Color", "");
+    plotter.useSpooler = stored_.useSpooler;
+    plotter.spoolDirectory = stored_.spoolDirectory;
+    plotter.media = stored_.media;
+    plotter.color = stored_.color;
 }
 
-void CutSettings::Save(const CutSession& session) const {
+void CutSettings::Save(const CutSession& session) {
+    stored_.currentPlotter = currentPlotter;
+    stored_.headPos = headPos;
+    stored_.plotMode = plotMode;
+    stored_.overCut = session.overCut;
+    stored_.optimization = session.optimization;
     const Plotter& plotter = session.plotter;
-    CIniFile ini(GetPlotIni());
-    ini.WriteString(General, "CurrentPlotter", currentPlotter);
-    ini.WriteFloat(General, "Overcutting", session.overCut);
-    ini.WriteInt(General, "Optimization", session.optimization);
-    ini.WriteInt(General, "PlotMode", plotMode);
-    ini.WriteInt(General, "HeadPos", headPos);
-    ini.WriteInt(General, "UseSpooler", plotter.useSpooler);
-    ini.WriteString(General, "SpoolDirectory", plotter.spoolDirectory);
-    ini.WriteString(General, "Media", plotter.media);
-    ini.WriteString(General, "Color", plotter.color);
-    ini.Flush();
+    stored_.useSpooler = plotter.useSpooler;
+    stored_.spoolDirectory = plotter.spoolDirectory;
+    stored_.media = plotter.media;
+    stored_.color = plotter.color;
+    stored_.Write();
 }
 
 void JobSettings::Load() {

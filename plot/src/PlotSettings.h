@@ -1,29 +1,32 @@
 #pragma once
 // The plot library's options in its two profile files. Plot.ini holds the cut page's options
-// in [General] (the main program's own cut page keeps its copy in [Plotter]) and the media in
-// [Vinil]; Devices.ini holds one section per device, of which the plot library reads the
-// keys below. Every writer leaves the file flushed. Values that are no number (or infinite)
-// count as missing.
+// in [General] (read and written as CutPageSettings) and the media in [Vinil]; Devices.ini holds
+// one section per device, of which the plot library reads the keys below. Every writer leaves the
+// file flushed. Values that are no number (or infinite) count as missing.
 
 #include <mfc/CString.h>
 #include <mfc/CStringArray.h>
 
 #include "plot/AttachResult.h"
+#include "plot/CutPageSettings.h"
 
 class AbortHandler;
 class CutSession;
 class Plotter;
 
-// Plot.ini [General], the cut page's part. Load also sets the session's overcut, optimisation
-// and the spool fields of its plotter; Save writes them back.
+// Plot.ini [General], the plot sheet's cut page. Load also sets the session's overcut,
+// optimisation and the spool fields of its plotter; Save writes them back.
 class CutSettings {
 public:
     void Load(CutSession& session);
-    void Save(const CutSession& session) const;
+    void Save(const CutSession& session);
 
     CString currentPlotter; // section of Devices.ini
     int headPos = 3;        // where the head is left after the job, 0..5
     int plotMode = 0;       // 0 cut, else plot
+
+private:
+    CutPageSettings stored_{CutPageSettings::PlotSheetSection};
 };
 
 // What a job reads: media, weeding, marks and tiling. Lengths in millimetres. The lengths

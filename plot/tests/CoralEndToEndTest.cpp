@@ -1,4 +1,4 @@
-// The whole cut chain: a text path file read and prepared by pathkit, cut through DRV and
+// The whole cut chain: a text path file read and prepared by pathkit, cut through a cut session and
 // PlotPath into the template-language driver cutdrv-coral, bound to the default section
 // "Generic HP-GL Cutter" with its Device turned into a file. The file must hold exactly the
 // HP-GL worked out by hand below.
@@ -144,8 +144,8 @@ TEST_F(CoralEndToEndTest, SquareAndArchReachTheFileAsHandWrittenHPGL) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "overcut " << c.overcut << " optimization " << c.optimization);
-        OverCutting = c.overcut;
-        Optimization = c.optimization;
+        cut_.overCut = c.overcut;
+        cut_.optimization = c.optimization;
         ColorPath design = ReadDesign(kSquareAndArch);
         ASSERT_TRUE(Cut(design));
         EXPECT_EQ(ReadFile(out_), c.expected);
@@ -174,8 +174,8 @@ TEST_F(CoralEndToEndTest, AnOutlineAcrossTheMediaEdgeIsCutOnlyOnTheMedia) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "optimization " << c.optimization);
-        OverCutting = 1;
-        Optimization = c.optimization;
+        cut_.overCut = 1;
+        cut_.optimization = c.optimization;
         ColorPath design = ReadDesign(kAcrossTheEdge);
         ASSERT_TRUE(Cut(design));
         EXPECT_EQ(ReadFile(out_), c.expected);
@@ -187,16 +187,16 @@ TEST_F(CoralEndToEndTest, ASpooledJobHoldsTheSameStreamAndLeavesDevicesIniAsItWa
     std::filesystem::create_directories(spool);
     SdInstallFakeClock(1000, At(9, 5, 7));
     const std::string devicesIni = ReadFile(ini_);
-    DRV.useSpooler = 1;
-    DRV.spoolDirectory = spool.c_str();
-    DRV.jobName = "Sign";
-    DRV.media = "Vinyl";
-    DRV.color = "Black";
-    DRV.sheetSizeText = "35 x 15";
-    DRV.sheetText = "1/1";
-    DRV.copies = 1;
-    OverCutting = 0;
-    Optimization = 0;
+    cut_.plotter.useSpooler = 1;
+    cut_.plotter.spoolDirectory = spool.c_str();
+    cut_.plotter.jobName = "Sign";
+    cut_.plotter.media = "Vinyl";
+    cut_.plotter.color = "Black";
+    cut_.plotter.sheetSizeText = "35 x 15";
+    cut_.plotter.sheetText = "1/1";
+    cut_.plotter.copies = 1;
+    cut_.overCut = 0;
+    cut_.optimization = 0;
 
     ColorPath design = ReadDesign(kSquareAndArch);
     ASSERT_TRUE(Cut(design));
@@ -248,23 +248,23 @@ TEST_F(CoralEndToEndTest, BadSettingsAreToldAndNoJobIsDone) {
         std::ofstream(ini_, std::ios::binary | std::ios::trunc) << original;
         if (c.key) WritePrivateProfileStringA(kSection, c.key, c.value, ini_.c_str());
         std::filesystem::remove(out_);
-        const AttachResult attached = AttachSelectedDevice(DRV, c.section, nullptr);
+        const AttachResult attached = AttachSelectedDevice(cut_.plotter, c.section, nullptr);
         EXPECT_EQ(bool(attached), c.attaches);
         // What is told: the binding's cause, or the driver's box when the job is refused.
         std::vector<std::string> told;
         if (!attached) told.emplace_back(attached.text);
         if (attached) {
             PushMessageBoxAnswer(IDOK);
-            DRV.Init(1);
-            DRV.HPStart();
-            DRV.Start(1);
-            DRV.MoveTo(400, 400);
-            DRV.LineTo(800, 400);
-            DRV.End();
-            DRV.Exit();
-            EXPECT_EQ(DRV.aborted, 1);
+            cut_.plotter.Init(1);
+            cut_.plotter.HPStart();
+            cut_.plotter.Start(1);
+            cut_.plotter.MoveTo(400, 400);
+            cut_.plotter.LineTo(800, 400);
+            cut_.plotter.End();
+            cut_.plotter.Exit();
+            EXPECT_EQ(cut_.plotter.aborted, 1);
         }
-        DRV.Detach();
+        cut_.plotter.Detach();
         for (const auto& box : MessageBoxLog())
             told.push_back(box.text);
         ASSERT_EQ(told.size(), 1u);
@@ -396,8 +396,8 @@ TEST_F(CoralEndToEndTest, LetteringIsCutRightReadingOnTheMedia) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("OrigoPos ") + c.origoPos);
         ASSERT_TRUE(WritePrivateProfileStringA(kSection, "OrigoPos", c.origoPos, ini_.c_str()));
-        OverCutting = 0;
-        Optimization = 1;
+        cut_.overCut = 0;
+        cut_.optimization = 1;
         std::vector<Path*> paths;
         for (ColorPath& path : design)
             paths.push_back(&path);

@@ -28,24 +28,24 @@ class DriverSetupEndToEndTest : public PlotEndToEndTest {};
 TEST_F(DriverSetupEndToEndTest, TheBindingTakesWhatTheSheetSaved) {
     std::ofstream(ini_, std::ios::app) << "\n[Setup Cutter]\nDriver=cutdrv-dune.dll\n"
                                           "Device=out.plt\nMaxX=1000\nMaxY=500\n";
-    ASSERT_TRUE(DRV.Attach("cutdrv-dune.dll", "Setup Cutter", ini_.c_str(), nullptr));
-    ASSERT_FLOAT_EQ(DRV.GetStepSize(), 0.025f);
+    ASSERT_TRUE(cut_.plotter.Attach("cutdrv-dune.dll", "Setup Cutter", ini_.c_str(), nullptr));
+    ASSERT_FLOAT_EQ(cut_.plotter.GetStepSize(), 0.025f);
     SetDialogScriptForClass("CSetupSheet", [](HWND sheet) {
         auto* s = static_cast<CPropertySheet*>(CWnd::FromHandle(sheet));
         sdtest::Type(s->GetPage(0)->m_hWnd, 1006, "0.05");
         sdtest::Click(sheet, IDOK);
     });
-    EXPECT_EQ(DRV.Setup(nullptr), 1);
+    EXPECT_EQ(cut_.plotter.Setup(nullptr), 1);
     EXPECT_EQ(Key("Setup Cutter", "StepSize"), "0.05");
-    EXPECT_FLOAT_EQ(DRV.GetStepSize(), 0.05f);
+    EXPECT_FLOAT_EQ(cut_.plotter.GetStepSize(), 0.05f);
     // The plot library's first coordinate runs across the media: the driver's max y.
-    EXPECT_EQ(DRV.GetMaxXStep(), 10000);
-    EXPECT_EQ(DRV.GetMaxYStep(), 20000);
+    EXPECT_EQ(cut_.plotter.GetMaxXStep(), 10000);
+    EXPECT_EQ(cut_.plotter.GetMaxYStep(), 20000);
 
     // Cancel changes nothing.
     SetDialogScriptForClass("CSetupSheet", [](HWND sheet) { sdtest::Click(sheet, IDCANCEL); });
-    EXPECT_EQ(DRV.Setup(nullptr), 0);
-    EXPECT_FLOAT_EQ(DRV.GetStepSize(), 0.05f);
+    EXPECT_EQ(cut_.plotter.Setup(nullptr), 0);
+    EXPECT_FLOAT_EQ(cut_.plotter.GetStepSize(), 0.05f);
 }
 
 // Each driver's setup sheet, filled in as a user does: the field is saved under its key in
@@ -95,27 +95,28 @@ TEST_F(DriverSetupEndToEndTest, EachSheetsFieldIsSavedAndReachesTheNextJob) {
         const std::string out = (DataFolder() / "cut.plt").string();
         std::filesystem::remove(out);
         ASSERT_TRUE(WritePrivateProfileStringA(c.section, "Device", out.c_str(), ini_.c_str()));
-        ASSERT_TRUE(DRV.Attach(Key(c.section, "Driver").c_str(), c.section, ini_.c_str(), nullptr));
+        ASSERT_TRUE(cut_.plotter.Attach(Key(c.section, "Driver").c_str(), c.section, ini_.c_str(),
+                                        nullptr));
         SetDialogScriptForClass("CSetupSheet", [&c](HWND sheet) {
             auto* s = static_cast<CPropertySheet*>(CWnd::FromHandle(sheet));
             s->SetActivePage(c.page);
             sdtest::Type(s->GetPage(c.page)->m_hWnd, c.field, c.typed);
             sdtest::Click(sheet, IDOK);
         });
-        EXPECT_EQ(DRV.Setup(nullptr), 1);
-        DRV.Detach();
+        EXPECT_EQ(cut_.plotter.Setup(nullptr), 1);
+        cut_.plotter.Detach();
         EXPECT_EQ(Key(c.section, c.key), c.typed);
         const std::filesystem::path spool = DataFolder() / "spool";
         std::filesystem::remove_all(spool);
         std::filesystem::create_directories(spool);
         if (c.spooled) {
-            DRV.useSpooler = 1;
-            DRV.spoolDirectory = spool.c_str();
-            DRV.jobName = "Sign";
-            DRV.sheetText = "1/1";
+            cut_.plotter.useSpooler = 1;
+            cut_.plotter.spoolDirectory = spool.c_str();
+            cut_.plotter.jobName = "Sign";
+            cut_.plotter.sheetText = "1/1";
         }
         ASSERT_TRUE(CutJob(c.section, {&design}));
-        DRV.useSpooler = 0;
+        cut_.plotter.useSpooler = 0;
         std::string job = ReadFile(out);
         if (c.spooled) {
             std::vector<std::filesystem::path> files;

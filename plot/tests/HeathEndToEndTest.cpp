@@ -1,5 +1,6 @@
-// The GP-GL USB driver cuts one design through DRV and PlotPath from its default sections:
-// through the spooler into a spool file, and over a temporary sysfs tree to the fake cutter.
+// The GP-GL USB driver cuts one design through a cut session and PlotPath from its default
+// sections: through the spooler into a spool file, and over a temporary sysfs tree to the fake
+// cutter.
 //
 // The design: a square of 10 mm from (5, 5) and an arch over a base of 3 mm from (28, 5)
 // back to (25, 5). Plot's first coordinate is the driver's y, its second the driver's x;
@@ -105,12 +106,12 @@ TEST_F(HeathEndToEndTest, EachTypeCutsThroughTheSpoolerIntoTheSpoolFileNotTheCut
         SCOPED_TRACE(c.section);
         std::filesystem::remove_all(spool);
         std::filesystem::create_directories(spool);
-        DRV.useSpooler = 1;
-        DRV.spoolDirectory = spool.c_str();
-        DRV.jobName = "Sign";
-        DRV.sheetText = "1/1";
+        cut_.plotter.useSpooler = 1;
+        cut_.plotter.spoolDirectory = spool.c_str();
+        cut_.plotter.jobName = "Sign";
+        cut_.plotter.sheetText = "1/1";
         Cut(c.section);
-        DRV.useSpooler = 0;
+        cut_.plotter.useSpooler = 0;
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(spool))
             files.push_back(entry.path());

@@ -1,6 +1,6 @@
 #pragma once
-// The fixture of the end-to-end cut tests: a fake spooler, DRV and the cut settings saved and
-// put back, the default Devices.ini, and one job driven as the cut run drives it.
+// The fixture of the end-to-end cut tests: a fake spooler, a cut session of the test's own, the
+// default Devices.ini, and one job driven as the cut run drives it.
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include <pathkit/ColorWPFReader.h>
 #include <pathkit/InStrStream.h>
 #include <pathkit/TMatrix.h>
-#include <plot/PlotPath.h>
+#include <plot/CutSession.h>
 #include <plot/Plotter.h>
 #include <testing/FakeSpooler.h>
 #include <testing/PlatformTest.h>
@@ -104,21 +104,14 @@ protected:
         PlatformTest::SetUp();
         // No printers: a Device value can only be taken as a file or a port.
         spooler_ = std::make_unique<FakeSpooler>();
-        saved_ = DRV;
-        savedOvercut_ = OverCutting;
-        savedOptimization_ = Optimization;
-        OverCutting = 0;
-        Optimization = 0;
+        cut_.optimization = 0;
         // The first request copies the default Devices.ini from the program folder.
         ini_ = std::string(GetDevicesIni());
     }
 
     void TearDown() override {
         if (SdFakeClockInstalled()) SdRemoveFakeClock();
-        DRV.Detach();
-        DRV = saved_;
-        OverCutting = savedOvercut_;
-        Optimization = savedOptimization_;
+        cut_.plotter.Detach();
         spooler_.reset();
         PlatformTest::TearDown();
     }
@@ -129,40 +122,38 @@ protected:
         return value;
     }
 
-    // One job through DRV, attached to section with its Driver: initialise, start, every path
-    // through PlotPath into the device's box, home, end. False when the driver is not bound.
+    // One job through the session, attached to section with its Driver: initialise, start, every
+    // path through PlotPath into the device's box, home, end. False when the driver is not bound.
     // The device's box in steps is kept in across_ and along_.
     bool CutJob(const char* section, const std::vector<Path*>& design) {
-        if (!DRV.Attach(Key(section, "Driver").c_str(), section, ini_.c_str(), nullptr))
+        if (!cut_.plotter.Attach(Key(section, "Driver").c_str(), section, ini_.c_str(), nullptr))
             return false;
-        across_ = DRV.GetMaxXStep();
-        along_ = DRV.GetMaxYStep();
-        DRV.headX = DRV.headY = 0;
-        DRV.Init(1);
-        DRV.HPStart();
-        DRV.HPEnd();
-        DRV.Start(1);
-        DRV.SetSpeed(1);
+        across_ = cut_.plotter.GetMaxXStep();
+        along_ = cut_.plotter.GetMaxYStep();
+        cut_.plotter.headX = cut_.plotter.headY = 0;
+        cut_.plotter.Init(1);
+        cut_.plotter.HPStart();
+        cut_.plotter.HPEnd();
+        cut_.plotter.Start(1);
+        cut_.plotter.SetSpeed(1);
         floatTMatrix toDevice;
-        toDevice.Scale(1 / DRV.GetStepSize(), 1 / DRV.GetStepSize());
-        floatBBox clip(0, 0, float(DRV.GetMaxXStep()), float(DRV.GetMaxYStep()));
+        toDevice.Scale(1 / cut_.plotter.GetStepSize(), 1 / cut_.plotter.GetStepSize());
+        floatBBox clip(0, 0, float(cut_.plotter.GetMaxXStep()), float(cut_.plotter.GetMaxYStep()));
         for (Path* path : design)
-            PlotPath(DRV, *path, toDevice, clip, 0, 0, 0, 0, nullptr);
-        DRV.Home();
-        DRV.End();
-        EXPECT_EQ(DRV.aborted, 0);
+            cut_.PlotPath(*path, toDevice, clip, 0, 0, 0, 0, nullptr);
+        cut_.plotter.Home();
+        cut_.plotter.End();
+        EXPECT_EQ(cut_.plotter.aborted, 0);
         // The driver followed every relative move back to the origin.
-        EXPECT_EQ(DRV.headX, 0);
-        EXPECT_EQ(DRV.headY, 0);
-        DRV.Exit();
-        DRV.Detach();
+        EXPECT_EQ(cut_.plotter.headX, 0);
+        EXPECT_EQ(cut_.plotter.headY, 0);
+        cut_.plotter.Exit();
+        cut_.plotter.Detach();
         return true;
     }
 
     std::unique_ptr<FakeSpooler> spooler_;
-    Plotter saved_;
-    float savedOvercut_ = 0;
-    int savedOptimization_ = 1;
+    CutSession cut_;
     std::string ini_;
     int across_ = 0;
     int along_ = 0;

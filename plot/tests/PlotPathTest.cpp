@@ -12,6 +12,7 @@
 #include <pathkit/TMatrix.h>
 
 #include "PlotTest.h"
+#include "plot/CutSession.h"
 #include "plot/PlotPath.h"
 
 namespace {
@@ -50,34 +51,33 @@ void AddRectangle(Path& path, float x1, float y1, float x2, float y2) {
     path.ClosePath();
 }
 
+// The cuts go through a cut session bound to the recording driver; it starts without overcut
+// and in the outlines' own order.
 class PlotPathTest : public PlotTest {
 protected:
     void SetUp() override {
         PlotTest::SetUp();
-        AttachMock();
-        savedOvercut_ = OverCutting;
-        savedOptimization_ = Optimization;
-        OverCutting = 0;
-        Optimization = 0;
+        ASSERT_TRUE(cut_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), nullptr));
+        mock_->calls.clear();
+        cut_.optimization = 0;
         toDevice_.Scale(40, 40); // millimetres to 0.025 mm steps
-        clip_ = floatBBox(0, 0, float(plotter_.GetMaxXStep()), float(plotter_.GetMaxYStep()));
+        clip_ =
+            floatBBox(0, 0, float(cut_.plotter.GetMaxXStep()), float(cut_.plotter.GetMaxYStep()));
     }
 
     void TearDown() override {
-        OverCutting = savedOvercut_;
-        Optimization = savedOptimization_;
+        cut_.plotter.Detach(); // before the driver's module goes
         PlotTest::TearDown();
     }
 
+    CutSession cut_;
     floatTMatrix toDevice_;
     floatBBox clip_;
-    float savedOvercut_ = 0;
-    int savedOptimization_ = 1;
 };
 
 TEST_F(PlotPathTest, ContoursReachTheDriverAsLinesAndCurvesInDriverAxes) {
-    plotter_.headX = 100;
-    plotter_.headY = 50;
+    cut_.plotter.headX = 100;
+    cut_.plotter.headY = 50;
     Path path;
     AddRectangle(path, 10, 10, 20, 20);
     // A "D": up the left side, then one curve back down.
@@ -85,7 +85,7 @@ TEST_F(PlotPathTest, ContoursReachTheDriverAsLinesAndCurvesInDriverAxes) {
     path.Append(30, 20);
     path.Append(36, 20, 36, 10, 30, 10);
     path.ClosePath();
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(TakeCalls(),
               (Calls{"MoveTo 450 500", "LineTo 450 900", "LineTo 850 900", "LineTo 850 500",
                      "LineTo 450 500", "MoveTo 450 1300", "LineTo 850 1300",
@@ -105,10 +105,10 @@ TEST_F(PlotPathTest, OvercutRetracesTheStartOfEveryClosedOutline) {
         {std::numeric_limits<float>::quiet_NaN(), {}},
     };
     for (const Case& c : cases) {
-        OverCutting = c.overcut;
+        cut_.overCut = c.overcut;
         Path path;
         AddRectangle(path, 10, 10, 20, 20);
-        PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+        cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
         Calls expected = {"MoveTo 400 400", "LineTo 400 800", "LineTo 800 800", "LineTo 800 400",
                           "LineTo 400 400"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
@@ -117,7 +117,7 @@ TEST_F(PlotPathTest, OvercutRetracesTheStartOfEveryClosedOutline) {
 }
 
 TEST_F(PlotPathTest, OvercutFollowsACurveAndSkipsOpenOutlines) {
-    OverCutting = 1;
+    cut_.overCut = 1;
     Path path;
     path.Append(PC_MOVETO, 10, 10);
     path.Append(10, 20, 20, 20, 20, 10); // arch over (10..20, 10)
@@ -126,7 +126,7 @@ TEST_F(PlotPathTest, OvercutFollowsACurveAndSkipsOpenOutlines) {
     path.Append(PC_MOVETO, 30, 10); // open: no overcut
     path.Append(40, 10);
     path.ClosePath();
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     Calls calls = TakeCalls();
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[0], "MoveTo 400 400");
@@ -153,16 +153,16 @@ TEST_F(PlotPathTest, OptimisationCutsBottomUpNearestFirstWithoutTouchingTheCalle
     path.RefreshBBoxes();
     const Path original(path);
 
-    Optimization = 0;
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.optimization = 0;
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     auto inFileOrder = Outlines(TakeCalls());
     ASSERT_EQ(inFileOrder.size(), 3u);
     EXPECT_EQ(inFileOrder[0][0], (Pt{1200, 400}));
     EXPECT_EQ(inFileOrder[1][0], (Pt{400, 480}));
     EXPECT_EQ(inFileOrder[2][0], (Pt{2000, 1600}));
 
-    Optimization = 1;
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.optimization = 1;
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     auto optimised = Outlines(TakeCalls());
     ASSERT_EQ(optimised.size(), 3u);
     EXPECT_EQ(optimised[0][0], (Pt{400, 480}));   // lowest band, nearest corner
@@ -179,12 +179,38 @@ TEST_F(PlotPathTest, OptimisationCutsBottomUpNearestFirstWithoutTouchingTheCalle
     }
 }
 
+TEST_F(PlotPathTest, ThePlainPlotPathCutsAsANewSessionDoes) {
+    // Outlines out of cutting order, each closed: an overcut or the order would show.
+    auto design = [] {
+        Path path;
+        AddRectangle(path, 30, 10, 40, 20);
+        AddRectangle(path, 10, 12, 20, 18);
+        path.RefreshBBoxes();
+        return path;
+    };
+    Path plain = design();
+    PlotPath(cut_.plotter, plain, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    const Calls fromPlain = TakeCalls();
+
+    const CutSession fresh;
+    cut_.overCut = fresh.overCut;
+    cut_.optimization = fresh.optimization;
+    Path viaSession = design();
+    cut_.PlotPath(viaSession, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(fromPlain, TakeCalls());
+
+    cut_.optimization = 0;
+    Path unordered = design();
+    cut_.PlotPath(unordered, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    EXPECT_NE(fromPlain, TakeCalls()) << "the design does not tell the order apart";
+}
+
 TEST_F(PlotPathTest, APathOutsideTheClipBoxSendsNothingAndLeavesTheExtent) {
     floatBBox box(1, 2, 3, 4);
     floatBBoxCalculator extent(box);
     Path path;
     AddRectangle(path, -30, 10, -20, 20);
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, &extent);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, &extent);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_FALSE(extent.IsInitialized());
     EXPECT_EQ(box.left, 1);
@@ -194,11 +220,11 @@ TEST_F(PlotPathTest, APathOutsideTheClipBoxSendsNothingAndLeavesTheExtent) {
     Path a, b;
     AddRectangle(a, 10.01f, 10, 20, 20);
     AddRectangle(b, 5, 30, 8, 40);
-    PlotPath(plotter_, a, toDevice_, clip_, 0, 0, 0, 0, &extent);
+    cut_.PlotPath(a, toDevice_, clip_, 0, 0, 0, 0, &extent);
     EXPECT_TRUE(extent.IsInitialized());
     EXPECT_EQ(box.left, 400);
     EXPECT_EQ(box.right, 800);
-    PlotPath(plotter_, b, toDevice_, clip_, 0, 0, 0, 0, &extent);
+    cut_.PlotPath(b, toDevice_, clip_, 0, 0, 0, 0, &extent);
     EXPECT_EQ(box.left, 200);
     EXPECT_EQ(box.right, 800);
     EXPECT_EQ(box.bottom, 400);
@@ -208,10 +234,10 @@ TEST_F(PlotPathTest, APathOutsideTheClipBoxSendsNothingAndLeavesTheExtent) {
 TEST_F(PlotPathTest, AClosedOutlineCrossingTheClipBoxIsClosedAlongItsEdge) {
     clip_ = floatBBox(0, 0, 2000, 2000);
     for (int optimise : {0, 1}) {
-        Optimization = optimise;
+        cut_.optimization = optimise;
         Path path;
         AddRectangle(path, 40, 10, 60, 20); // 1600..2400 across, crossing x = 2000
-        PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+        cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
         auto outlines = Outlines(TakeCalls());
         ASSERT_EQ(outlines.size(), 1u);
         const auto& o = outlines[0];
@@ -228,7 +254,7 @@ TEST_F(PlotPathTest, AClipBoxWithoutAreaTakesNothing) {
     for (floatBBox box : boxes) {
         Path path;
         AddRectangle(path, 0, 0, 20, 20);
-        PlotPath(plotter_, path, toDevice_, box, 0, 0, 0, 0, nullptr);
+        cut_.PlotPath(path, toDevice_, box, 0, 0, 0, 0, nullptr);
     }
     floatBBox notANumber;
     notANumber.left = nan;
@@ -236,7 +262,7 @@ TEST_F(PlotPathTest, AClipBoxWithoutAreaTakesNothing) {
     notANumber.top = 2000;
     Path path;
     AddRectangle(path, 0, 0, 20, 20);
-    PlotPath(plotter_, path, toDevice_, notANumber, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, notANumber, 0, 0, 0, 0, nullptr);
     EXPECT_TRUE(TakeCalls().empty());
 }
 
@@ -244,7 +270,7 @@ TEST_F(PlotPathTest, AKeptEdgeIsNotCut) {
     clip_ = floatBBox(0, 0, 2000, 2000);
     Path path;
     AddRectangle(path, -10, 10, 10, 20); // crossing the left edge x = 0
-    PlotPath(plotter_, path, toDevice_, clip_, 1, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 1, 0, 0, 0, nullptr);
     auto outlines = Outlines(TakeCalls());
     ASSERT_EQ(outlines.size(), 1u);
     const auto& o = outlines[0];
@@ -259,7 +285,7 @@ TEST_F(PlotPathTest, AnOutlineTouchingTheEdgeIsClippedAndKeepsItsShape) {
     clip_ = floatBBox(0, 0, 800, 2000);
     Path path;
     AddRectangle(path, 10, 10, 20, 20); // its right side lies on the clip's right edge
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     auto outlines = Outlines(TakeCalls());
     ASSERT_EQ(outlines.size(), 1u);
     std::set<Pt> corners(outlines[0].begin(), outlines[0].end());
@@ -274,7 +300,7 @@ TEST_F(PlotPathTest, AnOpenOutlineIsCutWhereItLeavesTheClipBox) {
     path.Append(10, 5);
     path.Append(10, 100); // leaves through the top
     path.ClosePath();
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     auto outlines = Outlines(TakeCalls());
     ASSERT_EQ(outlines.size(), 1u);
     EXPECT_EQ(outlines[0], (std::vector<Pt>{{0, 200}, {400, 200}, {400, 2000}}));
@@ -291,8 +317,8 @@ TEST_F(PlotPathTest, AnAbortEndsThePathAtTheNextPoll) {
         int polls = 0;
         int abortAt = 0;
     } handler;
-    handler.owner = &plotter_;
-    ASSERT_TRUE(plotter_.Attach(MockDriverFile, Device, DevicesIni().c_str(), &handler));
+    handler.owner = &cut_.plotter;
+    ASSERT_TRUE(cut_.plotter.Attach(MockDriverFile, Device, DevicesIni().c_str(), &handler));
     Path path;
     AddRectangle(path, 10, 10, 20, 20);
     AddRectangle(path, 30, 10, 40, 20);
@@ -300,16 +326,16 @@ TEST_F(PlotPathTest, AnAbortEndsThePathAtTheNextPoll) {
     // Polls: the path, the emission, the outline, then one per member.
     handler.abortAt = 4;
     mock_->calls.clear();
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(TakeCalls(), (Calls{"MoveTo 400 400", "LineTo 400 800", "Abort"}));
-    PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+    cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
     EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(PlotPathTest, PointsThatAreNoNumbersSendNothingForTheirOutline) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int optimise : {0, 1}) {
-        Optimization = optimise;
+        cut_.optimization = optimise;
         Path path;
         AddRectangle(path, 10, 10, 20, 20);
         path.Append(PC_MOVETO, 30, 10);
@@ -317,7 +343,7 @@ TEST_F(PlotPathTest, PointsThatAreNoNumbersSendNothingForTheirOutline) {
         path.Append(40, 10);
         path.Append(30, 10);
         path.ClosePath();
-        PlotPath(plotter_, path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
+        cut_.PlotPath(path, toDevice_, clip_, 0, 0, 0, 0, nullptr);
         auto outlines = Outlines(TakeCalls());
         ASSERT_FALSE(outlines.empty());
         for (const auto& o : outlines)

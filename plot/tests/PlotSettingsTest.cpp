@@ -7,6 +7,7 @@
 
 #include "PlotSettings.h"
 #include "PlotTest.h"
+#include "plot/CutPageSettings.h"
 #include "plot/CutSession.h"
 #include "plot/PlotIni.h"
 
@@ -171,6 +172,91 @@ TEST_F(PlotSettingsTest, CutSettingsAreSavedInTheirOrder) {
               "[General]\r\nCurrentPlotter=Mock Cutter\r\nOvercutting=1.5\r\nOptimization=0\r\n"
               "PlotMode=0\r\nHeadPos=2\r\nUseSpooler=1\r\nSpoolDirectory=/spool\r\n"
               "Media=Flex\r\nColor=\r\n");
+}
+
+// Both cut pages' sections under one rule: read and written back unchanged, byte for byte,
+// refused values included; the other sections are left as they are.
+TEST_F(PlotSettingsTest, BothCutPagesSectionsAreWrittenBackAsTheyWereRead) {
+    const std::string file =
+        "[General]\r\nCurrentPlotter=Mock Cutter\r\nOvercutting=0.75\r\nOptimization=0\r\n"
+        "PlotMode=1\r\nHeadPos=5\r\nUseSpooler=1\r\nSpoolDirectory=/var/spool/signs\r\n"
+        "Media=Vinyl\r\nColor=Blue\r\nweedBox=0\r\n"
+        "[Plotter]\r\nCurrentPlotter=Other Cutter\r\nOvercutting=abc\r\nOptimization=7\r\n"
+        "PlotMode=0\r\nUseSpooler=0\r\nSpoolDirectory=\r\nMedia=Flex\r\nColor=\r\n"
+        "[Vinil]\r\nwidth=610\r\nheight=2000\r\n[Sync]\r\nType=0\r\n";
+    WritePlotIni(file);
+
+    CutPageSettings sheet(CutPageSettings::PlotSheetSection);
+    sheet.Read();
+    EXPECT_EQ(sheet.currentPlotter, "Mock Cutter");
+    EXPECT_EQ(sheet.overCut, 0.75f);
+    EXPECT_EQ(sheet.optimization, 0);
+    EXPECT_EQ(sheet.headPos, 5);
+    EXPECT_EQ(sheet.plotMode, 1);
+    EXPECT_EQ(sheet.useSpooler, 1);
+    EXPECT_EQ(sheet.spoolDirectory, "/var/spool/signs");
+    EXPECT_EQ(sheet.refusedOverCut, "");
+
+    CutPageSettings program(CutPageSettings::ProgramPageSection);
+    program.Read();
+    EXPECT_EQ(program.currentPlotter, "Other Cutter");
+    EXPECT_EQ(program.overCut, 0.0f); // stands in for the refused value
+    EXPECT_EQ(program.optimization, 1);
+    EXPECT_EQ(program.refusedOverCut, "abc");
+    EXPECT_EQ(program.refusedOptimization, "7");
+    EXPECT_EQ(program.media, "Flex");
+
+    sheet.Write();
+    program.Write();
+    EXPECT_EQ(ReadFile(std::string(GetPlotIni())), file);
+
+    // The plot sheet's own load and save go the same way.
+    CutSettings page;
+    page.Load(session_);
+    page.Save(session_);
+    EXPECT_EQ(ReadFile(std::string(GetPlotIni())), file);
+
+    // A value set on the page replaces a refused one, and only in its own section.
+    program.overCut = 2.5f;
+    program.Write();
+    EXPECT_EQ(program.refusedOverCut, "");
+    CIniFile ini(GetPlotIni());
+    EXPECT_EQ(ini.GetCString("Plotter", "Overcutting", ""), "2.5");
+    EXPECT_EQ(ini.GetCString("Plotter", "Optimization", ""), "7");
+    EXPECT_EQ(ini.GetCString("General", "Overcutting", ""), "0.75");
+    EXPECT_EQ(ini.GetCString("Plotter", "HeadPos", "<none>"), "<none>");
+}
+
+// The rule for a value that is no number in the page's range, the same in both sections.
+TEST_F(PlotSettingsTest, ARefusedValueStandsAsItsDefaultInEitherSection) {
+    struct Case {
+        const char* line;
+        float overCut;
+        int optimization;
+        const char* refusedOverCut;
+        const char* refusedOptimization;
+    };
+    const Case cases[] = {
+        {"Overcutting=10", 10, 1, "", ""},      {"Overcutting=10.5", 0, 1, "10.5", ""},
+        {"Overcutting=-5", 0, 1, "-5", ""},     {"Overcutting=nan", 0, 1, "nan", ""},
+        {"Overcutting=1e40", 0, 1, "1e40", ""}, {"Overcutting=2x", 0, 1, "2x", ""},
+        {"Overcutting=", 0, 1, "", ""},         {"Optimization=0", 0, 0, "", ""},
+        {"Optimization=0.5", 0, 1, "", "0.5"},  {"Optimization=99", 0, 1, "", "99"},
+        {"Optimization=abc", 0, 1, "", "abc"},
+    };
+    for (const char* section :
+         {CutPageSettings::PlotSheetSection, CutPageSettings::ProgramPageSection}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(section) + " " + c.line);
+            WritePlotIni(std::string("[") + section + "]\n" + c.line + "\n");
+            CutPageSettings settings(section);
+            settings.Read();
+            EXPECT_EQ(settings.overCut, c.overCut);
+            EXPECT_EQ(settings.optimization, c.optimization);
+            EXPECT_EQ(settings.refusedOverCut, c.refusedOverCut);
+            EXPECT_EQ(settings.refusedOptimization, c.refusedOptimization);
+        }
+    }
 }
 
 TEST_F(PlotSettingsTest, TheLayoutPagesMediaSizeGoesToBothFiles) {

@@ -36,7 +36,6 @@ protected:
     void SetUp() override {
         JobTest::SetUp();
         spooler_ = std::make_unique<FakeSpooler>();
-        savedDrv_ = DRV;
         std::filesystem::remove(DevicesIni());
         ini_ = std::string(GetDevicesIni());
         out_ = (DataFolder() / "sheet.plt").string();
@@ -47,8 +46,6 @@ protected:
             << "overlapX=5\noverlapY=5\nweedBox=0\n[Vinil]\nwidth=610\nheight=2000\n";
     }
     void TearDown() override {
-        DRV.Detach();
-        DRV = savedDrv_;
         spooler_.reset();
         JobTest::TearDown();
     }
@@ -69,7 +66,6 @@ protected:
     }
 
     std::unique_ptr<FakeSpooler> spooler_;
-    Plotter savedDrv_;
     std::string ini_, out_;
 };
 

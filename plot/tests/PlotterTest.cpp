@@ -11,6 +11,7 @@
 #include <win32/user.h>
 
 #include "PlotTest.h"
+#include "plot/CutSession.h"
 #include "plot/PlotPath.h"
 
 namespace {
@@ -369,10 +370,12 @@ TEST_F(PlotterTest, UnitSlotsUseThePlotLibrarysUnit) {
     EXPECT_EQ(h, 1000);
 }
 
-TEST_F(PlotterTest, TheSharedBindingStartsDetachedWithOptimisationOn) {
-    EXPECT_EQ(DRV.driver, nullptr);
-    EXPECT_EQ(DRV.currentPen, unsigned(-1));
-    EXPECT_EQ(Optimization, 1);
+TEST_F(PlotterTest, ACutSessionStartsDetachedWithOptimisationOnAndNoOvercut) {
+    const CutSession session;
+    EXPECT_EQ(session.plotter.driver, nullptr);
+    EXPECT_EQ(session.plotter.currentPen, unsigned(-1));
+    EXPECT_EQ(session.optimization, 1);
+    EXPECT_EQ(session.overCut, 0);
 }
 
 } // namespace

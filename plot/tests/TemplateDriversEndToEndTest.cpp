@@ -1,6 +1,6 @@
-// The template-language driver variants cut one design through DRV and PlotPath, each from
-// its default section of the shipped Devices.ini: into a file, and over a serial line to
-// the fake cutter. Every stream is worked out by hand below.
+// The template-language driver variants cut one design through a cut session and PlotPath, each
+// from its default section of the shipped Devices.ini: into a file, and over a serial line to the
+// fake cutter. Every stream is worked out by hand below.
 //
 // The design: a square of 10 mm from (5, 5) and an arch over a base of 3 mm from (28, 5)
 // back to (25, 5). Plot's first coordinate (the design's x, across the media) is the
@@ -172,12 +172,12 @@ TEST_F(TemplateDriversEndToEndTest, ASpooledRecordJobLandsInTheSpoolFile) {
     ASSERT_STREQ(c.section, "Record-Language Cutter");
     const std::filesystem::path spool = DataFolder() / "spool";
     std::filesystem::create_directories(spool);
-    DRV.useSpooler = 1;
-    DRV.spoolDirectory = spool.c_str();
-    DRV.jobName = "Sign";
-    DRV.sheetText = "1/1";
+    cut_.plotter.useSpooler = 1;
+    cut_.plotter.spoolDirectory = spool.c_str();
+    cut_.plotter.jobName = "Sign";
+    cut_.plotter.sheetText = "1/1";
     Cut(c);
-    DRV.useSpooler = 0;
+    cut_.plotter.useSpooler = 0;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(spool))
         files.push_back(entry.path());

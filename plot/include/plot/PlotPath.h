@@ -1,6 +1,7 @@
 #pragma once
 // Sends one design path through a Plotter: mapped to device steps, clipped to a box,
-// reordered for cutting when Optimization is on, with an overcut on every closed outline.
+// reordered for cutting, with no overcut. A job with its own overcut and order cuts through
+// CutSession::PlotPath.
 
 #include "plot/export.h"
 
@@ -17,8 +18,3 @@ class floatTMatrix;
 PLOT_API void PlotPath(Plotter& plotter, Path& path, floatTMatrix& toDevice, floatBBox& clip,
                        int keepLeft, int keepRight, int keepBottom, int keepTop,
                        floatBBoxCalculator* extent);
-
-// Overcut length in millimetres; 0 or less cuts none.
-PLOT_API extern float OverCutting;
-// Non-zero: the outlines of a path are reordered for cutting (the default).
-PLOT_API extern int Optimization;

@@ -132,7 +132,3 @@ private:
     // Set while this object holds the library reference it must free; never in a copy.
     bool ownsBinding_ = false;
 };
-
-// The exported shared binding, for a host that drives a device by itself. The plot sheet and
-// the program's own cut runs bind a cut session's plotter instead.
-PLOT_API extern Plotter DRV;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <strings.h>
-#include <unordered_set>
 
 #include "SignObjCount.h"
 #include "mfc/CArchive.h"
@@ -13,6 +12,7 @@
 #include "mfc/CRect.h"
 #include "model/CFillObj.h"
 #include "model/FillPainting.h"
+#include "model/SerialCounter.h"
 #include "pathkit/Path.h"
 #include "pathkit/PathCombination.h"
 #include "pathkit/PathDraw.h"
@@ -25,22 +25,10 @@
 IMPLEMENT_SERIAL(CSignObj, CObject, CSignObj::Schema)
 
 namespace {
-DWORD g_serialCounter = 0;
-BOOL g_keepSerials = FALSE;
 std::uint64_t g_constructed = 0;
-// Kept serials above the counter, which it steps over when it reaches them.
-std::unordered_set<DWORD> g_reservedSerials;
-
-// 0 never names an object.
-DWORD NextSerial() {
-    do {
-        if (++g_serialCounter == 0) ++g_serialCounter;
-    } while (!g_reservedSerials.empty() && g_reservedSerials.erase(g_serialCounter) != 0);
-    return g_serialCounter;
-}
 } // namespace
 
-CSignObj::CSignObj() : m_nSerial(NextSerial()) {
+CSignObj::CSignObj() : m_nSerial(SerialCounter::Current().Next()) {
     ++g_constructed;
 }
 
@@ -54,19 +42,19 @@ CSignObj::~CSignObj() {
 }
 
 DWORD CSignObj::GetSerialCounter() {
-    return g_serialCounter;
+    return SerialCounter::Current().Last();
 }
 
 void CSignObj::SetKeepSerials(BOOL bKeep) {
-    g_keepSerials = bKeep;
+    SerialCounter::Current().keepStored = bKeep;
 }
 
 BOOL CSignObj::GetKeepSerials() {
-    return g_keepSerials;
+    return SerialCounter::Current().keepStored;
 }
 
 void CSignObj::TakeNewSerial() {
-    m_nSerial = NextSerial();
+    m_nSerial = SerialCounter::Current().Next();
 }
 
 // Record, schema 6: u16 schema, f32 width, u32 outline colour, u8 fixed width, u8 flag 1,
@@ -111,10 +99,11 @@ void CSignObj::Serialize(CArchive& ar) {
         ar >> serial;
         // 0 never names an object. A kept number ahead of the counter is reserved, so objects
         // made later never repeat it; the counter itself stays where it is.
-        if (g_keepSerials && serial != 0) {
+        SerialCounter& counter = SerialCounter::Current();
+        if (counter.keepStored && serial != 0) {
             m_nSerial = serial;
             m_bSerialKept = true;
-            if (serial > g_serialCounter) g_reservedSerials.insert(serial);
+            counter.Keep(serial);
         }
     }
 }

@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-namespace {
-DWORD LastStepId = 0;
-} // namespace
-
-CUndoStep::CUndoStep(const char* name) : m_nId(++LastStepId), m_strName(name ? name : "") {
+CUndoStep::CUndoStep(const char* name, DWORD id) : m_nId(id), m_strName(name ? name : "") {
     m_nMemSize = DWORD(m_strName.GetLength()) + 32;
 }
 

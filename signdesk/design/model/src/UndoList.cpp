@@ -53,7 +53,7 @@ DWORD UndoList::GetUndoMemory() const {
 BOOL UndoList::RecordStep(const char* name) {
     CWaitCursor wait;
     CSign& sign = GetUndoSign();
-    auto* pStep = new CUndoStep(name);
+    auto* pStep = new CUndoStep(name, ++m_lastStepId);
     CMemFile scratch(1024);
     try {
         if (m_baseline.IsEmpty()) m_baseline.Add(new CDocumentBackup(this, &scratch));

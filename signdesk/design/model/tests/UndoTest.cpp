@@ -295,7 +295,7 @@ TEST(UndoTest, RecordsWhoseObjectsOrSiblingsAreGone) {
     EXPECT_EQ(Serials(doc.m_sign), (std::vector<DWORD>{c->m_nSerial, b->m_nSerial}));
 
     // A changed-record for an object no longer in the design is passed over.
-    auto* step = new CUndoStep("Stale");
+    auto* step = new CUndoStep("Stale", 99);
     CTestObj gone(0, 0, 1, 1);
     CObjTreeIterator it2(&doc.m_sign);
     it2.First();

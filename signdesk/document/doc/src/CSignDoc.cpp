@@ -14,11 +14,13 @@
 #include <mfc/FrameworkStrings.h>
 #include <model/CClippedObj.h>
 #include <model/CObjIterator.h>
+#include <model/CObjTreeIterator.h>
 #include <model/CUndoStep.h>
 #include <model/HashBytes.h>
 #include <sheet/SheetSettings.h>
 #include <support/DefaultPrinterPage.h>
 #include <support/ProfileSettings.h>
+#include <unordered_set>
 #include <vector>
 
 #include "doc/AutoSaveCopies.h"
@@ -73,6 +75,25 @@ CString FolderOf(const CString& path) {
     for (const char* p = s; *p; ++p)
         if (*p == '\\' || *p == '/') cut = p;
     return cut ? CString(s, int(cut - s)) : CString();
+}
+
+// Undo tells a design's objects apart by their serial numbers. An object made outside its
+// document's scope (by a window of its own) drew from another counter and may repeat one:
+// every object of its tree that does takes a new number from the document's counter.
+void TakeUnusedSerials(CSign& design, CSignObj* obj, SerialCounter& counter) {
+    std::unordered_set<DWORD> used;
+    CObjTreeIterator it(&design);
+    for (it.First(); !it.IsDone(); it.Next())
+        if (CSignObj* present = it.Current()) used.insert(present->m_nSerial);
+    CObArray incoming;
+    incoming.Add(obj);
+    SerialScope serials(counter);
+    CObjTreeIterator in(&incoming);
+    for (in.First(); !in.IsDone(); in.Next())
+        if (CSignObj* added = in.Current())
+            while (!used.insert(added->m_nSerial).second)
+                added->TakeNewSerial();
+    incoming.RemoveAll();
 }
 
 } // namespace
@@ -191,6 +212,8 @@ BOOL CSignDoc::OpenDesign(LPCSTR lpszPathName, BOOL moveFolder) {
         }
     }
     if (!read.OpenPlainFile(lpszPathName)) return FALSE;
+    // The copies a compound file's objects become draw this document's numbers.
+    SerialScope serials(m_serials);
     DeleteContents();
     m_strFilePath = lpszPathName;
     TakeDesignFrom(read, ext == "WMP");
@@ -233,6 +256,8 @@ void CSignDoc::TakeDesignFrom(CSignDoc& from, BOOL compound) {
         m_outputLayout[3] = from.m_outputLayout[3];
         return;
     }
+    // The objects keep the numbers they have, and the counter that gave and reserved them.
+    m_serials = from.m_serials;
     auto moveObjects = [](CSign& source, CSign& target) {
         target.DeleteAll();
         for (int i = 0; i < source.GetSize(); ++i)
@@ -325,7 +350,13 @@ void CSignDoc::FullRedrawIfExtentChanged(const floatBBox& before) {
 }
 
 int CSignDoc::ImportFile(LPCSTR path) {
+    SerialScope serials(m_serials);
     return Importer != nullptr && path != nullptr ? Importer(*this, path) : 0;
+}
+
+BOOL CSignDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    SerialScope serials(m_serials);
+    return COleSheetDoc::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 int CSignDoc::ExportFile(LPCSTR path) {
@@ -334,6 +365,7 @@ int CSignDoc::ExportFile(LPCSTR path) {
 
 void CSignDoc::AddObject(CSignObj* obj, BOOL select, int index) {
     if (obj == nullptr) return;
+    if (&SerialCounter::Current() != &m_serials) TakeUnusedSerials(m_sheet, obj, m_serials);
     floatBBox before;
     GetExtent(before);
     if (select) {

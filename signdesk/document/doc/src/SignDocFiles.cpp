@@ -20,12 +20,13 @@ constexpr DWORD RecordLimit = 0xFFFE;
 
 // Keeps stored serial numbers while a design loads, also when the load fails.
 struct KeepSerialsWhileLoading {
-    explicit KeepSerialsWhileLoading(bool on) : on(on) {
-        if (on) CSignObj::SetKeepSerials(TRUE);
+    KeepSerialsWhileLoading(SerialCounter& counter, bool on) : counter(counter), on(on) {
+        if (on) counter.keepStored = TRUE;
     }
     ~KeepSerialsWhileLoading() {
-        if (on) CSignObj::SetKeepSerials(FALSE);
+        if (on) counter.keepStored = FALSE;
     }
+    SerialCounter& counter;
     bool on;
 };
 
@@ -58,7 +59,8 @@ DWORD OrdinalOfSerial(CSign& sheet, DWORD serial) {
 
 void CSignDoc::Serialize(CArchive& ar) {
     CSharedObjTableScope scope;
-    KeepSerialsWhileLoading keep(ar.IsLoading());
+    SerialScope serials(m_serials);
+    KeepSerialsWhileLoading keep(m_serials, ar.IsLoading());
     // Every name but .wmp gets the .wtp layout, so that no save writes an empty file.
     if (DocFileExtension(m_strFilePath) == "WMP")
         SerializeWmp(ar);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <mfc/CFile.h>
 #include <mfc/CFileException.h>
 #include <mfc/CMemFile.h>
+#include <model/CObjTreeIterator.h>
+#include <model/SerialCounter.h>
 #include <rasterkit/CDIBSection.h>
 #include <win32/ModuleTesting.h>
 #include <win32/module.h>
@@ -75,6 +78,107 @@ TEST_F(SignDocFileTest, WtpRoundTripIsByteIdentical) {
 
     ASSERT_TRUE(doc.OnSaveDocument(second.c_str()));
     EXPECT_EQ(ReadAll(second), bytes);
+}
+
+// Two designs open at once: each draws its objects' numbers and its undo steps' ids from its
+// own counters, a design opened into one leaves the other's alone, and a new object never
+// repeats a number the opened design kept.
+TEST_F(SignDocFileTest, TwoDocumentsOpenAtOnceKeepTheirOwnSerialNumbers) {
+    CSignDoc one;
+    CSignDoc other;
+    one.UseDocSettings(docSettings);
+    other.UseDocSettings(docSettings);
+    // Objects made as the document's views and commands make them: in its scope.
+    auto make = [](CSignDoc& doc, int count) {
+        SerialScope serials(doc.Serials());
+        std::vector<DWORD> numbers;
+        for (int i = 0; i < count; ++i) {
+            CPathObj* obj = Square(10.0f + 20 * i, 10, 10, RGB(0, 0, 0));
+            doc.AddObject(obj, FALSE, -1);
+            numbers.push_back(obj->m_nSerial);
+        }
+        doc.RecordStep("Add");
+        return numbers;
+    };
+    const std::vector<DWORD> oneFirst = make(one, 2);
+    const std::vector<DWORD> otherFirst = make(other, 2);
+    const std::vector<DWORD> oneThen = make(one, 1);
+    const std::vector<DWORD> otherThen = make(other, 1);
+    EXPECT_EQ(oneFirst, otherFirst);
+    EXPECT_EQ(oneThen, otherThen);
+    EXPECT_EQ(one.GetNewestStepId(), other.GetNewestStepId());
+
+    // The one design saved, and opened into the other: the numbers are the file's, the first
+    // document's counter stays where it was, and the store-load-store bytes are the same.
+    const fs::path first = dir / "one.wtp", again = dir / "again.wtp";
+    ASSERT_TRUE(one.OnSaveDocument(first.c_str()));
+    const DWORD oneCounter = one.Serials().Last();
+    ASSERT_TRUE(other.OnOpenDocument(first.c_str()));
+    EXPECT_EQ(one.Serials().Last(), oneCounter);
+    ASSERT_EQ(other.m_sheet.GetSize(), 3);
+    std::vector<DWORD> loaded;
+    for (int i = 0; i < other.m_sheet.GetSize(); ++i)
+        loaded.push_back(other.m_sheet.GetObj(i)->m_nSerial);
+    std::vector<DWORD> stored = oneFirst;
+    stored.insert(stored.end(), oneThen.begin(), oneThen.end());
+    EXPECT_EQ(loaded, stored);
+    ASSERT_TRUE(other.OnSaveDocument(again.c_str()));
+    EXPECT_EQ(ReadAll(again), ReadAll(first));
+
+    // A kept number ahead of the counter is stepped over by the objects made next.
+    CSignDoc third;
+    third.UseDocSettings(docSettings);
+    {
+        SerialScope serials(third.Serials());
+        CPathObj* obj = Square(0, 0, 5, RGB(0, 0, 0));
+        obj->m_nSerial = 7;
+        third.AddObject(obj, FALSE, -1);
+    }
+    const fs::path ahead = dir / "ahead.wtp";
+    ASSERT_TRUE(third.OnSaveDocument(ahead.c_str()));
+    CSignDoc reader;
+    reader.UseDocSettings(docSettings);
+    ASSERT_TRUE(reader.OnOpenDocument(ahead.c_str()));
+    ASSERT_EQ(reader.m_sheet.GetSize(), 1);
+    EXPECT_EQ(reader.m_sheet.GetObj(0)->m_nSerial, 7u);
+    const std::vector<DWORD> made = make(reader, 8);
+    EXPECT_EQ(std::count(made.begin(), made.end(), DWORD(7)), 0) << "a kept number repeated";
+}
+
+// An object made outside the document's scope that repeats a number of the design takes a
+// new one when it is added (group children included); one that repeats none keeps its own.
+TEST_F(SignDocFileTest, AnObjectMadeElsewhereNeverRepeatsANumberOfTheDesign) {
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    DWORD first = 0;
+    {
+        SerialScope serials(doc.Serials());
+        CPathObj* obj = Square(0, 0, 5, RGB(0, 0, 0));
+        doc.AddObject(obj, FALSE, -1);
+        first = obj->m_nSerial;
+    }
+    CPathObj* repeat = Square(10, 0, 5, RGB(0, 0, 0));
+    repeat->m_nSerial = first;
+    auto* group = new CGroupObj;
+    group->m_children.Add(Square(20, 0, 5, RGB(0, 0, 0)));
+    group->m_children.Add(Square(30, 0, 5, RGB(0, 0, 0)));
+    group->GetChild(0)->m_nSerial = first;
+    group->GetChild(1)->m_nSerial = first;
+    CPathObj* own = Square(40, 0, 5, RGB(0, 0, 0));
+    own->m_nSerial = 0x7000000u;
+    doc.AddObject(repeat, FALSE, -1);
+    doc.AddObject(group, FALSE, -1);
+    doc.AddObject(own, FALSE, -1);
+    EXPECT_EQ(own->m_nSerial, 0x7000000u);
+    std::vector<DWORD> numbers;
+    CObjTreeIterator it(&doc.m_sheet);
+    for (it.First(); !it.IsDone(); it.Next())
+        numbers.push_back(it.Current()->m_nSerial);
+    ASSERT_EQ(numbers.size(), 6u);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end())
+        << "a number repeated";
+    EXPECT_GT(doc.Serials().Last(), first);
 }
 
 // Compound .wmp files written by another writer (libgsf's "gsf createole", when installed)

@@ -14,7 +14,6 @@
 #include <plot/PlotIni.h>
 #include <plot/Plotter.h>
 #include <settings/CIniFile.h>
-#include <settings/NumericText.h>
 #include <settings/PathNames.h>
 #include <settings/ProgramFolders.h>
 #include <support/BoxTransforms.h>
@@ -52,7 +51,6 @@ enum : int {
     IDC_SHEET_COUNT = 2621,
     IDC_SHEET_SPIN = 2680,
 };
-const char* const kPlotter = "Plotter";
 } // namespace
 
 CCutPage::CCutPage(CPrintEngine& e) : CPreviewPage(IDD, e) {
@@ -82,29 +80,16 @@ CString CCutPage::JobName() const {
 }
 
 void CCutPage::LoadPlotterSettings() {
-    CIniFile ini(GetPlotIni());
-    currentPlotter = ini.GetCString(kPlotter, "CurrentPlotter", "");
     settingsFile_ = GetPlotIni();
-    // Strictly: the whole value a finite number in the page's range, else refused at the cut.
-    auto read = [&ini](const char* key, double lo, double hi, bool whole, double def,
-                       CString& bad) {
-        bad.Empty();
-        const CString text = ini.GetCString(kPlotter, key, "");
-        if (text.IsEmpty()) return def;
-        double v = 0;
-        if (ParseStrictProfileNumber(text, &v) && v >= lo && v <= hi &&
-            (!whole || v == std::floor(v)))
-            return v;
-        bad = text;
-        return def;
-    };
-    overcutting = float(read("Overcutting", 0, 10, false, 0, badOvercutting_));
-    optimization = int(read("Optimization", 0, 1, true, 1, badOptimization_));
-    plotMode = int(ini.GetInt(kPlotter, "PlotMode", 0));
-    useSpooler = int(ini.GetInt(kPlotter, "UseSpooler", 0));
-    session.plotter.spoolDirectory = ini.GetCString(kPlotter, "SpoolDirectory", "");
-    session.plotter.media = ini.GetCString(kPlotter, "Media", "");
-    session.plotter.color = ini.GetCString(kPlotter, "Color", "");
+    stored_.Read();
+    currentPlotter = stored_.currentPlotter;
+    overcutting = stored_.overCut;
+    optimization = stored_.optimization;
+    plotMode = stored_.plotMode;
+    useSpooler = stored_.useSpooler;
+    session.plotter.spoolDirectory = stored_.spoolDirectory;
+    session.plotter.media = stored_.media;
+    session.plotter.color = stored_.color;
     session.overCut = overcutting;
     session.optimization = optimization;
     session.plotter.useSpooler = useSpooler;
@@ -113,17 +98,15 @@ void CCutPage::LoadPlotterSettings() {
 }
 
 void CCutPage::SavePlotterSettings() {
-    CIniFile ini(GetPlotIni());
-    ini.WriteString(kPlotter, "CurrentPlotter", currentPlotter);
-    // A refused value stays in the file until the page's own value replaces it.
-    if (badOvercutting_.IsEmpty()) ini.WriteFloat(kPlotter, "Overcutting", overcutting);
-    if (badOptimization_.IsEmpty()) ini.WriteInt(kPlotter, "Optimization", optimization);
-    ini.WriteInt(kPlotter, "PlotMode", plotMode);
-    ini.WriteInt(kPlotter, "UseSpooler", useSpooler);
-    ini.WriteString(kPlotter, "SpoolDirectory", session.plotter.spoolDirectory);
-    ini.WriteString(kPlotter, "Media", session.plotter.media);
-    ini.WriteString(kPlotter, "Color", session.plotter.color);
-    ini.Flush();
+    stored_.currentPlotter = currentPlotter;
+    stored_.overCut = overcutting;
+    stored_.optimization = optimization;
+    stored_.plotMode = plotMode;
+    stored_.useSpooler = useSpooler;
+    stored_.spoolDirectory = session.plotter.spoolDirectory;
+    stored_.media = session.plotter.media;
+    stored_.color = session.plotter.color;
+    stored_.Write();
     session.overCut = overcutting;
     session.optimization = optimization;
     session.plotter.useSpooler = useSpooler;
@@ -164,8 +147,8 @@ void CCutPage::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_OPTIMIZE, optimization);
     // A value the user set on the page replaces a refused one of the file.
     if (pDX->m_bSaveAndValidate) {
-        if (overcutting != shownOvercut) badOvercutting_.Empty();
-        if (optimization != shownOptimization) badOptimization_.Empty();
+        if (overcutting != shownOvercut) stored_.refusedOverCut.Empty();
+        if (optimization != shownOptimization) stored_.refusedOptimization.Empty();
     }
     DDX_Check(pDX, IDC_PLOT_MODE, plotMode);
     DDX_Check(pDX, IDC_SPOOLER, useSpooler);
@@ -279,10 +262,10 @@ CString CCutPage::SettingRefusal() const {
     const char* key = nullptr;
     const char* range = nullptr;
     CString value;
-    if (!badOvercutting_.IsEmpty()) {
-        key = "Overcutting", range = "0 to 10 mm", value = badOvercutting_ + " mm";
-    } else if (!badOptimization_.IsEmpty()) {
-        key = "Optimization", range = "0 to 1", value = badOptimization_;
+    if (!stored_.refusedOverCut.IsEmpty()) {
+        key = "Overcutting", range = "0 to 10 mm", value = stored_.refusedOverCut + " mm";
+    } else if (!stored_.refusedOptimization.IsEmpty()) {
+        key = "Optimization", range = "0 to 1", value = stored_.refusedOptimization;
     } else {
         return CString();
     }

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include <plot/Plotter.h>
+#include <plot/CutSession.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
 #include <win32/UserTesting.h>
@@ -19,20 +19,18 @@ class CalibrationDlgTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        saved = DRV;
         devices = (DataFolder() / "Devices.ini").string();
         std::ofstream(devices) << "[Test]\nDriver=cutdrv-coral.dll\nDevice="
                                << (DataFolder() / "jog.plt").string()
                                << "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\n"
                                   "MoveRel=PU#,#;\nLineRel=PD#,#;\nInitialize=IN;\n";
-        ASSERT_TRUE(DRV.Attach("cutdrv-coral.dll", "Test", devices.c_str(), nullptr));
-        DRV.Init(1);
+        ASSERT_TRUE(cut_.plotter.Attach("cutdrv-coral.dll", "Test", devices.c_str(), nullptr));
+        cut_.plotter.Init(1);
     }
     void TearDown() override {
         SdResetKeyState();
-        DRV.Exit();
-        DRV.Detach();
-        DRV = saved;
+        cut_.plotter.Exit();
+        cut_.plotter.Detach();
         OutputTest::TearDown();
     }
     INT_PTR Run(CCalibrationDlg& dlg, SdDialogScript script) {
@@ -40,7 +38,7 @@ protected:
         return dlg.DoModal();
     }
     const floatPoint targets[3] = {{10, 60}, {10, 10}, {195, 10}};
-    Plotter saved;
+    CutSession cut_;
     std::string devices;
     FakeSpooler spooler;
 };
@@ -48,27 +46,27 @@ protected:
 } // namespace
 
 TEST_F(CalibrationDlgTest, JogStepsFollowCtrlAndShiftAndStopAtZero) {
-    CCalibrationDlg dlg(DRV, targets);
-    DRV.headX = 100;
-    DRV.headY = 0;
+    CCalibrationDlg dlg(cut_.plotter, targets);
+    cut_.plotter.headX = 100;
+    cut_.plotter.headY = 0;
     struct Seen {
         LONG x, y;
     };
     std::vector<Seen> seen;
     Run(dlg, [&](HWND d) {
         sdtest::Click(d, 1558); // up by 400
-        seen.push_back({DRV.headX, DRV.headY});
+        seen.push_back({cut_.plotter.headX, cut_.plotter.headY});
         SdSetKeyDown(VK_CONTROL, true);
         sdtest::Click(d, 1558); // by 40
-        seen.push_back({DRV.headX, DRV.headY});
+        seen.push_back({cut_.plotter.headX, cut_.plotter.headY});
         SdSetKeyDown(VK_SHIFT, true);
         sdtest::PressKey(d, VK_UP); // by 4
-        seen.push_back({DRV.headX, DRV.headY});
+        seen.push_back({cut_.plotter.headX, cut_.plotter.headY});
         SdResetKeyState();
         sdtest::Click(d, 1556);        // left adds 400 to x
         sdtest::Click(d, 1557);        // right takes it back
         sdtest::PressKey(d, VK_RIGHT); // from 100 by 400: stops at 0
-        seen.push_back({DRV.headX, DRV.headY});
+        seen.push_back({cut_.plotter.headX, cut_.plotter.headY});
         EXPECT_EQ(sdtest::TextOf(d, 2601), "11.1");
         sdtest::Click(d, IDCANCEL);
     });
@@ -80,12 +78,12 @@ TEST_F(CalibrationDlgTest, JogStepsFollowCtrlAndShiftAndStopAtZero) {
 }
 
 TEST_F(CalibrationDlgTest, RecordsTheWorkedExampleAndAcceptsIt) {
-    CCalibrationDlg dlg(DRV, targets);
+    CCalibrationDlg dlg(cut_.plotter, targets);
     const LONG heads[3][2] = {{1188, 2800}, {1200, 800}, {8600, 844}};
     INT_PTR result = Run(dlg, [&](HWND d) {
         for (int i = 0; i < 3; ++i) {
-            DRV.headX = heads[i][0];
-            DRV.headY = heads[i][1];
+            cut_.plotter.headX = heads[i][0];
+            cut_.plotter.headY = heads[i][1];
             sdtest::PressKey(d, '1' + i);
         }
         EXPECT_EQ(sdtest::TextOf(d, 1564), "X=215.00 Y=21.10");
@@ -129,15 +127,15 @@ TEST_F(CalibrationDlgTest, OkRefusesUnusableMeasurements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CCalibrationDlg dlg(DRV, targets);
+        CCalibrationDlg dlg(cut_.plotter, targets);
         dlg.laserAllowed = 1;
         dlg.laserX = 20;
         PushMessageBoxAnswer(c.answer);
         INT_PTR result = Run(dlg, [&](HWND d) {
             for (int i = 0; i < 3; ++i) {
                 if (c.heads[i][0] < 0) continue;
-                DRV.headX = c.heads[i][0];
-                DRV.headY = c.heads[i][1];
+                cut_.plotter.headX = c.heads[i][0];
+                cut_.plotter.headY = c.heads[i][1];
                 sdtest::Click(d, 2700 + i);
             }
             // Recorded with the head, then switched to the laser pointer 20 mm off.

@@ -17,7 +17,6 @@
 #include <mfc/CPrintDialog.h>
 #include <mfc/CPropertySheet.h>
 #include <plot/PlotIni.h>
-#include <plot/Plotter.h>
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <testing/PrivateCupsd.h>
@@ -73,7 +72,6 @@ protected:
         OutputTest::SetUp();
         if (!skip_.empty()) GTEST_SKIP() << "no private print service: " << skip_;
         SdRemoveFakeSpooler(); // the service's queues
-        saved = DRV;
         job = DataFolder() / "job.plt";
         std::ofstream(std::string(GetDataFilePath("Devices.ini")))
             << "[Generic HP-GL Cutter]\nDriver=cutdrv-coral.dll\nDevice=" << job.string()
@@ -88,13 +86,6 @@ protected:
         ::GlobalUnlock(mode);
         app.SelectPrinter(names, mode);
     }
-    void TearDown() override {
-        if (skip_.empty()) {
-            DRV.Detach();
-            DRV = saved;
-        }
-        OutputTest::TearDown();
-    }
     static CPropertySheet* Sheet(HWND d) {
         return static_cast<CPropertySheet*>(CWnd::FromHandle(d));
     }
@@ -106,7 +97,6 @@ protected:
 
     static PrivateCupsd* cupsd_;
     static std::string skip_;
-    Plotter saved;
     std::filesystem::path job;
 };
 

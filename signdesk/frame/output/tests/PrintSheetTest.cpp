@@ -9,8 +9,8 @@
 
 #include <mfc/CPrintDialog.h>
 #include <mfc/CPropertySheet.h>
+#include <plot/CutPageSettings.h>
 #include <plot/PlotIni.h>
-#include <plot/Plotter.h>
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
@@ -30,7 +30,6 @@ class PrintSheetTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        saved = DRV;
         output = (DataFolder() / "cut.plt").string();
         WriteDevices("[Test HP-GL]\nDriver=cutdrv-coral.dll\nDevice=" + output +
                      "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\nInitialize=IN;\n"
@@ -43,11 +42,6 @@ protected:
         design.x = design.y = 10;
         design.copies = 2;
         design.gap = 5;
-    }
-    void TearDown() override {
-        DRV.Detach();
-        DRV = saved;
-        OutputTest::TearDown();
     }
     void WriteDevices(const std::string& text) {
         std::ofstream(std::string(GetDataFilePath("Devices.ini"))) << text;
@@ -74,7 +68,6 @@ protected:
         s.LoadString(id);
         return std::string(s);
     }
-    Plotter saved;
     std::string output;
     FakeSpooler spooler;
 };
@@ -420,6 +413,59 @@ TEST_F(PrintSheetTest, BadCutSettingsInTheFileStopTheCutAndStayInTheFile) {
     EXPECT_EQ(
         ::GetPrivateProfileIntA("Plotter", "Overcutting", -1, std::string(GetPlotIni()).c_str()),
         1);
+}
+
+// The cut page's options in [Plotter] as the plot library's reader and writer keep them: what
+// the one writes the other reads, the page writes the file the shared writer would, and the
+// plot sheet's [General] stays as it was.
+TEST_F(PrintSheetTest, TheCutPagesOptionsAreThePlotLibrarysSettingsOfItsSection) {
+    const std::string general = "[General]\r\nCurrentPlotter=Other\r\nOvercutting=7\r\n";
+    std::ofstream(std::string(GetPlotIni()), std::ios::binary | std::ios::trunc) << general;
+    CutPageSettings written(CutPageSettings::ProgramPageSection);
+    written.currentPlotter = "Test HP-GL";
+    written.overCut = 1.5f;
+    written.optimization = 0;
+    written.plotMode = 1;
+    written.spoolDirectory = "/spool";
+    written.media = "Flex";
+    written.color = "Red";
+    written.Write();
+
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        auto* page = static_cast<CCutPage*>(sheet->GetActivePage());
+        EXPECT_EQ(page->currentPlotter, "Test HP-GL");
+        EXPECT_EQ(page->overcutting, 1.5f);
+        EXPECT_EQ(page->optimization, 0);
+        EXPECT_EQ(page->plotMode, 1);
+        EXPECT_EQ(page->session.overCut, 1.5f);
+        EXPECT_EQ(page->session.plotter.spoolDirectory, "/spool");
+        EXPECT_EQ(page->session.plotter.media, "Flex");
+        EXPECT_EQ(page->session.plotter.color, "Red");
+        sdtest::Type(page->m_hWnd, 2600, "2.25");
+        ASSERT_TRUE(sheet->SetActivePage(0)); // leaving the page saves it
+    });
+
+    CutPageSettings read(CutPageSettings::ProgramPageSection);
+    read.Read();
+    EXPECT_EQ(read.currentPlotter, "Test HP-GL");
+    EXPECT_EQ(read.overCut, 2.25f);
+    EXPECT_EQ(read.optimization, 0);
+    EXPECT_EQ(read.plotMode, 1);
+    EXPECT_EQ(read.media, "Flex");
+    std::ifstream in(std::string(GetPlotIni()), std::ios::binary);
+    std::stringstream byPage;
+    byPage << in.rdbuf();
+    in.close();
+    EXPECT_EQ(byPage.str().substr(0, general.size()), general);
+
+    // The same settings written again by the shared writer give the same bytes.
+    std::ofstream(std::string(GetPlotIni()), std::ios::binary | std::ios::trunc) << general;
+    read.Write();
+    std::ifstream again(std::string(GetPlotIni()), std::ios::binary);
+    std::stringstream byWriter;
+    byWriter << again.rdbuf();
+    EXPECT_EQ(byWriter.str(), byPage.str());
 }
 
 TEST_F(PrintSheetTest, EscapeMidCutSaysWhereItStopped) {

@@ -150,6 +150,18 @@ CSignDoc* CSignView::GetSignDoc() const {
     return DYNAMIC_DOWNCAST(CSignDoc, GetDocument());
 }
 
+LRESULT CSignView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    std::optional<SerialScope> serials;
+    if (CSignDoc* doc = GetSignDoc()) serials.emplace(doc->Serials());
+    return COleSheetView::WindowProc(message, wParam, lParam);
+}
+
+BOOL CSignView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    std::optional<SerialScope> serials;
+    if (CSignDoc* doc = GetSignDoc()) serials.emplace(doc->Serials());
+    return COleSheetView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 AppSettings* FindSettings(const COleSheetView* view) {
     if (view == nullptr) return nullptr;
     if (auto* signView = dynamic_cast<const CSignView*>(view)) return &signView->Settings();

@@ -18,7 +18,6 @@
 #include <pathkit/ColorPath.h>
 #include <pathkit/Path.h>
 #include <plot/PlotIni.h>
-#include <plot/Plotter.h>
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <win32/SpoolerTesting.h>
@@ -41,7 +40,6 @@ class SignViewOutputTest : public SignViewTest {
 protected:
     void SetUp() override {
         SignViewTest::SetUp();
-        saved = DRV;
         output = (DataFolder() / "cut.plt").string();
         std::ofstream(std::string(GetDataFilePath("Devices.ini")))
             << "[Test HP-GL]\nDriver=cutdrv-coral.dll\nDevice=" << output
@@ -52,11 +50,6 @@ protected:
             << "Overcutting=0\nOptimization=0\n";
         StartApp();
         BindOutputHooks();
-    }
-    void TearDown() override {
-        DRV.Detach();
-        DRV = saved;
-        SignViewTest::TearDown();
     }
     // The layers and colours of the paths a cut command hands over.
     std::vector<std::pair<int, std::uint32_t>> Handed(bool selection) {
@@ -91,7 +84,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    Plotter saved;
     std::string output;
 };
 

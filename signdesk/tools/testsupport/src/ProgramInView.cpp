@@ -9,6 +9,7 @@
 #include <doc/CSignDoc.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CWinApp.h>
+#include <model/SerialCounter.h>
 #include <testing/InputDriver.h>
 #include <view/CSignView.h>
 #include <win32/module.h>
@@ -51,10 +52,13 @@ BOOL ProgramInView::Open(const std::string& appName, AppSettings& settings,
     frame->MoveWindow(0, 0, width, height);
     sdtest::PumpInput();
     doc = view->GetSignDoc();
-    return doc != nullptr;
+    if (doc == nullptr) return FALSE;
+    serials = std::make_unique<SerialScope>(doc->Serials());
+    return TRUE;
 }
 
 void ProgramInView::Close() {
+    serials.reset();
     app.reset();
     frame = nullptr;
     view = nullptr;

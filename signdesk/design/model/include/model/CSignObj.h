@@ -111,14 +111,14 @@ public:
     // colour or layer.
     void CopyAttributes(CSignObj* pOther);
 
-    // The process-wide serial counter: the last number drawn.
+    // The current serial counter (SerialCounter::Current): the last number drawn.
     static DWORD GetSerialCounter();
     // While set, loaded objects keep the serial number stored in their record. A number kept
     // above the counter is reserved: the counter steps over it, so later objects never repeat
-    // one, and a file's numbers never make it wrap.
+    // one, and a file's numbers never make it wrap. Set on the current counter.
     static void SetKeepSerials(BOOL bKeep);
     static BOOL GetKeepSerials();
-    // Draws a new number from the counter for this object.
+    // Draws a new number from the current counter for this object.
     void TakeNewSerial();
 
     DWORD m_nSerial;

@@ -9,11 +9,11 @@ class CBackup;
 
 class CUndoStep : public CObject {
 public:
-    explicit CUndoStep(const char* name);
+    CUndoStep(const char* name, DWORD id);
     void AddRecord(CBackup* pRecord);
     CBackup* GetRecord(int i) const { return static_cast<CBackup*>(m_records.GetAt(i)); }
 
-    // Unique in the program run: tells a step from a later one at the same address.
+    // Unique in its undo list: tells a step from a later one at the same address.
     DWORD m_nId;
     COwnedObArray m_records;
     DWORD m_nMemSize;

@@ -65,6 +65,7 @@ public:
 private:
     DWORD m_maxUndoMem = 4000;
     int m_minUndoSteps = 1;
+    DWORD m_lastStepId = 0;
 
     void Trim();
     void DeleteStep(CUndoStep* pStep);

@@ -6,6 +6,7 @@
 
 #include <mfc/CString.h>
 #include <model/CSign.h>
+#include <model/SerialCounter.h>
 #include <model/UndoList.h>
 #include <sheet/COleSheetDoc.h>
 
@@ -140,6 +141,12 @@ public:
     void SetUndoModified() override { SetModifiedFlag(); }
     CSignDoc* GetUndoDoc() override { return this; }
 
+    // The serial numbers of this design's objects. The document's reading and writing, its
+    // opening, imports and commands draw from them; so do its views' messages.
+    SerialCounter& Serials() { return m_serials; }
+    // Commands handled here make objects with the document's serial numbers.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     // The program's settings the document reads, handed by the template that made it; a
     // document made on its own (a file read for another, a test) has defaults of its own.
     SignDocSettings& DocSettings() const { return *docSettings; }
@@ -179,6 +186,7 @@ public:
     GuideLineDynArr m_guideLines{10, 0xFFFE};
 
 protected:
+    SerialCounter m_serials;
     SignDocSettings ownDocSettings;
     SignDocSettings* docSettings = &ownDocSettings;
     CPaletteColors ownPalette;

@@ -5,6 +5,7 @@
 #include <pathkit/AbortHandler.h>
 #include <pathkit/Point.h>
 #include <pathkit/TMatrix.h>
+#include <plot/CutPageSettings.h>
 #include <plot/CutSession.h>
 
 #include "output/CPreviewPage.h"
@@ -83,7 +84,8 @@ private:
     // back, so the user's file keeps what it held until the page's own value replaces it.
     CString SettingRefusal() const;
     CString devicesPath;
-    CString badOvercutting_, badOptimization_; // the refused texts
+    // Plot.ini [Plotter], with the texts of refused values.
+    CutPageSettings stored_{CutPageSettings::ProgramPageSection};
     CString settingsFile_;
     CString jobName_;
     AbortPoll abortPoll_{session.plotter};

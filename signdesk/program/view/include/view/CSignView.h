@@ -78,6 +78,9 @@ public:
     BOOL printerUnusableTold = FALSE;
 
     // ---- framework overrides ----
+    // Messages and commands make objects with the serial numbers of the view's document.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // One selected object, an OLE object whose container item is pDocItem.
     BOOL IsSelected(const CObject* pDocItem) const override;

@@ -13,6 +13,7 @@ class CWinApp;
 class CSignFrame;
 class CSignView;
 class CSignDoc;
+class SerialScope;
 struct AppSettings;
 
 class ProgramInView {
@@ -38,6 +39,9 @@ public:
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;
     CSignDoc* doc = nullptr;
+    // While the design is open, objects the test makes take its serial numbers, as the
+    // program's objects do in its document's commands.
+    std::unique_ptr<SerialScope> serials;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;
 };
