@@ -123,16 +123,21 @@ function(sd_test target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${stub})
 endfunction()
 
-# sd_tool(<target> SOURCES ... LIBS ... [TESTS ...] [TEST_LIBS ...] [TEST_DEFINES ...]
-#         [TEST_INCLUDES ...] [SEPARATE ...])
+# sd_tool(<target> SOURCES ... LIBS ... [RESOURCES ...] [TESTS ...] [TEST_LIBS ...]
+#         [TEST_DEFINES ...] [TEST_INCLUDES ...] [SEPARATE ...])
 # One tool of the sign view: the static library <target> (public headers in include/) over the
-# tools' kit, and its test program <target>_tests from TESTS over the shared program-in-a-view
+# tools' kit, its resource sources (RESOURCES, joined into the program's resource module), and
+# its test program <target>_tests from TESTS over the shared program-in-a-view
 # fixture, run with the program's resources (SIGNDESK_RES names the module) and the sample
 # design (SAMPLE_DESIGN). The program takes the tool by one line in signdesk/src/ProgramWiring.cpp.
 function(sd_tool target)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_DEFINES;TEST_INCLUDES;SEPARATE"
+  cmake_parse_arguments(A "" ""
+                        "SOURCES;LIBS;RESOURCES;TESTS;TEST_LIBS;TEST_DEFINES;TEST_INCLUDES;SEPARATE"
                         ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
+  foreach(part IN LISTS A_RESOURCES)
+    set_property(GLOBAL APPEND PROPERTY SD_TOOL_RESOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+  endforeach()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${target} PUBLIC toolkit ${A_LIBS})
   if(NOT A_TESTS)

@@ -6,11 +6,11 @@
 #include <content/CBitmapObj.h>
 #include <content/PastedBitmap.h>
 #include <distort/DistortTools.h>
+#include <doc/CSignDoc.h>
 #include <effects/EffectTools.h>
 #include <effects/OLEMode.h>
-#include <doc/CSignDoc.h>
-#include <foreign/COleObj.h>
 #include <fontedit/FontEditTools.h>
+#include <foreign/COleObj.h>
 #include <foreign/ForeignExport.h>
 #include <foreign/ForeignImport.h>
 #include <foreign/ForeignOutline.h>
@@ -67,11 +67,7 @@ void WireProgram() {
     RegisterShapeTools(toTable);
     RegisterTextTools(toTable);
     // The trace tool is handed a bitmap object by the selection tool's 32854.
-    RegisterTraceTools([](const ToolEntry& entry) {
-        static MakeTool maker;
-        maker = entry.make;
-        SelectMode::TraceTool = [] { return maker(); };
-    });
+    RegisterTraceTools(SelectMode::TakeTraceTool);
     RegisterDistortTools(toTable);
     RegisterFontEditTools(toTable);
     RegisterEffectTools(toTable);

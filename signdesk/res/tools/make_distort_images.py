@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the distortion tools' and the guide-line tool's pictures into images/: the
+"""Writes the distortion tools' and the guide-line tool's pictures into signdesk/tools/distort/res/images/: the
 distortion tools' bar (distort-tools.bmp, 16 x 15 each: the perspective, envelope, sphere
 and sphere-envelope tools, reset, accept, fit the circle to the box), the labels of its fields (distort-label-356.bmp: bitmap cells; distort-label-268.bmp:
 the sphere angle; 20 x 15), the sphere-envelope button alone (distort-fit-358.bmp), the
@@ -151,7 +151,7 @@ def anchor_icon():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "distort", "res", "images")
     pictures = {
         "distort-tools.bmp": side_by_side([perspective(), envelope(), sphere(), env_sphere(), reset(),
                                             accept(), fit_box()]).bmp(),

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fill, transparency and colouring tools' pictures into images/: the fill tools'
+"""Writes the fill, transparency and colouring tools' pictures into signdesk/tools/effects/res/images/: the fill tools'
 bar (fill-tools.bmp, 16 x 15 each: linear, conical, radial, polygonal and star fountains, a
 texture from a file), the label of the star ratio field (fill-label-291.bmp, 20 x 15: a
 percent sign) and the colouring tool's cursors (coloring-cursor-238.cur: a dropper picking,
@@ -103,7 +103,7 @@ def dropper(plus):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "effects", "res", "images")
     files = {
         "fill-tools.bmp": side_by_side([linear(), conical(), radial(), polygonal(), star(),
                                         texture()]),

@@ -33,7 +33,7 @@ def store_glyph_button():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    write(os.path.join(here, "..", "images", "fontedit-tools.bmp"),
+    write(os.path.join(here, "..", "..", "tools", "fontedit", "res", "images", "fontedit-tools.bmp"),
           [new_font_button(), store_glyph_button()])
     return 0
 

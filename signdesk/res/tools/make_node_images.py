@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the node tools' pictures into images/: the node tool's options bar (node-tools.bmp,
+"""Writes the node tools' pictures into signdesk/tools/node/res/images/: the node tool's options bar (node-tools.bmp,
 16 x 15 each: plain node editing, the eight one-click and drag sub-modes (corner, rounding,
 snap a line to the cross-hair, delete lines, break and join, curve, line and intersection
 between two nodes), corner rounding, smoothing), the labels of its two fields
@@ -188,7 +188,7 @@ CURSORS = (134, 135, 136, 137, 138, 140, 150, 151, 152, 158)
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "node", "res", "images")
     bar = side_by_side([node_edit(), corner(), rounding(), snap_line(), delete_lines(),
                         break_join(), between("curve"), between("line"), between("corner"),
                         round_corner(), smooth()])

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the selection tools' pictures into images/: the tool-options bar of the selection
+"""Writes the selection tools' pictures into signdesk/tools/select/res/images/: the tool-options bar of the selection
 tool (select-tools.bmp: duplicate, transformation tool, keep proportions; 16 x 15 each) and the
 labels of its fields (select-label-*.bmp, 20 x 15: x, y, width, height, small and large nudge
 step) and of the transformation tool's fields (transform-label-*.bmp: centre x, centre y,
@@ -306,7 +306,7 @@ def cursor(kind):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "select", "res", "images")
     files = {
         "select-tools.bmp": side_by_side([duplicate(), transform(), keep_proportions()]),
         "align-tools.bmp": side_by_side([align(k) for k in range(11)]),

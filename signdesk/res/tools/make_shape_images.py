@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the shape tools' pictures into images/: the regular-shape tool's options bar
+"""Writes the shape tools' pictures into signdesk/tools/shape/res/images/: the regular-shape tool's options bar
 (shape-tools.bmp, 16 x 15 each: drawing from the centre, across the circle, in a rectangle;
 polygon, ellipse, star; the corner option) and the cursor of drawing a new shape
 (shape-cursor-159.cur: a cross with a small polygon). Same form as the selection tools'."""
@@ -103,7 +103,7 @@ def create_cursor():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "shape", "res", "images")
     bar = side_by_side([from_centre(), across_circle(), in_rectangle(), polygon(), ellipse(),
                         star(), corner()])
     with open(os.path.join(folder, "shape-tools.bmp"), "wb") as f:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the stripe and shadow tools into images/: the stripe tool's bar
+"""Writes the pictures of the stripe and shadow tools into signdesk/tools/effects/res/images/: the stripe tool's bar
 (stripe-tools.bmp, 16 x 15 each: parallel bands, radial sectors, rings, apply) with the labels
 of its fields (stripe-label-<id>.bmp, 20 x 15: count, width, width step, gap, gap step, angle,
 centre x, centre y), and the shadow tool's bar (shadow-tools.bmp: flat, cast and extruded
@@ -146,7 +146,7 @@ def create():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "effects", "res", "images")
     files = {
         "stripe-tools.bmp": side_by_side([parallel(), radial(), rings(), apply_stripes()]),
         "stripe-label-302.bmp": text_label("N"),

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the text tool's pictures into images/: its options bar (text-tools.bmp, 16 x 15
+"""Writes the text tool's pictures into signdesk/tools/text/res/images/: its options bar (text-tools.bmp, 16 x 15
 each: align left, centre, right, vertical writing, spacing shown in percent) and the labels of
 its fields (text-label-*.bmp: line pitch, word spacing, aspect, character spacing, baseline
 shift, italic angle). Same form as the selection tools' pictures."""
@@ -104,7 +104,7 @@ def italic(p):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "text", "res", "images")
     bar = side_by_side([align(0), align(1), align(2), vertical(), percent()])
     with open(os.path.join(folder, "text-tools.bmp"), "wb") as f:
         f.write(bar.bmp())

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the trace tool's pictures into images/: its options bar (trace-tools.bmp, 16 x 15
+"""Writes the trace tool's pictures into signdesk/tools/trace/res/images/: its options bar (trace-tools.bmp, 16 x 15
 each: trace, settings, node display, mask mode, automatic reduction) and the labels of its two
 fields (trace-label-colours.bmp, trace-label-percent.bmp, 20 x 15: the colour count and the
 reduction's percentage). Same form as the selection tools'."""
@@ -81,7 +81,7 @@ def label_percent():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                                "..", "images")
+                                                                "..", "..", "tools", "trace", "res", "images")
     bar = side_by_side([trace(), settings(), nodes(), mask(), automatic()])
     for name, picture in (("trace-tools.bmp", bar), ("trace-label-colours.bmp", label_colours()),
                           ("trace-label-percent.bmp", label_percent())):

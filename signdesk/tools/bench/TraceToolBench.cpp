@@ -55,9 +55,10 @@ void Place(Pixels& page, const Pixels& p, int ox, int oy) {
 
 // The tracer benchmark's text page: 54 lines of 12-point text in three faces.
 Pixels TextPage() {
-    const char* const fonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
-                                 "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf"};
+    const char* const fonts[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf"};
     Pixels page(PageW, PageH);
     const char* line = "The quick brown fox jumps over the lazy dog 0123456789 & SIGN @%";
     int y = 120;
@@ -77,7 +78,8 @@ double Least(const std::function<void()>& run) {
     for (int i = 0; i < Runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
 }
@@ -162,7 +164,9 @@ long SvgNodes(const std::filesystem::path& file) {
             }
             if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
                 size_t j = i + 1;
-                while (j < end && (std::isdigit(static_cast<unsigned char>(svg[j])) || svg[j] == '.')) ++j;
+                while (j < end &&
+                       (std::isdigit(static_cast<unsigned char>(svg[j])) || svg[j] == '.'))
+                    ++j;
                 ++numbers;
                 const int per = command == 'c' || command == 'C' ? 6 : 2;
                 if (numbers % per == 0 && command != 'M' && command != 'm') ++nodes;
@@ -195,11 +199,7 @@ struct Program {
     // The program with its profile in folder.
     bool Start(const std::filesystem::path& folder) {
         RegisterSelectTools(ToolTable::Registrar());
-        RegisterTraceTools([](const ToolEntry& entry) {
-            static MakeTool maker;
-            maker = entry.make;
-            SelectMode::TraceTool = [] { return maker(); };
-        });
+        RegisterTraceTools(SelectMode::TakeTraceTool);
         if (!program.LoadResources("signdesk.dll")) return false;
         if (!program.Open("Trace Tool Bench", settings, folder, 1000, 800)) return false;
         frame = program.frame;
@@ -262,16 +262,21 @@ int main() {
             }
             auto t0 = std::chrono::steady_clock::now();
             program.Command(TraceIds::Run);
-            traceBest = std::min(traceBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            traceBest = std::min(
+                traceBest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             if (i == 0) {
                 const Path& traced = program.Tool()->tracedPath;
                 tool.nodes = Nodes(traced);
-                tool.xorPixels = XorCount(Rasterise(traced, page.pixels.w, page.pixels.h), page.pixels);
+                tool.xorPixels =
+                    XorCount(Rasterise(traced, page.pixels.w, page.pixels.h), page.pixels);
             }
             SdPushMessageBoxAnswer(IDYES);
             t0 = std::chrono::steady_clock::now();
             program.Command(SelectToolIds::Select);
-            acceptBest = std::min(acceptBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            acceptBest = std::min(
+                acceptBest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             program.doc->Undo();
         }
         tool.seconds = traceBest;
@@ -313,14 +318,15 @@ int main() {
             }
         }
         auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : 0.0; };
-        std::printf("| %s | %.1f | %.1f | %ld | %ld | %.1f | %ld | %ld | %.1f | %ld | %ld | %.2fx | "
-                    "%.2fx | %.2fx | %.2fx |\n",
-                    page.name, tool.seconds * 1e3, tool.accept * 1e3, tool.nodes, tool.xorPixels,
-                    tracer.seconds * 1e3, tracer.nodes, tracer.xorPixels, potrace.seconds * 1e3,
-                    potrace.nodes, potrace.xorPixels, ratio(tool.seconds, tracer.seconds),
-                    ratio(tool.seconds, potrace.seconds),
-                    ratio(double(tool.xorPixels), double(potrace.xorPixels)),
-                    ratio(double(tool.nodes), double(potrace.nodes)));
+        std::printf(
+            "| %s | %.1f | %.1f | %ld | %ld | %.1f | %ld | %ld | %.1f | %ld | %ld | %.2fx | "
+            "%.2fx | %.2fx | %.2fx |\n",
+            page.name, tool.seconds * 1e3, tool.accept * 1e3, tool.nodes, tool.xorPixels,
+            tracer.seconds * 1e3, tracer.nodes, tracer.xorPixels, potrace.seconds * 1e3,
+            potrace.nodes, potrace.xorPixels, ratio(tool.seconds, tracer.seconds),
+            ratio(tool.seconds, potrace.seconds),
+            ratio(double(tool.xorPixels), double(potrace.xorPixels)),
+            ratio(double(tool.nodes), double(potrace.nodes)));
         std::fflush(stdout);
     }
     program.doc->SetModifiedFlag(FALSE);

@@ -48,6 +48,10 @@ BOOL AnswerYes() {
     return 1;
 }
 
+ToolContext CSignView::ContextForTool() {
+    return ToolContext{this, GetSignDoc(), &Settings()};
+}
+
 void CSignView::SwitchMode(COleOperatingMode* newMode) {
     // The clean-up sheet lets go of the old tool before the new one starts (and may take it).
     if (newMode != nullptr && cleanupSheet) cleanupSheet->ClearTarget();
@@ -55,7 +59,8 @@ void CSignView::SwitchMode(COleOperatingMode* newMode) {
 }
 
 void CSignView::StartSelectMode() {
-    if (COleOperatingMode* tool = TryMakeTool([] { return ToolTable::NewSelectionTool(); }))
+    if (COleOperatingMode* tool =
+            TryMakeTool([&] { return ToolTable::NewSelectionTool(ContextForTool()); }))
         SwitchMode(tool);
 }
 
@@ -69,7 +74,8 @@ BOOL CSignView::OnToolCommand(UINT nID) {
         Invalidate(TRUE);
     }
     const COleOperatingMode* current = mode;
-    if (COleOperatingMode* tool = TryMakeTool([&] { return ToolTable::NewToolFor(nID, current); }))
+    if (COleOperatingMode* tool =
+            TryMakeTool([&] { return ToolTable::NewToolFor(nID, current, ContextForTool()); }))
         SwitchMode(tool);
     return TRUE;
 }
@@ -87,14 +93,14 @@ void CSignView::StartFontEditing() {
     if (doc == nullptr || !ToolTable::IsRegistered(FontEditTool)) return;
     const COleOperatingMode* current = mode;
     if (doc->m_bFontEditing) {
-        if (COleOperatingMode* tool =
-                TryMakeTool([&] { return ToolTable::NewToolFor(FontEditTool, current); }))
+        if (COleOperatingMode* tool = TryMakeTool(
+                [&] { return ToolTable::NewToolFor(FontEditTool, current, ContextForTool()); }))
             SwitchMode(tool);
         return;
     }
     if (!doc->SaveModified()) return;
     COleOperatingMode* tool =
-        TryMakeTool([&] { return ToolTable::NewToolFor(FontEditTool, current); });
+        TryMakeTool([&] { return ToolTable::NewToolFor(FontEditTool, current, ContextForTool()); });
     if (tool == nullptr) return;
     SwitchMode(tool);
     doc->DeleteContents();

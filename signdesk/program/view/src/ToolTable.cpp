@@ -49,8 +49,8 @@ std::map<UINT, Entry>& Entries() {
 
 // The selection command's stand-in until the selection tool registers.
 Entry StandInSelection() {
-    return Entry{RUNTIME_CLASS(COleNoOperationMode), [] { return new COleNoOperationMode; },
-                 std::nullopt};
+    return Entry{RUNTIME_CLASS(COleNoOperationMode),
+                 [](const ToolContext&) { return new COleNoOperationMode; }, std::nullopt};
 }
 
 const Entry* EntryOf(UINT command) {
@@ -128,21 +128,23 @@ BOOL ToolTable::IsCurrent(UINT command, const COleOperatingMode* current) {
     return row != nullptr && Passes(*row, ClassOf(command), current);
 }
 
-COleOperatingMode* ToolTable::NewSelectionTool() {
-    return EntryOf(SelectTool)->make();
+COleOperatingMode* ToolTable::NewSelectionTool(const ToolContext& context) {
+    return EntryOf(SelectTool)->make(context);
 }
 
-COleOperatingMode* ToolTable::NewToolFor(UINT command, const COleOperatingMode* current) {
+COleOperatingMode* ToolTable::NewToolFor(UINT command, const COleOperatingMode* current,
+                                         const ToolContext& context) {
     const ToolRow* row = Find(command);
     if (row == nullptr) return nullptr;
     const Entry* entry = EntryOf(command);
     if (row->test == ToolTest::Reversed) {
         // Until a transformation tool registers, the command starts the selection tool.
-        if (entry == nullptr || Passes(*row, entry->toolClass, current)) return NewSelectionTool();
-        return entry->make();
+        if (entry == nullptr || Passes(*row, entry->toolClass, current))
+            return NewSelectionTool(context);
+        return entry->make(context);
     }
     if (entry == nullptr || Passes(*row, entry->toolClass, current)) return nullptr;
-    return entry->make();
+    return entry->make(context);
 }
 
 void ToolTable::GetState(UINT command, const COleOperatingMode* current, BOOL hasSelection,

@@ -92,7 +92,8 @@ STAND_IN(Stripe, LoggedTool)
 STAND_IN(Measure, LoggedTool)
 STAND_IN(DimLine, LoggedTool)
 
-#define REGISTER(command, T) ToolTable::Register(command, RUNTIME_CLASS(T), [] { return new T; })
+#define REGISTER(command, T)                                                                       \
+    ToolTable::Register(command, RUNTIME_CLASS(T), [](const ToolContext&) { return new T; })
 
 void RegisterStandIns() {
     REGISTER(TransformTool, Transform);
@@ -102,7 +103,8 @@ void RegisterStandIns() {
     REGISTER(RegShapeTool, RegShape);
     REGISTER(TextTool, Text);
     REGISTER(ColoringTool, Coloring);
-    ToolTable::Register(DistortionTool, RUNTIME_CLASS(Distortion), [] { return new Perspective; });
+    ToolTable::Register(DistortionTool, RUNTIME_CLASS(Distortion),
+                        [](const ToolContext&) { return new Perspective; });
     REGISTER(PerspectiveTool, Perspective);
     REGISTER(EnvelopeTool, Envelope);
     REGISTER(SphereTool, Sphere);
@@ -419,10 +421,11 @@ TEST_F(ViewToolsTest, APostedSelectMessageBringsANewSelectionTool) {
 TEST_F(ViewToolsTest, AToolThatCannotBeMadeLeavesTheCurrentOneUntouched) {
     Command(FillTool);
     const COleOperatingMode* fill = view->mode;
-    ToolTable::Register(StripeTool, RUNTIME_CLASS(Stripe),
-                        []() -> COleOperatingMode* { AfxThrowMemoryException(); });
+    ToolTable::Register(
+        StripeTool, RUNTIME_CLASS(Stripe),
+        [](const ToolContext&) -> COleOperatingMode* { AfxThrowMemoryException(); });
     ToolTable::Register(TextTool, RUNTIME_CLASS(Text),
-                        []() -> COleOperatingMode* { throw std::bad_alloc(); });
+                        [](const ToolContext&) -> COleOperatingMode* { throw std::bad_alloc(); });
     g_log.clear();
     PushMessageBoxAnswer(IDOK);
     PushMessageBoxAnswer(IDOK);

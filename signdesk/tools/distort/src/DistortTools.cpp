@@ -10,17 +10,17 @@ void RegisterDistortTools(const ToolRegistrar& registrar) {
     // Distortion starts the perspective tool unless a distortion tool is current.
     registrar({{Distortion, ToolTest::Kind, ToolEnable::WithSelectionUnlessCurrent},
                RUNTIME_CLASS(DistortionMode),
-               [] { return new PerspectiveMode; }});
+               MakerOf<PerspectiveMode>()});
     registrar({{Perspective, ToolTest::Kind, ToolEnable::WithSelection},
                RUNTIME_CLASS(PerspectiveMode),
-               [] { return new PerspectiveMode; }});
+               MakerOf<PerspectiveMode>()});
     registrar({{Envelope, ToolTest::Kind, ToolEnable::WithSelection},
                RUNTIME_CLASS(EnvelopeMode),
-               [] { return new EnvelopeMode; }});
-    registrar({{Sphere, ToolTest::Kind, ToolEnable::WithSelection}, RUNTIME_CLASS(SphereMode), [] {
-                   return new SphereMode;
-               }});
+               MakerOf<EnvelopeMode>()});
+    registrar({{Sphere, ToolTest::Kind, ToolEnable::WithSelection},
+               RUNTIME_CLASS(SphereMode),
+               MakerOf<SphereMode>()});
     registrar({{EnvSphere, ToolTest::Kind, ToolEnable::WithSelection},
                RUNTIME_CLASS(EnvSphereMode),
-               [] { return new EnvSphereMode; }});
+               MakerOf<EnvSphereMode>()});
 }

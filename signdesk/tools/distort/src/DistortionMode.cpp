@@ -7,7 +7,6 @@
 #include <app/ModeToolBar.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
@@ -89,7 +88,7 @@ void DistortionMode::BendPreview() {
     preview.Prepare();
 }
 
-void DistortionMode::PaintFeedback(CDC* dc, const floatTMatrix& m) {
+void DistortionMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     const int oldRop = dc->SetROP2(R2_XORPEN);
     CPen pen(PS_SOLID, 1, RGB(192, 192, 192));
     CGdiSelection penSelection(dc, &pen);
@@ -103,37 +102,20 @@ void DistortionMode::PaintFeedback(CDC* dc, const floatTMatrix& m) {
 
 void DistortionMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     // The repaint drew the design without the preview: its XOR picture is gone.
-    feedbackShown = 0;
-    if (feedbackSuppressed || view == nullptr || !HasBox()) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    PaintFeedback(dc, m);
-    feedbackShown = 1;
+    feedback.Forget();
+    if (ShowsFeedback() && matrix != nullptr) feedback.ShowIn(dc, *matrix);
 }
 
-void DistortionMode::ToggleFeedback() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    if (!feedbackShown && (feedbackSuppressed || !HasBox())) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintFeedback(&dc, m);
-    feedbackShown = !feedbackShown;
-}
-
-void DistortionMode::EraseFeedback() {
-    if (feedbackShown) ToggleFeedback();
+BOOL DistortionMode::ShowsFeedback() const {
+    return !feedbackSuppressed && view != nullptr && HasBox();
 }
 
 void DistortionMode::ShowFeedbackNow() {
-    if (!feedbackShown) ToggleFeedback();
+    if (ShowsFeedback()) feedback.Show();
 }
 
 void DistortionMode::HideFeedback() {
-    EraseFeedback();
+    feedback.Hide();
     feedbackSuppressed = 1;
 }
 
@@ -154,7 +136,7 @@ void DistortionMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     BuildPreviewGrid();
     ResetHandles();
     BendPreview();
-    feedbackShown = 0;
+    feedback.Forget();
 }
 
 void DistortionMode::Activate() {
@@ -181,15 +163,20 @@ void DistortionMode::Activate() {
         bar->SendMessage(TB_ADDBUTTONS, 3, LPARAM(field));
         // The spin takes no room of its own.
         bar->SetButtonInfo(bar->GetCount() - 1, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-        HFONT font = nullptr;
-        if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-            if (CFont* barFont = frame->GetBarFont()) font = HFONT(barFont->m_hObject);
         // Room for a cell count of two digits beside the spin.
-        if (AddToolBarEdit(bar, bar->GetCount() - 3, &stepField, DistortIds::StepField, "8888",
-                           font, &stepLabel, DistortIds::FieldLabel, 20,
-                           DistortIds::StepLabelBitmap, &stepSpin, DistortIds::FieldSpin,
-                           "0123456789")) {
-            stepField.notifyWnd = view;
+        if (barFields.Add(bar, view,
+                          {.index = bar->GetCount() - 3,
+                           .edit = &stepField,
+                           .id = DistortIds::StepField,
+                           .widest = "8888",
+                           .allowed = "0123456789",
+                           .label = &stepLabel,
+                           .labelId = DistortIds::FieldLabel,
+                           .labelWidth = 20,
+                           .labelBitmap = DistortIds::StepLabelBitmap,
+                           .spin = &stepSpin,
+                           .spinId = DistortIds::FieldSpin,
+                           .commit = [this] { CommitStepField(); }})) {
             stepSpin.SetRange(DistortIds::MinRasterStep, DistortIds::MaxRasterStep);
             stepSpin.SetPos(DocSettings().DistortionRasterStep);
         }
@@ -200,13 +187,8 @@ void DistortionMode::Activate() {
 }
 
 void DistortionMode::Deactivate(COleOperatingMode*) {
-    if (stepLabel.m_hWnd != nullptr) {
-        if (HBITMAP picture = stepLabel.SetBitmap(nullptr)) ::DeleteObject(picture);
-        stepLabel.DestroyWindow();
-    }
-    if (stepField.m_hWnd != nullptr) stepField.DestroyWindow();
-    if (stepSpin.m_hWnd != nullptr) stepSpin.DestroyWindow();
-    EraseFeedback();
+    barFields.Destroy();
+    feedback.Hide();
     if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
 }
 
@@ -232,16 +214,6 @@ void DistortionMode::CommitStepField() {
         DocSettings().DistortionRasterStep = int(value);
     }
     UpdateStepField();
-}
-
-BOOL DistortionMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == DistortIds::StepField) {
-        if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        CommitStepField();
-        return TRUE;
-    }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- the mouse
@@ -273,7 +245,7 @@ void DistortionMode::OnMouseMove(UINT flags, int x, int y) {
     if (::GetCapture() == view->m_hWnd && draggedHandle >= 0) {
         if (CSignDoc* doc = Doc())
             doc->SnapPoint(&currentWorld, float(view->Sheet().SnapProximity) / Scale(), 0);
-        EraseFeedback();
+        feedback.Hide();
         if (DragHandle()) {
             BuildPreviewGrid();
             BendPreview();
@@ -349,7 +321,7 @@ void DistortionMode::OnReset() {
         Restart();
         return;
     }
-    EraseFeedback();
+    feedback.Hide();
     if (appliedStep != 0) {
         Doc()->Undo();
         appliedStep = 0;

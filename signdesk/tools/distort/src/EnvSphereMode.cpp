@@ -42,7 +42,7 @@ void EnvSphereMode::ResetHandles() {
 
 void EnvSphereMode::OnFitToBox() {
     fitToBox = !fitToBox;
-    EraseFeedback();
+    feedback.Hide();
     BuildPreviewGrid();
     ResetHandles();
     BendPreview();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -18,19 +17,6 @@ BEGIN_MESSAGE_MAP(GridEditor, DistortionMode)
 ON_COMMAND(DistortIds::Reset, OnGridReset)
 END_MESSAGE_MAP()
 
-namespace {
-
-void PaintGridLines(CDC* dc, const floatTMatrix& m, Path& lines) {
-    const int oldRop = dc->SetROP2(R2_XORPEN);
-    CPen pen(PS_SOLID, 3, RGB(127, 127, 127));
-    CGdiSelection penSelection(dc, &pen);
-    Paint(dc, m, lines, PP_STROKE);
-    penSelection.Restore();
-    dc->SetROP2(oldRop);
-}
-
-} // namespace
-
 GridEditor::GridEditor() : gridLines(Path::DefAccuracy) {}
 
 void GridEditor::SetView(COleSheetView* sheetView, BOOL fresh) {
@@ -42,8 +28,8 @@ void GridEditor::SetView(COleSheetView* sheetView, BOOL fresh) {
     baseBox = doc->m_sheet.m_bbSelection;
     grid.SetBox(baseBox);
     BuildGridLines();
-    feedbackShown = 0;
-    gridLinesShown = 0;
+    feedback.Forget();
+    gridFeedback.Forget();
 }
 
 void GridEditor::BuildGridLines() {
@@ -68,47 +54,42 @@ void GridEditor::BuildGridLines() {
     BendPreview();
 }
 
-void GridEditor::ToggleGridLines() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    if (!gridLinesShown && (feedbackSuppressed || !HasBox())) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintGridLines(&dc, m, gridLines);
-    gridLinesShown = !gridLinesShown;
+void GridEditor::PaintGridLines(CDC* dc, const floatTMatrix& m) {
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    CPen pen(PS_SOLID, 3, RGB(127, 127, 127));
+    CGdiSelection penSelection(dc, &pen);
+    Paint(dc, m, gridLines, PP_STROKE);
+    penSelection.Restore();
+    dc->SetROP2(oldRop);
+}
+
+void GridEditor::ShowGridLines() {
+    if (ShowsFeedback()) gridFeedback.Show();
 }
 
 void GridEditor::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    gridLinesShown = 0;
-    if (!feedbackSuppressed && view != nullptr && HasBox()) {
-        floatTMatrix m;
-        if (matrix != nullptr)
-            m = *matrix;
-        else
-            view->GetWorldToClientMatrix(m);
-        PaintGridLines(dc, m, gridLines);
-        gridLinesShown = 1;
-    }
+    gridFeedback.Forget();
+    if (ShowsFeedback() && matrix != nullptr) gridFeedback.ShowIn(dc, *matrix);
     DistortionMode::DrawFeedback(dc, matrix);
 }
 
 void GridEditor::HideFeedback() {
-    if (gridLinesShown) ToggleGridLines();
+    gridFeedback.Hide();
     DistortionMode::HideFeedback();
 }
 
 void GridEditor::ShowFeedback() {
     DistortionMode::ShowFeedback();
-    if (!gridLinesShown) ToggleGridLines();
+    ShowGridLines();
 }
 
 void GridEditor::Activate() {
     DistortionMode::Activate();
-    if (!gridLinesShown) ToggleGridLines();
+    ShowGridLines();
 }
 
 void GridEditor::Deactivate(COleOperatingMode* next) {
-    if (gridLinesShown) ToggleGridLines();
+    gridFeedback.Hide();
     DistortionMode::Deactivate(next);
 }
 
@@ -182,14 +163,14 @@ BOOL GridEditor::OnLButtonDblClk(UINT flags, int x, int y) {
     view->ClientToWorld(x, y, p);
     const int edge = HasBox() ? BoxEdge(p) : NoEdge;
     if (edge == NoEdge) return DistortionMode::OnLButtonDblClk(flags, x, y);
-    if (gridLinesShown) ToggleGridLines();
-    EraseFeedback();
+    gridFeedback.Hide();
+    feedback.Hide();
     const float t = HandleTolerance();
     const BOOL done = edge == SideEdge ? ToggleLine(grid.y, p.y, t) : ToggleLine(grid.x, p.x, t);
     if (!done) MessageBeep(0);
     grid.ResetCells();
     BuildGridLines();
-    ToggleGridLines();
+    ShowGridLines();
     ShowFeedbackNow();
     return TRUE;
 }
@@ -199,14 +180,14 @@ void GridEditor::OnGridReset() {
         Restart();
         return;
     }
-    if (gridLinesShown) ToggleGridLines();
-    EraseFeedback();
+    gridFeedback.Hide();
+    feedback.Hide();
     grid.ResetCells();
     BuildGridLines();
     if (appliedStep != 0) {
         Doc()->Undo();
         appliedStep = 0;
     }
-    ToggleGridLines();
+    ShowGridLines();
     ShowFeedbackNow();
 }

@@ -126,14 +126,20 @@ void SphereMode::Activate() {
     for (int i = 0; i < first; ++i)
         bar->SetButtonInfo(i, ids[size_t(i)], styles[size_t(i)], widths[size_t(i)]);
     bar->SetButtonInfo(first + 2, DistortIds::FieldSpin, TBBS_SEPARATOR, 0);
-    HFONT font = nullptr;
-    if (auto* frame = dynamic_cast<COleSheetFrame*>(view->GetParentFrame()))
-        if (CFont* barFont = frame->GetBarFont()) font = HFONT(barFont->m_hObject);
     // Room for an angle of three digits beside the spin.
-    if (AddToolBarEdit(bar, first, &angleField, SphereIds::AngleField, "8888", font, &angleLabel,
-                       DistortIds::FieldLabel, 20, SphereIds::AngleLabelBitmap, &angleSpin,
-                       DistortIds::FieldSpin, "0123456789.")) {
-        angleField.notifyWnd = view;
+    if (barFields.Add(bar, view,
+                      {.index = first,
+                       .edit = &angleField,
+                       .id = SphereIds::AngleField,
+                       .widest = "8888",
+                       .allowed = "0123456789.",
+                       .label = &angleLabel,
+                       .labelId = DistortIds::FieldLabel,
+                       .labelWidth = 20,
+                       .labelBitmap = SphereIds::AngleLabelBitmap,
+                       .spin = &angleSpin,
+                       .spinId = DistortIds::FieldSpin,
+                       .commit = [this] { CommitAngleField(); }})) {
         angleSpin.SetRange(0, 180);
         angleSpin.SetPos(int(Options().SphereAngle));
         SetWindowFloat(&angleField, Options().SphereAngle);
@@ -143,12 +149,6 @@ void SphereMode::Activate() {
 
 void SphereMode::Deactivate(COleOperatingMode* next) {
     DistortionMode::Deactivate(next);
-    if (angleLabel.m_hWnd != nullptr) {
-        if (HBITMAP picture = angleLabel.SetBitmap(nullptr)) ::DeleteObject(picture);
-        angleLabel.DestroyWindow();
-    }
-    if (angleField.m_hWnd != nullptr) angleField.DestroyWindow();
-    if (angleSpin.m_hWnd != nullptr) angleSpin.DestroyWindow();
 }
 
 void SphereMode::CommitAngleField() {
@@ -165,35 +165,17 @@ void SphereMode::CommitAngleField() {
             Options().SphereAngle = float(value);
         }
     }
-    EraseFeedback();
+    feedback.Hide();
     BuildPreviewGrid();
     SetParams();
     BendPreview();
     ShowFeedbackNow();
 }
 
-BOOL SphereMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == SphereIds::AngleField) {
-        if (pHandlerInfo != nullptr) return nCode == CN_COMMAND || nCode == int(EN_KILLFOCUS);
-        if (nCode == CN_COMMAND) {
-            // Enter: the focus goes back to the view, and the field commits as it loses it.
-            if (view != nullptr && ::GetFocus() == angleField.m_hWnd) {
-                view->SetFocus();
-            } else {
-                CommitAngleField();
-            }
-        } else if (nCode == int(EN_KILLFOCUS)) {
-            CommitAngleField();
-        }
-        return TRUE;
-    }
-    return DistortionMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
 void SphereMode::OnSphereAccept() {
     if (appliedStep == 0) return;
     appliedStep = 0;
-    EraseFeedback();
+    feedback.Hide();
     if (CSignDoc* doc = Doc()) {
         doc->m_sheet.UpdateSelection();
         baseBox = doc->m_sheet.m_bbSelection;

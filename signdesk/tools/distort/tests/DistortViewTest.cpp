@@ -265,7 +265,7 @@ TEST_F(DistortViewTest, NothingSelectedOrNoAreaShowsNoGridAndAppliesNothing) {
         auto* tool = Start<DistortionMode>(id);
         ASSERT_NE(tool, nullptr) << id;
         EXPECT_EQ(0, tool->preview.subPaths.Filled()) << id;
-        EXPECT_EQ(0, tool->feedbackShown) << id;
+        EXPECT_FALSE(tool->FeedbackShown()) << id;
         const int steps = doc->GetStepCount();
         DoubleClickAt(floatPoint(35, 100));
         Drag(floatPoint(10, 100), floatPoint(20, 120));

@@ -10,7 +10,6 @@
 #include <dimension/DimensionIds.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
@@ -106,7 +105,7 @@ void DimLineEditMode::Activate() {
 }
 
 void DimLineEditMode::Deactivate(COleOperatingMode* next) {
-    EraseLineFeedback();
+    lineFeedback.Hide();
     if (editLine != nullptr) {
         // A line half made or half edited is not the design's: it goes, unrecorded.
         if (CSignDoc* doc = Doc()) doc->InvalidateUndoBox(editLine->GetBBox());
@@ -160,7 +159,7 @@ int DimLineEditMode::HitHandle(floatPoint& p) {
 void DimLineEditMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CDimensionalLine* line = editLine != nullptr ? editLine : GetSelectedDimLine();
     if (line == nullptr) return;
-    dc->SelectStockObject(NULL_PEN);
+    CGdiSelection penSelection(dc, GdiStock{NULL_PEN});
     CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (int i = 0; i < 3; ++i) {
@@ -172,49 +171,39 @@ void DimLineEditMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void DimLineEditMode::ToggleLineFeedback() {
-    if (editLine == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
+void DimLineEditMode::DrawLine(CDC* dc, const floatTMatrix& m) {
+    if (editLine == nullptr) return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CGdiSelection penSelection(&dc, &pen);
-    const int oldRop = dc.SetROP2(R2_NOTXORPEN);
-    editLine->PaintOutline(&dc, m, 0);
-    dc.SetROP2(oldRop);
+    CGdiSelection penSelection(dc, &pen);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    editLine->PaintOutline(dc, m, 0);
+    dc->SetROP2(oldRop);
     penSelection.Restore();
-    DrawHandles(&dc, m);
-    lineDrawn = !lineDrawn;
+    DrawHandles(dc, m);
 }
 
-void DimLineEditMode::EraseLineFeedback() {
-    if (lineDrawn) ToggleLineFeedback();
-    lineDrawn = FALSE;
+void DimLineEditMode::ShowLineFeedback() {
+    if (editLine != nullptr) lineFeedback.Show();
 }
 
 void DimLineEditMode::HideFeedback() {
-    EraseLineFeedback();
+    lineFeedback.Hide();
     feedbackHidden = 1;
 }
 
 void DimLineEditMode::ShowFeedback() {
     feedbackHidden = 0;
-    if (!lineDrawn) ToggleLineFeedback();
+    ShowLineFeedback();
 }
 
 void DimLineEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    if (view == nullptr || !handlesShown) return;
-    floatTMatrix m;
-    if (matrix)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
+    if (view == nullptr || matrix == nullptr || !handlesShown) return;
     // The repaint drew the design without the line being edited: its XOR picture is gone.
-    lineDrawn = FALSE;
-    if (!feedbackHidden && editLine == nullptr) DrawHandles(dc, m);
+    lineFeedback.Forget();
+    if (!feedbackHidden && editLine == nullptr) DrawHandles(dc, *matrix);
     CSignDoc* doc = Doc();
-    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) DrawPreview(dc, m);
-    if (editLine != nullptr && !feedbackHidden) ToggleLineFeedback();
+    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) DrawPreview(dc, *matrix);
+    if (!feedbackHidden) ShowLineFeedback();
 }
 
 // ---- making lines
@@ -285,16 +274,16 @@ BOOL DimLineEditMode::OnLButtonDown(UINT flags, int x, int y) {
         if (clickCount == 1) {
             view->SetCapture();
             captured = TRUE;
-            EraseLineFeedback();
+            lineFeedback.Hide();
             delete editLine;
             editLine = NewLine(lineKind);
             editLine->m_first = editLine->m_second = downPoint;
             editLine->m_offset = 2 * editLine->m_arrowSize;
             editLine->BuildGeometry(FALSE);
             editLine->Select();
-            ToggleLineFeedback();
+            ShowLineFeedback();
         } else if (clickCount >= 3) {
-            EraseLineFeedback();
+            lineFeedback.Hide();
             CDimensionalLine* line = editLine;
             editLine = nullptr;
             line->BuildGeometry(TRUE);
@@ -330,12 +319,12 @@ BOOL DimLineEditMode::OnLButtonDown(UINT flags, int x, int y) {
         SetViewCursor(::LoadCursorA(nullptr, IDC_SIZEALL));
         state = DraggingHandle;
         savedBox = *line->GetBBox();
-        EraseLineFeedback();
+        lineFeedback.Hide();
         delete editLine;
         editLine = static_cast<CDimensionalLine*>(line->Duplicate());
         editLine->BuildGeometry(FALSE);
         editLine->Select();
-        ToggleLineFeedback();
+        ShowLineFeedback();
     }
     view->SetCapture();
     captured = TRUE;
@@ -351,9 +340,9 @@ void DimLineEditMode::OnMouseMove(UINT flags, int x, int y) {
             RotatePointAbout(downPoint.x, downPoint.y, dragPoint, view->crossHairAngle);
         doc->SnapPoint(&dragPoint, SnapDistance(), 0);
         if (editLine != nullptr && clickCount > 0) {
-            EraseLineFeedback();
+            lineFeedback.Hide();
             editLine->SetPoint(clickCount == 1 ? 1 : 2, dragPoint.x, dragPoint.y);
-            ToggleLineFeedback();
+            ShowLineFeedback();
         }
         return;
     }
@@ -371,9 +360,9 @@ void DimLineEditMode::OnMouseMove(UINT flags, int x, int y) {
             if (grabbedHandle == 0 && (flags & MK_CONTROL))
                 RotatePointAbout(downPoint.x, downPoint.y, dragPoint, view->crossHairAngle);
             doc->SnapPoint(&dragPoint, SnapDistance(), INT_PTR(editLine));
-            EraseLineFeedback();
+            lineFeedback.Hide();
             editLine->SetPoint(grabbedHandle, dragPoint.x, dragPoint.y);
-            ToggleLineFeedback();
+            ShowLineFeedback();
         }
         return;
     }
@@ -426,7 +415,7 @@ BOOL DimLineEditMode::OnLButtonUp(UINT, int x, int y) {
     doc->SnapPoint(&p, SnapDistance(), 0);
     ::ReleaseCapture();
     captured = FALSE;
-    EraseLineFeedback();
+    lineFeedback.Hide();
     if (state == DraggingHandle) {
         FinishHandleDrag();
     } else {

@@ -29,6 +29,6 @@ void RedrawAppliedLine(CDimensionalLine* line, bool before) {
 void RegisterDimLineTools(const ToolRegistrar& registrar) {
     registrar({{ID_TOOL_DIMLINE, ToolTest::Kind, ToolEnable::Always},
                RUNTIME_CLASS(DimLineEditMode),
-               [] { return new DimLineEditMode; }});
+               MakerOf<DimLineEditMode>()});
     CDimLinePage::LineChanged = RedrawAppliedLine;
 }

@@ -174,11 +174,23 @@ CToolBar* FillMode::BuildFillBar(UINT resource, const UINT* buttons, int count) 
         countCombo.AddString(item);
     }
     countCombo.SetCurSel(1);
-    AddToolBarEdit(bar, 4, &percentField, FillIds::PercentField, "888", font, &percentLabel,
-                   FillIds::PercentLabel, 20, FillIds::PercentLabelBitmap, &percentSpin,
-                   FillIds::PercentSpin, "0123456789");
+    barFields.Add(bar, view,
+                  {.index = 4,
+                   .edit = &percentField,
+                   .id = FillIds::PercentField,
+                   .widest = "888",
+                   .allowed = "0123456789",
+                   .label = &percentLabel,
+                   .labelId = FillIds::PercentLabel,
+                   .labelWidth = 20,
+                   .labelBitmap = FillIds::PercentLabelBitmap,
+                   .spin = &percentSpin,
+                   .spinId = FillIds::PercentSpin,
+                   .commit = [this] {
+                       CString text;
+                       if (EnabledFieldText(percentField, text)) OnPercentText(text);
+                   }});
     if (percentSpin.m_hWnd != nullptr) percentSpin.SetRange(FillIds::MinRatio, FillIds::MaxRatio);
-    percentField.notifyWnd = view;
     placeCombo(13, FillIds::TextureModeCombo, 90, CBS_DROPDOWNLIST, textureModeCombo);
     for (UINT id : FillIds::TextureModeNames)
         textureModeCombo.AddString(LoadText(id));
@@ -187,13 +199,15 @@ CToolBar* FillMode::BuildFillBar(UINT resource, const UINT* buttons, int count) 
 }
 
 void FillMode::DestroyToolBar() {
-    if (percentLabel.m_hWnd != nullptr) {
-        if (HBITMAP picture = percentLabel.SetBitmap(nullptr)) ::DeleteObject(picture);
-        percentLabel.DestroyWindow();
-    }
-    for (CWnd* w : std::initializer_list<CWnd*>{&percentSpin, &percentField, &kindCombo,
-                                                &countCombo, &textureModeCombo})
+    barFields.Destroy();
+    for (CWnd* w : std::initializer_list<CWnd*>{&kindCombo, &countCombo, &textureModeCombo})
         if (w->m_hWnd != nullptr) w->DestroyWindow();
+}
+
+BOOL FillMode::EnabledFieldText(CFilterEdit& field, CString& text) {
+    if (field.m_hWnd == nullptr || !field.IsWindowEnabled()) return FALSE;
+    field.GetWindowText(text);
+    return TRUE;
 }
 
 void FillMode::RefreshFillBar() {
@@ -573,7 +587,7 @@ void FillMode::OnTextureModeChosen(int index) {
 
 BOOL FillMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     using namespace FillIds;
-    if (nID == KindCombo || nID == CountCombo || nID == PercentField || nID == TextureModeCombo) {
+    if (nID == KindCombo || nID == CountCombo || nID == TextureModeCombo) {
         if (pHandlerInfo != nullptr) return TRUE;
         if (nID == KindCombo) {
             if (nCode == int(CBN_SELENDOK) && kindCombo.m_hWnd != nullptr)
@@ -588,15 +602,6 @@ BOOL FillMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
             } else if (nCode == int(CBN_EDITCHANGE)) {
                 countCombo.GetWindowText(text);
                 OnCountText(text);
-            }
-        } else if (nID == PercentField) {
-            if (nCode == CN_COMMAND) {
-                if (view != nullptr) view->SetFocus();
-            } else if (nCode == int(EN_KILLFOCUS) && percentField.m_hWnd != nullptr &&
-                       percentField.IsWindowEnabled()) {
-                CString text;
-                percentField.GetWindowText(text);
-                OnPercentText(text);
             }
         } else if (nCode == int(CBN_SELENDOK) && textureModeCombo.m_hWnd != nullptr) {
             OnTextureModeChosen(textureModeCombo.GetCurSel());

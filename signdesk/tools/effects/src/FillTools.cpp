@@ -7,11 +7,11 @@
 void RegisterFillTools(const ToolRegistrar& registrar) {
     registrar({{FillIds::FillTool, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(FillMode),
-               [] { return new FillMode; }});
+               MakerOf<FillMode>()});
     registrar({{FillIds::TransparencyTool, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(TransparencyMode),
-               [] { return new TransparencyMode; }});
+               MakerOf<TransparencyMode>()});
     registrar({{FillIds::ColoringTool, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(ColoringMode),
-               [] { return new ColoringMode; }});
+               MakerOf<ColoringMode>()});
 }

@@ -6,7 +6,6 @@
 
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
@@ -41,40 +40,19 @@ MeasureToolMode::~MeasureToolMode() {
     DestroyToolBar();
 }
 
-CSignView* MeasureToolMode::SignView() const {
-    return dynamic_cast<CSignView*>(view);
-}
-
 // ---- the box
 
-void MeasureToolMode::ToggleBox() {
-    CSignView* v = SignView();
-    if (v == nullptr || v->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    v->GetWorldToClientMatrix(m);
-    CClientDC dc(v);
-    v->DrawMarkedBox(&dc, m);
-    boxDrawn = !boxDrawn;
+void MeasureToolMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
+    if (CSignView* v = SignView()) v->DrawMarkedBox(dc, m);
 }
 
 void MeasureToolMode::SetBox(const floatBBox& b) {
     CSignView* v = SignView();
     if (v == nullptr) return;
-    if (boxDrawn) ToggleBox();
+    feedback.Hide();
     v->markedBox = floatBBox(std::min(b.left, b.right), std::min(b.bottom, b.top),
                              std::max(b.left, b.right), std::max(b.bottom, b.top));
-    ToggleBox();
-}
-
-void MeasureToolMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    CSignView* v = SignView();
-    if (v == nullptr || !boxDrawn) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        v->GetWorldToClientMatrix(m);
-    v->DrawMarkedBox(dc, m);
+    feedback.Show();
 }
 
 int MeasureToolMode::HitBox(const floatPoint& p) const {
@@ -155,9 +133,11 @@ void MeasureToolMode::Activate() {
     if (v == nullptr) return;
     // The tool draws the box from now on; back from a temporary tool it still does.
     if (!resumed) {
-        boxDrawn = v->markedBoxShown != 0;
+        if (v->markedBoxShown != 0)
+            feedback.Adopt();
+        else
+            feedback.Show();
         v->markedBoxShown = 0;
-        if (!boxDrawn) ToggleBox();
     }
     ShowMeasurement();
 }
@@ -286,6 +266,5 @@ BOOL MeasureToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         ShowMeasurement();
         return FALSE;
     }
-    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -9,7 +9,6 @@
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
@@ -203,7 +202,7 @@ void ShadowMode::PaintOutlines(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
+void ShadowMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     if (sourceOutline.subPaths.Filled() == 0) return;
     auto client = [&](float x, float y) {
         m.Transform(x, y);
@@ -253,42 +252,12 @@ void ShadowMode::PaintFrame(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void ShadowMode::ToggleOutlines() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintOutlines(&dc, m);
-    outlinesShown = !outlinesShown;
-}
-
-void ShadowMode::ToggleFrame() {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    PaintFrame(&dc, m);
-    feedbackShown = !feedbackShown;
-}
-
-void ShadowMode::EraseFrame() {
-    if (feedbackShown) ToggleFrame();
-}
-
 void ShadowMode::DrawFrame() {
-    if (!feedbackShown && !feedbackHidden) ToggleFrame();
-}
-
-void ShadowMode::EraseOutlines() {
-    if (outlinesShown) ToggleOutlines();
-}
-
-void ShadowMode::DrawOutlines() {
-    if (!outlinesShown) ToggleOutlines();
+    if (!feedbackHidden) feedback.Show();
 }
 
 void ShadowMode::HideFeedback() {
-    EraseFrame();
+    feedback.Hide();
     feedbackHidden = 1;
 }
 
@@ -298,20 +267,11 @@ void ShadowMode::ShowFeedback() {
 }
 
 void ShadowMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    if (view == nullptr) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
+    if (view == nullptr || matrix == nullptr) return;
     // The repaint drew the design without them: both are drawn afresh.
-    PaintOutlines(dc, m);
-    outlinesShown = 1;
-    feedbackShown = 0;
-    if (!feedbackHidden) {
-        PaintFrame(dc, m);
-        feedbackShown = 1;
-    }
+    outlineFeedback.ShowIn(dc, *matrix);
+    feedback.Forget();
+    if (!feedbackHidden) feedback.ShowIn(dc, *matrix);
 }
 
 // ---- life
@@ -323,7 +283,7 @@ void ShadowMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 
 void ShadowMode::Activate() {
     BuildToolBar();
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
     UpdateFields();
     if (CSignDoc* doc = Doc()) {
@@ -335,9 +295,9 @@ void ShadowMode::Activate() {
 
 void ShadowMode::Deactivate(COleOperatingMode*) {
     DestroyToolBar();
-    EraseOutlines();
-    EraseFrame();
-    feedbackShown = 0;
+    outlineFeedback.Hide();
+    feedback.Hide();
+    feedback.Forget();
     if (view != nullptr && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
     dragging = FALSE;
     if (CSignDoc* doc = Doc()) doc->RecordStep(ShadowIds::StepName);
@@ -442,7 +402,7 @@ void ShadowMode::ReadField(UINT id) {
         UpdateFields();
         return;
     }
-    EraseFrame();
+    feedback.Hide();
     switch (id) {
     case FieldOffsetX:
         Options().Shadow.offsetX = v;
@@ -455,18 +415,18 @@ void ShadowMode::ReadField(UINT id) {
         break;
     case FieldOutline:
         if (v != Options().Shadow.outlineWidth) {
-            EraseOutlines();
+            outlineFeedback.Hide();
             Options().Shadow.outlineWidth = v;
             BuildOffsetOutline(grownOutline, v);
-            DrawOutlines();
+            outlineFeedback.Show();
         }
         break;
     default:
         if (v != Options().Shadow.gapWidth) {
-            EraseOutlines();
+            outlineFeedback.Hide();
             Options().Shadow.gapWidth = v;
             BuildOffsetOutline(gapContour, v);
-            DrawOutlines();
+            outlineFeedback.Show();
         }
         break;
     }
@@ -478,15 +438,14 @@ BOOL ShadowMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         UpdateFields();
         return FALSE;
     }
-    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- commands
 
 void ShadowMode::SetKind(int kind) {
     if (kind < 0 || kind > 2 || kind == Options().Shadow.kind) return;
-    EraseFrame();
+    feedback.Hide();
     Options().Shadow.kind = kind;
     DrawFrame();
 }
@@ -500,10 +459,10 @@ void ShadowMode::OnUpdateKind(CCmdUI* pCmdUI) {
 }
 
 void ShadowMode::ToggleUseOutline() {
-    EraseFrame();
-    EraseOutlines();
+    feedback.Hide();
+    outlineFeedback.Hide();
     Options().Shadow.useOutline = !Options().Shadow.useOutline;
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
     UpdateFields();
 }
@@ -514,10 +473,10 @@ void ShadowMode::OnUpdateUseOutline(CCmdUI* pCmdUI) {
 }
 
 void ShadowMode::ToggleUseGap() {
-    EraseFrame();
-    EraseOutlines();
+    feedback.Hide();
+    outlineFeedback.Hide();
     Options().Shadow.useGap = !Options().Shadow.useGap;
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
     UpdateFields();
 }
@@ -528,12 +487,12 @@ void ShadowMode::OnUpdateUseGap(CCmdUI* pCmdUI) {
 }
 
 void ShadowMode::ToggleCornerFlag() {
-    EraseFrame();
-    EraseOutlines();
+    feedback.Hide();
+    outlineFeedback.Hide();
     Options().Shadow.cornerFlag = !Options().Shadow.cornerFlag;
     BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
     BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
-    DrawOutlines();
+    outlineFeedback.Show();
     DrawFrame();
 }
 
@@ -615,7 +574,7 @@ void ShadowMode::OnMouseMove(UINT flags, int x, int y) {
         return;
     }
     ShowKeyHints(1, 1, 0, 0);
-    EraseFrame();
+    feedback.Hide();
     if (flags & MK_CONTROL) RotatePointAbout(pressWorld.x, pressWorld.y, p, view->crossHairAngle);
     if (CSignDoc* doc = Doc()) doc->SnapPoint(&p, float(view->Sheet().SnapProximity) / Scale(), 0);
     const float dx = p.x - lastWorld.x, dy = p.y - lastWorld.y;
@@ -739,7 +698,7 @@ BOOL ShadowMode::CreateShadow() {
             break;
         }
     }
-    EraseFrame();
+    feedback.Hide();
     CPathObj* made = shadow.release();
     doc->AddObject(made, 1, index);
     shadowSerial = made->m_nSerial;

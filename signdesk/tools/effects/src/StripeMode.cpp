@@ -378,7 +378,6 @@ BOOL StripeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         UpdateFields();
         return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
     return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -9,11 +9,11 @@
 void RegisterStripeTools(const ToolRegistrar& registrar) {
     registrar({{SignViewIds::StripeTool, ToolTest::Kind, ToolEnable::Always},
                RUNTIME_CLASS(StripeMode),
-               [] { return new StripeMode; }});
+               MakerOf<StripeMode>()});
     registrar({{SignViewIds::ShadowTool, ToolTest::Kind, ToolEnable::WithSelection},
                RUNTIME_CLASS(ShadowMode),
-               [] { return new ShadowMode; }});
+               MakerOf<ShadowMode>()});
     registrar({{SignViewIds::MeasureTool, ToolTest::Kind, ToolEnable::Always},
                RUNTIME_CLASS(MeasureToolMode),
-               [] { return new MeasureToolMode; }});
+               MakerOf<MeasureToolMode>()});
 }

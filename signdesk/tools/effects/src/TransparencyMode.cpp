@@ -73,9 +73,16 @@ void TransparencyMode::BuildToolBar() {
         // While the thumb moves the field shows its value.
         slider.moved = [this] { OnSliderNotify(-1); };
     }
-    AddToolBarEdit(bar, 17, &field, TransparencyIds::Field, "88888", ModeToolBarFont(view));
-    field.allowedChars = ".0123456789";
-    field.notifyWnd = view;
+    barFields.Add(bar, view,
+                  {.index = 17,
+                   .edit = &field,
+                   .id = TransparencyIds::Field,
+                   .widest = "88888",
+                   .allowed = ".0123456789",
+                   .commit = [this] {
+                       CString text;
+                       if (EnabledFieldText(field, text)) OnFieldText(text);
+                   }});
     SetWindowFloat(&field, 0);
     RecalcModeToolBar(bar);
 }
@@ -83,7 +90,6 @@ void TransparencyMode::BuildToolBar() {
 void TransparencyMode::DestroyToolBar() {
     FillMode::DestroyToolBar();
     if (slider.m_hWnd != nullptr) slider.DestroyWindow();
-    if (field.m_hWnd != nullptr) field.DestroyWindow();
 }
 
 void TransparencyMode::CollectFills() {
@@ -201,18 +207,6 @@ void TransparencyMode::OnFieldText(const CString& text) {
 
 BOOL TransparencyMode::OnCmdMsg(UINT nID, int nCode, void* pExtra,
                                 AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == TransparencyIds::Field) {
-        if (pHandlerInfo != nullptr) return TRUE;
-        if (nCode == CN_COMMAND) {
-            if (view != nullptr) view->SetFocus();
-        } else if (nCode == int(EN_KILLFOCUS) && field.m_hWnd != nullptr &&
-                   field.IsWindowEnabled()) {
-            CString text;
-            field.GetWindowText(text);
-            OnFieldText(text);
-        }
-        return TRUE;
-    }
     if (nID == TransparencyIds::Slider) {
         // The idle update asks about the slider too: nothing moved then, and the field keeps
         // what is being typed into it.

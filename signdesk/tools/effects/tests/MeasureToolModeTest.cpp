@@ -36,7 +36,7 @@ TEST_F(MeasureToolModeTest, ATypedBoxIsMeasuredInTheCurrentUnit) {
     Start();
     // The command showed the view's box first; the tool draws it while it is current.
     EXPECT_EQ(0, view->markedBoxShown);
-    EXPECT_TRUE(Tool()->boxDrawn);
+    EXPECT_TRUE(Tool()->FeedbackShown());
     EXPECT_EQ(0, Update(SignViewIds::MarkedBox).enabled);
     EXPECT_EQ(1, Update(SignViewIds::MeasureTool).checked);
     CToolBar* bar = view->GetModeToolBar();

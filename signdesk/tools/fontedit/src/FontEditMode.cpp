@@ -199,7 +199,6 @@ BOOL FontEditMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
         return TRUE;
     }
-    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
     return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

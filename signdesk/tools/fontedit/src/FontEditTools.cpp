@@ -7,5 +7,5 @@
 void RegisterFontEditTools(const ToolRegistrar& registrar) {
     registrar({{SignViewIds::FontEditTool, ToolTest::Kind, ToolEnable::Always},
                RUNTIME_CLASS(FontEditMode),
-               [] { return new FontEditMode; }});
+               MakerOf<FontEditMode>()});
 }

@@ -13,6 +13,15 @@ ToolMode::ToolMode()
 
 ToolMode::~ToolMode() = default;
 
+void ToolMode::TakeContext(const ToolContext& made) {
+    context = made;
+    if (made.settings != nullptr) UseSettings(*made.settings);
+}
+
+ToolContext ToolMode::ContextForTool() const {
+    return ToolContext{view, Doc(), &Settings()};
+}
+
 void ToolMode::HideFeedback() {
     COleOperatingMode::HideFeedback();
     feedback.Hide();
@@ -26,6 +35,11 @@ void ToolMode::ShowFeedback() {
 void ToolMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     COleOperatingMode::DrawFeedback(dc, matrix);
     feedback.Repaint(dc, matrix);
+}
+
+BOOL ToolMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (barFields.OnCmdMsg(nID, nCode, pHandlerInfo)) return TRUE;
+    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 CSignView* ToolMode::SignView() const {

@@ -10,20 +10,30 @@ XorFeedback::XorFeedback(const COleOperatingMode& owner, Draw draw)
 void XorFeedback::Show() {
     if (shown) return;
     shown = TRUE;
-    DrawInView();
+    DrawInView(owner, draw);
 }
 
 void XorFeedback::Hide() {
     if (!shown) return;
     shown = FALSE;
-    DrawInView();
+    DrawInView(owner, draw);
+}
+
+void XorFeedback::Toggle() {
+    shown = !shown;
+    DrawInView(owner, draw);
 }
 
 void XorFeedback::Repaint(CDC* dc, const floatTMatrix* matrix) {
     if (shown && matrix != nullptr && draw) draw(dc, *matrix);
 }
 
-void XorFeedback::DrawInView() {
+void XorFeedback::ShowIn(CDC* dc, const floatTMatrix& m) {
+    shown = TRUE;
+    if (draw) draw(dc, m);
+}
+
+void XorFeedback::DrawInView(const COleOperatingMode& owner, const Draw& draw) {
     COleSheetView* view = owner.view;
     if (view == nullptr || view->m_hWnd == nullptr || !draw) return;
     CClientDC dc(view);

@@ -67,7 +67,7 @@ protected:
         if (HasFatalFailure()) return;
         registrar({{SignViewIds::StripeTool, ToolTest::Exact, ToolEnable::Always},
                    RUNTIME_CLASS(KitTool),
-                   [] { return new KitTool; }});
+                   [](const ToolContext&) { return new KitTool; }});
         OpenDesign();
     }
     KitTool* Tool() const { return dynamic_cast<KitTool*>(view->mode); }
@@ -79,7 +79,7 @@ protected:
 TEST_F(ToolKitTest, TheRegistrarsEntryCarriesItsRow) {
     registrar({{SignViewIds::StripeTool, ToolTest::Exact, ToolEnable::WithSelection},
                RUNTIME_CLASS(KitTool),
-               [] { return new KitTool; }});
+               [](const ToolContext&) { return new KitTool; }});
     const ToolRow* row = ToolTable::Find(SignViewIds::StripeTool);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->test, ToolTest::Exact);
@@ -99,9 +99,9 @@ TEST_F(ToolKitTest, TheRegistrarsEntryCarriesItsRow) {
         ToolTable::NewToolFor(SignViewIds::StripeTool, &subclass));
     EXPECT_NE(dynamic_cast<KitTool*>(made.get()), nullptr);
 
-    registrar({{1, ToolTest::Exact, ToolEnable::Always}, RUNTIME_CLASS(KitTool), [] {
-                   return new KitTool;
-               }});
+    registrar({{1, ToolTest::Exact, ToolEnable::Always},
+               RUNTIME_CLASS(KitTool),
+               [](const ToolContext&) { return new KitTool; }});
     EXPECT_FALSE(ToolTable::IsRegistered(1));
     EXPECT_EQ(ToolTable::Find(1), nullptr);
     registrar({{SignViewIds::MeasureTool, ToolTest::Exact, ToolEnable::Always},

@@ -48,7 +48,7 @@ BOOL BreakJoinMode::OnLButtonDown(UINT flags, int x, int y) {
     view->UpdateWindow();
     // Marking may not move the members; the copy keeps the stored flags.
     curCopy.flags = cur->flags;
-    ToggleDragPreview();
+    feedback.Toggle();
     return TRUE;
 }
 
@@ -70,7 +70,7 @@ void BreakJoinMode::OnMouseMove(UINT flags, int x, int y) {
         (void)flags;
         return;
     }
-    if (previewDrawn) ToggleDragPreview();
+    feedback.Hide();
     floatPoint p;
     view->ClientToWorld(x, y, p);
     if (std::isfinite(p.x) && std::isfinite(p.y)) {
@@ -89,7 +89,7 @@ void BreakJoinMode::OnMouseMove(UINT flags, int x, int y) {
         }
         ShowDelta(floatPoint(p.x - dragOrigin.x, p.y - dragOrigin.y));
     }
-    ToggleDragPreview();
+    feedback.Toggle();
     bandEnd = CPoint(x, y);
 }
 
@@ -138,7 +138,7 @@ BOOL BreakJoinMode::OnLButtonUp(UINT, int x, int y) {
         return TRUE;
     }
     if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText("");
-    if (previewDrawn) ToggleDragPreview();
+    feedback.Hide();
     Path& path = hitObject->m_path;
     view->InvalidateWorldRect(&path.ctrlBox, TRUE, 8);
     SubPath* sp = HitSubPath();

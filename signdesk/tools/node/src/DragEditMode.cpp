@@ -1,7 +1,6 @@
 #include "node/DragEditMode.h"
 
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -33,7 +32,8 @@ void DragEditMode::OnSelectedPathClick() {
     originSubPath = hitSubPath;
     originMember = hitMember;
     originKind = hitKind;
-    feedbackDrawn = feedbackHidden = FALSE;
+    rangeFeedback.Forget();
+    feedbackHidden = FALSE;
     view->SetCapture();
     captured = TRUE;
 }
@@ -44,8 +44,8 @@ void DragEditMode::OnMouseMove(UINT, int x, int y) {
     const BOOL accepted = hitObject != nullptr && hitObject->m_bSelected && AcceptsHit();
     ShowCursor(accepted ? NodeCursors::Point : NodeCursors::None);
     if (!captured || originObject == nullptr || !accepted) return;
-    if (feedbackDrawn) DrawRangeFeedback();
-    if (MarkNodeRange()) DrawRangeFeedback();
+    rangeFeedback.Hide();
+    if (MarkNodeRange()) rangeFeedback.Show();
 }
 
 BOOL DragEditMode::MarkNodeRange() {
@@ -68,7 +68,8 @@ BOOL DragEditMode::MarkNodeRange() {
     };
     int lo = position(originMember, originKind), hi = position(hitMember, hitKind);
     if (lo > hi) std::swap(lo, hi);
-    for (int k = lo; k < hi; ++k) sp->members[std::uint16_t(k)].flags |= RangeMark;
+    for (int k = lo; k < hi; ++k)
+        sp->members[std::uint16_t(k)].flags |= RangeMark;
     if (closed) {
         // The shorter way round is taken.
         double marked = 0, unmarked = 0;
@@ -78,7 +79,8 @@ BOOL DragEditMode::MarkNodeRange() {
             ((m.flags & RangeMark) ? marked : unmarked) += GetPMLength(m, accuracy);
         }
         if (hi > lo && unmarked < marked)
-            for (int k = 0; k < n; ++k) sp->members[std::uint16_t(k)].flags ^= RangeMark;
+            for (int k = 0; k < n; ++k)
+                sp->members[std::uint16_t(k)].flags ^= RangeMark;
     }
     for (int k = 0; k < n; ++k) {
         PathMember& m = sp->members[std::uint16_t(k)];
@@ -91,19 +93,11 @@ BOOL DragEditMode::MarkNodeRange() {
     return TRUE;
 }
 
-void DragEditMode::DrawRangeFeedback(CDC* target, const floatTMatrix* matrix) {
-    if (target == nullptr) feedbackDrawn = !feedbackDrawn;
-    if (view == nullptr || view->m_hWnd == nullptr || !HoldsPath(originObject)) return;
+void DragEditMode::DrawRange(CDC* dc, const floatTMatrix& m) {
+    if (!HoldsPath(originObject)) return;
     Path& path = originObject->m_path;
     if (originSubPath < 0 || originSubPath >= int(path.subPaths.Filled())) return;
     SubPath& sp = path.subPaths[std::uint16_t(originSubPath)];
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    CClientDC client(view);
-    CDC* dc = target != nullptr ? target : &client;
     CPen pen(PS_SOLID, 4, DocSettings().SelectionColor);
     CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
@@ -114,23 +108,23 @@ void DragEditMode::DrawRangeFeedback(CDC* target, const floatTMatrix* matrix) {
 
 void DragEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     NodeEditMode::DrawFeedback(dc, matrix);
-    if (feedbackDrawn) DrawRangeFeedback(dc, matrix);
+    rangeFeedback.Repaint(dc, matrix);
 }
 
 void DragEditMode::HideFeedback() {
-    if (feedbackDrawn) {
-        DrawRangeFeedback();
+    if (rangeFeedback.IsShown()) {
+        rangeFeedback.Hide();
         feedbackHidden = TRUE;
     }
 }
 
 void DragEditMode::ShowFeedback() {
-    if (feedbackHidden && !feedbackDrawn) DrawRangeFeedback();
+    if (feedbackHidden) rangeFeedback.Show();
     feedbackHidden = FALSE;
 }
 
 BOOL DragEditMode::OnLButtonUp(UINT, int x, int y) {
-    if (feedbackDrawn) DrawRangeFeedback();
+    rangeFeedback.Hide();
     feedbackHidden = FALSE;
     if (captured && originObject != nullptr) {
         CountSelectedNodes(nullptr, nullptr, nullptr);

@@ -9,7 +9,6 @@
 #include <app/DefaultAttributes.h>
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -62,7 +61,7 @@ float FreehandMode::FitAccuracy() const {
 void FreehandMode::SetView(COleSheetView* sheetView, BOOL fresh) {
     NodeEditMode::SetView(sheetView, fresh);
     stroke.clear();
-    strokeDrawn = FALSE;
+    strokeFeedback.Forget();
 }
 
 // ---- the options bar
@@ -189,15 +188,8 @@ void FreehandMode::OnNodeEditButton() {
 
 // ---- drawing the stroke
 
-void FreehandMode::DrawStroke(std::size_t first, CDC* target, const floatTMatrix* matrix) {
-    if (view == nullptr || !view->m_hWnd || stroke.size() < 2) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    CClientDC client(view);
-    CDC* dc = target != nullptr ? target : &client;
+void FreehandMode::DrawStroke(std::size_t first, CDC* dc, const floatTMatrix& m) {
+    if (stroke.size() < 2) return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
@@ -211,7 +203,13 @@ void FreehandMode::DrawStroke(std::size_t first, CDC* target, const floatTMatrix
 void FreehandMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     NodeEditMode::DrawFeedback(dc, matrix);
     // The repaint wiped the stroke where it painted: put it back there.
-    if (captured && strokeDrawn) DrawStroke(0, dc, matrix);
+    if (captured) strokeFeedback.Repaint(dc, matrix);
+}
+
+void FreehandMode::ToggleStrokeFrom(std::size_t first) {
+    if (!strokeFeedback.IsShown()) return;
+    XorFeedback::DrawInView(*this,
+                            [&](CDC* dc, const floatTMatrix& m) { DrawStroke(first, dc, m); });
 }
 
 BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
@@ -262,7 +260,7 @@ BOOL FreehandMode::Track(UINT flags, int x, int y, floatPoint& p) {
         for (std::size_t i = 1; i < stroke.size(); ++i) {
             double t = 0;
             if (!IsBeside(stroke[i - 1], stroke[i], p, pick, t)) continue;
-            if (strokeDrawn) DrawStroke(i);
+            ToggleStrokeFrom(i);
             stroke.resize(i);
             break;
         }
@@ -281,14 +279,14 @@ void FreehandMode::Sample(const floatPoint& p) {
         return;
     }
     stroke.push_back(p);
-    if (strokeDrawn) DrawStroke(stroke.size() - 1);
+    ToggleStrokeFrom(stroke.size() - 1);
 }
 
 BOOL FreehandMode::OnLButtonDown(UINT flags, int x, int y) {
     bandStart = bandEnd = CPoint(x, y);
     dragState = DragNone;
     stroke.clear();
-    strokeDrawn = FALSE;
+    strokeFeedback.Forget();
     overflowBeeped = FALSE;
     pressEnd = pointerEnd = EndPlace{};
     pressPath = pointerPath = PathPlace{};
@@ -312,7 +310,7 @@ BOOL FreehandMode::OnLButtonDown(UINT flags, int x, int y) {
     view->SetCapture();
     captured = TRUE;
     if (usable) stroke.push_back(p);
-    strokeDrawn = TRUE;
+    strokeFeedback.Show();
     return TRUE;
 }
 
@@ -327,7 +325,7 @@ void FreehandMode::OnMouseMove(UINT flags, int x, int y) {
     if (Track(flags, x, y, p)) {
         // With Alt the last segment follows the pointer as a straight line.
         if (AltHeld() && stroke.size() >= 2) {
-            if (strokeDrawn) DrawStroke(stroke.size() - 1);
+            ToggleStrokeFrom(stroke.size() - 1);
             stroke.pop_back();
         }
         Sample(p);
@@ -340,8 +338,7 @@ BOOL FreehandMode::OnLButtonUp(UINT flags, int x, int y) {
     OnMouseMove(flags, x, y);
     ::ReleaseCapture();
     captured = FALSE;
-    if (strokeDrawn) DrawStroke(0);
-    strokeDrawn = FALSE;
+    strokeFeedback.Hide();
     CSignDoc* doc = Doc();
     if (stroke.size() < 2 || doc == nullptr) {
         stroke.clear();
@@ -547,15 +544,9 @@ void FreehandMode::OnKeyUp(UINT key, UINT, UINT) {
 }
 
 void FreehandMode::HideFeedback() {
-    if (captured && strokeDrawn) {
-        DrawStroke(0);
-        strokeDrawn = FALSE;
-    }
+    if (captured) strokeFeedback.Hide();
 }
 
 void FreehandMode::ShowFeedback() {
-    if (captured && !strokeDrawn) {
-        DrawStroke(0);
-        strokeDrawn = TRUE;
-    }
+    if (captured) strokeFeedback.Show();
 }

@@ -6,7 +6,6 @@
 
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -43,13 +42,8 @@ template <class F> void ForEachShownPath(CSign* sign, F f) {
         if (sign->IsLayerVisible(p->GetLayer())) f(p);
 }
 
-} // namespace
-
-namespace {
-
 void DrawMarkerShape(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
-    CGdiObject* oldBrush = nullptr;
-    if (!filled) oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiSelection hollow(filled ? nullptr : dc, GdiStock{NULL_BRUSH});
     switch (kind) {
     case NodeMarkerSymmetric: {
         const POINT diamond[4] = {
@@ -65,16 +59,14 @@ void DrawMarkerShape(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
         if (!filled) {
             dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         } else {
-            CGdiObject* fill = dc->SelectStockObject(NULL_BRUSH);
+            CGdiSelection outline(dc, GdiStock{NULL_BRUSH});
             dc->Rectangle(x - half - 2, y - half - 2, x + half + 3, y + half + 3);
-            dc->SelectObject(fill);
         }
         break;
     default:
         dc->Rectangle(x - half, y - half, x + half + 1, y + half + 1);
         break;
     }
-    if (oldBrush != nullptr) dc->SelectObject(oldBrush);
 }
 
 } // namespace
@@ -83,9 +75,10 @@ void DrawNodeMarker(CDC* dc, int x, int y, int half, BOOL filled, int kind) {
     // A white rim one pixel wide on either side of the marker's edge, so that the marker stands
     // out on dark fills and outlines as well as on light ones.
     CPen rim(PS_SOLID, 3, RGB(255, 255, 255));
-    CPen* oldPen = dc->SelectObject(&rim);
-    DrawMarkerShape(dc, x, y, half, FALSE, kind);
-    dc->SelectObject(oldPen);
+    {
+        CGdiSelection rimSelection(dc, &rim);
+        DrawMarkerShape(dc, x, y, half, FALSE, kind);
+    }
     DrawMarkerShape(dc, x, y, half, filled, kind);
 }
 
@@ -137,17 +130,16 @@ void NodeEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     CBrush brush(DocSettings().SelectionColor);
     CGdiSelection brushSelection(dc, &brush);
     ForEachShownPath(m_pSign, [&](CPathObj* p) {
-        CPen* oldPen = p->m_bSelected ? dc->SelectObject(&pen) : nullptr;
+        CGdiSelection penSelection(p->m_bSelected ? dc : nullptr, &pen);
         DrawPathNodes(dc, m, p, p->m_bSelected);
-        if (oldPen) dc->SelectObject(oldPen);
     });
     brushSelection.Restore();
     // The repaint wiped the preview where it painted: put it back there.
-    if (previewDrawn) DrawDragPreview(dc, m);
+    feedback.Repaint(dc, &m);
     COleOperatingMode::DrawFeedback(dc, matrix);
 }
 
-void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
+void NodeEditMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
     CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
@@ -186,18 +178,9 @@ void NodeEditMode::DrawDragPreview(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void NodeEditMode::ToggleDragPreview() {
-    if (view == nullptr || !view->m_hWnd) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    DrawDragPreview(&dc, m);
-    previewDrawn = !previewDrawn;
-}
-
 void NodeEditMode::HideFeedback() {
     if (dragState >= DragCtrl1 && dragState <= DragEndEnd) {
-        if (previewDrawn) ToggleDragPreview();
+        feedback.Hide();
         return;
     }
     COleOperatingMode::HideFeedback();
@@ -205,8 +188,7 @@ void NodeEditMode::HideFeedback() {
 
 void NodeEditMode::ShowFeedback() {
     if (dragState >= DragCtrl1 && dragState <= DragEndEnd) {
-        if (!previewDrawn && !(dragState == DragSelection && moveDelta == floatPoint(0, 0)))
-            ToggleDragPreview();
+        if (!(dragState == DragSelection && moveDelta == floatPoint(0, 0))) feedback.Show();
         return;
     }
     COleOperatingMode::ShowFeedback();

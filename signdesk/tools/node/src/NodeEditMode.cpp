@@ -449,7 +449,7 @@ void NodeEditMode::StartDrag() {
     if (prev) prevCopy = *prev;
     if (cur) curCopy = *cur;
     if (next) nextCopy = *next;
-    if (dragState != DragNone && dragState != DragSelection) ToggleDragPreview();
+    if (dragState != DragNone && dragState != DragSelection) feedback.Toggle();
 }
 
 void NodeEditMode::ShowDelta(const floatPoint& d) {
@@ -489,7 +489,7 @@ void NodeEditMode::OnMouseMove(UINT flags, int x, int y) {
     const bool ctrl = (flags & MK_CONTROL) != 0;
     CSignDoc* doc = Doc();
     const INT_PTR exclude = reinterpret_cast<INT_PTR>(hitObject);
-    if (previewDrawn) ToggleDragPreview();
+    feedback.Hide();
     floatPoint status;
     switch (dragState) {
     case DragCtrl1:
@@ -566,7 +566,7 @@ void NodeEditMode::OnMouseMove(UINT flags, int x, int y) {
     default:
         break;
     }
-    if (dragState != DragSelection || !(moveDelta == floatPoint(0, 0))) ToggleDragPreview();
+    if (dragState != DragSelection || !(moveDelta == floatPoint(0, 0))) feedback.Toggle();
     ShowDelta(status);
     bandEnd = CPoint(x, y);
 }
@@ -593,7 +593,7 @@ BOOL NodeEditMode::OnLButtonUp(UINT flags, int x, int y) {
         captured = FALSE;
         const bool filled = DocSettings().Detail >= 2;
         if (filled) view->InvalidateWorldRect(&m_ctrlBox, TRUE, 6);
-        if (previewDrawn) ToggleDragPreview();
+        feedback.Hide();
         SubPath* sp = HitSubPath();
         switch (dragState) {
         case DragCtrl1:
@@ -687,7 +687,7 @@ BOOL NodeEditMode::OnLButtonDblClk(UINT flags, int x, int y) {
         ::ReleaseCapture();
         captured = FALSE;
     }
-    if (previewDrawn) ToggleDragPreview();
+    feedback.Hide();
     dragState = DragNone;
     if (!HitTestPath(x, y)) return TRUE;
     SelectHitNode(0, TRUE);

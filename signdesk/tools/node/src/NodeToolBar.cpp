@@ -42,7 +42,6 @@ void NodeEditMode::CreateToolBarControls() {
     bar->SetButtons(ids.data(), int(ids.size()));
     for (int i = 0; i < 5; ++i)
         bar->SetButtonInfo(first + i, ID_SEPARATOR, TBBS_SEPARATOR, AddedWidths[i]);
-    const HFONT font = ModeToolBarFont(view);
     struct Field {
         int item;
         CStatic* label;
@@ -57,23 +56,23 @@ void NodeEditMode::CreateToolBarControls() {
     for (const Field& f : fields) {
         if (f.item + 1 >= bar->GetCount()) break;
         // A radius or a tolerance of four digits.
-        if (!AddToolBarEdit(bar, f.item, f.edit, f.editId, "8888", font, f.label, f.labelId,
-                            AddedWidths[f.item - first], f.bitmap, nullptr, 0, "0123456789."))
-            continue;
-        // Enter commits through the view, as leaving the field does.
-        f.edit->notifyWnd = view;
+        barFields.Add(bar, view,
+                      {.index = f.item,
+                       .edit = f.edit,
+                       .id = f.editId,
+                       .widest = "8888",
+                       .allowed = "0123456789.",
+                       .label = f.label,
+                       .labelId = f.labelId,
+                       .labelWidth = AddedWidths[f.item - first],
+                       .labelBitmap = f.bitmap,
+                       .commit = [this, id = f.editId] { CommitToolBarField(id); }});
     }
     RecalcModeToolBar(bar);
 }
 
 void NodeEditMode::DestroyToolBarControls() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit* edit : {&radiusField, &toleranceField})
-        if (edit->m_hWnd != nullptr) edit->DestroyWindow();
+    barFields.Destroy();
 }
 
 void NodeEditMode::ShowToolBarValues() {
@@ -96,17 +95,6 @@ void NodeEditMode::CommitToolBarField(UINT id) {
     }
     if (std::fabs(mm - stored) < 0.01f) return;
     stored = mm;
-}
-
-BOOL NodeEditMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == NodeIds::RadiusField || nID == NodeIds::ToleranceField) {
-        // Leaving the field or Enter in it (the field's commit command) takes its value.
-        if (nCode != int(EN_KILLFOCUS) && nCode != CN_COMMAND) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        CommitToolBarField(nID);
-        return TRUE;
-    }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void NodeEditMode::ShowCursor(UINT id) {

@@ -6,8 +6,8 @@
 void RegisterNodeTools(const ToolRegistrar& registrar) {
     registrar({{NodeToolIds::NodeEdit, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(NodeEditMode),
-               [] { return new NodeEditMode; }});
+               MakerOf<NodeEditMode>()});
     registrar({{NodeToolIds::Freehand, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(FreehandMode),
-               [] { return new FreehandMode; }});
+               MakerOf<FreehandMode>()});
 }

@@ -1,7 +1,6 @@
 #include "node/QuickEditMode.h"
 
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -25,46 +24,35 @@ BOOL QuickEditMode::HitAccepted() {
     return AcceptsHit();
 }
 
-void QuickEditMode::DrawHighlight(PathMember& member, CDC* target, const floatTMatrix* matrix) {
-    if (view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    CClientDC client(view);
-    CDC* dc = target != nullptr ? target : &client;
+void QuickEditMode::DrawHighlight(CDC* dc, const floatTMatrix& m) {
     CPen pen(PS_SOLID, 4, DocSettings().SelectionColor);
     CGdiSelection penSelection(dc, &pen);
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    Draw(dc, m, member, PD_CURVE);
+    Draw(dc, m, highlighted, PD_CURVE);
     dc->SetROP2(oldRop);
 }
 
 void QuickEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     NodeEditMode::DrawFeedback(dc, matrix);
     // The repaint wiped the highlight where it painted: put it back there.
-    if (highlightDrawn) DrawHighlight(highlighted, dc, matrix);
+    highlightFeedback.Repaint(dc, matrix);
 }
 
 void QuickEditMode::EraseHighlight() {
-    if (highlightDrawn) DrawHighlight(highlighted);
-    highlightDrawn = FALSE;
+    highlightFeedback.Hide();
     highlightHidden = FALSE;
 }
 
 void QuickEditMode::HideFeedback() {
-    if (highlightDrawn) {
-        DrawHighlight(highlighted);
-        highlightDrawn = FALSE;
+    if (highlightFeedback.IsShown()) {
+        highlightFeedback.Hide();
         highlightHidden = TRUE;
     }
 }
 
 void QuickEditMode::ShowFeedback() {
     if (highlightHidden) {
-        DrawHighlight(highlighted);
-        highlightDrawn = TRUE;
+        highlightFeedback.Show();
         highlightHidden = FALSE;
     }
 }
@@ -83,15 +71,15 @@ void QuickEditMode::OnMouseMove(UINT, int x, int y) {
     PathMember* now = nullptr;
     if (accepted) now = &HitSubPath()->members[std::uint16_t(member)];
     // The highlight is compared by what it shows: a member drawn before an edit may have moved.
-    const bool same = now != nullptr && highlightDrawn && highlighted.flags == now->flags &&
-                      highlighted.start == now->start && highlighted.end == now->end &&
-                      highlighted.ctrl1 == now->ctrl1 && highlighted.ctrl2 == now->ctrl2;
+    const bool same = now != nullptr && highlightFeedback.IsShown() &&
+                      highlighted.flags == now->flags && highlighted.start == now->start &&
+                      highlighted.end == now->end && highlighted.ctrl1 == now->ctrl1 &&
+                      highlighted.ctrl2 == now->ctrl2;
     if (!same) {
         EraseHighlight();
         if (now != nullptr) {
             highlighted = *now;
-            DrawHighlight(highlighted);
-            highlightDrawn = TRUE;
+            highlightFeedback.Show();
         }
     }
     underMember = member;

@@ -185,7 +185,7 @@ BOOL AlignMode::OnLButtonDown(UINT flags, int x, int y) {
             view->SetCapture();
             captured = TRUE;
             dragStart = p;
-            DrawDragOutline();
+            feedback.Toggle();
             return TRUE;
         }
     }
@@ -203,7 +203,7 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
     // A marker follows the pointer on its one axis; no key changes that.
     ShowKeyHints(0, 0, 0, 0);
     StartTimer();
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     floatPoint p;
     view->ClientToWorld(x, y, p);
     const float tolSnap = float(view->Sheet().SnapProximity) / Scale();
@@ -230,7 +230,7 @@ void AlignMode::OnMouseMove(UINT flags, int x, int y) {
         break;
     }
     dragMatrix.BoxTransformation(b.left, b.bottom, b.right, b.top, left, bottom, right, top);
-    DrawDragOutline();
+    feedback.Toggle();
 }
 
 void AlignMode::SetDragState(int state) {
@@ -242,7 +242,7 @@ void AlignMode::SetDragState(int state) {
 
 void AlignMode::EndMarkerDrag() {
     StopTimer();
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     SetDragState(DragNone);
     ::ReleaseCapture();
     captured = FALSE;

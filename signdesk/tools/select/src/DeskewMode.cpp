@@ -44,7 +44,7 @@ void DeskewMode::Activate() {
 void DeskewMode::Deactivate(COleOperatingMode*) {
     // Leaving turns nothing by itself; the cross-hair and the cursor are as they were.
     StopTimer();
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     if (!view) return;
     view->EraseCrossHair();
     view->crossHairOn = savedCrossHairOn_;
@@ -61,7 +61,7 @@ BOOL DeskewMode::OnLButtonDown(UINT, int x, int y) {
     captured = TRUE;
     dragMatrix.IdentMatrix();
     shownMatrix = dragMatrix;
-    DrawDragOutline();
+    feedback.Toggle();
     return TRUE;
 }
 
@@ -85,7 +85,7 @@ void DeskewMode::OnMouseMove(UINT, int x, int y) {
     view->ShowCrossHair();
 
     StartTimer();
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     // The outline shows the selection as the release turns it: the line made level.
     dragMatrix = TurnAbout(centre, -lineAngle);
     CSignDoc* doc = Doc();
@@ -93,7 +93,7 @@ void DeskewMode::OnMouseMove(UINT, int x, int y) {
         dragMatrix.IdentMatrix();
         MessageBeep(0);
     }
-    DrawDragOutline();
+    feedback.Toggle();
 }
 
 BOOL DeskewMode::OnDeskew(double angle) {
@@ -118,7 +118,7 @@ BOOL DeskewMode::OnLButtonUp(UINT flags, int x, int y) {
         ::ReleaseCapture();
         captured = FALSE;
         StopTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         // The preview goes back onto the objects before they turn.
         if (handlesShown && !(shownMatrix == floatTMatrix())) {
             ToggleFeedback(FALSE, TRUE);

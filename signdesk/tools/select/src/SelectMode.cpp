@@ -329,7 +329,7 @@ void SelectMode::Activate() {
 }
 
 void SelectMode::Deactivate(COleOperatingMode*) {
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     StopTimer();
     DestroyToolBar();
     // The handles and the preview go with the tool.
@@ -372,12 +372,11 @@ void SelectMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 
 void SelectMode::ToggleFeedback(BOOL handles, BOOL preview) {
     CSignDoc* doc = Doc();
-    if (!doc || !view || !view->m_hWnd || doc->m_sheet.UpdateSelection() == 0) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    if (handles) DrawHandles(&dc, m);
-    if (preview) DrawPreview(&dc, m);
+    if (!doc || doc->m_sheet.UpdateSelection() == 0) return;
+    XorFeedback::DrawInView(*this, [&](CDC* dc, const floatTMatrix& m) {
+        if (handles) DrawHandles(dc, m);
+        if (preview) DrawPreview(dc, m);
+    });
 }
 
 void SelectMode::StartTimer() {
@@ -480,12 +479,10 @@ void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {
     dc->SetROP2(oldRop);
 }
 
-void SelectMode::DrawDragOutline() {
+void SelectMode::DrawXorFeedback(CDC* dc, const floatTMatrix& toClient) {
     CSignDoc* doc = Doc();
-    if (!doc || !view || !view->m_hWnd) return;
+    if (!doc) return;
     const floatBBox& b = doc->m_sheet.m_bbSelection;
-    floatTMatrix toClient;
-    view->GetWorldToClientMatrix(toClient);
     POINT corners[5];
     const floatPoint world[4] = {
         {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}};
@@ -496,14 +493,11 @@ void SelectMode::DrawDragOutline() {
         corners[i] = {LONG(std::lround(x)), LONG(std::lround(y))};
     }
     corners[4] = corners[0];
-    CClientDC dc(view);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    CGdiSelection penSelection(&dc, &pen);
-    const int oldRop = dc.SetROP2(R2_NOTXORPEN);
-    dc.Polyline(corners, 5);
-    dc.SetROP2(oldRop);
-    penSelection.Restore();
-    outlineDrawn = !outlineDrawn;
+    CGdiSelection penSelection(dc, &pen);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    dc->Polyline(corners, 5);
+    dc->SetROP2(oldRop);
 }
 
 void SelectMode::HideFeedback() {
@@ -511,8 +505,8 @@ void SelectMode::HideFeedback() {
         COleOperatingMode::HideFeedback();
     } else if (dragState == DragGuide) {
         if (view->dragGuideDrawn) view->DrawDragGuide();
-    } else if (outlineDrawn) {
-        DrawDragOutline();
+    } else {
+        feedback.Hide();
     }
 }
 
@@ -521,9 +515,8 @@ void SelectMode::ShowFeedback() {
         COleOperatingMode::ShowFeedback();
     } else if (dragState == DragGuide) {
         if (!view->dragGuideDrawn) view->DrawDragGuide();
-    } else if ((dragState == DragMove || dragState == DragResize || nudgeCount > 0) &&
-               !outlineDrawn) {
-        DrawDragOutline();
+    } else if (dragState == DragMove || dragState == DragResize || nudgeCount > 0) {
+        feedback.Show();
     }
 }
 
@@ -554,7 +547,7 @@ BOOL SelectMode::OnLButtonDown(UINT flags, int x, int y) {
         view->WorldToClient(p.x, p.y, client);
         pressPoint = handle ? CPoint(x, y) : client;
         dragMatrix.IdentMatrix();
-        DrawDragOutline();
+        feedback.Toggle();
         return TRUE;
     }
     // Over no object: the guide line under the pointer moves, with Shift a copy of it.
@@ -644,10 +637,10 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         return;
     case DragMove: {
         StartTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         if (CPoint(x, y) == pressPoint) {
             dragMatrix.IdentMatrix();
-            DrawDragOutline();
+            feedback.Toggle();
             return;
         }
         // Ctrl keeps the move on the cross-hair's axes.
@@ -659,7 +652,7 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
         float dx = p.x - dragStart.x, dy = p.y - dragStart.y;
         if (std::max(std::fabs(dx), std::fabs(dy)) < tolPick) dx = dy = 0;
         dragMatrix = floatTMatrix(1, 0, 0, 1, dx, dy);
-        DrawDragOutline();
+        feedback.Toggle();
         return;
     }
     case DragGuide: {
@@ -674,9 +667,9 @@ void SelectMode::OnMouseMove(UINT flags, int x, int y) {
     case DragResize:
         ShowKeyHints(0, 0, 0, 0);
         StartTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         dragMatrix = ResizeMatrix(hitHandle, p);
-        DrawDragOutline();
+        feedback.Toggle();
         return;
     default:
         return;
@@ -691,7 +684,7 @@ BOOL SelectMode::OnLButtonUp(UINT flags, int x, int y) {
         step = "Selection change";
     } else if (dragState == DragMove || dragState == DragResize) {
         StopTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         // The preview goes back onto the objects, wherever they end up.
         if (shownMatrix != floatTMatrix()) {
             ToggleFeedback(FALSE, TRUE);
@@ -790,7 +783,7 @@ void SelectMode::OnKeyDown(UINT key, UINT, UINT) {
         } else if (dragState == DragMove || dragState == DragResize) {
             ::ReleaseCapture();
             captured = FALSE;
-            if (outlineDrawn) DrawDragOutline();
+            feedback.Hide();
             dragMatrix.IdentMatrix();
             // The preview and the fields back at the old place.
             OnTimer(1);
@@ -841,18 +834,18 @@ void SelectMode::OnKeyDown(UINT key, UINT, UINT) {
     const float dy = key == VK_UP ? step : key == VK_DOWN ? -step : 0;
     if (++nudgeCount == 1) {
         dragMatrix.IdentMatrix();
-        DrawDragOutline();
+        feedback.Toggle();
     }
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     dragMatrix = floatTMatrix(1, 0, 0, 1, dragMatrix.dx + dx, dragMatrix.dy + dy);
-    DrawDragOutline();
+    feedback.Toggle();
 }
 
 void SelectMode::OnKeyUp(UINT key, UINT, UINT) {
     if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return;
     if (nudgeCount <= 0) return;
     nudgeCount = 0;
-    if (outlineDrawn) DrawDragOutline();
+    feedback.Hide();
     if (dragMatrix.dx != 0 || dragMatrix.dy != 0) TransformSelection(dragMatrix);
     dragMatrix.IdentMatrix();
 }
@@ -969,30 +962,33 @@ void SelectMode::BuildToolBar() {
     static const int at[6] = {4, 6, 8, 10, 13, 15};
     static const UINT fields[6] = {FieldX,      FieldY,          FieldWidth,
                                    FieldHeight, FieldNudgeSmall, FieldNudgeLarge};
-    const HFONT font = ModeToolBarFont(view);
     for (int i = 0; i < 6; ++i) {
-        CFilterEdit* edit = Field(fields[i]);
         // Places, sizes and angles to thousandths; the nudge steps are never negative.
         const bool signedValue = i < 4;
-        if (!AddToolBarEdit(bar, at[i], edit, fields[i], signedValue ? "-8888.888" : "888.888",
-                            font, &labels[i], LabelFirst + UINT(i), 20, LabelBitmaps[i], nullptr, 0,
-                            signedValue ? "0123456789.-" : "0123456789."))
-            continue;
-        // Enter commits to this tool through the view.
-        edit->notifyWnd = view;
+        barFields.Add(bar, view,
+                      {.index = at[i],
+                       .edit = Field(fields[i]),
+                       .id = fields[i],
+                       .widest = signedValue ? "-8888.888" : "888.888",
+                       .allowed = signedValue ? "0123456789.-" : "0123456789.",
+                       .label = &labels[i],
+                       .labelId = LabelFirst + UINT(i),
+                       .labelWidth = 20,
+                       .labelBitmap = LabelBitmaps[i],
+                       .commit = [this, id = fields[i]] { ReadField(id); }});
     }
     RecalcModeToolBar(bar);
 }
 
 void SelectMode::DestroyToolBar() {
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CFilterEdit* edit : {&positionFields[0], &positionFields[1], &positionFields[2],
-                              &positionFields[3], &nudgeFields[0], &nudgeFields[1]})
-        if (edit->m_hWnd != nullptr) edit->DestroyWindow();
+    barFields.Destroy();
+}
+
+void SelectMode::ReadField(UINT id) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr || Field(id)->m_hWnd == nullptr) return;
+    if (id <= SelectIds::FieldHeight && doc->m_sheet.UpdateSelection() == 0) return;
+    OnFieldEntry(id);
 }
 
 CFilterEdit* SelectMode::Field(UINT id) {
@@ -1036,15 +1032,7 @@ BOOL SelectMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         if (CSignDoc* doc = Doc()) UpdateSizeFields(&doc->m_sheet.m_bbSelection);
         return FALSE;
     }
-    if (CFilterEdit* field = Field(nID)) {
-        if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return FALSE;
-        CSignDoc* doc = Doc();
-        if (doc == nullptr || field->m_hWnd == nullptr) return FALSE;
-        if (nID <= SelectIds::FieldHeight && doc->m_sheet.UpdateSelection() == 0) return FALSE;
-        if (pHandlerInfo != nullptr) return TRUE;
-        return OnFieldEntry(nID);
-    }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL SelectMode::OnFieldEntry(UINT id) {
@@ -1441,7 +1429,7 @@ void SelectMode::OnDuplicate() {
 
 void SelectMode::OnWeld(UINT id) {
     // The weld tool takes over; this tool is deleted by the view.
-    view->InstallMode(new WeldMode(id - SelectIds::WeldFirst + 1));
+    view->InstallMode(NextTool<WeldMode>(id - SelectIds::WeldFirst + 1));
 }
 
 namespace {
@@ -1456,16 +1444,26 @@ CSignObj* TraceableSelection(CSignDoc* doc) {
                                                                                           : nullptr;
 }
 
+// Kept in a function: no start-up order can reset a maker handed over.
+MakeTool& TraceToolMaker() {
+    static MakeTool maker;
+    return maker;
+}
+
 } // namespace
 
+void SelectMode::TakeTraceTool(const ToolEntry& entry) {
+    TraceToolMaker() = entry.make;
+}
+
 void SelectMode::OnTrace() {
-    if (!TraceTool || TraceableSelection(Doc()) == nullptr) return;
+    if (!TraceToolMaker() || TraceableSelection(Doc()) == nullptr) return;
     // The trace tool takes over; this tool is deleted by the view.
-    view->InstallMode(TraceTool());
+    view->InstallMode(TraceToolMaker()(ContextForTool()));
 }
 
 void SelectMode::OnUpdateTrace(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(TraceTool && TraceableSelection(Doc()) != nullptr);
+    pCmdUI->Enable(TraceToolMaker() && TraceableSelection(Doc()) != nullptr);
 }
 
 BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
@@ -1609,7 +1607,7 @@ void SelectMode::OnDeskewTool() {
     CSignDoc* doc = Doc();
     if (!doc || doc->m_sheet.UpdateSelection() == 0 || !view) return;
     // A temporary tool: this one stays alive and becomes current again when it ends.
-    auto* deskew = new DeskewMode(this);
+    auto* deskew = NextTool<DeskewMode>(this);
     COleSheetView* v = view;
     Deactivate(deskew);
     v->mode = deskew;

@@ -7,12 +7,12 @@
 void RegisterSelectTools(const ToolRegistrar& registrar) {
     registrar({{SelectToolIds::Select, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(SelectMode),
-               [] { return new SelectMode; }});
+               MakerOf<SelectMode>()});
     // Transformation: a current transformation tool gives way to the selection tool.
     registrar({{SelectToolIds::Transform, ToolTest::Reversed, ToolEnable::WithSelection},
                RUNTIME_CLASS(TransformMode),
-               [] { return new TransformMode; }});
+               MakerOf<TransformMode>()});
     registrar({{SelectToolIds::Align, ToolTest::Kind, ToolEnable::Always},
                RUNTIME_CLASS(AlignMode),
-               [] { return new AlignMode; }});
+               MakerOf<AlignMode>()});
 }

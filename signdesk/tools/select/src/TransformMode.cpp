@@ -4,7 +4,6 @@
 
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
@@ -192,15 +191,14 @@ void TransformMode::DrawCentreCross(CDC* dc, const floatTMatrix& m) {
 }
 
 void TransformMode::ToggleCentreCross() {
-    if (!view || !view->m_hWnd || !handlesShown) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
-    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
-    CGdiSelection penSelection(&dc, &pen);
-    const int oldRop = dc.SetROP2(R2_NOTXORPEN);
-    DrawCentreCross(&dc, m);
-    dc.SetROP2(oldRop);
+    if (!handlesShown) return;
+    XorFeedback::DrawInView(*this, [this](CDC* dc, const floatTMatrix& m) {
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+        CGdiSelection penSelection(dc, &pen);
+        const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+        DrawCentreCross(dc, m);
+        dc->SetROP2(oldRop);
+    });
 }
 
 void TransformMode::Apply(const floatTMatrix& m, const char* step) {
@@ -225,7 +223,7 @@ BOOL TransformMode::OnLButtonDown(UINT, int x, int y) {
     switch (hitHandle) {
     case -1:
         // Outside every handle: back to the selection tool.
-        view->InstallMode(new SelectMode);
+        view->InstallMode(NextTool<SelectMode>());
         return TRUE;
     case 0:
     case 1:
@@ -238,7 +236,7 @@ BOOL TransformMode::OnLButtonDown(UINT, int x, int y) {
         view->SetCapture();
         captured = TRUE;
         dragMatrix.IdentMatrix();
-        DrawDragOutline();
+        feedback.Toggle();
         return TRUE;
     }
     case 4:
@@ -249,7 +247,7 @@ BOOL TransformMode::OnLButtonDown(UINT, int x, int y) {
         view->SetCapture();
         captured = TRUE;
         dragMatrix.IdentMatrix();
-        DrawDragOutline();
+        feedback.Toggle();
         return TRUE;
     case 8:
         dragState = MovingCentre;
@@ -276,7 +274,7 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
     if (dragState == Rotating || dragState == Skewing) ShowKeyHints(0, 1, 0, 0);
     if (dragState == Rotating) {
         StartTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         const double a0 = std::atan2(double(anchor.y) - centre.y, double(anchor.x) - centre.x);
         const double a1 = std::atan2(double(p.y) - centre.y, double(p.x) - centre.x);
         double a = std::remainder(a1 - a0, 2 * M_PI);
@@ -287,17 +285,17 @@ void TransformMode::OnMouseMove(UINT flags, int x, int y) {
             dragMatrix.IdentMatrix();
             MessageBeep(0);
         }
-        DrawDragOutline();
+        feedback.Toggle();
         UpdateSizeFields(nullptr);
     } else if (dragState == Skewing) {
         StartTimer();
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         dragMatrix = SkewMatrix(hitHandle, p, (flags & MK_CONTROL) != 0);
         if (!doc->m_sheet.AcceptsTransform(dragMatrix)) {
             dragMatrix.IdentMatrix();
             MessageBeep(0);
         }
-        DrawDragOutline();
+        feedback.Toggle();
         // The top's shift against the bottom over the height, or the left side's rise
         // against the right side over the width.
         skew = hitHandle == 4 || hitHandle == 6 ? std::atan(double(dragMatrix.m21))
@@ -327,7 +325,7 @@ BOOL TransformMode::OnLButtonUp(UINT, int, int) {
     captured = FALSE;
     StopTimer();
     if (dragState == Rotating || dragState == Skewing) {
-        if (outlineDrawn) DrawDragOutline();
+        feedback.Hide();
         // The preview goes back onto the objects, wherever they end up.
         if (shownMatrix != floatTMatrix()) {
             ToggleFeedback(FALSE, TRUE);

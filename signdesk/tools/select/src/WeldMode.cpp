@@ -7,7 +7,6 @@
 
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
@@ -56,20 +55,16 @@ void WeldMode::Status(UINT id) {
 void WeldMode::Activate() {
     if (auto* signView = dynamic_cast<CSignView*>(view))
         signView->LoadModeToolBar(WeldIds::ToolBar);
-    DrawSelectionOutlines(nullptr);
+    feedback.Show();
 }
 
 void WeldMode::Deactivate(COleOperatingMode*) {
-    DrawSelectionOutlines(nullptr);
+    feedback.Hide();
 }
 
-void WeldMode::DrawSelectionOutlines(CDC* dc) {
+void WeldMode::DrawXorFeedback(CDC* target, const floatTMatrix& m) {
     CSignDoc* doc = Doc();
-    if (!doc || !view || !view->m_hWnd) return;
-    CClientDC client(view);
-    CDC* target = dc ? dc : &client;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
+    if (!doc) return;
     CPen pen(PS_SOLID, 2, DocSettings().SelectionColor);
     CGdiSelection penSelection(target, &pen);
     const int oldRop = target->SetROP2(R2_XORPEN);
@@ -77,10 +72,6 @@ void WeldMode::DrawSelectionOutlines(CDC* dc) {
     for (int i = 0; i < sheet.GetSize(); ++i)
         if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->PaintOutline(target, m, 0);
     target->SetROP2(oldRop);
-}
-
-void WeldMode::DrawFeedback(CDC* dc, const floatTMatrix*) {
-    DrawSelectionOutlines(dc);
 }
 
 void WeldMode::OnMouseMove(UINT, int x, int y) {
@@ -116,7 +107,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     Weld::Outcome outcome;
     {
         // The feedback goes while the design may change under it.
-        DrawSelectionOutlines(nullptr);
+        feedback.Hide();
         CWaitCursor wait;
         StartBusyIndicator();
         CEscapeAbortHandler escape; // Escape aborts; the previous handler comes back after
@@ -142,7 +133,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     case Weld::Missed:
         break;
     }
-    DrawSelectionOutlines(nullptr);
+    feedback.Show();
     return TRUE;
 }
 

@@ -584,7 +584,7 @@ TEST_F(SelectModeTest, DeskewShowsTheLinesAngleWhileItIsDrawn) {
     // The outline turns the other way: the line is made level.
     EXPECT_NEAR(std::cos(-10 * M_PI / 180), deskew->dragMatrix.m11, 0.01);
     EXPECT_NEAR(std::sin(-10 * M_PI / 180), deskew->dragMatrix.m12, 0.01);
-    EXPECT_TRUE(deskew->outlineDrawn);
+    EXPECT_TRUE(deskew->FeedbackShown());
     sdtest::MouseEvent(view->m_hWnd, WM_LBUTTONUP, 600, 229);
     sdtest::PumpInput();
     EXPECT_EQ("Deskew", LastStep());
@@ -897,7 +897,7 @@ TEST(SelectTools, TheViewsEntriesMakeTheirTools) {
     ASSERT_EQ(3u, entries.size());
     for (auto& [command, entry] : entries) {
         SCOPED_TRACE(command);
-        std::unique_ptr<COleOperatingMode> tool(entry.second());
+        std::unique_ptr<COleOperatingMode> tool(entry.second(ToolContext{}));
         ASSERT_NE(nullptr, tool);
         EXPECT_EQ(entry.first, tool->GetRuntimeClass());
     }

@@ -180,23 +180,17 @@ void RegShapeMode::OnCorners(UINT id) {
     SetCorners(int(id - RegShapeIds::CornersFirst) + 3);
 }
 
-BOOL RegShapeMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == RegShapeIds::CornerField) {
-        if (pHandlerInfo != nullptr) return TRUE;
-        if (nCode != CN_COMMAND && nCode != int(EN_KILLFOCUS)) return TRUE;
-        if (cornerField.m_hWnd == nullptr) return TRUE;
-        CString text;
-        cornerField.GetWindowText(text);
-        const int n = std::atoi(text);
-        if (n < RegShapeIds::MinCorners || n > RegShapeIds::MaxCorners) {
-            MessageBeep(0);
-            UpdateCornerField();
-            return TRUE;
-        }
-        if (n != cornerCount || EditedRegShape() != nullptr) SetCorners(n);
-        return TRUE;
+void RegShapeMode::ReadCornerField() {
+    if (cornerField.m_hWnd == nullptr) return;
+    CString text;
+    cornerField.GetWindowText(text);
+    const int n = std::atoi(text);
+    if (n < RegShapeIds::MinCorners || n > RegShapeIds::MaxCorners) {
+        MessageBeep(0);
+        UpdateCornerField();
+        return;
     }
-    return SelectMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (n != cornerCount || EditedRegShape() != nullptr) SetCorners(n);
 }
 
 // ---- the context menu
@@ -323,15 +317,17 @@ void RegShapeMode::BuildToolBar() {
     bar->SetButtonInfo(7, ID_SEPARATOR, TBBS_SEPARATOR, 12);
     bar->SetButtonInfo(9, ID_SEPARATOR, TBBS_SEPARATOR, 8);
     // A corner count is a byte.
-    if (AddToolBarEdit(bar, 10, &cornerField, RegShapeIds::CornerField, "888", nullptr, nullptr, 0,
-                       0, 0, nullptr, 0, "0123456789")) {
-        // Enter commits to this tool through the view.
-        cornerField.notifyWnd = view;
-    }
+    barFields.Add(bar, view,
+                  {.index = 10,
+                   .edit = &cornerField,
+                   .id = RegShapeIds::CornerField,
+                   .widest = "888",
+                   .allowed = "0123456789",
+                   .commit = [this] { ReadCornerField(); }});
     RecalcModeToolBar(bar);
     UpdateCornerField();
 }
 
 void RegShapeMode::DestroyToolBar() {
-    if (cornerField.m_hWnd != nullptr) cornerField.DestroyWindow();
+    barFields.Destroy();
 }

@@ -9,7 +9,6 @@
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
@@ -103,7 +102,7 @@ void ShapeMode::Activate() {
 }
 
 void ShapeMode::Deactivate(COleOperatingMode* next) {
-    EraseShapeFeedback();
+    shapeFeedback.Hide();
     SelectMode::Deactivate(next);
 }
 
@@ -120,7 +119,7 @@ void ShapeMode::RefreshSelection() {
 void ShapeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CShapeObj* shape = workingShape != nullptr ? workingShape : GetEditedShape();
     if (shape == nullptr || shape->m_path.subPaths.Filled() == 0) return;
-    dc->SelectStockObject(NULL_PEN);
+    CGdiSelection penSelection(dc, GdiStock{NULL_PEN});
     CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     for (int i = 0; i < shape->GetHandleCount(); ++i) {
@@ -133,48 +132,38 @@ void ShapeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
 }
 
 void ShapeMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
-    if (view == nullptr) return;
-    floatTMatrix m;
-    if (matrix)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
+    if (view == nullptr || matrix == nullptr) return;
     // The repaint drew the design without the working shape: its XOR picture is gone.
-    shapeDrawn = FALSE;
-    if (!feedbackHidden && workingShape == nullptr) DrawHandles(dc, m);
+    shapeFeedback.Forget();
+    if (!feedbackHidden && workingShape == nullptr) DrawHandles(dc, *matrix);
     CSignDoc* doc = Doc();
-    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) DrawPreview(dc, m);
-    if (workingShape != nullptr && !feedbackHidden) ToggleShapeFeedback();
+    if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) DrawPreview(dc, *matrix);
+    if (!feedbackHidden) ShowShapeFeedback();
 }
 
-void ShapeMode::ToggleShapeFeedback() {
-    if (workingShape == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
-    floatTMatrix m;
-    view->GetWorldToClientMatrix(m);
-    CClientDC dc(view);
+void ShapeMode::DrawShape(CDC* dc, const floatTMatrix& m) {
+    if (workingShape == nullptr) return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CGdiSelection penSelection(&dc, &pen);
-    const int oldRop = dc.SetROP2(R2_NOTXORPEN);
-    workingShape->PaintOutline(&dc, m, 0);
-    dc.SetROP2(oldRop);
+    CGdiSelection penSelection(dc, &pen);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    workingShape->PaintOutline(dc, m, 0);
+    dc->SetROP2(oldRop);
     penSelection.Restore();
-    DrawHandles(&dc, m);
-    shapeDrawn = !shapeDrawn;
+    DrawHandles(dc, m);
 }
 
-void ShapeMode::EraseShapeFeedback() {
-    if (shapeDrawn) ToggleShapeFeedback();
-    shapeDrawn = FALSE;
+void ShapeMode::ShowShapeFeedback() {
+    if (workingShape != nullptr) shapeFeedback.Show();
 }
 
 void ShapeMode::HideFeedback() {
-    EraseShapeFeedback();
+    shapeFeedback.Hide();
     feedbackHidden = 1;
 }
 
 void ShapeMode::ShowFeedback() {
     feedbackHidden = 0;
-    if (!shapeDrawn) ToggleShapeFeedback();
+    ShowShapeFeedback();
 }
 
 // ---- the tool bar
@@ -249,7 +238,7 @@ BOOL ShapeMode::OnLButtonDown(UINT, int x, int y) {
     doc->SnapPoint(&pressWorld, SnapDistance(), 0);
     handleIndex = HitHandle(pressWorld);
     ShowKeyHints(1, 1, 0, 0);
-    EraseShapeFeedback();
+    shapeFeedback.Hide();
     delete workingShape;
     workingShape = nullptr;
     if (handleIndex == -1) {
@@ -273,7 +262,7 @@ BOOL ShapeMode::OnLButtonDown(UINT, int x, int y) {
         workingShape->Select();
         currentWorld = pressWorld;
     }
-    ToggleShapeFeedback();
+    ShowShapeFeedback();
     view->SetCapture();
     captured = TRUE;
     return TRUE;
@@ -294,17 +283,17 @@ void ShapeMode::OnMouseMove(UINT flags, int x, int y) {
     if (dragState == Creating) {
         if (flags & MK_CONTROL) MakeSquare();
         doc->SnapPoint(&currentWorld, SnapDistance(), 0);
-        EraseShapeFeedback();
+        shapeFeedback.Hide();
         UpdatePlacement();
-        ToggleShapeFeedback();
+        ShowShapeFeedback();
     } else if (dragState == EditingHandle && workingShape != nullptr) {
         // Handle 0 with Ctrl stays on the cross-hair's axes through the press point.
         if (handleIndex == 0 && (flags & MK_CONTROL))
             RotatePointAbout(pressWorld.x, pressWorld.y, currentWorld, view->crossHairAngle);
         doc->SnapPoint(&currentWorld, SnapDistance(), 0);
-        EraseShapeFeedback();
+        shapeFeedback.Hide();
         workingShape->MoveHandle(handleIndex, currentWorld, flags);
-        ToggleShapeFeedback();
+        ShowShapeFeedback();
     } else {
         MessageBeep(0);
     }
@@ -335,7 +324,7 @@ BOOL ShapeMode::OnLButtonUp(UINT flags, int x, int y) {
 
 void ShapeMode::FinishCreation(UINT flags, floatPoint release) {
     CSignDoc* doc = Doc();
-    EraseShapeFeedback();
+    shapeFeedback.Hide();
     currentWorld = release;
     if (flags & MK_CONTROL) MakeSquare();
     UpdatePlacement();
@@ -405,7 +394,7 @@ BOOL ShapeMode::MergeInto(CPathObj* target, CShapeObj* shape) {
 
 void ShapeMode::FinishHandleEdit() {
     CSignDoc* doc = Doc();
-    EraseShapeFeedback();
+    shapeFeedback.Hide();
     CShapeObj* edited = GetEditedShape();
     CShapeObj* copy = workingShape;
     if (edited == nullptr || copy == nullptr) return;

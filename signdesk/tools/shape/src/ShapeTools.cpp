@@ -5,5 +5,5 @@
 void RegisterShapeTools(const ToolRegistrar& registrar) {
     registrar({{ShapeToolIds::RegShape, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(RegShapeMode),
-               [] { return new RegShapeMode; }});
+               MakerOf<RegShapeMode>()});
 }

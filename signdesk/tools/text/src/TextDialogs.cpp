@@ -6,6 +6,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CDataExchange.h>
 #include <mfc/CGdiObject.h>
+#include <mfc/CGdiSelection.h>
 #include <settings/NumberFields.h>
 #include <support/MeasureFields.h>
 #include <text/CTextLine.h>
@@ -206,9 +207,8 @@ void CArcTextDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
                       c.y - int(std::lround(r * std::sin(t))));
     };
     CPen pen(PS_SOLID, 8, RGB(0, 0, 0));
-    CPen* old = dc->SelectObject(&pen);
+    CGdiSelection penSelection(dc, &pen);
     const CPoint a = at(from), b = at(from + std::min(sweep, 359.9));
     // Counter-clockwise as seen, from the smaller angle to the larger.
     dc->Arc(c.x - r, c.y - r, c.x + r, c.y + r, a.x, a.y, b.x, b.y);
-    dc->SelectObject(old);
 }

@@ -9,7 +9,6 @@
 #include <app/AppSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
-#include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
@@ -184,7 +183,7 @@ void TextMode::SetAdjustLengthFromLine(CTextLine* line) {
 void TextMode::SyncFromCaret() {
     CSignObj* edited = GetEditedText(TRUE);
     if (edited == nullptr) {
-        caretShown = 0;
+        feedback.Forget();
         return;
     }
     CTextObj* text = dynamic_cast<CTextObj*>(edited);
@@ -616,20 +615,12 @@ void TextMode::ScrollCaretIntoView() {
 
 // ---- caret, handles and selection
 
-void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
+void TextMode::DrawXorFeedback(CDC* target, const floatTMatrix& toClient) {
     CTextObj* text = EditedText();
     CTextLine* line = GetCurrentLine();
-    if (text == nullptr || line == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
-    // A paint DC of the scrolled view has a matrix of its own.
-    floatTMatrix toClient;
-    if (matrix != nullptr)
-        toClient = *matrix;
-    else
-        view->GetWorldToClientMatrix(toClient);
+    if (text == nullptr || line == nullptr) return;
     const float size = current.Style.size;
     if (!(size > 0) || !std::isfinite(size)) return;
-    CClientDC client(view);
-    CDC* target = dc ? dc : &client;
     CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
     CBrush brush(RGB(255, 0, 0));
     CGdiSelection penSelection(target, &pen);
@@ -666,17 +657,9 @@ void TextMode::DrawCaret(CDC* dc, const floatTMatrix* matrix) {
     target->SetROP2(oldRop);
 }
 
-void TextMode::DrawSelection(CDC* dc, const floatTMatrix* matrix) {
+void TextMode::DrawSelection(CDC* target, const floatTMatrix& m) {
     CTextObj* text = EditedText();
-    if (text == nullptr || view == nullptr || view->m_hWnd == nullptr) return;
-    if (text->m_nSelAnchor == text->m_nSelEnd) return;
-    floatTMatrix m;
-    if (matrix != nullptr)
-        m = *matrix;
-    else
-        view->GetWorldToClientMatrix(m);
-    CClientDC client(view);
-    CDC* target = dc ? dc : &client;
+    if (text == nullptr || text->m_nSelAnchor == text->m_nSelEnd) return;
     CPen pen(PS_SOLID, 5, RGB(0, 0, 0));
     CGdiSelection penSelection(target, &pen);
     const int oldRop = target->SetROP2(R2_NOTXORPEN);
@@ -687,27 +670,19 @@ void TextMode::DrawSelection(CDC* dc, const floatTMatrix* matrix) {
 }
 
 void TextMode::ShowCaret() {
-    if (caretShown || !feedbackEnabled || EditedText() == nullptr) return;
-    DrawCaret(nullptr, nullptr);
-    caretShown = 1;
+    if (feedbackEnabled && EditedText() != nullptr) feedback.Show();
 }
 
 void TextMode::HideCaret() {
-    if (!caretShown) return;
-    DrawCaret(nullptr, nullptr);
-    caretShown = 0;
+    feedback.Hide();
 }
 
 void TextMode::ShowSelection() {
-    if (selectionShown || !feedbackEnabled || EditedText() == nullptr) return;
-    DrawSelection(nullptr, nullptr);
-    selectionShown = 1;
+    if (feedbackEnabled && EditedText() != nullptr) selectionFeedback.Show();
 }
 
 void TextMode::HideSelection() {
-    if (!selectionShown) return;
-    DrawSelection(nullptr, nullptr);
-    selectionShown = 0;
+    selectionFeedback.Hide();
 }
 
 void TextMode::HideFeedback() {
@@ -724,8 +699,8 @@ void TextMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     COleOperatingMode::DrawFeedback(dc, matrix);
     if (!feedbackEnabled) return;
     // The repaint covered what was drawn: it is drawn again into the paint.
-    if (caretShown) DrawCaret(dc, matrix);
-    if (selectionShown) DrawSelection(dc, matrix);
+    feedback.Repaint(dc, matrix);
+    selectionFeedback.Repaint(dc, matrix);
 }
 
 // ---- handles

@@ -105,10 +105,19 @@ void TextMode::BuildToolBar() {
         CFilterEdit* edit = Field(row.field);
         CStatic* labelWnd = row.label != 0 ? &labels[label++] : nullptr;
         CCommitSpinCtrl* spinWnd = row.spin != 0 ? &spins[spin++] : nullptr;
-        if (!AddToolBarEdit(bar, row.at, edit, row.field, "8888", font, labelWnd, row.label,
-                            row.labelWidth, row.bitmap, spinWnd, row.spin, NumberChars))
+        if (!barFields.Add(bar, view,
+                           {.index = row.at,
+                            .edit = edit,
+                            .id = row.field,
+                            .allowed = NumberChars,
+                            .label = labelWnd,
+                            .labelId = row.label,
+                            .labelWidth = row.labelWidth,
+                            .labelBitmap = row.bitmap,
+                            .spin = spinWnd,
+                            .spinId = row.spin,
+                            .commit = [this, id = row.field] { OnFieldCommitted(id); }}))
             continue;
-        edit->notifyWnd = view;
         if (spinWnd != nullptr) spinWnd->SetRange32(row.low, row.high);
         if (font != nullptr && labelWnd != nullptr)
             labelWnd->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
@@ -124,15 +133,7 @@ void TextMode::BuildToolBar() {
 
 void TextMode::DestroyToolBar() {
     CloseFontPreview();
-    for (CStatic& label : labels) {
-        if (label.m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label.SetBitmap(nullptr)) ::DeleteObject(picture);
-        label.DestroyWindow();
-    }
-    for (CCommitSpinCtrl& spin : spins)
-        if (spin.m_hWnd != nullptr) spin.DestroyWindow();
-    for (CFilterEdit& edit : fields)
-        if (edit.m_hWnd != nullptr) edit.DestroyWindow();
+    barFields.Destroy();
     if (fontList.m_hWnd != nullptr) fontList.DestroyWindow();
 }
 
@@ -503,27 +504,9 @@ BOOL TextMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
         OnFontNotify(nCode);
         return TRUE;
     }
-    if (CFilterEdit* field = Field(nID)) {
-        if (field->m_hWnd == nullptr) return FALSE;
-        if (nCode == CN_COMMAND) {
-            if (pHandlerInfo != nullptr) return TRUE;
-            // Enter in the field: the focus goes back to the view, which commits the field.
-            if (view != nullptr && view->m_hWnd != nullptr && ::GetFocus() == field->m_hWnd)
-                view->SetFocus();
-            else
-                OnFieldCommitted(nID);
-            return TRUE;
-        }
-        if (nCode == int(EN_KILLFOCUS)) {
-            if (pHandlerInfo != nullptr) return TRUE;
-            OnFieldCommitted(nID);
-            return TRUE;
-        }
-        return FALSE;
-    }
     if (nID == ID_TEXT_UNIT_CHANGED && nCode == CN_COMMAND && pHandlerInfo == nullptr) {
         UpdateToolBar(0, 0);
         return FALSE;
     }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

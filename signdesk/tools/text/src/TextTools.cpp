@@ -25,6 +25,6 @@ CPropertyPage* MakeFramePage(CTextFrame* frame, CPropertySheet* sheet) {
 void RegisterTextTools(const ToolRegistrar& registrar) {
     registrar({{ID_TEXT_TOOL_COMMAND, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(TextMode),
-               [] { return new TextMode; }});
+               MakerOf<TextMode>()});
     CTextFrame::MakePage = MakeFramePage;
 }

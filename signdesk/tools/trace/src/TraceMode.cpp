@@ -498,17 +498,12 @@ void TraceMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
 // ---- the options bar
 
 BOOL TraceMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID == PresetCombo || nID == ColorField || nID == PercentField) {
+    if (nID == PresetCombo) {
         if (pHandlerInfo != nullptr) return TRUE;
-        if (nID == PresetCombo) {
-            if (nCode == int(CBN_SELENDOK) || nCode == int(CBN_SELCHANGE)) OnPresetChosen();
-            return TRUE;
-        }
-        // Enter (the field's commit) or leaving the field.
-        if (nCode == CN_COMMAND || nCode == int(EN_KILLFOCUS)) OnFieldDone(nID);
+        if (nCode == int(CBN_SELENDOK) || nCode == int(CBN_SELCHANGE)) OnPresetChosen();
         return TRUE;
     }
-    return COleOperatingMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return ToolMode::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void TraceMode::OnPresetChosen() {
@@ -602,15 +597,34 @@ void TraceMode::BuildToolBar() {
     presetCombo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, r, bar,
                        PresetCombo);
     // A colour count of three digits, a percentage with a decimal, each beside its spin.
-    AddToolBarEdit(bar, 9, &colorField, ColorField, "8888", nullptr, &colorLabel, ColorLabel, 22,
-                   ColorLabelBitmap, &colorSpin, ColorSpin, "0123456789");
-    AddToolBarEdit(bar, 12, &percentField, PercentField, "88888", nullptr, &percentLabel,
-                   PercentLabel, 22, PercentLabelBitmap, &percentSpin, PercentSpin, "0123456789.");
+    barFields.Add(bar, view,
+                  {.index = 9,
+                   .edit = &colorField,
+                   .id = ColorField,
+                   .widest = "8888",
+                   .allowed = "0123456789",
+                   .label = &colorLabel,
+                   .labelId = ColorLabel,
+                   .labelWidth = 22,
+                   .labelBitmap = ColorLabelBitmap,
+                   .spin = &colorSpin,
+                   .spinId = ColorSpin,
+                   .commit = [this] { OnFieldDone(ColorField); }});
+    barFields.Add(bar, view,
+                  {.index = 12,
+                   .edit = &percentField,
+                   .id = PercentField,
+                   .widest = "88888",
+                   .allowed = "0123456789.",
+                   .label = &percentLabel,
+                   .labelId = PercentLabel,
+                   .labelWidth = 22,
+                   .labelBitmap = PercentLabelBitmap,
+                   .spin = &percentSpin,
+                   .spinId = PercentSpin,
+                   .commit = [this] { OnFieldDone(PercentField); }});
     if (colorSpin.m_hWnd != nullptr) colorSpin.SetRange(2, 255);
     if (percentSpin.m_hWnd != nullptr) percentSpin.SetRange(0, 100);
-    // Enter in a field commits to this tool through the view.
-    colorField.notifyWnd = view;
-    percentField.notifyWnd = view;
     RecalcModeToolBar(bar);
     RefreshToolBar();
 }
@@ -623,12 +637,6 @@ void TraceMode::ShowToolBar(BOOL show) {
 }
 
 void TraceMode::DestroyToolBar() {
-    for (CStatic* label : {&colorLabel, &percentLabel}) {
-        if (label->m_hWnd == nullptr) continue;
-        if (HBITMAP picture = label->SetBitmap(nullptr)) ::DeleteObject(picture);
-        label->DestroyWindow();
-    }
-    for (CWnd* w : std::initializer_list<CWnd*>{&colorSpin, &percentSpin, &colorField,
-                                                &percentField, &presetCombo})
-        if (w->m_hWnd != nullptr) w->DestroyWindow();
+    barFields.Destroy();
+    if (presetCombo.m_hWnd != nullptr) presetCombo.DestroyWindow();
 }

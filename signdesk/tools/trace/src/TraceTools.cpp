@@ -6,5 +6,5 @@ void RegisterTraceTools(const ToolRegistrar& registrar) {
     // Not a view command: the selection tool hands a selected bitmap over to it.
     registrar({{TraceIds::Start, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(TraceMode),
-               [] { return new TraceMode; }});
+               MakerOf<TraceMode>()});
 }

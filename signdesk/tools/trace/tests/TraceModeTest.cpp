@@ -95,11 +95,7 @@ protected:
         Settings().Sheet.Grid = FALSE;
         Options().Trace.AutoReduction = FALSE;
         RegisterSelectTools(registrar);
-        RegisterTraceTools([](const ToolEntry& entry) {
-            static MakeTool maker;
-            maker = entry.make;
-            SelectMode::TraceTool = [] { return maker(); };
-        });
+        RegisterTraceTools(SelectMode::TakeTraceTool);
         OpenDesign(800, 600);
         if (HasFatalFailure()) return;
         Command(SelectToolIds::Select);
@@ -107,7 +103,7 @@ protected:
     void TearDown() override {
         SdClearMessageBoxes();
         ToolViewTest::TearDown();
-        SelectMode::TraceTool = nullptr;
+        SelectMode::TakeTraceTool({});
     }
 
     bool Enabled(UINT id) {

@@ -22,6 +22,7 @@ class CSignDoc;
 class CSignObj;
 class Path;
 class ViewToolWindow;
+struct ToolContext;
 class InPlaceItem;
 
 // The print source is the view's output interface; the cut commands hand Plot a
@@ -148,6 +149,8 @@ public:
     // install steps run.
     void SwitchMode(COleOperatingMode* newMode);
     void StartSelectMode();
+    // What a tool made for this view receives: the view, its design and the settings.
+    ToolContext ContextForTool();
     // Command 32964: the font-editing tool, after the document's save question the first time.
     void StartFontEditing();
 

@@ -10,8 +10,11 @@
 
 #include <win32/base.h>
 
+struct AppSettings;
 struct CRuntimeClass;
 class COleOperatingMode;
+class COleSheetView;
+class CSignDoc;
 
 // Nothing happens when the current tool is exactly the row's class (Exact) or of it or a
 // subclass (Kind). Reversed: a current tool of the class (or a subclass) gives way to the
@@ -29,7 +32,15 @@ struct ToolRow {
     ToolEnable enable;
 };
 
-using MakeTool = std::function<COleOperatingMode*()>;
+// What a tool is made for: the view it goes into, that view's design and the program's
+// settings (each may be null, as for a tool made outside a view).
+struct ToolContext {
+    COleSheetView* view = nullptr;
+    CSignDoc* document = nullptr;
+    AppSettings* settings = nullptr;
+};
+
+using MakeTool = std::function<COleOperatingMode*(const ToolContext& context)>;
 
 // A tool's entry as its library hands it over: its row (command, class test, menu rule), the
 // class the test and the tick go by, and its maker.
@@ -65,11 +76,12 @@ public:
 
     // Whether the current tool passes the row's class test.
     static BOOL IsCurrent(UINT command, const COleOperatingMode* current);
-    // The tool the command installs over the current one, or null when nothing happens (the
-    // class test, or no tool registered). Throws what the maker throws.
-    static COleOperatingMode* NewToolFor(UINT command, const COleOperatingMode* current);
+    // The tool the command installs over the current one, made for context, or null when
+    // nothing happens (the class test, or no tool registered). Throws what the maker throws.
+    static COleOperatingMode* NewToolFor(UINT command, const COleOperatingMode* current,
+                                         const ToolContext& context = {});
     // The selection tool: made by the selection command's entry.
-    static COleOperatingMode* NewSelectionTool();
+    static COleOperatingMode* NewSelectionTool(const ToolContext& context = {});
     // The menu item's state.
     static void GetState(UINT command, const COleOperatingMode* current, BOOL hasSelection,
                          BOOL& enabled, BOOL& checked);

@@ -36,7 +36,6 @@ class DistortionMode : public ToolMode {
     DECLARE_DYNAMIC(DistortionMode)
 public:
     ~DistortionMode() override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     void Activate() override;
     void Deactivate(COleOperatingMode* next) override;
@@ -69,14 +68,13 @@ public:
     BOOL HasBox() const;
     // The preview through the transformation.
     void BendPreview();
-    // XOR-draws the preview and the handles in a client DC; a second call erases them.
-    void ToggleFeedback();
-    void EraseFeedback();
+    // Whether the preview may be shown: not suppressed, in a view, over a box.
+    BOOL ShowsFeedback() const;
+    // The preview and the handles shown when they may be.
     void ShowFeedbackNow();
 
     floatBBox baseBox;
     Path preview;
-    int feedbackShown = 0;
     // The id of the tool's last "Distortion" step (0: none).
     DWORD appliedStep = 0;
     int feedbackSuppressed = 0;
@@ -93,8 +91,8 @@ protected:
     // The pick distance in millimetres.
     float HandleTolerance() const;
     void ShowStatus(UINT id);
-    // The preview and the handles in XOR, light grey.
-    void PaintFeedback(CDC* dc, const floatTMatrix& m);
+    // The tool's feedback: the preview and the handles in XOR, light grey.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // The tool's step is the newest of the undo list.
     BOOL OwnStepIsNewest() const;
     // Undoes the tool's applied step when it is the newest; otherwise forgets it and starts

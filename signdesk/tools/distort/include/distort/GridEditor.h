@@ -38,11 +38,14 @@ public:
 
     CGridTrans grid;
     Path gridLines;
-    int gridLinesShown = 0;
+    // The grid lines, XOR-drawn beside the preview.
+    XorFeedback gridFeedback{*this,
+                             [this](CDC* dc, const floatTMatrix& m) { PaintGridLines(dc, m); }};
 
 protected:
     GridEditor();
-    void ToggleGridLines();
+    void PaintGridLines(CDC* dc, const floatTMatrix& m);
+    void ShowGridLines();
     void OnGridReset();
     DECLARE_MESSAGE_MAP()
 };

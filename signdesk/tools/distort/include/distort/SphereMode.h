@@ -15,7 +15,6 @@ class SphereMode : public DistortionMode {
     DECLARE_DYNCREATE(SphereMode)
 public:
     SphereMode();
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void Activate() override;
     void Deactivate(COleOperatingMode* next) override;
     void ResetHandles() override;

@@ -61,14 +61,14 @@ private:
     float HitDistance() const;
     float SnapDistance() const;
     void RefreshSelection();
-    // XOR-draws the line being edited and its handles; a second call erases them.
-    void ToggleLineFeedback();
-    void EraseLineFeedback();
+    // The line being edited and its handles, XOR-drawn by lineFeedback while there is one.
+    void DrawLine(CDC* dc, const floatTMatrix& m);
+    void ShowLineFeedback();
     // A new line with the default attributes, the "DimensionalLine" settings and the kind.
     CDimensionalLine* NewLine(int kind);
     void MeasurePiece();
     void FinishHandleDrag();
     // Redraws the line's area, or the whole views when the design's extent changed.
     void RefreshAfterChange(const floatBBox& extentBefore, CDimensionalLine* line);
-    BOOL lineDrawn = FALSE;
+    XorFeedback lineFeedback{*this, [this](CDC* dc, const floatTMatrix& m) { DrawLine(dc, m); }};
 };

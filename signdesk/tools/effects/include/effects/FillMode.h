@@ -126,6 +126,8 @@ public:
     CPoint handlePress{0, 0};
 
 protected:
+    // The text of a field that has a window and is not greyed; FALSE otherwise.
+    static BOOL EnabledFieldText(CFilterEdit& field, CString& text);
     void OnNewFountain(UINT id);
     void OnUpdateHasSelection(CCmdUI* pCmdUI);
     void OnUpdatePaste(CCmdUI* pCmdUI);

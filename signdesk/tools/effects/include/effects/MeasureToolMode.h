@@ -8,7 +8,6 @@
 #include <pathkit/BBox.h>
 #include <pathkit/Point.h>
 #include <support/CFilterEdit.h>
-#include <toolkit/ToolBarFields.h>
 #include <toolkit/ToolMode.h>
 
 class CSignView;
@@ -39,7 +38,6 @@ public:
     BOOL OnLButtonDown(UINT flags, int x, int y) override;
     BOOL OnLButtonUp(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
-    void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Corners 0-3 ((x min, y max), (x max, y max), (x max, y min), (x min, y min)), 4 an edge
@@ -56,16 +54,13 @@ public:
     floatPoint pointer{0, 0};
     CStatic labels[4];
     CFilterEdit fields[4];
-    ToolBarFields barFields;
-    BOOL boxDrawn = FALSE;
     BOOL resumed = FALSE;
 
 protected:
-    CSignView* SignView() const;
     void BuildToolBar();
     void DestroyToolBar();
-    // XOR-draws the view's box and toggles boxDrawn.
-    void ToggleBox();
+    // The tool's feedback: the view's box, XOR-drawn.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // The view's box becomes b (normalised), redrawn.
     void SetBox(const floatBBox& b);
     void OnBack();

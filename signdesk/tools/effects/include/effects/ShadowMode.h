@@ -14,7 +14,6 @@
 #include <pathkit/Path.h>
 #include <pathkit/Point.h>
 #include <support/CFilterEdit.h>
-#include <toolkit/ToolBarFields.h>
 #include <toolkit/ToolMode.h>
 
 class CCmdUI;
@@ -96,10 +95,7 @@ public:
     floatPoint lastWorld{0, 0};
     CStatic labels[3];
     CFilterEdit fields[5];
-    ToolBarFields barFields;
     int feedbackHidden = 0;
-    int feedbackShown = 0;
-    int outlinesShown = 0;
     // The serial of the shadow the last Create made (0: none yet).
     DWORD shadowSerial = 0;
     BOOL dragging = FALSE;
@@ -111,15 +107,13 @@ protected:
     CFilterEdit* Field(UINT id);
     void BuildToolBar();
     void DestroyToolBar();
-    // XOR drawings; each call toggles.
+    // The source outlines, XOR-drawn by outlineFeedback; the tool's feedback is the frame.
     void PaintOutlines(CDC* dc, const floatTMatrix& m);
-    void PaintFrame(CDC* dc, const floatTMatrix& m);
-    void ToggleOutlines();
-    void ToggleFrame();
-    void EraseFrame();
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
+    // The frame shown unless the feedback is hidden.
     void DrawFrame();
-    void EraseOutlines();
-    void DrawOutlines();
+    XorFeedback outlineFeedback{*this,
+                                [this](CDC* dc, const floatTMatrix& m) { PaintOutlines(dc, m); }};
 
     void OnKind(UINT id);
     void OnKindFlat() { OnKind(ShadowIds::KindFlat); }

@@ -11,7 +11,6 @@
 #include <select/SelectMode.h>
 #include <support/CCommitSpinCtrl.h>
 #include <support/CFilterEdit.h>
-#include <toolkit/ToolBarFields.h>
 
 namespace StripeIds {
 constexpr UINT Parallel = 33021, Radial = 33022, Rings = 33024, Apply = 33025;
@@ -69,7 +68,6 @@ public:
 
     CFilterEdit fields[8];
     CStatic stripeLabels[8];
-    ToolBarFields barFields;
     CCommitSpinCtrl countSpin;
     CCommitSpinCtrl angleSpin;
     Path pattern{0};

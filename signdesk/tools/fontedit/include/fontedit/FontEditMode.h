@@ -11,7 +11,6 @@
 #include <mfc/CString.h>
 #include <pathkit/TMatrix.h>
 #include <support/CFilterEdit.h>
-#include <toolkit/ToolBarFields.h>
 #include <toolkit/ToolMode.h>
 
 class CDC;
@@ -96,5 +95,4 @@ protected:
 
 private:
     std::unique_ptr<GeneralFont> font;
-    ToolBarFields barFields;
 };

@@ -24,15 +24,23 @@ public:
     // changes even without a window to draw in.
     void Show();
     void Hide();
+    // Drawn once more: shown when it was not, gone when it was.
+    void Toggle();
     BOOL IsShown() const { return shown; }
     // In the view's repaint: puts the shown feedback back on what the repaint covered.
     void Repaint(CDC* dc, const floatTMatrix* matrix);
+    // In the view's repaint, which drew over it: drawn into dc with m and shown from now on.
+    void ShowIn(CDC* dc, const floatTMatrix& m);
+    // Drawn already by another hand (the view): shown from now on, nothing drawn.
+    void Adopt() { shown = TRUE; }
     // The view was drawn over without it (a full repaint to come): not shown, nothing drawn.
     void Forget() { shown = FALSE; }
 
-private:
-    void DrawInView();
+    // draw once into a client DC of owner's view with its world-to-client matrix; nothing
+    // without a window.
+    static void DrawInView(const COleOperatingMode& owner, const Draw& draw);
 
+private:
     const COleOperatingMode& owner;
     Draw draw;
     BOOL shown = FALSE;

@@ -34,10 +34,9 @@ protected:
     // Applies the range with DeleteSelectedNodes of kind and records the step; a range that
     // holds nothing records nothing.
     void ApplyRange(int kind, const char* step);
-    // XOR-draws the selected members of the origin's sub-path, 4 pixels wide, into dc (null:
-    // the view's, toggling the drawn flag).
-    void DrawRangeFeedback(CDC* dc = nullptr, const floatTMatrix* matrix = nullptr);
-    BOOL feedbackDrawn = FALSE;
+    // The selected members of the origin's sub-path, 4 pixels wide, XOR-drawn.
+    void DrawRange(CDC* dc, const floatTMatrix& m);
+    XorFeedback rangeFeedback{*this, [this](CDC* dc, const floatTMatrix& m) { DrawRange(dc, m); }};
     BOOL feedbackHidden = FALSE;
 };
 

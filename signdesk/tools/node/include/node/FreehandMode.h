@@ -101,8 +101,10 @@ private:
     // erasing); FALSE when the point is not a number.
     BOOL Track(UINT flags, int x, int y, floatPoint& p);
     void Sample(const floatPoint& p);
-    // XOR-draws the stroke's segments from index first on, into dc (null: the view's).
-    void DrawStroke(std::size_t first, CDC* dc = nullptr, const floatTMatrix* matrix = nullptr);
+    // The stroke's segments from index first on, XOR-drawn; the whole stroke is strokeFeedback.
+    void DrawStroke(std::size_t first, CDC* dc, const floatTMatrix& m);
+    // While the stroke is shown, its segments from first on drawn once more (added or taken).
+    void ToggleStrokeFrom(std::size_t first);
     // Fits the stroke and places it; TRUE when the design received it.
     BOOL Place(const std::vector<floatPoint>& points, float accuracy);
     // Fits the last stroke again with the slider's accuracy.
@@ -110,7 +112,8 @@ private:
     CSignObj* FindBySerial(DWORD serial);
     void Forget();
 
-    BOOL strokeDrawn = FALSE;
+    XorFeedback strokeFeedback{*this,
+                               [this](CDC* dc, const floatTMatrix& m) { DrawStroke(0, dc, m); }};
     BOOL overflowBeeped = FALSE;
     // The places of the stroke: the end it starts on, the end under the pointer, the path it
     // started on and the path under the pointer.

@@ -97,8 +97,6 @@ public:
     static constexpr float MinRadius = 0.01f, MaxRadius = 10000.0f;
     static constexpr float MinTolerance = 0.01f, MaxTolerance = 100.0f;
 
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-
     void SetView(COleSheetView* sheetView, BOOL fresh) override;
     void Activate() override;
     void Deactivate(COleOperatingMode* next) override;
@@ -179,7 +177,6 @@ public:
     PathMember* next = nullptr;
     floatPoint moveDelta;
     floatPoint dragOrigin;
-    BOOL previewDrawn = FALSE;
     // The options bar's labels and fields.
     CStatic labels[2];
     CFilterEdit radiusField, toleranceField;
@@ -207,8 +204,8 @@ protected:
     void WriteBack(PathMember* stored, PathMember& copy);
     // The first selected member becomes the hit when nothing was hit.
     BOOL HitOrFirstSelected();
-    void ToggleDragPreview();
-    void DrawDragPreview(CDC* dc, const floatTMatrix& m);
+    // The tool's feedback: the preview of the drag, XOR-drawn.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     void DrawPathNodes(CDC* dc, const floatTMatrix& m, CPathObj* path, BOOL selected);
     void ShowDelta(const floatPoint& d);
     // After a click on a shape the status bar says how a shape is changed; after the next

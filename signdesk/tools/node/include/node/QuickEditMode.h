@@ -31,11 +31,12 @@ protected:
     // Whether the hit is accepted on a selected path.
     BOOL HitAccepted();
     void EraseHighlight();
-    // XOR-draws the member in the selection colour, 4 pixels wide, into dc (null: the view's).
-    void DrawHighlight(PathMember& member, CDC* dc = nullptr, const floatTMatrix* matrix = nullptr);
+    // The highlighted member in the selection colour, 4 pixels wide, XOR-drawn.
+    void DrawHighlight(CDC* dc, const floatTMatrix& m);
 
-    BOOL highlightDrawn = FALSE;
     PathMember highlighted;
+    XorFeedback highlightFeedback{*this,
+                                  [this](CDC* dc, const floatTMatrix& m) { DrawHighlight(dc, m); }};
     BOOL highlightHidden = FALSE;
 };
 

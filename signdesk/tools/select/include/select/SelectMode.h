@@ -116,7 +116,7 @@ public:
     void OnDocumentChanged() override;
     // The preview timer: the object outlines and the fields catch up with the drag.
     void OnTimer(UINT id) override;
-    // The fields' Enter (code 0) and focus loss (EN_KILLFOCUS) first, then the commands.
+    // The unit's change, then the fields' Enter and leaving, then the commands.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The box and the nudge steps into the fields whose windows exist; the position fields
@@ -157,15 +157,13 @@ public:
     floatTMatrix shownMatrix;
     // DrawFeedback draws handles and preview only while set.
     BOOL handlesShown = TRUE;
-    BOOL outlineDrawn = FALSE;
     CStatic labels[6];
     CFilterEdit positionFields[4];
     CFilterEdit nudgeFields[2];
-    // The maker of the tool 32854 hands a selected bitmap object over to; registered by the
-    // trace tool. Without one the command is disabled. A plain pointer: constant-initialised,
-    // so no start-up order can reset a bound one.
-    using TraceToolMaker = COleOperatingMode* (*)();
-    static inline TraceToolMaker TraceTool = nullptr;
+    // The registrar of the tool 32854 hands a selected bitmap object over to: the trace tool's
+    // library hands its entry here (an entry without a maker takes it away). Without one the
+    // command is disabled.
+    static void TakeTraceTool(const ToolEntry& entry);
 
 protected:
     void OnSelectAll();
@@ -252,12 +250,14 @@ protected:
     // A cursor of the program's resources; the view keeps it as its own and shows it now.
     static HCURSOR ToolCursor(UINT id);
     void SetViewCursor(HCURSOR cursor);
-    // The dotted outline of the selection box under dragMatrix, XOR-drawn.
-    void DrawDragOutline();
+    // The tool's feedback: the dotted outline of the selection box under dragMatrix.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // Moves the selection by m and records the step.
     void TransformSelection(const floatTMatrix& m, const char* step = "Move");
     // A typed position or size: handled (beeping when refused or out of range).
     BOOL OnFieldEntry(UINT id);
+    // The field read when it exists (a position or size only with a selection).
+    void ReadField(UINT id);
     CFilterEdit* Field(UINT id);
     // After a change of the design: counts, boxes, views, the step, the status.
     void Finish(const char* step);

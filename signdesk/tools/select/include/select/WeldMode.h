@@ -31,7 +31,6 @@ public:
     void Deactivate(COleOperatingMode* next) override;
     BOOL OnLButtonDown(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
-    void DrawFeedback(CDC* dc, const floatTMatrix* matrix) override;
 
     // 1 weld, 2 intersect, 3 subtract.
     DWORD kind = 0;
@@ -49,6 +48,6 @@ private:
     // MouseSens pixels in millimetres at the view's zoom.
     float PickTolerance() const;
     void Status(UINT id);
-    // The selected objects' outlines, XOR-drawn (a second call erases them).
-    void DrawSelectionOutlines(CDC* dc);
+    // The tool's feedback: the selected objects' outlines, XOR-drawn.
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
 };

@@ -23,7 +23,6 @@ constexpr int MinCorners = 3, MaxCorners = 100;
 class RegShapeMode : public ShapeMode {
     DECLARE_DYNCREATE(RegShapeMode)
 public:
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnMouseMove(UINT flags, int x, int y) override;
     // A regular shape under the pointer becomes the selection; then the tool's menu.
     BOOL OnRButtonDown(UINT flags, int x, int y) override;
@@ -42,6 +41,8 @@ public:
     void SetCorners(int n);
     // The corner field shows the tool's count.
     void UpdateCornerField();
+    // The typed corner count taken (3 to 100); anything else beeps and is shown back.
+    void ReadCornerField();
 
     // A new star's inner radius for n points.
     static float StarInnerRadius(int n, float innerAngle = 0.5f);

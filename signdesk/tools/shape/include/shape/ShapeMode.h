@@ -78,9 +78,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // XOR-draws the working shape and its handles; a second call erases them.
-    void ToggleShapeFeedback();
-    void EraseShapeFeedback();
+    // The working shape and its handles, XOR-drawn by shapeFeedback while there is one.
+    void DrawShape(CDC* dc, const floatTMatrix& m);
+    void ShowShapeFeedback();
     // Ctrl while creating: the drag made square on its horizontal extent.
     void MakeSquare();
     void FinishCreation(UINT flags, floatPoint release);
@@ -89,5 +89,5 @@ private:
     // Merges or cuts the new shape into the target on a copy of it; FALSE (design unchanged)
     // when the combination fails.
     BOOL MergeInto(CPathObj* target, CShapeObj* shape);
-    BOOL shapeDrawn = FALSE;
+    XorFeedback shapeFeedback{*this, [this](CDC* dc, const floatTMatrix& m) { DrawShape(dc, m); }};
 };

@@ -120,7 +120,7 @@ public:
     float handleValue = 0;
     Path anchorHandle, adjustHandle;
     UINT bandActive = 0;
-    UINT caretShown = 0, feedbackEnabled = 1, selectionShown = 0;
+    UINT feedbackEnabled = 1;
 
     // The bar's controls.
     CBmpComboBox fontList;
@@ -131,7 +131,7 @@ public:
     // Beside the font list while it is open: the text in the highlighted font.
     std::unique_ptr<CFontDisplay> fontPreview;
 
-    // Caret and handles, and the selection, XOR-drawn (a second call erases).
+    // Caret and handles (the tool's feedback), and the selection, XOR-drawn.
     void ShowCaret();
     void HideCaret();
     void ShowSelection();
@@ -151,9 +151,10 @@ protected:
     void ShowStatePrompt();
     CFilterEdit* Field(UINT id);
     int LocateCaret(int x, int y, CTextObj* text);
-    // Into dc with the matrix (a paint), else into a client DC of the view.
-    void DrawCaret(CDC* dc, const floatTMatrix* matrix);
-    void DrawSelection(CDC* dc, const floatTMatrix* matrix);
+    void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
+    void DrawSelection(CDC* dc, const floatTMatrix& m);
+    XorFeedback selectionFeedback{*this,
+                                  [this](CDC* dc, const floatTMatrix& m) { DrawSelection(dc, m); }};
     void PickText(int x, int y);
     void CreateText(floatPoint p);
     void DragHandle(floatPoint p);
