@@ -14,6 +14,7 @@
 #include <mfc/CDocument.h>
 #include <mfc/FrameworkIds.h>
 #include <select/SelectMode.h>
+#include <select/WeldMode.h>
 #include <sheet/SheetIds.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
@@ -151,6 +152,32 @@ TEST_F(ToolStatusTest, WeldAsksForTheObjectToWeldOnto) {
     EXPECT_EQ(Status(), "Click the object to weld the selection onto");
     PointerCrossesABar();
     EXPECT_EQ(Status(), "Click the object to weld the selection onto");
+}
+
+// A weld done leaves the tool on: it says so, and how to go on or finish, past the busy
+// indicator's "Done.".
+TEST_F(ToolStatusTest, AfterAWeldTheToolSaysHowToGoOnOrFinish) {
+    Command(SelectIds::SelectAll);
+    Command(SelectIds::WeldFirst);
+    // The panel: the largest object; a point inside it, away from the lettering.
+    CSign& sheet = View()->GetSignDoc()->m_sheet;
+    const floatBBox* panel = nullptr;
+    for (int i = 0; i < sheet.GetSize(); ++i) {
+        const floatBBox* box = sheet.GetObj(i)->GetBBox();
+        if (panel == nullptr || (box->right - box->left) * (box->top - box->bottom) >
+                                    (panel->right - panel->left) * (panel->top - panel->bottom))
+            panel = box;
+    }
+    ASSERT_NE(panel, nullptr);
+    CPoint at;
+    View()->WorldToClient(panel->left + (panel->right - panel->left) * 0.05f,
+                          panel->bottom + (panel->top - panel->bottom) * 0.1f, at);
+    const int before = sheet.GetSize();
+    sdtest::Click(View()->m_hWnd, at.x, at.y);
+    ASSERT_LT(sheet.GetSize(), before) << "nothing was welded";
+    EXPECT_EQ(Status(), Text(WeldIds::Welded));
+    PointerCrossesABar();
+    EXPECT_EQ(Status(), Text(WeldIds::Welded));
 }
 
 TEST_F(ToolStatusTest, TheSelectionsTextFollowsADeletionAndAnUndo) {

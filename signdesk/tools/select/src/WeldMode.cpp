@@ -118,6 +118,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     case Weld::Done:
         doc->RecalcBounds();
         doc->UpdateAllViews(nullptr);
+        Status(WeldIds::Welded);
         break;
     case Weld::Refused:
         Status(WeldIds::NeedsOthers);

@@ -15,9 +15,11 @@ constexpr UINT KeepSources = 32826;
 constexpr UINT KeepTarget = 32827;
 // The options bar: the three kinds and the two switches.
 constexpr UINT ToolBar = 133;
-// Status texts: the click needs other objects selected; the combination failed.
+// Status texts: the click needs other objects selected; the combination failed; it was done
+// and the tool goes on.
 constexpr UINT NeedsOthers = 194;
 constexpr UINT Failed = 195;
+constexpr UINT Welded = 196;
 constexpr UINT Cancelled = 40021;
 } // namespace WeldIds
 
