@@ -427,7 +427,7 @@ TEST_F(DimensionalLineTest, NoLineRunsThroughTheLabel) {
     for (const Way& way : ways)
         for (BYTE textPos = 0; textPos <= 2; ++textPos)
             for (BYTE align = 0; align <= 2; ++align) {
-                CDimensionalLine line;
+                CDimensionalLine line(settings);
                 line.m_kind = way.kind;
                 line.m_first = way.first;
                 line.m_second = way.second;
