@@ -195,7 +195,7 @@ BOOL UndoList::RecordStep(const char* name) {
     // The baseline follows the design's depth-first order.
     CObjTreeIterator it(&sign);
     int n = 0;
-    for (it.First(); !it.IsDone(); it.Next()) {
+    for (it.First(); !it.IsDone() && n < m_baseline.GetSize(); it.Next()) {
         CSignObj* pObj = it.Current();
         if (pObj == nullptr) continue;
         if (RecordAt(m_baseline, n)->m_nSerial != pObj->m_nSerial) {
