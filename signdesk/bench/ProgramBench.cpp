@@ -463,8 +463,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    WireProgram();
     auto app = std::make_unique<CSignApp>();
+    WireProgram(*app);
     app->m_pszExeName = strdup("signdesk");
     if (!app->InitInstance()) {
         std::fprintf(stderr, "the program did not start\n");

@@ -1,16 +1,17 @@
-// The program: its parts wired (ProgramWiring.cpp) before its one application object starts.
+// The program: its one application object, handed the services its wiring (ProgramWiring.cpp)
+// fills before it starts.
 
 #include <app/CSignApp.h>
 
 #include "ProgramWiring.h"
 
+CSignApp theApp;
+
 namespace {
 bool Wired() {
-    WireProgram();
+    WireProgram(theApp);
     return true;
 }
 
 const bool programWired = Wired();
 } // namespace
-
-CSignApp theApp;

@@ -1,5 +1,7 @@
 #include "ProgramWiring.h"
 
+#include <memory>
+
 #include <app/AppSettings.h>
 #include <app/CSignApp.h>
 #include <app/CSignDocTemplate.h>
@@ -24,19 +26,19 @@
 #include <view/BitmapSheetWindow.h>
 #include <view/CSignView.h>
 #include <view/LayerDialogWindow.h>
-#include <view/SignViewHooks.h>
+#include <view/Services.h>
 #include <view/SignViewOutput.h>
-#include <view/ToolTable.h>
 
 // Everything is wired here, in this order; a new tool registers its commands below.
-void WireProgram() {
-    CSignApp::ViewClass = RUNTIME_CLASS(CSignView);
+void WireProgram(CSignApp& app) {
+    auto services = std::make_unique<Services>();
+    services->viewClass = RUNTIME_CLASS(CSignView);
 
-    SignViewHooks& hooks = ViewHooks();
+    SignViewHooks& hooks = services->view;
     hooks.bitmapSheet = MakeBitmapSheetWindow;
     hooks.layerDialog = MakeLayerDialogWindow;
-    BindCleanupSheet();
-    BindOutputHooks();
+    BindCleanupSheet(hooks);
+    BindOutputHooks(hooks);
     // Foreign objects print their content's outlines in the outline print.
     hooks.metafileOutline = MetafileOutline;
     hooks.illustratorOutline = IllustratorOutline;
@@ -51,24 +53,31 @@ void WireProgram() {
     hooks.oleMode = [] { return MakeOLEMode(); };
 
     // Foreign files go onto the default layer of new objects.
-    CSignDoc::Importer = [](CSignDoc& doc, LPCSTR path) {
+    DocumentServices& document = services->document;
+    document.importer = [](CSignDoc& doc, LPCSTR path) {
         ForeignImportSettings settings;
         const AppSettings* app = CSignDocTemplate::SettingsOf(&doc);
         settings.layer = static_cast<signed char>(app ? app->GetDefaultLayer(1) : 1);
         return ImportForeignFile(doc, path, settings);
     };
-    CSignDoc::Exporter = ExportForeignFile;
-    CSignDoc::ScannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
+    document.exporter = ExportForeignFile;
+    document.scannedObject = [](HGLOBAL dib) -> CSignObj* { return CreateScannedBitmap(dib); };
 
     // Each tool library hands its entries to the view's table: one line a library.
-    const ToolRegistrar toTable = ToolTable::Registrar();
+    const ToolRegistrar toTable = services->tools.Registrar();
     RegisterSelectTools(toTable);
     RegisterNodeTools(toTable);
     RegisterShapeTools(toTable);
     RegisterTextTools(toTable);
     // The trace tool is handed a bitmap object by the selection tool's 32854.
-    RegisterTraceTools(SelectMode::TakeTraceTool);
+    RegisterTraceTools(
+        [&traceTool = services->traceTool](const ToolEntry& entry) { traceTool = entry.make; });
     RegisterDistortTools(toTable);
     RegisterFontEditTools(toTable);
     RegisterEffectTools(toTable);
+    // The object-properties sheet: a text frame's page, a dimension line's redraw on Apply.
+    services->textFramePage = MakeTextFramePage;
+    services->dimLineApplied = RedrawAppliedDimLine;
+
+    app.UseServices(std::move(services));
 }

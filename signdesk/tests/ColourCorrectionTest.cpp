@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(SaveColorProfile(press.c_str(), half));
         ASSERT_TRUE(SaveColorProfile(proof.c_str(), noYellow));
         WriteProfile("[ColorCalibration]\nEnableWCL=1\n");
-        WireProgram();
+        WireProgram(*app);
         ASSERT_TRUE(Start());
         doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
         ASSERT_NE(doc, nullptr);

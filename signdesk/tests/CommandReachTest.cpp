@@ -31,8 +31,8 @@
 #include <sheet/SheetIds.h>
 #include <support/CCurveDlg.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 #include <view/SignViewIds.h>
-#include <view/ToolTable.h>
 #include <win32/ResourceTable.h>
 #include <win32/dialog.h>
 #include <win32/menu.h>
@@ -201,7 +201,8 @@ std::string Unreached(const std::map<UINT, Handled>& handled, const Reach& reach
         }
         if (own) continue;
         // A tool command whose tool is not registered is disabled and stays on its bar.
-        if (ToolTable::Find(id) != nullptr && !ToolTable::IsRegistered(id)) continue;
+        const ToolTable& tools = Services::Of(frame->GetActiveDocument()).tools;
+        if (tools.Find(id) != nullptr && !tools.IsRegistered(id)) continue;
         // A command that only an update rule knows is disabled there: nothing to reach.
         if (!h.command) {
             CTestCmdUI ui;
@@ -340,7 +341,7 @@ class CommandReachTest : public SignAppTest {
 protected:
     void SetUp() override {
         SignAppTest::SetUp();
-        WireProgram();
+        WireProgram(*app);
         ASSERT_TRUE(Start());
         resources = app->m_hResources;
         ASSERT_NE(resources, nullptr);
@@ -454,7 +455,7 @@ protected:
         box->RefreshBBox();
         doc->AddObject(box, TRUE, -1);
         for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row) {
-            if (!ToolTable::IsRegistered(row->command)) continue;
+            if (!view->ProgramServices().tools.IsRegistered(row->command)) continue;
             for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
                 doc->m_sheet.GetObj(i)->Select();
             doc->m_sheet.UpdateSelection();
@@ -563,7 +564,7 @@ TEST_F(CommandReachTest, TheStandardBarCutsAndOutputsAndTheToolsBarStartsEveryRe
     EXPECT_TRUE(buttons.count(32940)) << "Output";
     EXPECT_TRUE(buttons.count(33138)) << "Cut";
     for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
-        if (ToolTable::IsRegistered(row->command)) {
+        if (Services::Of(Frame()->GetActiveDocument()).tools.IsRegistered(row->command)) {
             EXPECT_TRUE(buttons.count(row->command)) << row->command;
         }
 }

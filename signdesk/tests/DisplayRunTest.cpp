@@ -23,8 +23,8 @@
 #include <sheet/SheetIds.h>
 #include <testing/XvfbServer.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 #include <view/SignViewIds.h>
-#include <view/ToolTable.h>
 #include <win32/DisplayBackend.h>
 #include <win32/wingdi.h>
 
@@ -216,7 +216,7 @@ TEST_F(SignDisplayTest, TheMainWindowShowsWhatPrintWindowPaintsAlsoAfterAResize)
 // The sequence that once ended the program: the View bar's zoom tool and a band on the page,
 // View > Pan Tool, then the Tools bar's selection tool, all by the pointer on the screen.
 TEST_F(SignDisplayTest, ZoomBandThenThePanToolThenTheSelectionToolOnTheScreen) {
-    WireProgram();
+    WireProgram(*app);
     ASSERT_TRUE(Start());
     ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
     auto* frame = dynamic_cast<CSignFrame*>(Frame());
@@ -241,10 +241,11 @@ TEST_F(SignDisplayTest, ZoomBandThenThePanToolThenTheSelectionToolOnTheScreen) {
     frame->SendMessage(WM_COMMAND, ID_PAN_TOOL);
     ASSERT_TRUE(view->mode->IsKindOf(RUNTIME_CLASS(COlePanMode)));
     Click(ButtonPoint(frame->signToolBar, SignViewIds::SelectTool));
-    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, view->mode));
+    const ToolTable& tools = view->ProgramServices().tools;
+    EXPECT_TRUE(tools.IsCurrent(SignViewIds::SelectTool, view->mode));
     // The tool works on: a click on the page, the screen still shows the window.
     Click(from);
-    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, view->mode));
+    EXPECT_TRUE(tools.IsCurrent(SignViewIds::SelectTool, view->mode));
     EXPECT_TRUE(ScreenShows(frame->m_hWnd));
     Exit();
 }

@@ -29,7 +29,7 @@ void PutRecord(std::string& b, unsigned char cmd, float x, float y) {
 }
 
 TEST_F(ImportDropTest, ThreeDropsTheSecondRefused) {
-    WireProgram();
+    WireProgram(*app);
     ASSERT_TRUE(Start());
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
@@ -75,7 +75,7 @@ TEST_F(ImportDropTest, ThreeDropsTheSecondRefused) {
 // Another window of the desktop is active when a file arrives: the program's window comes
 // forward before the file is read.
 TEST_F(ImportDropTest, ADropActivatesTheMainWindowFirst) {
-    WireProgram();
+    WireProgram(*app);
     ASSERT_TRUE(Start());
     auto* doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
     ASSERT_NE(doc, nullptr);

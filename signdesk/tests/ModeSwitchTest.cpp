@@ -15,8 +15,8 @@
 #include <sheet/SheetIds.h>
 #include <testing/InputDriver.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 #include <view/SignViewIds.h>
-#include <view/ToolTable.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -31,7 +31,7 @@ protected:
         // The text tool's band asks for a frame, the transformation tool's handles for an
         // angle: cancelled, the switching goes on.
         AllowUnscriptedDialogs();
-        WireProgram();
+        WireProgram(*app);
         ASSERT_TRUE(Start());
         // A small window: hundreds of switches repaint it.
         Frame()->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER);
@@ -82,9 +82,10 @@ protected:
         if (id == ID_ZOOM_TOOL) return mode->IsKindOf(RUNTIME_CLASS(COleZoomMode));
         if (id == ID_PAN_TOOL) return mode->IsKindOf(RUNTIME_CLASS(COlePanMode));
         // The transformation command over the transformation tool gives the selection tool.
-        if (id == SignViewIds::TransformTool && !ToolTable::IsCurrent(id, mode))
-            return ToolTable::IsCurrent(SignViewIds::SelectTool, mode);
-        return ToolTable::IsCurrent(id, mode);
+        const ToolTable& tools = View()->ProgramServices().tools;
+        if (id == SignViewIds::TransformTool && !tools.IsCurrent(id, mode))
+            return tools.IsCurrent(SignViewIds::SelectTool, mode);
+        return tools.IsCurrent(id, mode);
     }
 };
 
@@ -97,17 +98,18 @@ TEST_F(ModeSwitchTest, ZoomBandThenPanThenTheSelectionToolKeepsTheSelectionToolC
     ASSERT_TRUE(Command(ID_PAN_TOOL));
     ASSERT_TRUE(View()->mode->IsKindOf(RUNTIME_CLASS(COlePanMode)));
     ASSERT_TRUE(Command(SignViewIds::SelectTool));
-    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, View()->mode));
+    EXPECT_TRUE(View()->ProgramServices().tools.IsCurrent(SignViewIds::SelectTool, View()->mode));
     // The new tool works: a click on the page is taken without harm, and the cursor is the
     // tool's, not the hand's.
     sdtest::Click(hwnd, 20, 20);
-    EXPECT_TRUE(ToolTable::IsCurrent(SignViewIds::SelectTool, View()->mode));
+    EXPECT_TRUE(View()->ProgramServices().tools.IsCurrent(SignViewIds::SelectTool, View()->mode));
 }
 
 TEST_F(ModeSwitchTest, EveryToolAndViewModeGivesWayToEveryOther) {
     std::vector<UINT> commands{ID_ZOOM_TOOL, ID_PAN_TOOL};
     for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
-        if (ToolTable::IsRegistered(row->command) && row->command != SignViewIds::FontEditTool)
+        if (View()->ProgramServices().tools.IsRegistered(row->command) &&
+            row->command != SignViewIds::FontEditTool)
             commands.push_back(row->command);
     ASSERT_GT(commands.size(), 15u);
     for (UINT from : commands) {

@@ -460,7 +460,7 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
     // The dialogs and messages are answered on the display, as the user answers them.
     AllowUnscriptedDialogs();
     AllowUnscriptedMessageBoxes();
-    WireProgram();
+    WireProgram(*app);
     ASSERT_TRUE(Start());
     auto* frame = dynamic_cast<CSignFrame*>(Frame());
     ASSERT_NE(frame, nullptr);

@@ -72,7 +72,7 @@ class ScanCommandTest : public SignAppTest {
 protected:
     void SetUp() override {
         SignAppTest::SetUp();
-        WireProgram();
+        WireProgram(*app);
         ASSERT_TRUE(Start());
         doc = dynamic_cast<CSignDoc*>(Frame()->GetActiveDocument());
         ASSERT_NE(doc, nullptr);
@@ -154,7 +154,7 @@ protected:
     const char* (*calls)() = nullptr;
 };
 
-const std::vector<Option> lineart = {{"mode", "Gray"},     {"depth", "1"},   {"test-picture", "Grid"},
+const std::vector<Option> lineart = {{"mode", "Gray"},     {"depth", "1"}, {"test-picture", "Grid"},
                                      {"resolution", "50"}, {"br-x", "30"}, {"br-y", "20"}};
 
 TEST_F(ScanCommandTest, ALineartScanIsOneSelectedBitmapInItsOwnStepAndTracesToItsBlackPixels) {
@@ -223,10 +223,9 @@ TEST_F(ScanCommandTest, ALineartScanIsOneSelectedBitmapInItsOwnStepAndTracesToIt
 }
 
 TEST_F(ScanCommandTest, AThreePassColourScanEqualsScanimagesPicture) {
-    const std::vector<Option> colour = {{"mode", "Color"},        {"three-pass", "yes"},
-                                        {"test-picture", "Color pattern"},
-                                        {"resolution", "50"},     {"br-x", "20"},
-                                        {"br-y", "10"}};
+    const std::vector<Option> colour = {
+        {"mode", "Color"},    {"three-pass", "yes"}, {"test-picture", "Color pattern"},
+        {"resolution", "50"}, {"br-x", "20"},        {"br-y", "10"}};
     const Pnm reference = Reference(colour);
     ASSERT_EQ('6', reference.kind);
     const int objects = doc->m_sheet.GetSize();

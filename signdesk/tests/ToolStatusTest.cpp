@@ -19,8 +19,8 @@
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 #include <view/SignViewIds.h>
-#include <view/ToolTable.h>
 #include <win32/KernelTesting.h>
 #include <win32/menu.h>
 
@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         SignAppTest::SetUp();
         AllowUnusedMessageBoxAnswers();
-        WireProgram();
+        WireProgram(*app);
         ASSERT_TRUE(Start());
         ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
         sdtest::PumpInput();
@@ -69,7 +69,8 @@ TEST_F(ToolStatusTest, EveryToolSaysHowItBeginsAndKeepsSayingItPastAButtonsPromp
     const std::string idle = Text(AFX_IDS_IDLEMESSAGE);
     std::vector<UINT> commands{ID_ZOOM_TOOL, ID_PAN_TOOL};
     for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
-        if (ToolTable::IsRegistered(row->command) && row->command != SignViewIds::FontEditTool)
+        if (View()->ProgramServices().tools.IsRegistered(row->command) &&
+            row->command != SignViewIds::FontEditTool)
             commands.push_back(row->command);
     for (UINT id : commands) {
         SCOPED_TRACE(id);

@@ -37,7 +37,6 @@
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
-#include <view/ToolTable.h>
 #include <win32/FontTesting.h>
 #include <win32/module.h>
 
@@ -53,7 +52,7 @@ struct Program {
         Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
         Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
-        const ToolRegistrar registrar = ToolTable::Registrar();
+        const ToolRegistrar registrar = program.services.tools.Registrar();
         RegisterSelectTools(registrar);
         RegisterDistortTools(registrar);
         program.LoadResources(SIGNDESK_RES);
@@ -69,9 +68,7 @@ struct Program {
     }
 
     // n letter outlines in lines of 40, each a path object, all selected.
-    void Lettering(int n) {
-        AddLetterOutlines(*doc, n);
-    }
+    void Lettering(int n) { AddLetterOutlines(*doc, n); }
     CPoint At(const floatPoint& p) const {
         CPoint c;
         view->WorldToClient(p.x, p.y, c);

@@ -43,7 +43,6 @@
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
-#include <view/ToolTable.h>
 #include <win32/FontTesting.h>
 #include <win32/clipboard.h>
 #include <win32/module.h>
@@ -55,13 +54,14 @@ constexpr int Width = 1920, Height = 1080, TextureSize = 256;
 // One program with a 1920 x 1080 view on a new design for the whole run.
 struct Program {
     Program() {
-        folder = std::filesystem::temp_directory_path() / ("fill-bench-" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("fill-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
         Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
-        const ToolRegistrar registrar = ToolTable::Registrar();
+        const ToolRegistrar registrar = program.services.tools.Registrar();
         RegisterSelectTools(registrar);
         RegisterEffectTools(registrar);
         program.LoadResources(SIGNDESK_RES);
@@ -92,7 +92,8 @@ struct Program {
         view->Invalidate(FALSE);
         const auto t0 = std::chrono::steady_clock::now();
         view->UpdateWindow();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
     }
     // The pixels the view has been asked to repaint.
     long PendingPixels() const {
@@ -295,7 +296,8 @@ void BM_CairoTextureUnderAlphaFountain(benchmark::State& state) {
     floatPoint a((box.left + box.right) / 2, box.top), b((box.left + box.right) / 2, box.bottom);
     m.Transform(a.x, a.y);
     m.Transform(b.x, b.y);
-    cairo_surface_t* texture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, TextureSize, TextureSize);
+    cairo_surface_t* texture =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, TextureSize, TextureSize);
     {
         cairo_t* t = cairo_create(texture);
         for (int y = 0; y < TextureSize; y += 32)

@@ -20,7 +20,10 @@
 #include <vector>
 
 #include <app/AppIds.h>
+#include <app/AppSettings.h>
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
+#include <app/ToolOptions.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CWinApp.h>
@@ -31,7 +34,7 @@
 #include <pathkit/Path.h>
 #include <pathkit/SubPath.h>
 #include <view/CSignView.h>
-#include <view/ToolTable.h>
+#include <view/Services.h>
 #include <win32/module.h>
 #include <win32/user.h>
 
@@ -48,6 +51,10 @@ public:
 };
 
 struct Scene {
+    // The program's settings, tool options and services, which the template hands down.
+    AppSettings settings;
+    ToolOptions options;
+    Services services;
     std::unique_ptr<BenchApp> app;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;
@@ -102,12 +109,12 @@ void SetUpScene() {
     if (s.app) return;
     static char dir[] = "/tmp/node-bench-XXXXXX";
     if (mkdtemp(dir) != nullptr) setenv("XDG_CONFIG_HOME", dir, 1);
-    RegisterNodeTools(ToolTable::Registrar());
+    RegisterNodeTools(s.services.tools.Registrar());
     s.app = std::make_unique<BenchApp>();
     s.app->m_pszProfileName = strdup((std::string(dir) + "/Application.ini").c_str());
-    s.app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
-                                                 RUNTIME_CLASS(CSignFrame),
-                                                 RUNTIME_CLASS(CSignView)));
+    s.app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
+                                               RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
+                                               s.settings, s.options, &s.services));
     s.app->OnFileNew();
     s.frame = DYNAMIC_DOWNCAST(CSignFrame, s.app->m_pMainWnd);
     s.view = DYNAMIC_DOWNCAST(CSignView, s.frame->GetActiveView());
@@ -299,7 +306,8 @@ void BM_FitStroke(benchmark::State& state) {
 void BM_FitStroke2geom(benchmark::State& state) {
     const std::vector<floatPoint> samples = NoisyStroke();
     std::vector<Geom::Point> data;
-    for (const floatPoint& p : samples) data.emplace_back(p.x, p.y);
+    for (const floatPoint& p : samples)
+        data.emplace_back(p.x, p.y);
     std::vector<Geom::Point> out(4 * data.size());
     const double target = g_ownLargest > 0 ? g_ownLargest : 0.2;
     int segments = 0;
@@ -308,7 +316,8 @@ void BM_FitStroke2geom(benchmark::State& state) {
                                             target * target, unsigned(data.size()));
     std::vector<floatPoint> cubics;
     for (int i = 0; i < 4 * std::max(segments, 0); ++i)
-        cubics.push_back({float(out[std::size_t(i)][Geom::X]), float(out[std::size_t(i)][Geom::Y])});
+        cubics.push_back(
+            {float(out[std::size_t(i)][Geom::X]), float(out[std::size_t(i)][Geom::Y])});
     double largest = 0, rms = 0;
     Distances(samples, cubics, largest, rms);
     state.counters["segments"] = segments;

@@ -31,7 +31,6 @@
 #include <tooltest/ProgramInView.h>
 #include <traceconv/TraceConv.h>
 #include <view/CSignView.h>
-#include <view/ToolTable.h>
 #include <win32/UserTesting.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
@@ -198,8 +197,9 @@ struct Program {
 
     // The program with its profile in folder.
     bool Start(const std::filesystem::path& folder) {
-        RegisterSelectTools(ToolTable::Registrar());
-        RegisterTraceTools(SelectMode::TakeTraceTool);
+        RegisterSelectTools(program.services.tools.Registrar());
+        RegisterTraceTools(
+            [this](const ToolEntry& entry) { program.services.traceTool = entry.make; });
         if (!program.LoadResources("signdesk.dll")) return false;
         if (!program.Open("Trace Tool Bench", settings, folder, 1000, 800)) return false;
         frame = program.frame;

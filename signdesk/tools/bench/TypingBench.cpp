@@ -35,7 +35,6 @@
 #include <tooltest/BenchTimes.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
-#include <view/ToolTable.h>
 #include <win32/DialogTesting.h>
 #include <win32/FontTesting.h>
 #include <win32/InputRouter.h>
@@ -66,7 +65,7 @@ struct Program {
         Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
         Settings().Doc.SnapToGuideLines = FALSE;
         Settings().Sheet.Grid = FALSE;
-        RegisterTextTools(ToolTable::Registrar());
+        RegisterTextTools(program.services.tools.Registrar());
         program.LoadResources(SIGNDESK_RES);
         SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
         program.Open("Typing Bench", settings, folder, 1920, 1080);

@@ -112,7 +112,7 @@ void CDimLinePage::OnFontChosen() {
 
 BOOL CDimLinePage::OnApply() {
     if (line == nullptr) return CPropertyPage::OnApply();
-    if (LineChanged) LineChanged(line, true);
+    if (lineChanged) lineChanged(line, true);
     line->m_first = {firstX, firstY};
     line->m_second = {secondX, secondY};
     line->m_offset = offset;
@@ -129,7 +129,7 @@ BOOL CDimLinePage::OnApply() {
     line->m_unitPerMM = SelectedUnitPerMM();
     line->BuildGeometry(TRUE);
     line->RefreshBBox();
-    if (LineChanged) LineChanged(line, false);
+    if (lineChanged) lineChanged(line, false);
     return CPropertyPage::OnApply();
 }
 

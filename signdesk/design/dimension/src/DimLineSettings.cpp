@@ -4,8 +4,11 @@
 
 #include "dimension/CDimLinePage.h"
 
-void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults) {
+void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults,
+                        const std::function<void(CDimensionalLine*, bool before)>& lineChanged) {
     for (int i = 0; i < sheet.GetPageCount(); ++i)
-        if (auto* page = DYNAMIC_DOWNCAST(CDimLinePage, sheet.GetPage(i)))
+        if (auto* page = DYNAMIC_DOWNCAST(CDimLinePage, sheet.GetPage(i))) {
             page->defaults = &defaults;
+            page->lineChanged = lineChanged;
+        }
 }

@@ -257,18 +257,11 @@ CSignObj* CTextFrame::Duplicate() {
     return pCopy;
 }
 
-CTextFrame::PageMaker CTextFrame::MakePage = nullptr;
-
 void CTextFrame::SetupPropertySheet(CPropertySheet* pSheet, int) {
     if (pSheet == nullptr) return;
     CString title;
     title.LoadString(IDS_FRAME_PROPERTIES);
     pSheet->SetTitle(title);
-    if (MakePage == nullptr) return;
-    if (CPropertyPage* page = MakePage(this, pSheet)) {
-        pSheet->AddPage(page);
-        pSheet->SetActivePage(page);
-    }
 }
 
 void CTextFrame::ExtendContextMenu(CMenu* pMenu) {

@@ -30,6 +30,8 @@
 
 IMPLEMENT_DYNCREATE(CSignDoc, COleSheetDoc)
 
+const DocumentServices CSignDoc::noServices{};
+
 BEGIN_MESSAGE_MAP(CSignDoc, COleSheetDoc)
 ON_COMMAND_RANGE(SignDocIds::DetailNormal, SignDocIds::DetailNormal, OnDetail)
 ON_UPDATE_COMMAND_UI(SignDocIds::DetailNormal, OnUpdateDetail)
@@ -351,7 +353,7 @@ void CSignDoc::FullRedrawIfExtentChanged(const floatBBox& before) {
 
 int CSignDoc::ImportFile(LPCSTR path) {
     SerialScope serials(m_serials);
-    return Importer != nullptr && path != nullptr ? Importer(*this, path) : 0;
+    return services->importer && path != nullptr ? services->importer(*this, path) : 0;
 }
 
 BOOL CSignDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -360,7 +362,7 @@ BOOL CSignDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
 }
 
 int CSignDoc::ExportFile(LPCSTR path) {
-    return Exporter != nullptr && path != nullptr ? Exporter(*this, path) : 0;
+    return services->exporter && path != nullptr ? services->exporter(*this, path) : 0;
 }
 
 void CSignDoc::AddObject(CSignObj* obj, BOOL select, int index) {

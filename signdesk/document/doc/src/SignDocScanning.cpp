@@ -1,7 +1,7 @@
 // The document's scan commands: the scanner interface "EZTW32.dll", loaded on first use and
 // called by ordinal.
-#include <mfc/CWinApp.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <mfc/CWnd.h>
 #include <model/CSignObj.h>
 #include <win32/kernel.h>
@@ -17,8 +17,7 @@ constexpr WORD AcquireEntry = 2, AvailableEntry = 35, SelectEntry = 38, HideUIEn
 
 // The interface's entry, or null when the module or the entry is not there. Entries are
 // taken through void (*)(), the type that converts to any function pointer type.
-template <class F>
-F Entry(WORD ordinal) {
+template <class F> F Entry(WORD ordinal) {
     static HMODULE module = ::LoadLibraryA("EZTW32.dll");
     if (module == nullptr) return nullptr;
     return reinterpret_cast<F>(
@@ -46,8 +45,9 @@ void CSignDoc::OnScanAcquire() {
     hideUI(0);
     if (available()) {
         if (HGLOBAL picture = acquire(MainWindow(), 0)) {
-            CSignObj* obj = ScannedObject != nullptr ? ScannedObject(picture) : nullptr;
-            if (ScannedObject == nullptr) ::GlobalFree(picture);
+            const auto& scanned = services->scannedObject;
+            CSignObj* obj = scanned ? scanned(picture) : nullptr;
+            if (!scanned) ::GlobalFree(picture);
             if (obj != nullptr) {
                 AddObject(obj, TRUE, -1);
                 // Its own step, so that Undo takes the scan alone.

@@ -205,7 +205,8 @@ BOOL CSignApp::InitInstance() {
         manager->showPreview = &m_settings.Doc.ShowFilePreview;
     m_pSignTemplate = new CSignDocTemplate(
         IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc), RUNTIME_CLASS(CSignFrame),
-        ViewClass ? ViewClass : RUNTIME_CLASS(COleSheetView), m_settings, m_toolOptions);
+        m_services && m_services->viewClass ? m_services->viewClass : RUNTIME_CLASS(COleSheetView),
+        m_settings, m_toolOptions, m_services.get());
     AddDocTemplate(m_pSignTemplate);
     // 11. Shell registration.
     EnableShellOpen();

@@ -4,13 +4,15 @@
 
 #include <doc/CSignDoc.h>
 
+#include "app/AppServices.h"
 #include "app/AppSettings.h"
 
 CSignDocTemplate::CSignDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
                                    CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass,
-                                   AppSettings& settings, ToolOptions& options)
+                                   AppSettings& settings, ToolOptions& options,
+                                   const AppServices* services)
     : CSheetDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass, settings.Sheet),
-      settings(settings), options(options) {}
+      settings(settings), options(options), services(services) {}
 
 namespace {
 void useUndoLimits(CSignDoc& doc, const AppSettings& settings) {
@@ -24,6 +26,7 @@ CDocument* CSignDocTemplate::CreateNewDocument() {
         signDoc->UseDocSettings(settings.Doc);
         signDoc->UsePalette(palette);
         useUndoLimits(*signDoc, settings);
+        if (services != nullptr) signDoc->UseServices(services->document);
     }
     return doc;
 }
@@ -50,4 +53,9 @@ AppSettings* CSignDocTemplate::SettingsOf(const CDocument* doc) {
 ToolOptions* CSignDocTemplate::OptionsOf(const CDocument* doc) {
     CSignDocTemplate* owner = templateOf(doc);
     return owner != nullptr ? &owner->Options() : nullptr;
+}
+
+const AppServices* CSignDocTemplate::ServicesOf(const CDocument* doc) {
+    CSignDocTemplate* owner = templateOf(doc);
+    return owner != nullptr ? owner->services : nullptr;
 }

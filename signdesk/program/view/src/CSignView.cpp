@@ -27,7 +27,7 @@
 #include <support/PrivateMessages.h>
 #include <win32/clipboard.h>
 
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 #include "view/ToolTable.h"
 
@@ -131,11 +131,18 @@ ON_COMMAND(FilePrintPreview, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CSignView::CSignView() {
-    SignViewHooks& hooks = ViewHooks();
-    if (hooks.layerDialog) layerDialog = hooks.layerDialog(*this);
-    if (hooks.cleanupSheet) cleanupSheet = hooks.cleanupSheet(*this);
-    if (hooks.bitmapSheet) bitmapSheet = hooks.bitmapSheet(*this);
     guideLinesShown = TRUE;
+}
+
+void CSignView::MakeToolWindows() {
+    const SignViewHooks& hooks = ProgramServices().view;
+    if (!layerDialog && hooks.layerDialog) layerDialog = hooks.layerDialog(*this);
+    if (!cleanupSheet && hooks.cleanupSheet) cleanupSheet = hooks.cleanupSheet(*this);
+    if (!bitmapSheet && hooks.bitmapSheet) bitmapSheet = hooks.bitmapSheet(*this);
+}
+
+const Services& CSignView::ProgramServices() const {
+    return Services::Of(GetDocument());
 }
 
 CSignView::~CSignView() {
@@ -180,7 +187,7 @@ BOOL CSignView::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CSignView::IsSelected(const CObject* pDocItem) const {
     CSignDoc* doc = GetSignDoc();
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     if (doc == nullptr || pDocItem == nullptr || !hooks.containerItem) return FALSE;
     CSignObj* obj = SingleSelected();
     return obj != nullptr && hooks.containerItem(obj) == pDocItem;
@@ -197,6 +204,7 @@ CSignObj* CSignView::SingleSelected() const {
 }
 
 void CSignView::OnInitialUpdate() {
+    MakeToolWindows();
     floatBBox e;
     if (COleSheetDoc* doc = GetSheetDoc()) doc->GetExtent(e);
     const float w = e.right - e.left, h = e.top - e.bottom;
@@ -240,7 +248,7 @@ LRESULT CSignView::OnPaletteChanged(WPARAM wParam, LPARAM lParam) {
 
 InPlaceItem* CSignView::ActiveItem() {
     CSignDoc* doc = GetSignDoc();
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     return doc != nullptr && hooks.inPlaceActiveItem ? hooks.inPlaceActiveItem(*doc, *this)
                                                      : nullptr;
 }
@@ -273,7 +281,7 @@ void CSignView::OnInsertObject() {
     if (doc == nullptr) return;
     COleInsertDialog dlg(IOF_SELECTCREATENEW, nullptr);
     if (dlg.DoModal() != IDOK) return;
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     std::optional<CWaitCursor> wait(std::in_place);
     CObject* item = nullptr;
     CSignObj* obj = nullptr;
@@ -317,7 +325,7 @@ void CSignView::OnInsertObject() {
 }
 
 LRESULT CSignView::OnEditOleObject(WPARAM, LPARAM) {
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     CSignObj* obj = SingleSelected();
     CObject* item = obj != nullptr && hooks.containerItem ? hooks.containerItem(obj) : nullptr;
     if (item == nullptr) return 0;
@@ -373,7 +381,7 @@ void CSignView::OnEditCopy() {
 // tool's own target.
 void CSignView::OnUpdateEditCopy(CCmdUI* pCmdUI) {
     CSignDoc* doc = GetSignDoc();
-    const CRuntimeClass* selectionTool = ToolTable::ClassOf(SelectTool);
+    const CRuntimeClass* selectionTool = ProgramServices().tools.ClassOf(SelectTool);
     pCmdUI->Enable(doc != nullptr && doc->m_sheet.m_nSelected != 0 && mode != nullptr &&
                    selectionTool != nullptr && mode->IsKindOf(selectionTool));
 }
@@ -419,21 +427,22 @@ void CSignView::OnUpdateAlwaysDisabled(CCmdUI* pCmdUI) {
 }
 
 void CSignView::OnCutJob() {
-    if (ViewHooks().cutJob) ViewHooks().cutJob(*this);
+    if (ProgramServices().view.cutJob) ProgramServices().view.cutJob(*this);
 }
 
 void CSignView::OnUpdateCutJob(CCmdUI* pCmdUI) {
     CSignDoc* doc = GetSignDoc();
-    pCmdUI->Enable(ViewHooks().cutJob && doc != nullptr && doc->m_sheet.GetSize() > 0);
+    pCmdUI->Enable(ProgramServices().view.cutJob && doc != nullptr && doc->m_sheet.GetSize() > 0);
 }
 
 void CSignView::OnPlotJob() {
-    if (ViewHooks().plotJob) ViewHooks().plotJob(*this);
+    if (ProgramServices().view.plotJob) ProgramServices().view.plotJob(*this);
 }
 
 void CSignView::OnUpdatePlotJob(CCmdUI* pCmdUI) {
     CSignDoc* doc = GetSignDoc();
-    pCmdUI->Enable(ViewHooks().plotJob && doc != nullptr && doc->m_sheet.m_nSelected != 0);
+    pCmdUI->Enable(ProgramServices().view.plotJob && doc != nullptr &&
+                   doc->m_sheet.m_nSelected != 0);
 }
 
 // ---- the tool options bar ----

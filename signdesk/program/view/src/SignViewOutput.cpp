@@ -36,8 +36,7 @@ void CutDesign(CSignView& view, bool selectionOnly) {
     Plot(AfxGetMainWnd(), &design, &unit);
 }
 
-void BindOutputHooks() {
-    SignViewHooks& hooks = ViewHooks();
+void BindOutputHooks(SignViewHooks& hooks) {
     hooks.runPrintSheet = [](CWnd* parent, CSignView& view) {
         const CString path = view.GetSignDoc() ? view.GetSignDoc()->m_strFilePath : CString();
         RunPrintSheet(parent, static_cast<PrintSource*>(&view), view.Settings().Print, path);

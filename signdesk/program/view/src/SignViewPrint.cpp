@@ -21,7 +21,7 @@
 #include <support/GeometryRecords.h>
 
 #include "view/CSignView.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 
 namespace {
@@ -204,7 +204,7 @@ void CSignView::PaintOutlineCopy(CDC* pDC, const floatTMatrix& m, CSignObj* sour
 void CSignView::OutlinePrint(CDC* pDC, const floatTMatrix& m, CSignObj* obj, int layer,
                              float distance) {
     if (obj == nullptr) return;
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     OutlineObjects replacement;
     // Foreign objects print through what their hooks make of them; none of it is theirs.
     if ((hooks.oleOutline && hooks.oleOutline(obj, replacement)) ||

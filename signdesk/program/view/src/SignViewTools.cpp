@@ -15,7 +15,7 @@
 #include "view/AnswerYes.h"
 #include "view/CSignView.h"
 #include "view/FontEditLayout.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 #include "view/ToolTable.h"
 
@@ -60,7 +60,7 @@ void CSignView::SwitchMode(COleOperatingMode* newMode) {
 
 void CSignView::StartSelectMode() {
     if (COleOperatingMode* tool =
-            TryMakeTool([&] { return ToolTable::NewSelectionTool(ContextForTool()); }))
+            TryMakeTool([&] { return ProgramServices().tools.NewSelectionTool(ContextForTool()); }))
         SwitchMode(tool);
 }
 
@@ -74,33 +74,36 @@ BOOL CSignView::OnToolCommand(UINT nID) {
         Invalidate(TRUE);
     }
     const COleOperatingMode* current = mode;
-    if (COleOperatingMode* tool =
-            TryMakeTool([&] { return ToolTable::NewToolFor(nID, current, ContextForTool()); }))
+    if (COleOperatingMode* tool = TryMakeTool(
+            [&] { return ProgramServices().tools.NewToolFor(nID, current, ContextForTool()); }))
         SwitchMode(tool);
     return TRUE;
 }
 
 void CSignView::OnUpdateToolCommand(CCmdUI* pCmdUI) {
     BOOL enabled = FALSE, checked = FALSE;
-    ToolTable::GetState(pCmdUI->m_nID, mode, DocumentHasSelection(GetSignDoc()), enabled, checked);
+    ProgramServices().tools.GetState(pCmdUI->m_nID, mode, DocumentHasSelection(GetSignDoc()),
+                                     enabled, checked);
     pCmdUI->Enable(enabled);
     pCmdUI->SetCheck(checked ? 1 : 0);
 }
 
 void CSignView::StartFontEditing() {
-    if (ToolTable::IsCurrent(FontEditTool, mode)) return;
+    if (ProgramServices().tools.IsCurrent(FontEditTool, mode)) return;
     CSignDoc* doc = GetSignDoc();
-    if (doc == nullptr || !ToolTable::IsRegistered(FontEditTool)) return;
+    if (doc == nullptr || !ProgramServices().tools.IsRegistered(FontEditTool)) return;
     const COleOperatingMode* current = mode;
     if (doc->m_bFontEditing) {
-        if (COleOperatingMode* tool = TryMakeTool(
-                [&] { return ToolTable::NewToolFor(FontEditTool, current, ContextForTool()); }))
+        if (COleOperatingMode* tool = TryMakeTool([&] {
+                return ProgramServices().tools.NewToolFor(FontEditTool, current, ContextForTool());
+            }))
             SwitchMode(tool);
         return;
     }
     if (!doc->SaveModified()) return;
-    COleOperatingMode* tool =
-        TryMakeTool([&] { return ToolTable::NewToolFor(FontEditTool, current, ContextForTool()); });
+    COleOperatingMode* tool = TryMakeTool([&] {
+        return ProgramServices().tools.NewToolFor(FontEditTool, current, ContextForTool());
+    });
     if (tool == nullptr) return;
     SwitchMode(tool);
     doc->DeleteContents();
@@ -162,7 +165,8 @@ void CSignView::OnPageColor() {
 }
 
 void CSignView::OnOutputSheet() {
-    if (ViewHooks().runPrintSheet) ViewHooks().runPrintSheet(AfxGetMainWnd(), *this);
+    if (ProgramServices().view.runPrintSheet)
+        ProgramServices().view.runPrintSheet(AfxGetMainWnd(), *this);
 }
 
 void CSignView::OnOutputSheetPrint() {
@@ -171,7 +175,8 @@ void CSignView::OnOutputSheetPrint() {
 
 void CSignView::OnUpdatePrint(CCmdUI* pCmdUI) {
     CSignDoc* doc = GetSignDoc();
-    pCmdUI->Enable(ViewHooks().runPrintSheet && doc != nullptr && doc->m_sheet.GetSize() > 0);
+    pCmdUI->Enable(ProgramServices().view.runPrintSheet && doc != nullptr &&
+                   doc->m_sheet.GetSize() > 0);
 }
 
 // ---- display switches ----
@@ -195,7 +200,7 @@ void CSignView::OnMarkedBox() {
 }
 
 void CSignView::OnUpdateMarkedBox(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!ToolTable::IsCurrent(MeasureTool, mode));
+    pCmdUI->Enable(!ProgramServices().tools.IsCurrent(MeasureTool, mode));
     pCmdUI->SetCheck(markedBoxShown ? 1 : 0);
 }
 

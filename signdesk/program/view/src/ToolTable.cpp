@@ -1,6 +1,5 @@
 #include "view/ToolTable.h"
 
-#include <map>
 #include <optional>
 
 #include <mfc/CObject.h>
@@ -35,34 +34,16 @@ constexpr ToolRow Rows[] = {
     {DimLineTool, ToolTest::Kind, ToolEnable::Always},
 };
 
-struct Entry {
+} // namespace
+
+struct ToolTable::Entry {
     CRuntimeClass* toolClass = nullptr;
     MakeTool make;
     // The entry's own row, when it brought one.
     std::optional<ToolRow> row;
 };
 
-std::map<UINT, Entry>& Entries() {
-    static std::map<UINT, Entry> entries;
-    return entries;
-}
-
-// The selection command's stand-in until the selection tool registers.
-Entry StandInSelection() {
-    return Entry{RUNTIME_CLASS(COleNoOperationMode),
-                 [](const ToolContext&) { return new COleNoOperationMode; }, std::nullopt};
-}
-
-const Entry* EntryOf(UINT command) {
-    auto& entries = Entries();
-    auto it = entries.find(command);
-    if (it != entries.end()) return &it->second;
-    if (command == SelectTool) {
-        static const Entry standIn = StandInSelection();
-        return &standIn;
-    }
-    return nullptr;
-}
+namespace {
 
 BOOL Passes(const ToolRow& row, CRuntimeClass* toolClass, const COleOperatingMode* current) {
     if (current == nullptr || toolClass == nullptr) return FALSE;
@@ -82,9 +63,25 @@ const ToolRow* FixedRow(UINT command) {
 
 } // namespace
 
-const ToolRow* ToolTable::Find(UINT command) {
-    auto it = Entries().find(command);
-    if (it != Entries().end() && it->second.row) return &*it->second.row;
+ToolTable::ToolTable() = default;
+ToolTable::~ToolTable() = default;
+
+const ToolTable::Entry* ToolTable::EntryOf(UINT command) const {
+    auto it = entries.find(command);
+    if (it != entries.end()) return &it->second;
+    if (command == SelectTool) {
+        // The selection command's stand-in until the selection tool registers.
+        static const Entry standIn{RUNTIME_CLASS(COleNoOperationMode),
+                                   [](const ToolContext&) { return new COleNoOperationMode; },
+                                   std::nullopt};
+        return &standIn;
+    }
+    return nullptr;
+}
+
+const ToolRow* ToolTable::Find(UINT command) const {
+    auto it = entries.find(command);
+    if (it != entries.end() && it->second.row) return &*it->second.row;
     return FixedRow(command);
 }
 
@@ -98,42 +95,42 @@ const ToolRow* ToolTable::end() {
 
 void ToolTable::Register(UINT command, CRuntimeClass* toolClass, MakeTool make) {
     if (FixedRow(command) == nullptr || !make) return;
-    Entries()[command] = Entry{toolClass, std::move(make), std::nullopt};
+    entries[command] = Entry{toolClass, std::move(make), std::nullopt};
 }
 
 void ToolTable::Register(const ToolEntry& entry) {
     if (FixedRow(entry.row.command) == nullptr || !entry.make) return;
-    Entries()[entry.row.command] = Entry{entry.toolClass, entry.make, entry.row};
+    entries[entry.row.command] = Entry{entry.toolClass, entry.make, entry.row};
 }
 
 ToolRegistrar ToolTable::Registrar() {
-    return [](const ToolEntry& entry) { Register(entry); };
+    return [this](const ToolEntry& entry) { Register(entry); };
 }
 
 void ToolTable::Reset() {
-    Entries().clear();
+    entries.clear();
 }
 
-BOOL ToolTable::IsRegistered(UINT command) {
+BOOL ToolTable::IsRegistered(UINT command) const {
     return EntryOf(command) != nullptr;
 }
 
-CRuntimeClass* ToolTable::ClassOf(UINT command) {
+CRuntimeClass* ToolTable::ClassOf(UINT command) const {
     const Entry* entry = EntryOf(command);
     return entry != nullptr ? entry->toolClass : nullptr;
 }
 
-BOOL ToolTable::IsCurrent(UINT command, const COleOperatingMode* current) {
+BOOL ToolTable::IsCurrent(UINT command, const COleOperatingMode* current) const {
     const ToolRow* row = Find(command);
     return row != nullptr && Passes(*row, ClassOf(command), current);
 }
 
-COleOperatingMode* ToolTable::NewSelectionTool(const ToolContext& context) {
+COleOperatingMode* ToolTable::NewSelectionTool(const ToolContext& context) const {
     return EntryOf(SelectTool)->make(context);
 }
 
 COleOperatingMode* ToolTable::NewToolFor(UINT command, const COleOperatingMode* current,
-                                         const ToolContext& context) {
+                                         const ToolContext& context) const {
     const ToolRow* row = Find(command);
     if (row == nullptr) return nullptr;
     const Entry* entry = EntryOf(command);
@@ -148,7 +145,7 @@ COleOperatingMode* ToolTable::NewToolFor(UINT command, const COleOperatingMode* 
 }
 
 void ToolTable::GetState(UINT command, const COleOperatingMode* current, BOOL hasSelection,
-                         BOOL& enabled, BOOL& checked) {
+                         BOOL& enabled, BOOL& checked) const {
     enabled = FALSE;
     checked = FALSE;
     const ToolRow* row = Find(command);

@@ -14,7 +14,7 @@
 
 #include "SignViewTestSupport.h"
 #include "view/BitmapSheetWindow.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 
 namespace {
@@ -35,15 +35,13 @@ class BitmapViewTest : public SignViewTest {
 protected:
     void SetUp() override {
         SignViewTest::SetUp();
-        ViewHooks() = SignViewHooks{};
-        ViewHooks().bitmapSheet = MakeBitmapSheetWindow;
+        services.view.bitmapSheet = MakeBitmapSheetWindow;
     }
     void TearDown() override {
         if (::OpenClipboard(nullptr)) {
             ::EmptyClipboard();
             ::CloseClipboard();
         }
-        ViewHooks() = SignViewHooks{};
         SignViewTest::TearDown();
     }
     void Command(UINT id) {

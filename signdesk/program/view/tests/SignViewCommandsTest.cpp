@@ -20,7 +20,7 @@
 #include "SignViewTestSupport.h"
 #include "view/BitmapSheetWindow.h"
 #include "view/LayerDialogWindow.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 
 namespace {
@@ -29,15 +29,6 @@ using namespace SignViewIds;
 
 class SignViewCommandsTest : public SignViewTest {
 protected:
-    void SetUp() override {
-        SignViewTest::SetUp();
-        ViewHooks() = SignViewHooks{};
-    }
-    void TearDown() override {
-        ViewHooks() = SignViewHooks{};
-        SignViewTest::TearDown();
-    }
-
     CTestCmdUI Update(UINT id) {
         CTestCmdUI ui;
         ui.m_nID = id;
@@ -224,7 +215,7 @@ TEST_F(SignViewCommandsTest, InsertWithoutAnObjectServerEndsInItsMessage) {
 TEST_F(SignViewCommandsTest, CancelledInsertDoesNothing) {
     StartApp();
     int made = 0;
-    ViewHooks().insertObject = [&](CSignDoc&, COleInsertDialog&, CObject*&) -> CSignObj* {
+    services.view.insertObject = [&](CSignDoc&, COleInsertDialog&, CObject*&) -> CSignObj* {
         ++made;
         return nullptr;
     };
@@ -240,11 +231,11 @@ TEST_F(SignViewCommandsTest,
     LoggingMode* mode = InstallLoggingMode();
     Item item;
     bool refuse = true;
-    ViewHooks().insertObject = [&](CSignDoc&, COleInsertDialog&, CObject*& made) -> CSignObj* {
+    services.view.insertObject = [&](CSignDoc&, COleInsertDialog&, CObject*& made) -> CSignObj* {
         made = &item;
         return new Tracked(deletedObjects, refuse);
     };
-    ViewHooks().deleteItem = [&](CObject* it) {
+    services.view.deleteItem = [&](CObject* it) {
         EXPECT_EQ(it, &item);
         ++deletedItems;
     };
@@ -277,16 +268,17 @@ TEST_F(SignViewCommandsTest, InsertedNewObjectOpensForEditing) {
     Item item;
     CSignObj* inserted = nullptr;
     std::vector<int> verbs;
-    ViewHooks().insertObject = [&](CSignDoc&, COleInsertDialog& dlg, CObject*& made) -> CSignObj* {
+    services.view.insertObject = [&](CSignDoc&, COleInsertDialog& dlg,
+                                     CObject*& made) -> CSignObj* {
         EXPECT_EQ(dlg.m_dwFlags & IOF_SELECTCREATENEW, IOF_SELECTCREATENEW);
         made = &item;
         return inserted = new Tracked(deletedObjects);
     };
-    ViewHooks().containerItem = [&](CSignObj* obj) -> CObject* {
+    services.view.containerItem = [&](CSignObj* obj) -> CObject* {
         return obj == inserted ? &item : nullptr;
     };
-    ViewHooks().oleMode = [&] { return new LoggingMode(oleLog); };
-    ViewHooks().doVerb = [&](CObject* it, int verb, CSignView&) {
+    services.view.oleMode = [&] { return new LoggingMode(oleLog); };
+    services.view.doVerb = [&](CObject* it, int verb, CSignView&) {
         EXPECT_EQ(it, &item);
         verbs.push_back(verb);
     };
@@ -310,10 +302,10 @@ TEST_F(SignViewCommandsTest, OpeningNeedsExactlyOneSelectedOleObject) {
     CPathObj* a = AddSquare(10, 10, 10, RGB(0, 0, 0));
     CPathObj* b = AddSquare(30, 10, 10, RGB(0, 0, 0));
     int verbs = 0;
-    ViewHooks().containerItem = [&](CSignObj* obj) -> CObject* {
+    services.view.containerItem = [&](CSignObj* obj) -> CObject* {
         return obj == a ? &item : nullptr;
     };
-    ViewHooks().doVerb = [&](CObject*, int, CSignView&) { ++verbs; };
+    services.view.doVerb = [&](CObject*, int, CSignView&) { ++verbs; };
     Select(a);
     Select(b);
     EXPECT_EQ(view->SendMessage(WM_EDITOLEOBJECT), 0);
@@ -334,7 +326,7 @@ TEST_F(SignViewCommandsTest, InPlaceItemTakesFocusSizeAndCancel) {
     CWnd edit;
     ASSERT_TRUE(edit.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), view, 1));
     item.window = &edit;
-    ViewHooks().inPlaceActiveItem = [&](CSignDoc&, CSignView&) { return &item; };
+    services.view.inPlaceActiveItem = [&](CSignDoc&, CSignView&) { return &item; };
 
     view->SendMessage(WM_SETFOCUS);
     EXPECT_EQ(::GetFocus(), edit.m_hWnd);
@@ -353,7 +345,7 @@ TEST_F(SignViewCommandsTest, InPlaceItemTakesFocusSizeAndCancel) {
     Command(CancelInPlace);
     EXPECT_EQ(SdBeepCount(), 1);
     EXPECT_EQ(item.closed, 1);
-    ViewHooks().inPlaceActiveItem = nullptr;
+    services.view.inPlaceActiveItem = nullptr;
     Command(CancelInPlace);
     EXPECT_EQ(SdBeepCount(), 2);
     EXPECT_EQ(item.closed, 1);
@@ -411,7 +403,7 @@ TEST_F(SignViewCommandsTest, CommandsWithoutTheirPartStayDisabled) {
     EXPECT_FALSE(Update(CutJob).m_bEnabled);
     EXPECT_FALSE(Update(PlotJob).m_bEnabled);
     int cuts = 0;
-    ViewHooks().cutJob = [&](CSignView&) { ++cuts; };
+    services.view.cutJob = [&](CSignView&) { ++cuts; };
     EXPECT_TRUE(Update(CutJob).m_bEnabled);
     Command(CutJob);
     EXPECT_EQ(cuts, 1);
@@ -427,8 +419,10 @@ TEST_F(SignViewCommandsTest, ToolOptionsBarIsTheFramesAndTakesAToolBar) {
 TEST_F(SignViewCommandsTest, DocumentChangeRefreshesTheOpenToolWindows) {
     auto* layers = new FakeToolWindow;
     auto* bitmaps = new FakeToolWindow;
-    ViewHooks().layerDialog = [&](CSignView&) { return std::unique_ptr<ViewToolWindow>(layers); };
-    ViewHooks().bitmapSheet = [&](CSignView&) { return std::unique_ptr<ViewToolWindow>(bitmaps); };
+    services.view.layerDialog = [&](CSignView&) { return std::unique_ptr<ViewToolWindow>(layers); };
+    services.view.bitmapSheet = [&](CSignView&) {
+        return std::unique_ptr<ViewToolWindow>(bitmaps);
+    };
     StartApp();
     InstallLoggingMode();
     view->SendMessage(WM_DOCCHANGED);
@@ -444,7 +438,7 @@ TEST_F(SignViewCommandsTest, DocumentChangeRefreshesTheOpenToolWindows) {
 }
 
 TEST_F(SignViewCommandsTest, BitmapSheetIsTheViewsModelessWindow) {
-    ViewHooks().bitmapSheet = MakeBitmapSheetWindow;
+    services.view.bitmapSheet = MakeBitmapSheetWindow;
     StartApp();
     ASSERT_NE(view->bitmapSheet, nullptr);
     EXPECT_FALSE(view->bitmapSheet->IsOpen());
@@ -460,7 +454,7 @@ TEST_F(SignViewCommandsTest, BitmapSheetIsTheViewsModelessWindow) {
 }
 
 TEST_F(SignViewCommandsTest, LayerDialogOpensOnTheViewsDocumentAndHidesALayer) {
-    ViewHooks().layerDialog = MakeLayerDialogWindow;
+    services.view.layerDialog = MakeLayerDialogWindow;
     StartApp();
     AddSquare(100, 100, 50, RGB(255, 0, 0), 1);
     AddSquare(300, 100, 50, RGB(0, 0, 255), -5);

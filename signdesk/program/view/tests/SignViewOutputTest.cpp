@@ -25,7 +25,7 @@
 
 #include "SignViewTestSupport.h"
 #include "view/DesignPlottable.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewOutput.h"
 #include "view/ToolSettings.h"
 
@@ -48,8 +48,8 @@ protected:
         std::ofstream(std::string(GetPlotIni()))
             << "[General]\nCurrentPlotter=Test HP-GL\nHeadPos=0\n"
             << "Overcutting=0\nOptimization=0\n";
+        BindOutputHooks(services.view);
         StartApp();
-        BindOutputHooks();
     }
     // The layers and colours of the paths a cut command hands over.
     std::vector<std::pair<int, std::uint32_t>> Handed(bool selection) {

@@ -10,7 +10,7 @@
 
 #include "SignViewTestSupport.h"
 #include "view/FontEditLayout.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 
 namespace {
 
@@ -50,13 +50,7 @@ struct AligningSheet : ViewToolWindow {
     }
 };
 
-class SignViewPaintTest : public SignViewTest {
-protected:
-    void TearDown() override {
-        ViewHooks() = SignViewHooks{};
-        SignViewTest::TearDown();
-    }
-};
+class SignViewPaintTest : public SignViewTest {};
 
 } // namespace
 
@@ -329,7 +323,7 @@ TEST_F(SignViewPaintTest, EmptyClipBoxPaintsNothing) {
 }
 
 TEST_F(SignViewPaintTest, CleanupSheetsAlignmentLineInXorOnTheScreenOnly) {
-    ViewHooks().cleanupSheet = [](CSignView&) { return std::make_unique<AligningSheet>(); };
+    services.view.cleanupSheet = [](CSignView&) { return std::make_unique<AligningSheet>(); };
     StartApp();
     const CPoint on = Client(500, 300);
     // White paper XOR yellow.

@@ -17,7 +17,7 @@
 #include <win32/SpoolerTesting.h>
 
 #include "SignViewTestSupport.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 
 namespace {
@@ -527,7 +527,7 @@ TEST_F(SignViewPrintTest, OutlinePrintPaintsWhiteShapesGrownByTheDistance) {
     auto* foreign = new WatchingObj;
     doc->m_sheet.Add(foreign);
     doc->m_sheet.CountLayerObjects();
-    ViewHooks().metafileOutline = [foreign](CSignObj* obj, OutlineObjects& out) {
+    services.view.metafileOutline = [foreign](CSignObj* obj, OutlineObjects& out) {
         if (obj != foreign) return FALSE;
         auto* stand = new CPathObj;
         stand->m_path.MoveTo({100, 20});

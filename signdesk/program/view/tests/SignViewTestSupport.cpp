@@ -17,8 +17,6 @@
 #include <win32/SpoolerTesting.h>
 #include <win32/module.h>
 
-#include "view/SignViewHooks.h"
-
 void LoggingMode::Activate() {
     log_.push_back("Activate");
     if (throwOnActivate > 0) {
@@ -43,7 +41,6 @@ void SignViewTest::SetUp() {
     Settings().Sheet.GridColor = RGB(192, 192, 192);
     Settings().Sheet.MouseSens = 3;
     CSignView::SmoothBitmapPaint = FALSE;
-    ViewHooks() = SignViewHooks{};
     resources = ::LoadLibraryA(SIGNDESK_RES);
     ASSERT_NE(resources, nullptr);
     previousResources = AfxGetResourceHandle();
@@ -51,7 +48,6 @@ void SignViewTest::SetUp() {
 }
 
 void SignViewTest::TearDown() {
-    ViewHooks() = SignViewHooks{};
     PlatformTest::TearDown(); // destroys the frame; the view and the document go with it
     app.reset();
     if (printers) SdRemoveFakeSpooler();
@@ -67,7 +63,7 @@ void SignViewTest::StartApp(float pageWidth, float pageHeight) {
     settings.Sheet.DocHeight = pageHeight;
     app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
                                              RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
-                                             settings, options));
+                                             settings, options, &services));
     app->OnFileNew();
     frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     ASSERT_NE(frame, nullptr);

@@ -18,6 +18,7 @@
 #include <win32/GdiTesting.h>
 
 #include "view/CSignView.h"
+#include "view/Services.h"
 
 class ViewTestApp : public CWinApp {
 public:
@@ -64,6 +65,8 @@ protected:
     AppSettings settings;
     AppSettings& Settings() { return settings; }
     ToolOptions options;
+    // The program's services of the fixture: the hooks a test sets, handed to its template.
+    Services services;
     std::unique_ptr<ViewTestApp> app;
     HMODULE resources = nullptr;
     HINSTANCE previousResources = nullptr;

@@ -28,7 +28,7 @@
 
 #include "view/AnswerYes.h"
 #include "view/CSignView.h"
-#include "view/SignViewHooks.h"
+#include "view/Services.h"
 #include "view/SignViewIds.h"
 #include "view/ToolTable.h"
 
@@ -93,9 +93,9 @@ STAND_IN(Measure, LoggedTool)
 STAND_IN(DimLine, LoggedTool)
 
 #define REGISTER(command, T)                                                                       \
-    ToolTable::Register(command, RUNTIME_CLASS(T), [](const ToolContext&) { return new T; })
+    table.Register(command, RUNTIME_CLASS(T), [](const ToolContext&) { return new T; })
 
-void RegisterStandIns() {
+void RegisterStandIns(ToolTable& table) {
     REGISTER(TransformTool, Transform);
     REGISTER(SelectTool, Select);
     REGISTER(NodeEditTool, NodeEdit);
@@ -103,8 +103,8 @@ void RegisterStandIns() {
     REGISTER(RegShapeTool, RegShape);
     REGISTER(TextTool, Text);
     REGISTER(ColoringTool, Coloring);
-    ToolTable::Register(DistortionTool, RUNTIME_CLASS(Distortion),
-                        [](const ToolContext&) { return new Perspective; });
+    table.Register(DistortionTool, RUNTIME_CLASS(Distortion),
+                   [](const ToolContext&) { return new Perspective; });
     REGISTER(PerspectiveTool, Perspective);
     REGISTER(EnvelopeTool, Envelope);
     REGISTER(SphereTool, Sphere);
@@ -179,8 +179,8 @@ protected:
         ASSERT_NE(resources, nullptr);
         previousResources = AfxGetResourceHandle();
         AfxSetResourceHandle(resources);
-        RegisterStandIns();
-        SignViewHooks& hooks = ViewHooks();
+        RegisterStandIns(services.tools);
+        SignViewHooks& hooks = services.view;
         hooks.layerDialog = [this](CSignView&) { return Window(layerDialog); };
         hooks.cleanupSheet = [this](CSignView&) { return Window(cleanupSheet); };
         hooks.bitmapSheet = [this](CSignView&) { return Window(bitmapSheet); };
@@ -190,9 +190,9 @@ protected:
         };
         app = std::make_unique<ToolTestApp>();
         app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
-        app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(ToolTestDoc),
-                                                 RUNTIME_CLASS(ToolTestFrame),
-                                                 RUNTIME_CLASS(CSignView), settings, options));
+        app->AddDocTemplate(new CSignDocTemplate(
+            IDR_MAINFRAME, RUNTIME_CLASS(ToolTestDoc), RUNTIME_CLASS(ToolTestFrame),
+            RUNTIME_CLASS(CSignView), settings, options, &services));
         app->OnFileNew();
         frame = dynamic_cast<ToolTestFrame*>(app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -207,8 +207,6 @@ protected:
     void TearDown() override {
         PlatformTest::TearDown();
         app.reset();
-        ToolTable::Reset();
-        ViewHooks() = SignViewHooks{};
         CSignView::SmoothBitmapPaint = FALSE;
         AfxSetResourceHandle(previousResources);
         if (resources != nullptr) ::FreeLibrary(resources);
@@ -249,6 +247,7 @@ protected:
     AppSettings settings;
     AppSettings& Settings() { return settings; }
     ToolOptions options;
+    Services services;
     std::unique_ptr<ToolTestApp> app;
     ToolTestFrame* frame = nullptr;
     CSignView* view = nullptr;
@@ -312,7 +311,7 @@ TEST_F(ViewToolsTest, EachCommandStartsItsToolUnlessTheClassTestSaysItIsCurrent)
         {SelectTool, ColoringTool, "Coloring"},
     };
     for (const Case& c : cases) {
-        view->SwitchMode(ToolTable::NewToolFor(c.current, nullptr));
+        view->SwitchMode(services.tools.NewToolFor(c.current, nullptr));
         const COleOperatingMode* before = view->mode;
         const std::string beforeName = Current();
         g_log.clear();
@@ -381,7 +380,7 @@ TEST_F(ViewToolsTest, MenuItemsAreEnabledAndTickedByTheTableRules) {
         if (c.selection) SelectSomething();
         doc->RecalcBounds();
         PumpMessages();
-        view->SwitchMode(ToolTable::NewToolFor(c.current, nullptr));
+        view->SwitchMode(services.tools.NewToolFor(c.current, nullptr));
         view->markedBoxShown = 1;
         const std::string what =
             Current() + (c.selection ? " selection " : " ") + std::to_string(c.command);
@@ -421,11 +420,12 @@ TEST_F(ViewToolsTest, APostedSelectMessageBringsANewSelectionTool) {
 TEST_F(ViewToolsTest, AToolThatCannotBeMadeLeavesTheCurrentOneUntouched) {
     Command(FillTool);
     const COleOperatingMode* fill = view->mode;
-    ToolTable::Register(
+    services.tools.Register(
         StripeTool, RUNTIME_CLASS(Stripe),
         [](const ToolContext&) -> COleOperatingMode* { AfxThrowMemoryException(); });
-    ToolTable::Register(TextTool, RUNTIME_CLASS(Text),
-                        [](const ToolContext&) -> COleOperatingMode* { throw std::bad_alloc(); });
+    services.tools.Register(
+        TextTool, RUNTIME_CLASS(Text),
+        [](const ToolContext&) -> COleOperatingMode* { throw std::bad_alloc(); });
     g_log.clear();
     PushMessageBoxAnswer(IDOK);
     PushMessageBoxAnswer(IDOK);
@@ -441,7 +441,7 @@ TEST_F(ViewToolsTest, AToolThatCannotBeMadeLeavesTheCurrentOneUntouched) {
 // Without the tools' own entries: selection is the framework's no-operation mode, the
 // transformation command starts it, and every other tool command is disabled.
 TEST_F(ViewToolsTest, UnregisteredToolsAreDisabledAndSelectionStandsIn) {
-    ToolTable::Reset();
+    services.tools.Reset();
     SelectSomething();
     Command(SelectTool);
     EXPECT_EQ(Current(), "COleNoOperationMode");
@@ -534,7 +534,7 @@ TEST_F(ViewToolsTest, WithoutTheirHooksTheWindowAndOutputCommandsAreDisabled) {
     view->layerDialog.reset();
     view->cleanupSheet.reset();
     view->bitmapSheet.reset();
-    ViewHooks().runPrintSheet = nullptr;
+    services.view.runPrintSheet = nullptr;
     SelectSomething();
     for (UINT id : {LayerDialog, CleanupSheet, BitmapSheet, OutputSheet, OutputSheetPrint})
         EXPECT_FALSE(State(id).m_bEnabled) << id;

@@ -1,6 +1,5 @@
 #include "effects/EffectTools.h"
 
-#include <dimension/CDimLinePage.h>
 #include <dimension/CDimensionalLine.h>
 #include <dimension/DimensionIds.h>
 #include <doc/CSignDoc.h>
@@ -9,10 +8,7 @@
 
 #include "effects/DimLineEditMode.h"
 
-namespace {
-
-// Apply on a line's page: its old and new area redrawn, the design's bounds made again.
-void RedrawAppliedLine(CDimensionalLine* line, bool before) {
+void RedrawAppliedDimLine(CDimensionalLine* line, bool before) {
     CWnd* main = AfxGetMainWnd();
     auto* frame = dynamic_cast<CFrameWnd*>(main);
     auto* doc = frame != nullptr ? dynamic_cast<CSignDoc*>(frame->GetActiveDocument()) : nullptr;
@@ -24,11 +20,8 @@ void RedrawAppliedLine(CDimensionalLine* line, bool before) {
     }
 }
 
-} // namespace
-
 void RegisterDimLineTools(const ToolRegistrar& registrar) {
     registrar({{ID_TOOL_DIMLINE, ToolTest::Kind, ToolEnable::Always},
                RUNTIME_CLASS(DimLineEditMode),
                MakerOf<DimLineEditMode>()});
-    CDimLinePage::LineChanged = RedrawAppliedLine;
 }

@@ -8,7 +8,7 @@
 #include <sheet/COleSheetView.h>
 #include <support/PrivateMessages.h>
 #include <view/CSignView.h>
-#include <view/SignViewHooks.h>
+#include <view/Services.h>
 #include <win32/user.h>
 
 IMPLEMENT_DYNCREATE(OLEMode, ToolMode)
@@ -24,7 +24,7 @@ COleOperatingMode* MakeOLEMode() {
 InPlaceItem* OLEMode::ActiveItem() const {
     auto* signView = dynamic_cast<CSignView*>(view);
     CSignDoc* doc = Doc();
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     if (signView == nullptr || doc == nullptr || !hooks.inPlaceActiveItem) return nullptr;
     return hooks.inPlaceActiveItem(*doc, *signView);
 }
@@ -41,7 +41,7 @@ void OLEMode::Activate() {
         signView->LoadModeToolBar(OLEModeIds::ToolBar);
     m_pItem = nullptr;
     CSignDoc* doc = Doc();
-    const SignViewHooks& hooks = ViewHooks();
+    const SignViewHooks& hooks = ProgramServices().view;
     if (doc == nullptr || !hooks.containerItem) return;
     CSign& sheet = doc->m_sheet;
     const int first = sheet.m_nFirstSelected;

@@ -20,6 +20,7 @@ class DimLineViewTest : public effecttest::EffectViewFixture {
 protected:
     void SetUp() override {
         EffectViewFixture::SetUp();
+        ProgramServices().dimLineApplied = RedrawAppliedDimLine;
         DimLineSettings& dim = Settings().DimLine;
         dim = DimLineSettings{};
         dim.ArrowSize = 3;

@@ -71,7 +71,7 @@ protected:
         ToolViewTest::SetUp();
         if (HasFatalFailure()) return;
         RegisterSelectTools(registrar);
-        SignViewHooks& hooks = ViewHooks();
+        SignViewHooks& hooks = ProgramServices().view;
         hooks.containerItem = OleContainerItem;
         hooks.oleMode = MakeOLEMode;
         hooks.doVerb = [this](CObject*, int verb, CSignView&) { verbs.push_back(verb); };
@@ -95,14 +95,6 @@ protected:
         doc->AddObject(obj, TRUE, -1);
         doc->RecordStep("Open");
         inPlace.item = item;
-    }
-    void TearDown() override {
-        SignViewHooks& hooks = ViewHooks();
-        hooks.containerItem = nullptr;
-        hooks.oleMode = nullptr;
-        hooks.doVerb = nullptr;
-        hooks.inPlaceActiveItem = nullptr;
-        ToolViewTest::TearDown();
     }
     const char* AppName() const override { return "OLE Editing Test"; }
     // The object opens as the view opens it; the tool starts on its item.

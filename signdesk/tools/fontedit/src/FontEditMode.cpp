@@ -32,8 +32,8 @@
 #include <texttool/CCharCodeDlg.h>
 #include <texttool/CNewFontDlg.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 #include <view/SignViewIds.h>
-#include <view/ToolTable.h>
 #include <win32/controls.h>
 #include <win32/nls.h>
 #include <win32/user.h>
@@ -655,7 +655,7 @@ void FontEditMode::OnRedo() {
 void FontEditMode::OnImport() {
     // Without a selection tool the command would come back here again and again.
     if (view == nullptr || view->m_hWnd == nullptr ||
-        !ToolTable::IsRegistered(SignViewIds::SelectTool))
+        !ProgramServices().tools.IsRegistered(SignViewIds::SelectTool))
         return;
     view->PostMessage(WM_COMMAND, SignViewIds::SelectTool, 0);
     view->PostMessage(WM_COMMAND, ID_FONTEDIT_IMPORT, 0);

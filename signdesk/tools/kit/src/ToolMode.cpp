@@ -5,6 +5,7 @@
 #include <doc/CSignDoc.h>
 #include <sheet/COleSheetView.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 
 IMPLEMENT_DYNAMIC(ToolMode, COleOperatingMode)
 
@@ -48,6 +49,10 @@ CSignView* ToolMode::SignView() const {
 
 CSignDoc* ToolMode::Doc() const {
     return view != nullptr ? dynamic_cast<CSignDoc*>(view->GetSheetDoc()) : nullptr;
+}
+
+const Services& ToolMode::ProgramServices() const {
+    return Services::Of(view != nullptr ? view->GetDocument() : nullptr);
 }
 
 float ToolMode::Scale() const {

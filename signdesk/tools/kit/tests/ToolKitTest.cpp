@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <app/ToolOptions.h>
+#include <doc/CSignDoc.h>
 #include <mfc/CClientDC.h>
 #include <mfc/CToolBar.h>
 #include <support/CFilterEdit.h>
@@ -12,8 +13,8 @@
 #include <toolkit/ToolMode.h>
 #include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 #include <view/SignViewIds.h>
-#include <view/ToolTable.h>
 #include <win32/user.h>
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(ToolKitTest, TheRegistrarsEntryCarriesItsRow) {
     registrar({{SignViewIds::StripeTool, ToolTest::Exact, ToolEnable::WithSelection},
                RUNTIME_CLASS(KitTool),
                [](const ToolContext&) { return new KitTool; }});
-    const ToolRow* row = ToolTable::Find(SignViewIds::StripeTool);
+    const ToolRow* row = ProgramServices().tools.Find(SignViewIds::StripeTool);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->test, ToolTest::Exact);
     EXPECT_EQ(row->enable, ToolEnable::WithSelection);
@@ -88,32 +89,46 @@ TEST_F(ToolKitTest, TheRegistrarsEntryCarriesItsRow) {
     KitTool tool;
     KitToolSubclass subclass;
     BOOL enabled = TRUE, checked = TRUE;
-    ToolTable::GetState(SignViewIds::StripeTool, &tool, FALSE, enabled, checked);
+    ProgramServices().tools.GetState(SignViewIds::StripeTool, &tool, FALSE, enabled, checked);
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(checked);
-    ToolTable::GetState(SignViewIds::StripeTool, &subclass, TRUE, enabled, checked);
+    ProgramServices().tools.GetState(SignViewIds::StripeTool, &subclass, TRUE, enabled, checked);
     EXPECT_TRUE(enabled);
     EXPECT_FALSE(checked); // exactly the class, not a subclass
-    EXPECT_EQ(ToolTable::NewToolFor(SignViewIds::StripeTool, &tool), nullptr);
+    EXPECT_EQ(ProgramServices().tools.NewToolFor(SignViewIds::StripeTool, &tool), nullptr);
     std::unique_ptr<COleOperatingMode> made(
-        ToolTable::NewToolFor(SignViewIds::StripeTool, &subclass));
+        ProgramServices().tools.NewToolFor(SignViewIds::StripeTool, &subclass));
     EXPECT_NE(dynamic_cast<KitTool*>(made.get()), nullptr);
 
     registrar({{1, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(KitTool),
                [](const ToolContext&) { return new KitTool; }});
-    EXPECT_FALSE(ToolTable::IsRegistered(1));
-    EXPECT_EQ(ToolTable::Find(1), nullptr);
+    EXPECT_FALSE(ProgramServices().tools.IsRegistered(1));
+    EXPECT_EQ(ProgramServices().tools.Find(1), nullptr);
     registrar({{SignViewIds::MeasureTool, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(KitTool),
                {}});
-    EXPECT_FALSE(ToolTable::IsRegistered(SignViewIds::MeasureTool));
+    EXPECT_FALSE(ProgramServices().tools.IsRegistered(SignViewIds::MeasureTool));
 
-    ToolTable::Reset();
-    row = ToolTable::Find(SignViewIds::StripeTool);
+    ProgramServices().tools.Reset();
+    row = ProgramServices().tools.Find(SignViewIds::StripeTool);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->test, ToolTest::Kind);
     EXPECT_EQ(row->enable, ToolEnable::Always);
+}
+
+// The tools registered are those of the program's services the design's template holds: a
+// services value of its own, or a document no template made, sees none of them.
+TEST_F(ToolKitTest, TheToolsAreThoseOfTheDesignsServices) {
+    EXPECT_EQ(&Services::Of(doc), &ProgramServices());
+    EXPECT_EQ(&view->ProgramServices(), &ProgramServices());
+    EXPECT_TRUE(Services::Of(doc).tools.IsRegistered(SignViewIds::StripeTool));
+    Services other;
+    EXPECT_FALSE(other.tools.IsRegistered(SignViewIds::StripeTool));
+    CSignDoc own;
+    EXPECT_FALSE(Services::Of(&own).tools.IsRegistered(SignViewIds::StripeTool));
+    // The selection command's stand-in is every table's until a selection tool registers.
+    EXPECT_TRUE(other.tools.IsRegistered(SignViewIds::SelectTool));
 }
 
 // Shown once however often it is shown, drawn again to hide it, put back into a repaint only

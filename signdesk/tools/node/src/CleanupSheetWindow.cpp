@@ -41,8 +41,8 @@ void CleanupSheetWindow::ClearTarget() {
     sheet.ClearTarget();
 }
 
-void BindCleanupSheet() {
-    ViewHooks().cleanupSheet = [](CSignView& view) -> std::unique_ptr<ViewToolWindow> {
+void BindCleanupSheet(SignViewHooks& hooks) {
+    hooks.cleanupSheet = [](CSignView& view) -> std::unique_ptr<ViewToolWindow> {
         return std::make_unique<CleanupSheetWindow>(view);
     };
 }

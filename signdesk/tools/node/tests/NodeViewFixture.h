@@ -85,7 +85,7 @@ protected:
         RegisterSelectTools(registrar);
         RegisterNodeTools(registrar);
         // Every view owns a clean-up sheet, as in the program.
-        BindCleanupSheet();
+        BindCleanupSheet(ProgramServices().view);
         OpenDesign(1000, 700);
         if (HasFatalFailure()) return;
         lines = NewPath({{20, 20}, {60, 20}, {100, 20}}, false);
@@ -103,10 +103,6 @@ protected:
         Command(NodeToolIds::NodeEdit);
         ASSERT_NE(Tool(), nullptr);
         sdtest::PumpInput();
-    }
-    void TearDown() override {
-        ToolViewTest::TearDown();
-        ViewHooks().cleanupSheet = nullptr;
     }
 
     void ClickAt(CPoint p, UINT keys = 0) {

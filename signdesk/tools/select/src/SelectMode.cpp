@@ -16,12 +16,13 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <app/ModeToolBar.h>
-#include <dimension/DimLineSettings.h>
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <sheet/COleSheetFrame.h>
 #include <support/MeasureFields.h>
+#include <toolkit/ObjectPages.h>
 #include <view/CSignView.h>
+#include <view/Services.h>
 
 #include <content/CBitmapObj.h>
 #include <content/CBmpSheet.h>
@@ -1444,26 +1445,17 @@ CSignObj* TraceableSelection(CSignDoc* doc) {
                                                                                           : nullptr;
 }
 
-// Kept in a function: no start-up order can reset a maker handed over.
-MakeTool& TraceToolMaker() {
-    static MakeTool maker;
-    return maker;
-}
-
 } // namespace
 
-void SelectMode::TakeTraceTool(const ToolEntry& entry) {
-    TraceToolMaker() = entry.make;
-}
-
 void SelectMode::OnTrace() {
-    if (!TraceToolMaker() || TraceableSelection(Doc()) == nullptr) return;
+    const MakeTool& traceTool = ProgramServices().traceTool;
+    if (!traceTool || TraceableSelection(Doc()) == nullptr) return;
     // The trace tool takes over; this tool is deleted by the view.
-    view->InstallMode(TraceToolMaker()(ContextForTool()));
+    view->InstallMode(traceTool(ContextForTool()));
 }
 
 void SelectMode::OnUpdateTrace(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(TraceToolMaker() && TraceableSelection(Doc()) != nullptr);
+    pCmdUI->Enable(ProgramServices().traceTool && TraceableSelection(Doc()) != nullptr);
 }
 
 BOOL SelectMode::OnRButtonDown(UINT, int x, int y) {
@@ -1626,8 +1618,8 @@ void SelectMode::OnProperties() {
     // One object adds its own pages and names the sheet.
     CSign& objects = doc->m_sheet;
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
-        objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
-    SetDimLineDefaults(sheet, Settings().DimLine);
+        AddObjectPages(sheet, *objects.GetObj(objects.m_nFirstSelected), ProgramServices(),
+                       Settings().DimLine);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {

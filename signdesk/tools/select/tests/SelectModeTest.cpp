@@ -81,6 +81,7 @@ protected:
         StartApp(210, 297, RUNTIME_CLASS(CSignDoc));
         signDoc = dynamic_cast<CSignDoc*>(doc);
         ASSERT_NE(nullptr, signDoc);
+        signDoc->UseServices(documentServices);
         SetKeyState(VK_SHIFT, false);
         SetKeyState(VK_CONTROL, false);
         // Each gesture comes a second after the last: no press counts as a double click.
@@ -149,6 +150,8 @@ protected:
     std::string Status() { return std::string(LPCSTR(frame->GetStatusBar()->GetPaneText(0))); }
 
     CSignDoc* signDoc = nullptr;
+    // The readers and writers of foreign files a test binds.
+    DocumentServices documentServices;
     ToolOptions options;
     ToolOptions& Options() { return options; }
     CPathObj *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
@@ -915,11 +918,11 @@ std::vector<std::string> importedPaths, exportedPaths;
 TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
     importedPaths.clear();
     exportedPaths.clear();
-    CSignDoc::Importer = [](CSignDoc&, LPCSTR path) {
+    documentServices.importer = [](CSignDoc&, LPCSTR path) {
         importedPaths.emplace_back(path);
         return std::strstr(path, "refused") != nullptr ? 0 : 1;
     };
-    CSignDoc::Exporter = [](CSignDoc&, LPCSTR path) {
+    documentServices.exporter = [](CSignDoc&, LPCSTR path) {
         exportedPaths.emplace_back(path);
         return 1;
     };
@@ -953,8 +956,6 @@ TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
     });
     Command(SelectIds::Export);
     EXPECT_EQ(exportedPaths, (std::vector<std::string>{folder + "/out.bez"}));
-    CSignDoc::Importer = nullptr;
-    CSignDoc::Exporter = nullptr;
 }
 
 // 32869 on a metafile object: the object's shapes take its place, selected, in one step;
@@ -1182,7 +1183,7 @@ TEST_F(SelectModeTest, TheSelectedBitmapIsSavedAtTheChosenResolutionAndCopied) {
 // No writes nothing.
 TEST_F(SelectModeTest, ExportNamesTakeTheFiltersExtensionOnceAndNoWritesNothing) {
     exportedPaths.clear();
-    CSignDoc::Exporter = [](CSignDoc&, LPCSTR path) {
+    documentServices.exporter = [](CSignDoc&, LPCSTR path) {
         exportedPaths.emplace_back(path);
         return 1;
     };
@@ -1215,7 +1216,6 @@ TEST_F(SelectModeTest, ExportNamesTakeTheFiltersExtensionOnceAndNoWritesNothing)
     Command(SelectIds::Export);
     EXPECT_TRUE(exportedPaths.empty());
     ASSERT_EQ(MessageBoxLog().size(), 1u);
-    CSignDoc::Exporter = nullptr;
 }
 
 // The filter commands on the one selected bitmap: the update query only enables (it runs
@@ -1266,7 +1266,7 @@ TEST_F(SelectModeTest, FiltersRunOnTheCommandNotOnTheUpdateQuery) {
 // A Windows metafile imported through the file dialog becomes one selected object of the
 // design in the document's own step; the folder is remembered.
 TEST_F(SelectModeTest, ImportingAMetafileAddsItInTheDocumentsStep) {
-    CSignDoc::Importer = [](CSignDoc& target, LPCSTR path) {
+    documentServices.importer = [](CSignDoc& target, LPCSTR path) {
         return ImportForeignFile(target, path, ForeignImportSettings{});
     };
     const std::string folder = (DataFolder() / "in").string();
@@ -1293,5 +1293,4 @@ TEST_F(SelectModeTest, ImportingAMetafileAddsItInTheDocumentsStep) {
     ASSERT_EQ(signDoc->m_sheet.GetSize(), count + 1);
     EXPECT_TRUE(signDoc->m_sheet.GetObj(count)->m_bSelected);
     EXPECT_EQ(LastStep(), "Import");
-    CSignDoc::Importer = nullptr;
 }

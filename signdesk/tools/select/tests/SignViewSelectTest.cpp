@@ -1238,8 +1238,8 @@ TEST_F(SignViewSelectTest, TheFieldsShowLengthsToThousandthsOfAMillimetre) {
 // path object's is node editing, here a stand-in tool registered for its command.
 TEST_F(SignViewSelectTest, ADoubleClickSelectsTheObjectAloneAndStartsItsEditing) {
     Command(SelectToolIds::Select);
-    ToolTable::Register(32802, RUNTIME_CLASS(AlignMode),
-                        [](const ToolContext&) { return new AlignMode; });
+    ProgramServices().tools.Register(32802, RUNTIME_CLASS(AlignMode),
+                                     [](const ToolContext&) { return new AlignMode; });
     const floatBBox panel = *doc->m_sheet.GetObj(0)->GetBBox();
     ClickAt(At(panel.left + 5, (panel.bottom + panel.top) / 2));
     ASSERT_EQ("1000000", Selected());
@@ -1459,8 +1459,8 @@ TEST_F(SignViewSelectTest, CopyAndCutAreOnUnderTheSelectionToolsOnly) {
     Command(SelectToolIds::Transform);
     EXPECT_TRUE(enabled(SignViewIds::EditCopy)) << "the transformation tool is a selection tool";
     // A tool of another kind (the framework's tool that does nothing stands for one).
-    ToolTable::Register(SignViewIds::MeasureTool, RUNTIME_CLASS(COleNoOperationMode),
-                        [](const ToolContext&) { return new COleNoOperationMode; });
+    ProgramServices().tools.Register(SignViewIds::MeasureTool, RUNTIME_CLASS(COleNoOperationMode),
+                                     [](const ToolContext&) { return new COleNoOperationMode; });
     Command(SignViewIds::MeasureTool);
     ASSERT_NE(nullptr, dynamic_cast<COleNoOperationMode*>(view->mode));
     ASSERT_NE(0u, doc->m_sheet.m_nSelected);

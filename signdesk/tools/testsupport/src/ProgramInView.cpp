@@ -42,7 +42,7 @@ BOOL ProgramInView::Open(const std::string& appName, AppSettings& settings,
     app->m_pszProfileName = strdup((folder / "Application.ini").c_str());
     app->AddDocTemplate(new CSignDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSignDoc),
                                              RUNTIME_CLASS(CSignFrame), RUNTIME_CLASS(CSignView),
-                                             settings, toolOptions));
+                                             settings, toolOptions, &services));
     app->OnFileNew();
     frame = DYNAMIC_DOWNCAST(CSignFrame, app->m_pMainWnd);
     if (frame == nullptr) return FALSE;

@@ -32,7 +32,6 @@ void ToolViewTest::SetUp() {
 
 void ToolViewTest::TearDown() {
     CloseDesign();
-    ToolTable::Reset();
     PlatformTest::TearDown();
     SdResetKeyState();
     program.FreeResources();

@@ -8,7 +8,6 @@
 #include <app/AppSettings.h>
 #include <app/CSignFrame.h>
 #include <dialogs/CGeneralPage.h>
-#include <dimension/DimLineSettings.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
@@ -33,6 +32,7 @@
 #include <text/LetteringHost.h>
 #include <text/LetteringSettings.h>
 #include <text/TextResourceIds.h>
+#include <toolkit/ObjectPages.h>
 #include <win32/clipboard.h>
 #include <win32/user.h>
 
@@ -453,8 +453,8 @@ void TextMode::OnProperties() {
     CSign& objects = doc->m_sheet;
     objects.UpdateSelection();
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
-        objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
-    SetDimLineDefaults(sheet, Settings().DimLine);
+        AddObjectPages(sheet, *objects.GetObj(objects.m_nFirstSelected), ProgramServices(),
+                       Settings().DimLine);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {

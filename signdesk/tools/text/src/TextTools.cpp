@@ -8,10 +8,8 @@
 #include "texttool/TextMode.h"
 #include "texttool/TextToolIds.h"
 
-namespace {
-
 // The object-properties sheet begins with the document's general page.
-CPropertyPage* MakeFramePage(CTextFrame* frame, CPropertySheet* sheet) {
+CPropertyPage* MakeTextFramePage(CTextFrame* frame, CPropertySheet* sheet) {
     CSignDoc* doc = nullptr;
     for (int i = 0; sheet != nullptr && i < sheet->GetPageCount(); ++i)
         if (auto* general = dynamic_cast<CGeneralPage*>(sheet->GetPage(i))) doc = general->doc;
@@ -20,11 +18,8 @@ CPropertyPage* MakeFramePage(CTextFrame* frame, CPropertySheet* sheet) {
     return page;
 }
 
-} // namespace
-
 void RegisterTextTools(const ToolRegistrar& registrar) {
     registrar({{ID_TEXT_TOOL_COMMAND, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(TextMode),
                MakerOf<TextMode>()});
-    CTextFrame::MakePage = MakeFramePage;
 }

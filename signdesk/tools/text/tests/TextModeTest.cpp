@@ -79,6 +79,7 @@ protected:
         std::filesystem::create_directories(DataFolder() / "kerning");
         Settings().KerningDirectory = (DataFolder() / "kerning").string().c_str();
         RegisterTextTools(registrar);
+        ProgramServices().textFramePage = MakeTextFramePage;
         OpenDesign(1000, 700);
         if (HasFatalFailure()) return;
         view->SetFocus();

@@ -95,7 +95,8 @@ protected:
         Settings().Sheet.Grid = FALSE;
         Options().Trace.AutoReduction = FALSE;
         RegisterSelectTools(registrar);
-        RegisterTraceTools(SelectMode::TakeTraceTool);
+        RegisterTraceTools(
+            [this](const ToolEntry& entry) { ProgramServices().traceTool = entry.make; });
         OpenDesign(800, 600);
         if (HasFatalFailure()) return;
         Command(SelectToolIds::Select);
@@ -103,7 +104,6 @@ protected:
     void TearDown() override {
         SdClearMessageBoxes();
         ToolViewTest::TearDown();
-        SelectMode::TakeTraceTool({});
     }
 
     bool Enabled(UINT id) {

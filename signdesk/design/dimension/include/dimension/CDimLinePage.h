@@ -32,9 +32,10 @@ public:
     // without them the button does nothing.
     DimLineSettings* defaults = nullptr;
 
-    // Told after Apply changed a line (redraw of its old and new area, the design's bounds);
-    // set by the program.
-    static inline std::function<void(CDimensionalLine*, bool before)> LineChanged;
+    // Told before and after Apply changed a line (redraw of its old and new area, the design's
+    // bounds), given by whoever shows the sheet.
+    using LineChanged = std::function<void(CDimensionalLine*, bool before)>;
+    LineChanged lineChanged;
 
 protected:
     BOOL OnInitDialog() override;

@@ -3,6 +3,8 @@
 // settings, which read it from the profile at start-up and write it at exit; the properties
 // page's Make Default sets it.
 
+#include <functional>
+
 #include <mfc/CString.h>
 #include <win32/base.h>
 
@@ -15,7 +17,11 @@ struct DimLineSettings {
     BYTE Precision = 2, TextPos = 1, Align = 1;
 };
 
+class CDimensionalLine;
 class CPropertySheet;
 
-// Hands the record to the sheet's dimension-line pages, whose Make Default sets it.
-void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults);
+// Hands the record to the sheet's dimension-line pages, whose Make Default sets it, and what
+// each tells before and after its Apply changed the line.
+void SetDimLineDefaults(
+    CPropertySheet& sheet, DimLineSettings& defaults,
+    const std::function<void(CDimensionalLine*, bool before)>& lineChanged = {});

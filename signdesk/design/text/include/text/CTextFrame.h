@@ -43,12 +43,8 @@ public:
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
     CSignObj* Duplicate() override;
-    // Names the sheet and adds the frame's page as the page shown first. The page comes from
-    // the maker the text tool registers (without one the sheet is only named); it is made
-    // with new, and whoever shows the sheet deletes the pages objects added once it closed.
+    // Names the sheet. The frame's page is the text tool's: whoever shows the sheet adds it.
     void SetupPropertySheet(CPropertySheet* pSheet, int arg) override;
-    using PageMaker = CPropertyPage* (*)(CTextFrame* frame, CPropertySheet* sheet);
-    static PageMaker MakePage;
     void ExtendContextMenu(CMenu* pMenu) override;
     void Edit(CWnd* pWnd) override;
     BOOL IsEditable() override;

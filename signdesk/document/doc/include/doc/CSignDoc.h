@@ -12,6 +12,7 @@
 
 #include "doc/CPaletteColors.h"
 #include "doc/DocResourceIds.h"
+#include "doc/DocumentServices.h"
 #include "doc/GuideLine.h"
 #include "doc/SignDocSettings.h"
 
@@ -107,20 +108,17 @@ public:
 
     // A foreign file (another design, text paths, pictures, files of the converters) made
     // into one selected object in one undo step "Import": 1, or 0 when nothing was added
-    // (the reason shown). The readers are bound by the program (Importer); unbound: 0.
+    // (the reason shown). The readers are the services' importer; without one: 0.
     int ImportFile(LPCSTR path);
-    // A plain pointer: constant-initialised, so no start-up order can reset a bound one.
-    using FileHook = int (*)(CSignDoc& doc, LPCSTR path);
-    static inline FileHook Importer = nullptr;
     // The design, or its selection, written in the format the path's extension names: 1, or
-    // 0 when nothing was written. Bound by the program (Exporter); unbound: 0.
+    // 0 when nothing was written. The services' exporter writes; without one: 0.
     int ExportFile(LPCSTR path);
-    static inline FileHook Exporter = nullptr;
 
-    // A scanned picture (a packed bitmap, taken over) made an object of the design. Bound by
-    // the program, as objects of pictures belong to the content; unbound, a scan adds nothing.
-    using ScanHook = CSignObj* (*)(HGLOBAL dib);
-    static inline ScanHook ScannedObject = nullptr;
+    // The readers, writers and scanned-picture maker of the program, handed by the template
+    // that made the document (a scanned picture becomes an object of the content); a document
+    // made on its own has none, and its scans add nothing.
+    const DocumentServices& Services() const { return *services; }
+    void UseServices(const DocumentServices& handed) { services = &handed; }
 
     // Commands.
     void OnFileSave();
@@ -191,6 +189,8 @@ protected:
     SignDocSettings* docSettings = &ownDocSettings;
     CPaletteColors ownPalette;
     CPaletteColors* palette = &ownPalette;
+    static const DocumentServices noServices;
+    const DocumentServices* services = &noServices;
 
     void ResetOutputLayout();
     BOOL OpenDesign(LPCSTR lpszPathName, BOOL moveFolder);

@@ -8,6 +8,7 @@
 #include <mfc/CWinApp.h>
 #include <text/LetteringHost.h>
 
+#include "app/AppServices.h"
 #include "app/AppSettings.h"
 #include "app/ToolOptions.h"
 
@@ -48,9 +49,11 @@ public:
     // The start-up picture sees every message first.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // The view class of the document template; the program sets the sign view's, tests of
-    // the application alone get the framework's sheet view.
-    static inline CRuntimeClass* ViewClass = nullptr;
+    // The services the program's wiring hands over before start-up (the view class of the
+    // document template among them); without them, as in tests of the application alone, the
+    // framework's sheet view and documents without foreign files or scans.
+    void UseServices(std::unique_ptr<AppServices> services) { m_services = std::move(services); }
+    AppServices* Services() const { return m_services.get(); }
 
     HINSTANCE m_hResources = nullptr;
     CStringArray m_templateNames;
@@ -60,6 +63,7 @@ public:
 protected:
     AppSettings m_settings;
     ToolOptions m_toolOptions;
+    std::unique_ptr<AppServices> m_services;
     // The template of the program's documents (owned by the document manager).
     class CSignDocTemplate* m_pSignTemplate = nullptr;
     // Only a start-up that completed writes the settings back: a failed one leaves the

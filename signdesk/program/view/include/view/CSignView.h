@@ -151,10 +151,16 @@ public:
     void StartSelectMode();
     // What a tool made for this view receives: the view, its design and the settings.
     ToolContext ContextForTool();
+    // The program's services, through the template of the view's document (empty ones
+    // without).
+    const struct Services& ProgramServices() const;
     // Command 32964: the font-editing tool, after the document's save question the first time.
     void StartFontEditing();
 
 protected:
+    // The tool windows the services make, once the view has its document (kept for the
+    // view's life).
+    void MakeToolWindows();
     // Only for a view whose document no program template made.
     mutable std::unique_ptr<AppSettings> ownSettings;
     // The print engine's detail level while it has the view draw (0: none).

@@ -1,8 +1,8 @@
 #pragma once
 // What the sign view takes from parts of the program built above it: its modeless tool
 // windows, the OLE container pieces, the outline print of foreign objects and the output
-// front end. Each is registered once at start-up; an empty hook disables the command that
-// needs it.
+// front end. The program's wiring fills them in its services (view/Services.h); an empty hook
+// disables the command that needs it.
 
 #include <functional>
 #include <memory>
@@ -106,6 +106,3 @@ struct SignViewHooks {
     std::function<void(CSignView& view)> cutJob;
     std::function<void(CSignView& view)> plotJob;
 };
-
-// The hooks of the program; the view reads them when it needs them.
-SignViewHooks& ViewHooks();

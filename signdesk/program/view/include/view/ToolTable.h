@@ -2,11 +2,13 @@
 // The tools that the view's tool commands start: one row per command with the class test that
 // decides whether the command does anything, the rule of its menu item, and how the tool is
 // made. The rows are fixed here; each tool's code registers its class and its maker for its
-// commands at start-up. A command whose tool is not registered is disabled, except that the
-// selection tool stands in as the framework's no-operation mode until one is registered, and
-// the transformation command starts the selection tool until a transformation tool is.
+// commands at start-up, into the table of the program's services. A command whose tool is not
+// registered is disabled, except that the selection tool stands in as the framework's no-operation
+// mode until one is registered, and the transformation command starts the selection tool until a
+// transformation tool is.
 
 #include <functional>
+#include <map>
 
 #include <win32/base.h>
 
@@ -56,33 +58,44 @@ using ToolRegistrar = std::function<void(const ToolEntry& entry)>;
 
 class ToolTable {
 public:
+    ToolTable();
+    ~ToolTable();
+    ToolTable(const ToolTable&) = delete;
+    ToolTable& operator=(const ToolTable&) = delete;
+
     // The row of a tool command (a registered entry's own, else the fixed one), or null.
-    static const ToolRow* Find(UINT command);
+    const ToolRow* Find(UINT command) const;
+    // The fixed rows.
     static const ToolRow* begin();
     static const ToolRow* end();
 
     // A tool's entry: the class its command tests and ticks by, and its maker (which may
     // throw; nothing is changed then). Registering again replaces the entry.
-    static void Register(UINT command, CRuntimeClass* toolClass, MakeTool make);
+    void Register(UINT command, CRuntimeClass* toolClass, MakeTool make);
     // The same with the entry's own row, which then stands for the command's fixed one. A
     // command the table does not know is refused.
-    static void Register(const ToolEntry& entry);
+    void Register(const ToolEntry& entry);
     // The registrar that hands entries to this table.
-    static ToolRegistrar Registrar();
+    ToolRegistrar Registrar();
     // Back to the state before any registration (the stand-ins of the two selection commands).
-    static void Reset();
-    static BOOL IsRegistered(UINT command);
-    static CRuntimeClass* ClassOf(UINT command);
+    void Reset();
+    BOOL IsRegistered(UINT command) const;
+    CRuntimeClass* ClassOf(UINT command) const;
 
     // Whether the current tool passes the row's class test.
-    static BOOL IsCurrent(UINT command, const COleOperatingMode* current);
+    BOOL IsCurrent(UINT command, const COleOperatingMode* current) const;
     // The tool the command installs over the current one, made for context, or null when
     // nothing happens (the class test, or no tool registered). Throws what the maker throws.
-    static COleOperatingMode* NewToolFor(UINT command, const COleOperatingMode* current,
-                                         const ToolContext& context = {});
+    COleOperatingMode* NewToolFor(UINT command, const COleOperatingMode* current,
+                                  const ToolContext& context = {}) const;
     // The selection tool: made by the selection command's entry.
-    static COleOperatingMode* NewSelectionTool(const ToolContext& context = {});
+    COleOperatingMode* NewSelectionTool(const ToolContext& context = {}) const;
     // The menu item's state.
-    static void GetState(UINT command, const COleOperatingMode* current, BOOL hasSelection,
-                         BOOL& enabled, BOOL& checked);
+    void GetState(UINT command, const COleOperatingMode* current, BOOL hasSelection, BOOL& enabled,
+                  BOOL& checked) const;
+
+private:
+    struct Entry;
+    const Entry* EntryOf(UINT command) const;
+    std::map<UINT, Entry> entries;
 };

@@ -10,3 +10,9 @@ void RegisterEffectTools(const ToolRegistrar& registrar);
 void RegisterFillTools(const ToolRegistrar& registrar);
 void RegisterStripeTools(const ToolRegistrar& registrar);
 void RegisterDimLineTools(const ToolRegistrar& registrar);
+
+class CDimensionalLine;
+
+// Apply on a dimension line's page, for the program's services: the line's old and new area
+// redrawn, the design's bounds made again.
+void RedrawAppliedDimLine(CDimensionalLine* line, bool before);

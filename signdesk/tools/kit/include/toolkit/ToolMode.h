@@ -19,6 +19,7 @@
 class CSignDoc;
 class CSignView;
 struct AppSettings;
+struct Services;
 struct ToolOptions;
 struct SignDocSettings;
 
@@ -58,6 +59,8 @@ public:
     SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
     // The tools' options the program keeps while it runs.
     ToolOptions& Options() const { return appSettings.OptionsOf(view); }
+    // The program's services, through the view's design (empty ones outside a program).
+    const Services& ProgramServices() const;
     BOOL FeedbackShown() const { return feedback.IsShown(); }
     // View pixels per millimetre (1 without a view or a scale).
     float Scale() const;

@@ -23,5 +23,5 @@ public:
     CCleanupSheet sheet;
 };
 
-// Makes every new sign view own a clean-up sheet.
-void BindCleanupSheet();
+// Makes every new sign view of the hooks own a clean-up sheet.
+void BindCleanupSheet(SignViewHooks& hooks);

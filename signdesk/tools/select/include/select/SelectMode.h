@@ -160,10 +160,6 @@ public:
     CStatic labels[6];
     CFilterEdit positionFields[4];
     CFilterEdit nudgeFields[2];
-    // The registrar of the tool 32854 hands a selected bitmap object over to: the trace tool's
-    // library hands its entry here (an entry without a maker takes it away). Without one the
-    // command is disabled.
-    static void TakeTraceTool(const ToolEntry& entry);
 
 protected:
     void OnSelectAll();
@@ -194,6 +190,7 @@ protected:
     void OnWidthChanged();
     void ApplyToSelected(const char* step, const std::function<void(CSignObj*)>& apply);
     void OnWeld(UINT id);
+    // 32854: the services' trace tool takes the selected bitmap object; without one, disabled.
     void OnTrace();
     void OnUpdateTrace(CCmdUI* pCmdUI);
     void OnDeskewTool();

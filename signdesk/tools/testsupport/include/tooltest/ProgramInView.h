@@ -1,13 +1,15 @@
 #pragma once
 // The program as the tools see it, for tests and benches: the program's resource module
 // current, its application with the sign template on given settings and the fixture's own tool
-// options (fresh for each fixture), and a new design in a frame of a given size with its view.
+// options and services (fresh for each fixture: the tools a test registers, the hooks it sets),
+// and a new design in a frame of a given size with its view.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <app/ToolOptions.h>
+#include <view/Services.h>
 #include <win32/base.h>
 
 class CWinApp;
@@ -37,6 +39,7 @@ public:
     void Close();
 
     ToolOptions toolOptions;
+    Services services;
     std::unique_ptr<CWinApp> app;
     CSignFrame* frame = nullptr;
     CSignView* view = nullptr;

@@ -15,7 +15,6 @@
 #include <mfc/CRect.h>
 #include <pathkit/Point.h>
 #include <testing/PlatformTest.h>
-#include <view/ToolTable.h>
 
 #include "tooltest/ProgramInView.h"
 
@@ -39,7 +38,7 @@ protected:
     // The platform, the program's resources, Shift and Ctrl up; unless switched off before,
     // the clock at one second and the settings for unsnapped gestures at detail 2.
     void SetUp() override;
-    // The program closed, the tool table empty, the platform checked and reset.
+    // The program closed, the platform checked and reset.
     void TearDown() override;
 
     // The program on `settings` with a new design in a frame of the size; fails the test when
@@ -84,6 +83,8 @@ protected:
     CSignView* view = nullptr;
     CSignDoc* doc = nullptr;
     CWinApp* App() const { return program.app.get(); }
+    // The program's services of the fixture (its tool table, hooks and document services).
+    Services& ProgramServices() { return program.services; }
     // Each entry a tool library hands over goes into the view's table.
-    const ToolRegistrar registrar = ToolTable::Registrar();
+    const ToolRegistrar registrar = program.services.tools.Registrar();
 };

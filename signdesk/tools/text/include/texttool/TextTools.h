@@ -5,3 +5,11 @@
 #include <view/ToolTable.h>
 
 void RegisterTextTools(const ToolRegistrar& registrar);
+
+class CPropertyPage;
+class CPropertySheet;
+class CTextFrame;
+
+// A text frame's page of the object-properties sheet (made with new), for the program's
+// services; the frame's design is that of the sheet's general page.
+CPropertyPage* MakeTextFramePage(CTextFrame* frame, CPropertySheet* sheet);

@@ -1,6 +1,0 @@
-#include "view/SignViewHooks.h"
-
-SignViewHooks& ViewHooks() {
-    static SignViewHooks hooks;
-    return hooks;
-}
