@@ -272,10 +272,8 @@ void FitIntoExtent(CSignDoc& doc, CSignObj& obj) {
     }
 }
 
-// What the last converter run passed over, told once the import is done.
-std::string pendingLeftOut;
-
-CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer) {
+// told: what the converter passed over of an object it made, told once the import is done.
+CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, std::string& told) {
     const CString temp = MakeTempFileName("Tmp");
     if (temp.IsEmpty()) {
         ShowMessage(IDS_IMPORT_UNREADABLE, path);
@@ -305,14 +303,14 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer) {
         ShowMessage(IDS_IMPORT_NO_CONVERTER, path);
     }
     ::DeleteFileA(temp);
-    pendingLeftOut = result ? leftOut : std::string();
+    told = result ? leftOut : std::string();
     return result;
 }
 
-} // namespace
-
-CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
-    pendingLeftOut.clear();
+// leftOut: what a converter passed over of the object read (empty for the other readers).
+CSignObj* ReadObject(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings,
+                     std::string& leftOut) {
+    leftOut.clear();
     if (path == nullptr) return nullptr;
     const CString ext = ImportExtension(path);
     const signed char layer = settings.layer;
@@ -323,15 +321,23 @@ CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSetti
     if (ext == "BEZ") return ReadBezierRecords(path, layer);
     if (ext == "RTC") return ReadProjectBitmap(path, layer);
     if (IsRasterExtension(ext)) return ReadRasterPicture(path, layer);
-    return ReadThroughConverter(doc, path, layer);
+    return ReadThroughConverter(doc, path, layer, leftOut);
+}
+
+} // namespace
+
+CSignObj* ReadForeignObject(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
+    std::string leftOut;
+    return ReadObject(doc, path, settings, leftOut);
 }
 
 int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& settings) {
     CWaitCursor wait;
     // Whatever a reader lets out of a damaged file ends here, with the design as it was.
     CSignObj* obj = nullptr;
+    std::string passedOver;
     try {
-        obj = ReadForeignObject(doc, path, settings);
+        obj = ReadObject(doc, path, settings, passedOver);
     } catch (CException* e) {
         e->Delete();
         ShowMessage(IDS_IMPORT_UNREADABLE, path);
@@ -349,8 +355,7 @@ int ImportForeignFile(CSignDoc& doc, LPCSTR path, const ForeignImportSettings& s
     AdoptOleItems(obj, &doc);
     doc.RecordStep("Import");
     // Whatever the converter passed over is told, never silently lost.
-    const CString leftOut = LeftOutMessage(pendingLeftOut);
-    pendingLeftOut.clear();
+    const CString leftOut = LeftOutMessage(passedOver);
     if (!leftOut.IsEmpty()) AfxMessageBox(leftOut, MB_ICONINFORMATION);
     // Foreign content may be turned into shapes at once, by the command its menu offers.
     if (obj->IsKindOf(RUNTIME_CLASS(CForeignObj))) {

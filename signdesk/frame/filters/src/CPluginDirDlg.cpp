@@ -18,8 +18,6 @@ namespace {
 constexpr int folderLimit = 1000;
 } // namespace
 
-CString CPluginDirDlg::lastFolder;
-
 BEGIN_MESSAGE_MAP(CPluginDirDlg, CDialog)
 ON_COMMAND(IDC_PLUGIN_DIR_ADD, OnAdd)
 ON_COMMAND(IDC_PLUGIN_DIR_REMOVE, OnRemove)

@@ -4,6 +4,7 @@
 
 #include <guardalloc/Guardalloc.h>
 #include <mfc/CCmdUI.h>
+#include <mfc/CCreateContext.h>
 #include <mfc/CMenu.h>
 #include <mfc/CWinApp.h>
 #include <mfc/FrameworkIds.h>
@@ -15,6 +16,7 @@
 #include <win32/nls.h>
 
 #include "sheet/COleSheetView.h"
+#include "sheet/CSheetDocTemplate.h"
 #include "sheet/SheetIds.h"
 
 IMPLEMENT_DYNCREATE(COleSheetFrame, CFrameWnd)
@@ -94,7 +96,13 @@ COleSheetFrame::~COleSheetFrame() = default;
 int COleSheetFrame::OnCreate(CREATESTRUCT* lpCreateStruct) {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
     hErrorHandlerWnd = m_hWnd;
-    if (++framesCreated == 1) RestoreWindowPlacement("MainFrame", this);
+    // The first frame its template makes takes the placement the last one saved (a frame made
+    // by no sheet template counts as a first).
+    auto* context = static_cast<CCreateContext*>(
+        lpCreateStruct != nullptr ? lpCreateStruct->lpCreateParams : nullptr);
+    auto* owner =
+        context != nullptr ? dynamic_cast<CSheetDocTemplate*>(context->m_pNewDocTemplate) : nullptr;
+    if (owner == nullptr || ++owner->framesCreated == 1) RestoreWindowPlacement("MainFrame", this);
     LoadUnitTable(GetDataFilePath("Units.cfg"));
     SetBusyIndicator(this);
     return 0;

@@ -85,7 +85,6 @@ int SheetTestFrame::OnCreate(CREATESTRUCT* cs) {
 void SheetTest::SetUp() {
     PlatformTest::SetUp();
     g_modeLog.clear();
-    COleSheetFrame::framesCreated = 0;
     AppUnit.unit = CUnit::MM;
     resources = ::LoadLibraryA(SIGNDESK_RES);
     ASSERT_NE(resources, nullptr);

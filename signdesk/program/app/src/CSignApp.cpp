@@ -363,7 +363,9 @@ void CSignApp::OnFileOpen() {
 
 void CSignApp::OnPluginDirectories() {
     CPluginDirDlg dialog(m_pMainWnd);
+    dialog.lastFolder = m_lastPluginFolder;
     dialog.DoModal();
+    m_lastPluginFolder = dialog.lastFolder;
 }
 
 namespace {

@@ -27,7 +27,6 @@ protected:
         std::filesystem::create_symlink(SIGNDESK_RES, programDir / "signdesk.so");
         std::filesystem::copy(APP_DATA_DIR, programDir, std::filesystem::copy_options::recursive);
         SdSetShellProgramDir((programDir.string() + "/").c_str());
-        COleSheetFrame::framesCreated = 0;
         previousResources = AfxGetResourceHandle();
         app = std::make_unique<CSignApp>();
         app->m_pszExeName = strdup("signdesk");

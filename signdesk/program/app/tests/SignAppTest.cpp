@@ -453,7 +453,6 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     WriteProfile("[ColorCalibration]\nWCLProfile=" + (DataFolder() / "gone.wcl").string() + "\n");
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");
-    COleSheetFrame::framesCreated = 0;
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Settings().Print.wclProfile.IsEmpty());
     Exit();
@@ -490,7 +489,6 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfile(original);
-        COleSheetFrame::framesCreated = 0;
         app = std::make_unique<CSignApp>();
         app->m_pszExeName = strdup(c.exe);
         std::vector<std::string> storage = {"signdesk"};
@@ -1204,7 +1202,6 @@ TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
     frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
     Exit();
 
-    COleSheetFrame::framesCreated = 0;
     app = std::make_unique<CSignApp>();
     app->m_pszExeName = strdup("signdesk");
     ASSERT_TRUE(Start());

@@ -35,7 +35,6 @@ void LoggingMode::OnDrawContent(CDC* dc, const floatTMatrix* matrix) {
 
 void SignViewTest::SetUp() {
     PlatformTest::SetUp();
-    COleSheetFrame::framesCreated = 0;
     Settings().Sheet.Grid = FALSE;
     Settings().Sheet.BGColor = RGB(255, 255, 255);
     Settings().Sheet.GridColor = RGB(192, 192, 192);

@@ -4,8 +4,6 @@
 
 namespace {
 
-int busySteps = 0;
-
 void ShowText(StatusBarFrame& frame, const CString& text) {
     CStatusBar* bar = frame.GetStatusBar();
     if (bar == nullptr || bar->m_hWnd == nullptr) return;
@@ -22,12 +20,13 @@ void ShowStatusBarPrompt(StatusBarFrame& frame, UINT stringId) {
 }
 
 void StartStatusBarBusy(StatusBarFrame& frame) {
-    busySteps = 0;
+    frame.busySteps = 0;
     ShowStatusBarPrompt(frame, IDS_BUSY);
 }
 
 void StepStatusBarBusy(StatusBarFrame& frame) {
     CStatusBar* bar = frame.GetStatusBar();
+    int& busySteps = frame.busySteps;
     if (busySteps % 60 == 0 || bar == nullptr) {
         ShowStatusBarPrompt(frame, IDS_BUSY);
     } else {

@@ -261,6 +261,8 @@ TEST_F(AbortHandlersTest, BusyPromptsGrowARowOfStepsAndStartAfreshEverySixty) {
     EXPECT_EQ(shown[1], busy + "=");
     EXPECT_EQ(shown[59], busy + CString('=', 59));
     EXPECT_EQ(shown[60], busy);
+    // The frame keeps the count: another frame's busy prompt starts afresh.
+    EXPECT_EQ(frame.busySteps, 61);
     // Painted at once: the pane is valid again.
     RECT dirty{};
     EXPECT_FALSE(::GetUpdateRect(frame.bar.m_hWnd, &dirty, FALSE));

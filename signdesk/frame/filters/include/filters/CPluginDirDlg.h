@@ -12,6 +12,9 @@ public:
 
     // The list file (the data folder's "signdesk.plg" unless a test points elsewhere).
     CString listFile;
+    // Where the next Add starts, then the folder added last: the dialog's owner hands in what
+    // it kept from the last dialog and keeps it again after.
+    CString lastFolder;
 
 protected:
     BOOL OnInitDialog() override;
@@ -22,6 +25,4 @@ protected:
 
 private:
     CCheckListBox folders;
-    // Where the next Add starts: the folder added last while the program runs.
-    static CString lastFolder;
 };

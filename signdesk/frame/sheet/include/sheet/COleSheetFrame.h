@@ -87,8 +87,6 @@ public:
     COleRuler verticalRuler;
     COleRuler horizontalRuler;
 
-    static inline int framesCreated = 0;
-
 protected:
     int OnCreate(CREATESTRUCT* lpCreateStruct);
     void OnDestroy();

@@ -14,6 +14,8 @@ public:
     CDocument* CreateNewDocument() override;
 
     SheetSettings& Sheet() const { return sheet; }
+    // The frames made for the template's documents; the first takes the saved placement.
+    int framesCreated = 0;
 
 private:
     SheetSettings& sheet;

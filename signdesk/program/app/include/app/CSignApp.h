@@ -64,6 +64,9 @@ protected:
     AppSettings m_settings;
     ToolOptions m_toolOptions;
     std::unique_ptr<AppServices> m_services;
+    // Where the plug-in folders dialog's Add starts: the folder added last while the program
+    // runs.
+    CString m_lastPluginFolder;
     // The template of the program's documents (owned by the document manager).
     class CSignDocTemplate* m_pSignTemplate = nullptr;
     // Only a start-up that completed writes the settings back: a failed one leaves the

@@ -22,6 +22,9 @@ public:
     virtual void SetExtendedStatusBar(BOOL extended) = 0;
     // Rebuilds the panes after the flag.
     virtual void SetupStatusBar() = 0;
+
+    // The busy prompt's steps since it started (StatusBarPrompts.h).
+    int busySteps = 0;
 };
 
 class CStatusBarProgress : public CEscapeAbortHandler {

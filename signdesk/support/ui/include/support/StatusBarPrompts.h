@@ -1,7 +1,7 @@
 #pragma once
 // The busy prompts in the first pane of a frame's status bar: a prompt of the resource
 // library, and while an operation runs a row of "=" that grows by one at every step and
-// starts afresh with the prompt at every sixtieth. The step counter is one for the process.
+// starts afresh with the prompt at every sixtieth. The frame keeps the step counter.
 // Each change is painted at once.
 
 #include "support/CStatusBarProgress.h"
