@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include <app/CSignDocTemplate.h>
 #include <app/CSignFrame.h>
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
@@ -49,7 +50,7 @@ BOOL AnswerYes() {
 }
 
 ToolContext CSignView::ContextForTool() {
-    return ToolContext{this, GetSignDoc(), &Settings()};
+    return ToolContext{this, GetSignDoc(), &Settings(), CSignDocTemplate::OptionsOf(GetDocument())};
 }
 
 void CSignView::SwitchMode(COleOperatingMode* newMode) {

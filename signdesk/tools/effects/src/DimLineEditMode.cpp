@@ -187,23 +187,21 @@ void DimLineEditMode::ShowLineFeedback() {
 }
 
 void DimLineEditMode::HideFeedback() {
-    lineFeedback.Hide();
-    feedbackHidden = 1;
+    heldLine.Hold();
 }
 
 void DimLineEditMode::ShowFeedback() {
-    feedbackHidden = 0;
-    ShowLineFeedback();
+    heldLine.Release(editLine != nullptr);
 }
 
 void DimLineEditMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     if (view == nullptr || matrix == nullptr || !handlesShown) return;
     // The repaint drew the design without the line being edited: its XOR picture is gone.
     lineFeedback.Forget();
-    if (!feedbackHidden && editLine == nullptr) DrawHandles(dc, *matrix);
+    if (!heldLine.IsHeld() && editLine == nullptr) DrawHandles(dc, *matrix);
     CSignDoc* doc = Doc();
     if (doc != nullptr && doc->m_sheet.UpdateSelection() != 0) DrawPreview(dc, *matrix);
-    if (!feedbackHidden) ShowLineFeedback();
+    if (!heldLine.IsHeld()) ShowLineFeedback();
 }
 
 // ---- making lines

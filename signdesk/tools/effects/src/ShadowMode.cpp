@@ -253,17 +253,15 @@ void ShadowMode::DrawXorFeedback(CDC* dc, const floatTMatrix& m) {
 }
 
 void ShadowMode::DrawFrame() {
-    if (!feedbackHidden) feedback.Show();
+    heldFrame.Show();
 }
 
 void ShadowMode::HideFeedback() {
-    feedback.Hide();
-    feedbackHidden = 1;
+    heldFrame.Hold();
 }
 
 void ShadowMode::ShowFeedback() {
-    feedbackHidden = 0;
-    DrawFrame();
+    heldFrame.Release(true);
 }
 
 void ShadowMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
@@ -271,7 +269,7 @@ void ShadowMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {
     // The repaint drew the design without them: both are drawn afresh.
     outlineFeedback.ShowIn(dc, *matrix);
     feedback.Forget();
-    if (!feedbackHidden) feedback.ShowIn(dc, *matrix);
+    if (!heldFrame.IsHeld()) feedback.ShowIn(dc, *matrix);
 }
 
 // ---- life

@@ -17,10 +17,11 @@ ToolMode::~ToolMode() = default;
 void ToolMode::TakeContext(const ToolContext& made) {
     context = made;
     if (made.settings != nullptr) UseSettings(*made.settings);
+    if (made.options != nullptr) UseOptions(*made.options);
 }
 
 ToolContext ToolMode::ContextForTool() const {
-    return ToolContext{view, Doc(), &Settings()};
+    return ToolContext{view, Doc(), &Settings(), &Options()};
 }
 
 void ToolMode::HideFeedback() {

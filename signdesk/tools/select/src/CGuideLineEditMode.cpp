@@ -54,7 +54,7 @@ BOOL CGuideLineEditMode::Start(COleSheetView* view, COleOperatingMode* previous,
     view->dragGuideAngle = g.angle;
     view->dragGuideDrawn = TRUE;
     auto* tool = new CGuideLineEditMode;
-    tool->TakeContext(ToolContext{view, doc, &signView->Settings()});
+    tool->TakeContext(signView->ContextForTool());
     tool->previous = previous;
     tool->guideIndex = index;
     view->mode = tool;

@@ -149,7 +149,8 @@ public:
     // install steps run.
     void SwitchMode(COleOperatingMode* newMode);
     void StartSelectMode();
-    // What a tool made for this view receives: the view, its design and the settings.
+    // What a tool made for this view receives: the view, its design, the settings and the
+    // tools' options of the design's template.
     ToolContext ContextForTool();
     // The program's services, through the template of the view's document (empty ones
     // without).

@@ -13,6 +13,7 @@
 #include <win32/base.h>
 
 struct AppSettings;
+struct ToolOptions;
 struct CRuntimeClass;
 class COleOperatingMode;
 class COleSheetView;
@@ -34,12 +35,14 @@ struct ToolRow {
     ToolEnable enable;
 };
 
-// What a tool is made for: the view it goes into, that view's design and the program's
-// settings (each may be null, as for a tool made outside a view).
+// What a tool is made for: the view it goes into, that view's design, the program's settings
+// and the tools' options the program keeps (each may be null, as for a tool made outside a
+// view).
 struct ToolContext {
     COleSheetView* view = nullptr;
     CSignDoc* document = nullptr;
     AppSettings* settings = nullptr;
+    ToolOptions* options = nullptr;
 };
 
 using MakeTool = std::function<COleOperatingMode*(const ToolContext& context)>;

@@ -46,7 +46,6 @@ public:
     floatPoint dragPoint{0, 0};
     floatBBox savedBox;
     int grabbedHandle = -1;
-    int feedbackHidden = 0;
     int clickCount = 0;
     int lineKind = 2;
 
@@ -71,4 +70,6 @@ private:
     // Redraws the line's area, or the whole views when the design's extent changed.
     void RefreshAfterChange(const floatBBox& extentBefore, CDimensionalLine* line);
     XorFeedback lineFeedback{*this, [this](CDC* dc, const floatTMatrix& m) { DrawLine(dc, m); }};
+    // Held hidden by the view between its HideFeedback and ShowFeedback.
+    HeldFeedback heldLine{lineFeedback};
 };

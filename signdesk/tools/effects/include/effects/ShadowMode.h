@@ -95,7 +95,6 @@ public:
     floatPoint lastWorld{0, 0};
     CStatic labels[3];
     CFilterEdit fields[5];
-    int feedbackHidden = 0;
     // The serial of the shadow the last Create made (0: none yet).
     DWORD shadowSerial = 0;
     BOOL dragging = FALSE;
@@ -110,8 +109,9 @@ protected:
     // The source outlines, XOR-drawn by outlineFeedback; the tool's feedback is the frame.
     void PaintOutlines(CDC* dc, const floatTMatrix& m);
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
-    // The frame shown unless the feedback is hidden.
+    // The frame shown unless the view holds the feedback hidden.
     void DrawFrame();
+    HeldFeedback heldFrame{feedback};
     XorFeedback outlineFeedback{*this,
                                 [this](CDC* dc, const floatTMatrix& m) { PaintOutlines(dc, m); }};
 

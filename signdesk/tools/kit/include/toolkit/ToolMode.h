@@ -40,10 +40,10 @@ public:
     void UseSettings(AppSettings& settings) { appSettings.Use(settings); }
     void UseOptions(ToolOptions& options) { appSettings.Use(options); }
     // The context the tool is made for (by its maker, before anything else sees the tool):
-    // its settings come before the view's.
+    // its settings and options come before the view's.
     void TakeContext(const ToolContext& made);
     const ToolContext& Context() const { return context; }
-    // What a tool this one starts is made for: this view, its design and settings.
+    // What a tool this one starts is made for: this view, its design, settings and options.
     ToolContext ContextForTool() const;
     // A tool this one starts, made for ContextForTool().
     template <class T, class... Args> T* NextTool(Args&&... args) const {
@@ -57,7 +57,8 @@ public:
     CSignDoc* Doc() const;
     AppSettings& Settings() const { return appSettings.Of(view); }
     SignDocSettings& DocSettings() const { return appSettings.DocOf(view); }
-    // The tools' options the program keeps while it runs.
+    // The tools' options the program keeps while it runs: the context's, else the template's
+    // of the view's design.
     ToolOptions& Options() const { return appSettings.OptionsOf(view); }
     // The program's services, through the view's design (empty ones outside a program).
     const Services& ProgramServices() const;

@@ -46,6 +46,36 @@ private:
     BOOL shown = FALSE;
 };
 
+// A feedback the view holds hidden from its HideFeedback to its ShowFeedback (around a scroll
+// or a repaint): a tool's HideFeedback holds it, its ShowFeedback releases it, and meanwhile the
+// tool's own Show leaves it hidden.
+class HeldFeedback {
+public:
+    explicit HeldFeedback(XorFeedback& feedback) : feedback(feedback) {}
+    HeldFeedback(const HeldFeedback&) = delete;
+    HeldFeedback& operator=(const HeldFeedback&) = delete;
+
+    // Hidden and held.
+    void Hold() {
+        feedback.Hide();
+        held = TRUE;
+    }
+    // No longer held; shown again when show is set.
+    void Release(bool show) {
+        held = FALSE;
+        if (show) feedback.Show();
+    }
+    BOOL IsHeld() const { return held; }
+    // Shown unless held.
+    void Show() {
+        if (!held) feedback.Show();
+    }
+
+private:
+    XorFeedback& feedback;
+    BOOL held = FALSE;
+};
+
 // Hides the mode's feedback (its HideFeedback) for a scope and shows it again at its end.
 class HiddenFeedback {
 public:
