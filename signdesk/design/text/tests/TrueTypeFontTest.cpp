@@ -55,11 +55,11 @@ floatBBox boxOf(Path& p) {
 
 TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
     UseFixtures();
-    EnumTrueTypeFonts();
-    ASSERT_EQ(3, TrueTypeFaceNames.GetSize());
-    EXPECT_STREQ("@Fixture Gothic", TrueTypeFaceNames[0]);
-    EXPECT_STREQ("Fixture Sans", TrueTypeFaceNames[1]);
-    EXPECT_STREQ("Fixture Sans Bold", TrueTypeFaceNames[2]);
+    EnumTrueTypeFonts(Registry());
+    ASSERT_EQ(3, Registry().TrueTypeFaceNames.GetSize());
+    EXPECT_STREQ("@Fixture Gothic", Registry().TrueTypeFaceNames[0]);
+    EXPECT_STREQ("Fixture Sans", Registry().TrueTypeFaceNames[1]);
+    EXPECT_STREQ("Fixture Sans Bold", Registry().TrueTypeFaceNames[2]);
     EXPECT_STREQ("@Fixture Gothic", GetFirstTrueTypeFace());
     TrueTypeFace bold, regular;
     EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans Bold", bold));
@@ -67,13 +67,13 @@ TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
     EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans", regular));
     EXPECT_EQ(400, regular.logFont.lfWeight);
     EXPECT_STREQ("Fixture Sans", regular.logFont.lfFaceName);
-    EXPECT_EQ(-1, FindTrueTypeFace("fixture sans")); // exact, with case
+    EXPECT_EQ(-1, FindTrueTypeFace("fixture sans", nullptr)); // exact, with case
 
     // On a double-byte system vertical faces are neither listed nor found.
     ScopedCodePage japanese(932);
-    EnumTrueTypeFonts();
-    EXPECT_EQ(2, TrueTypeFaceNames.GetSize());
-    EXPECT_EQ(-1, FindTrueTypeFace("@Fixture Gothic"));
+    EnumTrueTypeFonts(Registry());
+    EXPECT_EQ(2, Registry().TrueTypeFaceNames.GetSize());
+    EXPECT_EQ(-1, FindTrueTypeFace("@Fixture Gothic", nullptr));
 
     LOGFONTA wanted{};
     wanted.lfWeight = 700;
@@ -126,7 +126,6 @@ TEST_F(TrueTypeFontTest, GlyphOutlinesBecomeCubicsInGdiUnits) {
 // Outlines asked for again come from the font's store exactly as the face gave them: every
 // member, flag and accuracy, and the path's own state; at another accuracy, as fetched then.
 TEST_F(TrueTypeFontTest, OutlinesAskedForAgainAreTheOnesTheFaceGives) {
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     ASSERT_NE(nullptr, font);
     ASSERT_EQ(1, font->Load());
@@ -264,7 +263,7 @@ TEST_F(TrueTypeFontTest, NativeFontsWinOverInstalledFacesOfTheSameName) {
     image.SetProgram('M', {139, 248, 146, 13, 139, 4, 248, 136, 6, 248, 136, 7, 9, 14});
     std::vector<std::uint8_t> bytes = image.Bytes();
     WriteBytes(Fonts() / "d.wft", bytes);
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto font = Create("DejaVu Sans Book");
     ASSERT_NE(nullptr, font);
     EXPECT_TRUE(font->IsKindOf(RUNTIME_CLASS(TarvelFont)));
