@@ -48,7 +48,7 @@ protected:
     }
 };
 
-floatBBox boxOf(Path& p) {
+floatBBox boundsOf(Path& p) {
     p.RefreshBBoxes();
     return p.accBox;
 }
@@ -119,7 +119,7 @@ TEST_F(TrueTypeFontTest, GlyphOutlinesBecomeCubicsInGdiUnits) {
     EXPECT_EQ(0, blank.subPaths.Filled());
     Path missing;
     EXPECT_EQ(0, font->GetCharPath('Z', missing));
-    EXPECT_FLOAT_EQ(1400, boxOf(missing).top);
+    EXPECT_FLOAT_EQ(1400, boundsOf(missing).top);
     EXPECT_EQ(nullptr, Create("Fixture Serif"));
 }
 
@@ -232,7 +232,7 @@ TEST_F(TrueTypeFontTest, InstalledFontsLoadNormalised) {
     Path m;
     ASSERT_EQ(1, dejavu->GetCharPath('M', m));
     m.Transform(dejavu->glyphMatrix);
-    EXPECT_NEAR(1.0, boxOf(m).top, 1e-5);
+    EXPECT_NEAR(1.0, boundsOf(m).top, 1e-5);
 
     Path o;
     ASSERT_EQ(1, dejavu->GetCharPath('O', o));
@@ -255,7 +255,7 @@ TEST_F(TrueTypeFontTest, InstalledFontsLoadNormalised) {
             curves += pm.IsCurve() ? 1 : 0;
     EXPECT_GT(curves, 4);
     c.Transform(nimbus->glyphMatrix);
-    EXPECT_GT(boxOf(c).top, 0.9f);
+    EXPECT_GT(boundsOf(c).top, 0.9f);
 }
 
 TEST_F(TrueTypeFontTest, NativeFontsWinOverInstalledFacesOfTheSameName) {
@@ -285,7 +285,7 @@ TEST_F(TrueTypeFontTest, BoundToALogicalFont) {
     Path m;
     ASSERT_EQ(1, font.GetCharPath('M', m));
     m.Transform(font.glyphMatrix);
-    EXPECT_NEAR(1.0, boxOf(m).top, 1e-6);
+    EXPECT_NEAR(1.0, boundsOf(m).top, 1e-6);
 }
 
 TEST_F(TrueTypeFontTest, MissingFaceLoadsAsNotReady) {
@@ -294,7 +294,7 @@ TEST_F(TrueTypeFontTest, MissingFaceLoadsAsNotReady) {
     EXPECT_EQ(0, font.Load());
     Path p;
     EXPECT_EQ(0, font.GetCharPath('A', p));
-    EXPECT_FLOAT_EQ(1.0f, boxOf(p).top);
+    EXPECT_FLOAT_EQ(1.0f, boundsOf(p).top);
     EXPECT_FLOAT_EQ(0.0f, font.GetCharWidth('A'));
 }
 
