@@ -67,13 +67,13 @@ TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
     EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans", regular));
     EXPECT_EQ(400, regular.logFont.lfWeight);
     EXPECT_STREQ("Fixture Sans", regular.logFont.lfFaceName);
-    EXPECT_EQ(-1, FindTrueTypeFace("fixture sans", nullptr)); // exact, with case
+    EXPECT_EQ(-1, FindTrueTypeFace("fixture sans")); // exact, with case
 
     // On a double-byte system vertical faces are neither listed nor found.
     ScopedCodePage japanese(932);
     EnumTrueTypeFonts(Registry());
     EXPECT_EQ(2, Registry().TrueTypeFaceNames.GetSize());
-    EXPECT_EQ(-1, FindTrueTypeFace("@Fixture Gothic", nullptr));
+    EXPECT_EQ(-1, FindTrueTypeFace("@Fixture Gothic"));
 
     LOGFONTA wanted{};
     wanted.lfWeight = 700;
