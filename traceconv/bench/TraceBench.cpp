@@ -260,10 +260,12 @@ double PromisedDistance(const Setting& s) {
     return ((s.a || s.b) ? 1.0 : 0.0) + 2 * s.f;
 }
 
+namespace {
 struct Side {
     Result r;
     double seconds = 0, median = 0;
 };
+} // namespace
 
 void Row(const std::string& input, const Side& potrace, const Side& ours, double distance,
          double promise) {
