@@ -18,17 +18,40 @@ using V = PolygonFitter::DPoint;
 constexpr double CornerRatio = 1.0;
 // Shorter handles make a cubic too flat to follow its turn.
 constexpr double LeastRatio = 0.55;
-// How far (pixels) a joined cubic may pass from a side of the polygon it replaces.
-constexpr double JoinTolerance = 0.2;
+// The handles fitted by least squares, in parts of the way to the vertex (a cubic at its
+// vertex) or to where the end tangents meet (a joined cubic).
+constexpr double FittedLeast = 0.45, FittedMost = 1.0;
+constexpr double JoinedLeast = 0.3, JoinedMost = 1.2;
+// How far (pixels) a joined cubic may pass from a middle of an outline step it replaces: a
+// little beyond the half pixel at which a pixel centre changes sides.
+constexpr double JoinTolerance = 0.8;
+// Fitting rounds: alternate handle solves and parameter corrections, until the handles move
+// less than Settled or a join is beyond twice its tolerance.
+constexpr int FitRounds = 8;
+constexpr double Settled = 0.002;
+// Long stretches are fitted through at most this many step middles, evenly spaced.
+constexpr long FitSamples = 48;
 // Cubics are measured as polylines of this many chords; joined ones with more.
 constexpr int PieceChords = 8, JoinChords = 16;
 
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
-V operator*(double f, V a) { return {f * a.x, f * a.y}; }
-double Cross(V a, V b) { return a.x * b.y - a.y * b.x; }
-double Dot(V a, V b) { return a.x * b.x + a.y * b.y; }
-V Mid(V a, V b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+V operator+(V a, V b) {
+    return {a.x + b.x, a.y + b.y};
+}
+V operator-(V a, V b) {
+    return {a.x - b.x, a.y - b.y};
+}
+V operator*(double f, V a) {
+    return {f * a.x, f * a.y};
+}
+double Cross(V a, V b) {
+    return a.x * b.y - a.y * b.x;
+}
+double Dot(V a, V b) {
+    return a.x * b.x + a.y * b.y;
+}
+V Mid(V a, V b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 // Squared distance of p from the segment a-b.
 double SegmentDistance2(V p, V a, V b) {
@@ -45,16 +68,10 @@ V Bezier(V p0, V p1, V p2, V p3, double t) {
     return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
 }
 
-// Half the integral of x dy - y dx along the cubic: the signed area it sweeps from the origin.
-double BezierArea(V p0, V p1, V p2, V p3) {
-    return (6 * Cross(p0, p1) + 3 * Cross(p0, p2) + Cross(p0, p3) + 3 * Cross(p1, p2) +
-            3 * Cross(p1, p3) + 6 * Cross(p2, p3)) /
-           20;
-}
-
 void Flatten(V p0, V p1, V p2, V p3, int chords, std::vector<V>& out) {
     out.clear();
-    for (int i = 0; i <= chords; ++i) out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
+    for (int i = 0; i <= chords; ++i)
+        out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
 }
 
 // Two sides along the pixel grid meeting square: the corner of a block or a stem.
@@ -83,7 +100,8 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
         if (ax != bx && ay != by) return false;
         I64 steps = std::max(std::llabs(bx - ax), std::llabs(by - ay));
         I64 ux = (bx > ax) - (bx < ax), uy = (by > ay) - (by < ay);
-        for (I64 s = 0; s < steps; ++s) pts.push_back({ax + s * ux, ay + s * uy});
+        for (I64 s = 0; s < steps; ++s)
+            pts.push_back({ax + s * ux, ay + s * uy});
     }
     n = long(pts.size());
     if (n < 4) return false;
@@ -111,15 +129,18 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
     if (set.snapAngle > 0 && (set.snapHorizontal || set.snapVertical)) SnapSides();
     KeepPolygonClose();
     MakePieces();
-    do JoinCurves();
+    do
+        JoinCurves();
     while (CornersWhereFar());
+    RefitSingles();
     Emit(path);
     return true;
 }
 
 void PolygonFitter::BuildSums() {
     ext.clear();
-    for (int copy = 0; copy < 3; ++copy) ext.insert(ext.end(), pts.begin(), pts.end());
+    for (int copy = 0; copy < 3; ++copy)
+        ext.insert(ext.end(), pts.begin(), pts.end());
     ext.push_back(pts[0]);
     sums.resize(std::size_t(n) + 1);
     sums[0] = {0, 0, 0, 0, 0};
@@ -249,7 +270,8 @@ void PolygonFitter::OptimalPolygon() {
     std::vector<double> cost(std::size_t(n + 1), 0);
     long lo = 0;
     for (long j = 1; j <= n; ++j) {
-        while (clip[std::size_t(lo)] < j) ++lo;
+        while (clip[std::size_t(lo)] < j)
+            ++lo;
         long level = sides[std::size_t(lo)];
         sides[std::size_t(j)] = level + 1;
         double best = -1;
@@ -263,7 +285,8 @@ void PolygonFitter::OptimalPolygon() {
         cost[std::size_t(j)] = best;
     }
     index.clear();
-    for (long j = prev[std::size_t(n)]; j > 0; j = prev[std::size_t(j)]) index.push_back(j);
+    for (long j = prev[std::size_t(n)]; j > 0; j = prev[std::size_t(j)])
+        index.push_back(j);
     index.push_back(0);
     std::reverse(index.begin(), index.end());
 }
@@ -304,7 +327,8 @@ void PolygonFitter::AdjustVertices() {
         double cx = double(Sx) / double(count), cy = double(Sy) / double(count);
         double v[3] = {nx, ny, -(nx * cx + ny * cy)};
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) lines[k].q[r][c] = v[r] * v[c];
+            for (int c = 0; c < 3; ++c)
+                lines[k].q[r][c] = v[r] * v[c];
     }
     vertex.assign(m, {0, 0});
     for (std::size_t k = 0; k < m; ++k) {
@@ -312,7 +336,8 @@ void PolygonFitter::AdjustVertices() {
         const Quad& b = lines[k];
         double q[3][3];
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) q[r][c] = a.q[r][c] + b.q[r][c];
+            for (int c = 0; c < 3; ++c)
+                q[r][c] = a.q[r][c] + b.q[r][c];
         IPoint p = At(index[k]);
         double px = double(p.x), py = double(p.y);
         double det = q[0][0] * q[1][1] - q[0][1] * q[0][1];
@@ -365,8 +390,10 @@ void PolygonFitter::SnapSides() {
     std::vector<int> kind(m, 0); // 1 horizontal, 2 vertical
     for (std::size_t k = 0; k < m; ++k) {
         V d = vertex[(k + 1) % m] - vertex[k];
-        if (set.snapHorizontal && std::fabs(d.y) <= slope * std::fabs(d.x)) kind[k] = 1;
-        else if (set.snapVertical && std::fabs(d.x) <= slope * std::fabs(d.y)) kind[k] = 2;
+        if (set.snapHorizontal && std::fabs(d.y) <= slope * std::fabs(d.x))
+            kind[k] = 1;
+        else if (set.snapVertical && std::fabs(d.x) <= slope * std::fabs(d.y))
+            kind[k] = 2;
     }
     for (std::size_t k = 0; k < m; ++k) {
         int t = kind[k];
@@ -530,10 +557,109 @@ void PolygonFitter::MakePieces() {
     }
 }
 
+// Handles of the cubic from s to e, c1 = s + a1 (o1 - s) and c2 = e + a2 (o2 - e), sized
+// so that the cubic passes least-squares nearest the middles of the outline's steps over
+// [from, to): the places between a traced and an untraced pixel centre where the true edge
+// crosses (the fit of a cubic to digitised points with fixed end tangents, as in Schneider's
+// curve fitter). Parameters by chord length, refined by Newton steps; the ratios are held
+// within [lo, hi]. Returns the largest distance of a middle from the cubic (fitting stops
+// early once that is beyond giveUp), or a negative value (a1 and a2 kept) for no fit.
+double PolygonFitter::FitHandles(long from, long to, V s, V o1, V e, V o2, double lo, double hi,
+                                 double giveUp, double& a1, double& a2) {
+    std::vector<V>& mids = fitPoints;
+    std::vector<double>& ts = fitParams;
+    mids.clear();
+    ts.clear();
+    const long count = to - from;
+    if (count < 2) return -1;
+    const long stride = (count + FitSamples - 1) / FitSamples;
+    for (long k = from; k < to; k += stride) {
+        IPoint a = At(k), b = At(k + 1);
+        mids.push_back({(a.x + b.x) / 2.0, (a.y + b.y) / 2.0});
+    }
+    double total = 0;
+    V last = s;
+    for (const V& q : mids) {
+        V d = q - last;
+        total += std::sqrt(Dot(d, d));
+        ts.push_back(total);
+        last = q;
+    }
+    V d = e - last;
+    total += std::sqrt(Dot(d, d));
+    if (total <= 0) return -1;
+    for (double& t : ts)
+        t /= total;
+    const V u1 = o1 - s, u2 = o2 - e;
+    double f1 = -1, f2 = -1, worst = -1;
+    for (int round = 0; round < FitRounds; ++round) {
+        double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+        for (std::size_t i = 0; i < mids.size(); ++i) {
+            const double t = ts[i], r = 1 - t;
+            const double b0 = r * r * r, b1 = 3 * r * r * t, b2 = 3 * r * t * t, b3 = t * t * t;
+            const V A1 = b1 * u1, A2 = b2 * u2;
+            const V rest = mids[i] - ((b0 + b1) * s + (b2 + b3) * e);
+            c11 += Dot(A1, A1);
+            c12 += Dot(A1, A2);
+            c22 += Dot(A2, A2);
+            x1 += Dot(A1, rest);
+            x2 += Dot(A2, rest);
+        }
+        const double det = c11 * c22 - c12 * c12;
+        if (!(std::fabs(det) > 1e-12)) break;
+        const double g1 = std::clamp((x1 * c22 - x2 * c12) / det, lo, hi);
+        const double g2 = std::clamp((c11 * x2 - c12 * x1) / det, lo, hi);
+        if (!(std::isfinite(g1) && std::isfinite(g2))) break;
+        const bool settled = std::fabs(g1 - f1) < Settled && std::fabs(g2 - f2) < Settled;
+        f1 = g1, f2 = g2;
+        // Newton steps toward each point's nearest parameter on the new cubic.
+        const V c1 = s + f1 * u1, c2 = e + f2 * u2;
+        // Power basis: B(t) = s + t (p1 + t (p2 + t p3)).
+        const V p1 = 3.0 * (c1 - s), p2 = 3.0 * (c2 - 2.0 * c1 + s), p3 = e - s + 3.0 * (c1 - c2);
+        worst = 0;
+        for (std::size_t i = 0; i < mids.size(); ++i) {
+            double t = ts[i];
+            V w = s + t * (p1 + t * (p2 + t * p3)) - mids[i];
+            const V d1 = p1 + t * (2.0 * p2 + 3 * t * p3);
+            const V d2 = 2.0 * p2 + 6 * t * p3;
+            const double den = Dot(d1, d1) + Dot(w, d2);
+            if (den > 0) {
+                t = std::clamp(t - Dot(w, d1) / den, 0.0, 1.0);
+                ts[i] = t;
+                w = s + t * (p1 + t * (p2 + t * p3)) - mids[i];
+            }
+            worst = std::max(worst, Dot(w, w));
+        }
+        if (settled || (round >= 1 && worst > giveUp * giveUp)) break;
+    }
+    if (worst < 0) return -1;
+    a1 = f1, a2 = f2;
+    return std::sqrt(worst);
+}
+
+// Cubics left alone at their vertex take least-squares handles where they stay within the
+// promised distance.
+void PolygonFitter::RefitSingles() {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        Piece& p = pieces[k];
+        if (!p.curve || pieceCount[k] != 1) continue;
+        const V cur = vertex[pieceFirst[k]];
+        double a1 = LeastRatio, a2 = LeastRatio;
+        if (FitHandles(pieceFrom[k], pieceTo[k], p.start, cur, p.end, cur, FittedLeast, FittedMost,
+                       1e9, a1, a2) < 0)
+            continue;
+        const V c1 = p.start + a1 * (cur - p.start), c2 = p.end + a2 * (cur - p.end);
+        Flatten(p.start, c1, c2, p.end, PieceChords, scratch);
+        if (!WithinDistance(pieceFrom[k], pieceTo[k], scratch)) continue;
+        p.c1 = c1;
+        p.c2 = c2;
+    }
+}
+
 // Runs of cubics turning one way become fewer cubics: the join keeps the first start
-// tangent and the last end tangent, its handles reach the same part of the way to where
-// the tangents meet, sized so that it encloses the area of the run; it is kept where it
-// stays within JoinTolerance of the run and within the promised distance of the outline.
+// tangent and the last end tangent, its handles fitted by least squares to the middles of
+// the outline's steps; it is kept where it passes within JoinTolerance of every middle and
+// within the promised distance of the outline.
 void PolygonFitter::JoinCurves() {
     const std::size_t m = base.size();
     std::size_t first = 0;
@@ -555,12 +681,8 @@ void PolygonFitter::JoinCurves() {
         V s = a.start, e = b.end;
         V u1 = a.c1 - a.start, u2 = b.end - b.c2;
         double sense = turn(a);
-        double area = 0;
-        for (std::size_t t = 0; t < count; ++t) {
-            const Piece& p = base[(r + t) % m];
-            if (turn(p) * sense <= 0) return 2;
-            area += BezierArea(p.start - s, p.c1 - s, p.c2 - s, p.end - s);
-        }
+        for (std::size_t t = 0; t < count; ++t)
+            if (turn(base[(r + t) % m]) * sense <= 0) return 2;
         double det = Cross(u1, u2);
         if (det * sense <= 0) return 2;
         V se = e - s;
@@ -568,57 +690,17 @@ void PolygonFitter::JoinCurves() {
         if (t1 <= 0 || t2 <= 0) return 2;
         if (shapeOnly) return 0;
         V o = s + t1 * u1;
-        // Areas are swept from the start, so that the chord adds none: the join's is quadratic
-        // in the handle ratio and zero at zero.
-        auto areaAt = [&](double f) {
-            return BezierArea({0, 0}, f * (o - s), e - s + f * (o - e), e - s);
-        };
-        double fHalf = areaAt(0.5), fOne = areaAt(1.0);
-        double qa = 2 * fOne - 4 * fHalf, qb = fOne - qa;
-        double alpha;
-        if (std::fabs(qa) < 1e-12) {
-            if (qb == 0) return 1;
-            alpha = area / qb;
-        } else {
-            double disc = qb * qb + 4 * qa * area;
-            if (disc < 0) return 1;
-            double root = std::sqrt(disc);
-            double r1 = (-qb + root) / (2 * qa), r2 = (-qb - root) / (2 * qa);
-            alpha = (r1 > 0 && (r1 < r2 || r2 <= 0)) ? r1 : r2;
-        }
-        if (!(alpha > 0 && alpha <= 1.2)) return 1;
-        result = a;
-        result.end = e;
-        result.c1 = s + alpha * (o - s);
-        result.c2 = e + alpha * (o - e);
-        Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
-        // The join touches every side of the polygon inside the run: where its direction is
-        // the side's, it lies within JoinTolerance of the side's line.
-        const V d1 = result.c1 - result.start, d2 = result.c2 - result.c1,
-                d3 = result.end - result.c2;
-        const V ta = d1 - 2.0 * d2 + d3, tb = 2.0 * (d2 - d1), tc = d1;
-        for (std::size_t t = 0; t + 1 < count; ++t) {
-            const V from = vertex[(r + t) % m], side = vertex[(r + t + 1) % m] - from;
-            const double len2 = Dot(side, side);
-            if (len2 <= 0) return 1;
-            const double A = Cross(ta, side), B = Cross(tb, side), C = Cross(tc, side);
-            double at = -1;
-            if (std::fabs(A) < 1e-12) {
-                if (B != 0) at = -C / B;
-            } else {
-                const double disc = B * B - 4 * A * C;
-                if (disc < 0) return 1;
-                const double root = std::sqrt(disc);
-                for (double u : {(-B - root) / (2 * A), (-B + root) / (2 * A)})
-                    if (u >= 0 && u <= 1 && (at < 0 || u < at)) at = u;
-            }
-            if (at < 0 || at > 1) return 1;
-            const V touch = Bezier(result.start, result.c1, result.c2, result.end, at);
-            const double off = Cross(side, touch - from);
-            if (off * off > JoinTolerance * JoinTolerance * len2) return 1;
-        }
         long from = baseFrom[r], to = baseTo[(r + count - 1) % m];
         if ((r + count - 1) % m < r) to += n;
+        double f1 = LeastRatio, f2 = LeastRatio;
+        double off =
+            FitHandles(from, to, s, o, e, o, JoinedLeast, JoinedMost, 2 * JoinTolerance, f1, f2);
+        if (off < 0 || off > JoinTolerance) return 1;
+        result = a;
+        result.end = e;
+        result.c1 = s + f1 * (o - s);
+        result.c2 = e + f2 * (o - e);
+        Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
         return WithinDistance(from, to, joined) ? 0 : 1;
     };
     for (std::size_t done = 0; done < m;) {
@@ -634,7 +716,8 @@ void PolygonFitter::JoinCurves() {
         }
         // The fewest joins over the run of cubics from r: best[j] covers its first j.
         std::size_t length = 1;
-        while (done + length < m && base[(r + length) % m].curve) ++length;
+        while (done + length < m && base[(r + length) % m].curve)
+            ++length;
         std::vector<std::size_t> best(length + 1, 0), from(length + 1, 0);
         std::vector<Piece> made(length + 1);
         Piece trial;
@@ -655,7 +738,8 @@ void PolygonFitter::JoinCurves() {
             }
         }
         std::vector<std::size_t> ends;
-        for (std::size_t j = length; j > 0; j = from[j]) ends.push_back(j);
+        for (std::size_t j = length; j > 0; j = from[j])
+            ends.push_back(j);
         for (std::size_t e = ends.size(); e-- > 0;) {
             std::size_t j = ends[e], i = from[j];
             std::size_t s0 = (r + i) % m, s1 = (r + j - 1) % m;
