@@ -27,7 +27,7 @@ constexpr double JoinedLeast = 0.3, JoinedMost = 1.2;
 constexpr double JoinTolerance = 0.8;
 // Fitting rounds: alternate handle solves and parameter corrections, until the handles move
 // less than Settled or a join is beyond twice its tolerance.
-constexpr int FitRounds = 8;
+constexpr int FitRounds = 4;
 constexpr double Settled = 0.002;
 // Long stretches are fitted through at most this many step middles, evenly spaced.
 constexpr long FitSamples = 48;
@@ -131,8 +131,7 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
     MakePieces();
     do
         JoinCurves();
-    while (CornersWhereFar());
-    RefitSingles();
+    while (RefitSingles() || CornersWhereFar());
     Emit(path);
     return true;
 }
@@ -154,8 +153,9 @@ void PolygonFitter::BuildSums() {
 PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
     // The points repeat every round: a prefix past one round adds whole rounds.
     auto prefix = [this](long k) {
+        if (k < n) return sums[std::size_t(k)];
         Sums s = sums[std::size_t(k % n)];
-        if (k >= n) {
+        {
             const Sums& r = sums[std::size_t(n)];
             I64 times = k / n;
             s = {s.x + times * r.x, s.y + times * r.y, s.xx + times * r.xx, s.xy + times * r.xy,
@@ -173,12 +173,14 @@ PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
 // point; along a side of the outline only its end points narrow it.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
-    std::vector<int> dir(std::size_t(2 * n));
+    std::vector<int>& dir = directions;
+    dir.resize(std::size_t(2 * n));
     for (long k = 0; k < 2 * n; ++k) {
         IPoint a = at[k], b = at[k + 1];
         dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
     }
-    std::vector<long> runEnd(std::size_t(2 * n));
+    std::vector<long>& runEnd = runEnds;
+    runEnd.resize(std::size_t(2 * n));
     runEnd[std::size_t(2 * n - 1)] = 2 * n;
     for (long k = 2 * n - 2; k >= 0; --k)
         runEnd[std::size_t(k)] =
@@ -258,7 +260,8 @@ double PolygonFitter::Penalty(long i, long j) const {
 // The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
 // those the least penalty. Point 0 is a vertex.
 void PolygonFitter::OptimalPolygon() {
-    std::vector<long> clip(static_cast<std::size_t>(n));
+    std::vector<long>& clip = clipped;
+    clip.resize(std::size_t(n));
     for (long i = 0; i < n; ++i) {
         long r = i == 0 ? reach[std::size_t(n - 1)] - n : reach[std::size_t(i - 1)];
         clip[std::size_t(i)] = std::clamp(r - 1, i + 1, n);
@@ -266,8 +269,11 @@ void PolygonFitter::OptimalPolygon() {
     for (long i = n - 2; i >= 0; --i)
         clip[std::size_t(i)] = std::min(clip[std::size_t(i)], clip[std::size_t(i + 1)]);
 
-    std::vector<long> sides(std::size_t(n + 1), 0), prev(std::size_t(n + 1), 0);
-    std::vector<double> cost(std::size_t(n + 1), 0);
+    std::vector<long>&sides = polygonSides, &prev = polygonPrev;
+    std::vector<double>& cost = polygonCost;
+    sides.assign(std::size_t(n + 1), 0);
+    prev.assign(std::size_t(n + 1), 0);
+    cost.assign(std::size_t(n + 1), 0);
     long lo = 0;
     for (long j = 1; j <= n; ++j) {
         while (clip[std::size_t(lo)] < j)
@@ -546,13 +552,9 @@ void PolygonFitter::MakePieces() {
         double alpha = reachOut > 1 ? (1 - 1 / reachOut) / 0.75 : 0;
         if (alpha >= CornerRatio || rectilinear) continue;
         alpha = std::max(alpha, LeastRatio);
+        // Measured once it is known to stand alone (RefitSingles): a join is measured itself.
         p.c1 = p.start + alpha * (cur - p.start);
         p.c2 = p.end + alpha * (cur - p.end);
-        Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
-        if (!WithinDistance(baseFrom[k], baseTo[k], scratch)) {
-            p.c1 = p.c2 = cur;
-            continue;
-        }
         p.curve = true;
     }
 }
@@ -591,28 +593,32 @@ double PolygonFitter::FitHandles(long from, long to, V s, V o1, V e, V o2, doubl
     for (double& t : ts)
         t /= total;
     const V u1 = o1 - s, u2 = o2 - e;
+    const double u11 = Dot(u1, u1), u12 = Dot(u1, u2), u22 = Dot(u2, u2);
     double f1 = -1, f2 = -1, worst = -1;
     for (int round = 0; round < FitRounds; ++round) {
+        // The normal equations of the two handle ratios.
         double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
         for (std::size_t i = 0; i < mids.size(); ++i) {
             const double t = ts[i], r = 1 - t;
             const double b0 = r * r * r, b1 = 3 * r * r * t, b2 = 3 * r * t * t, b3 = t * t * t;
-            const V A1 = b1 * u1, A2 = b2 * u2;
             const V rest = mids[i] - ((b0 + b1) * s + (b2 + b3) * e);
-            c11 += Dot(A1, A1);
-            c12 += Dot(A1, A2);
-            c22 += Dot(A2, A2);
-            x1 += Dot(A1, rest);
-            x2 += Dot(A2, rest);
+            c11 += b1 * b1;
+            c12 += b1 * b2;
+            c22 += b2 * b2;
+            x1 += b1 * Dot(u1, rest);
+            x2 += b2 * Dot(u2, rest);
         }
+        c11 *= u11, c12 *= u12, c22 *= u22;
         const double det = c11 * c22 - c12 * c12;
         if (!(std::fabs(det) > 1e-12)) break;
         const double g1 = std::clamp((x1 * c22 - x2 * c12) / det, lo, hi);
         const double g2 = std::clamp((c11 * x2 - c12 * x1) / det, lo, hi);
         if (!(std::isfinite(g1) && std::isfinite(g2))) break;
-        const bool settled = std::fabs(g1 - f1) < Settled && std::fabs(g2 - f2) < Settled;
+        const bool last = round + 1 == FitRounds ||
+                          (std::fabs(g1 - f1) < Settled && std::fabs(g2 - f2) < Settled);
         f1 = g1, f2 = g2;
-        // Newton steps toward each point's nearest parameter on the new cubic.
+        // A Newton step toward each point's nearest parameter on the new cubic; the distance
+        // before it bounds the distance after it.
         const V c1 = s + f1 * u1, c2 = e + f2 * u2;
         // Power basis: B(t) = s + t (p1 + t (p2 + t p3)).
         const V p1 = 3.0 * (c1 - s), p2 = 3.0 * (c2 - 2.0 * c1 + s), p3 = e - s + 3.0 * (c1 - c2);
@@ -626,34 +632,44 @@ double PolygonFitter::FitHandles(long from, long to, V s, V o1, V e, V o2, doubl
             if (den > 0) {
                 t = std::clamp(t - Dot(w, d1) / den, 0.0, 1.0);
                 ts[i] = t;
-                w = s + t * (p1 + t * (p2 + t * p3)) - mids[i];
+                if (last) w = s + t * (p1 + t * (p2 + t * p3)) - mids[i];
             }
             worst = std::max(worst, Dot(w, w));
         }
-        if (settled || (round >= 1 && worst > giveUp * giveUp)) break;
+        if (last || (round >= 1 && worst > giveUp * giveUp)) break;
     }
     if (worst < 0) return -1;
     a1 = f1, a2 = f2;
     return std::sqrt(worst);
 }
 
-// Cubics left alone at their vertex take least-squares handles where they stay within the
-// promised distance.
-void PolygonFitter::RefitSingles() {
+// Each lone cubic is measured here, with its fitted handles or else its first ones.
+bool PolygonFitter::RefitSingles() {
+    bool changed = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         Piece& p = pieces[k];
         if (!p.curve || pieceCount[k] != 1) continue;
         const V cur = vertex[pieceFirst[k]];
         double a1 = LeastRatio, a2 = LeastRatio;
         if (FitHandles(pieceFrom[k], pieceTo[k], p.start, cur, p.end, cur, FittedLeast, FittedMost,
-                       1e9, a1, a2) < 0)
-            continue;
-        const V c1 = p.start + a1 * (cur - p.start), c2 = p.end + a2 * (cur - p.end);
-        Flatten(p.start, c1, c2, p.end, PieceChords, scratch);
-        if (!WithinDistance(pieceFrom[k], pieceTo[k], scratch)) continue;
-        p.c1 = c1;
-        p.c2 = c2;
+                       1e9, a1, a2) >= 0) {
+            const V c1 = p.start + a1 * (cur - p.start), c2 = p.end + a2 * (cur - p.end);
+            Flatten(p.start, c1, c2, p.end, PieceChords, scratch);
+            if (WithinDistance(pieceFrom[k], pieceTo[k], scratch)) {
+                p.c1 = c1;
+                p.c2 = c2;
+                continue;
+            }
+        }
+        Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
+        if (WithinDistance(pieceFrom[k], pieceTo[k], scratch)) continue;
+        // Neither leaves the outline within the promised distance: a corner.
+        Piece& b = base[pieceFirst[k]];
+        b.curve = false;
+        b.c1 = b.c2 = cur;
+        changed = true;
     }
+    return changed;
 }
 
 // Runs of cubics turning one way become fewer cubics: the join keeps the first start
@@ -668,10 +684,15 @@ void PolygonFitter::JoinCurves() {
             first = (k + 1) % m;
             break;
         }
-    std::vector<Piece> out;
-    std::vector<long> outFrom, outTo;
-    std::vector<std::size_t> outFirst, outCount;
-    std::vector<V> joined, probe;
+    std::vector<Piece>& out = joinedPieces;
+    std::vector<long>&outFrom = joinedFrom, &outTo = joinedTo;
+    std::vector<std::size_t>&outFirst = joinedFirst, &outCount = joinedCount;
+    out.clear();
+    outFrom.clear();
+    outTo.clear();
+    outFirst.clear();
+    outCount.clear();
+    std::vector<V>& joined = scratch;
     auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
     // 2: the run turns too far or both ways; 1: no join within the tolerances; 0: joined.
     // With shapeOnly, 0 once the turn allows a join.
@@ -718,8 +739,12 @@ void PolygonFitter::JoinCurves() {
         std::size_t length = 1;
         while (done + length < m && base[(r + length) % m].curve)
             ++length;
-        std::vector<std::size_t> best(length + 1, 0), from(length + 1, 0);
-        std::vector<Piece> made(length + 1);
+        std::vector<std::size_t>& best = runBest;
+        std::vector<std::size_t>& from = runFrom;
+        std::vector<Piece>& made = runMade;
+        best.assign(length + 1, 0);
+        from.assign(length + 1, 0);
+        made.resize(length + 1);
         Piece trial;
         for (std::size_t j = 1; j <= length; ++j) {
             best[j] = best[j - 1] + 1;
@@ -737,7 +762,8 @@ void PolygonFitter::JoinCurves() {
                 }
             }
         }
-        std::vector<std::size_t> ends;
+        std::vector<std::size_t>& ends = joinEnds;
+        ends.clear();
         for (std::size_t j = length; j > 0; j = from[j])
             ends.push_back(j);
         for (std::size_t e = ends.size(); e-- > 0;) {
@@ -764,24 +790,24 @@ void PolygonFitter::JoinCurves() {
 // may lie closest to the next.
 bool PolygonFitter::CornersWhereFar() {
     const std::size_t m = pieces.size(), mb = base.size();
-    std::vector<std::vector<V>> lines(m);
-    for (std::size_t k = 0; k < m; ++k) {
+    auto line = [&](std::size_t k, std::vector<V>& out) {
         const Piece& p = pieces[k];
         if (p.curve)
-            Flatten(p.start, p.c1, p.c2, p.end, JoinChords, lines[k]);
+            Flatten(p.start, p.c1, p.c2, p.end, JoinChords, out);
         else
-            lines[k] = {p.start, p.c1, p.end};
-    }
+            out.assign({p.start, p.c1, p.end});
+    };
     bool changed = false;
-    std::vector<V> near;
+    std::vector<V>&near = cornerNear, &own = cornerOwn, &part = scratch;
     for (std::size_t k = 0; k < m; ++k) {
         // A cubic, alone or joined, was measured over its own stretch already.
         if (pieces[k].curve) continue;
-        near = lines[(k + m - 1) % m];
-        near.insert(near.end(), lines[k].begin(), lines[k].end());
-        const auto& after = lines[(k + 1) % m];
-        near.insert(near.end(), after.begin(), after.end());
-        if (WithinDistance(pieceFrom[k], pieceTo[k], near, lines[k])) continue;
+        line((k + m - 1) % m, near);
+        line(k, own);
+        near.insert(near.end(), own.begin(), own.end());
+        line((k + 1) % m, part);
+        near.insert(near.end(), part.begin(), part.end());
+        if (WithinDistance(pieceFrom[k], pieceTo[k], near, own)) continue;
         // A corner beside cubics: the cubics go.
         const std::size_t first = (pieceFirst[k] + mb - 1) % mb, count = 3;
         for (std::size_t t = 0; t < count; ++t) {

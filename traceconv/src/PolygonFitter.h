@@ -61,7 +61,9 @@ private:
     double FitHandles(long from, long to, DPoint s, DPoint o1, DPoint e, DPoint o2, double lo,
                       double hi, double giveUp, double& a1, double& a2);
     void JoinCurves();
-    void RefitSingles();
+    // Least-squares handles for the cubics left alone at their vertex, where they stay within
+    // the promised distance; a corner where no cubic does. True when a corner was made.
+    bool RefitSingles();
     // Corners for the vertex pieces of every piece the outline leaves the distance at;
     // false when there were none.
     bool CornersWhereFar();
@@ -96,6 +98,14 @@ private:
     std::vector<long> pieceFrom, pieceTo;
     std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
+    // Working stores, kept between outlines.
+    std::vector<int> directions;
+    std::vector<long> runEnds, clipped, polygonSides, polygonPrev;
+    std::vector<double> polygonCost;
+    std::vector<Piece> joinedPieces, runMade;
+    std::vector<long> joinedFrom, joinedTo;
+    std::vector<std::size_t> joinedFirst, joinedCount, runBest, runFrom, joinEnds;
+    std::vector<DPoint> cornerNear, cornerOwn;
     std::vector<DPoint> fitPoints;
     std::vector<double> fitParams;
     struct Segment {
