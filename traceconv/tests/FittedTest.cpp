@@ -28,10 +28,10 @@ Path TracePreset(const Pixels& p, bool snap = true) {
 // tenth. With its bump width and step length the fit may keep a pixel further from the
 // pixels, and it drops outlines of 3 pixels or less: small glyphs lose most of their detail.
 const std::map<std::string, long> PresetXorBound{
-    {"sans8", 135},       {"sans12", 272},       {"sans24", 307},       {"sans72", 282},
-    {"serif8", 152},      {"serif12", 297},      {"serif24", 425},      {"serif72", 293},
-    {"liberation8", 185}, {"liberation12", 299}, {"liberation24", 437}, {"liberation72", 257},
-    {"logo", 598},        {"lines", 98},         {"holes", 17},         {"checkerboard", 139},
+    {"sans8", 109},       {"sans12", 239},       {"sans24", 184},       {"sans72", 189},
+    {"serif8", 132},      {"serif12", 277},      {"serif24", 274},      {"serif72", 209},
+    {"liberation8", 170}, {"liberation12", 281}, {"liberation24", 330}, {"liberation72", 178},
+    {"logo", 444},        {"lines", 98},         {"holes", 17},         {"checkerboard", 139},
 };
 
 TEST(FittedTest, DefaultPresetStaysWithinTheMeasuredXorAndNearTheEdges) {
