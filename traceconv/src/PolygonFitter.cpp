@@ -199,13 +199,12 @@ void PolygonFitter::StraightReach() {
         auto narrow = [&](I64 vx, I64 vy) {
             if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
             // The corners of the square of half-width 1 about v seen furthest clockwise and
-            // anticlockwise from the start.
-            I64 lx = vx - 1, ly = vy - 1, hx = lx, hy = ly;
-            for (int c = 1; c < 4; ++c) {
-                I64 cx = vx + ((c & 1) ? 1 : -1), cy = vy + ((c & 2) ? 1 : -1);
-                if (lx * cy - ly * cx < 0) lx = cx, ly = cy;
-                if (hx * cy - hy * cx > 0) hx = cx, hy = cy;
-            }
+            // anticlockwise from the start: across v's direction the far corners, along it
+            // (v on an axis) the near ones.
+            auto sign = [](I64 a) { return I64((a > 0) - (a < 0)); };
+            const I64 ax = vy != 0 ? sign(vy) : -sign(vx), ay = vx != 0 ? -sign(vx) : -sign(vy);
+            const I64 bx = vy != 0 ? -sign(vy) : -sign(vx), by = vx != 0 ? sign(vx) : -sign(vy);
+            const I64 lx = vx + ax, ly = vy + ay, hx = vx + bx, hy = vy + by;
             if (!have) {
                 lox = lx, loy = ly, hix = hx, hiy = hy;
                 have = true;
@@ -422,12 +421,16 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // Each segment of near once: start, direction and the inverse of its squared length (a
     // single point is a segment of none).
     std::vector<Segment>& segs = segments;
-    segs.clear();
-    if (near.size() == 1) segs.push_back({near[0], {0, 0}, 0});
-    for (std::size_t s = 1; s < near.size(); ++s) {
-        const V d = near[s] - near[s - 1];
-        const double l2 = Dot(d, d);
-        segs.push_back({near[s - 1], d, l2 > 0 ? 1 / l2 : 0});
+    if (near.size() <= 1) {
+        segs.clear();
+        if (!near.empty()) segs.push_back({near[0], {0, 0}, 0});
+    } else {
+        segs.resize(near.size() - 1);
+        for (std::size_t s = 1; s < near.size(); ++s) {
+            const V d = near[s] - near[s - 1];
+            const double l2 = Dot(d, d);
+            segs[s - 1] = {near[s - 1], d, l2 > 0 ? 1 / l2 : 0};
+        }
     }
     auto close = [limit](const Segment& g, V q) {
         const V w = q - g.a;
@@ -464,9 +467,12 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // And back: every point of the polyline near the outline there (a point beyond either
     // end belongs to the neighbouring stretch).
     long at = from - 1;
+    // The outline's points are a unit step apart: no division.
     auto segment = [&](long k, V q) {
-        IPoint a = At(k), b = At(k + 1);
-        return SegmentDistance2(q, {double(a.x), double(a.y)}, {double(b.x), double(b.y)});
+        const IPoint a = At(k), b = At(k + 1);
+        const V d{double(b.x - a.x), double(b.y - a.y)}, w{q.x - double(a.x), q.y - double(a.y)};
+        const V r = w - std::clamp(Dot(w, d), 0.0, 1.0) * d;
+        return Dot(r, r);
     };
     for (const V& q : line) {
         bool found = false;
