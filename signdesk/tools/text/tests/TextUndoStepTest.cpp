@@ -206,6 +206,21 @@ TEST_F(TextUndoStepTest, UndoAndRedoOfAKeyGiveBackTheDesignByteForByte) {
         SdClearDialogScripts();
         PlaceCaret(1, 3);
     };
+    // A turned text holds outlines no layout gives: they are recorded as they are. Turning it
+    // back by undo and again by redo is checked on the way.
+    auto turn = [this] {
+        const std::vector<BYTE> upright = Snapshot();
+        floatTMatrix m;
+        m.Rotate(0.5f);
+        Text()->Transform(m);
+        doc->RecordStep("Rotate");
+        const std::vector<BYTE> turned = Snapshot();
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(upright, Snapshot()) << "turned back";
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(turned, Snapshot()) << "turned again";
+        PlaceCaret(1, 3);
+    };
     const std::vector<Case> cases = {
         {"a letter at the end", caret(2, 7), type("s")},
         {"a letter inside a line", caret(1, 3), type("x")},
@@ -240,6 +255,8 @@ TEST_F(TextUndoStepTest, UndoAndRedoOfAKeyGiveBackTheDesignByteForByte) {
          press(VK_BACK)},
         {"a letter on an arc", fitToArc, type("x")},
         {"Backspace on an arc", fitToArc, press(VK_BACK)},
+        {"a letter in a turned text", turn, type("x")},
+        {"Backspace in a turned text", turn, press(VK_BACK)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
