@@ -23,7 +23,7 @@
 #include <text/CCharacter.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
-#include <text/FontRegistry.h>
+#include <text/TrueTypeFont.h>
 #include <text/LetteringSettings.h>
 #include <texttool/TextDialogs.h>
 #include <texttool/TextMode.h>
@@ -53,8 +53,8 @@ protected:
     }
 
     bool HasFont() {
-        if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
-        return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
+        TrueTypeFace face;
+        return FindTrueTypeFace("DejaVu Sans Bold", face) == 0;
     }
     TextMode* Tool() const { return dynamic_cast<TextMode*>(view->mode); }
     CTextObj* Text() const { return Tool() ? Tool()->EditedText() : nullptr; }
