@@ -23,8 +23,8 @@
 #include <text/CCharacter.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
-#include <text/TrueTypeFont.h>
 #include <text/LetteringSettings.h>
+#include <text/TrueTypeFont.h>
 #include <texttool/TextDialogs.h>
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
