@@ -4,11 +4,12 @@
 
 #include "dimension/CDimLinePage.h"
 
-void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults,
+void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults, FontRegistry* fonts,
                         const std::function<void(CDimensionalLine*, bool before)>& lineChanged) {
     for (int i = 0; i < sheet.GetPageCount(); ++i)
         if (auto* page = DYNAMIC_DOWNCAST(CDimLinePage, sheet.GetPage(i))) {
             page->defaults = &defaults;
+            page->fonts = fonts;
             page->lineChanged = lineChanged;
         }
 }

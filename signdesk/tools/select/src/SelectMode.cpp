@@ -1619,7 +1619,7 @@ void SelectMode::OnProperties() {
     CSign& objects = doc->m_sheet;
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         AddObjectPages(sheet, *objects.GetObj(objects.m_nFirstSelected), ProgramServices(),
-                       Settings().DimLine);
+                       Settings());
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {

@@ -19,9 +19,11 @@ struct DimLineSettings {
 
 class CDimensionalLine;
 class CPropertySheet;
+class FontRegistry;
 
-// Hands the record to the sheet's dimension-line pages, whose Make Default sets it, and what
-// each tells before and after its Apply changed the line.
+// Hands the record to the sheet's dimension-line pages, whose Make Default sets it, the
+// installed fonts their font list offers, and what each tells before and after its Apply
+// changed the line.
 void SetDimLineDefaults(
-    CPropertySheet& sheet, DimLineSettings& defaults,
+    CPropertySheet& sheet, DimLineSettings& defaults, FontRegistry* fonts,
     const std::function<void(CDimensionalLine*, bool before)>& lineChanged = {});
