@@ -156,6 +156,13 @@ public:
         for (std::uint16_t k = 0; k < path_.subPaths.Filled(); ++k)
             if (Meet(sp.ctrlBox, path_.subPaths[k].ctrlBox)) ++asked_[k];
     }
+    // Whether more than one holder's box meets sp's: at most one could hold it.
+    bool Several(const SubPath& sp) const {
+        int n = 0;
+        for (const SubPath& holder : path_.subPaths)
+            if (Meet(sp.ctrlBox, holder.ctrlBox) && ++n > 1) return true;
+        return false;
+    }
     void Index() {
         std::vector<char> indexed(asked_.size());
         bool any = false;
@@ -217,10 +224,20 @@ bool FiniteClosed(Path& path) {
 // Containment is Prepare's own. False for a box that is no finite number or an open contour
 // (Prepare decides then), or for far contours whose depths were not Prepare's. Only what is
 // known of the contours (their boxes and clusters) is worked out on the way.
+//
+// A far contour lies outside every contour of the outline united in (their boxes are apart),
+// so the filling on both sides of it is the same before and after: its depth keeps its
+// parity, and the near holders it loses and the united ones it gains differ by an even number.
+// With at most one candidate of each (boxes that meet), that number is zero and nothing is
+// asked: a far contour inside the long outline a weld grows keeps its depth without a test.
 bool JoinedDepths(Path& united, Path& far, Path& near, std::vector<int>& depth) {
     if (!FiniteClosed(united) || !FiniteClosed(far) || !FiniteClosed(near)) return false;
     Holders nearHolders(near), unitedHolders(united), farHolders(far);
-    for (const SubPath& sp : far.subPaths) {
+    std::vector<char> asked(far.subPaths.Filled());
+    for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k) {
+        const SubPath& sp = far.subPaths[k];
+        asked[k] = nearHolders.Several(sp) || unitedHolders.Several(sp);
+        if (!asked[k]) continue;
         nearHolders.Ask(sp);
         unitedHolders.Ask(sp);
     }
@@ -232,8 +249,11 @@ bool JoinedDepths(Path& united, Path& far, Path& near, std::vector<int>& depth) 
     depth.clear();
     for (SubPath& sp : united.subPaths)
         depth.push_back(sp.depth + farHolders.Around(sp));
-    for (SubPath& sp : far.subPaths)
-        depth.push_back(sp.depth - nearHolders.Around(sp) + unitedHolders.Around(sp));
+    for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k) {
+        SubPath& sp = far.subPaths[k];
+        depth.push_back(asked[k] ? sp.depth - nearHolders.Around(sp) + unitedHolders.Around(sp)
+                                 : sp.depth);
+    }
     return std::none_of(depth.begin(), depth.end(), [](int d) { return d < 0; });
 }
 
