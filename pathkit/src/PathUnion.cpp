@@ -138,7 +138,20 @@ int PathUnion::Unite(Path& out) {
     return result;
 }
 
+NearUnionWork& NearUnionCounters() {
+    thread_local NearUnionWork counters;
+    return counters;
+}
+
 namespace {
+
+void CountMerged(const Path& a, const Path& near) {
+    NearUnionWork& work = NearUnionCounters();
+    work.contoursMerged += near.subPaths.Filled();
+    for (const Path* p : {&a, &near})
+        for (const SubPath& sp : p->subPaths)
+            work.membersMerged += sp.members.Filled();
+}
 
 // A successful result brought to normal form where the combination did not show it there: a
 // Normalize that changes something leaves the form unrecorded, the next one records it.
@@ -156,11 +169,18 @@ public:
         for (std::uint16_t k = 0; k < path_.subPaths.Filled(); ++k)
             if (Meet(sp.ctrlBox, path_.subPaths[k].ctrlBox)) ++asked_[k];
     }
-    // Whether more than one holder's box meets sp's: at most one could hold it.
+    // Whether more than one holder could hold sp: its box meets sp's and encloses sp's drawn
+    // box (accBox valid), give or take both accuracies.
     bool Several(const SubPath& sp) const {
         int n = 0;
-        for (const SubPath& holder : path_.subPaths)
-            if (Meet(sp.ctrlBox, holder.ctrlBox) && ++n > 1) return true;
+        for (const SubPath& holder : path_.subPaths) {
+            const floatBBox& h = holder.ctrlBox;
+            const floatBBox& b = sp.accBox;
+            const float tol = holder.accuracy + sp.accuracy;
+            if (Meet(sp.ctrlBox, h) && h.left - tol <= b.left && b.right <= h.right + tol &&
+                h.bottom - tol <= b.bottom && b.top <= h.top + tol && ++n > 1)
+                return true;
+        }
         return false;
     }
     void Index() {
@@ -228,16 +248,19 @@ bool FiniteClosed(Path& path) {
 // A far contour lies outside every contour of the outline united in (their boxes are apart),
 // so the filling on both sides of it is the same before and after: its depth keeps its
 // parity, and the near holders it loses and the united ones it gains differ by an even number.
-// With at most one candidate of each (boxes that meet), that number is zero and nothing is
-// asked: a far contour inside the long outline a weld grows keeps its depth without a test.
+// With at most one candidate of each (a box around the contour's), that number is zero and
+// nothing is asked: a far contour inside the long outline a weld grows keeps its depth
+// without a test.
 bool JoinedDepths(Path& united, Path& far, Path& near, std::vector<int>& depth) {
     if (!FiniteClosed(united) || !FiniteClosed(far) || !FiniteClosed(near)) return false;
     Holders nearHolders(near), unitedHolders(united), farHolders(far);
     std::vector<char> asked(far.subPaths.Filled());
     for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k) {
-        const SubPath& sp = far.subPaths[k];
+        SubPath& sp = far.subPaths[k];
+        sp.Validate(SP_ACCBOX_INVALID);
         asked[k] = nearHolders.Several(sp) || unitedHolders.Several(sp);
         if (!asked[k]) continue;
+        ++NearUnionCounters().contoursAsked;
         nearHolders.Ask(sp);
         unitedHolders.Ask(sp);
     }
@@ -386,6 +409,7 @@ int UniteNearContours(Path& a, Path& b, Path& out, bool take) {
     } else {
         CopyMarked(b, isFar, far);
     }
+    CountMerged(a, near);
     Path result(accuracy);
     const int code = SafeMerge(a, near, result);
     MakeNormal(code, result);
@@ -436,6 +460,7 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
         return UniteNearContours(a, b, out, false);
     }
     float accuracy = Path::ValidAccuracy(b.accuracy);
+    NearUnionCounters().contoursNormalized += b.subPaths.Filled();
     PathGroup islands = Islands(b, accuracy);
     Path near(accuracy), far(accuracy);
     for (Path& island : islands) {
@@ -444,6 +469,7 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
                                  [&](const SubPath& sp) { return Meet(sp.ctrlBox, box); });
         (meets ? near : far).Concat(island);
     }
+    CountMerged(a, near);
     Path result(accuracy);
     int code = 0;
     switch (op) {
