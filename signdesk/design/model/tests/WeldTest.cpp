@@ -13,6 +13,7 @@
 #include "StandInDoc.h"
 #include "model/CGroupObj.h"
 #include "model/CPathObj.h"
+#include "model/CShapeObj.h"
 #include "model/CUndoStep.h"
 #include "model/Weld.h"
 #include "pathkit/AbortHandler.h"
@@ -274,6 +275,40 @@ TEST_F(WeldTest, WeldingByClicksGivesTheOnePassOutlineAndEachClickCostsWhatItMee
             }
         }
     }
+}
+
+// A shape clicked as the target becomes a path holding the weld: kept as a shape, its outline
+// would be rebuilt from its corners by the next copy, and a second click would lose the first.
+TEST_F(WeldTest, AShapeWeldedOntoBecomesAPathThatKeepsTheWeld) {
+    auto* shape = new CRegShapeObj;
+    shape->m_nShapeKind = CRegShapeObj::Polygon;
+    shape->m_nCorners = 4;
+    shape->m_matrix = floatTMatrix(10, 0, 0, 10, 50, 50);
+    shape->RebuildShape();
+    shape->RefreshBBox();
+    const double shapeArea = AreaOf(shape);
+    Sign().Add(shape);
+    double area = shapeArea;
+    for (float x : {58.0f, 66.0f}) {
+        SCOPED_TRACE(testing::Message() << "square at " << x);
+        CPathObj* square = Square(x, 48, 4);
+        square->Select();
+        Sign().Add(square);
+        Open();
+        auto wp = NewWeld(Weld::Union);
+        ASSERT_EQ(Weld::Done, wp->Click(Sign().GetObj(0)));
+        ASSERT_EQ(1, Sign().GetSize());
+        CSignObj* welded = Sign().GetObj(0);
+        auto* path = dynamic_cast<CPathObj*>(welded);
+        ASSERT_NE(nullptr, path);
+        EXPECT_TRUE(path->IsEditable());
+        EXPECT_GT(AreaOf(welded), area + 1);
+        area = AreaOf(welded);
+        std::unique_ptr<CSignObj> copy(welded->Duplicate());
+        EXPECT_NEAR(area, AreaOf(copy.get()), 1e-3);
+        welded->Unselect();
+    }
+    EXPECT_GT(area, shapeArea + 20);
 }
 
 TEST_F(WeldTest, OpenContoursTakeNoPartAndTheirObjectStays) {
