@@ -121,13 +121,40 @@ TEST_F(LetteringIdentityTest, LaidOutLetteringKeepsTheRecordedOutlines) {
         table.Check(std::string(c.name) + "/paths", OfConverted(text.ConvertToPaths()));
         table.Check(std::string(c.name) + "/paths-again", OfConverted(text.ConvertToPaths()));
     }
-    for (std::uint8_t merge : {0, 1}) {
-        Path out;
-        TextToPath(out, "12.5 mm\nAVE", "DejaVu Sans Bold", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, merge);
-        Identity id;
-        id.Add(out);
-        table.Check(std::string("text-to-path/") + char('0' + merge), id);
+    // Labels in fonts made for them alone, then in the fonts the program keeps: the same.
+    for (bool keep : {false, true}) {
+        if (keep) App().KeepFonts();
+        for (std::uint8_t merge : {0, 1}) {
+            Path out;
+            TextToPath(out, "12.5 mm\nAVE", "DejaVu Sans Bold", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f,
+                       merge);
+            Identity id;
+            id.Add(out);
+            table.Check(std::string("text-to-path/") + char('0' + merge), id);
+        }
     }
+}
+
+TEST_F(LetteringIdentityTest, LabelsUseTheKeptFontsOnlyForFontsTheListsKnow) {
+    EnumTrueTypeFonts();
+    App().KeepFonts();
+    CFontCache& kept = *ProgramFontCache();
+    kept.m_standInFont = "DejaVu Sans Book";
+    Path out;
+    TextToPath(out, "12", "DejaVu Sans Bold", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
+    ASSERT_GE(kept.Find("DejaVu Sans Bold"), 0);
+    GeneralFont* font = kept.GetFont(kept.Find("DejaVu Sans Bold"));
+    EXPECT_NE(0, out.subPaths.Filled());
+    // Another label finds the same font; the program's stand-in stays.
+    TextToPath(out, "3", "DejaVu Sans Bold", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
+    EXPECT_EQ(font, kept.GetFont(kept.Find("DejaVu Sans Bold")));
+    EXPECT_STREQ("DejaVu Sans Book", kept.m_standInFont);
+    // A name no list knows is stood in for as in fonts of its own, and not kept.
+    Path alone;
+    PushMessageBoxAnswer(IDOK); // the user is told of the stand-in once
+    TextToPath(alone, "12", "No Such Label Font", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
+    EXPECT_EQ(-1, kept.Find("No Such Label Font"));
+    EXPECT_NE(0, alone.subPaths.Filled());
 }
 
 } // namespace
