@@ -119,7 +119,9 @@ TEST_F(LetteringIdentityTest, LaidOutLetteringKeepsTheRecordedOutlines) {
         text.LayoutText(0, cache);
         table.Check(std::string(c.name) + "/again", OfCharacters(text));
         table.Check(std::string(c.name) + "/paths", OfConverted(text.ConvertToPaths()));
-        table.Check(std::string(c.name) + "/paths-again", OfConverted(text.ConvertToPaths()));
+        // Converted once more: from what the text keeps of its conversions.
+        for (int again = 0; again < 2; ++again)
+            table.Check(std::string(c.name) + "/paths-again", OfConverted(text.ConvertToPaths()));
     }
     // Labels in fonts made for them alone, then in the fonts the program keeps: the same.
     for (bool keep : {false, true}) {
