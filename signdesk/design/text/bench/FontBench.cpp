@@ -97,6 +97,18 @@ void runFontFetch(benchmark::State& state, const char* name) {
     state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
+// An installed font made and loaded by name, as a layout with fonts of its own does.
+void BM_TrueTypeFont_DejaVuSans_Load(benchmark::State& state) {
+    EnumTrueTypeFonts();
+    for (auto _ : state) {
+        std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
+        if (!font || !font->Load()) {
+            state.SkipWithError("font not installed");
+            return;
+        }
+    }
+}
+
 void runFreeType(benchmark::State& state, const char* family, const char* style) {
     std::string file = fileOf(family, style);
     FT_Library lib;
@@ -208,6 +220,7 @@ void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
 BENCHMARK(BM_TrueTypeFont_DejaVuSans);
 BENCHMARK(BM_TrueTypeFont_DejaVuSans_Fetch);
 BENCHMARK(BM_FreeType_DejaVuSans);
+BENCHMARK(BM_TrueTypeFont_DejaVuSans_Load)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrueTypeFont_NimbusSansCff);
 BENCHMARK(BM_FreeType_NimbusSansCff);
 BENCHMARK(BM_TarvelFont_FromDejaVuSans);
