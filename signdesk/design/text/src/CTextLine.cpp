@@ -339,48 +339,30 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
         m_baseline.AccBBox();
     }
     const int n = GetCount();
-    const int leftAlign = LeftAlignsGlyphs();
-    const BaselineWalker walker(m_baseline);
-    const auto place = [&](float pos, CCharacter* ch) {
-        floatTMatrix m;
-        PlaceAt(pos, ch, CharStyle{}, walker, m);
-        ch->PlaceGlyph(m);
-    };
-    // One walk for the whole line, step for step as PositionOf takes it. A character's place
-    // depends on the glyphs before it only when the line starts at its anchor: then each is
-    // prepared, stepped over and placed in one visit, which keeps a long line from running
-    // through memory three times.
-    if (m_nAlign == 0) {
-        float pos = m_fAnchor;
-        for (int k = 0; k < n; ++k) {
-            CCharacter* ch = GetChar(k);
-            ch->PrepareGlyph(fontNames, cache, leftAlign);
-            const float at = pos;
-            StepForward(pos, ch);
-            place(at, ch);
-        }
-        return;
-    }
     for (int k = 0; k < n; ++k)
-        GetChar(k)->PrepareGlyph(fontNames, cache, leftAlign);
-    if (m_nAlign == 1) {
+        GetChar(k)->PrepareGlyph(fontNames, cache, LeftAlignsGlyphs());
+
+    // One walk for the whole line, step for step as PositionOf takes it.
+    std::vector<float> positions(std::size_t(n), m_fAnchor);
+    if (m_nAlign == 0 || m_nAlign == 1) {
         float pos = WalkStart();
         for (int k = 0; k < n; ++k) {
-            CCharacter* ch = GetChar(k);
-            const float at = pos;
-            StepForward(pos, ch);
-            place(at, ch);
+            positions[std::size_t(k)] = pos;
+            StepForward(pos, GetChar(k));
         }
     } else if (m_nAlign == 2) {
         float pos = m_fAnchor;
         for (int k = n - 1; k >= 0; --k) {
-            CCharacter* ch = GetChar(k);
-            StepBack(pos, ch);
-            place(pos, ch);
+            StepBack(pos, GetChar(k));
+            positions[std::size_t(k)] = pos;
         }
-    } else {
-        for (int k = 0; k < n; ++k)
-            place(m_fAnchor, GetChar(k));
+    }
+    const BaselineWalker walker(m_baseline);
+    for (int k = 0; k < n; ++k) {
+        CCharacter* ch = GetChar(k);
+        floatTMatrix m;
+        PlaceAt(positions[std::size_t(k)], ch, CharStyle{}, walker, m);
+        ch->PlaceGlyph(m);
     }
 }
 
