@@ -298,16 +298,18 @@ CPathObj* CCharacter::ConvertedOutline() {
     std::unique_ptr<CPathObj> pCopy(new CPathObj);
     const bool placed =
         m_glyph && m_placed && m_placed->glyph == m_glyph && OutlineHash(m_path) == m_placed->hash;
+    // A character converted once (most are converted once, then deleted) keeps no converted
+    // copy; converted again as it stands, it keeps one for later conversions.
+    if (placed && m_placed->convertedOnce && !m_placed->converted) {
+        auto detected = std::make_unique<Path>(KnownCopy(m_path));
+        DetectPathConnections(*detected);
+        m_placed->converted = std::move(detected);
+    }
     if (placed && m_placed->converted) {
         static_cast<Path&>(pCopy->m_path) = KnownCopy(*m_placed->converted);
     } else {
-        // The result is made straight from the outline; a character converted once (and most
-        // are converted once, then deleted) keeps no second copy. Converted again as it
-        // stands, it keeps one for later conversions.
         static_cast<Path&>(pCopy->m_path) = KnownCopy(m_path);
         DetectPathConnections(pCopy->m_path);
-        if (placed && m_placed->convertedOnce)
-            m_placed->converted = std::make_unique<Path>(KnownCopy(pCopy->m_path));
         if (placed) m_placed->convertedOnce = true;
     }
     CopyInto(pCopy.get());
