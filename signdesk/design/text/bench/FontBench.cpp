@@ -74,7 +74,6 @@ void runFont(benchmark::State& state, const char* name) {
 // Each glyph fetched from the face through its native records every time, as a font's first
 // fetch of a code does (the face open, no outline kept).
 void runFontFetch(benchmark::State& state, const char* name) {
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> font(CreateFontByName(name, FontFolders{}));
     auto* truetype = dynamic_cast<TrueTypeFont*>(font.get());
     if (truetype == nullptr || !truetype->Load()) {
@@ -98,7 +97,6 @@ void runFontFetch(benchmark::State& state, const char* name) {
 
 // An installed font made and loaded by name, as a layout with fonts of its own does.
 void BM_TrueTypeFont_DejaVuSans_Load(benchmark::State& state) {
-    EnumTrueTypeFonts();
     for (auto _ : state) {
         std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
         if (!font || !font->Load()) {

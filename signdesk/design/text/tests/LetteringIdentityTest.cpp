@@ -74,7 +74,6 @@ Identity OfConverted(CSignObj* converted) {
 class LetteringIdentityTest : public TextTest {};
 
 TEST_F(LetteringIdentityTest, LaidOutLetteringKeepsTheRecordedOutlines) {
-    EnumTrueTypeFonts();
     ASSERT_EQ(0, FindTrueTypeFace("DejaVu Sans Bold")) << "installed by the setup";
     IdentityTable table(SD_TEST_DATA_DIR "/identity-lettering.txt");
     struct Case {
@@ -138,7 +137,6 @@ TEST_F(LetteringIdentityTest, LaidOutLetteringKeepsTheRecordedOutlines) {
 }
 
 TEST_F(LetteringIdentityTest, LabelsUseTheKeptFontsOnlyForFontsTheListsKnow) {
-    EnumTrueTypeFonts();
     App().KeepFonts();
     CFontCache& kept = *ProgramFontCache();
     kept.m_standInFont = "DejaVu Sans Book";
