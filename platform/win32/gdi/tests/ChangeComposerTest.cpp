@@ -183,4 +183,26 @@ TEST_F(ChangeComposerTest, NonClientPartsArePaintedAgainOnlyWhenWhatTheyShowChan
     DestroyMenu(bar);
 }
 
+// A window sized to and fro (the view as its scroll bars come and go) takes its surface, the
+// surface's damage copy and its frame's picture from blocks already given back: no fresh pages
+// once both sizes were seen a few times.
+TEST_F(ChangeComposerTest, AWindowSizedToAndFroSoonTakesNoFreshMemory) {
+    auto sizeTo = [&](int w, int h) {
+        SetWindowPos(top_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+        Fill(top_, RECT{0, 0, w, h}, RGB(255, 255, 255));
+        Compose();
+    };
+    // A few rounds settle which kept block serves which size.
+    for (int i = 0; i < 3; ++i) {
+        sizeTo(520, 400);
+        sizeTo(504, 384);
+    }
+    const long long before = SdGdiSurfaceBytesFromSystem();
+    for (int i = 0; i < 5; ++i) {
+        sizeTo(520, 400);
+        sizeTo(504, 384);
+    }
+    EXPECT_EQ(SdGdiSurfaceBytesFromSystem(), before);
+}
+
 } // namespace

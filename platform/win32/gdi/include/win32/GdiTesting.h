@@ -46,6 +46,11 @@ struct SdComposeCounts {
 WIN32_API SdComposeCounts SdGdiComposeCounts();
 WIN32_API void SdGdiResetComposeCounts();
 
+// ---- surfaces
+// Bytes of large pixel blocks (256 KB and more) taken fresh from the system since the process
+// began: surfaces made again at a size that fits a block given back take none.
+WIN32_API long long SdGdiSurfaceBytesFromSystem();
+
 // ---- regions
 // Pixel rows that the regions made from polygons (CreatePolygonRgn, CreatePolyPolygonRgn,
 // PathToRegion, SelectClipPath) have covered since the last reset: what making them cost.
