@@ -352,3 +352,42 @@ TEST_F(SignViewPaintTest, WaitCursorWhilePaintingUnlessTheViewHoldsTheMouse) {
     EXPECT_EQ(mode->waitCursors.back(), 0);
     EXPECT_EQ(SdWaitCursorCount(), 0);
 }
+
+// A change inside one small rectangle of the view is composed, and so put on the display, as
+// about that rectangle: the composer finds only the tiles whose pixels changed, and paints no
+// window's frame, menu bar or scroll bars again.
+TEST_F(SignViewPaintTest, ASmallChangeIsComposedAsAboutItsRectangle) {
+    StartApp();
+    CPathObj* square = AddSquare(300, 300, 60, RGB(200, 30, 30));
+    view->Invalidate();
+    view->UpdateWindow();
+    CRect window;
+    frame->GetWindowRect(&window);
+    DibCanvas kept(window.Width(), window.Height(), 32);
+    HRGN changed = ::CreateRectRgn(0, 0, 0, 0);
+    auto compose = [&] {
+        SdGdiResetComposeCounts();
+        EXPECT_TRUE(SdComposeWindowChanges(frame->m_hWnd, kept.dc.m_hDC, changed));
+        return SdGdiComposeCounts();
+    };
+    EXPECT_GT(compose().pixels, window.Width() * window.Height() / 2) << "the first picture";
+    EXPECT_EQ(compose().pixels, 0) << "nothing changed";
+    EXPECT_EQ(SdGdiComposeCounts().nonClientPaints, 0);
+
+    CPoint a, b;
+    view->WorldToClient(300, 300, a);
+    view->WorldToClient(360, 360, b);
+    CRect box(a, b);
+    box.NormalizeRect();
+    box.InflateRect(2, 2);
+    square->SetColor(RGB(20, 30, 200));
+    view->InvalidateRect(&box, FALSE);
+    const SdComposeCounts counts = compose();
+    EXPECT_GT(counts.pixels, 0);
+    // Whole tiles of 8 pixels about the rectangle.
+    EXPECT_LE(counts.pixels, (long long)(box.Width() + 16) * (box.Height() + 16));
+    EXPECT_EQ(counts.nonClientPaints, 0);
+    EXPECT_EQ(counts.frames, 1);
+    ::DeleteObject(changed);
+    SdForgetComposedWindow(frame->m_hWnd);
+}
