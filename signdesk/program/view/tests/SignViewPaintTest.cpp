@@ -305,9 +305,12 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
     // third within the pixel the boxes grow by).
     ::IntersectClipRect(band.dc.m_hDC, 0, 0, 100, 30);
     CountingSquare::painted = 0;
+    view->ObjectsVisited = 0;
     view->PaintBanded(&band.dc);
     EXPECT_LE(CountingSquare::painted, 6 * 3);
     EXPECT_GE(CountingSquare::painted, 5 * 2);
+    // Only what lies near the band is looked at, not the design's 2,000 objects.
+    EXPECT_LE(view->ObjectsVisited, 30);
     const SdGdiImage a = whole.Read(), b = band.Read();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 100; ++x)
@@ -317,6 +320,50 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
         for (int x = 0; x < 100; ++x)
             drawn += b.at(x, y) != a.at(999, 0);
     EXPECT_GT(drawn, 0);
+}
+
+TEST_F(SignViewPaintTest, BandsFollowObjectsMovedReorderedAndReplacedUnannounced) {
+    StartApp();
+    view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600);
+    std::vector<CPathObj*> squares;
+    for (int i = 0; i < 60; ++i)
+        squares.push_back(AddSquare(float(i % 10) * 90, float(i / 10) * 90, 60,
+                                    RGB(20 * (i % 10), 30 * (i / 10), 200), 1 + i % 2));
+    DibCanvas first(1000, 600);
+    view->PaintBanded(&first.dc);
+    // Changes that tell nobody: a move onto a neighbour, two swapped in the stacking order,
+    // one replaced by another at its index.
+    CSign& sheet = doc->m_sheet;
+    squares[0]->Transform(floatTMatrix(1, 0, 0, 1, 420, 130));
+    squares[0]->RefreshBBox();
+    CObject* second = sheet.GetAt(11);
+    sheet.SetAt(11, sheet.GetAt(12));
+    sheet.SetAt(12, second);
+    auto* other = new CPathObj;
+    other->m_path.MoveTo({300, 300});
+    other->m_path.LineTo({700, 300});
+    other->m_path.LineTo({700, 320});
+    other->m_path.LineTo({300, 320});
+    other->m_path.LineTo({300, 300});
+    other->m_path.ClosePath();
+    other->m_path.Prepare();
+    other->SetColor(RGB(9, 9, 9));
+    other->SetLayer(2, 1);
+    other->RefreshBBox();
+    delete sheet.GetObj(30);
+    sheet.SetAt(30, other);
+    DibCanvas followed(1000, 600);
+    view->PaintBanded(&followed.dc);
+    // The same design painted through a grid made afresh (one more object rebuilds it).
+    doc->AddObject(new CountingObj, FALSE, -1);
+    DibCanvas fresh(1000, 600);
+    view->PaintBanded(&fresh.dc);
+    EXPECT_EQ(followed.Read().pixels, fresh.Read().pixels);
+    EXPECT_NE(followed.Read().pixels, first.Read().pixels);
+    const CPoint moved = Client(450, 160);
+    EXPECT_EQ(followed.Read().at(moved.x, moved.y), RGB(0, 0, 200));
+    const CPoint bar = Client(615, 310);
+    EXPECT_EQ(followed.Read().at(bar.x, bar.y), RGB(9, 9, 9));
 }
 
 TEST_F(SignViewPaintTest, EmptyClipBoxPaintsNothing) {
