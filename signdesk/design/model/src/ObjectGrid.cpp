@@ -38,20 +38,30 @@ bool SameBox(const floatBBox& a, const floatBBox& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Half the outline's width, which OutlineReach turns into pixels for open sub-paths.
+float Reach(const CPathObj* path) {
+    if (path == nullptr || path->m_clrOutline == NO_COLOR || !(path->m_fOutlineWidth > 0)) return 0;
+    return path->m_fOutlineWidth / 2;
+}
+
 } // namespace
 
 void ObjectGrid::Describe(CSignObj* obj, Entry& e) const {
     e.obj = obj;
     e.type = obj != nullptr ? &typeid(*obj) : nullptr;
     e.source = nullptr;
+    e.path = nullptr;
     // The same boxes PaintMissesClip tests; clipped objects paint by rules of their own.
-    if (auto* group = dynamic_cast<CGroupObj*>(obj))
+    if (auto* group = dynamic_cast<CGroupObj*>(obj)) {
         e.source = &group->m_bbox;
-    else if (dynamic_cast<CClippedObj*>(obj) != nullptr)
+    } else if (dynamic_cast<CClippedObj*>(obj) != nullptr) {
         e.source = nullptr;
-    else if (auto* path = dynamic_cast<CPathObj*>(obj))
+    } else if (auto* path = dynamic_cast<CPathObj*>(obj)) {
         e.source = &path->m_path.ctrlBox;
+        e.path = path;
+    }
     if (e.source != nullptr) e.box = *e.source;
+    e.reach = Reach(e.path);
 }
 
 int ObjectGrid::Column(float x) const {
@@ -66,9 +76,11 @@ int ObjectGrid::Row(float y) const {
 
 void ObjectGrid::File(int index) {
     Entry& e = entries[std::size_t(index)];
-    e.always = e.source == nullptr || !Finite(e.box);
+    e.filed = Normal(e.box);
+    e.filed.Inflate(e.reach);
+    e.always = e.source == nullptr || !Finite(e.box) || !Finite(e.filed);
     if (!e.always) {
-        const floatBBox b = Normal(e.box);
+        const floatBBox& b = e.filed;
         e.x0 = Column(b.left);
         e.x1 = Column(b.right);
         e.y0 = Row(b.bottom);
@@ -111,8 +123,9 @@ void ObjectGrid::Rebuild(const CSign& sheet) {
     for (int i = 0; i < n; ++i) {
         Entry& e = entries[std::size_t(i)];
         Describe(sheet.GetObj(i), e);
-        if (e.source == nullptr || !Finite(e.box)) continue;
-        const floatBBox b = Normal(e.box);
+        floatBBox b = Normal(e.box);
+        b.Inflate(e.reach);
+        if (e.source == nullptr || !Finite(e.box) || !Finite(b)) continue;
         if (boxed++ == 0)
             extent = b;
         else
@@ -156,16 +169,20 @@ void ObjectGrid::Sync(const CSign& sheet) {
         Entry& e = entries[std::size_t(i)];
         const std::type_info* type = obj != nullptr ? &typeid(*obj) : nullptr;
         const bool other = obj != e.obj || type != e.type;
-        if (!other && (e.source == nullptr || SameBox(*e.source, e.box))) continue;
+        if (!other &&
+            (e.source == nullptr || (SameBox(*e.source, e.box) && Reach(e.path) == e.reach)))
+            continue;
         if (++refiled > most) {
             Rebuild(sheet);
             return;
         }
         Unfile(i);
-        if (other)
+        if (other) {
             Describe(obj, e);
-        else
+        } else {
             e.box = *e.source;
+            e.reach = Reach(e.path);
+        }
         File(i);
     }
 }
@@ -191,7 +208,7 @@ void ObjectGrid::Find(const floatBBox& world, std::vector<int>& out) const {
                 for (int i : cells[std::size_t(y) * std::size_t(columns) + std::size_t(x)]) {
                     if (stamps[std::size_t(i)] == stamp) continue;
                     stamps[std::size_t(i)] = stamp;
-                    if (Meet(Normal(entries[std::size_t(i)].box), q)) out.push_back(i);
+                    if (Meet(entries[std::size_t(i)].filed, q)) out.push_back(i);
                 }
     }
     std::sort(out.begin(), out.end());

@@ -151,7 +151,7 @@ TEST(ObjectGridTest, ObjectsWithoutAUsableBoxAreAlwaysFound) {
 
 TEST(ObjectGridTest, NoObjectTheClipTestWouldPaintIsMissed) {
     CSign sign;
-    // Squares, lines of no height and slivers at fractional places.
+    // Squares, lines of no height (some with wide outlines) and slivers at fractional places.
     for (int i = 0; i < 300; ++i) {
         const float x = float(i % 20) * 7.3f + 0.17f * float(i % 7);
         const float y = float(i / 20) * 5.9f + 0.11f * float(i % 5);
@@ -159,7 +159,10 @@ TEST(ObjectGridTest, NoObjectTheClipTestWouldPaintIsMissed) {
             auto* line = new CPathObj;
             line->m_path.MoveTo({x, y});
             line->m_path.LineTo({x + 4, y});
+            line->m_path.ClosePath();
             line->m_path.Prepare();
+            line->m_fOutlineWidth = float(i % 4) * 1.5f; // reaching out of the box
+            line->m_clrOutline = RGB(0, 0, 0);
             sign.Add(line);
         } else {
             sign.Add(Square(x, y, i % 3 == 1 ? 3.1f : 0.05f));

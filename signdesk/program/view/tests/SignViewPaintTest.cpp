@@ -261,6 +261,33 @@ TEST_F(SignViewPaintTest, BandedPaintMatchesOnePaintAcrossTheSeam) {
     EXPECT_EQ(banded.Read().at(150, 348), RGB(200, 30, 30));
 }
 
+TEST_F(SignViewPaintTest, AThickOutlineReachesIntoTheBandsBesideItsBox) {
+    StartApp();
+    // Ten pixels a millimetre: a 2 mm outline is 20 pixels wide.
+    view->worldToDevice = floatTMatrix(10, 0, 0, -10, 0, 350);
+    // An open line 0.5 mm above the first band's last row, its stroke reaching 10 pixels
+    // either side, and a closed square with an outline.
+    auto* line = new CPathObj;
+    line->m_path.MoveTo({10, 0.5f + 1 / 10.0f});
+    line->m_path.LineTo({60, 0.5f + 1 / 10.0f});
+    line->m_path.ClosePath();
+    line->m_path.Prepare();
+    line->SetColor(RGB(0, 0, 0));
+    line->SetOutlineColor(RGB(0, 160, 0));
+    line->m_fOutlineWidth = 2;
+    line->SetLayer(1, 1);
+    line->RefreshBBox();
+    doc->AddObject(line, FALSE, -1);
+    DibCanvas banded(1000, 350), whole(1000, 350);
+    view->PaintBanded(&banded.dc);
+    view->DrawSheetBackground(&whole.dc, &view->worldToDevice);
+    view->DrawContent(&whole.dc, &view->worldToDevice);
+    const SdGdiImage a = banded.Read(), b = whole.Read();
+    EXPECT_EQ(b.at(300, 349), RGB(0, 160, 0));
+    EXPECT_EQ(b.at(300, 340), RGB(0, 160, 0));
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
 TEST_F(SignViewPaintTest, BandWithoutMemoryIsSkippedAndThePaintGoesOn) {
     StartApp();
     view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 350);

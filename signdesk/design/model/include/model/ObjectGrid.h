@@ -1,10 +1,10 @@
 #pragma once
 // A grid over a sheet's top-level objects by the world boxes their painting is clipped by
-// (PaintClip.h), so that a band of the view finds the few objects that can draw into it
-// without walking the sheet. Objects with no such box (bitmaps, foreign and embedded objects,
-// anything painted by rules of its own), boxes that are not finite and boxes spanning much of
-// the grid are always found. Find returns a superset of what can paint into the box, in the
-// sheet's order; the caller still tests each with PaintMissesClip.
+// (PaintClip.h; a path's grown by half its outline), so that a band of the view finds the few
+// objects that can draw into it without walking the sheet. Objects with no such box (bitmaps,
+// foreign and embedded objects, anything painted by rules of its own), boxes that are not finite
+// and boxes spanning much of the grid are always found. Find returns a superset of what can paint
+// into the box, in the sheet's order; the caller still tests each with PaintMissesClip.
 //
 // Sync brings the grid up to date with the sheet by comparing each object, its type and its
 // box with what the grid holds: no change notification can be missed, and only objects that
@@ -17,6 +17,7 @@
 #include "pathkit/BBox.h"
 #include "pathkit/TMatrix.h"
 
+class CPathObj;
 class CSign;
 class CSignObj;
 
@@ -41,6 +42,9 @@ private:
         const std::type_info* type = nullptr;
         const floatBBox* source = nullptr; // the object's own box; null: always found
         floatBBox box;                     // *source when last filed
+        CPathObj* path = nullptr;          // a path's outline reaches out of its box
+        float reach = 0;                   // world units, when last filed
+        floatBBox filed;                   // box, ordered and grown by reach
         bool always = false;
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cells filed in
     };
