@@ -1098,44 +1098,15 @@ BOOL SelectMode::OnFieldEntry(UINT id) {
 // ---- commands
 
 void SelectMode::OnSelectAll() {
-    ChangeSelection([](CSign& sheet) { sheet.SelectAll(); }, "Select all");
+    CSignDoc* doc = Doc();
+    doc->m_sheet.SelectAll();
+    Finish("Select all");
 }
 
 void SelectMode::OnUnselectAll() {
-    ChangeSelection([](CSign& sheet) { sheet.UnselectAll(); }, "Unselect all");
-}
-
-void SelectMode::ChangeSelection(const std::function<void(CSign&)>& change, const char* step) {
     CSignDoc* doc = Doc();
-    if (doc == nullptr) return;
-    CSign& sheet = doc->m_sheet;
-    const CRect handlesBefore = ShownHandlesArea();
-    std::vector<bool> was(std::size_t(sheet.GetSize()));
-    for (int i = 0; i < sheet.GetSize(); ++i)
-        was[std::size_t(i)] = sheet.GetObj(i)->m_bSelected != 0;
-    change(sheet);
-    // Only the objects whose selection turned look different (the preview outlines them),
-    // and the handles.
-    floatBBox turned;
-    bool any = false;
-    auto add = [&](const floatBBox& b) {
-        if (!any)
-            turned = b;
-        else
-            turned += b;
-        any = true;
-    };
-    for (int i = 0; i < sheet.GetSize() && std::size_t(i) < was.size(); ++i) {
-        CSignObj* obj = sheet.GetObj(i);
-        if ((obj->m_bSelected != 0) == was[std::size_t(i)]) continue;
-        if (const floatBBox* box = obj->GetBBox()) add(*box);
-        if (auto* clipped = dynamic_cast<CClippedObj*>(obj)) add(clipped->m_bbClip);
-    }
-    doc->RecalcBounds();
-    if (any) doc->InvalidateUndoBox(&turned);
-    InvalidateHandles(handlesBefore);
-    if (step) doc->RecordStep(step);
-    ShowSelectionStatus();
+    doc->m_sheet.UnselectAll();
+    Finish("Unselect all");
 }
 
 void SelectMode::OnOrder(UINT id) {

@@ -276,22 +276,6 @@ TEST_F(SelectModeTest, ADropOrANewSelectionRepaintsTheBoxesItChangedAndTheViewSt
     allowed = around(20, 20, 60, 61);
     EXPECT_TRUE(inside(waiting, allowed));
     EXPECT_TRUE(repaintedRight());
-
-    // Select all and none: the boxes of the objects that turned (b and c; locked d and
-    // hidden e stay out; b moved above), a's handles before.
-    view->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
-    ASSERT_EQ("11100", Selected());
-    waiting = pending();
-    EXPECT_FALSE(waiting.IsRectEmpty());
-    allowed = around(20, 20, 170, 61);
-    EXPECT_TRUE(inside(waiting, allowed));
-    EXPECT_TRUE(repaintedRight());
-    view->SendMessage(WM_COMMAND, SelectIds::UnselectAll, 0);
-    ASSERT_EQ("00000", Selected());
-    waiting = pending();
-    EXPECT_FALSE(waiting.IsRectEmpty());
-    EXPECT_TRUE(inside(waiting, allowed));
-    EXPECT_TRUE(repaintedRight());
 }
 
 TEST_F(SelectModeTest, ArrowKeysNudgeInOneStepPerKeyUp) {

@@ -14,7 +14,6 @@
 #include "select/SelectTools.h"
 
 class CMenu;
-class CSign;
 class CSignDoc;
 class CSignObj;
 
@@ -262,7 +261,4 @@ protected:
     CFilterEdit* Field(UINT id);
     // After a change of the design: counts, boxes, views, the step, the status.
     void Finish(const char* step);
-    // A change of which objects are selected: what it shows is repainted (the turned
-    // objects' boxes and the handles), then the step and the status.
-    void ChangeSelection(const std::function<void(CSign&)>& change, const char* step);
 };
