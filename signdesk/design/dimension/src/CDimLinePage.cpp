@@ -56,7 +56,7 @@ void CDimLinePage::Attach(CDimensionalLine* l) {
 BOOL CDimLinePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     fontList.SubclassDlgItem(IDC_DL_FONT, this);
-    FillFontCombo(&fontList);
+    FillFontCombo(&fontList, fonts);
     if (fontList.SelectString(-1, fontName) < 0) fontList.SetCurSel(0);
     const auto add = [&](UINT id, LPCSTR text) {
         ::SendDlgItemMessage(m_hWnd, int(id), CB_ADDSTRING, 0, LPARAM(text));

@@ -4,8 +4,10 @@
 
 #include "dimension/CDimLinePage.h"
 
-void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults) {
+void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults, FontRegistry* fonts) {
     for (int i = 0; i < sheet.GetPageCount(); ++i)
-        if (auto* page = DYNAMIC_DOWNCAST(CDimLinePage, sheet.GetPage(i)))
+        if (auto* page = DYNAMIC_DOWNCAST(CDimLinePage, sheet.GetPage(i))) {
             page->defaults = &defaults;
+            page->fonts = fonts;
+        }
 }

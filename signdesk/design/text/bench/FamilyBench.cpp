@@ -106,7 +106,6 @@ void BM_WriteFamily_IpaGothic(benchmark::State& state) {
 }
 
 void BM_WriteWft_DejaVuSans(benchmark::State& state) {
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     if (!source) {
         state.SkipWithError("DejaVu Sans is not installed");
@@ -162,8 +161,7 @@ void Decompose(FT_Face face, const std::vector<FT_UInt>& glyphs, benchmark::Stat
     state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
-void RunFont(GeneralFont& font, const std::vector<std::uint16_t>& codes,
-             benchmark::State& state) {
+void RunFont(GeneralFont& font, const std::vector<std::uint16_t>& codes, benchmark::State& state) {
     std::int64_t n = 0;
     for (auto _ : state) {
         for (std::uint16_t c : codes) {
@@ -181,10 +179,10 @@ void BM_JpFont_FamilyFromIpaGothic(benchmark::State& state) {
         state.SkipWithError("no family");
         return;
     }
-    IsfFontNames.RemoveAll();
-    IsfFontPaths.RemoveAll();
-    EnumIsfFonts(Folder().string().c_str());
-    std::unique_ptr<GeneralFont> font(CreateFontByName("Bench Family", FontFolders{}));
+    FontRegistry fonts;
+    EnumIsfFonts(fonts, Folder().string().c_str());
+    std::unique_ptr<GeneralFont> font(
+        CreateFontByName("Bench Family", FontFolders{{}, {}, &fonts}));
     if (!font) {
         state.SkipWithError("the family was not found");
         return;

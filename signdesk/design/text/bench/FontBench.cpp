@@ -53,7 +53,6 @@ std::vector<std::uint16_t> mappedCodes(GeneralFont& font) {
 }
 
 void runFont(benchmark::State& state, const char* name) {
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> font(CreateFontByName(name, FontFolders{}));
     if (!font) {
         state.SkipWithError("font not installed");
@@ -139,7 +138,6 @@ void BM_FreeType_NimbusSansCff(benchmark::State& state) {
 }
 
 void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     if (!source) {
         state.SkipWithError("font not installed");
@@ -157,10 +155,10 @@ void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
     std::vector<std::uint8_t> bytes = image.Bytes();
     std::ofstream(dir / "bench.wft", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    NativeFontNames.RemoveAll();
-    NativeFontPaths.RemoveAll();
-    EnumWftFonts(dir.string().c_str());
-    std::unique_ptr<GeneralFont> font(CreateFontByName("Bench DejaVu", FontFolders{}));
+    FontRegistry fonts;
+    EnumWftFonts(fonts, dir.string().c_str());
+    std::unique_ptr<GeneralFont> font(
+        CreateFontByName("Bench DejaVu", FontFolders{{}, {}, &fonts}));
     std::vector<std::uint16_t> codes = mappedCodes(*font);
     std::int64_t n = 0;
     for (auto _ : state) {

@@ -42,7 +42,6 @@ struct Outlines {
 const Outlines& TextOutlines() {
     static Outlines outlines = [] {
         Outlines o;
-        EnumTrueTypeFonts();
         std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
         if (!font || !font->Load()) return o;
         for (int i = 0; i < kOutlines; ++i) {

@@ -234,7 +234,6 @@ void ReportLayoutExponent() {
 } // namespace
 
 int main(int argc, char** argv) {
-    EnumTrueTypeFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,16 +19,18 @@ void AddName(CComboBox* combo, const char* name, unsigned picture) {
 
 } // namespace
 
-void FillFontCombo(CComboBox* combo) {
+void FillFontCombo(CComboBox* combo, FontRegistry* fonts) {
     if (combo == nullptr || combo->m_hWnd == nullptr) return;
+    FontRegistry facesOnly;
+    FontRegistry& list = fonts != nullptr ? *fonts : facesOnly;
 #ifdef SIGNDESK_TEXT_TRUETYPE
-    if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
+    if (list.TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts(list);
 #endif
-    for (int i = 0; i < TrueTypeFaceNames.GetSize(); ++i)
-        AddName(combo, TrueTypeFaceNames[i], 0);
+    for (int i = 0; i < list.TrueTypeFaceNames.GetSize(); ++i)
+        AddName(combo, list.TrueTypeFaceNames[i], 0);
     // No type manager is present: it adds nothing.
-    for (int i = 0; i < NativeFontNames.GetSize(); ++i)
-        AddName(combo, NativeFontNames[i], 3);
-    for (int i = 0; i < IsfFontNames.GetSize(); ++i)
-        AddName(combo, IsfFontNames[i], 3);
+    for (int i = 0; i < list.NativeFontNames.GetSize(); ++i)
+        AddName(combo, list.NativeFontNames[i], 3);
+    for (int i = 0; i < list.IsfFontNames.GetSize(); ++i)
+        AddName(combo, list.IsfFontNames[i], 3);
 }

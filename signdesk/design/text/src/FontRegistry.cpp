@@ -1,6 +1,5 @@
 #include "text/FontRegistry.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "text/ATMBinding.h"
@@ -12,12 +11,6 @@
 #include "text/ATMFont.h"
 #include "text/TrueTypeFont.h"
 #endif
-
-CStringArray NativeFontNames;
-CStringArray NativeFontPaths;
-CStringArray IsfFontNames;
-CStringArray IsfFontPaths;
-CStringArray TrueTypeFaceNames;
 
 int FindFontName(const CStringArray& list, const char* name) {
     if (name == nullptr) return -1;
@@ -31,40 +24,46 @@ int AddFontName(CStringArray& list, const char* name) {
     return i >= 0 ? i : list.Add(name);
 }
 
-namespace {
-std::atomic<unsigned> fontListGeneration{0};
-} // namespace
-
-unsigned FontListGeneration() {
-    return fontListGeneration.load();
-}
-
-void LoadFontLists(const char* fontFolder) {
-    ++fontListGeneration;
+void FontRegistry::Clear() {
     NativeFontNames.RemoveAll();
     NativeFontPaths.RemoveAll();
     IsfFontNames.RemoveAll();
     IsfFontPaths.RemoveAll();
     TrueTypeFaceNames.RemoveAll();
+}
+
+void FontRegistry::Load(const char* fontFolder) {
+    ++generation_;
+    Clear();
 #ifdef SIGNDESK_TEXT_TRUETYPE
-    EnumTrueTypeFonts();
+    EnumTrueTypeFonts(*this);
 #endif
-    EnumIsfFonts(fontFolder);
-    EnumWftFonts(fontFolder);
+    EnumIsfFonts(*this, fontFolder);
+    EnumWftFonts(*this, fontFolder);
     ATMStartup();
 }
 
 GeneralFont* CreateFontByName(const char* name, const FontFolders& folders) {
     if (name == nullptr) return nullptr;
+    FontRegistry* registry = folders.registry;
     GeneralFont* font = nullptr;
-    if (FindFontName(NativeFontNames, name) >= 0) font = new TarvelFont;
-    // A family is bound to its files through IsfFontPaths at the same index.
-    else if (FindFontName(IsfFontNames, name) >= 0)
-        font = new JpFont;
+    int listed = -1;
+    if (registry != nullptr && (listed = FindFontName(registry->NativeFontNames, name)) >= 0) {
+        auto* native = new TarvelFont;
+        if (listed < registry->NativeFontPaths.GetSize())
+            native->fontPath = registry->NativeFontPaths[listed];
+        font = native;
+    } else if (registry != nullptr && (listed = FindFontName(registry->IsfFontNames, name)) >= 0) {
+        // A family is bound to its files through IsfFontPaths at the same index.
+        auto* family = new JpFont;
+        if (listed < registry->IsfFontPaths.GetSize())
+            family->familyPath = registry->IsfFontPaths[listed];
+        font = family;
+    }
 #ifdef SIGNDESK_TEXT_TRUETYPE
     else if (FindATMFont(name) == 0)
         font = new ATMFont;
-    else if (FindTrueTypeFace(name) == 0)
+    else if (FindTrueTypeFace(name, registry) == 0)
         font = new TrueTypeFont;
 #endif
     if (font == nullptr) return nullptr;

@@ -47,10 +47,6 @@ int JpFont::Load() {
     ReadKerningFile();
     ReadBaselineShiftFile();
     open = true;
-    if (familyPath.IsEmpty()) {
-        int i = FindFontName(IsfFontNames, fontName);
-        if (i >= 0 && i < IsfFontPaths.GetSize()) familyPath = IsfFontPaths[i];
-    }
     std::string path = SdAnsiPathToNative(familyPath);
     for (int i = 0; i < MemberCount; ++i) {
         readable[i] = false;
@@ -113,7 +109,7 @@ float JpFont::GetCharWidth(std::uint16_t code) {
     return code > 0xFF ? 1.0f : 0.0f;
 }
 
-void EnumIsfFonts(const char* directory) {
+void EnumIsfFonts(FontRegistry& fonts, const char* directory) {
     std::string dir = directory != nullptr ? directory : "";
     std::vector<std::string> files;
     WIN32_FIND_DATAA data;
@@ -129,8 +125,8 @@ void EnumIsfFonts(const char* directory) {
     for (const std::string& file : files) {
         std::string path = dir + "\\" + file;
         CString name = ReadFontFileName(path.c_str(), long(IsfNameOffset), 55);
-        if (name.IsEmpty() || FindFontName(IsfFontNames, name) >= 0) continue;
-        IsfFontPaths.Add(path.c_str());
-        IsfFontNames.Add(name);
+        if (name.IsEmpty() || FindFontName(fonts.IsfFontNames, name) >= 0) continue;
+        fonts.IsfFontPaths.Add(path.c_str());
+        fonts.IsfFontNames.Add(name);
     }
 }

@@ -66,9 +66,8 @@ int TarvelFont::Load() {
     if (fileImage != nullptr) return 1;
     ReadKerningFile();
     ReadBaselineShiftFile();
-    int index = FindFontName(NativeFontNames, fontName);
-    if (index < 0 || index >= NativeFontPaths.GetSize()) return 0;
-    std::string path = SdAnsiPathToNative(NativeFontPaths[index]);
+    if (fontPath.IsEmpty()) return 0;
+    std::string path = SdAnsiPathToNative(fontPath);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return 0;
     long size = -1;
@@ -141,7 +140,7 @@ CString ReadFontFileName(const char* path, long offset, int length) {
     return CString(name.c_str());
 }
 
-void EnumWftFonts(const char* directory) {
+void EnumWftFonts(FontRegistry& fonts, const char* directory) {
     std::string dir = directory != nullptr ? directory : "";
     std::vector<std::string> files;
     WIN32_FIND_DATAA data;
@@ -157,8 +156,8 @@ void EnumWftFonts(const char* directory) {
     for (const std::string& file : files) {
         std::string path = dir + "\\" + file;
         CString name = ReadFontFileName(path.c_str(), 4, 64);
-        if (name.IsEmpty() || FindFontName(NativeFontNames, name) >= 0) continue;
-        NativeFontPaths.Add(path.c_str());
-        NativeFontNames.Add(name);
+        if (name.IsEmpty() || FindFontName(fonts.NativeFontNames, name) >= 0) continue;
+        fonts.NativeFontPaths.Add(path.c_str());
+        fonts.NativeFontNames.Add(name);
     }
 }

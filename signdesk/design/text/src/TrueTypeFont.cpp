@@ -29,6 +29,7 @@ struct Lookup {
     CString* nameOut = nullptr;
     NEWTEXTMETRICA* metricsOut = nullptr;
     TrueTypeFace* faceOut = nullptr;
+    FontRegistry* listOut = nullptr;
     bool found = false;
     HDC dc = nullptr;
 
@@ -36,7 +37,7 @@ struct Lookup {
         CString full = BuildFaceName(elf);
         switch (kind) {
         case List:
-            AddFontName(TrueTypeFaceNames, full);
+            AddFontName(listOut->TrueTypeFaceNames, full);
             return false;
         case ByName:
             if (name != nullptr && *name != 0 && std::strcmp(full, name) != 0) return false;
@@ -113,15 +114,18 @@ CString BuildFaceName(const ENUMLOGFONTA& elf) {
     return name;
 }
 
-void EnumTrueTypeFonts() {
-    TrueTypeFaceNames.RemoveAll();
+void EnumTrueTypeFonts(FontRegistry& fonts) {
+    fonts.TrueTypeFaceNames.RemoveAll();
     Lookup lookup{Lookup::List};
+    lookup.listOut = &fonts;
     runLookup(lookup);
 }
 
-int FindTrueTypeFace(const char* name) {
+int FindTrueTypeFace(const char* name, FontRegistry* fonts) {
     TrueTypeFace ignored;
-    return FindTrueTypeFace(name, ignored);
+    if (FindTrueTypeFace(name, ignored) == 0) return 0;
+    if (fonts != nullptr) EnumTrueTypeFonts(*fonts);
+    return -1;
 }
 
 int FindTrueTypeFace(const char* name, TrueTypeFace& found) {
@@ -129,9 +133,7 @@ int FindTrueTypeFace(const char* name, TrueTypeFace& found) {
     lookup.name = name != nullptr ? name : "";
     lookup.faceOut = &found;
     runLookup(lookup);
-    if (lookup.found) return 0;
-    EnumTrueTypeFonts();
-    return -1;
+    return lookup.found ? 0 : -1;
 }
 
 int FindTrueTypeFaceByLogFont(const LOGFONTA* wanted, CString& name, NEWTEXTMETRICA* metrics) {

@@ -89,10 +89,9 @@ TEST_F(FontFileWriterTest, NativeFontFromAFaceIsTheImageOfItsOutlines) {
     EXPECT_EQ(2, files);
 
     // Read back: each glyph within 0.001 em of the face's outline, same contours.
-    NativeFontNames.Add("Dejavu Copy");
-    NativeFontPaths.Add(path.c_str());
     TarvelFont font;
     font.fontName = "Dejavu Copy";
+    font.fontPath = path.c_str();
     ASSERT_NE(0, font.Load());
     for (int code : {'A', 'M', 'a', 'g', 'o', '&', '@'}) {
         Path read;

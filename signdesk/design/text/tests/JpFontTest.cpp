@@ -61,8 +61,9 @@ floatBBox BoxOf(Path& p) {
 class JpFontTest : public TextTest {
 protected:
     std::unique_ptr<GeneralFont> Make(const char* name) {
-        EnumIsfFonts(Fonts().string().c_str());
-        return std::unique_ptr<GeneralFont>(CreateFontByName(name, FontFolders{}));
+        EnumIsfFonts(Registry(), Fonts().string().c_str());
+        return std::unique_ptr<GeneralFont>(
+            CreateFontByName(name, FontFolders{{}, {}, &Registry()}));
     }
 };
 
@@ -82,7 +83,7 @@ TEST_F(JpFontTest, HandBuiltFamilyReadsByJisCodeFromTheFirstMemberThatHoldsIt) {
     auto font = Make("Hand Made");
     ASSERT_NE(nullptr, font);
     ASSERT_NE(nullptr, dynamic_cast<JpFont*>(font.get()));
-    EXPECT_EQ(1, IsfFontNames.GetSize());
+    EXPECT_EQ(1, Registry().IsfFontNames.GetSize());
     struct Case {
         std::uint16_t code;
         int result;

@@ -46,11 +46,11 @@ TEST_F(TarvelFontTest, ListsFontsByHeaderNameFirstFileWins) {
     MakeFont("c.WFT", "Other", WftMagic, {});
     WriteBytes(Fonts() / "d.wft", {1, 2, 3}); // too short to hold a name
     WriteText(Fonts() / "e.txt", "not a font");
-    EnumWftFonts(FontDirectory);
-    ASSERT_EQ(2, NativeFontNames.GetSize());
-    EXPECT_STREQ("Shared", NativeFontNames[0]);
-    EXPECT_STREQ("Other", NativeFontNames[1]);
-    EXPECT_EQ(std::string(FontDirectory) + "\\a.wft", std::string(NativeFontPaths[0]));
+    EnumWftFonts(Registry(), FontDirectory);
+    ASSERT_EQ(2, Registry().NativeFontNames.GetSize());
+    EXPECT_STREQ("Shared", Registry().NativeFontNames[0]);
+    EXPECT_STREQ("Other", Registry().NativeFontNames[1]);
+    EXPECT_EQ(std::string(FontDirectory) + "\\a.wft", std::string(Registry().NativeFontPaths[0]));
 
     // The first file's glyph is the one drawn: the square, 500 high.
     auto font = Create("Shared");
@@ -64,7 +64,7 @@ TEST_F(TarvelFontTest, ListsFontsByHeaderNameFirstFileWins) {
 
 TEST_F(TarvelFontTest, LoadNormalisesToTheTopOfM) {
     MakeFont("peak.wft", "Peak", WftMagic, {{'M', Peak}, {'A', Square}});
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto font = Create("Peak");
     ASSERT_NE(nullptr, font);
     Path m;
@@ -82,7 +82,7 @@ TEST_F(TarvelFontTest, ReferenceGlyphWithoutHeightFallsBackToTheEm) {
     const Bytes below = {139, 248, 246, 13, 251, 92, 4, 249, 236, 6, 239, 7, 9, 14};
     MakeFont("low.wft", "Low", WftMagic, {{'M', below}}, 2000);
     MakeFont("bad.wft", "BadEm", WftMagic, {}, -5);
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto low = Create("Low");
     ASSERT_NE(nullptr, low);
     EXPECT_FLOAT_EQ(1.0f / 2000, low->glyphMatrix.m11);
@@ -97,7 +97,7 @@ TEST_F(TarvelFontTest, SlotsOfOemAndAnsiFiles) {
     const Bytes e = {139, 248, 146, 13, 139, 4, 248, 136, 6, 239, 7, 9, 14}; // a triangle 100 high
     MakeFont("oem.wft", "Oem", WftMagicOem, {{0x82, Square}, {0x41, e}});
     MakeFont("ansi.wft", "Ansi", WftMagic, {{0xE9, Square}});
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto oem = Create("Oem");
     auto ansi = Create("Ansi");
     ASSERT_NE(nullptr, oem);
@@ -120,7 +120,7 @@ TEST_F(TarvelFontTest, SlotsOfOemAndAnsiFiles) {
 
 TEST_F(TarvelFontTest, MissingGlyphsAndUnloadedFonts) {
     MakeFont("f.wft", "F", WftMagic, {{'M', Square}}, 800);
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto font = Create("F");
     ASSERT_NE(nullptr, font);
     struct Case {
@@ -139,12 +139,12 @@ TEST_F(TarvelFontTest, MissingGlyphsAndUnloadedFonts) {
         EXPECT_FLOAT_EQ(c.side, b.top);
     }
     // A font whose file went away: not ready, boxes of side 1.
-    NativeFontPaths[0] = (std::string(FontDirectory) + "\\gone.wft").c_str();
-    TarvelFont gone;
-    gone.fontName = "F";
-    EXPECT_EQ(0, gone.Load());
+    Registry().NativeFontPaths[0] = (std::string(FontDirectory) + "\\gone.wft").c_str();
+    auto gone = Create("F");
+    ASSERT_NE(nullptr, gone);
+    EXPECT_EQ(0, gone->Load());
     Path p;
-    EXPECT_EQ(0, gone.GetCharPath('M', p));
+    EXPECT_EQ(0, gone->GetCharPath('M', p));
     EXPECT_FLOAT_EQ(1.0f, boxOf(p).top);
 }
 
@@ -187,7 +187,7 @@ TEST_F(TarvelFontTest, DamagedFilesGiveDefinedResults) {
     setSlot('Y', 5, 0xFFFFFFF0u);
     setSlot('Z', 5, 0);
     WriteBytes(Fonts() / "damaged.wft", file);
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto font = Create("Damaged");
     ASSERT_NE(nullptr, font);
     slot = 'a';
@@ -210,8 +210,8 @@ TEST_F(TarvelFontTest, TruncatedHeaderLoadsAsNotReady) {
     Bytes file = WftFontImage("Short").Bytes();
     file.resize(200);
     WriteBytes(Fonts() / "short.wft", file);
-    EnumWftFonts(FontDirectory);
-    ASSERT_EQ(1, NativeFontNames.GetSize());
+    EnumWftFonts(Registry(), FontDirectory);
+    ASSERT_EQ(1, Registry().NativeFontNames.GetSize());
     auto font = Create("Short");
     ASSERT_NE(nullptr, font);
     EXPECT_EQ(0, font->Load());

@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the text tests: a fresh font and kerning folder per test with empty font lists,
-// an application object that hands lettering those folders, file helpers and outline
-// measures.
+// Shared by the text tests: a fresh font and kerning folder and font registry per test, an
+// application object that hands lettering those folders and that registry, file helpers and
+// outline measures.
 
 #include <cstdint>
 #include <filesystem>
@@ -43,21 +43,14 @@ protected:
         FontDirectory = fonts_.string().c_str();
         KerningDirectory = kerning_.string().c_str();
         app_ = std::make_unique<TextTestApp>(Folders());
-        ClearLists();
     }
     void TearDown() override {
-        ClearLists();
         app_.reset();
         PlatformTest::TearDown();
     }
-    static void ClearLists() {
-        NativeFontNames.RemoveAll();
-        NativeFontPaths.RemoveAll();
-        IsfFontNames.RemoveAll();
-        IsfFontPaths.RemoveAll();
-        TrueTypeFaceNames.RemoveAll();
-    }
-    FontFolders Folders() const { return {FontDirectory, KerningDirectory}; }
+    // The test's folders and registry.
+    FontFolders Folders() { return {FontDirectory, KerningDirectory, &registry_}; }
+    FontRegistry& Registry() { return registry_; }
     const std::filesystem::path& Fonts() const { return fonts_; }
     const std::filesystem::path& Kerning() const { return kerning_; }
     TextTestApp& App() { return *app_; }
@@ -81,6 +74,7 @@ protected:
 private:
     std::filesystem::path fonts_;
     std::filesystem::path kerning_;
+    FontRegistry registry_;
     std::unique_ptr<TextTestApp> app_;
 };
 

@@ -48,18 +48,18 @@ protected:
     }
 };
 
-floatBBox boxOf(Path& p) {
+floatBBox boundsOf(Path& p) {
     p.RefreshBBoxes();
     return p.accBox;
 }
 
 TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
     UseFixtures();
-    EnumTrueTypeFonts();
-    ASSERT_EQ(3, TrueTypeFaceNames.GetSize());
-    EXPECT_STREQ("@Fixture Gothic", TrueTypeFaceNames[0]);
-    EXPECT_STREQ("Fixture Sans", TrueTypeFaceNames[1]);
-    EXPECT_STREQ("Fixture Sans Bold", TrueTypeFaceNames[2]);
+    EnumTrueTypeFonts(Registry());
+    ASSERT_EQ(3, Registry().TrueTypeFaceNames.GetSize());
+    EXPECT_STREQ("@Fixture Gothic", Registry().TrueTypeFaceNames[0]);
+    EXPECT_STREQ("Fixture Sans", Registry().TrueTypeFaceNames[1]);
+    EXPECT_STREQ("Fixture Sans Bold", Registry().TrueTypeFaceNames[2]);
     EXPECT_STREQ("@Fixture Gothic", GetFirstTrueTypeFace());
     TrueTypeFace bold, regular;
     EXPECT_EQ(0, FindTrueTypeFace("Fixture Sans Bold", bold));
@@ -71,8 +71,8 @@ TEST_F(TrueTypeFontTest, FaceNamesFollowTheStyleRule) {
 
     // On a double-byte system vertical faces are neither listed nor found.
     ScopedCodePage japanese(932);
-    EnumTrueTypeFonts();
-    EXPECT_EQ(2, TrueTypeFaceNames.GetSize());
+    EnumTrueTypeFonts(Registry());
+    EXPECT_EQ(2, Registry().TrueTypeFaceNames.GetSize());
     EXPECT_EQ(-1, FindTrueTypeFace("@Fixture Gothic"));
 
     LOGFONTA wanted{};
@@ -119,14 +119,13 @@ TEST_F(TrueTypeFontTest, GlyphOutlinesBecomeCubicsInGdiUnits) {
     EXPECT_EQ(0, blank.subPaths.Filled());
     Path missing;
     EXPECT_EQ(0, font->GetCharPath('Z', missing));
-    EXPECT_FLOAT_EQ(1400, boxOf(missing).top);
+    EXPECT_FLOAT_EQ(1400, boundsOf(missing).top);
     EXPECT_EQ(nullptr, Create("Fixture Serif"));
 }
 
 // Outlines asked for again come from the font's store exactly as the face gave them: every
 // member, flag and accuracy, and the path's own state; at another accuracy, as fetched then.
 TEST_F(TrueTypeFontTest, OutlinesAskedForAgainAreTheOnesTheFaceGives) {
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     ASSERT_NE(nullptr, font);
     ASSERT_EQ(1, font->Load());
@@ -233,7 +232,7 @@ TEST_F(TrueTypeFontTest, InstalledFontsLoadNormalised) {
     Path m;
     ASSERT_EQ(1, dejavu->GetCharPath('M', m));
     m.Transform(dejavu->glyphMatrix);
-    EXPECT_NEAR(1.0, boxOf(m).top, 1e-5);
+    EXPECT_NEAR(1.0, boundsOf(m).top, 1e-5);
 
     Path o;
     ASSERT_EQ(1, dejavu->GetCharPath('O', o));
@@ -256,7 +255,7 @@ TEST_F(TrueTypeFontTest, InstalledFontsLoadNormalised) {
             curves += pm.IsCurve() ? 1 : 0;
     EXPECT_GT(curves, 4);
     c.Transform(nimbus->glyphMatrix);
-    EXPECT_GT(boxOf(c).top, 0.9f);
+    EXPECT_GT(boundsOf(c).top, 0.9f);
 }
 
 TEST_F(TrueTypeFontTest, NativeFontsWinOverInstalledFacesOfTheSameName) {
@@ -264,7 +263,7 @@ TEST_F(TrueTypeFontTest, NativeFontsWinOverInstalledFacesOfTheSameName) {
     image.SetProgram('M', {139, 248, 146, 13, 139, 4, 248, 136, 6, 248, 136, 7, 9, 14});
     std::vector<std::uint8_t> bytes = image.Bytes();
     WriteBytes(Fonts() / "d.wft", bytes);
-    EnumWftFonts(FontDirectory);
+    EnumWftFonts(Registry(), FontDirectory);
     auto font = Create("DejaVu Sans Book");
     ASSERT_NE(nullptr, font);
     EXPECT_TRUE(font->IsKindOf(RUNTIME_CLASS(TarvelFont)));
@@ -286,7 +285,7 @@ TEST_F(TrueTypeFontTest, BoundToALogicalFont) {
     Path m;
     ASSERT_EQ(1, font.GetCharPath('M', m));
     m.Transform(font.glyphMatrix);
-    EXPECT_NEAR(1.0, boxOf(m).top, 1e-6);
+    EXPECT_NEAR(1.0, boundsOf(m).top, 1e-6);
 }
 
 TEST_F(TrueTypeFontTest, MissingFaceLoadsAsNotReady) {
@@ -295,7 +294,7 @@ TEST_F(TrueTypeFontTest, MissingFaceLoadsAsNotReady) {
     EXPECT_EQ(0, font.Load());
     Path p;
     EXPECT_EQ(0, font.GetCharPath('A', p));
-    EXPECT_FLOAT_EQ(1.0f, boxOf(p).top);
+    EXPECT_FLOAT_EQ(1.0f, boundsOf(p).top);
     EXPECT_FLOAT_EQ(0.0f, font.GetCharWidth('A'));
 }
 

@@ -61,7 +61,7 @@ void writeString(ProfileTransaction& t, const char* section, const char* key,
 LetteringSettings AppSettings::Lettering() const {
     LetteringSettings lettering;
     lettering.DefaultFont = DefaultFont;
-    lettering.Folders = {FontDirectory, KerningDirectory};
+    lettering.Folders = {FontDirectory, KerningDirectory, InstalledFonts};
     lettering.DefaultFillColor = DefaultFillColor;
     lettering.DefaultOutlineColor = DefaultOutlineColor;
     lettering.DefaultWidth = DefaultWidth;

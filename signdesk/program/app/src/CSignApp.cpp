@@ -125,22 +125,25 @@ CString LoadText(UINT id) {
 }
 } // namespace
 
-CSignApp::CSignApp() : CWinApp("signdesk") {}
+CSignApp::CSignApp() : CWinApp("signdesk") {
+    m_settings.InstalledFonts = &m_fonts;
+}
 
 CSignApp::~CSignApp() = default;
 
 FontFolders CSignApp::GetFontFolders() const {
     const AppSettings& s = Settings();
-    return {s.FontDirectory, s.KerningDirectory};
+    return {s.FontDirectory, s.KerningDirectory, s.InstalledFonts};
 }
 
 CFontCache* CSignApp::GetFontCache() {
     const FontFolders folders = GetFontFolders();
+    const unsigned generation = folders.registry != nullptr ? folders.registry->Generation() : 0;
     if (!m_fontCache || m_fontCache->m_folders.fontFolder != folders.fontFolder ||
         m_fontCache->m_folders.kerningFolder != folders.kerningFolder ||
-        m_fontListGeneration != FontListGeneration()) {
+        m_fontCache->m_folders.registry != folders.registry || m_fontListGeneration != generation) {
         m_fontCache = std::make_unique<CFontCache>(folders);
-        m_fontListGeneration = FontListGeneration();
+        m_fontListGeneration = generation;
     }
     return m_fontCache.get();
 }
@@ -189,7 +192,7 @@ BOOL CSignApp::InitInstance() {
     s.KerningDirectory = AppSettings::WithoutTrailingSeparator(
         s.KerningDirectory.IsEmpty() ? EnsureDefaultFolder("Kerning") : s.KerningDirectory);
     MakeDirectories(s.KerningDirectory);
-    LoadFontLists(s.FontDirectory);
+    m_fonts.Load(s.FontDirectory);
     s.ReadLastSettings(LoadText(IDS_DIMENSION_FONT), GetProgramDir() + "WCLProfiles");
     // A profile that cannot be read is dropped; one that is only read-only stays in use.
     if (!s.Print.wclProfile.IsEmpty() && ::access(s.Print.wclProfile, R_OK) != 0)

@@ -170,10 +170,14 @@ TEST_F(SignAppTest, StartListsTheFontsOfTheFontFolderOnce) {
     std::ofstream(fonts / "fam1.isf", std::ios::binary) << family;
     WriteProfile("[Settings]\nFontDirectory=" + fonts.string() + "\n");
     ASSERT_TRUE(Start());
-    EXPECT_EQ(FindFontName(NativeFontNames, "Folder Font"), 0);
-    EXPECT_EQ(FindFontName(IsfFontNames, "Folder Fam"), 0);
-    EXPECT_EQ(NativeFontNames.GetSize(), 1);
-    EXPECT_GT(TrueTypeFaceNames.GetSize(), 0);
+    const FontRegistry& listed = app->Fonts();
+    EXPECT_EQ(FindFontName(listed.NativeFontNames, "Folder Font"), 0);
+    EXPECT_EQ(FindFontName(listed.IsfFontNames, "Folder Fam"), 0);
+    EXPECT_EQ(listed.NativeFontNames.GetSize(), 1);
+    EXPECT_GT(listed.TrueTypeFaceNames.GetSize(), 0);
+    // The settings and lettering are handed the application's lists.
+    EXPECT_EQ(Settings().InstalledFonts, &app->Fonts());
+    EXPECT_EQ(ProgramFontFolders().registry, &app->Fonts());
     EXPECT_EQ(Exit(), 0);
 }
 
@@ -205,7 +209,7 @@ TEST_F(SignAppTest, TheProgramKeepsItsFontsUntilTheFoldersChange) {
     EXPECT_STREQ(LPCSTR(other->m_folders.kerningFolder), (DataFolder() / "kern").string().c_str());
     // Fonts written into the folder (the font editor reads the lists again): made anew.
     GetFontIndex("Folder Font", *other);
-    LoadFontLists(Settings().FontDirectory);
+    app->Fonts().Load(Settings().FontDirectory);
     ASSERT_NE(nullptr, ProgramFontCache());
     EXPECT_EQ(0, ProgramFontCache()->GetSize());
     EXPECT_EQ(Exit(), 0);

@@ -167,7 +167,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    EnumTrueTypeFonts();
     std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
     if (!font || !font->Load()) {
         std::fprintf(stderr, "DejaVu Sans is not installed\n");

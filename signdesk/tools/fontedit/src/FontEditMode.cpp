@@ -158,9 +158,10 @@ void FontEditMode::BuildToolBar() {
     r.bottom = r.top + 250;
     fontCombo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT,
                      r, bar, IDC_FONTEDIT_FONT);
-    for (const CStringArray* list : {&NativeFontNames, &IsfFontNames})
-        for (INT_PTR i = 0; i < list->GetSize(); ++i)
-            fontCombo.SendMessage(CB_ADDSTRING, 0, LPARAM(LPCSTR((*list)[i])));
+    if (const FontRegistry* fonts = Settings().InstalledFonts)
+        for (const CStringArray* list : {&fonts->NativeFontNames, &fonts->IsfFontNames})
+            for (INT_PTR i = 0; i < list->GetSize(); ++i)
+                fontCombo.SendMessage(CB_ADDSTRING, 0, LPARAM(LPCSTR((*list)[i])));
     const HFONT barFont = ModeToolBarFont(view);
     if (barFont != nullptr) fontCombo.SendMessage(WM_SETFONT, WPARAM(barFont), TRUE);
     if (CSignDoc* doc = Doc(); doc != nullptr && !doc->m_strFontName.IsEmpty())
@@ -555,7 +556,7 @@ int FontEditMode::WriteNewFont(const CString& path, const CString& fontName, Gen
         Message(IDS_FONTEDIT_WRITE_FAILED, "A glyph could not be written into the font file.");
         return 0;
     }
-    LoadFontLists(Settings().FontDirectory);
+    if (FontRegistry* fonts = Settings().InstalledFonts) fonts->Load(Settings().FontDirectory);
     return 1;
 }
 
@@ -662,5 +663,5 @@ void FontEditMode::OnImport() {
 }
 
 FontFolders FontEditMode::ProgramFontFolders() const {
-    return {Settings().FontDirectory, Settings().KerningDirectory};
+    return {Settings().FontDirectory, Settings().KerningDirectory, Settings().InstalledFonts};
 }

@@ -72,6 +72,7 @@ protected:
         fonts = DataFolder() / "fonts";
         fs::create_directories(fonts);
         Settings().FontDirectory = fonts.string().c_str();
+        Settings().InstalledFonts = &installed;
         Settings().Sheet.Grid = FALSE;
         Settings().Sheet.MouseSens = 3;
         RegisterFontEditTools(registrar);
@@ -81,10 +82,6 @@ protected:
         Command(SignViewIds::FontEditTool);
         ASSERT_NE(Tool(), nullptr);
         ASSERT_EQ(1u, doc->m_bFontEditing);
-    }
-    void TearDown() override {
-        ToolViewTest::TearDown();
-        LoadFontLists("");
     }
 
     FontEditMode* Tool() const { return dynamic_cast<FontEditMode*>(view->mode); }
@@ -97,8 +94,8 @@ protected:
         return nullptr;
     }
     bool HasDejaVu() {
-        if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
-        return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
+        if (installed.TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts(installed);
+        return FindFontName(installed.TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
     }
     void ChooseFont(const char* name) {
         doc->m_strFontName = name;
@@ -115,8 +112,8 @@ protected:
         ASSERT_EQ(1, writer.FontFileWriteGlyph(0x8260, Square(0.1f, 0.0f, 0.9f, 0.8f)));
         ASSERT_EQ(1, writer.FontFileWriteGlyph(0x82A0, Square(0.2f, 0.1f, 0.4f, 0.9f)));
         ASSERT_EQ(1, writer.FontFileClose());
-        LoadFontLists(fonts.string().c_str());
-        ASSERT_GE(FindFontName(IsfFontNames, "Squares"), 0);
+        installed.Load(fonts.string().c_str());
+        ASSERT_GE(FindFontName(installed.IsfFontNames, "Squares"), 0);
     }
     void ExpectBox(const floatBBox& expected, const floatBBox& got, float tolerance) {
         EXPECT_NEAR(expected.left, got.left, tolerance);
@@ -126,6 +123,8 @@ protected:
     }
 
     fs::path fonts;
+    // The test's installed-font lists, handed to the tool through the settings.
+    FontRegistry installed;
 };
 
 TEST_F(FontEditModeTest, SixLettersFillTheCellsAndBackspaceClearsTheLast) {
@@ -283,9 +282,9 @@ TEST_F(FontEditModeTest, ANewNativeFontHoldsTheCellsGlyphsInCodeOrder) {
     SdClearDialogScripts();
     ASSERT_TRUE(fs::exists(fonts / "mine.wft"));
     // Listed again, and now the chosen font.
-    ASSERT_GE(FindFontName(NativeFontNames, "mine"), 0);
+    ASSERT_GE(FindFontName(installed.NativeFontNames, "mine"), 0);
     EXPECT_STREQ("mine", LPCSTR(doc->m_strFontName));
-    std::unique_ptr<GeneralFont> font(CreateFontByName("mine", FontFolders{}));
+    std::unique_ptr<GeneralFont> font(CreateFontByName("mine", FontFolders{{}, {}, &installed}));
     ASSERT_NE(font, nullptr);
     struct Expect {
         char code;
@@ -331,8 +330,9 @@ TEST_F(FontEditModeTest, ANewFontFilledFromAnotherTakesItsGlyphsUnderTheCells) {
     Command(ID_FONTEDIT_NEW_FONT);
     SdClearDialogScripts();
     ASSERT_TRUE(fs::exists(fonts / "filled.wft"));
-    std::unique_ptr<GeneralFont> made(CreateFontByName("filled", FontFolders{}));
-    std::unique_ptr<GeneralFont> source(CreateFontByName("DejaVu Sans Bold", FontFolders{}));
+    std::unique_ptr<GeneralFont> made(CreateFontByName("filled", FontFolders{{}, {}, &installed}));
+    std::unique_ptr<GeneralFont> source(
+        CreateFontByName("DejaVu Sans Bold", FontFolders{{}, {}, &installed}));
     ASSERT_NE(made, nullptr);
     ASSERT_NE(source, nullptr);
     auto box = [](GeneralFont& font, std::uint16_t code) {
@@ -369,9 +369,9 @@ TEST_F(FontEditModeTest, ANewFamilyIsNamedWithAZeroAndReloadsWithTheCellsGlyphs)
     SdClearDialogScripts();
     for (const char* member : {"copy1.isf", "copy2.isf", "copy9.isf"})
         EXPECT_TRUE(fs::exists(fonts / member)) << member;
-    const int listed = FindFontName(IsfFontNames, "copy");
+    const int listed = FindFontName(installed.IsfFontNames, "copy");
     ASSERT_GE(listed, 0);
-    std::unique_ptr<GeneralFont> font(CreateFontByName("copy", FontFolders{}));
+    std::unique_ptr<GeneralFont> font(CreateFontByName("copy", FontFolders{{}, {}, &installed}));
     ASSERT_NE(font, nullptr);
     Path a, bar;
     ASSERT_TRUE(font->GetCharPath(0x8260, a));

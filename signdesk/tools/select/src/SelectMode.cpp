@@ -1627,7 +1627,7 @@ void SelectMode::OnProperties() {
     CSign& objects = doc->m_sheet;
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
-    SetDimLineDefaults(sheet, Settings().DimLine);
+    SetDimLineDefaults(sheet, Settings().DimLine, Settings().InstalledFonts);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {

@@ -51,7 +51,7 @@ BOOL CBaselineShiftDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     fontList.SubclassDlgItem(IDC_SHIFT_FONT, this);
     preview.SubclassDlgItem(IDC_SHIFT_PREVIEW, this);
-    FillFontCombo(&fontList);
+    FillFontCombo(&fontList, folders.registry);
     if (fontList.SelectString(-1, fontName) < 0 && fontList.GetCount() > 0) {
         fontList.SetCurSel(0);
         fontList.GetLBText(0, fontName);

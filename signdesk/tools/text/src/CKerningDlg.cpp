@@ -76,7 +76,7 @@ BOOL CKerningDlg::OnInitDialog() {
     preview.SubclassDlgItem(IDC_KERN_PREVIEW, this);
     ::SendDlgItemMessage(m_hWnd, IDC_KERN_LIST, WM_SETFONT,
                          WPARAM(::GetStockObject(ANSI_FIXED_FONT)), FALSE);
-    FillFontCombo(&fontList);
+    FillFontCombo(&fontList, folders.registry);
     if (fontList.SelectString(-1, fontName) < 0 && fontList.GetCount() > 0) {
         fontList.SetCurSel(0);
         fontList.GetLBText(0, fontName);

@@ -65,7 +65,7 @@ BOOL CNewFontDlg::OnInitDialog() {
     if (sample.IsEmpty() && !sample.LoadString(IDS_FONT_SAMPLE)) sample = "AaBbCc";
     CDialog::OnInitDialog();
     sourceList.SubclassDlgItem(IDC_NEW_FONT_SOURCE, this);
-    FillFontCombo(&sourceList);
+    FillFontCombo(&sourceList, folders.registry);
     if (sourceList.SelectString(-1, sourceName) < 0 && sourceList.GetCount() > 0) {
         sourceList.SetCurSel(0);
         sourceList.GetLBText(0, sourceName);

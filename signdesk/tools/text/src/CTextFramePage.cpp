@@ -13,6 +13,7 @@
 #include <text/FontCombo.h>
 #include <text/FontRegistry.h>
 #include <text/LetteringHost.h>
+#include <text/LetteringSettings.h>
 #include <text/TrueTypeFont.h>
 #include <win32/controls.h>
 #include <win32/user.h>
@@ -68,7 +69,7 @@ ON_CONTROL(CBN_SELCHANGE, IDC_FRAME_FIT_MODE, OnSpacingChange)
 ON_CONTROL(BN_CLICKED, IDC_FRAME_AUTO_SPACING, OnSpacingChange)
 END_MESSAGE_MAP()
 
-CTextFramePage::CTextFramePage() : CPropertyPage(IDD_FRAME_PAGE) {}
+CTextFramePage::CTextFramePage() : CPropertyPage(IDD_FRAME_PAGE), folders(ProgramFontFolders()) {}
 
 CTextFramePage::~CTextFramePage() {
     OnFontCloseUp();
@@ -79,8 +80,10 @@ void CTextFramePage::Attach(CTextFrame* f, CSignDoc* d) {
     doc = d;
     if (options == nullptr)
         if (ToolOptions* kept = CSignDocTemplate::OptionsOf(d)) options = &kept->Text;
-    if (const AppSettings* settings = CSignDocTemplate::SettingsOf(d))
+    if (const AppSettings* settings = CSignDocTemplate::SettingsOf(d)) {
         defaultCharSpacing = settings->CharSpacing;
+        folders = settings->Lettering().Folders;
+    }
     if (f == nullptr) return;
     text = f->m_text;
     fontName = f->m_fontName;
@@ -127,7 +130,7 @@ CTextFrame* CTextFramePage::MakeFrame() const {
 BOOL CTextFramePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     fontList.SubclassDlgItem(IDC_FRAME_FONT, this);
-    FillFontCombo(&fontList);
+    FillFontCombo(&fontList, folders.registry);
     if (fontList.SelectString(-1, fontName) < 0) fontList.SetCurSel(0);
     auto fill = [&](UINT id, UINT first, int selected) {
         for (UINT s = first; s < first + 3; ++s) {
@@ -184,7 +187,8 @@ void CTextFramePage::DoDataExchange(CDataExchange* pDX) {
 void CTextFramePage::RefreshSpacing() {
     if (!UpdateData(TRUE)) return;
     if (AutoSpacingOption()) {
-        const bool spacesItself = FindTrueTypeFace(fontName) >= 0 || FindATMFont(fontName) == 0;
+        const bool spacesItself =
+            FindTrueTypeFace(fontName, folders.registry) >= 0 || FindATMFont(fontName) == 0;
         if (spacesItself) {
             autoKerning = 0;
             charSpacing = 0;
@@ -224,7 +228,7 @@ void CTextFramePage::OnFontDropDown() {
     fontList.GetWindowRect(&list);
     ScreenToClient(&list);
     auto shown = std::make_unique<CFontDisplay>();
-    shown->folders = ProgramFontFolders();
+    shown->folders = folders;
     if (!shown->Create(this, CRect(list.left, list.top - 80, list.right, list.top))) return;
     ::SetWindowPos(shown->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     preview = std::move(shown);

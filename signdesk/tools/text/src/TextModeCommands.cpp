@@ -454,7 +454,7 @@ void TextMode::OnProperties() {
     objects.UpdateSelection();
     if (objects.m_nSelected == 1 && objects.m_nFirstSelected >= 0)
         objects.GetObj(objects.m_nFirstSelected)->SetupPropertySheet(&sheet, 0);
-    SetDimLineDefaults(sheet, Settings().DimLine);
+    SetDimLineDefaults(sheet, Settings().DimLine, Settings().InstalledFonts);
     sheet.DoModal();
     // The pages the object added are ours to delete; the general page comes first.
     while (sheet.GetPageCount() > 1) {
@@ -793,6 +793,7 @@ void TextMode::OnTrackRect(UINT flags, const CRect* rect) {
     CTextFramePage page;
     page.options = &Options().Text;
     page.defaultCharSpacing = current.Style.charSpacing;
+    page.folders = Settings().Lettering().Folders;
     page.fontName = Settings().DefaultFont;
     page.aspect = current.Style.aspect * 100;
     page.autoKerning = current.AutoKerning;

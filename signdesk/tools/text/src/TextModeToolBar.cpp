@@ -78,7 +78,7 @@ void TextMode::BuildToolBar() {
     r.bottom = r.top + 250;
     fontList.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, r, bar,
                     IDC_TEXT_FONT);
-    FillFontCombo(&fontList);
+    FillFontCombo(&fontList, Settings().InstalledFonts);
     struct Row {
         int at;
         UINT field;

@@ -149,8 +149,8 @@ protected:
         sdtest::TypeText(typed);
     }
     bool HasFont() {
-        if (TrueTypeFaceNames.GetSize() == 0) EnumTrueTypeFonts();
-        return FindFontName(TrueTypeFaceNames, "DejaVu Sans Bold") >= 0;
+        TrueTypeFace face;
+        return FindTrueTypeFace("DejaVu Sans Bold", face) == 0;
     }
 };
 

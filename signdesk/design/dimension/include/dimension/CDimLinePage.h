@@ -12,6 +12,7 @@
 
 class CDimensionalLine;
 struct DimLineSettings;
+class FontRegistry;
 
 class CDimLinePage : public CPropertyPage {
     DECLARE_DYNAMIC(CDimLinePage)
@@ -31,6 +32,9 @@ public:
     // Where Make Default writes: the program's settings, given by whoever shows the sheet;
     // without them the button does nothing.
     DimLineSettings* defaults = nullptr;
+    // The installed fonts the font list offers, given with the defaults; without them the
+    // installed faces alone.
+    FontRegistry* fonts = nullptr;
 
     // Told after Apply changed a line (redraw of its old and new area, the design's bounds);
     // set by the program.

@@ -16,6 +16,8 @@ struct DimLineSettings {
 };
 
 class CPropertySheet;
+class FontRegistry;
 
-// Hands the record to the sheet's dimension-line pages, whose Make Default sets it.
-void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults);
+// Hands the record to the sheet's dimension-line pages, whose Make Default sets it, and the
+// installed fonts their font list offers.
+void SetDimLineDefaults(CPropertySheet& sheet, DimLineSettings& defaults, FontRegistry* fonts);

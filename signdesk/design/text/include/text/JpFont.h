@@ -15,8 +15,8 @@ public:
     JpFont() = default;
     ~JpFont() override;
 
-    // Finds the family in IsfFontPaths by the font name unless a path was given, notes which
-    // members can be read. The glyph matrix stays the identity: glyphs come in em units.
+    // Notes which members of the family at familyPath can be read. The glyph matrix stays the
+    // identity: glyphs come in em units.
     int Load() override;
     // 1: the glyph was read (records up to the end marker, the file's end or 65536 records;
     // contours closed). 0: no member holds it, or the code has no JIS code; a unit square is
@@ -25,7 +25,8 @@ public:
     // 1.0 for a double-byte code, 0.0 for a single-byte one.
     float GetCharWidth(std::uint16_t code) override;
 
-    // Full path of the family's first member (its name ends in "1.isf").
+    // Full path of the family's first member (its name ends in "1.isf"); the factory sets it
+    // from the registry.
     CString familyPath;
 
 private:
@@ -38,6 +39,9 @@ private:
     std::vector<std::uint8_t> images[MemberCount];
 };
 
-// Adds the families of the folder to IsfFontNames / IsfFontPaths: files whose name ends in
-// "1.isf", in name order, named by the 55 bytes at offset 112; a listed name keeps its first.
-void EnumIsfFonts(const char* directory);
+class FontRegistry;
+
+// Adds the families of the folder to the registry's IsfFontNames / IsfFontPaths: files whose
+// name ends in "1.isf", in name order, named by the 55 bytes at offset 112; a listed name keeps
+// its first.
+void EnumIsfFonts(FontRegistry& fonts, const char* directory);

@@ -24,6 +24,9 @@ public:
     static std::uint16_t MapToOemCode(std::uint16_t code);
 
     const std::uint8_t* FileImage() const { return fileImage; }
+
+    // Full path of the font's file; empty: none, the font does not load.
+    CString fontPath;
     std::size_t FileImageSize() const { return imageSize; }
 
 private:
@@ -31,9 +34,11 @@ private:
     std::size_t imageSize = 0;
 };
 
-// Adds the native fonts of the folder to NativeFontNames / NativeFontPaths, files in name
-// order; a name already listed keeps its first file.
-void EnumWftFonts(const char* directory);
+class FontRegistry;
+
+// Adds the native fonts of the folder to the registry's NativeFontNames / NativeFontPaths, files
+// in name order; a name already listed keeps its first file.
+void EnumWftFonts(FontRegistry& fonts, const char* directory);
 
 // `length` bytes at `offset` of the file, up to the first NUL, trailing blanks removed; empty
 // when the file cannot be read that far.

@@ -48,11 +48,13 @@ struct TrueTypeFace {
 
 // The face name alone for the style "Regular", else face name, a blank and the style.
 CString BuildFaceName(const ENUMLOGFONTA& elf);
-// Empties TrueTypeFaceNames and fills it again.
-void EnumTrueTypeFonts();
-// 0 found, -1 not found (the face list is rebuilt).
-int FindTrueTypeFace(const char* name);
-// The same, with the face's records in found.
+class FontRegistry;
+
+// Empties the registry's TrueTypeFaceNames and fills it again.
+void EnumTrueTypeFonts(FontRegistry& fonts);
+// 0 found, -1 not found (the registry's face list, when one is given, is rebuilt).
+int FindTrueTypeFace(const char* name, FontRegistry* fonts = nullptr);
+// 0 found, with the face's records in found; -1 not found.
 int FindTrueTypeFace(const char* name, TrueTypeFace& found);
 // 0 found: the name with style and the metrics of the first face that begins with the wanted
 // face name and has its character set, weight and slant.

@@ -14,6 +14,7 @@
 #include <support/CurveSwitches.h>
 #include <win32/base.h>
 
+class FontRegistry;
 struct LetteringSettings;
 
 struct AppSettings {
@@ -39,6 +40,9 @@ struct AppSettings {
     // here but held in Print, which the view's cut lines and the output sheet draw with.
     int CornerMarkers = 1, SyncMarkers = 1;
     CString FontDirectory, KerningDirectory;
+    // The program's installed-font lists (not stored; the application's, or a test's own):
+    // lettering made from these settings finds its fonts there.
+    FontRegistry* InstalledFonts = nullptr;
     CString DefaultFont;
     float CharSize = 100.0f, AspectRatio = 1.0f, BaseLineShift = 0.0f, CharSpacing = 0.08f,
           ItalicAngle = 0.0f;
@@ -97,7 +101,7 @@ struct AppSettings {
     int GetDefaultLayer(int fallback) const {
         return DefaultLayer >= -127 && DefaultLayer <= 127 ? DefaultLayer : fallback;
     }
-    // What new lettering is made with: the default font, folders, character style, word
+    // What new lettering is made with: the default font, folders and fonts, character style, word
     // spacing and line attributes of the settings, and the attributes of new objects.
     LetteringSettings Lettering() const;
 };

@@ -6,6 +6,7 @@
 
 #include <mfc/CStringArray.h>
 #include <mfc/CWinApp.h>
+#include <text/FontRegistry.h>
 #include <text/LetteringHost.h>
 
 #include "app/AppSettings.h"
@@ -23,8 +24,12 @@ public:
     // The tools' options, kept while the program runs (not stored); handed to the document
     // template beside the settings.
     ToolOptions& Options() { return m_toolOptions; }
+    // The installed-font lists, read at start-up from the settings' font folder; the settings
+    // hand them to lettering.
+    FontRegistry& Fonts() { return m_fonts; }
 
-    // The settings' font and kerning folders, which texts laid out as a design is read use.
+    // The settings' font and kerning folders and the installed fonts, which texts laid out as a
+    // design is read use.
     FontFolders GetFontFolders() const override;
     // The fonts every design's texts are laid out in as it is read, made once per name and
     // kept until the font or kerning folder changes or the font lists are read again.
@@ -60,6 +65,7 @@ public:
 protected:
     AppSettings m_settings;
     ToolOptions m_toolOptions;
+    FontRegistry m_fonts;
     // The template of the program's documents (owned by the document manager).
     class CSignDocTemplate* m_pSignTemplate = nullptr;
     // Only a start-up that completed writes the settings back: a failed one leaves the

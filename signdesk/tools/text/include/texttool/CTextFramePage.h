@@ -14,6 +14,7 @@
 #include <mfc/CString.h>
 #include <pathkit/BBox.h>
 #include <text/CharStyle.h>
+#include <text/FontFolders.h>
 
 class CFontDisplay;
 class CSignDoc;
@@ -61,6 +62,9 @@ public:
     // The character spacing (units of the size) that auto spacing gives a font that does not
     // space itself: the caller's current one, else the settings' of the design's program.
     float defaultCharSpacing = CharStyle{}.charSpacing;
+    // The fonts the page offers and shows: the caller's, else those of the design's program's
+    // settings, else the running program's.
+    FontFolders folders;
     int& AutoSpacingOption() {
         return options != nullptr ? options->AutoSpacingOption : ownAutoSpacing;
     }
