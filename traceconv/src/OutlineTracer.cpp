@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -76,7 +77,8 @@ OutlineRef* OutlineTracer::Splice(OutlineRef* a, OutlineRef* b) {
 }
 
 TraceOutline* OutlineTracer::Find(TraceOutline* o) {
-    while (o->forward) o = o->forward;
+    while (o->forward)
+        o = o->forward;
     return o;
 }
 
@@ -131,12 +133,12 @@ void OutlineTracer::Row(const char* text, int n, int y) {
     runs.clear();
     const int top = 2 * y;
     for (int i = 0; i < n;) {
-        if (text[i] != '#') {
+        const void* ink = std::memchr(text + i, '#', std::size_t(n - i));
+        if (!ink) break;
+        int s = int(static_cast<const char*>(ink) - text);
+        i = s + 1;
+        while (i < n && text[i] == '#')
             ++i;
-            continue;
-        }
-        int s = i;
-        while (i < n && text[i] == '#') ++i;
         Run run;
         run.c = NewPoint(2 * s, top);
         run.d = NewPoint(2 * i, top);
@@ -156,9 +158,11 @@ void OutlineTracer::Row(const char* text, int n, int y) {
     std::size_t from = 0;
     for (Run& run : runs) {
         const int cx = run.c->x, dx = run.d->x;
-        while (from < edges.size() && edges[from].right < cx) ++from;
+        while (from < edges.size() && edges[from].right < cx)
+            ++from;
         std::size_t to = from;
-        while (to < edges.size() && edges[to].left <= dx) ++to;
+        while (to < edges.size() && edges[to].left <= dx)
+            ++to;
         JoinRun(run, from, to, y);
     }
 
@@ -190,9 +194,11 @@ void OutlineTracer::Row(const char* text, int n, int y) {
         newEdges.push_back(e);
     }
     std::swap(edges, newEdges);
-    for (TraceOutline* o : absorbed) outlines.Release(o);
+    for (TraceOutline* o : absorbed)
+        outlines.Release(o);
     absorbed.clear();
-    for (TraceOutline* o : toFinish) Finish(o);
+    for (TraceOutline* o : toFinish)
+        Finish(o);
     toFinish.clear();
 }
 
@@ -295,7 +301,8 @@ void OutlineTracer::EndPass() {
         references.Release(e.ref);
     }
     edges.clear();
-    for (TraceOutline* o : toFinish) Finish(o);
+    for (TraceOutline* o : toFinish)
+        Finish(o);
     toFinish.clear();
     ResolveDeferred();
 }
@@ -459,7 +466,8 @@ void OutlineTracer::SmoothSteps(TraceOutline* o) {
     if (count > 1 && last->x == head->x && last->y == head->y) {
         // The seam repeats the first point.
         TracePoint* before = head;
-        while (before->next != last) before = before->next;
+        while (before->next != last)
+            before = before->next;
         points.Release(last);
         last = before;
         --count;

@@ -18,17 +18,40 @@ using V = PolygonFitter::DPoint;
 constexpr double CornerRatio = 1.0;
 // Shorter handles make a cubic too flat to follow its turn.
 constexpr double LeastRatio = 0.55;
-// How far (pixels) a joined cubic may pass from a side of the polygon it replaces.
-constexpr double JoinTolerance = 0.2;
+// The handles fitted by least squares, in parts of the way to the vertex (a cubic at its
+// vertex) or to where the end tangents meet (a joined cubic).
+constexpr double FittedLeast = 0.45, FittedMost = 1.0;
+constexpr double JoinedLeast = 0.3, JoinedMost = 1.2;
+// How far (pixels) a joined cubic may pass from a middle of an outline step it replaces: a
+// little beyond the half pixel at which a pixel centre changes sides.
+constexpr double JoinTolerance = 0.8;
+// Fitting rounds: alternate handle solves and parameter corrections, until the handles move
+// less than Settled or a join is beyond twice its tolerance.
+constexpr int FitRounds = 4;
+constexpr double Settled = 0.002;
+// Long stretches are fitted through at most this many step middles, evenly spaced.
+constexpr long FitSamples = 48;
 // Cubics are measured as polylines of this many chords; joined ones with more.
 constexpr int PieceChords = 8, JoinChords = 16;
 
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
-V operator*(double f, V a) { return {f * a.x, f * a.y}; }
-double Cross(V a, V b) { return a.x * b.y - a.y * b.x; }
-double Dot(V a, V b) { return a.x * b.x + a.y * b.y; }
-V Mid(V a, V b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+V operator+(V a, V b) {
+    return {a.x + b.x, a.y + b.y};
+}
+V operator-(V a, V b) {
+    return {a.x - b.x, a.y - b.y};
+}
+V operator*(double f, V a) {
+    return {f * a.x, f * a.y};
+}
+double Cross(V a, V b) {
+    return a.x * b.y - a.y * b.x;
+}
+double Dot(V a, V b) {
+    return a.x * b.x + a.y * b.y;
+}
+V Mid(V a, V b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 // Squared distance of p from the segment a-b.
 double SegmentDistance2(V p, V a, V b) {
@@ -45,16 +68,10 @@ V Bezier(V p0, V p1, V p2, V p3, double t) {
     return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
 }
 
-// Half the integral of x dy - y dx along the cubic: the signed area it sweeps from the origin.
-double BezierArea(V p0, V p1, V p2, V p3) {
-    return (6 * Cross(p0, p1) + 3 * Cross(p0, p2) + Cross(p0, p3) + 3 * Cross(p1, p2) +
-            3 * Cross(p1, p3) + 6 * Cross(p2, p3)) /
-           20;
-}
-
 void Flatten(V p0, V p1, V p2, V p3, int chords, std::vector<V>& out) {
     out.clear();
-    for (int i = 0; i <= chords; ++i) out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
+    for (int i = 0; i <= chords; ++i)
+        out.push_back(Bezier(p0, p1, p2, p3, double(i) / chords));
 }
 
 // Two sides along the pixel grid meeting square: the corner of a block or a stem.
@@ -83,7 +100,8 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
         if (ax != bx && ay != by) return false;
         I64 steps = std::max(std::llabs(bx - ax), std::llabs(by - ay));
         I64 ux = (bx > ax) - (bx < ax), uy = (by > ay) - (by < ay);
-        for (I64 s = 0; s < steps; ++s) pts.push_back({ax + s * ux, ay + s * uy});
+        for (I64 s = 0; s < steps; ++s)
+            pts.push_back({ax + s * ux, ay + s * uy});
     }
     n = long(pts.size());
     if (n < 4) return false;
@@ -111,15 +129,17 @@ bool PolygonFitter::Fit(const std::vector<int>& ring, const Settings& settings, 
     if (set.snapAngle > 0 && (set.snapHorizontal || set.snapVertical)) SnapSides();
     KeepPolygonClose();
     MakePieces();
-    do JoinCurves();
-    while (CornersWhereFar());
+    do
+        JoinCurves();
+    while (RefitSingles() || CornersWhereFar());
     Emit(path);
     return true;
 }
 
 void PolygonFitter::BuildSums() {
     ext.clear();
-    for (int copy = 0; copy < 3; ++copy) ext.insert(ext.end(), pts.begin(), pts.end());
+    for (int copy = 0; copy < 3; ++copy)
+        ext.insert(ext.end(), pts.begin(), pts.end());
     ext.push_back(pts[0]);
     sums.resize(std::size_t(n) + 1);
     sums[0] = {0, 0, 0, 0, 0};
@@ -133,8 +153,9 @@ void PolygonFitter::BuildSums() {
 PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
     // The points repeat every round: a prefix past one round adds whole rounds.
     auto prefix = [this](long k) {
+        if (k < n) return sums[std::size_t(k)];
         Sums s = sums[std::size_t(k % n)];
-        if (k >= n) {
+        {
             const Sums& r = sums[std::size_t(n)];
             I64 times = k / n;
             s = {s.x + times * r.x, s.y + times * r.y, s.xx + times * r.xx, s.xy + times * r.xy,
@@ -152,12 +173,14 @@ PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
 // point; along a side of the outline only its end points narrow it.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
-    std::vector<int> dir(std::size_t(2 * n));
+    std::vector<int>& dir = directions;
+    dir.resize(std::size_t(2 * n));
     for (long k = 0; k < 2 * n; ++k) {
         IPoint a = at[k], b = at[k + 1];
         dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
     }
-    std::vector<long> runEnd(std::size_t(2 * n));
+    std::vector<long>& runEnd = runEnds;
+    runEnd.resize(std::size_t(2 * n));
     runEnd[std::size_t(2 * n - 1)] = 2 * n;
     for (long k = 2 * n - 2; k >= 0; --k)
         runEnd[std::size_t(k)] =
@@ -176,13 +199,12 @@ void PolygonFitter::StraightReach() {
         auto narrow = [&](I64 vx, I64 vy) {
             if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
             // The corners of the square of half-width 1 about v seen furthest clockwise and
-            // anticlockwise from the start.
-            I64 lx = vx - 1, ly = vy - 1, hx = lx, hy = ly;
-            for (int c = 1; c < 4; ++c) {
-                I64 cx = vx + ((c & 1) ? 1 : -1), cy = vy + ((c & 2) ? 1 : -1);
-                if (lx * cy - ly * cx < 0) lx = cx, ly = cy;
-                if (hx * cy - hy * cx > 0) hx = cx, hy = cy;
-            }
+            // anticlockwise from the start: across v's direction the far corners, along it
+            // (v on an axis) the near ones.
+            auto sign = [](I64 a) { return I64((a > 0) - (a < 0)); };
+            const I64 ax = vy != 0 ? sign(vy) : -sign(vx), ay = vx != 0 ? -sign(vx) : -sign(vy);
+            const I64 bx = vy != 0 ? -sign(vy) : -sign(vx), by = vx != 0 ? sign(vx) : -sign(vy);
+            const I64 lx = vx + ax, ly = vy + ay, hx = vx + bx, hy = vy + by;
             if (!have) {
                 lox = lx, loy = ly, hix = hx, hiy = hy;
                 have = true;
@@ -237,7 +259,8 @@ double PolygonFitter::Penalty(long i, long j) const {
 // The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
 // those the least penalty. Point 0 is a vertex.
 void PolygonFitter::OptimalPolygon() {
-    std::vector<long> clip(static_cast<std::size_t>(n));
+    std::vector<long>& clip = clipped;
+    clip.resize(std::size_t(n));
     for (long i = 0; i < n; ++i) {
         long r = i == 0 ? reach[std::size_t(n - 1)] - n : reach[std::size_t(i - 1)];
         clip[std::size_t(i)] = std::clamp(r - 1, i + 1, n);
@@ -245,11 +268,15 @@ void PolygonFitter::OptimalPolygon() {
     for (long i = n - 2; i >= 0; --i)
         clip[std::size_t(i)] = std::min(clip[std::size_t(i)], clip[std::size_t(i + 1)]);
 
-    std::vector<long> sides(std::size_t(n + 1), 0), prev(std::size_t(n + 1), 0);
-    std::vector<double> cost(std::size_t(n + 1), 0);
+    std::vector<long>&sides = polygonSides, &prev = polygonPrev;
+    std::vector<double>& cost = polygonCost;
+    sides.assign(std::size_t(n + 1), 0);
+    prev.assign(std::size_t(n + 1), 0);
+    cost.assign(std::size_t(n + 1), 0);
     long lo = 0;
     for (long j = 1; j <= n; ++j) {
-        while (clip[std::size_t(lo)] < j) ++lo;
+        while (clip[std::size_t(lo)] < j)
+            ++lo;
         long level = sides[std::size_t(lo)];
         sides[std::size_t(j)] = level + 1;
         double best = -1;
@@ -263,7 +290,8 @@ void PolygonFitter::OptimalPolygon() {
         cost[std::size_t(j)] = best;
     }
     index.clear();
-    for (long j = prev[std::size_t(n)]; j > 0; j = prev[std::size_t(j)]) index.push_back(j);
+    for (long j = prev[std::size_t(n)]; j > 0; j = prev[std::size_t(j)])
+        index.push_back(j);
     index.push_back(0);
     std::reverse(index.begin(), index.end());
 }
@@ -304,7 +332,8 @@ void PolygonFitter::AdjustVertices() {
         double cx = double(Sx) / double(count), cy = double(Sy) / double(count);
         double v[3] = {nx, ny, -(nx * cx + ny * cy)};
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) lines[k].q[r][c] = v[r] * v[c];
+            for (int c = 0; c < 3; ++c)
+                lines[k].q[r][c] = v[r] * v[c];
     }
     vertex.assign(m, {0, 0});
     for (std::size_t k = 0; k < m; ++k) {
@@ -312,7 +341,8 @@ void PolygonFitter::AdjustVertices() {
         const Quad& b = lines[k];
         double q[3][3];
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) q[r][c] = a.q[r][c] + b.q[r][c];
+            for (int c = 0; c < 3; ++c)
+                q[r][c] = a.q[r][c] + b.q[r][c];
         IPoint p = At(index[k]);
         double px = double(p.x), py = double(p.y);
         double det = q[0][0] * q[1][1] - q[0][1] * q[0][1];
@@ -365,8 +395,10 @@ void PolygonFitter::SnapSides() {
     std::vector<int> kind(m, 0); // 1 horizontal, 2 vertical
     for (std::size_t k = 0; k < m; ++k) {
         V d = vertex[(k + 1) % m] - vertex[k];
-        if (set.snapHorizontal && std::fabs(d.y) <= slope * std::fabs(d.x)) kind[k] = 1;
-        else if (set.snapVertical && std::fabs(d.x) <= slope * std::fabs(d.y)) kind[k] = 2;
+        if (set.snapHorizontal && std::fabs(d.y) <= slope * std::fabs(d.x))
+            kind[k] = 1;
+        else if (set.snapVertical && std::fabs(d.x) <= slope * std::fabs(d.y))
+            kind[k] = 2;
     }
     for (std::size_t k = 0; k < m; ++k) {
         int t = kind[k];
@@ -389,12 +421,16 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // Each segment of near once: start, direction and the inverse of its squared length (a
     // single point is a segment of none).
     std::vector<Segment>& segs = segments;
-    segs.clear();
-    if (near.size() == 1) segs.push_back({near[0], {0, 0}, 0});
-    for (std::size_t s = 1; s < near.size(); ++s) {
-        const V d = near[s] - near[s - 1];
-        const double l2 = Dot(d, d);
-        segs.push_back({near[s - 1], d, l2 > 0 ? 1 / l2 : 0});
+    if (near.size() <= 1) {
+        segs.clear();
+        if (!near.empty()) segs.push_back({near[0], {0, 0}, 0});
+    } else {
+        segs.resize(near.size() - 1);
+        for (std::size_t s = 1; s < near.size(); ++s) {
+            const V d = near[s] - near[s - 1];
+            const double l2 = Dot(d, d);
+            segs[s - 1] = {near[s - 1], d, l2 > 0 ? 1 / l2 : 0};
+        }
     }
     auto close = [limit](const Segment& g, V q) {
         const V w = q - g.a;
@@ -431,9 +467,12 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // And back: every point of the polyline near the outline there (a point beyond either
     // end belongs to the neighbouring stretch).
     long at = from - 1;
+    // The outline's points are a unit step apart: no division.
     auto segment = [&](long k, V q) {
-        IPoint a = At(k), b = At(k + 1);
-        return SegmentDistance2(q, {double(a.x), double(a.y)}, {double(b.x), double(b.y)});
+        const IPoint a = At(k), b = At(k + 1);
+        const V d{double(b.x - a.x), double(b.y - a.y)}, w{q.x - double(a.x), q.y - double(a.y)};
+        const V r = w - std::clamp(Dot(w, d), 0.0, 1.0) * d;
+        return Dot(r, r);
     };
     for (const V& q : line) {
         bool found = false;
@@ -519,21 +558,130 @@ void PolygonFitter::MakePieces() {
         double alpha = reachOut > 1 ? (1 - 1 / reachOut) / 0.75 : 0;
         if (alpha >= CornerRatio || rectilinear) continue;
         alpha = std::max(alpha, LeastRatio);
+        // Measured once it is known to stand alone (RefitSingles): a join is measured itself.
         p.c1 = p.start + alpha * (cur - p.start);
         p.c2 = p.end + alpha * (cur - p.end);
-        Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
-        if (!WithinDistance(baseFrom[k], baseTo[k], scratch)) {
-            p.c1 = p.c2 = cur;
-            continue;
-        }
         p.curve = true;
     }
 }
 
+// Handles of the cubic from s to e, c1 = s + a1 (o1 - s) and c2 = e + a2 (o2 - e), sized
+// so that the cubic passes least-squares nearest the middles of the outline's steps over
+// [from, to): the places between a traced and an untraced pixel centre where the true edge
+// crosses (the fit of a cubic to digitised points with fixed end tangents, as in Schneider's
+// curve fitter). Parameters by chord length, refined by Newton steps; the ratios are held
+// within [lo, hi]. Returns the largest distance of a middle from the cubic (fitting stops
+// early once that is beyond giveUp), or a negative value (a1 and a2 kept) for no fit.
+double PolygonFitter::FitHandles(long from, long to, V s, V o1, V e, V o2, double lo, double hi,
+                                 double giveUp, double& a1, double& a2) {
+    std::vector<V>& mids = fitPoints;
+    std::vector<double>& ts = fitParams;
+    mids.clear();
+    ts.clear();
+    const long count = to - from;
+    if (count < 2) return -1;
+    const long stride = (count + FitSamples - 1) / FitSamples;
+    for (long k = from; k < to; k += stride) {
+        IPoint a = At(k), b = At(k + 1);
+        mids.push_back({(a.x + b.x) / 2.0, (a.y + b.y) / 2.0});
+    }
+    double total = 0;
+    V last = s;
+    for (const V& q : mids) {
+        V d = q - last;
+        total += std::sqrt(Dot(d, d));
+        ts.push_back(total);
+        last = q;
+    }
+    V d = e - last;
+    total += std::sqrt(Dot(d, d));
+    if (total <= 0) return -1;
+    for (double& t : ts)
+        t /= total;
+    const V u1 = o1 - s, u2 = o2 - e;
+    const double u11 = Dot(u1, u1), u12 = Dot(u1, u2), u22 = Dot(u2, u2);
+    double f1 = -1, f2 = -1, worst = -1;
+    for (int round = 0; round < FitRounds; ++round) {
+        // The normal equations of the two handle ratios.
+        double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+        for (std::size_t i = 0; i < mids.size(); ++i) {
+            const double t = ts[i], r = 1 - t;
+            const double b0 = r * r * r, b1 = 3 * r * r * t, b2 = 3 * r * t * t, b3 = t * t * t;
+            const V rest = mids[i] - ((b0 + b1) * s + (b2 + b3) * e);
+            c11 += b1 * b1;
+            c12 += b1 * b2;
+            c22 += b2 * b2;
+            x1 += b1 * Dot(u1, rest);
+            x2 += b2 * Dot(u2, rest);
+        }
+        c11 *= u11, c12 *= u12, c22 *= u22;
+        const double det = c11 * c22 - c12 * c12;
+        if (!(std::fabs(det) > 1e-12)) break;
+        const double g1 = std::clamp((x1 * c22 - x2 * c12) / det, lo, hi);
+        const double g2 = std::clamp((c11 * x2 - c12 * x1) / det, lo, hi);
+        if (!(std::isfinite(g1) && std::isfinite(g2))) break;
+        const bool last = round + 1 == FitRounds ||
+                          (std::fabs(g1 - f1) < Settled && std::fabs(g2 - f2) < Settled);
+        f1 = g1, f2 = g2;
+        // A Newton step toward each point's nearest parameter on the new cubic; the distance
+        // before it bounds the distance after it.
+        const V c1 = s + f1 * u1, c2 = e + f2 * u2;
+        // Power basis: B(t) = s + t (p1 + t (p2 + t p3)).
+        const V p1 = 3.0 * (c1 - s), p2 = 3.0 * (c2 - 2.0 * c1 + s), p3 = e - s + 3.0 * (c1 - c2);
+        worst = 0;
+        for (std::size_t i = 0; i < mids.size(); ++i) {
+            double t = ts[i];
+            V w = s + t * (p1 + t * (p2 + t * p3)) - mids[i];
+            const V d1 = p1 + t * (2.0 * p2 + 3 * t * p3);
+            const V d2 = 2.0 * p2 + 6 * t * p3;
+            const double den = Dot(d1, d1) + Dot(w, d2);
+            if (den > 0) {
+                t = std::clamp(t - Dot(w, d1) / den, 0.0, 1.0);
+                ts[i] = t;
+                if (last) w = s + t * (p1 + t * (p2 + t * p3)) - mids[i];
+            }
+            worst = std::max(worst, Dot(w, w));
+        }
+        if (last || (round >= 1 && worst > giveUp * giveUp)) break;
+    }
+    if (worst < 0) return -1;
+    a1 = f1, a2 = f2;
+    return std::sqrt(worst);
+}
+
+// Each lone cubic is measured here, with its fitted handles or else its first ones.
+bool PolygonFitter::RefitSingles() {
+    bool changed = false;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        Piece& p = pieces[k];
+        if (!p.curve || pieceCount[k] != 1) continue;
+        const V cur = vertex[pieceFirst[k]];
+        double a1 = LeastRatio, a2 = LeastRatio;
+        if (FitHandles(pieceFrom[k], pieceTo[k], p.start, cur, p.end, cur, FittedLeast, FittedMost,
+                       1e9, a1, a2) >= 0) {
+            const V c1 = p.start + a1 * (cur - p.start), c2 = p.end + a2 * (cur - p.end);
+            Flatten(p.start, c1, c2, p.end, PieceChords, scratch);
+            if (WithinDistance(pieceFrom[k], pieceTo[k], scratch)) {
+                p.c1 = c1;
+                p.c2 = c2;
+                continue;
+            }
+        }
+        Flatten(p.start, p.c1, p.c2, p.end, PieceChords, scratch);
+        if (WithinDistance(pieceFrom[k], pieceTo[k], scratch)) continue;
+        // Neither leaves the outline within the promised distance: a corner.
+        Piece& b = base[pieceFirst[k]];
+        b.curve = false;
+        b.c1 = b.c2 = cur;
+        changed = true;
+    }
+    return changed;
+}
+
 // Runs of cubics turning one way become fewer cubics: the join keeps the first start
-// tangent and the last end tangent, its handles reach the same part of the way to where
-// the tangents meet, sized so that it encloses the area of the run; it is kept where it
-// stays within JoinTolerance of the run and within the promised distance of the outline.
+// tangent and the last end tangent, its handles fitted by least squares to the middles of
+// the outline's steps; it is kept where it passes within JoinTolerance of every middle and
+// within the promised distance of the outline.
 void PolygonFitter::JoinCurves() {
     const std::size_t m = base.size();
     std::size_t first = 0;
@@ -542,10 +690,15 @@ void PolygonFitter::JoinCurves() {
             first = (k + 1) % m;
             break;
         }
-    std::vector<Piece> out;
-    std::vector<long> outFrom, outTo;
-    std::vector<std::size_t> outFirst, outCount;
-    std::vector<V> joined, probe;
+    std::vector<Piece>& out = joinedPieces;
+    std::vector<long>&outFrom = joinedFrom, &outTo = joinedTo;
+    std::vector<std::size_t>&outFirst = joinedFirst, &outCount = joinedCount;
+    out.clear();
+    outFrom.clear();
+    outTo.clear();
+    outFirst.clear();
+    outCount.clear();
+    std::vector<V>& joined = scratch;
     auto turn = [](const Piece& p) { return Cross(p.c1 - p.start, p.end - p.c2); };
     // 2: the run turns too far or both ways; 1: no join within the tolerances; 0: joined.
     // With shapeOnly, 0 once the turn allows a join.
@@ -555,12 +708,8 @@ void PolygonFitter::JoinCurves() {
         V s = a.start, e = b.end;
         V u1 = a.c1 - a.start, u2 = b.end - b.c2;
         double sense = turn(a);
-        double area = 0;
-        for (std::size_t t = 0; t < count; ++t) {
-            const Piece& p = base[(r + t) % m];
-            if (turn(p) * sense <= 0) return 2;
-            area += BezierArea(p.start - s, p.c1 - s, p.c2 - s, p.end - s);
-        }
+        for (std::size_t t = 0; t < count; ++t)
+            if (turn(base[(r + t) % m]) * sense <= 0) return 2;
         double det = Cross(u1, u2);
         if (det * sense <= 0) return 2;
         V se = e - s;
@@ -568,57 +717,17 @@ void PolygonFitter::JoinCurves() {
         if (t1 <= 0 || t2 <= 0) return 2;
         if (shapeOnly) return 0;
         V o = s + t1 * u1;
-        // Areas are swept from the start, so that the chord adds none: the join's is quadratic
-        // in the handle ratio and zero at zero.
-        auto areaAt = [&](double f) {
-            return BezierArea({0, 0}, f * (o - s), e - s + f * (o - e), e - s);
-        };
-        double fHalf = areaAt(0.5), fOne = areaAt(1.0);
-        double qa = 2 * fOne - 4 * fHalf, qb = fOne - qa;
-        double alpha;
-        if (std::fabs(qa) < 1e-12) {
-            if (qb == 0) return 1;
-            alpha = area / qb;
-        } else {
-            double disc = qb * qb + 4 * qa * area;
-            if (disc < 0) return 1;
-            double root = std::sqrt(disc);
-            double r1 = (-qb + root) / (2 * qa), r2 = (-qb - root) / (2 * qa);
-            alpha = (r1 > 0 && (r1 < r2 || r2 <= 0)) ? r1 : r2;
-        }
-        if (!(alpha > 0 && alpha <= 1.2)) return 1;
-        result = a;
-        result.end = e;
-        result.c1 = s + alpha * (o - s);
-        result.c2 = e + alpha * (o - e);
-        Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
-        // The join touches every side of the polygon inside the run: where its direction is
-        // the side's, it lies within JoinTolerance of the side's line.
-        const V d1 = result.c1 - result.start, d2 = result.c2 - result.c1,
-                d3 = result.end - result.c2;
-        const V ta = d1 - 2.0 * d2 + d3, tb = 2.0 * (d2 - d1), tc = d1;
-        for (std::size_t t = 0; t + 1 < count; ++t) {
-            const V from = vertex[(r + t) % m], side = vertex[(r + t + 1) % m] - from;
-            const double len2 = Dot(side, side);
-            if (len2 <= 0) return 1;
-            const double A = Cross(ta, side), B = Cross(tb, side), C = Cross(tc, side);
-            double at = -1;
-            if (std::fabs(A) < 1e-12) {
-                if (B != 0) at = -C / B;
-            } else {
-                const double disc = B * B - 4 * A * C;
-                if (disc < 0) return 1;
-                const double root = std::sqrt(disc);
-                for (double u : {(-B - root) / (2 * A), (-B + root) / (2 * A)})
-                    if (u >= 0 && u <= 1 && (at < 0 || u < at)) at = u;
-            }
-            if (at < 0 || at > 1) return 1;
-            const V touch = Bezier(result.start, result.c1, result.c2, result.end, at);
-            const double off = Cross(side, touch - from);
-            if (off * off > JoinTolerance * JoinTolerance * len2) return 1;
-        }
         long from = baseFrom[r], to = baseTo[(r + count - 1) % m];
         if ((r + count - 1) % m < r) to += n;
+        double f1 = LeastRatio, f2 = LeastRatio;
+        double off =
+            FitHandles(from, to, s, o, e, o, JoinedLeast, JoinedMost, 2 * JoinTolerance, f1, f2);
+        if (off < 0 || off > JoinTolerance) return 1;
+        result = a;
+        result.end = e;
+        result.c1 = s + f1 * (o - s);
+        result.c2 = e + f2 * (o - e);
+        Flatten(result.start, result.c1, result.c2, result.end, JoinChords, joined);
         return WithinDistance(from, to, joined) ? 0 : 1;
     };
     for (std::size_t done = 0; done < m;) {
@@ -634,9 +743,14 @@ void PolygonFitter::JoinCurves() {
         }
         // The fewest joins over the run of cubics from r: best[j] covers its first j.
         std::size_t length = 1;
-        while (done + length < m && base[(r + length) % m].curve) ++length;
-        std::vector<std::size_t> best(length + 1, 0), from(length + 1, 0);
-        std::vector<Piece> made(length + 1);
+        while (done + length < m && base[(r + length) % m].curve)
+            ++length;
+        std::vector<std::size_t>& best = runBest;
+        std::vector<std::size_t>& from = runFrom;
+        std::vector<Piece>& made = runMade;
+        best.assign(length + 1, 0);
+        from.assign(length + 1, 0);
+        made.resize(length + 1);
         Piece trial;
         for (std::size_t j = 1; j <= length; ++j) {
             best[j] = best[j - 1] + 1;
@@ -654,8 +768,10 @@ void PolygonFitter::JoinCurves() {
                 }
             }
         }
-        std::vector<std::size_t> ends;
-        for (std::size_t j = length; j > 0; j = from[j]) ends.push_back(j);
+        std::vector<std::size_t>& ends = joinEnds;
+        ends.clear();
+        for (std::size_t j = length; j > 0; j = from[j])
+            ends.push_back(j);
         for (std::size_t e = ends.size(); e-- > 0;) {
             std::size_t j = ends[e], i = from[j];
             std::size_t s0 = (r + i) % m, s1 = (r + j - 1) % m;
@@ -680,24 +796,24 @@ void PolygonFitter::JoinCurves() {
 // may lie closest to the next.
 bool PolygonFitter::CornersWhereFar() {
     const std::size_t m = pieces.size(), mb = base.size();
-    std::vector<std::vector<V>> lines(m);
-    for (std::size_t k = 0; k < m; ++k) {
+    auto line = [&](std::size_t k, std::vector<V>& out) {
         const Piece& p = pieces[k];
         if (p.curve)
-            Flatten(p.start, p.c1, p.c2, p.end, JoinChords, lines[k]);
+            Flatten(p.start, p.c1, p.c2, p.end, JoinChords, out);
         else
-            lines[k] = {p.start, p.c1, p.end};
-    }
+            out.assign({p.start, p.c1, p.end});
+    };
     bool changed = false;
-    std::vector<V> near;
+    std::vector<V>&near = cornerNear, &own = cornerOwn, &part = scratch;
     for (std::size_t k = 0; k < m; ++k) {
         // A cubic, alone or joined, was measured over its own stretch already.
         if (pieces[k].curve) continue;
-        near = lines[(k + m - 1) % m];
-        near.insert(near.end(), lines[k].begin(), lines[k].end());
-        const auto& after = lines[(k + 1) % m];
-        near.insert(near.end(), after.begin(), after.end());
-        if (WithinDistance(pieceFrom[k], pieceTo[k], near, lines[k])) continue;
+        line((k + m - 1) % m, near);
+        line(k, own);
+        near.insert(near.end(), own.begin(), own.end());
+        line((k + 1) % m, part);
+        near.insert(near.end(), part.begin(), part.end());
+        if (WithinDistance(pieceFrom[k], pieceTo[k], near, own)) continue;
         // A corner beside cubics: the cubics go.
         const std::size_t first = (pieceFirst[k] + mb - 1) % mb, count = 3;
         for (std::size_t t = 0; t < count; ++t) {

@@ -7,7 +7,9 @@
 //      lines fitted through the stretches beside it meet;
 //   3. at each vertex a corner (two lines) where the polygon turns sharply, else a cubic
 //      from the middle of the side before to the middle of the side after;
-//   4. runs of cubics turning one way joined into fewer cubics where the join stays close.
+//   4. runs of cubics turning one way joined into fewer cubics where the join stays close
+//      to the middles of the outline's steps, its handles fitted to them by least squares;
+//   5. the cubics left alone at a vertex given least-squares handles too.
 // Every stage keeps the outline within `distance` of every corner point of the pixel
 // outline and back: a side, cubic or join that would leave it is split or not made.
 
@@ -19,10 +21,10 @@ class Path;
 class PolygonFitter {
 public:
     struct Settings {
-        double distance = 1.0;      // pixels
-        bool curves = true;         // off: the polygon alone
-        bool smoothFlags = true;    // mark smooth joints
-        double snapAngle = 0;       // radians; sides this close to an axis become parallel to it
+        double distance = 1.0;   // pixels
+        bool curves = true;      // off: the polygon alone
+        bool smoothFlags = true; // mark smooth joints
+        double snapAngle = 0;    // radians; sides this close to an axis become parallel to it
         bool snapHorizontal = false, snapVertical = false;
     };
 
@@ -55,7 +57,13 @@ private:
     void SnapSides();
     void KeepPolygonClose();
     void MakePieces();
+    // Least-squares handles: see the definition.
+    double FitHandles(long from, long to, DPoint s, DPoint o1, DPoint e, DPoint o2, double lo,
+                      double hi, double giveUp, double& a1, double& a2);
     void JoinCurves();
+    // Least-squares handles for the cubics left alone at their vertex, where they stay within
+    // the promised distance; a corner where no cubic does. True when a corner was made.
+    bool RefitSingles();
     // Corners for the vertex pieces of every piece the outline leaves the distance at;
     // false when there were none.
     bool CornersWhereFar();
@@ -73,23 +81,33 @@ private:
 
     Settings set;
     long n = 0;
-    std::vector<IPoint> pts;  // pixel units, one unit step apart
-    std::vector<IPoint> ext;  // the points -n .. 2n, unwrapped
+    std::vector<IPoint> pts; // pixel units, one unit step apart
+    std::vector<IPoint> ext; // the points -n .. 2n, unwrapped
     struct Sums {
         std::int64_t x, y, xx, xy, yy;
     };
     // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= 2n).
     Sums Range(long from, long to) const;
-    std::vector<Sums> sums; // prefix sums over one round
-    std::vector<long> reach;  // last point of the straight stretch from each point
-    std::vector<long> index;  // polygon vertices: outline indices, unwrapped, increasing
+    std::vector<Sums> sums;  // prefix sums over one round
+    std::vector<long> reach; // last point of the straight stretch from each point
+    std::vector<long> index; // polygon vertices: outline indices, unwrapped, increasing
     std::vector<DPoint> vertex;
-    std::vector<Piece> base; // one per vertex
+    std::vector<Piece> base;            // one per vertex
     std::vector<long> baseFrom, baseTo; // outline range of each
-    std::vector<Piece> pieces; // after joining
+    std::vector<Piece> pieces;          // after joining
     std::vector<long> pieceFrom, pieceTo;
     std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
+    // Working stores, kept between outlines.
+    std::vector<int> directions;
+    std::vector<long> runEnds, clipped, polygonSides, polygonPrev;
+    std::vector<double> polygonCost;
+    std::vector<Piece> joinedPieces, runMade;
+    std::vector<long> joinedFrom, joinedTo;
+    std::vector<std::size_t> joinedFirst, joinedCount, runBest, runFrom, joinEnds;
+    std::vector<DPoint> cornerNear, cornerOwn;
+    std::vector<DPoint> fitPoints;
+    std::vector<double> fitParams;
     struct Segment {
         DPoint a, d;
         double inverse;

@@ -1,6 +1,7 @@
 #include "TraceEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -62,9 +63,8 @@ void TraceEngine::SetTraceParam(AbortHandler* h, int a, int b, int c, float f) {
 }
 
 void TraceEngine::SetExtTraceParam(int smoothOn, int straightenOn, int cornersOn,
-                                   int snapVerticalOn, int snapHorizontalOn,
-                                   int connectionTypesOn, float angle1, float angle2,
-                                   int spareByte) {
+                                   int snapVerticalOn, int snapHorizontalOn, int connectionTypesOn,
+                                   float angle1, float angle2, int spareByte) {
     smooth = std::uint8_t(smoothOn);
     straighten = std::uint8_t(straightenOn);
     corners = std::uint8_t(cornersOn);
@@ -109,7 +109,8 @@ int TraceEngine::PrepareTracing(HDIB handle) {
         for (int y = 0; y < height; ++y) {
             const BYTE* row = bits + std::size_t(y) * stride;
             for (int x = 0; x < width; ++x) {
-                int index = bitCount == 8 ? row[x] : ((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4);
+                int index =
+                    bitCount == 8 ? row[x] : ((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4);
                 ++selection[index];
             }
         }
@@ -135,14 +136,38 @@ int TraceEngine::PrepareTracing(HDIB handle) {
 void TraceEngine::ClassifyPassRow(const DIB& dib, int y) {
     const BYTE* row = static_cast<const BYTE*>(dib.GetBits()) + std::size_t(y) * dib.StorageWidth();
     char* text = rowText.data();
+    if (bitCount == 1) {
+        // Eight pixels a byte; a 0 bit is traced.
+        static const auto spelled = [] {
+            std::array<std::array<char, 8>, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                for (int i = 0; i < 8; ++i)
+                    t[b][i] = ((b >> (7 - i)) & 1) ? ' ' : '#';
+            return t;
+        }();
+        const int whole = width / 8;
+        for (int i = 0; i < whole; ++i)
+            std::memcpy(text + 8 * i, spelled[row[i]].data(), 8);
+        for (int x = 8 * whole; x < width; ++x)
+            text[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? ' ' : '#';
+        text[width] = 0;
+        return;
+    }
     COLORREF colour = passPalette[passIndex & 0xFF];
     for (int x = 0; x < width; ++x) {
         bool traced = false;
         switch (bitCount) {
-        case 1: traced = ((row[x >> 3] >> (7 - (x & 7))) & 1) == 0; break;
-        case 4: traced = colorTable[(x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4] == colour; break;
-        case 8: traced = colorTable[row[x]] == colour; break;
-        default: break;
+        case 1:
+            traced = ((row[x >> 3] >> (7 - (x & 7))) & 1) == 0;
+            break;
+        case 4:
+            traced = colorTable[(x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4] == colour;
+            break;
+        case 8:
+            traced = colorTable[row[x]] == colour;
+            break;
+        default:
+            break;
         }
         text[x] = traced ? '#' : ' ';
     }
@@ -155,10 +180,17 @@ void TraceEngine::ClassifySelectionRow(const DIB& dib, int y) {
     for (int x = 0; x < width; ++x) {
         int index = 0;
         switch (bitCount) {
-        case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
-        case 4: index = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4; break;
-        case 8: index = row[x]; break;
-        default: break;
+        case 1:
+            index = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            break;
+        case 4:
+            index = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+            break;
+        case 8:
+            index = row[x];
+            break;
+        default:
+            break;
         }
         text[x] = selection[index] ? '#' : ' ';
     }
@@ -258,7 +290,8 @@ void TraceEngine::Output(int kind, float x, float y) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -28,10 +28,10 @@ Path TracePreset(const Pixels& p, bool snap = true) {
 // tenth. With its bump width and step length the fit may keep a pixel further from the
 // pixels, and it drops outlines of 3 pixels or less: small glyphs lose most of their detail.
 const std::map<std::string, long> PresetXorBound{
-    {"sans8", 135},   {"sans12", 272},   {"sans24", 307},       {"sans72", 282},
-    {"serif8", 152},  {"serif12", 297},  {"serif24", 425},      {"serif72", 293},
-    {"liberation8", 185}, {"liberation12", 299}, {"liberation24", 437}, {"liberation72", 257},
-    {"logo", 598},    {"lines", 98},     {"holes", 17},         {"checkerboard", 139},
+    {"sans8", 109},       {"sans12", 239},       {"sans24", 184},       {"sans72", 189},
+    {"serif8", 132},      {"serif12", 277},      {"serif24", 274},      {"serif72", 209},
+    {"liberation8", 170}, {"liberation12", 281}, {"liberation24", 330}, {"liberation72", 178},
+    {"logo", 444},        {"lines", 98},         {"holes", 17},         {"checkerboard", 139},
 };
 
 TEST(FittedTest, DefaultPresetStaysWithinTheMeasuredXorAndNearTheEdges) {
@@ -47,11 +47,36 @@ TEST(FittedTest, DefaultPresetStaysWithinTheMeasuredXorAndNearTheEdges) {
     }
 }
 
+// 24-pixel serif text and the scanned logo beside potrace 1.16 with its defaults on the same
+// fixtures, both re-rasterised here: at most 1.2 times its XOR pixels with no more nodes
+// (on-curve points, a potrace corner counting two).
+TEST(FittedTest, SerifTextAndTheScannedLogoStayNearPotracesXorWithNoMoreNodes) {
+    struct Peer {
+        const char* name;
+        long xorPixels, nodes;
+    };
+    for (Peer peer :
+         {Peer{"serif24", 306, 312}, Peer{"liberation24", 321, 275}, Peer{"logo", 517, 167}}) {
+        const auto& set = TestSet();
+        auto it = std::find_if(set.begin(), set.end(),
+                               [&](const NamedBitmap& b) { return b.name == peer.name; });
+        ASSERT_NE(it, set.end()) << peer.name;
+        Path out = TracePreset(it->pixels);
+        long nodes = 0;
+        for (const SubPath& sp : out.subPaths)
+            nodes += sp.members.Filled();
+        long x = XorCount(Rasterise(out, it->pixels.w, it->pixels.h), it->pixels);
+        EXPECT_LE(x, peer.xorPixels * 12 / 10) << peer.name;
+        EXPECT_LE(nodes, peer.nodes) << peer.name;
+    }
+}
+
 TEST(FittedTest, ADiscIsTracedMostlyAsCurvesOnTheCircle) {
     const double r = 40, c = 50; // pixels
     Pixels disc(100, 100);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) disc.at(x, y) = std::hypot(x + 0.5 - c, y + 0.5 - c) < r;
+        for (int x = 0; x < 100; ++x)
+            disc.at(x, y) = std::hypot(x + 0.5 - c, y + 0.5 - c) < r;
     Path out = TracePreset(disc);
     ASSERT_EQ(out.subPaths.Filled(), 1);
     int curves = 0, lines = 0;
@@ -68,7 +93,8 @@ TEST(FittedTest, LongStraightEdgesStayLinesExactlyAxisParallel) {
     // A rectangle with a notch cut into its bottom edge.
     Pixels p(100, 70);
     for (int y = 10; y < 60; ++y)
-        for (int x = 10; x < 90; ++x) p.at(x, y) = !(y >= 45 && x >= 40 && x < 60);
+        for (int x = 10; x < 90; ++x)
+            p.at(x, y) = !(y >= 45 && x >= 40 && x < 60);
     Path out = TracePreset(p);
     ASSERT_EQ(out.subPaths.Filled(), 1);
     int axisLines = 0;
@@ -76,8 +102,8 @@ TEST(FittedTest, LongStraightEdgesStayLinesExactlyAxisParallel) {
         float dx = m.end.x - m.start.x, dy = m.end.y - m.start.y;
         if (std::hypot(dx, dy) < 30) continue; // long edges only: 15 pixels or more
         EXPECT_FALSE(m.IsCurve());
-        EXPECT_TRUE(dx == 0 || dy == 0) << m.start.x << "," << m.start.y << " " << m.end.x << ","
-                                        << m.end.y;
+        EXPECT_TRUE(dx == 0 || dy == 0)
+            << m.start.x << "," << m.start.y << " " << m.end.x << "," << m.end.y;
         ++axisLines;
     }
     // The four sides, the two bottom pieces beside the notch and its right side; its left
@@ -91,7 +117,8 @@ TEST(FittedTest, AStraightRunBeyondFiftyTolerancesStaysOneLine) {
     // bottom edges are single 60-pixel steps (120 half-pixels, beyond 50 x 1.0).
     Pixels p(64, 12);
     for (int y = 2; y < 10; ++y)
-        for (int x = 2; x < 62; ++x) p.at(x, y) = 1;
+        for (int x = 2; x < 62; ++x)
+            p.at(x, y) = 1;
     SetTraceParam(nullptr, 0, 0, 0, 0.5f);
     SetExtTraceParam(0, 0, 0, 0, 0, 0, 5, 5, 0);
     HDIB dib = MakeMonoDib(p);
@@ -145,7 +172,8 @@ TEST(FittedTest, SmallShapesStayWithinThePromisedDistance) {
             Pixels p = FromText(shape.rows);
             Pixels framed(p.w + 4, p.h + 4);
             for (int y = 0; y < p.h; ++y)
-                for (int x = 0; x < p.w; ++x) framed.at(x + 2, y + 2) = p.at(x, y);
+                for (int x = 0; x < p.w; ++x)
+                    framed.at(x + 2, y + 2) = p.at(x, y);
             auto trace = [&](int a, int b, float f) {
                 SetTraceParam(nullptr, a, b, s.c, f);
                 SetExtTraceParam(1, 1, 1, 1, 1, 1, 5, 5, 0);
@@ -162,9 +190,11 @@ TEST(FittedTest, SmallShapesStayWithinThePromisedDistance) {
                                std::to_string(s.b) + " c" + std::to_string(s.c) + " f" +
                                std::to_string(s.f);
             OutlineDistance d = MeasureOutlineDistance(fitted, exact);
-            EXPECT_LE(d.outward, promise) << what << " at " << d.outwardAt[0] << "," << d.outwardAt[1];
+            EXPECT_LE(d.outward, promise)
+                << what << " at " << d.outwardAt[0] << "," << d.outwardAt[1];
             EXPECT_LE(d.inward, promise) << what << " at " << d.inwardAt[0] << "," << d.inwardAt[1];
-            EXPECT_LE(std::fabs(NetArea(fitted) - NetArea(exact)), promise * Perimeter(exact)) << what;
+            EXPECT_LE(std::fabs(NetArea(fitted) - NetArea(exact)), promise * Perimeter(exact))
+                << what;
         }
     }
 }
@@ -177,7 +207,8 @@ Path TraceFramed(const std::vector<std::string>& rows, int a, int b, int c, floa
     Pixels p = FromText(rows);
     Pixels framed(p.w + 4, p.h + 4);
     for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) framed.at(x + 2, y + 2) = p.at(x, y);
+        for (int x = 0; x < p.w; ++x)
+            framed.at(x + 2, y + 2) = p.at(x, y);
     SetTraceParam(nullptr, a, b, c, f);
     SetExtTraceParam(1, 1, 1, 1, 1, 1, 5, 5, 0);
     HDIB dib = MakeMonoDib(framed);
@@ -207,19 +238,21 @@ TEST(FittedTest, BlocksAndAnLShapeKeepTheirCornersAsLines) {
     };
     for (Setting s : {Setting{10, 3, 1, 0.5f}, Setting{0, 0, 0, 0.5f}, Setting{0, 0, 0, 1.0f}}) {
         for (const Shape& shape : shapes) {
-            std::string what = std::string(shape.name) + " a" + std::to_string(s.a) + " f" +
-                               std::to_string(s.f);
+            std::string what =
+                std::string(shape.name) + " a" + std::to_string(s.a) + " f" + std::to_string(s.f);
             Path out = TraceFramed(shape.rows, s.a, s.b, s.c, s.f);
             ASSERT_EQ(out.subPaths.Filled(), 1) << what;
             const SubPath& sp = out.subPaths[0];
             ASSERT_EQ(sp.members.Filled(), shape.corners.size()) << what;
-            for (const PathMember& m : sp.members) EXPECT_FALSE(m.IsCurve()) << what;
+            for (const PathMember& m : sp.members)
+                EXPECT_FALSE(m.IsCurve()) << what;
             // The corners in order, from whichever one the outline starts at.
             auto ring = Rings(out)[0];
             auto start = std::find(ring.begin(), ring.end(), shape.corners[0]);
             ASSERT_NE(start, ring.end()) << what;
             std::rotate(ring.begin(), start, ring.end());
-            if (ring.size() > 1 && ring[1] != shape.corners[1]) std::reverse(ring.begin() + 1, ring.end());
+            if (ring.size() > 1 && ring[1] != shape.corners[1])
+                std::reverse(ring.begin() + 1, ring.end());
             EXPECT_EQ(ring, shape.corners) << what;
         }
     }
@@ -249,7 +282,8 @@ TEST(FittedTest, EveryFixtureStaysWithinThePromisedDistance) {
             OutlineDistance d = MeasureOutlineDistance(fitted, exact);
             std::string what = b.name + " a" + std::to_string(s.a) + " b" + std::to_string(s.b) +
                                " c" + std::to_string(s.c) + " f" + std::to_string(s.f);
-            EXPECT_LE(d.outward, promise) << what << " at " << d.outwardAt[0] << "," << d.outwardAt[1];
+            EXPECT_LE(d.outward, promise)
+                << what << " at " << d.outwardAt[0] << "," << d.outwardAt[1];
             EXPECT_LE(d.inward, promise) << what << " at " << d.inwardAt[0] << "," << d.inwardAt[1];
         }
     }

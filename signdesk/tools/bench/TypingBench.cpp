@@ -5,11 +5,13 @@
 // Backspace, a letter in a centred line and a letter on an arc (a line of 100 characters
 // fitted to a circle); median and 99th percentile of 300 keys each (the goal is under 16 ms).
 // Every timed key is undone by an untimed one, so the text stays as it was. Build with
-// -DSIGNDESK_BENCH=ON in an optimised build; run bin/tools_typing_bench.
+// -DSIGNDESK_BENCH=ON in an optimised build; run bin/tools_typing_bench [outlines]: with a
+// number, that many letter outlines of their own stand beside the texts in the design.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include <mfc/CDocTemplate.h>
 #include <mfc/CWinApp.h>
 #include <mfc/CWinThread.h>
+#include <model/CBackup.h>
 #include <sheet/SheetSettings.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
@@ -33,6 +36,7 @@
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
 #include <tooltest/BenchTimes.h>
+#include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
 #include <view/CSignView.h>
 #include <view/ToolTable.h>
@@ -53,6 +57,9 @@ void Pump() {
         ::DispatchMessageA(&msg);
     }
 }
+
+// Letter outlines beside the texts (the program's argument).
+int otherOutlines = 0;
 
 // One program with a 1920 x 1080 view on a new design for the whole run.
 struct Program {
@@ -78,6 +85,15 @@ struct Program {
         frame->MoveWindow(0, 0, 1920 + (1920 - client.Width()), 1080 + (1080 - client.Height()));
         Pump();
         doc = view->GetSignDoc();
+        if (otherOutlines > 0) {
+            // Right of the texts, so that no key's repaint draws them.
+            AddLetterOutlines(*doc, otherOutlines);
+            for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+                doc->m_sheet.GetObj(i)->Transform(floatTMatrix(1, 0, 0, 1, 700, 0));
+            doc->m_sheet.UnselectAll();
+            doc->RecalcBounds();
+            doc->RecordStep("Moved");
+        }
         view->SetFocus();
         Command(ID_TEXT_TOOL_COMMAND);
 
@@ -169,14 +185,18 @@ struct Program {
         view->Invalidate(TRUE);
         view->UpdateWindow();
     }
-    // The time of one key, its repaint included.
+    // The time of one key, its repaint included; the bytes its undo step serialised are
+    // kept in undoBytes.
     double Timed(int virtualKey, int character) {
+        const std::uint64_t serialised = CBackup::GetSerialisedBytes();
         const auto t0 = std::chrono::steady_clock::now();
         Key(virtualKey, character);
         view->UpdateWindow();
         const auto t1 = std::chrono::steady_clock::now();
+        undoBytes.push_back(double(CBackup::GetSerialisedBytes() - serialised));
         return std::chrono::duration<double, std::milli>(t1 - t0).count();
     }
+    std::vector<double> undoBytes;
     void Untimed(int virtualKey, int character) {
         Key(virtualKey, character);
         view->UpdateWindow();
@@ -199,6 +219,9 @@ Program& TheProgram() {
 }
 
 void Report(benchmark::State& state, const std::vector<double>& ms) {
+    std::vector<double>& bytes = TheProgram().undoBytes;
+    if (!bytes.empty()) state.counters["undo_bytes"] = Percentile(bytes, 0.5);
+    bytes.clear();
     if (ms.empty()) return;
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
@@ -282,6 +305,7 @@ BENCHMARK(BM_LetterOnAnArc)->Unit(benchmark::kMillisecond)->Iterations(300)->Use
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (argc > 1) otherOutlines = std::max(0, std::atoi(argv[1]));
     TheProgram();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

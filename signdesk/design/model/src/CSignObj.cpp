@@ -213,6 +213,10 @@ void CSignObj::SetLayerWord(LayerWord layer) {
     SetLayer(char(layer), 1);
 }
 
+BOOL CSignObj::UndoStepApplied() {
+    return 0;
+}
+
 COLORREF CSignObj::GetColor() {
     return NO_COLOR;
 }

@@ -301,6 +301,17 @@ void UndoList::ApplyStep() {
         throw;
     }
     delete pStep;
+    // Derived state (a text's placed characters) is made good once the whole step is in.
+    for (it.First(); !it.IsDone(); it.Next()) {
+        CSignObj* pObj = it.Current();
+        if (pObj == nullptr) continue;
+        const floatBBox* pBefore = pObj->GetBBox();
+        const floatBBox before = pBefore != nullptr ? *pBefore : floatBBox();
+        if (!pObj->UndoStepApplied()) continue;
+        if (pBefore != nullptr) InvalidateUndoBox(&before);
+        if (const floatBBox* pAfter = pObj->GetBBox()) InvalidateUndoBox(pAfter);
+        extentChanged = true;
+    }
     sign.CountLayerObjects();
     if (extentChanged) sign.RefreshBounds(1);
 }

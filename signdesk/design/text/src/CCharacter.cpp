@@ -141,7 +141,10 @@ void CCharacter::Serialize(CArchive& ar) {
 }
 
 DWORD CCharacter::StoreStamp() {
-    StampFields fields(m_nStamp);
+    // A laid-out character's outline is its line's business: only its fields count.
+    const BYTE laidOut = m_bLaidOut ? 1 : 0;
+    StampFields fields(laidOut ? 0 : m_nStamp);
+    fields.Add(&laidOut, 1);
     fields.Add(&m_nCode, 2);
     fields.Add(&m_fWidth, 4);
     fields.Add(&m_style, DWORD(CharStyleBytes));
@@ -149,14 +152,41 @@ DWORD CCharacter::StoreStamp() {
     return fields.StoreInto(*this);
 }
 
+// u8 laid out; laid out: u32 colour, i16 layer, u16 path flags, f32 accuracy; otherwise the
+// path object's state; then the character's fields.
 void CCharacter::SerializeState(CArchive& ar, CSignDoc* pDoc) {
-    CPathObj::SerializeState(ar, pDoc);
     if (ar.IsStoring()) {
+        ar << BYTE(m_bLaidOut ? 1 : 0);
+        if (m_bLaidOut)
+            ar << DWORD(m_path.colour) << short(m_path.layer) << WORD(m_path.pathFlags)
+               << m_path.accuracy;
+        else
+            CPathObj::SerializeState(ar, pDoc);
         ar << WORD(m_nCode) << m_fWidth << BYTE(m_nFontIndex) << m_style.size << m_style.aspect
            << m_style.baselineShift << m_style.charSpacing << m_style.kerning << m_style.italicAngle
            << DWORD(m_style.slant) << BYTE(m_style.charAlign);
         return;
     }
+    BYTE laidOut;
+    ar >> laidOut;
+    m_bLaidOut = laidOut != 0;
+    if (m_bLaidOut) {
+        DWORD colour;
+        short layer;
+        WORD flags;
+        float accuracy;
+        ar >> colour >> layer >> flags >> accuracy;
+        m_path.colour = colour;
+        m_path.layer = layer;
+        m_path.pathFlags = flags;
+        m_path.accuracy = Path::ValidAccuracy(accuracy);
+        MarkChanged();
+    } else {
+        CPathObj::SerializeState(ar, pDoc);
+    }
+    const std::uint16_t oldCode = m_nCode;
+    const std::uint8_t oldFont = m_nFontIndex;
+    const CharStyle oldStyle = m_style;
     WORD code;
     BYTE fontIndex, align;
     DWORD slant;
@@ -167,6 +197,25 @@ void CCharacter::SerializeState(CArchive& ar, CSignDoc* pDoc) {
     m_nFontIndex = fontIndex;
     m_style.slant = slant;
     m_style.charAlign = align;
+    // The outline comes from the line: the glyph first when what builds it is not the same.
+    const bool sameGlyph = oldCode == m_nCode && oldFont == m_nFontIndex &&
+                           std::memcmp(&oldStyle, &m_style, CharStyleBytes) == 0 &&
+                           (m_glyph || IsBlank());
+    m_bNeedsGlyph = m_bLaidOut && !sameGlyph;
+}
+
+bool CCharacter::HoldsPlacement(const floatTMatrix& m) const {
+    if (!IsFiniteMatrix(m) || m_bNeedsGlyph) return false;
+    // Without a glyph a placement leaves the outline empty.
+    if (!m_glyph) return m_path.subPaths.Filled() == 0 && m_nStamp == 0;
+    return m_placed && m_placed->glyph == m_glyph && SameMatrix(m_placed->matrix, m) &&
+           m_nStamp == m_placed->stamp &&
+           std::memcmp(&m_fWidth, &m_glyph->width, sizeof m_fWidth) == 0;
+}
+
+void CCharacter::SetLaidOut(bool laidOut) {
+    m_bLaidOut = laidOut;
+    m_bPlaced = false;
 }
 
 void CCharacter::TransformFill(const floatTMatrix&) {}
@@ -223,6 +272,7 @@ void CCharacter::BuildGlyph(const CStringArray& fontNames, CFontCache& cache, in
 }
 
 void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign) {
+    m_bNeedsGlyph = false;
     m_glyph.reset();
     m_fBottom = 0;
     m_fTop = 0;
@@ -257,6 +307,14 @@ void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, 
 }
 
 void CCharacter::PlaceGlyph(const floatTMatrix& m) {
+    m_bPlaced = true;
+    // A laid-out character's record holds no outline: placing it changes nothing undo keeps.
+    const bool marked = m_bChangeMark;
+    PlaceGlyphOnly(m);
+    if (m_bLaidOut) m_bChangeMark = marked;
+}
+
+void CCharacter::PlaceGlyphOnly(const floatTMatrix& m) {
     if (!IsFiniteMatrix(m)) {
         EmptyOutline(m_path);
         MarkChanged();

@@ -126,7 +126,19 @@ DWORD CTextLine::StoreStamp() {
     fields.Add(&m_bAutoBLShift, 1);
     for (const PathMember& pm : m_baseline.members)
         fields.AddMember(pm);
-    return fields.StoreInto(*this);
+    const DWORD stamp = fields.StoreInto(*this);
+    // Which characters hold just what a layout gives them is found again once something in
+    // the line changed: the line itself, a character's fields or outline, its placement, or
+    // their number. The characters' own stamps are taken first to find their changes, then
+    // again by the step's walk with what this found.
+    bool changed = m_bChangeMark || m_nCheckedCount != GetCount();
+    for (int k = 0; k < GetCount(); ++k) {
+        CCharacter* ch = GetChar(k);
+        ch->StoreStamp();
+        if (ch->m_bChangeMark || ch->WasPlaced()) changed = true;
+    }
+    if (changed) MarkLaidOutCharacters();
+    return stamp;
 }
 
 void CTextLine::SerializeState(CArchive& ar, CSignDoc* pDoc) {
@@ -341,7 +353,14 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
     const int n = GetCount();
     for (int k = 0; k < n; ++k)
         GetChar(k)->PrepareGlyph(fontNames, cache, LeftAlignsGlyphs());
+    std::vector<floatTMatrix> matrices;
+    GetLayoutMatrices(matrices);
+    for (int k = 0; k < n; ++k)
+        GetChar(k)->PlaceGlyph(matrices[std::size_t(k)]);
+}
 
+void CTextLine::GetLayoutMatrices(std::vector<floatTMatrix>& out) {
+    const int n = GetCount();
     // One walk for the whole line, step for step as PositionOf takes it.
     std::vector<float> positions(std::size_t(n), m_fAnchor);
     if (m_nAlign == 0 || m_nAlign == 1) {
@@ -358,12 +377,44 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
         }
     }
     const BaselineWalker walker(m_baseline);
+    out.assign(std::size_t(n), floatTMatrix());
+    for (int k = 0; k < n; ++k)
+        PlaceAt(positions[std::size_t(k)], GetChar(k), CharStyle{}, walker, out[std::size_t(k)]);
+}
+
+void CTextLine::MarkLaidOutCharacters() {
+    std::vector<floatTMatrix> matrices;
+    GetLayoutMatrices(matrices);
+    for (int k = 0; k < GetCount(); ++k)
+        GetChar(k)->SetLaidOut(GetChar(k)->HoldsPlacement(matrices[std::size_t(k)]));
+    m_nCheckedCount = GetCount();
+}
+
+bool CTextLine::PlaceLaidOutCharacters(const CStringArray& fontNames,
+                                       const std::function<CFontCache&()>& cache) {
+    const int n = GetCount();
+    // Characters brought back without their glyph take it first: their widths decide the
+    // places of the others. The recorded width stays, as the stored design holds it.
     for (int k = 0; k < n; ++k) {
         CCharacter* ch = GetChar(k);
-        floatTMatrix m;
-        PlaceAt(positions[std::size_t(k)], ch, CharStyle{}, walker, m);
-        ch->PlaceGlyph(m);
+        if (!ch->IsLaidOut() || !ch->NeedsGlyph()) continue;
+        const float width = ch->m_fWidth;
+        ch->PrepareGlyph(fontNames, cache(), LeftAlignsGlyphs());
+        ch->m_fWidth = width;
     }
+    std::vector<floatTMatrix> matrices;
+    GetLayoutMatrices(matrices);
+    bool placed = false;
+    for (int k = 0; k < n; ++k) {
+        CCharacter* ch = GetChar(k);
+        const floatTMatrix& m = matrices[std::size_t(k)];
+        if (!ch->IsLaidOut() || ch->HoldsPlacement(m)) continue;
+        ch->PlaceGlyph(m);
+        ch->RefreshBBox();
+        placed = true;
+    }
+    m_nCheckedCount = n;
+    return placed;
 }
 
 int CTextLine::CanKernPair(int i) {

@@ -317,6 +317,25 @@ void CTextObj::LayoutText(int fromLine, CFontCache& cache) {
     RefreshBBox();
 }
 
+BOOL CTextObj::UndoStepApplied() {
+    std::unique_ptr<CFontCache> made;
+    CFontCache* cache = nullptr;
+    const auto fonts = [&]() -> CFontCache& {
+        if (cache == nullptr) cache = ProgramFontCache();
+        if (cache == nullptr) {
+            made = std::make_unique<CFontCache>(ProgramFontFolders());
+            cache = made.get();
+        }
+        return *cache;
+    };
+    bool placed = false;
+    for (int i = 0; i < GetLineCount(); ++i) {
+        if (GetLine(i)->PlaceLaidOutCharacters(m_fontNames, fonts)) placed = true;
+    }
+    if (placed) RefreshBBox();
+    return placed ? 1 : 0;
+}
+
 int CTextObj::CaretLeft() {
     if (m_nCaretPos > 0) {
         --m_nCaretPos;

@@ -106,6 +106,10 @@ public:
     // set back through SetLayer (layer, 1).
     virtual LayerWord GetLayerWord();
     virtual void SetLayerWord(LayerWord layer);
+    // After an undo step was applied to the design: what the object derives from its stored
+    // state (and undo does not keep) is made good again. → 1 when the object changed; its
+    // former and new boxes are redrawn.
+    virtual BOOL UndoStepApplied();
 
     // Outline width, outline colour, fixed-width byte, the two flags and the transparency,
     // then the fill and the transparency fill. Not the identity, stamps, selection, lock,

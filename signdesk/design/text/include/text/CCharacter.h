@@ -49,6 +49,18 @@ public:
     // the detected outline is kept while the character holds the placed glyph unchanged.
     CPathObj* ConvertedOutline();
 
+    // Whether the outline is the glyph PlaceGlyph put there by m, as it left it.
+    bool HoldsPlacement(const floatTMatrix& m) const;
+    // Laid out: the character holds just what a layout of its line places (its line finds
+    // it at each undo step). Undo then keeps its code, style and attributes, not its outline,
+    // and its line places it again after an undo.
+    bool IsLaidOut() const { return m_bLaidOut; }
+    void SetLaidOut(bool laidOut);
+    // Placed since its line last looked (SetLaidOut).
+    bool WasPlaced() const { return m_bPlaced; }
+    // Brought back by undo with other glyph fields than it had: PrepareGlyph is due.
+    bool NeedsGlyph() const { return m_bNeedsGlyph; }
+
     // A space or a tab: no outline.
     bool IsBlank() const { return m_nCode == 32 || m_nCode == 9; }
     bool IsTab() const { return m_nCode == 9; }
@@ -68,11 +80,15 @@ public:
 private:
     struct Placement;
 
+    void PlaceGlyphOnly(const floatTMatrix& m);
     // The outline, width, bottom and top made from the font itself.
     void BuildFresh(GeneralFont& font, int leftAlign);
 
     std::shared_ptr<const PreparedGlyph> m_glyph; // null: no outline to place
     std::unique_ptr<Placement> m_placed;          // what the last PlaceGlyph made
+    bool m_bLaidOut = false;
+    bool m_bPlaced = false;
+    bool m_bNeedsGlyph = false;
 };
 
 // The word space per size and aspect of lettering before anything changed it.

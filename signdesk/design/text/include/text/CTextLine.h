@@ -3,6 +3,9 @@
 // baseline sub-path. A free line's baseline is one 0.1 mm segment that gives the origin and
 // the direction; a text on a path has the picked sub-path as baseline.
 
+#include <functional>
+#include <vector>
+
 #include "model/CGroupObj.h"
 #include "pathkit/SubPath.h"
 #include "text/CharStyle.h"
@@ -60,6 +63,17 @@ public:
     // Builds every glyph and places it; with previous, the baseline first becomes the one of
     // previous moved one pitch across it.
     void Layout(const CStringArray& fontNames, CFontCache& cache, CTextLine* previous);
+    // The matrices a layout places the characters by, from their widths and styles as they
+    // are (no glyph is built).
+    void GetLayoutMatrices(std::vector<floatTMatrix>& out);
+    // Tells each character whether it holds just the glyph a layout would place where it
+    // stands (CCharacter::IsLaidOut): undo then neither records nor compares its outline.
+    void MarkLaidOutCharacters();
+    // After undo: the laid-out characters that do not stand where a layout puts them are
+    // placed again, those brought back without a glyph building it in the cache given;
+    // → whether any was placed.
+    bool PlaceLaidOutCharacters(const CStringArray& fontNames,
+                                const std::function<CFontCache&()>& cache);
     // Whether the pair (i - 1, i) may take the font's pair kerning.
     int CanKernPair(int i);
     float GetMaxTop();
@@ -86,6 +100,8 @@ public:
     WORD m_nSchema = Schema; // as loaded: below 3 no glyph is built left-aligned
 
 private:
+    int m_nCheckedCount = -1; // characters when MarkLaidOutCharacters last ran
+
     float WalkStart();
     float PositionOf(int index, int caret);
     void PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,

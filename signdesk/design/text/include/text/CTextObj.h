@@ -54,6 +54,8 @@ public:
     void SetupPropertySheet(CPropertySheet* pSheet, int arg) override;
     void ExtendContextMenu(CMenu* pMenu) override;
     void Edit(CWnd* pWnd) override;
+    // Laid-out characters that undo brought back or left out of place are placed again.
+    BOOL UndoStepApplied() override;
     // Lays out every line from fromLine on, each below the one before, in the program's kept
     // fonts, or in fonts made anew with its font folders.
     virtual void LayoutText(int fromLine);

@@ -1,0 +1,285 @@
+// Undo steps of typed keys: what one key costs the undo list does not grow with the text or
+// the design around it, and undo and redo give back the design and every glyph as they were.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <doc/CSignDoc.h>
+#include <mfc/CArchive.h>
+#include <mfc/CMemFile.h>
+#include <model/CBackup.h>
+#include <model/CObjTreeIterator.h>
+#include <model/CPathObj.h>
+#include <model/CUndoStep.h>
+#include <model/UndoList.h>
+#include <support/GeometryRecords.h>
+#include <testing/DialogDriver.h>
+#include <testing/InputDriver.h>
+#include <text/CCharacter.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
+#include <text/LetteringSettings.h>
+#include <text/TrueTypeFont.h>
+#include <texttool/TextDialogs.h>
+#include <texttool/TextMode.h>
+#include <texttool/TextToolIds.h>
+#include <texttool/TextTools.h>
+#include <tooltest/LetterOutlines.h>
+#include <tooltest/ToolViewTest.h>
+#include <view/CSignView.h>
+
+namespace {
+
+class TextUndoStepTest : public ToolViewTest {
+protected:
+    void SetUp() override {
+        appName = "Text Undo Test";
+        ToolViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        Settings().DefaultFont = "DejaVu Sans Bold";
+        Settings().CharSize = 10;
+        Settings().LineSpacing = 140;
+        RegisterTextTools(registrar);
+        OpenDesign(1000, 700);
+        if (HasFatalFailure()) return;
+        view->SetFocus();
+        Command(ID_TEXT_TOOL_COMMAND);
+        ASSERT_NE(Tool(), nullptr);
+    }
+
+    bool HasFont() {
+        TrueTypeFace face;
+        return FindTrueTypeFace("DejaVu Sans Bold", face) == 0;
+    }
+    TextMode* Tool() const { return dynamic_cast<TextMode*>(view->mode); }
+    CTextObj* Text() const { return Tool() ? Tool()->EditedText() : nullptr; }
+
+    void Key(int vk) { sdtest::PressKey(vk); }
+    void StartText(const std::string& typed) {
+        SdAdvanceFakeClock(1000);
+        const CPoint p = At(50, 150);
+        sdtest::DoubleClick(view->m_hWnd, p.x, p.y);
+        view->SetFocus();
+        ASSERT_NE(Text(), nullptr);
+        sdtest::TypeText(typed);
+    }
+    // A text of `lines` lines of `perLine` letters and spaces, made at once and recorded, and
+    // under edit.
+    CTextObj* AddText(int lines, int perLine) {
+        static const char words[] = "Signs banners lettering vinyl cutter desk ";
+        auto text = std::make_unique<CTextObj>();
+        const LetteringSettings lettering = Tool()->CurrentLettering();
+        for (int i = 0; i < lines; ++i) {
+            std::string chars;
+            for (int k = 0; k < perLine; ++k)
+                chars += words[(i * 7 + k) % (sizeof words - 1)];
+            AddTextLine(text.get(), chars.c_str(), Tool()->fontCache, 1.4f, lettering);
+        }
+        text->RefreshBBox();
+        CTextObj* added = text.get();
+        doc->m_sheet.Add(text.release());
+        doc->RecalcBounds();
+        doc->RecordStep("Text");
+        Tool()->EditObject(added);
+        return added;
+    }
+    void PlaceCaret(int line, int pos) {
+        CTextObj* text = Text();
+        text->m_nCaretLine = line;
+        text->m_nCaretPos = pos;
+        text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
+        Tool()->SyncFromCaret();
+    }
+
+    // The design as stored, and every outline it holds (which is not stored).
+    std::vector<BYTE> Snapshot() {
+        std::vector<BYTE> out = StoredBytes();
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store);
+            CObjTreeIterator it(&doc->m_sheet);
+            for (it.First(); !it.IsDone(); it.Next())
+                if (auto* path = dynamic_cast<CPathObj*>(it.Current())) ar << path->m_path;
+            ar.Close();
+        }
+        const auto length = file.GetLength();
+        std::vector<BYTE> outlines(length);
+        file.SeekToBegin();
+        file.Read(outlines.data(), UINT(length));
+        out.insert(out.end(), outlines.begin(), outlines.end());
+        return out;
+    }
+
+    struct Cost {
+        std::uint64_t serialised = 0; // while the key's step was recorded
+        DWORD kept = 0;               // the step's size
+    };
+    // One letter typed at the caret: what its step cost.
+    Cost TypeLetter() {
+        const int steps = doc->GetStepCount();
+        const std::uint64_t start = CBackup::GetSerialisedBytes();
+        sdtest::TypeText("x");
+        Cost cost;
+        cost.serialised = CBackup::GetSerialisedBytes() - start;
+        EXPECT_EQ(steps + 1, doc->GetStepCount());
+        EXPECT_EQ("Text input", LastStep());
+        if (doc->GetStepCount() > 0) cost.kept = doc->GetStep(doc->GetStepCount() - 1)->m_nMemSize;
+        return cost;
+    }
+};
+
+// A letter typed at the end of the text, inside a line and inside a centred line costs the
+// same whether the text holds 20 characters or 2,000 and whether 20,000 other outlines
+// surround it: the new character and the caret, not the characters the key moves.
+TEST_F(TextUndoStepTest, AKeysStepCostsTheKeyNotTheTextOrTheDesign) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    struct Design {
+        int lines, perLine, others;
+    };
+    const Design designs[] = {{2, 10, 0}, {20, 100, 0}, {20, 100, 20000}};
+    const char* const places[] = {"end of the text", "inside a line", "inside a centred line"};
+    std::vector<std::vector<Cost>> costs;
+    for (const Design& design : designs) {
+        SCOPED_TRACE(std::to_string(design.lines * design.perLine) + " characters, " +
+                     std::to_string(design.others) + " other outlines");
+        // The check of unmarked objects would serialise the other outlines at every step.
+        UndoList::SetChangeMarkCheck(design.others == 0);
+        AddLetterOutlines(*doc, design.others);
+        doc->m_sheet.UnselectAll();
+        CTextObj* text = AddText(design.lines, design.perLine);
+        text->GetLine(0)->m_nAlign = 1;
+        text->LayoutText(0, Tool()->fontCache);
+        doc->RecordStep("Centre");
+        std::vector<Cost> row;
+        const int last = text->GetLineCount() - 1;
+        PlaceCaret(last, text->GetLine(last)->GetCount());
+        row.push_back(TypeLetter());
+        PlaceCaret(1, 5);
+        row.push_back(TypeLetter());
+        PlaceCaret(0, 5);
+        row.push_back(TypeLetter());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_LE(row[i].serialised, 1200u) << places[i];
+            EXPECT_LE(row[i].kept, 1200u) << places[i];
+        }
+        costs.push_back(row);
+    }
+#ifdef NDEBUG
+    UndoList::SetChangeMarkCheck(false);
+#else
+    UndoList::SetChangeMarkCheck(true);
+#endif
+    for (std::size_t d = 1; d < costs.size(); ++d) {
+        for (std::size_t i = 0; i < costs[d].size() && i < costs[0].size(); ++i) {
+            EXPECT_EQ(costs[0][i].serialised, costs[d][i].serialised) << places[i] << " " << d;
+            EXPECT_EQ(costs[0][i].kept, costs[d][i].kept) << places[i] << " " << d;
+        }
+    }
+}
+
+// Each key's step undone gives back the stored design and every glyph's outline byte for
+// byte, its redo the state after the key, and undoing again the first once more.
+TEST_F(TextUndoStepTest, UndoAndRedoOfAKeyGiveBackTheDesignByteForByte) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    struct Case {
+        const char* what;
+        std::function<void()> setUp; // after "Signs|making|cutters" was typed
+        std::function<void()> key;
+        bool changes = true;
+    };
+    auto caret = [this](int line, int pos) { return [=, this] { PlaceCaret(line, pos); }; };
+    auto type = [](const char* s) { return [s] { sdtest::TypeText(s); }; };
+    auto press = [this](int vk) { return [=, this] { Key(vk); }; };
+    auto fitToArc = [this] {
+        PlaceCaret(1, 3);
+        SdSetDialogScript(IDD_ARC_TEXT, [](HWND dialog) {
+            sdtest::Type(dialog, IDC_ARC_RADIUS, "60");
+            sdtest::Type(dialog, IDC_ARC_ANGLE, "180");
+            sdtest::Click(dialog, IDOK);
+        });
+        Command(ID_TEXT_FIT_TO_ARC);
+        SdClearDialogScripts();
+        PlaceCaret(1, 3);
+    };
+    // A turned text holds outlines no layout gives: they are recorded as they are. Turning it
+    // back by undo and again by redo is checked on the way.
+    auto turn = [this] {
+        const std::vector<BYTE> upright = Snapshot();
+        floatTMatrix m;
+        m.Rotate(0.5f);
+        Text()->Transform(m);
+        doc->RecordStep("Rotate");
+        const std::vector<BYTE> turned = Snapshot();
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(upright, Snapshot()) << "turned back";
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(turned, Snapshot()) << "turned again";
+        PlaceCaret(1, 3);
+    };
+    const std::vector<Case> cases = {
+        {"a letter at the end", caret(2, 7), type("s")},
+        {"a letter inside a line", caret(1, 3), type("x")},
+        {"a letter at a line's start", caret(1, 0), type("x")},
+        {"Delete inside a line", caret(1, 3), press(VK_DELETE)},
+        {"Delete at a line's end joins", caret(0, 5), press(VK_DELETE)},
+        {"Backspace at the end", caret(2, 7), press(VK_BACK)},
+        {"Backspace inside a line", caret(1, 3), press(VK_BACK)},
+        {"Backspace at a line's start joins", caret(1, 0), press(VK_BACK)},
+        {"Backspace at the text's start beeps", caret(0, 0), press(VK_BACK), false},
+        {"Enter inside a line", caret(1, 3), type("\r")},
+        {"Enter at the end", caret(2, 7), type("\r")},
+        {"a styled letter",
+         [&] {
+             PlaceCaret(1, 3);
+             Tool()->current.Style.size = 16;
+             Tool()->current.Style.italicAngle = 12;
+             Tool()->current.Style.baselineShift = 0.2f;
+         },
+         type("Q")},
+        {"a letter in a centred line",
+         [&] {
+             PlaceCaret(1, 3);
+             Command(ID_TEXT_ALIGN_CENTRE);
+         },
+         type("x")},
+        {"Backspace in a centred line",
+         [&] {
+             PlaceCaret(1, 3);
+             Command(ID_TEXT_ALIGN_CENTRE);
+         },
+         press(VK_BACK)},
+        {"a letter on an arc", fitToArc, type("x")},
+        {"Backspace on an arc", fitToArc, press(VK_BACK)},
+        {"a letter in a turned text", turn, type("x")},
+        {"Backspace in a turned text", turn, press(VK_BACK)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->m_sheet.DeleteAll();
+        doc->Clear();
+        Tool()->ResetCurrentValues();
+        StartText("Signs\rmaking\rcutters");
+        c.setUp();
+        const std::vector<BYTE> before = Snapshot();
+        const int steps = doc->GetStepCount();
+        c.key();
+        const std::vector<BYTE> after = Snapshot();
+        EXPECT_EQ(steps + 1, doc->GetStepCount());
+        EXPECT_EQ("Text input", LastStep());
+        // A beep changes nothing but the caret, which is not stored.
+        EXPECT_EQ(c.changes, before != after);
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(before, Snapshot()) << "undone";
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(after, Snapshot()) << "redone";
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(before, Snapshot()) << "undone again";
+    }
+}
+
+} // namespace
