@@ -1,7 +1,8 @@
 # Unity batches join up to eight sources of a target into one translation unit. A source
 # whose file-local names (anonymous namespaces, constants, using-declarations, macros)
-# repeat a neighbour's, or whose system headers clash with a neighbour's, is compiled on
-# its own. Paths are from the project's root.
+# repeat a neighbour's, whose system headers clash with a neighbour's, or whose classes hold
+# file-local types (which GCC warns of outside the main file), is compiled on its own.
+# Paths are from the project's root.
 function(sd_compile_alone target)
   list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
   set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
@@ -15,11 +16,13 @@ endif()
 sd_compile_alone(win32 platform/win32/src/WindowGeometry.cpp platform/win32/src/Heap.cpp)
 sd_compile_alone(comm32core platform/comm32/src/SerialLine.cpp platform/comm32/src/SerialSettings.cpp)
 sd_compile_alone(gdi platform/win32/gdi/src/MetaRecorder.cpp)
-sd_compile_alone(mfc platform/mfc/src/CMemFile.cpp platform/mfc/src/CMenu.cpp)
+sd_compile_alone(mfc platform/mfc/src/CMemFile.cpp platform/mfc/src/CMenu.cpp
+                 platform/mfc/src/CArchive.cpp)
 sd_compile_alone(pathkit pathkit/src/WPFWriter.cpp pathkit/src/SubPathRepair.cpp
                  pathkit/src/MarkContainment.cpp pathkit/src/MemberRefitter.cpp pathkit/src/NodeCleanup.cpp pathkit/src/NodeEdit.cpp)
 sd_compile_alone(Plot plot/src/PlotFields.cpp)
-sd_compile_alone(imaging services/imaging/src/Effects.cpp services/imaging/src/Msp.cpp services/imaging/src/Pcd.cpp)
+sd_compile_alone(imaging services/imaging/src/Effects.cpp services/imaging/src/Msp.cpp services/imaging/src/Pcd.cpp
+                 services/imaging/src/BilevelCoder.cpp)
 sd_compile_alone(cuttermancore cutterman/src/InstallerSettings.cpp)
 sd_compile_alone(sheet signdesk/frame/sheet/src/COleSheetView.cpp
                  signdesk/frame/sheet/src/COleSheetViewPaint.cpp)

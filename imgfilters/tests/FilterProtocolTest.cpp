@@ -340,7 +340,9 @@ TEST(FilterEndToEnd, SavedByEachCodeAndReadBackThroughTheFileLibrary) {
         const imagingtest::Rgb rgb = imagingtest::PixelsOf(dib);
         EXPECT_EQ(rgb.width, w);
         EXPECT_EQ(rgb.height, h);
-        if (c.exact) EXPECT_EQ(rgb, imagingtest::PixelsOf(source));
+        if (c.exact) {
+            EXPECT_EQ(rgb, imagingtest::PixelsOf(source));
+        }
         if (c.grey) {
             long black = 0;
             for (size_t i = 0; i < rgb.px.size(); i += 3)

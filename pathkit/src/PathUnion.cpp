@@ -138,7 +138,20 @@ int PathUnion::Unite(Path& out) {
     return result;
 }
 
+NearUnionWork& NearUnionCounters() {
+    thread_local NearUnionWork counters;
+    return counters;
+}
+
 namespace {
+
+void CountMerged(const Path& a, const Path& near) {
+    NearUnionWork& work = NearUnionCounters();
+    work.contoursMerged += near.subPaths.Filled();
+    for (const Path* p : {&a, &near})
+        for (const SubPath& sp : p->subPaths)
+            work.membersMerged += sp.members.Filled();
+}
 
 // A successful result brought to normal form where the combination did not show it there: a
 // Normalize that changes something leaves the form unrecorded, the next one records it.
@@ -155,6 +168,20 @@ public:
     void Ask(const SubPath& sp) {
         for (std::uint16_t k = 0; k < path_.subPaths.Filled(); ++k)
             if (Meet(sp.ctrlBox, path_.subPaths[k].ctrlBox)) ++asked_[k];
+    }
+    // Whether more than one holder could hold sp: its box meets sp's and encloses sp's drawn
+    // box (accBox valid), give or take both accuracies.
+    bool Several(const SubPath& sp) const {
+        int n = 0;
+        for (const SubPath& holder : path_.subPaths) {
+            const floatBBox& h = holder.ctrlBox;
+            const floatBBox& b = sp.accBox;
+            const float tol = holder.accuracy + sp.accuracy;
+            if (Meet(sp.ctrlBox, h) && h.left - tol <= b.left && b.right <= h.right + tol &&
+                h.bottom - tol <= b.bottom && b.top <= h.top + tol && ++n > 1)
+                return true;
+        }
+        return false;
     }
     void Index() {
         std::vector<char> indexed(asked_.size());
@@ -217,10 +244,23 @@ bool FiniteClosed(Path& path) {
 // Containment is Prepare's own. False for a box that is no finite number or an open contour
 // (Prepare decides then), or for far contours whose depths were not Prepare's. Only what is
 // known of the contours (their boxes and clusters) is worked out on the way.
+//
+// A far contour lies outside every contour of the outline united in (their boxes are apart),
+// so the filling on both sides of it is the same before and after: its depth keeps its
+// parity, and the near holders it loses and the united ones it gains differ by an even number.
+// With at most one candidate of each (a box around the contour's), that number is zero and
+// nothing is asked: a far contour inside the long outline a weld grows keeps its depth
+// without a test.
 bool JoinedDepths(Path& united, Path& far, Path& near, std::vector<int>& depth) {
     if (!FiniteClosed(united) || !FiniteClosed(far) || !FiniteClosed(near)) return false;
     Holders nearHolders(near), unitedHolders(united), farHolders(far);
-    for (const SubPath& sp : far.subPaths) {
+    std::vector<char> asked(far.subPaths.Filled());
+    for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k) {
+        SubPath& sp = far.subPaths[k];
+        sp.Validate(SP_ACCBOX_INVALID);
+        asked[k] = nearHolders.Several(sp) || unitedHolders.Several(sp);
+        if (!asked[k]) continue;
+        ++NearUnionCounters().contoursAsked;
         nearHolders.Ask(sp);
         unitedHolders.Ask(sp);
     }
@@ -232,8 +272,11 @@ bool JoinedDepths(Path& united, Path& far, Path& near, std::vector<int>& depth) 
     depth.clear();
     for (SubPath& sp : united.subPaths)
         depth.push_back(sp.depth + farHolders.Around(sp));
-    for (SubPath& sp : far.subPaths)
-        depth.push_back(sp.depth - nearHolders.Around(sp) + unitedHolders.Around(sp));
+    for (std::uint16_t k = 0; k < far.subPaths.Filled(); ++k) {
+        SubPath& sp = far.subPaths[k];
+        depth.push_back(asked[k] ? sp.depth - nearHolders.Around(sp) + unitedHolders.Around(sp)
+                                 : sp.depth);
+    }
     return std::none_of(depth.begin(), depth.end(), [](int d) { return d < 0; });
 }
 
@@ -366,6 +409,7 @@ int UniteNearContours(Path& a, Path& b, Path& out, bool take) {
     } else {
         CopyMarked(b, isFar, far);
     }
+    CountMerged(a, near);
     Path result(accuracy);
     const int code = SafeMerge(a, near, result);
     MakeNormal(code, result);
@@ -416,6 +460,7 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
         return UniteNearContours(a, b, out, false);
     }
     float accuracy = Path::ValidAccuracy(b.accuracy);
+    NearUnionCounters().contoursNormalized += b.subPaths.Filled();
     PathGroup islands = Islands(b, accuracy);
     Path near(accuracy), far(accuracy);
     for (Path& island : islands) {
@@ -424,6 +469,7 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
                                  [&](const SubPath& sp) { return Meet(sp.ctrlBox, box); });
         (meets ? near : far).Concat(island);
     }
+    CountMerged(a, near);
     Path result(accuracy);
     int code = 0;
     switch (op) {

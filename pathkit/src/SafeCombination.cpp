@@ -176,6 +176,51 @@ bool CarryKnown(Path& out, Path& source, std::vector<int>& fromIndex) {
     return normal;
 }
 
+// Which members of sp are members of source, each taken once: bit for bit equal to one of
+// source's (found by its start, which no other member of a contour in normal form shares), and
+// no other member of sp equal to the same one. The others are new.
+class KeptMembers {
+public:
+    explicit KeptMembers(const Path& source) {
+        for (const SubPath& sp : source.subPaths)
+            for (const PathMember& m : sp.members)
+                byStart_.emplace(Key(m.start), &m);
+    }
+    // isNew for sp's members; false when every member is new.
+    bool Mark(const SubPath& sp, std::vector<char>& isNew) {
+        const std::uint16_t n = sp.members.Filled();
+        isNew.assign(n, 1);
+        claimedBy_.clear();
+        bool any = false;
+        for (std::uint16_t i = 0; i < n; ++i) {
+            const PathMember& m = sp.members[i];
+            auto [first, end] = byStart_.equal_range(Key(m.start));
+            for (auto it = first; it != end; ++it) {
+                if (!(MemberShape(*it->second) == MemberShape(m))) continue;
+                auto [at, fresh] = claimedBy_.emplace(it->second, i);
+                if (fresh) {
+                    isNew[i] = 0;
+                    any = true;
+                } else {
+                    isNew[at->second] = 1; // equal to a member already claimed: both new
+                }
+                break;
+            }
+        }
+        return any;
+    }
+
+private:
+    static std::uint64_t Key(const floatPoint& p) {
+        std::uint32_t x, y;
+        std::memcpy(&x, &p.x, sizeof x);
+        std::memcpy(&y, &p.y, sizeof y);
+        return std::uint64_t(x) << 32 | y;
+    }
+    std::unordered_multimap<std::uint64_t, const PathMember*> byStart_;
+    std::unordered_map<const PathMember*, std::uint16_t> claimedBy_;
+};
+
 // Whether Normalize would change nothing in out, which was just prepared without a contour
 // reversed, after CarryKnown from a path in normal form. Normalize changes nothing when no
 // contour touches or crosses itself and no pair of closed contours with overlapping boxes
@@ -183,7 +228,7 @@ bool CarryKnown(Path& out, Path& source, std::vector<int>& fromIndex) {
 // SP_CARRIED equal contours of that path and passed those searches there, alone and in pairs
 // among themselves, so only the other contours and the pairs with one of them are searched
 // here, on copies: out stays untouched.
-bool ShownNormal(Path& out) {
+bool ShownNormal(Path& out, const Path& source) {
     std::uint16_t n = out.subPaths.Filled();
     if (!n) return false;
     out.Validate(SP_ALL_INVALID);
@@ -202,12 +247,21 @@ bool ShownNormal(Path& out) {
         return *copies[i];
     };
     // Every contour not known free of self-connections is searched, so that the next
-    // Normalize finds those that are known.
+    // Normalize finds those that are known. Members kept from source (which is in normal form
+    // at out's accuracy) touch and cross neither one another nor themselves but where the
+    // contour passes a point twice, and then new members meet there too: a contour mostly made
+    // of them (a long outline a small source was united with) is searched only around its new
+    // members.
+    std::unique_ptr<KeptMembers> kept;
+    std::vector<char> isNew;
     bool selfClean = true;
     for (SubPath& sp : out.subPaths) {
         if (sp.state & SP_SELF_CLEAN) continue;
         SubPath alone(sp);
-        if (alone.BreakAtSelfConnections()) {
+        if (!kept) kept = std::make_unique<KeptMembers>(source);
+        const bool local = sp.accuracy == source.accuracy && kept->Mark(sp, isNew);
+        if (local ? alone.ConnectsAtNewMembers(isNew.data())
+                  : alone.BreakAtSelfConnections() != 0) {
             selfClean = false;
         } else {
             sp.state = std::uint16_t(sp.state | SP_SELF_CLEAN);
@@ -326,7 +380,7 @@ int SafeCombine(Path& a, Path& b, Path& out, Operation op) {
                              : PrepareCountingReversals(out, true)) != 0;
     // The running outline of a weld comes back as b: shown in normal form here, it is not
     // worked through again on the next call.
-    if (carried && !reversed && ShownNormal(out)) out.MarkNormal();
+    if (carried && !reversed && ShownNormal(out, b)) out.MarkNormal();
     for (SubPath& sp : out.subPaths)
         sp.state = std::uint16_t(sp.state & ~SP_CARRIED);
     return code;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MemberPairs.h"
+#include "SelfConnections.h"
 #include "UnitMap.h"
 #include "pathkit/Bez3Engines.h"
 #include "pathkit/Intersection.h"
@@ -174,6 +175,16 @@ int GetIntersections(SubPath& a, SubPath& b) {
     // With itself, the pair (j, i) would find what (i, j) found.
     VisitMemberPairs(
         a, b, map, 0, [&](unsigned i, unsigned j) { search.Pair(i, j); }, self);
+    return search.found;
+}
+
+int GetSelfIntersections(SubPath& sp, const std::vector<std::pair<unsigned, unsigned>>& pairs) {
+    if (!sp.members.Filled()) return 0;
+    sp.Validate(SP_CTRLBOX_INVALID);
+    UnitMap map(sp.ScaleFactor(), Union(sp, sp));
+    CrossingSearch search(sp, sp, map);
+    for (const auto& [i, j] : pairs)
+        search.Pair(i, j);
     return search.found;
 }
 

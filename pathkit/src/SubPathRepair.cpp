@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "MemberPairs.h"
+#include "SelfConnections.h"
 #include "UnitMap.h"
 #include "pathkit/FragmentArray.h"
 #include "pathkit/Path.h"
@@ -207,6 +209,72 @@ int SubPath::BreakAtSelfConnections() {
     intersections.Unique(ByMemberAndParam);
     BreakApart();
     return touches + crossings;
+}
+
+// The searches of BreakAtSelfConnections (the same map, pairs and tests) over the pairs with a
+// new member. Members of contours that are free of connections alone and in pairs meet only as
+// neighbours, and where the contour passes one of their points twice new members meet there
+// too; so the answer is the whole search's.
+bool SubPath::ConnectsAtNewMembers(const char* isNew) {
+    SubPath& sp = *this;
+    const unsigned n = sp.members.Filled();
+    if (!n) return false;
+    sp.Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
+    const float tol = sp.accuracy, curveAccuracy = sp.accuracy / 4;
+    UnitMap map(sp.ScaleFactor(), sp.ctrlBox);
+    const std::int64_t reach = map.Length(tol);
+    // The members' boxes in the map's units, as the pair search boxes them; only the members
+    // whose box comes near the new ones' can pair with one.
+    std::vector<longBBox> boxes(n);
+    LPathMember l;
+    longBBox around;
+    bool any = false;
+    for (unsigned i = 0; i < n; ++i) {
+        map.Fill(l, sp.members[std::uint16_t(i)]);
+        l.CtrlBBox(boxes[i]);
+        if (!isNew[i]) continue;
+        if (!any) {
+            around = boxes[i];
+            any = true;
+            continue;
+        }
+        around.left = std::min(around.left, boxes[i].left);
+        around.right = std::max(around.right, boxes[i].right);
+        around.bottom = std::min(around.bottom, boxes[i].bottom);
+        around.top = std::max(around.top, boxes[i].top);
+    }
+    if (!any) return false;
+    std::vector<unsigned> near;
+    for (unsigned i = 0; i < n; ++i)
+        if (memberpairs::Overlap(boxes[i], around, reach)) near.push_back(i);
+
+    // Touch points, as the first search of BreakAtSelfConnections finds them.
+    const bool closed = sp.IsClosed();
+    for (unsigned i : near)
+        for (unsigned j : near) {
+            if (i == j || !(isNew[i] || isNew[j]) ||
+                !memberpairs::Overlap(boxes[i], boxes[j], reach))
+                continue;
+            PathMember& mi = sp.members[std::uint16_t(i)];
+            PathMember& mj = sp.members[std::uint16_t(j)];
+            if (IsEqual(mi, mj, tol)) continue;
+            std::uint32_t param;
+            if (!mi.IsBeside(mj.start, tol, curveAccuracy, param, 1)) continue;
+            if (param == 0 || param >= PM_PARAM_ONE) {
+                const bool follows = j == i + 1 || (closed && i == n - 1 && j == 0);
+                if (follows) continue;
+            }
+            return true;
+        }
+    // Crossings, as GetIntersections of the contour with itself finds them.
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    for (unsigned i : near)
+        for (unsigned j : near)
+            if (i < j && (isNew[i] || isNew[j]) && memberpairs::Overlap(boxes[i], boxes[j], 0))
+                pairs.emplace_back(i, j);
+    const int crossings = GetSelfIntersections(sp, pairs);
+    sp.intersections.Reset();
+    return crossings != 0;
 }
 
 // Overlay marks left from earlier work would drop members, so they are cleared before the

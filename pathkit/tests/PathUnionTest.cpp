@@ -340,6 +340,60 @@ TEST(CombineNearIslands, ClicksLeaveWhatAFullPrepareLeaves) {
     EXPECT_EQ(s.holes, 6);
 }
 
+// A bar with a row of holes grows by clicks at its left end, as a weld grows a line of
+// lettering; an island sits in one of its holes, a U-shaped outline lies around its right
+// half and a C-shaped one beside them holds an island in its mouth. Holes the clicks do not
+// meet have one holder that could hold them before and after, and keep their depths without
+// being asked; a click meeting the bar and the U (two candidates) and one closing the C over
+// its island (depth 0 to 2) ask. Every result equals a full Prepare of it.
+TEST(CombineNearIslands, FarContoursOfAGrowingOutlineKeepTheirDepthsUnasked) {
+    Path target(Acc);
+    pathtest::Polygon(target, {{0, 0}, {100, 0}, {100, 10}, {0, 10}});
+    for (int i = 0; i < 10; ++i)
+        Square(target, 10.0f * float(i) + 3, 3, 4, true);
+    Square(target, 54, 4, 2, false); // in the sixth hole
+    pathtest::Polygon(target, {{50, -12}, {120, -12}, {120, 20}, {110, 20}, {110, -2}, {50, -2}});
+    pathtest::Polygon(
+        target,
+        {{200, 0}, {230, 0}, {230, 30}, {200, 30}, {200, 20}, {220, 20}, {220, 10}, {200, 10}});
+    Square(target, 208, 13, 4, false); // in the mouth of the C
+    for (int i = 0; i < 2 && !target.IsNormal(); ++i)
+        target.Normalize();
+    ASSERT_TRUE(target.IsNormal());
+
+    struct Click {
+        floatPoint from, to;
+        bool asks;
+    } clicks[] = {
+        {{-4, 2}, {2, 8}, false},    // the bar's left end
+        {{-8, 3}, {-2, 7}, false},   // and again
+        {{98, 4}, {112, 6}, true},   // bridges the bar and the U
+        {{199, 8}, {203, 22}, true}, // closes the C around its island
+        {{300, 0}, {305, 5}, false}, // meets nothing
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(testing::Message() << "click at " << c.from.x << ", " << c.from.y);
+        Path source(Acc), out(Acc);
+        pathtest::Polygon(source, {c.from, {c.to.x, c.from.y}, c.to, {c.from.x, c.to.y}});
+        const NearUnionWork before = NearUnionCounters();
+        ASSERT_EQ(0, CombineNearIslands(1, source, target, out));
+        const NearUnionWork& after = NearUnionCounters();
+        EXPECT_EQ(c.asks, after.contoursAsked > before.contoursAsked);
+        EXPECT_EQ(before.contoursNormalized, after.contoursNormalized);
+        Path full(out); // a copy knows nothing: its Prepare works everything out
+        full.Prepare();
+        EXPECT_TRUE(SamePrepared(out, full)) << Describe(out) << "\n" << Describe(full);
+        ASSERT_TRUE(out.IsNormal());
+        target.subPaths.Destroy();
+        target.Concat(out);
+    }
+    const Shape s = Measure(target);
+    // The bar 1000 less its holes 160 with its island 4, grown by 24 and 16; the U 920 and the
+    // bridge 20 between them; the C 700 with its island 16, closed by 44; the last square 25.
+    EXPECT_NEAR(s.area, 2609, 1e-3);
+    EXPECT_EQ(s.holes, 11); // the bar's ten and the C's closed mouth
+}
+
 // Merged into a running outline in normal form, the contours it had keep their depths from it
 // (less the contours around them that the merge replaced, plus the new ones): the result
 // equals a full Prepare of it. The merges widen the outer edge of a ring that holds an island

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,62 @@ TEST(SelfConnections, SimpleContoursAreLeftAlone) {
     Contour fine({{0, 0}, {10, 0}, {10, 0.004f}, {10, 10}, {0, 10}});
     ASSERT_EQ(fine.sp().RemoveSelfConnections(out), 1);
     ExpectClosedPieces(out, {100});
+}
+
+// A contour made mostly of members of a clean outline (a bar 100 x 10 whose bottom is ten
+// members) and a few new ones is searched around the new members only: it finds what the
+// whole search finds, a contour passing one of the outline's points twice included, and leaves
+// the contour as it was.
+TEST(SelfConnections, SearchAroundNewMembersFindsWhatTheWholeSearchFinds) {
+    std::vector<floatPoint> bar = {{0, 10}, {0, 0}};
+    for (int x = 10; x <= 100; x += 10)
+        bar.push_back({float(x), 0});
+    bar.push_back({100, 10});
+    struct Case {
+        const char* name;
+        std::vector<floatPoint> roof; // from (100, 10) back to (0, 10)
+        bool connects;
+        bool pinched = false; // the bottom makes a loop below (50, 0)
+    } cases[] = {
+        {"clean", {{50, 12}}, false},
+        {"near miss", {{50, 0.5f}}, false},
+        {"roof crosses the bottom", {{50, -2}}, true},
+        {"roof touches a bottom vertex", {{50, 0}}, true},
+        {"roof crosses itself", {{40, 4}, {60, 4}}, true},
+        {"bottom passes a point twice", {{50, 12}}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<floatPoint> points;
+        for (const floatPoint& p : bar) {
+            points.push_back(p);
+            if (c.pinched && p.x == 50 && p.y == 0)
+                for (floatPoint q : {floatPoint{55, -5}, floatPoint{45, -5}, floatPoint{50, 0}})
+                    points.push_back(q);
+        }
+        points.insert(points.end(), c.roof.begin(), c.roof.end());
+        Path path(0.01f);
+        path.MoveTo(points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.LineTo(points[i]);
+        path.LineTo(points[0]);
+        path.ClosePath();
+        path.Validate(SP_ALL_INVALID);
+        // Old: a member from one point of the bar to the next.
+        const SubPath& sp = path.subPaths[0];
+        std::vector<char> isNew;
+        for (const PathMember& m : sp.members) {
+            bool old = false;
+            for (std::size_t i = 0; i + 1 < bar.size(); ++i)
+                old = old || (m.start == bar[i] && m.end == bar[i + 1]);
+            isNew.push_back(!old);
+        }
+        SubPath whole(sp), around(sp);
+        EXPECT_EQ(c.connects, whole.BreakAtSelfConnections() != 0);
+        const std::string before = Describe(around);
+        EXPECT_EQ(c.connects, around.ConnectsAtNewMembers(isNew.data()));
+        EXPECT_EQ(before, Describe(around));
+    }
 }
 
 TEST(SelfConnections, NotANumberAndLoneMembers) {

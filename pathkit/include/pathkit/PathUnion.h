@@ -5,6 +5,7 @@
 // it), the islands are packed into sets whose boxes do not meet, and the sets are merged
 // pairwise in a balanced tree.
 
+#include <cstdint>
 #include <vector>
 
 #include "pathkit/Path.h"
@@ -42,3 +43,16 @@ PATHKIT_API int CombineNearIslands(int op, Path& a, Path& b, Path& out);
 // b's contours that take no part move into the result rather than being copied; b is as it
 // was when this throws.
 PATHKIT_API int CombineNearIslandsInto(int op, Path& a, Path& b);
+
+// What combinations with near islands have worked through on this thread, summed: the
+// contours of b merged with a, the members of those and of a, the far contours of b whose
+// holders had to be asked again, and the contours of a b not known in normal form, which is
+// worked through whole. Tests bound a click's work by these: it is what the click meets, not
+// the size of the outline it goes into.
+struct NearUnionWork {
+    std::uint64_t contoursMerged = 0;
+    std::uint64_t membersMerged = 0;
+    std::uint64_t contoursAsked = 0;
+    std::uint64_t contoursNormalized = 0;
+};
+PATHKIT_API NearUnionWork& NearUnionCounters();

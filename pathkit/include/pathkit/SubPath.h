@@ -133,6 +133,11 @@ public:
     int BreakApart();
     // Breaks the contour where it touches or crosses itself; non-zero when it does.
     int BreakAtSelfConnections();
+    // Whether BreakAtSelfConnections would find something, searching only the member pairs
+    // that hold a member marked new (isNew: one flag per member); the other members must come
+    // from contours that touch and cross neither themselves nor one another. The members are
+    // left as they were.
+    bool ConnectsAtNewMembers(const char* isNew);
     // Appends the contour without its self-connections and overlaps to out, as closed pieces
     // where possible; 0 (nothing appended) when it neither touches nor crosses itself.
     int RemoveSelfConnections(Path& out);

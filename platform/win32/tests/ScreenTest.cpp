@@ -161,7 +161,8 @@ TEST_F(ScreenTest, TheDisplaysStateChangesReachTheModelAtTheDisplaysPlace) {
     EXPECT_FALSE(IsZoomed(w));
     EXPECT_TRUE(RectIs(WindowRect(w), normal));
     EXPECT_EQ(EventsOf(w, WM_SIZE).back().wParam, SIZE_RESTORED);
-    WINDOWPLACEMENT placement{sizeof placement};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
     GetWindowPlacement(w, &placement);
     EXPECT_TRUE(RectIs(placement.rcNormalPosition, normal));
 }

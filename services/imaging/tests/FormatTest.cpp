@@ -399,7 +399,9 @@ TEST_F(FormatTest, RecognisersReadOnlyTheBytesTheyAskFor) {
             KOVAFILEINFO info;
             KovaInitFileInfo(&info);
             const int r = KovaFileInfo(file.c_str(), &info);
-            if (size == h.bytes.size()) EXPECT_NE(r, IMG_ERR_FORMAT) << "not recognised";
+            if (size == h.bytes.size()) {
+                EXPECT_NE(r, IMG_ERR_FORMAT) << "not recognised";
+            }
         }
     }
 }

@@ -1,12 +1,14 @@
-// The weld of a block of overlapping lettering (DejaVu Sans Bold, 630 letters in lines that
-// overlap): all at once, and by one-letter clicks into the growing outline, beside the polygon
-// clipping library uniting the flattened letters in one pass (non-zero, holes kept). Then the
+// The weld of a block of overlapping lettering (DejaVu Sans Bold, the first 63 or all 630
+// letters of lines that overlap): all at once, and by one-letter clicks into the growing
+// outline, beside the polygon clipping library uniting the flattened letters in one pass
+// (non-zero, holes kept). Then the
 // hover hit test over a sheet of 1,000 to 20,000 objects. Prints a table at the end.
 //
 //   bin/tools_weld_bench [--benchmark_repetitions=3]
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,8 +42,11 @@ const char* const LineText = "WeldingOverlappingLettersAtOnce";
 struct Outcome {
     double seconds = 0, area = 0;
     int contours = 0, holes = 0;
+    // The welded object's stamp (a hash of its members): equal stamps, equal outlines.
+    unsigned stamp = 0;
 };
-std::map<std::string, Outcome> results;
+// By weld and number of letters.
+std::map<std::pair<std::string, int>, Outcome> results;
 
 // The letters of the block: lines of the text at size 30, each letter 0.12 of the size
 // closer than the font sets it, lines 24 mm apart.
@@ -106,10 +111,16 @@ void Prepared(CSign& sign) {
     sign.UpdateSelection();
 }
 
+// The first n letters of the block.
+std::vector<Path> FirstLetters(int n) {
+    const std::vector<Path>& block = Block();
+    return std::vector<Path>(block.begin(), block.begin() + std::min<std::size_t>(n, block.size()));
+}
+
 // Every letter an object; all but the first selected, the first clicked.
 void BM_WeldAtOnce(benchmark::State& state) {
-    const std::vector<Path>& letters = Block();
-    if (letters.size() < Letters) {
+    const std::vector<Path> letters = FirstLetters(int(state.range(0)));
+    if (letters.size() < std::size_t(state.range(0))) {
         state.SkipWithError("DejaVu Sans Bold not found");
         return;
     }
@@ -131,17 +142,18 @@ void BM_WeldAtOnce(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         Outcome o = Measure(*sign.GetObj(0)->GetPath());
+        o.stamp = unsigned(sign.GetObj(0)->m_nStamp);
         o.seconds = s;
         if (best.seconds == 0 || s < best.seconds) best = o;
         state.ResumeTiming();
     }
-    results["weld at once"] = best;
+    results[{"weld at once", int(state.range(0))}] = best;
 }
 
 // The first letter is the target; each further letter is selected alone and the target clicked.
 void BM_WeldByClicks(benchmark::State& state) {
-    const std::vector<Path>& letters = Block();
-    if (letters.size() < Letters) {
+    const std::vector<Path> letters = FirstLetters(int(state.range(0)));
+    if (letters.size() < std::size_t(state.range(0))) {
         state.SkipWithError("DejaVu Sans Bold not found");
         return;
     }
@@ -164,19 +176,20 @@ void BM_WeldByClicks(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         Outcome o = Measure(*sign.GetObj(0)->GetPath());
+        o.stamp = unsigned(sign.GetObj(0)->m_nStamp);
         o.seconds = s;
         if (best.seconds == 0 || s < best.seconds) best = o;
         state.ResumeTiming();
     }
-    results["weld by clicks"] = best;
+    results[{"weld by clicks", int(state.range(0))}] = best;
 }
 
 #ifdef HAVE_POLYCLIPPING
 constexpr double ClipScale = 10000; // units of 0.1 micrometre
 
 void BM_ClipperUnion(benchmark::State& state) {
-    const std::vector<Path>& letters = Block();
-    if (letters.size() < Letters) {
+    const std::vector<Path> letters = FirstLetters(int(state.range(0)));
+    if (letters.size() < std::size_t(state.range(0))) {
         state.SkipWithError("DejaVu Sans Bold not found");
         return;
     }
@@ -216,7 +229,7 @@ void BM_ClipperUnion(benchmark::State& state) {
         }
         if (best.seconds == 0 || s < best.seconds) best = o;
     }
-    results["clipper union"] = best;
+    results[{"clipper union", int(state.range(0))}] = best;
 }
 #endif
 
@@ -274,10 +287,25 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_WeldAtOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_WeldByClicks)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WeldAtOnce)
+    ->Arg(63)
+    ->Arg(Letters)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_WeldByClicks)
+    ->Arg(63)
+    ->Arg(Letters)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 #ifdef HAVE_POLYCLIPPING
-BENCHMARK(BM_ClipperUnion)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ClipperUnion)
+    ->Arg(63)
+    ->Arg(Letters)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 #endif
 BENCHMARK(BM_HoverHitTest)
     ->Arg(1000)
@@ -294,15 +322,18 @@ int main(int argc, char** argv) {
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-16s %10s %12s %9s %6s\n", "weld", "seconds", "area mm2", "contours", "holes");
-    for (const auto& [name, o] : results)
-        std::printf("%-16s %10.3f %12.2f %9d %6d\n", name.c_str(), o.seconds, o.area, o.contours,
-                    o.holes);
-    if (results.count("clipper union")) {
-        const double c = results["clipper union"].seconds;
+    std::printf("\n%-16s %7s %10s %12s %9s %6s %10s\n", "weld", "letters", "seconds", "area mm2",
+                "contours", "holes", "stamp");
+    for (const auto& [key, o] : results)
+        std::printf("%-16s %7d %10.3f %12.2f %9d %6d %10x\n", key.first.c_str(), key.second,
+                    o.seconds, o.area, o.contours, o.holes, o.stamp);
+    for (int n : {63, Letters}) {
+        if (!results.count({"clipper union", n})) continue;
+        const double c = results[{"clipper union", n}].seconds;
         for (const char* name : {"weld at once", "weld by clicks"})
-            if (results.count(name))
-                std::printf("%s / clipper: %.2f (goal <= 2)\n", name, results[name].seconds / c);
+            if (results.count({name, n}))
+                std::printf("%s / clipper at %d: %.2f (goal <= 2)\n", name, n,
+                            results[{name, n}].seconds / c);
     }
     if (hover.size() >= 2) {
         std::printf("\n%-10s %14s\n", "objects", "ms per move");

@@ -92,6 +92,14 @@ public:
             identity_ = true;
         }
     }
+    // Whether raw values 0..n-1 come out as they are.
+    bool identityFor(std::uint32_t n) const {
+        if (identity_) return true;
+        if (lut_.size() < n) return false;
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (lut_[i] != i) return false;
+        return true;
+    }
     std::uint32_t operator()(std::uint32_t v) const {
         if (identity_) return v;
         if (!lut_.empty()) return v < lut_.size() ? lut_[v] : 0;
@@ -140,11 +148,18 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
         std::uint32_t p;
         if (pat.at(0, 0, p)) constant = p & mask;
     }
-    // A plain copy at one scale from a 24 or 32-bit surface to a 32-bit one goes row by row.
-    const bool rowCopy = useSrc && table == 0xCC && !flipX && !flipY && sw == dw && sh == dh &&
-                         src != ds && !src->monoDdb &&
-                         (src->bitsPerPixel() == 32 || src->bitsPerPixel() == 24) &&
-                         ds->bitsPerPixel() == 32;
+    // A plain copy at one scale goes row by row where no pixel needs a colour looked up:
+    // 24 or 32 bits onto 32 bits (damage kept), onto 24 bits, and 8 bits onto 8 bits of the
+    // same colours.
+    const int srcBpp = src ? src->bitsPerPixel() : 0, dstBpp = ds->bitsPerPixel();
+    const bool plainCopy = useSrc && table == 0xCC && !flipX && !flipY && sw == dw && sh == dh &&
+                           src != ds && !src->monoDdb && !ds->monoDdb;
+    const bool fromRgb = srcBpp == 32 || srcBpp == 24;
+    const bool rowCopy =
+        plainCopy &&
+        ((fromRgb && dstBpp == 32) ||
+         (!ds->tracksDamage() &&
+          ((fromRgb && dstBpp == 24) || (srcBpp == 8 && dstBpp == 8 && conv->identityFor(256)))));
     std::vector<std::uint32_t> widened; // a 24-bit source row as 32-bit pixels
     for (const auto& r : dst.clipRects()) {
         std::int64_t x0 = std::max<std::int64_t>(r.x1, dx),
@@ -162,7 +177,18 @@ void transfer(DeviceContext& dst, std::int64_t dx, std::int64_t dy, std::int64_t
             for (std::int64_t y = y0; y < y1; ++y) {
                 const std::uint8_t* row = src->row(int(sy + y - dy));
                 const std::int64_t first = sx + x0 - dx;
-                if (src->bitsPerPixel() == 32) {
+                if (dstBpp != 32) {
+                    std::uint8_t* to = ds->row(int(y)) + x0 * (dstBpp / 8);
+                    if (srcBpp == dstBpp) {
+                        std::memcpy(to, row + first * (srcBpp / 8), n * std::size_t(srcBpp / 8));
+                        continue;
+                    }
+                    const std::uint8_t* p = row + first * 4; // 32 bits onto 24
+                    for (std::size_t i = 0; i < n; ++i, p += 4, to += 3)
+                        to[0] = p[0], to[1] = p[1], to[2] = p[2];
+                    continue;
+                }
+                if (srcBpp == 32) {
                     ds->copyRow32(int(y), int(x0),
                                   reinterpret_cast<const std::uint32_t*>(row) + first, int(n));
                     continue;
@@ -525,8 +551,7 @@ BOOL stretch(const std::shared_ptr<DeviceContext>& d, int x, int y, int w, int h
         copy->setColors(ss->colors());
         copy->monoDdb = ss->monoDdb;
         for (int yy = 0; yy < ss->height(); ++yy)
-            for (int xx = 0; xx < ss->width(); ++xx)
-                copy->set(xx, yy, ss->get(xx, yy));
+            std::memcpy(copy->row(yy), ss->row(yy), std::size_t(ss->stride()));
         ss = copy.get();
     }
     transfer(*d, r.x, r.y, r.w, r.h, ss, s.get(), sr.x, sr.y, sr.w, sr.h, rop);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GdiObjects.h"
@@ -44,6 +45,11 @@ struct Placed {
     }
 };
 
+SdComposeCounts& counts() {
+    static SdComposeCounts c;
+    return c;
+}
+
 // A window's non-client parts as last painted, in a picture of the window's size.
 class NonClientPicture {
 public:
@@ -68,10 +74,16 @@ public:
     NonClientPicture& operator=(const NonClientPicture&) = delete;
 
     bool fits(int w, int h) const { return surface_ && w == w_ && h == h_; }
-    // Paints the parts again; what looks different, in window coordinates.
+    // Paints the parts again unless nothing they are painted from changed; what looks
+    // different, in window coordinates.
     std::vector<RECT> repaint(HWND hwnd) {
         if (!surface_) return {};
+        std::string key = sdlook::nonClientKey(hwnd);
+        if (painted_ && key == key_) return {};
+        key_ = std::move(key);
+        painted_ = true;
         sdlook::paintNonClient(hwnd, dc_, POINT{0, 0});
+        ++counts().nonClientPaints;
         return surface_->takeDamage();
     }
 
@@ -81,6 +93,8 @@ private:
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr;
     std::shared_ptr<Surface> surface_;
+    std::string key_; // what the parts were last painted from
+    bool painted_ = false;
 };
 
 // What is kept for one top-level window.
@@ -93,11 +107,6 @@ struct Kept {
 std::map<HWND, Kept>& keptWindows() {
     static auto* m = new std::map<HWND, Kept>;
     return *m;
-}
-
-SdComposeCounts& counts() {
-    static SdComposeCounts c;
-    return c;
 }
 
 // The tree as compose() walks it.

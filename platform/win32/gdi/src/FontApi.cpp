@@ -285,7 +285,9 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
                             continue;
                         }
                         int end = x;
-                        while (end < g.width && g.pixels[std::size_t(y) * std::size_t(g.width) + std::size_t(end)]) ++end;
+                        while (end < g.width &&
+                               g.pixels[std::size_t(y) * std::size_t(g.width) + std::size_t(end)])
+                            ++end;
                         if (direct) {
                             const std::int64_t row = gy + y;
                             const std::int64_t a =
@@ -355,10 +357,39 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     return static_cast<HFONT>(registerObject(font));
 }
 
+namespace sdgdi {
+namespace {
+
+// The faces an enumeration of this thread is walking: an enumeration started from one of its
+// callbacks (a family's styles) walks the same list instead of listing the faces again.
+thread_local const std::vector<fontface::Face>* t_enumerated = nullptr;
+
+class EnumeratedFaces {
+public:
+    EnumeratedFaces() : outer_(t_enumerated) {
+        if (outer_ == nullptr) {
+            own_ = fontface::ListFaces();
+            t_enumerated = &own_;
+        }
+    }
+    ~EnumeratedFaces() { t_enumerated = outer_; }
+    EnumeratedFaces(const EnumeratedFaces&) = delete;
+    EnumeratedFaces& operator=(const EnumeratedFaces&) = delete;
+    const std::vector<fontface::Face>& Faces() const { return outer_ ? *outer_ : own_; }
+
+private:
+    const std::vector<fontface::Face>* outer_;
+    std::vector<fontface::Face> own_;
+};
+
+} // namespace
+} // namespace sdgdi
+
 int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM lParam) {
     if (!dcOf(dc) || proc == nullptr) return 0;
     int result = 1;
-    std::vector<fontface::Face> faces = fontface::ListFaces();
+    const EnumeratedFaces enumerated;
+    const std::vector<fontface::Face>& faces = enumerated.Faces();
     const char* last = nullptr;
     for (const fontface::Face& f : faces) {
         const char* name = f.elf.elfLogFont.lfFaceName;

@@ -96,7 +96,8 @@ void paintNonClient(HWND hwnd, HDC dc, POINT at) {
     if (empty(l.window)) return;
     if (l.frame > 0) frame(dc, l, at);
     if (!empty(l.caption)) caption(hwnd, dc, l, at);
-    if (!empty(l.menuBar)) paintMenuBar(dc, GetMenu(hwnd), moved(l.menuBar, at), SdMenuBarHighlight(hwnd));
+    if (!empty(l.menuBar))
+        paintMenuBar(dc, GetMenu(hwnd), moved(l.menuBar, at), SdMenuBarHighlight(hwnd));
     RECT edges = moved(l.edges, at);
     if (l.clientEdge) DrawEdge(dc, &edges, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (l.staticEdge) DrawEdge(dc, &edges, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
@@ -116,6 +117,67 @@ void paintNonClient(HWND hwnd, HDC dc, POINT at) {
         if ((styleOf(hwnd) & WS_THICKFRAME) || (parent && !(styleOf(hwnd) & WS_CHILD)))
             DrawFrameControl(dc, &box, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
     }
+}
+
+namespace {
+
+template <class T> void put(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void put(std::string& key, const std::string& text) {
+    put(key, text.size());
+    key += text;
+}
+
+} // namespace
+
+// Keep in step with paintNonClient and what it calls: each input it reads is put here.
+std::string nonClientKey(HWND hwnd) {
+    const SdNonClientLayout l = SdGetNonClientLayout(hwnd);
+    std::string key;
+    key.reserve(256);
+    for (const RECT* r : {&l.window, &l.caption, &l.closeButton, &l.maxButton, &l.minButton,
+                          &l.menuBar, &l.edges, &l.client, &l.hscroll, &l.vscroll, &l.sizeBox})
+        put(key, *r);
+    put(key, l.frame);
+    put(key, l.clientEdge);
+    put(key, l.staticEdge);
+    put(key, char(l.sizing));
+    put(key, char(l.toolWindow));
+    if (empty(l.window)) return key;
+    put(key, styleOf(hwnd));
+    put(key, char(GetParent(hwnd) != nullptr));
+    put(key, char(IsWindowEnabled(hwnd) != FALSE));
+    for (int colour = 0; colour <= COLOR_MENUBAR; ++colour)
+        put(key, GetSysColor(colour));
+    if (!empty(l.caption)) {
+        put(key, char(active(hwnd)));
+        put(key, windowText(hwnd));
+    }
+    if (!empty(l.menuBar)) {
+        HMENU menu = GetMenu(hwnd);
+        put(key, menu);
+        put(key, SdMenuBarHighlight(hwnd));
+        const int count = menu ? GetMenuItemCount(menu) : 0;
+        put(key, count);
+        for (int i = 0; i < count; ++i) {
+            put(key, GetMenuState(menu, UINT(i), MF_BYPOSITION));
+            char text[256] = {};
+            GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+            put(key, std::string(text));
+        }
+    }
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        if (empty(bar == SB_HORZ ? l.hscroll : l.vscroll)) continue;
+        SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, bar, &info);
+        put(key, info.nMin);
+        put(key, info.nMax);
+        put(key, info.nPage);
+        put(key, info.nPos);
+    }
+    return key;
 }
 
 } // namespace sdlook

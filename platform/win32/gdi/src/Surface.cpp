@@ -1,9 +1,14 @@
 #include "Surface.h"
 
+#include "win32/GdiTesting.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace sdgdi {
 
@@ -15,11 +20,90 @@ bool supportedDepth(int bpp) {
 
 } // namespace
 
-Surface::Bytes Surface::zeroedBytes(std::size_t n) {
-    return Bytes(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1)));
+namespace {
+
+// Blocks of surface memory given back, kept for the next surface that fits: a window resized
+// (the view when its scroll bars come and go), its damage copy and the view's bands then take
+// pages already mapped, where fresh ones cost a fault each. A few only, and only large ones.
+constexpr std::size_t kSpareMin = std::size_t(256) << 10;
+constexpr std::size_t kSpareTotal = std::size_t(40) << 20;
+constexpr std::size_t kSpareCount = 8;
+
+struct Spares {
+    std::mutex lock;
+    std::vector<std::pair<std::uint8_t*, std::size_t>> blocks; // oldest first
+    std::size_t total = 0;
+    std::atomic<std::size_t> fromSystem{0};
+};
+
+Spares& spares() {
+    static auto* s = new Spares; // outlives the surfaces static destructors free
+    return *s;
 }
 
-namespace {} // namespace
+// The smallest kept block of at least n bytes, or null.
+std::uint8_t* takeSpare(std::size_t n, std::size_t& capacity) {
+    Spares& s = spares();
+    std::lock_guard<std::mutex> guard(s.lock);
+    std::size_t best = s.blocks.size();
+    for (std::size_t i = 0; i < s.blocks.size(); ++i)
+        if (s.blocks[i].second >= n &&
+            (best == s.blocks.size() || s.blocks[i].second < s.blocks[best].second))
+            best = i;
+    if (best == s.blocks.size()) return nullptr;
+    std::uint8_t* p = s.blocks[best].first;
+    capacity = s.blocks[best].second;
+    s.total -= capacity;
+    s.blocks.erase(s.blocks.begin() + std::ptrdiff_t(best));
+    return p;
+}
+
+} // namespace
+
+void Surface::FreeBytes::operator()(std::uint8_t* p) const {
+    if (!p) return;
+    if (capacity >= kSpareMin && capacity <= kSpareTotal) {
+        Spares& s = spares();
+        std::lock_guard<std::mutex> guard(s.lock);
+        // The oldest make room.
+        while (!s.blocks.empty() &&
+               (s.blocks.size() >= kSpareCount || s.total + capacity > kSpareTotal)) {
+            std::free(s.blocks.front().first);
+            s.total -= s.blocks.front().second;
+            s.blocks.erase(s.blocks.begin());
+        }
+        s.blocks.emplace_back(p, capacity);
+        s.total += capacity;
+        return;
+    }
+    std::free(p);
+}
+
+Surface::Bytes Surface::zeroedBytes(std::size_t n) {
+    n = std::max<std::size_t>(n, 1);
+    std::size_t capacity = 0;
+    if (n >= kSpareMin) {
+        if (std::uint8_t* p = takeSpare(n, capacity)) {
+            std::memset(p, 0, n);
+            return Bytes(p, FreeBytes{capacity});
+        }
+    }
+    auto* p = static_cast<std::uint8_t*>(std::calloc(n, 1));
+    if (p && n >= kSpareMin) spares().fromSystem += n;
+    return Bytes(p, FreeBytes{n});
+}
+
+std::size_t surfaceBytesFromSystem() {
+    return spares().fromSystem.load();
+}
+
+} // namespace sdgdi
+
+long long SdGdiSurfaceBytesFromSystem() {
+    return (long long)sdgdi::surfaceBytesFromSystem();
+}
+
+namespace sdgdi {
 
 std::int64_t Surface::strideFor(std::int64_t width, int bpp) {
     if (width <= 0 || width > (std::int64_t(1) << 30)) return 0;

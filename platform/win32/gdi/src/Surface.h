@@ -83,11 +83,14 @@ private:
     int bpp_ = 0;
     bool topDown_ = true;
     int stride_ = 0;
+    // Large blocks go back to a few kept spares instead of to the system (see Surface.cpp).
     struct FreeBytes {
-        void operator()(std::uint8_t* p) const { std::free(p); }
+        std::size_t capacity; // no initialiser: unique_ptr's default needs it trivial here
+        void operator()(std::uint8_t* p) const;
     };
     using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
-    // n zero bytes from the system's zeroed pages; null when out of memory.
+    // n zero bytes: a kept spare cleared, else the system's zeroed pages; null when out of
+    // memory.
     static Bytes zeroedBytes(std::size_t n);
 
     std::uint8_t* bits_ = nullptr;
@@ -106,6 +109,10 @@ private:
     // Whether the tile differs from the pixels last taken; they are then taken.
     bool takeTile(int tx, int ty);
 };
+
+// Bytes of large surface blocks (those kept as spares once given back) taken fresh from the
+// system since the process began: what new pages cost.
+std::size_t surfaceBytesFromSystem();
 
 // The default colour table of an indexed surface of that depth: black and white for 1 bit,
 // the sixteen standard colours for 4 bits, the system palette for 8 bits.

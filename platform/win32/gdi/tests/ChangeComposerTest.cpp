@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GdiFixture.h"
 #include "testing/PlatformTest.h"
+#include "win32/menu.h"
 #include "win32/nls.h"
 #include "win32/user.h"
 
@@ -139,6 +142,67 @@ TEST_F(ChangeComposerTest, NonClientPartsThatLookDifferentAreComposedAgain) {
     EXPECT_GE(box.left, 200 - GetSystemMetrics(SM_CXVSCROLL) - 8);
     EXPECT_TRUE(KeptIsWhole());
     EXPECT_EQ(Compose(), 0) << "the same scroll bar again";
+}
+
+TEST_F(ChangeComposerTest, NonClientPartsArePaintedAgainOnlyWhenWhatTheyShowChanged) {
+    HWND captioned =
+        Make(WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, top_, RECT{130, 10, 195, 60});
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    AppendMenuA(bar, MF_STRING, 2, "&Edit");
+    SetMenu(top_, bar);
+    Compose();
+    SdGdiResetComposeCounts();
+    EXPECT_EQ(Compose(), 0);
+    EXPECT_EQ(SdGdiComposeCounts().nonClientPaints, 0) << "nothing changed: nothing painted";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"scroll position",
+         [&] {
+             SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 120, 0};
+             SetScrollInfo(top_, SB_VERT, &info, TRUE);
+         }},
+        {"caption text", [&] { SetWindowTextA(captioned, "Tools"); }},
+        {"focus (active caption)", [&] { SetFocus(captioned); }},
+        {"menu item text", [&] { ModifyMenuA(bar, 1, MF_BYPOSITION | MF_STRING, 2, "&View"); }},
+        {"menu item greyed", [&] { EnableMenuItem(bar, 0, MF_BYPOSITION | MF_GRAYED); }},
+        {"window disabled", [&] { EnableWindow(top_, FALSE); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_GT(Compose(), 0) << c.what;
+        EXPECT_TRUE(KeptIsWhole()) << c.what;
+        EXPECT_EQ(Compose(), 0) << c.what << ", again";
+        EXPECT_EQ(SdGdiComposeCounts().nonClientPaints, 0) << c.what << ", again";
+    }
+    SetMenu(top_, nullptr);
+    DestroyMenu(bar);
+}
+
+// A window sized to and fro (the view as its scroll bars come and go) takes its surface, the
+// surface's damage copy and its frame's picture from blocks already given back: no fresh pages
+// once both sizes were seen a few times.
+TEST_F(ChangeComposerTest, AWindowSizedToAndFroSoonTakesNoFreshMemory) {
+    auto sizeTo = [&](int w, int h) {
+        SetWindowPos(top_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+        Fill(top_, RECT{0, 0, w, h}, RGB(255, 255, 255));
+        Compose();
+    };
+    // A few rounds settle which kept block serves which size.
+    for (int i = 0; i < 3; ++i) {
+        sizeTo(520, 400);
+        sizeTo(504, 384);
+    }
+    const long long before = SdGdiSurfaceBytesFromSystem();
+    for (int i = 0; i < 5; ++i) {
+        sizeTo(520, 400);
+        sizeTo(504, 384);
+    }
+    EXPECT_EQ(SdGdiSurfaceBytesFromSystem(), before);
 }
 
 } // namespace

@@ -31,7 +31,6 @@ protected:
             w->AddGlyph('i', {square(50, 0, 150, 500)}, 200);
             w->AddGlyph(' ', {}, 250);
         }
-        std::vector<std::string> files;
         int n = 0;
         for (SfntWriter* w : {&other, &bold, &regular}) {
             files.push_back((DataFolder() / ("f" + std::to_string(n++) + ".ttf")).string());
@@ -53,6 +52,7 @@ protected:
         return CreateFontIndirectA(&lf);
     }
     HDC dc = nullptr;
+    std::vector<std::string> files; // "Other Face", then Fixture Sans bold and regular
 };
 
 struct EnumeratedFaces {
@@ -85,6 +85,38 @@ TEST_F(GdiFontTest, EnumerationGivesFamiliesThenStyles) {
     EXPECT_EQ(0, EnumFontFamiliesA(dc, nullptr, collect, reinterpret_cast<LPARAM>(&stopped)));
     EXPECT_EQ(1u, stopped.names.size());
     EXPECT_EQ(0, EnumFontFamiliesA(nullptr, nullptr, collect, 0));
+}
+
+// Each family's styles, enumerated from within the enumeration of the families; the fonts
+// are switched to "Other Face" alone at the first family.
+struct NestedEnumeration {
+    HDC dc = nullptr;
+    std::string otherFace;
+    bool switched = false;
+    EnumeratedFaces styles;
+};
+
+int eachFamily(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM lParam) {
+    auto* nested = reinterpret_cast<NestedEnumeration*>(lParam);
+    if (!nested->switched) SdUseFontFiles({nested->otherFace});
+    nested->switched = true;
+    EnumFontFamiliesA(nested->dc, lf->lfFaceName, collect,
+                      reinterpret_cast<LPARAM>(&nested->styles));
+    return 1;
+}
+
+TEST_F(GdiFontTest, AnEnumerationInsideAnotherWalksTheSameFaces) {
+    NestedEnumeration nested;
+    nested.dc = dc;
+    nested.otherFace = files[0];
+    EXPECT_EQ(1, EnumFontFamiliesA(dc, nullptr, eachFamily, reinterpret_cast<LPARAM>(&nested)));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Fixture Sans/Regular", "Fixture Sans/Bold", "Other Face/Book"}),
+        nested.styles.names);
+    // The next enumeration lists the fonts as they are now.
+    EnumeratedFaces after;
+    EnumFontFamiliesA(dc, nullptr, collect, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ((std::vector<std::string>{"Other Face/Book"}), after.names);
 }
 
 TEST_F(GdiFontTest, OutlinesWidthsAndMetricsOfTheSelectedFont) {

@@ -173,17 +173,21 @@ TEST(Rop3, BottomUpRowsThroughEveryTransfer) {
     }
 }
 
-// A 24-bit picture put at one scale onto 32 bits (the view's bands onto its window) goes row by
-// row: every pixel as the per-pixel path onto 24 bits puts it, only inside the clip, rows of
+// A picture put at one scale (the view's bands onto its window) goes row by row onto 24 and
+// 32 bits: every pixel lands where the per-pixel rule puts it, only inside the clip, rows of
 // the bottom-up source in their order, partial scan ranges at their place.
-TEST(Rop3, PictureOntoThirtyTwoBitsAtOneScaleEqualsThePixelPath) {
+TEST(Rop3, PictureAtOneScaleLandsPixelForPixelInsideTheClip) {
     constexpr int W = 7, H = 5; // rows padded to 24 bytes
     const DibInfo info = dibInfo(W, H, 24);
     std::vector<BYTE> bits(24 * H);
+    auto colourAt = [&](int x, int row) { // row: counted from the bottom, as stored
+        return RGB(x * 16 + row, 20 + row, 10 + x);
+    };
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             BYTE* p = &bits[std::size_t(y * 24 + x * 3)];
-            p[0] = BYTE(10 + x), p[1] = BYTE(20 + y), p[2] = BYTE(x * 16 + y);
+            const COLORREF c = colourAt(x, y);
+            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
         }
     struct Case {
         const char* what;
@@ -192,31 +196,80 @@ TEST(Rop3, PictureOntoThirtyTwoBitsAtOneScaleEqualsThePixelPath) {
                  {"part of the source", 3, 2, 4, 2, 2, 1, 0, H},
                  {"beyond the destination's edges", -2, -1, W, H, 0, 0, 0, H},
                  {"a range of scan lines", 1, 1, W, H, 0, 0, 1, 3}};
-    for (const Case& c : cases) {
-        DibCanvas wide(12, 9, 32), narrow(12, 9, 24);
-        for (DibCanvas* d : {&wide, &narrow}) {
-            d->Clear(RGB(1, 2, 3));
+    auto inClip = [](int x, int y) { return (x < 5) || (x >= 7 && y >= 2 && y < 8); };
+    for (const Case& c : cases)
+        for (int depth : {32, 24}) {
+            DibCanvas d(12, 9, depth);
+            d.Clear(RGB(1, 2, 3));
             // Two rectangles of clip with a gap between them.
             HRGN clip = CreateRectRgn(0, 0, 5, 9);
             HRGN right = CreateRectRgn(7, 2, 12, 8);
             CombineRgn(clip, clip, right, RGN_OR);
-            SelectClipRgn(d->dc, clip);
+            SelectClipRgn(d.dc, clip);
             DeleteObject(clip);
             DeleteObject(right);
-            SetDIBitsToDevice(d->dc, c.dx, c.dy, DWORD(c.w), DWORD(c.h), c.sx, c.sy, UINT(c.start),
+            SetDIBitsToDevice(d.dc, c.dx, c.dy, DWORD(c.w), DWORD(c.h), c.sx, c.sy, UINT(c.start),
                               UINT(c.lines), bits.data() + 24 * c.start, info.info(),
                               DIB_RGB_COLORS);
+            const SdGdiImage img = d.Read();
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 12; ++x) {
+                    // The source pixel the per-pixel rule reads: scan lines outside those
+                    // handed over, and pixels outside the picture, leave the destination.
+                    const int px = c.sx + x - c.dx;
+                    const int row = c.sy + (c.h - 1 - (y - c.dy)); // bottom-up
+                    const bool lands = inClip(x, y) && x >= c.dx && x < c.dx + c.w && y >= c.dy &&
+                                       y < c.dy + c.h && px >= 0 && px < W && row >= c.start &&
+                                       row < c.start + c.lines;
+                    EXPECT_EQ(img.at(x, y), lands ? colourAt(px, row) : RGB(1, 2, 3))
+                        << c.what << " onto " << depth << " bits at " << x << ',' << y;
+                }
         }
-        EXPECT_EQ(wide.Read().pixels, narrow.Read().pixels) << c.what;
-        EXPECT_EQ(wide.Read().at(6, 4), RGB(1, 2, 3)) << c.what << ": the gap in the clip";
+}
+
+// BitBlt between memory contexts at one scale equals the per-pixel path whatever the pair of
+// formats: 24 and 32 bits both ways, 8 bits of the same colours, a copy within one surface.
+TEST(Rop3, CopiesBetweenFormatsAtOneScaleKeepEveryPixel) {
+    auto pattern = [](int x, int y) { return RGB(x * 9 + y, 255 - x * 3, y * 11); };
+    for (int from : {24, 32})
+        for (int to : {24, 32}) {
+            DibCanvas src(20, 10, from, false), dst(24, 12, to);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 20; ++x)
+                    SetPixel(src.dc, x, y, pattern(x, y));
+            dst.Clear(RGB(7, 7, 7));
+            IntersectClipRect(dst.dc, 1, 0, 22, 12);
+            ASSERT_TRUE(BitBlt(dst.dc, -3, 2, 20, 10, src.dc, 0, 0, SRCCOPY));
+            const SdGdiImage img = dst.Read();
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const bool lands = x >= 1 && x < 17 && y >= 2;
+                    EXPECT_EQ(img.at(x, y), lands ? pattern(x + 3, y - 2) : RGB(7, 7, 7))
+                        << from << " onto " << to << " at " << x << ',' << y;
+                }
+        }
+    // 8 bits: the same colour table copies indices, another one matches colours.
+    std::vector<RGBQUAD> grey(256), reversed(256);
+    for (int i = 0; i < 256; ++i) {
+        grey[std::size_t(i)] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+        reversed[std::size_t(255 - i)] = grey[std::size_t(i)];
     }
-    // The whole case lands pixel for pixel: the source's bottom row at the bottom.
-    DibCanvas d(12, 9, 32);
-    SetDIBitsToDevice(d.dc, 2, 1, W, H, 0, 0, 0, H, bits.data(), info.info(), DIB_RGB_COLORS);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            EXPECT_EQ(d.Read().at(2 + x, 1 + y),
-                      RGB(x * 16 + (H - 1 - y), 20 + (H - 1 - y), 10 + x));
+    DibCanvas src(16, 4, 8, true, grey), same(16, 4, 8, true, grey),
+        other(16, 4, 8, true, reversed);
+    for (int x = 0; x < 16; ++x)
+        SetPixel(src.dc, x, 1, RGB(x * 16, x * 16, x * 16));
+    for (DibCanvas* d : {&same, &other}) {
+        ASSERT_TRUE(BitBlt(d->dc, 0, 0, 16, 4, src.dc, 0, 0, SRCCOPY));
+        EXPECT_EQ(d->Read().pixels, src.Read().pixels);
+    }
+    EXPECT_EQ(static_cast<const BYTE*>(other.bits)[16 + 3], 255 - 48) << "matched by colour";
+    // Within one surface the source is read before it is overwritten.
+    DibCanvas one(10, 3, 24);
+    for (int x = 0; x < 10; ++x)
+        SetPixel(one.dc, x, 0, RGB(x, 0, 0));
+    ASSERT_TRUE(BitBlt(one.dc, 2, 0, 8, 1, one.dc, 0, 0, SRCCOPY));
+    for (int x = 2; x < 10; ++x)
+        EXPECT_EQ(GetPixel(one.dc, x, 0), RGB(x - 2, 0, 0));
 }
 
 TEST(Rop3, StretchMirrorsWithNegativeExtents) {

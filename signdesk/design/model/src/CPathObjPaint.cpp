@@ -114,7 +114,7 @@ void CPathObj::Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int f
     if (GetLayer() != static_cast<signed char>(layer) || m_path.subPaths.Filled() == 0) return;
     CRect clip;
     pDC->GetClipBox(&clip);
-    if (PaintBoxMisses(m, m_path.ctrlBox, clip, false)) return;
+    if (PaintBoxMisses(m, m_path.ctrlBox, clip, false, OutlineReach(*this, m))) return;
 
     const bool postScript = context.WritesPostScript(pDC);
     if (mode >= 2 && flag == 0 && pDC->IsKindOf(RUNTIME_CLASS(CDibDC)) &&

@@ -148,7 +148,10 @@ int Weld::Combine(CSignObj* pTarget) {
         pCopy->subPaths.Filled() == pOriginal->subPaths.Filled())
         pCopy->MarkNormal();
     m_pResult->Unselect();
-    if (!m_pResult->CanDistort()) {
+    // A shape's outline is rebuilt from its parameters (by a copy, a reload, an undo): the
+    // combination goes into a path of its own.
+    auto* pPathObj = dynamic_cast<CPathObj*>(m_pResult.get());
+    if (!m_pResult->CanDistort() || (pPathObj && !pPathObj->IsEditable())) {
         CSignObj* pEditable = m_pResult->GetEditablePath();
         if (pEditable == nullptr) return -1;
         if (pEditable != m_pResult.get()) {

@@ -13,10 +13,12 @@
 #include "StandInDoc.h"
 #include "model/CGroupObj.h"
 #include "model/CPathObj.h"
+#include "model/CShapeObj.h"
 #include "model/CUndoStep.h"
 #include "model/Weld.h"
 #include "pathkit/AbortHandler.h"
 #include "pathkit/Exceptions.h"
+#include "pathkit/PathUnion.h"
 #include "win32/KernelTesting.h"
 #include "win32/UserTesting.h"
 #include "win32/user.h"
@@ -205,6 +207,108 @@ TEST_F(WeldTest, WeldKeepsTheCounters) {
     const Path& p = *Sign().GetObj(0)->GetPath();
     EXPECT_EQ(5, int(p.subPaths.Filled()));
     EXPECT_EQ(4, Holes(p));
+}
+
+// Forty rings welded into the first one click by click, as letters are: in a row, each
+// overlapping the last (one outline, a counter per ring), and placed apart (an outline per
+// ring). Either way the result is what one click on all of them gives. A click's work is what
+// it meets, whatever has been welded before: placed apart, each merges the same number of
+// contours and members; in a row the counters it does not meet are never asked about again;
+// and no click works through the whole outline once it is known in normal form.
+TEST_F(WeldTest, WeldingByClicksGivesTheOnePassOutlineAndEachClickCostsWhatItMeets) {
+    constexpr int N = 40;
+    struct Layout {
+        const char* name;
+        float step;
+        int outer;
+    } layouts[] = {{"in a row", 8, 1}, {"placed apart", 14, N}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        auto rings = [&](CSign& sign) {
+            sign.DeleteAll();
+            for (int i = 0; i < N; ++i)
+                sign.Add(Ring(layout.step * float(i), i % 2 ? 1.0f : 0.0f, 10, 3));
+        };
+
+        CSign& byClicks = Sign();
+        rings(byClicks);
+        std::vector<NearUnionWork> work;
+        for (int k = 1; k < N; ++k) {
+            // The target stays first; the next ring is now second.
+            byClicks.GetObj(1)->Select();
+            const NearUnionWork before = NearUnionCounters();
+            Weld w(byClicks, Weld::Union);
+            ASSERT_EQ(Weld::Done, w.Click(byClicks.GetObj(0))) << k;
+            const NearUnionWork& after = NearUnionCounters();
+            work.push_back({after.contoursMerged - before.contoursMerged,
+                            after.membersMerged - before.membersMerged,
+                            after.contoursAsked - before.contoursAsked,
+                            after.contoursNormalized - before.contoursNormalized});
+        }
+        ASSERT_EQ(1, byClicks.GetSize());
+
+        CSign atOnce;
+        rings(atOnce);
+        for (int i = 1; i < N; ++i)
+            atOnce.GetObj(i)->Select();
+        Weld once(atOnce, Weld::Union);
+        ASSERT_EQ(Weld::Done, once.Click(atOnce.GetObj(0)));
+        ASSERT_EQ(1, atOnce.GetSize());
+
+        const Path& clicked = *byClicks.GetObj(0)->GetPath();
+        const Path& whole = *atOnce.GetObj(0)->GetPath();
+        EXPECT_NEAR(SignedArea(whole), SignedArea(clicked), 1e-3);
+        EXPECT_EQ(int(whole.subPaths.Filled()), int(clicked.subPaths.Filled()));
+        EXPECT_EQ(N, Holes(clicked));
+        EXPECT_EQ(layout.outer, int(clicked.subPaths.Filled()) - Holes(clicked));
+        EXPECT_EQ(N, Holes(whole));
+
+        // The first click finds the target not yet known in normal form; after it, none.
+        for (std::size_t k = 1; k < work.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "click " << k + 1);
+            EXPECT_EQ(0u, work[k].contoursNormalized);
+            EXPECT_EQ(0u, work[k].contoursAsked);
+            EXPECT_LE(work[k].contoursMerged, 2u);
+            if (layout.outer == N) {
+                EXPECT_EQ(work[1].contoursMerged, work[k].contoursMerged);
+                EXPECT_EQ(work[1].membersMerged, work[k].membersMerged);
+            }
+        }
+    }
+}
+
+// A shape clicked as the target becomes a path holding the weld: kept as a shape, its outline
+// would be rebuilt from its corners by the next copy, and a second click would lose the first.
+TEST_F(WeldTest, AShapeWeldedOntoBecomesAPathThatKeepsTheWeld) {
+    auto* shape = new CRegShapeObj;
+    shape->m_nShapeKind = CRegShapeObj::Polygon;
+    shape->m_nCorners = 4;
+    shape->m_matrix = floatTMatrix(10, 0, 0, 10, 50, 50);
+    shape->RebuildShape();
+    shape->RefreshBBox();
+    const double shapeArea = AreaOf(shape);
+    Sign().Add(shape);
+    double area = shapeArea;
+    for (float x : {58.0f, 66.0f}) {
+        SCOPED_TRACE(testing::Message() << "square at " << x);
+        CPathObj* square = Square(x, 48, 4);
+        square->Select();
+        Sign().Add(square);
+        Open();
+        auto wp = NewWeld(Weld::Union);
+        ASSERT_EQ(Weld::Done, wp->Click(Sign().GetObj(0)));
+        ASSERT_EQ(1, Sign().GetSize());
+        CSignObj* welded = Sign().GetObj(0);
+        auto* path = dynamic_cast<CPathObj*>(welded);
+        ASSERT_NE(nullptr, path);
+        EXPECT_TRUE(path->IsEditable());
+        EXPECT_GT(AreaOf(welded), area + 1);
+        area = AreaOf(welded);
+        std::unique_ptr<CSignObj> copy(welded->Duplicate());
+        EXPECT_NEAR(area, AreaOf(copy.get()), 1e-3);
+        welded->Unselect();
+    }
+    EXPECT_GT(area, shapeArea + 20);
 }
 
 TEST_F(WeldTest, OpenContoursTakeNoPartAndTheirObjectStays) {

@@ -1,7 +1,7 @@
 // Glyphs per second: TrueTypeFont::GetCharPath over the mapped codes of the system code page
-// of DejaVu Sans and of a CFF face (Nimbus Sans), beside FreeType's own load and decompose of
-// the same glyphs, and TarvelFont::GetCharPath on a native font made from DejaVu's first 256
-// codes.
+// of DejaVu Sans (kept outlines, and every glyph fetched from the face) and of a CFF face
+// (Nimbus Sans), beside FreeType's own load and decompose of the same glyphs, and
+// TarvelFont::GetCharPath on a native font made from DejaVu's first 256 codes.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -71,6 +71,41 @@ void runFont(benchmark::State& state, const char* name) {
     state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
+// Each glyph fetched from the face through its native records every time, as a font's first
+// fetch of a code does (the face open, no outline kept).
+void runFontFetch(benchmark::State& state, const char* name) {
+    std::unique_ptr<GeneralFont> font(CreateFontByName(name, FontFolders{}));
+    auto* truetype = dynamic_cast<TrueTypeFont*>(font.get());
+    if (truetype == nullptr || !truetype->Load()) {
+        state.SkipWithError("font not installed");
+        return;
+    }
+    std::vector<std::uint16_t> codes = mappedCodes(*font);
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        for (std::uint16_t c : codes) {
+            Path p;
+            GlyphOutlineToPath(truetype->hFont, c, p, dc);
+            benchmark::DoNotOptimize(p.subPaths.Filled());
+        }
+        n += std::int64_t(codes.size());
+    }
+    DeleteDC(dc);
+    state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+// An installed font made and loaded by name, as a layout with fonts of its own does.
+void BM_TrueTypeFont_DejaVuSans_Load(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<GeneralFont> font(CreateFontByName("DejaVu Sans Book", FontFolders{}));
+        if (!font || !font->Load()) {
+            state.SkipWithError("font not installed");
+            return;
+        }
+    }
+}
+
 void runFreeType(benchmark::State& state, const char* family, const char* style) {
     std::string file = fileOf(family, style);
     FT_Library lib;
@@ -127,6 +162,9 @@ void runFreeType(benchmark::State& state, const char* family, const char* style)
 void BM_TrueTypeFont_DejaVuSans(benchmark::State& state) {
     runFont(state, "DejaVu Sans Book");
 }
+void BM_TrueTypeFont_DejaVuSans_Fetch(benchmark::State& state) {
+    runFontFetch(state, "DejaVu Sans Book");
+}
 void BM_FreeType_DejaVuSans(benchmark::State& state) {
     runFreeType(state, "DejaVu Sans", "Book");
 }
@@ -176,7 +214,9 @@ void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_TrueTypeFont_DejaVuSans);
+BENCHMARK(BM_TrueTypeFont_DejaVuSans_Fetch);
 BENCHMARK(BM_FreeType_DejaVuSans);
+BENCHMARK(BM_TrueTypeFont_DejaVuSans_Load)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrueTypeFont_NimbusSansCff);
 BENCHMARK(BM_FreeType_NimbusSansCff);
 BENCHMARK(BM_TarvelFont_FromDejaVuSans);

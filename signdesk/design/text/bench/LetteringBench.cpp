@@ -79,6 +79,33 @@ void BM_LayoutAndConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutAndConvert)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Layout alone, every character placed where it was.
+void BM_Layout(benchmark::State& state) {
+    auto text = SetText(int(state.range(0)));
+    for (auto _ : state)
+        text->LayoutText(0, KeptFonts());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Layout)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A text laid out and converted once, as the command that turns lettering into paths does.
+void BM_ConvertOnce(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto text = SetText(int(state.range(0)));
+        text->LayoutText(0, KeptFonts());
+        state.ResumeTiming();
+        std::unique_ptr<CSignObj> paths(text->ConvertToPaths());
+        benchmark::DoNotOptimize(paths.get());
+        state.PauseTiming();
+        paths.reset();
+        text.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ConvertOnce)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The same with the fonts made anew for every layout, as a layout handed no fonts does.
 void BM_LayoutAndConvertFreshFonts(benchmark::State& state) {
     auto text = SetText(int(state.range(0)));

@@ -92,12 +92,13 @@ bool SameMatrix(const floatTMatrix& a, const floatTMatrix& b) {
 } // namespace
 
 // The glyph and matrix of the last placement, the outline's hash right after it and, once
-// asked for, the outline with its connection types detected.
+// asked for a second time, the outline with its connection types detected.
 struct CCharacter::Placement {
     std::shared_ptr<const PreparedGlyph> glyph;
     floatTMatrix matrix;
     std::uint64_t hash = 0;
     DWORD stamp = 0; // the stamp the transform gave
+    bool convertedOnce = false;
     std::unique_ptr<Path> converted;
 };
 
@@ -347,25 +348,30 @@ void CCharacter::PlaceGlyphOnly(const floatTMatrix& m) {
     m_placed->matrix = m;
     m_placed->hash = OutlineHash(m_path);
     m_placed->stamp = m_nStamp;
+    m_placed->convertedOnce = false;
     m_placed->converted.reset();
 }
 
 CPathObj* CCharacter::ConvertedOutline() {
-    auto* pCopy = new CPathObj;
-    if (m_glyph && m_placed && m_placed->glyph == m_glyph &&
-        OutlineHash(m_path) == m_placed->hash) {
-        if (!m_placed->converted) {
-            auto detected = std::make_unique<Path>(KnownCopy(m_path));
-            DetectPathConnections(*detected);
-            m_placed->converted = std::move(detected);
-        }
+    std::unique_ptr<CPathObj> pCopy(new CPathObj);
+    const bool placed =
+        m_glyph && m_placed && m_placed->glyph == m_glyph && OutlineHash(m_path) == m_placed->hash;
+    // A character converted once (most are converted once, then deleted) keeps no converted
+    // copy; converted again as it stands, it keeps one for later conversions.
+    if (placed && m_placed->convertedOnce && !m_placed->converted) {
+        auto detected = std::make_unique<Path>(KnownCopy(m_path));
+        DetectPathConnections(*detected);
+        m_placed->converted = std::move(detected);
+    }
+    if (placed && m_placed->converted) {
         static_cast<Path&>(pCopy->m_path) = KnownCopy(*m_placed->converted);
     } else {
         static_cast<Path&>(pCopy->m_path) = KnownCopy(m_path);
         DetectPathConnections(pCopy->m_path);
+        if (placed) m_placed->convertedOnce = true;
     }
-    CopyInto(pCopy);
-    return pCopy;
+    CopyInto(pCopy.get());
+    return pCopy.release();
 }
 
 void CCharacter::BuildFresh(GeneralFont& font, int leftAlign) {

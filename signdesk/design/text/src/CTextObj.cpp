@@ -20,6 +20,7 @@
 #include "text/CharCodes.h"
 #include "text/FontCache.h"
 #include "text/FontRegistry.h"
+#include "text/GeneralFont.h"
 #include "text/LetteringHost.h"
 #include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
@@ -46,6 +47,23 @@ void PassOnFill(CObArray& tree, CFillObj* CSignObj::*held, CFillObj* former, CFi
         CSignObj* pObj = it.Current();
         if (pObj != nullptr && pObj->*held == former) (pObj->*set)(now);
     }
+}
+
+// The fonts the program keeps, when they hold the named font itself (made now when a font
+// list knows the name): a label then costs no font loading. Null otherwise, so that a name
+// no list knows is stood in for as in fonts made for the label alone.
+CFontCache* KeptFontsFor(const CString& name) {
+    CFontCache* kept = ProgramFontCache();
+    if (kept == nullptr || name.IsEmpty()) return nullptr;
+    const int index = kept->Find(name);
+    if (index >= 0) {
+        const GeneralFont* font = kept->GetFont(index);
+        return font != nullptr && font->fontName == name ? kept : nullptr;
+    }
+    GeneralFont* font = CreateFontByName(name, kept->m_folders);
+    if (font == nullptr) return nullptr;
+    kept->AddFont(name, font);
+    return kept;
 }
 
 } // namespace
@@ -476,7 +494,11 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
         settings.WordSpacingFactor = wordSpacingFactor;
         settings.Folders = ProgramFontFolders();
 
-        CFontCache cache(settings.Folders);
+        CFontCache fresh(settings.Folders);
+        CFontCache* kept = KeptFontsFor(settings.DefaultFont);
+        CFontCache& cache = kept != nullptr ? *kept : fresh;
+        // The kept fonts' stand-in stays the program's: these characters set no new one.
+        const CString standIn = cache.m_standInFont;
         CTextObj textObj;
         const CString all(text != nullptr ? text : "");
         CString line;
@@ -491,6 +513,7 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
             AppendCharCode(line, code);
         }
         if (!line.IsEmpty()) AddTextLine(&textObj, line, cache, lineFactor, settings);
+        cache.m_standInFont = standIn;
 
         if (merge)
             textObj.AddToPath(out);

@@ -437,7 +437,11 @@ int CSignDoc::UpdateSelectedObjects() {
         if (obj == nullptr || !obj->m_bSelected) continue;
         const floatBBox* box = obj->GetBBox();
         if (box == nullptr) continue;
-        InvalidateUndoBox(box);
+        // An outline stroked along open lines reaches half its width out of the box.
+        floatBBox painted = *box;
+        if (obj->m_clrOutline != NO_COLOR && obj->m_fOutlineWidth > 0)
+            painted.Inflate(obj->m_fOutlineWidth / 2);
+        InvalidateUndoBox(&painted);
         ++count;
         if (DocSettings().Detail == 1)
             if (auto* clipped = dynamic_cast<CClippedObj*>(obj))

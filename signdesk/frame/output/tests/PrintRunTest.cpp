@@ -214,7 +214,9 @@ TEST_F(PrintRunTest, RefusalsAndFailures) {
             EXPECT_EQ(design.ends, 1);
             // Nothing is left open: the job was cancelled, not ended.
             auto jobs = SdSpooledJobs();
-            if (!jobs.empty()) EXPECT_FALSE(jobs.back().ended);
+            if (!jobs.empty()) {
+                EXPECT_FALSE(jobs.back().ended);
+            }
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <mfc/CPrintInfo.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
+#include <model/ObjectGrid.h>
 #include <sheet/COleOperatingMode.h>
 #include <sheet/SheetSettings.h>
 #include <support/PrivateMessages.h>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CWaitCursor.h>
+#include <model/ObjectGrid.h>
 #include <model/PaintClip.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
@@ -103,8 +105,12 @@ void CSignView::OnDraw(CDC* pDC) {
         pDC->RealizePalette();
     }
     if (!printing) {
-        // Every band paints its own workspace and page.
+        // Every band paints its own workspace and page; the objects' places are taken once.
+        paintingView = true;
+        objectGridSynced = false;
         PaintBanded(pDC);
+        paintingView = false;
+        objectGridSynced = false;
         if (mode) mode->DrawFeedback(pDC, &worldToDevice);
         ShowCrossHair();
         if (dragGuideDrawn) {
@@ -236,14 +242,30 @@ void CSignView::DrawSheetObjects(CDC* pDC, const floatTMatrix& m, int detail) {
     const BOOL outline = printing && OutlinePrinting;
     CSign& sign = doc->m_sheet;
     // Objects that paint nothing into this context's clip box are left out once, before the
-    // layers are walked.
+    // layers are walked; the grid finds those that may paint into it, in the design's order.
     CRect clip;
     pDC->GetClipBox(&clip);
     std::vector<CSignObj*> shown;
-    shown.reserve(std::size_t(sign.GetSize()));
-    for (int i = 0; i < sign.GetSize(); ++i) {
-        CSignObj* obj = sign.GetObj(i);
-        if (outline || !PaintMissesClip(obj, m, clip)) shown.push_back(obj);
+    floatBBox world;
+    if (!outline &&
+        ObjectGrid::WorldOfDevice(m, clip.left, clip.top, clip.right, clip.bottom, 3, world)) {
+        if (!objectGrid) objectGrid = std::make_unique<ObjectGrid>();
+        if (!objectGridSynced) objectGrid->Sync(sign);
+        objectGridSynced = paintingView;
+        std::vector<int> found;
+        objectGrid->Find(world, found);
+        for (int i : found) {
+            CSignObj* obj = sign.GetObj(i);
+            ++ObjectsVisited;
+            if (!PaintMissesClip(obj, m, clip)) shown.push_back(obj);
+        }
+    } else {
+        shown.reserve(std::size_t(sign.GetSize()));
+        for (int i = 0; i < sign.GetSize(); ++i) {
+            CSignObj* obj = sign.GetObj(i);
+            ++ObjectsVisited;
+            if (outline || !PaintMissesClip(obj, m, clip)) shown.push_back(obj);
+        }
     }
     for (int layer = -127; layer <= 127; ++layer) {
         if (sign.GetLayerCount(layer) == 0 || !sign.IsLayerVisible(layer)) continue;

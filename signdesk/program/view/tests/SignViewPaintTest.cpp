@@ -255,6 +255,33 @@ TEST_F(SignViewPaintTest, BandedPaintMatchesOnePaintAcrossTheSeam) {
     EXPECT_EQ(banded.Read().at(150, 348), RGB(200, 30, 30));
 }
 
+TEST_F(SignViewPaintTest, AThickOutlineReachesIntoTheBandsBesideItsBox) {
+    StartApp();
+    // Ten pixels a millimetre: a 2 mm outline is 20 pixels wide.
+    view->worldToDevice = floatTMatrix(10, 0, 0, -10, 0, 350);
+    // An open line 0.5 mm above the first band's last row, its stroke reaching 10 pixels
+    // either side, and a closed square with an outline.
+    auto* line = new CPathObj;
+    line->m_path.MoveTo({10, 0.5f + 1 / 10.0f});
+    line->m_path.LineTo({60, 0.5f + 1 / 10.0f});
+    line->m_path.ClosePath();
+    line->m_path.Prepare();
+    line->SetColor(RGB(0, 0, 0));
+    line->SetOutlineColor(RGB(0, 160, 0));
+    line->m_fOutlineWidth = 2;
+    line->SetLayer(1, 1);
+    line->RefreshBBox();
+    doc->AddObject(line, FALSE, -1);
+    DibCanvas banded(1000, 350), whole(1000, 350);
+    view->PaintBanded(&banded.dc);
+    view->DrawSheetBackground(&whole.dc, &view->worldToDevice);
+    view->DrawContent(&whole.dc, &view->worldToDevice);
+    const SdGdiImage a = banded.Read(), b = whole.Read();
+    EXPECT_EQ(b.at(300, 349), RGB(0, 160, 0));
+    EXPECT_EQ(b.at(300, 340), RGB(0, 160, 0));
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
 TEST_F(SignViewPaintTest, BandWithoutMemoryIsSkippedAndThePaintGoesOn) {
     StartApp();
     view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 350);
@@ -299,9 +326,12 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
     // third within the pixel the boxes grow by).
     ::IntersectClipRect(band.dc.m_hDC, 0, 0, 100, 30);
     CountingSquare::painted = 0;
+    view->ObjectsVisited = 0;
     view->PaintBanded(&band.dc);
     EXPECT_LE(CountingSquare::painted, 6 * 3);
     EXPECT_GE(CountingSquare::painted, 5 * 2);
+    // Only what lies near the band is looked at, not the design's 2,000 objects.
+    EXPECT_LE(view->ObjectsVisited, 30);
     const SdGdiImage a = whole.Read(), b = band.Read();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 100; ++x)
@@ -311,6 +341,50 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
         for (int x = 0; x < 100; ++x)
             drawn += b.at(x, y) != a.at(999, 0);
     EXPECT_GT(drawn, 0);
+}
+
+TEST_F(SignViewPaintTest, BandsFollowObjectsMovedReorderedAndReplacedUnannounced) {
+    StartApp();
+    view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600);
+    std::vector<CPathObj*> squares;
+    for (int i = 0; i < 60; ++i)
+        squares.push_back(AddSquare(float(i % 10) * 90, float(i / 10) * 90, 60,
+                                    RGB(20 * (i % 10), 30 * (i / 10), 200), 1 + i % 2));
+    DibCanvas first(1000, 600);
+    view->PaintBanded(&first.dc);
+    // Changes that tell nobody: a move onto a neighbour, two swapped in the stacking order,
+    // one replaced by another at its index.
+    CSign& sheet = doc->m_sheet;
+    squares[0]->Transform(floatTMatrix(1, 0, 0, 1, 420, 130));
+    squares[0]->RefreshBBox();
+    CObject* second = sheet.GetAt(11);
+    sheet.SetAt(11, sheet.GetAt(12));
+    sheet.SetAt(12, second);
+    auto* other = new CPathObj;
+    other->m_path.MoveTo({300, 300});
+    other->m_path.LineTo({700, 300});
+    other->m_path.LineTo({700, 320});
+    other->m_path.LineTo({300, 320});
+    other->m_path.LineTo({300, 300});
+    other->m_path.ClosePath();
+    other->m_path.Prepare();
+    other->SetColor(RGB(9, 9, 9));
+    other->SetLayer(2, 1);
+    other->RefreshBBox();
+    delete sheet.GetObj(30);
+    sheet.SetAt(30, other);
+    DibCanvas followed(1000, 600);
+    view->PaintBanded(&followed.dc);
+    // The same design painted through a grid made afresh (one more object rebuilds it).
+    doc->AddObject(new CountingObj, FALSE, -1);
+    DibCanvas fresh(1000, 600);
+    view->PaintBanded(&fresh.dc);
+    EXPECT_EQ(followed.Read().pixels, fresh.Read().pixels);
+    EXPECT_NE(followed.Read().pixels, first.Read().pixels);
+    const CPoint moved = Client(450, 160);
+    EXPECT_EQ(followed.Read().at(moved.x, moved.y), RGB(0, 0, 200));
+    const CPoint bar = Client(615, 310);
+    EXPECT_EQ(followed.Read().at(bar.x, bar.y), RGB(9, 9, 9));
 }
 
 TEST_F(SignViewPaintTest, EmptyClipBoxPaintsNothing) {
@@ -345,4 +419,43 @@ TEST_F(SignViewPaintTest, WaitCursorWhilePaintingUnlessTheViewHoldsTheMouse) {
     ASSERT_FALSE(mode->waitCursors.empty());
     EXPECT_EQ(mode->waitCursors.back(), 0);
     EXPECT_EQ(SdWaitCursorCount(), 0);
+}
+
+// A change inside one small rectangle of the view is composed, and so put on the display, as
+// about that rectangle: the composer finds only the tiles whose pixels changed, and paints no
+// window's frame, menu bar or scroll bars again.
+TEST_F(SignViewPaintTest, ASmallChangeIsComposedAsAboutItsRectangle) {
+    StartApp();
+    CPathObj* square = AddSquare(300, 300, 60, RGB(200, 30, 30));
+    view->Invalidate();
+    view->UpdateWindow();
+    CRect window;
+    frame->GetWindowRect(&window);
+    DibCanvas kept(window.Width(), window.Height(), 32);
+    HRGN changed = ::CreateRectRgn(0, 0, 0, 0);
+    auto compose = [&] {
+        SdGdiResetComposeCounts();
+        EXPECT_TRUE(SdComposeWindowChanges(frame->m_hWnd, kept.dc.m_hDC, changed));
+        return SdGdiComposeCounts();
+    };
+    EXPECT_GT(compose().pixels, window.Width() * window.Height() / 2) << "the first picture";
+    EXPECT_EQ(compose().pixels, 0) << "nothing changed";
+    EXPECT_EQ(SdGdiComposeCounts().nonClientPaints, 0);
+
+    CPoint a, b;
+    view->WorldToClient(300, 300, a);
+    view->WorldToClient(360, 360, b);
+    CRect box(a, b);
+    box.NormalizeRect();
+    box.InflateRect(2, 2);
+    square->SetColor(RGB(20, 30, 200));
+    view->InvalidateRect(&box, FALSE);
+    const SdComposeCounts counts = compose();
+    EXPECT_GT(counts.pixels, 0);
+    // Whole tiles of 8 pixels about the rectangle.
+    EXPECT_LE(counts.pixels, (long long)(box.Width() + 16) * (box.Height() + 16));
+    EXPECT_EQ(counts.nonClientPaints, 0);
+    EXPECT_EQ(counts.frames, 1);
+    ::DeleteObject(changed);
+    SdForgetComposedWindow(frame->m_hWnd);
 }

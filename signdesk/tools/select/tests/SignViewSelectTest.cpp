@@ -244,6 +244,53 @@ TEST_F(SignViewSelectTest, ArrowKeysNudgeInOneStep) {
     EXPECT_NEAR(left + 24.5f, doc->m_sheet.GetObj(6)->GetBBox()->left, 1e-3);
 }
 
+TEST_F(SignViewSelectTest, NudgesAndSelectingAllLeaveNothingBehindWideOutlinesIncluded) {
+    // An open line in a path with a closed square; its 40 mm outline is stroked along the
+    // line, reaching 20 mm out of the box. Painted in colour.
+    Settings().Doc.Detail = 2;
+    auto* obj = new CPathObj;
+    obj->m_path.MoveTo({400, 600});
+    obj->m_path.LineTo({500, 600});
+    obj->m_path.ClosePath();
+    obj->m_path.MoveTo({400, 640});
+    obj->m_path.LineTo({410, 640});
+    obj->m_path.LineTo({410, 650});
+    obj->m_path.LineTo({400, 640});
+    obj->m_path.ClosePath();
+    obj->m_path.Prepare();
+    obj->SetColor(RGB(200, 0, 0));
+    obj->SetOutlineColor(RGB(0, 0, 200));
+    obj->m_fOutlineWidth = 40;
+    obj->RefreshBBox();
+    doc->AddObject(obj, FALSE, -1);
+    Command(SelectToolIds::Select);
+    ClickAt(At(450, 600));
+    ASSERT_TRUE(obj->m_bSelected);
+    view->UpdateWindow();
+    const CPoint reach = At(450, 615);
+    ASSERT_EQ(RGB(0, 0, 200), SdGdiReadWindow(view->m_hWnd).at(reach.x, reach.y));
+    // Each change painted as the program paints it is what a full repaint gives.
+    auto paintedRight = [&] {
+        view->UpdateWindow();
+        const SdGdiImage painted = SdGdiReadWindow(view->m_hWnd);
+        return Picture().pixels == painted.pixels;
+    };
+    view->SetFocus();
+    SdSetKeyDown(VK_CONTROL, true); // 10 mm a press
+    for (UINT key : {VK_DOWN, VK_LEFT, VK_UP}) {
+        view->SendMessage(WM_KEYDOWN, key, 1);
+        view->SendMessage(WM_KEYUP, key, 0);
+        EXPECT_TRUE(paintedRight()) << key;
+    }
+    SdSetKeyDown(VK_CONTROL, false);
+    EXPECT_NEAR(390, obj->GetBBox()->left, 1e-3);
+    view->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
+    EXPECT_EQ(std::string(8, '1'), Selected());
+    EXPECT_TRUE(paintedRight());
+    view->SendMessage(WM_COMMAND, SelectIds::UnselectAll, 0);
+    EXPECT_TRUE(paintedRight());
+}
+
 namespace {
 
 COLORREF Inverted(COLORREF c) {

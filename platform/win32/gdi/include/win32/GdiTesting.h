@@ -36,14 +36,20 @@ WIN32_API void SdGdiSetScreenDepth(int bitsPerPixel);
 WIN32_API void SdGdiSetScreenSize(int width, int height);
 
 // ---- the display's composer
-// What SdComposeWindowChanges composed since the last reset: pixels, and calls that
-// composed any.
+// What SdComposeWindowChanges composed since the last reset: pixels, calls that composed
+// any, and windows whose non-client parts it painted again.
 struct SdComposeCounts {
     long long pixels = 0;
     long long frames = 0;
+    long long nonClientPaints = 0;
 };
 WIN32_API SdComposeCounts SdGdiComposeCounts();
 WIN32_API void SdGdiResetComposeCounts();
+
+// ---- surfaces
+// Bytes of large pixel blocks (256 KB and more) taken fresh from the system since the process
+// began: surfaces made again at a size that fits a block given back take none.
+WIN32_API long long SdGdiSurfaceBytesFromSystem();
 
 // ---- regions
 // Pixel rows that the regions made from polygons (CreatePolygonRgn, CreatePolyPolygonRgn,

@@ -20,6 +20,7 @@ class CPrintInfo;
 class CToolBar;
 class CSignDoc;
 class CSignObj;
+class ObjectGrid;
 class Path;
 class ViewToolWindow;
 struct ToolContext;
@@ -62,6 +63,8 @@ public:
     BOOL previewPainting = FALSE;
     // Bands left unpainted because their off-screen image could not be made.
     long SkippedBands = 0;
+    // Top-level objects DrawSheetObjects has tested against its clip box, for tests to count.
+    long ObjectsVisited = 0;
     // The program palette, selected into every paint; null where none can be made.
     static CPalette* GetAppPalette();
 
@@ -164,6 +167,11 @@ protected:
     void MakeToolWindows();
     // Only for a view whose document no program template made.
     mutable std::unique_ptr<AppSettings> ownSettings;
+    // Where the design's objects lie, brought up to date once a paint (every call outside
+    // one), so that a band draws only what meets it.
+    std::unique_ptr<ObjectGrid> objectGrid;
+    bool objectGridSynced = false;
+    bool paintingView = false;
     // The print engine's detail level while it has the view draw (0: none).
     int engineDetail = 0;
 
