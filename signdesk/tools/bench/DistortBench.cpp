@@ -33,6 +33,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <tooltest/BenchProgram.h>
 #include <tooltest/BenchTimes.h>
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
@@ -43,46 +44,18 @@
 namespace {
 
 // One program with a 1920 x 1080 view on a new design for the whole run.
-struct Program {
-    Program() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("distort-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        const ToolRegistrar registrar = program.services.tools.Registrar();
-        RegisterSelectTools(registrar);
-        RegisterDistortTools(registrar);
-        program.LoadResources(SIGNDESK_RES);
-        SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-        program.Open("Distort Bench", settings, folder, 1920, 1080);
-        frame = program.frame;
-        view = program.view;
-        doc = view->GetSignDoc();
-    }
-    ~Program() {
-        program.Close();
-        std::filesystem::remove_all(folder);
-    }
+struct Program : BenchProgram {
+    Program()
+        : BenchProgram(
+              "Distort Bench",
+              [](const ToolRegistrar& registrar) {
+                  RegisterSelectTools(registrar);
+                  RegisterDistortTools(registrar);
+              },
+              {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {}
 
     // n letter outlines in lines of 40, each a path object, all selected.
     void Lettering(int n) { AddLetterOutlines(*doc, n); }
-    CPoint At(const floatPoint& p) const {
-        CPoint c;
-        view->WorldToClient(p.x, p.y, c);
-        return c;
-    }
-
-    std::filesystem::path folder;
-    // The program's settings, handed to the documents through the template.
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    ProgramInView program;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 Program& TheProgram() {

@@ -39,6 +39,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <tooltest/BenchProgram.h>
 #include <tooltest/BenchTimes.h>
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
@@ -52,41 +53,21 @@ namespace {
 constexpr int Width = 1920, Height = 1080, TextureSize = 256;
 
 // One program with a 1920 x 1080 view on a new design for the whole run.
-struct Program {
-    Program() {
-        folder =
-            std::filesystem::temp_directory_path() / ("fill-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        const ToolRegistrar registrar = program.services.tools.Registrar();
-        RegisterSelectTools(registrar);
-        RegisterEffectTools(registrar);
-        program.LoadResources(SIGNDESK_RES);
-        SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-        program.Open("Fill Bench", settings, folder, Width, Height);
-        frame = program.frame;
-        view = program.view;
-        doc = view->GetSignDoc();
-    }
-    ~Program() {
-        program.Close();
-        std::filesystem::remove_all(folder);
-    }
+struct Program : BenchProgram {
+    Program()
+        : BenchProgram(
+              "Fill Bench",
+              [](const ToolRegistrar& registrar) {
+                  RegisterSelectTools(registrar);
+                  RegisterEffectTools(registrar);
+              },
+              {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, Width, Height) {}
 
     // n letter outlines in lines of 40, each a path object, all selected.
     void Lettering(int n) {
         view->SendMessage(WM_COMMAND, SelectToolIds::Select, 0);
         AddLetterOutlines(*doc, n);
     }
-    CPoint At(const floatPoint& p) const {
-        CPoint c;
-        view->WorldToClient(p.x, p.y, c);
-        return c;
-    }
-    void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
     // The whole view painted now; its time in milliseconds.
     double FullRepaint() {
         view->Invalidate(FALSE);
@@ -102,13 +83,6 @@ struct Program {
         return long(r.Width()) * r.Height();
     }
 
-    std::filesystem::path folder;
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    ProgramInView program;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
 };
 
 Program& TheProgram() {

@@ -35,6 +35,7 @@
 #include <texttool/TextMode.h>
 #include <texttool/TextToolIds.h>
 #include <texttool/TextTools.h>
+#include <tooltest/BenchProgram.h>
 #include <tooltest/BenchTimes.h>
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ProgramInView.h>
@@ -61,29 +62,21 @@ void Pump() {
 int otherOutlines = 0;
 
 // One program with a 1920 x 1080 view on a new design for the whole run.
-struct Program {
-    Program() {
-        folder =
-            std::filesystem::temp_directory_path() / ("typing-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        Settings().DefaultFont = "DejaVu Sans Bold";
-        Settings().CharSize = 10;
-        Settings().Doc.SnapToObject = Settings().Doc.SnapToCorners = FALSE;
-        Settings().Doc.SnapToGuideLines = FALSE;
-        Settings().Sheet.Grid = FALSE;
-        RegisterTextTools(program.services.tools.Registrar());
-        program.LoadResources(SIGNDESK_RES);
-        SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-        program.Open("Typing Bench", settings, folder, 1920, 1080);
-        frame = program.frame;
-        view = program.view;
+struct Program : BenchProgram {
+    Program()
+        : BenchProgram(
+              "Typing Bench",
+              [](const ToolRegistrar& registrar) { RegisterTextTools(registrar); },
+              {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}, 1920, 1080,
+              [](AppSettings& s) {
+                  s.DefaultFont = "DejaVu Sans Bold";
+                  s.CharSize = 10;
+              }) {
         Pump();
         CRect client;
         view->GetClientRect(&client);
         frame->MoveWindow(0, 0, 1920 + (1920 - client.Width()), 1080 + (1080 - client.Height()));
         Pump();
-        doc = view->GetSignDoc();
         if (otherOutlines > 0) {
             // Right of the texts, so that no key's repaint draws them.
             AddLetterOutlines(*doc, otherOutlines);
@@ -126,11 +119,6 @@ struct Program {
         Pump();
         view->UpdateWindow();
     }
-    ~Program() {
-        program.Close();
-        std::filesystem::remove_all(folder);
-    }
-
     static int Characters(CTextObj* t) {
         int n = 0;
         for (int i = 0; t != nullptr && i < t->GetLineCount(); ++i)
@@ -201,13 +189,6 @@ struct Program {
         view->UpdateWindow();
     }
 
-    std::filesystem::path folder;
-    AppSettings settings;
-    AppSettings& Settings() { return settings; }
-    ProgramInView program;
-    CSignFrame* frame = nullptr;
-    CSignView* view = nullptr;
-    CSignDoc* doc = nullptr;
     CTextObj* text = nullptr;
     CTextObj* arc = nullptr;
 };
