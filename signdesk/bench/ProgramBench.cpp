@@ -10,7 +10,7 @@
 // and beside it a plain xcb client that answers the same input by putting an image of the same box
 // into its own window (the floor of the server, the input and the pixels' way).
 //
-//   signdesk_program_bench [repetitions] [outlines]
+//   signdesk_program_bench [repetitions] [outlines] [display number]
 
 #include <fcntl.h>
 #include <poll.h>
@@ -434,7 +434,7 @@ struct Row {
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
     const int outlines = argc > 2 ? std::max(50, std::atoi(argv[2])) : 2000;
-    XvfbServer server;
+    XvfbServer server(argc > 3 ? std::atoi(argv[3]) : -1);
     if (!server.WhyNot().empty()) {
         std::fprintf(stderr, "no Xvfb: %s\n", server.WhyNot().c_str());
         return 1;

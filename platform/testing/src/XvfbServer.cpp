@@ -6,7 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbServer::XvfbServer() {
+#include <string>
+#include <vector>
+
+XvfbServer::XvfbServer(int display) {
+    // Given a display, the server takes that one and still writes its number.
+    const std::string wanted = display >= 0 ? ":" + std::to_string(display) : "";
+    std::vector<const char*> args = {"Xvfb"};
+    if (!wanted.empty()) args.push_back(wanted.c_str());
+    for (const char* arg :
+         {"-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"})
+        args.push_back(arg);
+    args.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) {
         whyNot = "no pipe for Xvfb";
@@ -21,9 +32,7 @@ XvfbServer::XvfbServer() {
         dup2(null, 2);
         dup2(fds[1], 3);
         close_range(4, ~0u, 0);
-        const std::string fd = "3";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execvp("Xvfb", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -9,8 +9,9 @@
 
 class XvfbServer {
 public:
-    // Starts a server and waits until it accepts connections.
-    XvfbServer();
+    // Starts a server and waits until it accepts connections: on the display number given, or
+    // (-1) on the first free one.
+    explicit XvfbServer(int display = -1);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
