@@ -19,6 +19,7 @@ IMPLEMENT_DYNAMIC(CSignObjBackup, CBackup)
 
 namespace {
 std::uint64_t g_serialisedBytes = 0;
+std::uint64_t g_serialisedObjects = 0;
 } // namespace
 
 std::uint64_t CBackup::GetSerialisedBytes() {
@@ -27,6 +28,14 @@ std::uint64_t CBackup::GetSerialisedBytes() {
 
 void CBackup::SetSerialisedBytes(std::uint64_t bytes) {
     g_serialisedBytes = bytes;
+}
+
+std::uint64_t CBackup::GetSerialisedObjects() {
+    return g_serialisedObjects;
+}
+
+void CBackup::SetSerialisedObjects(std::uint64_t objects) {
+    g_serialisedObjects = objects;
 }
 
 CBackup::~CBackup() {
@@ -47,6 +56,7 @@ void CBackup::TakeSnapshot(CFile* pFile, const std::function<void(CArchive&)>& s
     }
     const std::uint64_t length = pFile->GetLength();
     g_serialisedBytes += length;
+    ++g_serialisedObjects;
     m_nSize = DWORD(length);
     if (m_nSize == 0) return;
     m_pData = static_cast<BYTE*>(std::malloc(m_nSize));
@@ -76,6 +86,7 @@ bool CBackup::SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>
         ar.Close();
     }
     g_serialisedBytes += pFile->GetLength();
+    ++g_serialisedObjects;
     if (pFile->GetLength() != m_nSize) return true;
     pFile->SeekToBegin();
     BYTE chunk[4096];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "BackupIndex.h"
 #include "mfc/CMemFile.h"
@@ -54,10 +55,12 @@ bool CheckingChangeMarks() {
 // An unmarked object must store exactly what its record holds. The comparison is the check's
 // own and is not counted among the bytes a step serialises.
 void CheckUnmarked(UndoList* pDoc, CSignObjBackup& record, CSignObj* pObj, CFile& scratch) {
-    const std::uint64_t counted = CBackup::GetSerialisedBytes();
+    const std::uint64_t bytes = CBackup::GetSerialisedBytes();
+    const std::uint64_t objects = CBackup::GetSerialisedObjects();
     const bool differs = record.m_nStamp != pObj->m_nSavedStamp ||
                          record.IsContentChanged(pObj, pDoc, &scratch) != 0;
-    CBackup::SetSerialisedBytes(counted);
+    CBackup::SetSerialisedBytes(bytes);
+    CBackup::SetSerialisedObjects(objects);
     if (differs) g_missedMark(pObj);
 }
 
@@ -92,97 +95,165 @@ BOOL UndoList::RecordStep(const char* name) {
     CSign& sign = GetUndoSign();
     auto* pStep = new CUndoStep(name, ++m_lastStepId);
     CMemFile scratch(1024);
+    // New records, for the baseline, and their markers for the step, in the design's order.
+    std::vector<CSignObjBackup*> added, markers;
+    // Per baseline record, whether an object of the design holds its serial; and what the
+    // step takes for a changed one, with the record that replaces it in the baseline (if any).
+    std::vector<bool> matched;
+    struct Change {
+        int at;
+        CBackup* pForStep;
+        CSignObjBackup* pReplacement;
+    };
+    std::vector<Change> changes;
+    // The design's order as baseline indices (>= 0) and new records (-1 - k), kept once the
+    // walk leaves the baseline's order.
+    std::vector<int> order;
+    bool inOrder = true;
+    auto cleanUp = [&] {
+        for (CSignObjBackup* p : added)
+            delete p;
+        for (CSignObjBackup* p : markers)
+            delete p;
+        // A content change's record for the step is still the baseline's; an attribute
+        // change's is a record of its own.
+        for (const Change& c : changes) {
+            if (c.pReplacement != nullptr)
+                delete c.pReplacement;
+            else
+                delete c.pForStep;
+        }
+    };
     try {
         if (m_baseline.IsEmpty()) m_baseline.Add(new CDocumentBackup(this, &scratch));
+        const int end = m_baseline.GetSize() - 1; // the document record stays last
+        matched.assign(std::size_t(end), false);
 
-        CObjTreeIterator it(&sign);
-        for (it.First(); !it.IsDone(); it.Next()) {
-            if (CSignObj* pObj = it.Current()) pObj->StoreStamp();
-        }
-
-        // Added objects: a full record into the baseline, a marker into the step. The baseline
-        // follows the design's order, so a walk in step with it finds the records in place; the
-        // index by serial is built at the first object whose record is elsewhere or missing.
+        // One walk: each object takes its stamp and is compared with its record, found where
+        // the walk expects it while the design keeps the baseline's order, else by serial.
         std::optional<BackupIndex> index;
         int next = 0; // where the walk expects the next object's record
         int hint = -1;
+        int walked = 0; // objects given a place in the baseline
+        CObjTreeIterator it(&sign);
         for (it.First(); !it.IsDone(); it.Next()) {
             CSignObj* pObj = it.Current();
             if (pObj == nullptr) continue;
-            if (next < m_baseline.GetSize() - 1 &&
-                RecordAt(m_baseline, next)->m_nSerial == pObj->m_nSerial) {
-                hint = next++;
+            pObj->StoreStamp();
+            int found = -1;
+            if (next < end && RecordAt(m_baseline, next)->m_nSerial == pObj->m_nSerial) {
+                found = next;
+            } else {
+                if (!index) index.emplace(m_baseline);
+                found = index->Find(pObj->m_nSerial, hint);
+            }
+            // A serial repeated in the design: its first object holds the record.
+            if (found >= 0 && matched[std::size_t(found)]) continue;
+            if (found != next && inOrder) {
+                inOrder = false;
+                order.reserve(std::size_t(end) + 16);
+                for (int k = 0; k < walked; ++k)
+                    order.push_back(k);
+            }
+            ++walked;
+            if (found < 0) {
+                // Added: a full record into the baseline, a marker into the step.
+                added.push_back(nullptr);
+                added.back() = new CSignObjBackup(pObj, it, this, &scratch);
+                markers.push_back(nullptr);
+                markers.back() = new CSignObjBackup(pObj, it, this, nullptr);
+                markers.back()->m_nKind = CBackup::added;
+                order.push_back(-int(added.size()));
+                pObj->m_bChangeMark = false;
                 continue;
             }
-            if (!index) index.emplace(m_baseline);
-            const int found = index->Find(pObj->m_nSerial, hint);
-            if (found >= 0) {
-                hint = found;
-                next = found + 1;
-                continue;
-            }
-            const int at = m_baseline.GetSize() - 1;
-            m_baseline.InsertAt(at, new CSignObjBackup(pObj, it, this, &scratch));
-            index->Inserted(pObj->m_nSerial, at);
-            hint = at;
-            auto* pMarker = new CSignObjBackup(pObj, it, this, nullptr);
-            pMarker->m_nKind = CBackup::added;
-            pStep->AddRecord(pMarker);
-            pObj->m_bChangeMark = false;
-        }
+            if (!inOrder) order.push_back(found);
+            matched[std::size_t(found)] = true;
+            hint = found;
+            next = found + 1;
 
-        // Removed and changed objects, in baseline order.
-        it.First();
-        for (int i = 0; i < m_baseline.GetSize() - 1;) {
-            auto* pRecord = static_cast<CSignObjBackup*>(RecordAt(m_baseline, i));
-            CSignObj* pObj = FindObjectBySerial(pRecord->m_nSerial, it);
-            if (pObj == nullptr) {
-                m_baseline.RemoveAt(i);
-                pRecord->m_nKind = CBackup::removed;
-                pStep->AddRecord(pRecord);
-                continue;
-            }
             // An unmarked object stores what its record holds: its stamp is compared (cheap),
             // its bytes are not. Attributes are compared as they are, and an object whose
             // attributes changed is compared in full, as some store them in their content.
-            const bool marked = pObj->m_bChangeMark || pRecord->AttributesDiffer(pObj, it);
+            auto* pRecord = static_cast<CSignObjBackup*>(RecordAt(m_baseline, found));
+            const bool attributes = pRecord->AttributesDiffer(pObj, it);
+            const bool marked = pObj->m_bChangeMark || attributes;
             if (!marked && CheckingChangeMarks()) CheckUnmarked(this, *pRecord, pObj, scratch);
             const bool content =
                 pRecord->IsContentChanged(pObj, this, marked ? &scratch : nullptr) != 0;
-            if (content || pRecord->IsChanged(pObj, it)) {
-                if (!content) {
-                    // Selecting is no change of the design: the baseline takes the new
-                    // selection and only what else changed makes a step.
-                    const BYTE wasSelected = pRecord->m_bSelected;
-                    pRecord->m_bSelected = pObj->m_bSelected;
-                    if (!pRecord->IsChanged(pObj, it)) {
-                        pObj->m_bChangeMark = false;
-                        ++i;
-                        continue;
-                    }
-                    pRecord->m_bSelected = wasSelected;
-                    // Attributes or position only: the baseline takes the new ones, the step
-                    // keeps the old ones.
-                    auto* pOld = new CSignObjBackup(pObj, it, this, nullptr);
-                    pOld->SwapAttributes(*pRecord);
-                    pStep->AddRecord(pOld);
-                } else {
-                    m_baseline.SetAt(i, new CSignObjBackup(pObj, it, this, &scratch));
-                    pStep->AddRecord(pRecord);
-                }
-            }
             pObj->m_bChangeMark = false;
-            ++i;
+            if (content) {
+                changes.push_back({found, pRecord, nullptr});
+                changes.back().pReplacement = new CSignObjBackup(pObj, it, this, &scratch);
+            } else if (attributes) {
+                // Attributes or position only: the baseline takes the new ones, the step
+                // keeps the old ones.
+                auto* pOld = new CSignObjBackup(pObj, it, this, nullptr);
+                pOld->SwapAttributes(*pRecord);
+                changes.push_back({found, pOld, nullptr});
+            } else if (pRecord->m_bSelected != pObj->m_bSelected) {
+                // Selecting is no change of the design: the baseline takes the new selection.
+                pRecord->m_bSelected = pObj->m_bSelected;
+            }
+        }
+        // Records left over at the end: removed objects.
+        if (inOrder && walked != end) {
+            inOrder = false;
+            for (int k = 0; k < walked; ++k)
+                order.push_back(k);
         }
 
-        const int last = m_baseline.GetSize() - 1;
-        auto* pDocRecord = static_cast<CDocumentBackup*>(RecordAt(m_baseline, last));
+        // The step: the added objects' markers, then the removed and changed objects' records
+        // in the baseline's order, then the settings' record.
+        for (CSignObjBackup*& pMarker : markers) {
+            pStep->AddRecord(pMarker);
+            pMarker = nullptr;
+        }
+        markers.clear();
+        std::sort(changes.begin(), changes.end(),
+                  [](const Change& a, const Change& b) { return a.at < b.at; });
+        std::size_t c = 0;
+        for (int i = 0; i < end; ++i) {
+            if (!matched[std::size_t(i)]) {
+                auto* pRecord = RecordAt(m_baseline, i);
+                pRecord->m_nKind = CBackup::removed;
+                pStep->AddRecord(pRecord);
+                m_baseline.SetAt(i, nullptr);
+                continue;
+            }
+            if (c == changes.size() || changes[c].at != i) continue;
+            Change& change = changes[c++];
+            if (change.pReplacement != nullptr) m_baseline.SetAt(i, change.pReplacement);
+            change.pReplacement = nullptr;
+            CBackup* pForStep = change.pForStep;
+            change.pForStep = nullptr;
+            pStep->AddRecord(pForStep);
+        }
+        changes.clear();
+        // The baseline follows the design's depth-first order.
+        if (!inOrder) {
+            CObArray records;
+            records.SetSize(int(order.size()) + 1);
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                const int at = order[k];
+                CObject* pRecord = at >= 0 ? m_baseline.GetAt(at) : added[std::size_t(-1 - at)];
+                records.SetAt(int(k), pRecord);
+            }
+            records.SetAt(int(order.size()), m_baseline.GetAt(end));
+            m_baseline.RemoveAll();
+            m_baseline.Append(records);
+            added.clear();
+        }
+
+        auto* pDocRecord =
+            static_cast<CDocumentBackup*>(RecordAt(m_baseline, m_baseline.GetUpperBound()));
         if (pDocRecord->IsChanged(this, &scratch)) {
-            m_baseline.RemoveAt(last);
+            m_baseline.RemoveAt(m_baseline.GetUpperBound());
             pStep->AddRecord(pDocRecord);
             m_baseline.Add(new CDocumentBackup(this, &scratch));
         }
     } catch (...) {
+        cleanUp();
         delete pStep;
         throw;
     }
@@ -191,24 +262,6 @@ BOOL UndoList::RecordStep(const char* name) {
         delete pStep;
         return 0;
     }
-
-    // The baseline follows the design's depth-first order.
-    CObjTreeIterator it(&sign);
-    int n = 0;
-    for (it.First(); !it.IsDone() && n < m_baseline.GetSize(); it.Next()) {
-        CSignObj* pObj = it.Current();
-        if (pObj == nullptr) continue;
-        if (RecordAt(m_baseline, n)->m_nSerial != pObj->m_nSerial) {
-            const int found = FindBackup(m_baseline, pObj->m_nSerial, n);
-            if (found >= 0) {
-                CObject* pRecord = m_baseline.GetAt(found);
-                m_baseline.RemoveAt(found);
-                m_baseline.InsertAt(n, pRecord);
-            }
-        }
-        ++n;
-    }
-
     m_steps.Add(pStep);
     Trim();
     SetUndoModified();

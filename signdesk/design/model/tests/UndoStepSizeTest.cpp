@@ -1,6 +1,6 @@
-// A step costs what changed, not the design: bytes serialised while recording it and bytes it
-// keeps, counted on designs of 200 and 2,000 path objects. And objects mark themselves: a
-// change made behind the object's back is caught by the check.
+// A step costs what changed, not the design: objects and bytes serialised while recording it
+// and bytes it keeps, counted on designs of 200, 2,000 and 20,000 path objects. And objects mark
+// themselves: a change made behind the object's back is caught by the check.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ void Fill(CSign& sign, int count) {
 
 struct Cost {
     std::uint64_t serialised = 0; // while recording the step
+    std::uint64_t objects = 0;    // whose state was serialised for it
     DWORD kept = 0;               // the step's own size
     std::uint64_t undo = 0;       // serialised by the undo (and its redo step)
     std::uint64_t redo = 0;
@@ -105,8 +106,10 @@ Cost Measure(const Action& action, int count, Bytes* before = nullptr, Bytes* af
     action.act(doc);
     Cost cost;
     std::uint64_t start = CBackup::GetSerialisedBytes();
+    const std::uint64_t objects = CBackup::GetSerialisedObjects();
     EXPECT_EQ(doc.RecordStep(action.name), 1);
     cost.serialised = CBackup::GetSerialisedBytes() - start;
+    cost.objects = CBackup::GetSerialisedObjects() - objects;
     cost.kept = doc.GetStep(doc.GetStepCount() - 1)->m_nMemSize;
     if (after) *after = StoreSign(doc.m_sign);
     start = CBackup::GetSerialisedBytes();
@@ -157,6 +160,35 @@ TEST(UndoStepSizeTest, AStepCostsWhatChangedNotTheDesign) {
         EXPECT_LE(large.redo, 4 * one);
         EXPECT_LE(large.kept, 3 * one + 200);
     }
+}
+
+// At 20,000 objects a step, its undo and its redo do the same work as at 200: the objects
+// serialised and their bytes. The changed object (compared, then recorded), a group's new
+// record beside its members and their neighbour, and the settings.
+TEST(UndoStepSizeTest, TheWorkOfAStepIsTheSameAtTwentyThousandObjects) {
+    // The marks' check compares every object at every step (uncounted): left out here.
+    UndoList::SetChangeMarkCheck(false);
+    // A content change, an object gone, one new, and a new group that moves others in order.
+    for (const Action& action : Actions) {
+        const std::string name = action.name;
+        if (name != "moved" && name != "deleted" && name != "added" &&
+            name != "grouped with its neighbour")
+            continue;
+        SCOPED_TRACE(action.name);
+        const Cost small = Measure(action, 200);
+        const Cost large = Measure(action, 20000);
+        EXPECT_EQ(large.objects, small.objects);
+        EXPECT_LE(large.objects, 5u);
+        EXPECT_EQ(large.serialised, small.serialised);
+        EXPECT_EQ(large.kept, small.kept);
+        EXPECT_EQ(large.undo, small.undo);
+        EXPECT_EQ(large.redo, small.redo);
+    }
+#ifdef NDEBUG
+    UndoList::SetChangeMarkCheck(false);
+#else
+    UndoList::SetChangeMarkCheck(true);
+#endif
 }
 
 // Objects that do not change are never serialised again once recorded, however many steps

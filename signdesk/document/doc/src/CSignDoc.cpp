@@ -81,7 +81,8 @@ CString FolderOf(const CString& path) {
 
 // Undo tells a design's objects apart by their serial numbers. An object made outside its
 // document's scope (by a window of its own) drew from another counter and may repeat one:
-// every object of its tree that does takes a new number from the document's counter.
+// every object of its tree that does takes a new number from the document's counter, and a
+// number one keeps is one the counter never draws later.
 void TakeUnusedSerials(CSign& design, CSignObj* obj, SerialCounter& counter) {
     std::unordered_set<DWORD> used;
     CObjTreeIterator it(&design);
@@ -92,9 +93,11 @@ void TakeUnusedSerials(CSign& design, CSignObj* obj, SerialCounter& counter) {
     SerialScope serials(counter);
     CObjTreeIterator in(&incoming);
     for (in.First(); !in.IsDone(); in.Next())
-        if (CSignObj* added = in.Current())
+        if (CSignObj* added = in.Current()) {
             while (!used.insert(added->m_nSerial).second)
                 added->TakeNewSerial();
+            counter.Keep(added->m_nSerial);
+        }
     incoming.RemoveAll();
 }
 

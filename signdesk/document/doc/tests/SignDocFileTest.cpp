@@ -181,6 +181,22 @@ TEST_F(SignDocFileTest, AnObjectMadeElsewhereNeverRepeatsANumberOfTheDesign) {
     EXPECT_GT(doc.Serials().Last(), first);
 }
 
+// A number an object made elsewhere keeps is one the document's counter never draws later:
+// two objects with one number would be told apart by neither undo nor redo.
+TEST_F(SignDocFileTest, ANumberKeptByAnObjectMadeElsewhereIsNeverDrawnAgain) {
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    const DWORD next = doc.Serials().Last() + 1;
+    CPathObj* elsewhere = Square(0, 0, 5, RGB(0, 0, 0));
+    elsewhere->m_nSerial = next;
+    doc.AddObject(elsewhere, FALSE, -1);
+    ASSERT_EQ(elsewhere->m_nSerial, next);
+    SerialScope serials(doc.Serials());
+    CPathObj* made = Square(10, 0, 5, RGB(0, 0, 0));
+    doc.AddObject(made, FALSE, -1);
+    EXPECT_NE(made->m_nSerial, next);
+}
+
 // Compound .wmp files written by another writer (libgsf's "gsf createole", when installed)
 // open through their "Contents" stream; one without it raises the archive's missing-stream
 // cause; a plain .wmp still reads as its own contents.

@@ -112,11 +112,25 @@ CSignObj* TextMode::GetEditedText(BOOL allowFrame) {
     CSignDoc* doc = Doc();
     if (doc == nullptr || doc->m_nCurrentTextSerial == 0) return nullptr;
     CSign& sheet = doc->m_sheet;
-    for (int i = 0; i < sheet.GetSize(); ++i) {
-        CSignObj* obj = sheet.GetObj(i);
-        if (obj->m_nSerial != doc->m_nCurrentTextSerial) continue;
+    const DWORD serial = doc->m_nCurrentTextSerial;
+    auto edited = [&](CSignObj* obj) -> CSignObj* {
         if (obj->IsKindOf(RUNTIME_CLASS(CTextObj))) return obj;
         if (allowFrame && obj->IsKindOf(RUNTIME_CLASS(CTextFrame))) return obj;
+        return nullptr;
+    };
+    // Serials are unique on a sheet: the object where it was found last is the one while it
+    // stays there.
+    if (editedIndex >= 0 && editedIndex < sheet.GetSize()) {
+        CSignObj* obj = sheet.GetObj(editedIndex);
+        if (obj != nullptr && obj->m_nSerial == serial) return edited(obj);
+    }
+    for (int i = 0; i < sheet.GetSize(); ++i) {
+        CSignObj* obj = sheet.GetObj(i);
+        if (obj->m_nSerial != serial) continue;
+        if (CSignObj* found = edited(obj)) {
+            editedIndex = i;
+            return found;
+        }
     }
     return nullptr;
 }

@@ -34,9 +34,12 @@ public:
     // snapshot, byte for byte.
     bool SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>& serialize) const;
 
-    // Bytes written by TakeSnapshot and SnapshotDiffers in this process, so far.
+    // Bytes written by TakeSnapshot and SnapshotDiffers in this process, so far, and the
+    // objects (or settings) whose state they wrote.
     static std::uint64_t GetSerialisedBytes();
     static void SetSerialisedBytes(std::uint64_t bytes);
+    static std::uint64_t GetSerialisedObjects();
+    static void SetSerialisedObjects(std::uint64_t objects);
 
     DWORD m_nSerial = 0;
     DWORD m_nStamp = 0;

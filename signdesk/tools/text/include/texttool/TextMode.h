@@ -121,6 +121,8 @@ public:
     Path anchorHandle, adjustHandle;
     UINT bandActive = 0;
     UINT feedbackEnabled = 1;
+    // Where the object under edit stood on the sheet when last found: looked at first.
+    int editedIndex = -1;
 
     // The bar's controls.
     CBmpComboBox fontList;
