@@ -141,36 +141,50 @@ void PolygonFitter::BuildSums() {
     for (int copy = 0; copy < 3; ++copy)
         ext.insert(ext.end(), pts.begin(), pts.end());
     ext.push_back(pts[0]);
-    sums.resize(std::size_t(n) + 1);
+    // Sides end at most one round on: the points 0 .. n + 1.
+    const IPoint* const at = ext.data() + n;
+    sums.resize(std::size_t(n) + 3);
     sums[0] = {0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < std::size_t(n); ++i) {
-        const IPoint p = pts[i];
+    for (std::size_t i = 0; i < std::size_t(n) + 2; ++i) {
+        const IPoint p = at[i];
         const Sums& a = sums[i];
         sums[i + 1] = {a.x + p.x, a.y + p.y, a.xx + p.x * p.x, a.xy + p.x * p.y, a.yy + p.y * p.y};
     }
 }
 
 PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
-    // The points repeat every round: a prefix past one round adds whole rounds.
-    auto prefix = [this](long k) {
-        if (k < n) return sums[std::size_t(k)];
-        Sums s = sums[std::size_t(k % n)];
-        {
-            const Sums& r = sums[std::size_t(n)];
-            I64 times = k / n;
-            s = {s.x + times * r.x, s.y + times * r.y, s.xx + times * r.xx, s.xy + times * r.xy,
-                 s.yy + times * r.yy};
-        }
-        return s;
-    };
-    Sums a = prefix(from), b = prefix(to);
+    const Sums &a = sums[std::size_t(from)], &b = sums[std::size_t(to)];
     return {b.x - a.x, b.y - a.y, b.xx - a.xx, b.xy - a.xy, b.yy - a.yy};
 }
 
-// reach[i]: the last point k (unwrapped) such that the outline from i to k is straight: its
-// steps go at most three ways, and one line from point i passes within a pixel (each way)
-// of every point on it. The directions open to that line form a cone, narrowed by each
-// point; along a side of the outline only its end points narrow it.
+namespace {
+
+// The corners of the square of half-width 1 about a point v, seen furthest clockwise (lo) and
+// anticlockwise (hi) from the origin, as offsets from v, by the signs of v's coordinates: across
+// v's direction the far corners, along it (v on an axis) the near ones.
+struct SquareCorners {
+    int lox, loy, hix, hiy;
+};
+constexpr SquareCorners Corners(int sx, int sy) {
+    return {sy ? sy : -sx, sx ? -sx : -sy, sy ? -sy : -sx, sx ? sx : -sy};
+}
+// By 3 (sign x + 1) + sign y + 1.
+constexpr SquareCorners CornerTable[9] = {
+    Corners(-1, -1), Corners(-1, 0), Corners(-1, 1), Corners(0, -1), Corners(0, 0),
+    Corners(0, 1),   Corners(1, -1), Corners(1, 0),  Corners(1, 1),
+};
+
+} // namespace
+
+// A side from i may end at j where the outline from i - 1 to j + 1 is straight: its steps go
+// at most three ways, and one line from point i - 1 passes within a pixel (each way) of every
+// point on it. The directions open to that line form a cone, narrowed by each point; along a
+// side of the outline only its end points narrow it. sideEnd[i] is the furthest such j, held
+// at or below sideEnd[i + 1], and never less than i + 1.
+//
+// Each start's walk stops once it passes its successor's end: beyond it the end is held to the
+// successor's anyway. The walk goes a side of the outline at a time, so a stop there finds the
+// same end as the whole walk would have.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
     std::vector<int>& dir = directions;
@@ -186,35 +200,33 @@ void PolygonFitter::StraightReach() {
         runEnd[std::size_t(k)] =
             dir[std::size_t(k + 1)] == dir[std::size_t(k)] ? runEnd[std::size_t(k + 1)] : k + 1;
 
-    reach.assign(std::size_t(n), 0);
-    for (long i = 0; i < n; ++i) {
-        const IPoint o = pts[std::size_t(i)];
-        bool have = false;
+    // The last point k (unwrapped) of the straight stretch from point i, or the end of the
+    // first side of the outline to reach stop or beyond.
+    auto reach = [&](long i, long stop) {
+        const IPoint o = at[i];
+        bool have = false, open = true;
         I64 lox = 0, loy = 0, hix = 0, hiy = 0;
         auto inside = [&](I64 vx, I64 vy) {
             if (!have) return true;
-            if (lox * hiy - loy * hix < 0) return false;
-            return lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
+            return open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
         };
         auto narrow = [&](I64 vx, I64 vy) {
             if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
-            // The corners of the square of half-width 1 about v seen furthest clockwise and
-            // anticlockwise from the start: across v's direction the far corners, along it
-            // (v on an axis) the near ones.
-            auto sign = [](I64 a) { return I64((a > 0) - (a < 0)); };
-            const I64 ax = vy != 0 ? sign(vy) : -sign(vx), ay = vx != 0 ? -sign(vx) : -sign(vy);
-            const I64 bx = vy != 0 ? -sign(vy) : -sign(vx), by = vx != 0 ? sign(vx) : -sign(vy);
-            const I64 lx = vx + ax, ly = vy + ay, hx = vx + bx, hy = vy + by;
+            const SquareCorners& c =
+                CornerTable[3 * ((vx > 0) - (vx < 0) + 1) + (vy > 0) - (vy < 0) + 1];
+            const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
             if (!have) {
                 lox = lx, loy = ly, hix = hx, hiy = hy;
                 have = true;
-                return;
+            } else {
+                if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
+                if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
             }
-            if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
-            if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
+            open = lox * hiy - loy * hix >= 0;
         };
         int seen = 0;
-        long k = i, last = i + n - 1;
+        long k = i;
+        const long last = i + n - 1;
         for (;;) {
             int d = dir[std::size_t(k)];
             if ((seen | (1 << d)) == 15) break;
@@ -234,40 +246,28 @@ void PolygonFitter::StraightReach() {
                 k = m - 1;
                 break;
             }
-            if (k >= last) break;
+            if (k >= last || k >= stop) break;
         }
-        reach[std::size_t(i)] = k;
-    }
-}
+        return k;
+    };
 
-// The mean squared distance of the points [i, j] from the line through points i and j, times
-// the squared length: the cost of a side from i to j.
-double PolygonFitter::Penalty(long i, long j) const {
-    IPoint a = At(i), b = At(j);
-    const Sums r = Range(i, j + 1);
-    I64 count = j - i + 1;
-    I64 Sx = r.x, Sy = r.y;
-    // Sums about point i, exact in integers.
-    I64 Xx = r.xx - 2 * a.x * Sx + count * a.x * a.x;
-    I64 Yy = r.yy - 2 * a.y * Sy + count * a.y * a.y;
-    I64 Xy = r.xy - a.x * Sy - a.y * Sx + count * a.x * a.y;
-    double dx = double(b.x - a.x), dy = double(b.y - a.y);
-    double sum = dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
-    return std::sqrt(std::max(sum, 0.0) / double(count));
+    std::vector<long>& end = sideEnd;
+    end.resize(std::size_t(n));
+    end[std::size_t(n - 1)] = n;
+    for (long i = n - 2; i >= 0; --i) {
+        const long next = end[std::size_t(i + 1)];
+        // From point n - 1, the one before point 0, a round on.
+        const long r = i ? reach(i - 1, next + 1) : reach(n - 1, n + next + 1) - n;
+        end[std::size_t(i)] = std::min(std::clamp(r - 1, i + 1, n), next);
+    }
 }
 
 // The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
-// those the least penalty. Point 0 is a vertex.
+// those the least penalty: the mean squared distance of the points [i, j] from the line
+// through points i and j, times the squared length. Point 0 is a vertex.
 void PolygonFitter::OptimalPolygon() {
-    std::vector<long>& clip = clipped;
-    clip.resize(std::size_t(n));
-    for (long i = 0; i < n; ++i) {
-        long r = i == 0 ? reach[std::size_t(n - 1)] - n : reach[std::size_t(i - 1)];
-        clip[std::size_t(i)] = std::clamp(r - 1, i + 1, n);
-    }
-    for (long i = n - 2; i >= 0; --i)
-        clip[std::size_t(i)] = std::min(clip[std::size_t(i)], clip[std::size_t(i + 1)]);
-
+    const IPoint* const at = ext.data() + n;
+    const std::vector<long>& end = sideEnd;
     std::vector<long>&sides = polygonSides, &prev = polygonPrev;
     std::vector<double>& cost = polygonCost;
     sides.assign(std::size_t(n + 1), 0);
@@ -275,13 +275,28 @@ void PolygonFitter::OptimalPolygon() {
     cost.assign(std::size_t(n + 1), 0);
     long lo = 0;
     for (long j = 1; j <= n; ++j) {
-        while (clip[std::size_t(lo)] < j)
+        while (end[std::size_t(lo)] < j)
             ++lo;
-        long level = sides[std::size_t(lo)];
+        const long level = sides[std::size_t(lo)];
         sides[std::size_t(j)] = level + 1;
+        const IPoint b = at[j];
+        const Sums& to = sums[std::size_t(j + 1)];
         double best = -1;
         for (long i = lo; i < j && sides[std::size_t(i)] == level; ++i) {
-            double c = cost[std::size_t(i)] + Penalty(i, j);
+            // The penalty is never negative: a start that costs the best already loses.
+            if (best >= 0 && cost[std::size_t(i)] >= best) continue;
+            const IPoint a = at[i];
+            const Sums& from = sums[std::size_t(i)];
+            const I64 count = j - i + 1;
+            const I64 Sx = to.x - from.x, Sy = to.y - from.y;
+            // Sums about point i, exact in integers.
+            const I64 Xx = to.xx - from.xx - 2 * a.x * Sx + count * a.x * a.x;
+            const I64 Yy = to.yy - from.yy - 2 * a.y * Sy + count * a.y * a.y;
+            const I64 Xy = to.xy - from.xy - a.x * Sy - a.y * Sx + count * a.x * a.y;
+            const double dx = double(b.x - a.x), dy = double(b.y - a.y);
+            const double sum =
+                dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
+            const double c = cost[std::size_t(i)] + std::sqrt(std::max(sum, 0.0) / double(count));
             if (best < 0 || c < best) {
                 best = c;
                 prev[std::size_t(j)] = i;

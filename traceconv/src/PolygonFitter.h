@@ -77,7 +77,6 @@ private:
     // Outline points against near, line against the outline.
     bool WithinDistance(long from, long to, const std::vector<DPoint>& near,
                         const std::vector<DPoint>& line) const;
-    double Penalty(long i, long j) const;
 
     Settings set;
     long n = 0;
@@ -86,11 +85,11 @@ private:
     struct Sums {
         std::int64_t x, y, xx, xy, yy;
     };
-    // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= 2n).
+    // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= n + 2).
     Sums Range(long from, long to) const;
-    std::vector<Sums> sums;  // prefix sums over one round
-    std::vector<long> reach; // last point of the straight stretch from each point
-    std::vector<long> index; // polygon vertices: outline indices, unwrapped, increasing
+    std::vector<Sums> sums;    // prefix sums over the points 0 .. n + 1
+    std::vector<long> sideEnd; // the furthest end of a polygon side from each point
+    std::vector<long> index;   // polygon vertices: outline indices, unwrapped, increasing
     std::vector<DPoint> vertex;
     std::vector<Piece> base;            // one per vertex
     std::vector<long> baseFrom, baseTo; // outline range of each
@@ -100,7 +99,7 @@ private:
     std::vector<DPoint> scratch;
     // Working stores, kept between outlines.
     std::vector<int> directions;
-    std::vector<long> runEnds, clipped, polygonSides, polygonPrev;
+    std::vector<long> runEnds, polygonSides, polygonPrev;
     std::vector<double> polygonCost;
     std::vector<Piece> joinedPieces, runMade;
     std::vector<long> joinedFrom, joinedTo;
