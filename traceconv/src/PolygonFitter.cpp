@@ -200,20 +200,26 @@ void PolygonFitter::StraightReach() {
         runEnd[std::size_t(k)] =
             dir[std::size_t(k + 1)] == dir[std::size_t(k)] ? runEnd[std::size_t(k + 1)] : k + 1;
 
-    // The last point k (unwrapped) of the straight stretch from point i, or the end of the
-    // first side of the outline to reach stop or beyond.
-    auto reach = [&](long i, long stop) {
-        const IPoint o = at[i];
+    std::vector<long>& end = sideEnd;
+    end.resize(std::size_t(n));
+    end[std::size_t(n - 1)] = n;
+    for (long i = n - 2; i >= 0; --i) {
+        const long next = end[std::size_t(i + 1)];
+        // The walk from point i - 1 (for point 0 from point n - 1, a round on) to the last
+        // point k (unwrapped) of its straight stretch, or to the end of the first side of the
+        // outline to reach stop or beyond.
+        const long from = i ? i - 1 : n - 1, stop = i ? next + 1 : n + next + 1;
+        const long last = from + n - 1, halt = std::min(last, stop);
+        const IPoint o = at[from];
         bool have = false, open = true;
         I64 lox = 0, loy = 0, hix = 0, hiy = 0;
         auto inside = [&](I64 vx, I64 vy) {
-            if (!have) return true;
-            return open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
+            return !have || (open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0);
         };
         auto narrow = [&](I64 vx, I64 vy) {
             if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
             const SquareCorners& c =
-                CornerTable[3 * ((vx > 0) - (vx < 0) + 1) + (vy > 0) - (vy < 0) + 1];
+                CornerTable[4 + 3 * ((vx >> 63) + (vx > 0)) + (vy >> 63) + (vy > 0)];
             const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
             if (!have) {
                 lox = lx, loy = ly, hix = hx, hiy = hy;
@@ -225,39 +231,29 @@ void PolygonFitter::StraightReach() {
             open = lox * hiy - loy * hix >= 0;
         };
         int seen = 0;
-        long k = i;
-        const long last = i + n - 1;
+        long k = from;
         for (;;) {
-            int d = dir[std::size_t(k)];
+            const int d = dir[std::size_t(k)];
             if ((seen | (1 << d)) == 15) break;
             seen |= 1 << d;
-            long e = std::min(runEnd[std::size_t(k)], last);
-            IPoint pe = at[e];
-            if (inside(pe.x - o.x, pe.y - o.y)) {
-                narrow(pe.x - o.x, pe.y - o.y);
+            const long e = std::min(runEnd[std::size_t(k)], last);
+            const I64 vx = at[e].x - o.x, vy = at[e].y - o.y;
+            if (inside(vx, vy)) {
+                narrow(vx, vy);
                 k = e;
             } else {
                 long m = k + 1;
                 for (; m <= e; ++m) {
-                    IPoint pm = at[m];
-                    if (!inside(pm.x - o.x, pm.y - o.y)) break;
-                    narrow(pm.x - o.x, pm.y - o.y);
+                    const I64 mx = at[m].x - o.x, my = at[m].y - o.y;
+                    if (!inside(mx, my)) break;
+                    narrow(mx, my);
                 }
                 k = m - 1;
                 break;
             }
-            if (k >= last || k >= stop) break;
+            if (k >= halt) break;
         }
-        return k;
-    };
-
-    std::vector<long>& end = sideEnd;
-    end.resize(std::size_t(n));
-    end[std::size_t(n - 1)] = n;
-    for (long i = n - 2; i >= 0; --i) {
-        const long next = end[std::size_t(i + 1)];
-        // From point n - 1, the one before point 0, a round on.
-        const long r = i ? reach(i - 1, next + 1) : reach(n - 1, n + next + 1) - n;
+        const long r = i ? k : k - n;
         end[std::size_t(i)] = std::min(std::clamp(r - 1, i + 1, n), next);
     }
 }
