@@ -187,75 +187,87 @@ constexpr SquareCorners CornerTable[9] = {
 // same end as the whole walk would have.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
-    std::vector<int>& dir = directions;
-    dir.resize(std::size_t(2 * n));
-    for (long k = 0; k < 2 * n; ++k) {
-        IPoint a = at[k], b = at[k + 1];
-        dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
+    // From each point the end of its side of the outline, that end, and the side's direction
+    // as a bit.
+    std::vector<RunStep>& step = runSteps;
+    step.resize(std::size_t(2 * n));
+    {
+        const IPoint a = at[2 * n - 1], b = at[2 * n];
+        step[std::size_t(2 * n - 1)] = {b.x, b.y, 2 * n, 1 << Direction(b.x - a.x, b.y - a.y)};
     }
-    std::vector<long>& runEnd = runEnds;
-    runEnd.resize(std::size_t(2 * n));
-    runEnd[std::size_t(2 * n - 1)] = 2 * n;
-    for (long k = 2 * n - 2; k >= 0; --k)
-        runEnd[std::size_t(k)] =
-            dir[std::size_t(k + 1)] == dir[std::size_t(k)] ? runEnd[std::size_t(k + 1)] : k + 1;
+    for (long k = 2 * n - 2; k >= 0; --k) {
+        const IPoint a = at[k], b = at[k + 1];
+        const int bit = 1 << Direction(b.x - a.x, b.y - a.y);
+        const RunStep& after = step[std::size_t(k + 1)];
+        step[std::size_t(k)] = bit == after.bit ? RunStep{after.x, after.y, after.end, bit}
+                                                : RunStep{b.x, b.y, k + 1, bit};
+    }
 
     std::vector<long>& end = sideEnd;
     end.resize(std::size_t(n));
     end[std::size_t(n - 1)] = n;
     for (long i = n - 2; i >= 0; --i) {
         const long next = end[std::size_t(i + 1)];
-        // The walk from point i - 1 (for point 0 from point n - 1, a round on) to the last
-        // point k (unwrapped) of its straight stretch, or to the end of the first side of the
-        // outline to reach stop or beyond.
+        // From point i - 1, for point 0 from point n - 1 a round on.
         const long from = i ? i - 1 : n - 1, stop = i ? next + 1 : n + next + 1;
-        const long last = from + n - 1, halt = std::min(last, stop);
-        const IPoint o = at[from];
-        bool have = false, open = true;
-        I64 lox = 0, loy = 0, hix = 0, hiy = 0;
-        auto inside = [&](I64 vx, I64 vy) {
-            return !have || (open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0);
-        };
-        auto narrow = [&](I64 vx, I64 vy) {
-            if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
-            const SquareCorners& c =
-                CornerTable[4 + 3 * ((vx >> 63) + (vx > 0)) + (vy >> 63) + (vy > 0)];
-            const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
-            if (!have) {
-                lox = lx, loy = ly, hix = hx, hiy = hy;
-                have = true;
-            } else {
-                if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
-                if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
-            }
-            open = lox * hiy - loy * hix >= 0;
-        };
-        int seen = 0;
-        long k = from;
-        for (;;) {
-            const int d = dir[std::size_t(k)];
-            if ((seen | (1 << d)) == 15) break;
-            seen |= 1 << d;
-            const long e = std::min(runEnd[std::size_t(k)], last);
-            const I64 vx = at[e].x - o.x, vy = at[e].y - o.y;
-            if (inside(vx, vy)) {
-                narrow(vx, vy);
-                k = e;
-            } else {
-                long m = k + 1;
-                for (; m <= e; ++m) {
-                    const I64 mx = at[m].x - o.x, my = at[m].y - o.y;
-                    if (!inside(mx, my)) break;
-                    narrow(mx, my);
-                }
-                k = m - 1;
-                break;
-            }
-            if (k >= halt) break;
-        }
-        const long r = i ? k : k - n;
+        const long r = Walk(from, std::min(from + n - 1, stop)) - (i ? 0 : n);
         end[std::size_t(i)] = std::min(std::clamp(r - 1, i + 1, n), next);
     }
+}
+
+long PolygonFitter::Walk(long from, long halt) const {
+    const IPoint* const at = ext.data() + n;
+    const RunStep* const step = runSteps.data();
+    const long last = from + n - 1;
+    const I64 ox = at[from].x, oy = at[from].y;
+    bool have = false, open = true;
+    I64 lox = 0, loy = 0, hix = 0, hiy = 0;
+    auto inside = [&](I64 vx, I64 vy) {
+        return !have || (open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0);
+    };
+    auto narrow = [&](I64 vx, I64 vy) {
+        if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
+        const SquareCorners& c =
+            CornerTable[4 + 3 * ((vx >> 63) + (vx > 0)) + (vy >> 63) + (vy > 0)];
+        const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
+        if (!have) {
+            lox = lx, loy = ly, hix = hx, hiy = hy;
+            have = true;
+        } else {
+            if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
+            if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
+        }
+        open = lox * hiy - loy * hix >= 0;
+    };
+    int seen = 0;
+    long k = from;
+    for (;;) {
+        const RunStep& s = step[k];
+        if ((seen | s.bit) == 15) break;
+        seen |= s.bit;
+        I64 vx, vy;
+        long e = s.end;
+        if (e <= last) {
+            vx = s.x - ox, vy = s.y - oy;
+        } else {
+            e = last;
+            vx = at[e].x - ox, vy = at[e].y - oy;
+        }
+        if (inside(vx, vy)) {
+            narrow(vx, vy);
+            k = e;
+        } else {
+            long m = k + 1;
+            for (; m <= e; ++m) {
+                const I64 mx = at[m].x - ox, my = at[m].y - oy;
+                if (!inside(mx, my)) break;
+                narrow(mx, my);
+            }
+            return m - 1;
+        }
+        if (k >= halt) return k;
+    }
+    return k;
 }
 
 // The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of

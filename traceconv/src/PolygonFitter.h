@@ -52,6 +52,9 @@ private:
     }
     void BuildSums();
     void StraightReach();
+    // The last point (unwrapped) of the straight stretch from point from, or the end of the
+    // first side of the outline to reach halt or beyond.
+    long Walk(long from, long halt) const;
     void OptimalPolygon();
     void AdjustVertices();
     void SnapSides();
@@ -98,8 +101,13 @@ private:
     std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
     // Working stores, kept between outlines.
-    std::vector<int> directions;
-    std::vector<long> runEnds, polygonSides, polygonPrev;
+    struct RunStep {
+        std::int64_t x, y; // the side's end point
+        long end;
+        int bit;
+    };
+    std::vector<RunStep> runSteps;
+    std::vector<long> polygonSides, polygonPrev;
     std::vector<double> polygonCost;
     std::vector<Piece> joinedPieces, runMade;
     std::vector<long> joinedFrom, joinedTo;
