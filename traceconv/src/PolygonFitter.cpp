@@ -220,43 +220,58 @@ long PolygonFitter::Walk(long from, long halt) const {
     const RunStep* const step = runSteps.data();
     const long last = from + n - 1;
     const I64 ox = at[from].x, oy = at[from].y;
-    bool have = false, open = true;
-    I64 lox = 0, loy = 0, hix = 0, hiy = 0;
-    auto inside = [&](I64 vx, I64 vy) {
-        return !have || (open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0);
-    };
-    auto narrow = [&](I64 vx, I64 vy) {
-        if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
-        const SquareCorners& c =
-            CornerTable[4 + 3 * ((vx >> 63) + (vx > 0)) + (vy >> 63) + (vy > 0)];
-        const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
-        if (!have) {
-            lox = lx, loy = ly, hix = hx, hiy = hy;
-            have = true;
-        } else {
-            if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
-            if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
-        }
-        open = lox * hiy - loy * hix >= 0;
-    };
     int seen = 0;
     long k = from;
-    for (;;) {
+    // The side of the outline from k: its end e, no further than last, at v from the start.
+    auto side = [&](long& e, I64& vx, I64& vy) {
         const RunStep& s = step[k];
-        if ((seen | s.bit) == 15) break;
+        if ((seen | s.bit) == 15) return false;
         seen |= s.bit;
-        I64 vx, vy;
-        long e = s.end;
+        e = s.end;
         if (e <= last) {
             vx = s.x - ox, vy = s.y - oy;
         } else {
             e = last;
             vx = at[e].x - ox, vy = at[e].y - oy;
         }
-        if (inside(vx, vy)) {
-            narrow(vx, vy);
-            k = e;
-        } else {
+        return true;
+    };
+    auto near = [](I64 vx, I64 vy) { return std::llabs(vx) <= 1 && std::llabs(vy) <= 1; };
+    auto corners = [](I64 vx, I64 vy) -> const SquareCorners& {
+        return CornerTable[4 + 3 * ((vx >> 63) + (vx > 0)) + (vy >> 63) + (vy > 0)];
+    };
+    // Up to the first point more than a pixel away every way is open.
+    I64 lox, loy, hix, hiy;
+    for (;;) {
+        long e;
+        I64 vx, vy;
+        if (!side(e, vx, vy)) return k;
+        k = e;
+        if (!near(vx, vy)) {
+            const SquareCorners& c = corners(vx, vy);
+            lox = vx + c.lox, loy = vy + c.loy, hix = vx + c.hix, hiy = vy + c.hiy;
+            break;
+        }
+        if (k >= halt) return k;
+    }
+    if (k >= halt) return k;
+    bool open = lox * hiy - loy * hix >= 0;
+    auto inside = [&](I64 vx, I64 vy) {
+        return open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
+    };
+    auto narrow = [&](I64 vx, I64 vy) {
+        if (near(vx, vy)) return;
+        const SquareCorners& c = corners(vx, vy);
+        const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
+        if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
+        if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
+        open = lox * hiy - loy * hix >= 0;
+    };
+    for (;;) {
+        long e;
+        I64 vx, vy;
+        if (!side(e, vx, vy)) return k;
+        if (!inside(vx, vy)) {
             long m = k + 1;
             for (; m <= e; ++m) {
                 const I64 mx = at[m].x - ox, my = at[m].y - oy;
@@ -265,9 +280,10 @@ long PolygonFitter::Walk(long from, long halt) const {
             }
             return m - 1;
         }
+        narrow(vx, vy);
+        k = e;
         if (k >= halt) return k;
     }
-    return k;
 }
 
 // The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
