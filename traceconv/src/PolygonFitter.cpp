@@ -187,20 +187,15 @@ constexpr SquareCorners CornerTable[9] = {
 // same end as the whole walk would have.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
-    // From each point the end of its side of the outline, that end, and the side's direction
-    // as a bit.
     std::vector<RunStep>& step = runSteps;
     step.resize(std::size_t(2 * n));
-    {
-        const IPoint a = at[2 * n - 1], b = at[2 * n];
-        step[std::size_t(2 * n - 1)] = {b.x, b.y, 2 * n, 1 << Direction(b.x - a.x, b.y - a.y)};
-    }
-    for (long k = 2 * n - 2; k >= 0; --k) {
+    RunStep run{};
+    for (long k = 2 * n - 1; k >= 0; --k) {
         const IPoint a = at[k], b = at[k + 1];
         const int bit = 1 << Direction(b.x - a.x, b.y - a.y);
-        const RunStep& after = step[std::size_t(k + 1)];
-        step[std::size_t(k)] = bit == after.bit ? RunStep{after.x, after.y, after.end, bit}
-                                                : RunStep{b.x, b.y, k + 1, bit};
+        if (bit != run.bit || k == 2 * n - 1)
+            run = {std::int32_t(b.x), std::int32_t(b.y), bit, k + 1};
+        step[std::size_t(k)] = run;
     }
 
     std::vector<long>& end = sideEnd;

@@ -101,10 +101,11 @@ private:
     std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
     // Working stores, kept between outlines.
+    // From a point, the end of its side of the outline (its pixel coordinates fit in 32 bits,
+    // being half of a ring's), and the side's direction as a bit.
     struct RunStep {
-        std::int64_t x, y; // the side's end point
+        std::int32_t x, y, bit;
         long end;
-        int bit;
     };
     std::vector<RunStep> runSteps;
     std::vector<long> polygonSides, polygonPrev;
