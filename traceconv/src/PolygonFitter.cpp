@@ -152,6 +152,14 @@ void PolygonFitter::BuildSums() {
     }
 }
 
+PolygonFitter::Span PolygonFitter::Points(long lo, long hi) const {
+    if (lo >= -n && hi <= 2 * n) return {ext.data(), -n};
+    window.clear();
+    for (long k = lo; k <= hi; ++k)
+        window.push_back(At(k));
+    return {window.data(), lo};
+}
+
 PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
     const Sums &a = sums[std::size_t(from)], &b = sums[std::size_t(to)];
     return {b.x - a.x, b.y - a.y, b.xx - a.xx, b.xy - a.xy, b.yy - a.yy};
@@ -489,12 +497,13 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // The outline's points, and the middles of its steps where the distance from near can
     // peak between them (not for one segment: the distance from it is convex along a step).
     const bool middles = near.size() > 2;
+    const Span pt = Points(from - 1, to + 1);
     for (long k = from; k <= to; ++k) {
-        IPoint p = At(k);
+        IPoint p = pt[k];
         V q{double(p.x), double(p.y)};
         if (!nearEnough(q)) return false;
         if (middles && k < to) {
-            IPoint r = At(k + 1);
+            IPoint r = pt[k + 1];
             if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
         }
     }
@@ -503,7 +512,7 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     long at = from - 1;
     // The outline's points are a unit step apart: no division.
     auto segment = [&](long k, V q) {
-        const IPoint a = At(k), b = At(k + 1);
+        const IPoint a = pt[k], b = pt[k + 1];
         const V d{double(b.x - a.x), double(b.y - a.y)}, w{q.x - double(a.x), q.y - double(a.y)};
         const V r = w - std::clamp(Dot(w, d), 0.0, 1.0) * d;
         return Dot(r, r);
@@ -615,8 +624,9 @@ double PolygonFitter::FitHandles(long from, long to, V s, V o1, V e, V o2, doubl
     const long count = to - from;
     if (count < 2) return -1;
     const long stride = (count + FitSamples - 1) / FitSamples;
+    const Span pt = Points(from, to);
     for (long k = from; k < to; k += stride) {
-        IPoint a = At(k), b = At(k + 1);
+        IPoint a = pt[k], b = pt[k + 1];
         mids.push_back({(a.x + b.x) / 2.0, (a.y + b.y) / 2.0});
     }
     double total = 0;

@@ -50,6 +50,14 @@ private:
         std::size_t j = std::size_t(k + n);
         return j < ext.size() ? ext[j] : pts[std::size_t(((k % n) + n) % n)];
     }
+    // The points over an unwrapped range, read without wrapping: span[k] is At(k).
+    struct Span {
+        const IPoint* base;
+        long shift;
+        IPoint operator[](long k) const { return base[k - shift]; }
+    };
+    // For k in [lo, hi]: within the unwrapped points where it can, else copied out.
+    Span Points(long lo, long hi) const;
     void BuildSums();
     void StraightReach();
     // The last point (unwrapped) of the straight stretch from point from, or the end of the
@@ -121,4 +129,5 @@ private:
         double inverse;
     };
     mutable std::vector<Segment> segments; // WithinDistance's
+    mutable std::vector<IPoint> window;    // Points' copies
 };
