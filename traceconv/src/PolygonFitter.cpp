@@ -152,8 +152,7 @@ void PolygonFitter::BuildSums() {
     }
 }
 
-PolygonFitter::Span PolygonFitter::Points(long lo, long hi) const {
-    if (lo >= -n && hi <= 2 * n) return {ext.data(), -n};
+PolygonFitter::Span PolygonFitter::CopyPoints(long lo, long hi) const {
     window.clear();
     for (long k = lo; k <= hi; ++k)
         window.push_back(At(k));
@@ -195,15 +194,21 @@ constexpr SquareCorners CornerTable[9] = {
 // same end as the whole walk would have.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
+    // Point 0 is a turn, so no side of the outline runs on past a round: the second round's
+    // sides are the first's.
     std::vector<RunStep>& step = runSteps;
     step.resize(std::size_t(2 * n));
     RunStep run{};
-    for (long k = 2 * n - 1; k >= 0; --k) {
+    for (long k = n - 1; k >= 0; --k) {
         const IPoint a = at[k], b = at[k + 1];
         const int bit = 1 << Direction(b.x - a.x, b.y - a.y);
-        if (bit != run.bit || k == 2 * n - 1)
-            run = {std::int32_t(b.x), std::int32_t(b.y), bit, k + 1};
+        if (bit != run.bit || k == n - 1) run = {std::int32_t(b.x), std::int32_t(b.y), bit, k + 1};
         step[std::size_t(k)] = run;
+    }
+    for (long k = 0; k < n; ++k) {
+        RunStep& r = step[std::size_t(k + n)];
+        r = step[std::size_t(k)];
+        r.end += n;
     }
 
     std::vector<long>& end = sideEnd;

@@ -57,7 +57,10 @@ private:
         IPoint operator[](long k) const { return base[k - shift]; }
     };
     // For k in [lo, hi]: within the unwrapped points where it can, else copied out.
-    Span Points(long lo, long hi) const;
+    Span Points(long lo, long hi) const {
+        return lo >= -n && hi <= 2 * n ? Span{ext.data(), -n} : CopyPoints(lo, hi);
+    }
+    Span CopyPoints(long lo, long hi) const;
     void BuildSums();
     void StraightReach();
     // The last point (unwrapped) of the straight stretch from point from, or the end of the
