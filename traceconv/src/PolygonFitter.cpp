@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <pathkit/Path.h>
 #include <pathkit/PathMember.h>
@@ -305,18 +306,23 @@ void PolygonFitter::OptimalPolygon() {
     sides.assign(std::size_t(n + 1), 0);
     prev.assign(std::size_t(n + 1), 0);
     cost.assign(std::size_t(n + 1), 0);
+    // Sides never decrease along the outline: the first point reached with each count.
+    std::vector<long>& first = polygonFirst;
+    first.assign(1, 0);
     long lo = 0;
     for (long j = 1; j <= n; ++j) {
         while (end[std::size_t(lo)] < j)
             ++lo;
         const long level = sides[std::size_t(lo)];
         sides[std::size_t(j)] = level + 1;
+        if (std::size_t(level + 1) == first.size()) first.push_back(j);
         const IPoint b = at[j];
         const Sums& to = sums[std::size_t(j + 1)];
-        double best = -1;
-        for (long i = lo; i < j && sides[std::size_t(i)] == level; ++i) {
+        // Some start always reaches j: lo itself.
+        double best = std::numeric_limits<double>::infinity();
+        for (long i = lo, stop = first[std::size_t(level + 1)]; i < stop; ++i) {
             // The penalty is never negative: a start that costs the best already loses.
-            if (best >= 0 && cost[std::size_t(i)] >= best) continue;
+            if (cost[std::size_t(i)] >= best) continue;
             const IPoint a = at[i];
             const Sums& from = sums[std::size_t(i)];
             const I64 count = j - i + 1;
@@ -329,7 +335,7 @@ void PolygonFitter::OptimalPolygon() {
             const double sum =
                 dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
             const double c = cost[std::size_t(i)] + std::sqrt(std::max(sum, 0.0) / double(count));
-            if (best < 0 || c < best) {
+            if (c < best) {
                 best = c;
                 prev[std::size_t(j)] = i;
             }

@@ -119,7 +119,7 @@ private:
         long end;
     };
     std::vector<RunStep> runSteps;
-    std::vector<long> polygonSides, polygonPrev;
+    std::vector<long> polygonSides, polygonPrev, polygonFirst;
     std::vector<double> polygonCost;
     std::vector<Piece> joinedPieces, runMade;
     std::vector<long> joinedFrom, joinedTo;
