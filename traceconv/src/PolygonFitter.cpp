@@ -528,8 +528,14 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
         const V r = w - std::clamp(Dot(w, d), 0.0, 1.0) * d;
         return Dot(r, r);
     };
-    for (const V& q : line) {
-        bool found = false;
+    // Any step near enough will do, so each point first tries the step as far along the
+    // outline as the point is along the polyline: the polyline's ends lie at the stretch's.
+    const long steps = to - from + 2, last = long(line.size()) - 1;
+    for (std::size_t p = 0; p < line.size(); ++p) {
+        const V q = line[p];
+        const long guess = from - 1 + (last > 0 ? (steps - 1) * long(p) / last : 0);
+        bool found = segment(guess, q) <= limit;
+        if (found) at = guess;
         for (long k = at; k <= to && !found; ++k)
             if (segment(k, q) <= limit) at = k, found = true;
         for (long k = from - 1; k < at && !found; ++k)
