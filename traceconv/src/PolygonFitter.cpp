@@ -509,13 +509,22 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // peak between them (not for one segment: the distance from it is convex along a step).
     const bool middles = near.size() > 2;
     const Span pt = Points(from - 1, to + 1);
-    for (long k = from; k <= to; ++k) {
-        IPoint p = pt[k];
-        V q{double(p.x), double(p.y)};
-        if (!nearEnough(q)) return false;
-        if (middles && k < to) {
-            IPoint r = pt[k + 1];
-            if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
+    if (segs.size() == 1) {
+        // One segment (a side of the polygon): every point against it alone.
+        const Segment g = segs[0];
+        for (long k = from; k <= to; ++k) {
+            const IPoint p = pt[k];
+            if (!close(g, {double(p.x), double(p.y)})) return false;
+        }
+    } else {
+        for (long k = from; k <= to; ++k) {
+            IPoint p = pt[k];
+            V q{double(p.x), double(p.y)};
+            if (!nearEnough(q)) return false;
+            if (middles && k < to) {
+                IPoint r = pt[k + 1];
+                if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
+            }
         }
     }
     // And back: every point of the polyline near the outline there (a point beyond either
