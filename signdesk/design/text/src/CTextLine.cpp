@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BaselineWalker.h"
+#include "LineFonts.h"
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
@@ -351,8 +352,9 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
         m_baseline.AccBBox();
     }
     const int n = GetCount();
+    LineFonts fonts(fontNames, cache);
     for (int k = 0; k < n; ++k)
-        GetChar(k)->PrepareGlyph(fontNames, cache, LeftAlignsGlyphs());
+        GetChar(k)->PrepareGlyph(fonts, LeftAlignsGlyphs());
     std::vector<floatTMatrix> matrices;
     GetLayoutMatrices(matrices);
     for (int k = 0; k < n; ++k)

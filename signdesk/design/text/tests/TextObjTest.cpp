@@ -11,6 +11,7 @@
 #include "mfc/CMenu.h"
 #include "mfc/CWnd.h"
 #include "model/CFountainFill.h"
+#include "model/CObjTreeIterator.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
 #include "text/GeneralFont.h"
@@ -174,6 +175,29 @@ TEST_F(TextObjTest, ConversionToPaths) {
     }
     auto blank = Text({"  ", ""});
     EXPECT_EQ(nullptr, blank->ConvertToPaths());
+}
+
+// A text converted again as it stands hands each path the outline it keeps: one heap block
+// for the path's contour list and two for each contour (members and clusters), nothing else.
+TEST_F(TextObjTest, ConvertingAgainCopiesEachKeptOutlineOnce) {
+    auto text = Text({"MoHo oM", "HMo"});
+    for (int round = 0; round < 2; ++round)
+        std::unique_ptr<CSignObj>(text->ConvertToPaths());
+    SdResetMemoryTesting();
+    std::unique_ptr<CSignObj> paths(text->ConvertToPaths());
+    const int requests = SdHeapRequestCount();
+    SdResetMemoryTesting();
+    ASSERT_NE(nullptr, paths);
+    int blocks = 0, leaves = 0;
+    CObjTreeIterator it(&static_cast<CGroupObj*>(paths.get())->m_children);
+    for (it.First(); !it.IsDone(); it.Next()) {
+        if (Path* p = it.Current()->GetPath()) {
+            ++leaves;
+            blocks += 1 + 2 * p->subPaths.Filled();
+        }
+    }
+    EXPECT_EQ(9, leaves);
+    EXPECT_LE(requests, blocks);
 }
 
 TEST_F(TextObjTest, CaretNumberingRoundTripsInBothDirections) {
