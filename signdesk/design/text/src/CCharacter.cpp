@@ -293,8 +293,8 @@ void CCharacter::PrepareGlyph(LineFonts& fonts, int leftAlign) {
     CFontCache& cache = fonts.Cache();
     const int index = fonts.IndexOf(m_nFontIndex);
     GeneralFont* font = cache.GetFont(index);
-    std::shared_ptr<const PreparedGlyph> glyph = cache.Glyphs(index).Find(
-        m_nCode, m_style, leftAlign, m_path.accuracy, [&](PreparedGlyph& made) {
+    std::shared_ptr<const PreparedGlyph> glyph =
+        fonts.Glyph(index, m_nCode, m_style, leftAlign, m_path.accuracy, [&](PreparedGlyph& made) {
             CCharacter scratch;
             scratch.m_nCode = m_nCode;
             scratch.m_style = m_style;
