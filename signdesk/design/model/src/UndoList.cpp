@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "BackupIndex.h"
@@ -132,6 +133,7 @@ BOOL UndoList::RecordStep(const char* name) {
         // One walk: each object takes its stamp and is compared with its record, found where
         // the walk expects it while the design keeps the baseline's order, else by serial.
         std::optional<BackupIndex> index;
+        std::unordered_set<DWORD> addedSerials;
         int next = 0; // where the walk expects the next object's record
         int hint = -1;
         int walked = 0; // objects given a place in the baseline
@@ -149,6 +151,7 @@ BOOL UndoList::RecordStep(const char* name) {
             }
             // A serial repeated in the design: its first object holds the record.
             if (found >= 0 && matched[std::size_t(found)]) continue;
+            if (found < 0 && !addedSerials.insert(pObj->m_nSerial).second) continue;
             if (found != next && inOrder) {
                 inOrder = false;
                 order.reserve(std::size_t(end) + 16);

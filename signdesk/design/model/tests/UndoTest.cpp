@@ -433,6 +433,21 @@ TEST(UndoTest, StoredDesignsComeBackByteForByte) {
 
 // Undo tells objects apart by serial number: a number a damaged file repeats stays with its
 // first object, the others draw new ones, and the design stores the same again.
+// A design that repeats a serial (objects put in without their document's numbers) keeps one
+// record for it, for the first of its objects: steps stay in step with the design.
+TEST(UndoTest, ARepeatedSerialKeepsOneRecord) {
+    StandInDoc doc;
+    Add(doc, 0);
+    EXPECT_EQ(doc.RecordStep("Create"), 1);
+    Add(doc, 2);
+    Add(doc, 4);
+    doc.m_sign.GetObj(2)->m_nSerial = doc.m_sign.GetObj(1)->m_nSerial;
+    EXPECT_EQ(doc.RecordStep("Two more"), 1);
+    EXPECT_EQ(doc.m_baseline.GetSize(), 3);
+    EXPECT_EQ(doc.RecordStep("Nothing"), 0);
+    EXPECT_EQ(doc.m_baseline.GetSize(), 3);
+}
+
 TEST(UndoTest, SerialsRepeatedInAFileAreMadeUnique) {
     CSign made;
     for (float x : {0.0f, 2.0f, 4.0f})
