@@ -184,6 +184,20 @@ void invalidateWhole(Window* window, bool erase) {
     window->update = client;
     window->updateParts.clear();
     window->hasUpdate = true;
+    ++window->updateSerial;
+    window->erasePending = window->erasePending || erase;
+}
+
+void addToUpdate(Window* window, const RECT& r, bool erase) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    window->updateParts.clear();
+    window->update = window->hasUpdate ? RECT{std::min(window->update.left, r.left),
+                                              std::min(window->update.top, r.top),
+                                              std::max(window->update.right, r.right),
+                                              std::max(window->update.bottom, r.bottom)}
+                                       : r;
+    window->hasUpdate = true;
+    ++window->updateSerial;
     window->erasePending = window->erasePending || erase;
 }
 
