@@ -1,6 +1,7 @@
 #include "WindowTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -178,6 +179,14 @@ POINT clientOriginOnScreen(const Window* window) {
                  clamp(std::int64_t(origin.y) + offset.y)};
 }
 
+namespace {
+std::atomic<std::uint64_t> changeSerial{0};
+} // namespace
+
+void windowsChanged() {
+    changeSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
 void invalidateWhole(Window* window, bool erase) {
     RECT client = clientRect(window);
     if (client.right <= client.left || client.bottom <= client.top) return;
@@ -185,6 +194,7 @@ void invalidateWhole(Window* window, bool erase) {
     window->updateParts.clear();
     window->hasUpdate = true;
     ++window->updateSerial;
+    windowsChanged();
     window->erasePending = window->erasePending || erase;
 }
 
@@ -198,6 +208,7 @@ void addToUpdate(Window* window, const RECT& r, bool erase) {
                                        : r;
     window->hasUpdate = true;
     ++window->updateSerial;
+    windowsChanged();
     window->erasePending = window->erasePending || erase;
 }
 
@@ -216,3 +227,7 @@ LRESULT callProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace sduser
+
+unsigned long long SdWindowChangeSerial() {
+    return sduser::changeSerial.load(std::memory_order_relaxed);
+}

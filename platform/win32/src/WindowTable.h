@@ -144,6 +144,9 @@ POINT clientOffset(const Window* window);
 RECT scrollBarStrip(const Window* window, int bar);
 POINT clientOriginOnScreen(const Window* window);
 POINT windowOriginOnScreen(const Window* window);
+// Notes that window state the display shows changed (SdWindowChangeSerial): geometry,
+// visibility, z-order, styles, text, focus and activation, scroll bars, menus, an update.
+void windowsChanged();
 void invalidateWhole(Window* window, bool erase);
 // Adds the rectangle (client coordinates) to the window's update; no parts are kept.
 void addToUpdate(Window* window, const RECT& r, bool erase);
