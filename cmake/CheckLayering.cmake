@@ -289,13 +289,15 @@ set(testSupport platform/testing drivers/gpglcheck)
 set(testSupport_signdesk/tools signdesk/tools/testsupport)
 set(testSupport_signdesk/tools/kit signdesk/tools/testsupport)
 
-# Every C and C++ file of the tree; build folders and hidden ones left out.
+# Every C and C++ file of the tree; build folders (by name or by their cache) and hidden ones
+# left out.
 set(skip "")
 in_tree("${BINARY}" skip)
 set(files "")
 file(GLOB tops RELATIVE "${ROOT}" "${ROOT}/*")
 foreach(top IN LISTS tops)
-  if(NOT IS_DIRECTORY "${ROOT}/${top}" OR top MATCHES "^(build|\\.)" OR top STREQUAL skip)
+  if(NOT IS_DIRECTORY "${ROOT}/${top}" OR top MATCHES "^(build|\\.)" OR top STREQUAL skip
+     OR EXISTS "${ROOT}/${top}/CMakeCache.txt")
     continue()
   endif()
   file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*")

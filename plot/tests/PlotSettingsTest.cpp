@@ -62,9 +62,11 @@ TEST_F(PlotSettingsTest, JobSettingsReadTheMediaWithinTheDevicesLimits) {
     };
     for (const Case& c : cases) {
         std::string devices = "[Other]\nMaxY=100\n";
-        if (c.device) devices += std::string("[") + Device + "]\n" + c.device;
+        if (c.device) devices.append("[").append(Device).append("]\n").append(c.device);
         WriteDevicesIni(devices);
-        WritePlotIni(std::string("[General]\nCurrentPlotter=") + Device + "\n" + c.plotIni);
+        std::string plot = "[General]\nCurrentPlotter=";
+        plot.append(Device).append("\n").append(c.plotIni);
+        WritePlotIni(plot);
         JobSettings job;
         job.Load();
         EXPECT_EQ(job.mediaWidth, c.width) << c.name;

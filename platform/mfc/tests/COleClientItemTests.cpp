@@ -1,6 +1,7 @@
 // Container items without a server: the stored block byte for byte, the cached presentation
 // (enhanced and Windows metafiles, DIBs), damaged blocks, states, and the tracker.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -90,11 +91,11 @@ bool Load(COleClientItem& item, Bytes record) {
 }
 
 Bytes Record(const Bytes& block) {
-    Bytes r(4);
+    Bytes r(4 + block.size());
     const auto n = std::uint32_t(block.size());
     for (int i = 0; i < 4; ++i)
         r[std::size_t(i)] = std::uint8_t(n >> (8 * i));
-    r.insert(r.end(), block.begin(), block.end());
+    std::copy(block.begin(), block.end(), r.begin() + 4);
     return r;
 }
 
