@@ -2,7 +2,9 @@
 
 #include "NormalForm.h"
 
-Path KnownCopy(const Path& path) {
+namespace {
+
+Path CopyKeepingWhatIsKnown(const Path& path, bool carryClusters) {
     const float accuracy = Path::ValidAccuracy(path.accuracy);
     bool same = accuracy == path.accuracy;
     for (const SubPath& sp : path.subPaths)
@@ -16,11 +18,21 @@ Path KnownCopy(const Path& path) {
     for (const SubPath& sp : path.subPaths) {
         // The sub-path's copy keeps its boxes, state, depth and turn, not its clusters.
         SubPath* c = copy.subPaths.Append(sp);
-        CarryClusters(sp, *c);
+        if (carryClusters) CarryClusters(sp, *c);
     }
     copy.ctrlBox = path.ctrlBox;
     copy.accBox = path.accBox;
     copy.clusterCount = path.clusterCount;
     if (path.IsNormal()) copy.MarkNormal();
     return copy;
+}
+
+} // namespace
+
+Path KnownCopy(const Path& path) {
+    return CopyKeepingWhatIsKnown(path, true);
+}
+
+Path KnownCopyWithoutClusters(const Path& path) {
+    return CopyKeepingWhatIsKnown(path, false);
 }

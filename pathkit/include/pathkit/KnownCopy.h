@@ -10,3 +10,7 @@
 // is worked out again. Where a sub-path's accuracy differs from the path's, the copy is the
 // plain one, everything to be worked out again.
 PATHKIT_API Path KnownCopy(const Path& path);
+// The same copy with its clusters left to be built where they are asked for (they are marked
+// invalid, as Path's copy constructor leaves them): one buffer less per contour, for copies
+// handed on in numbers that few queries will search.
+PATHKIT_API Path KnownCopyWithoutClusters(const Path& path);

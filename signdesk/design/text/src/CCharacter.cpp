@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "LineFonts.h"
 #include "PreparedGlyphs.h"
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
@@ -58,29 +59,30 @@ WORD StoredLayerWord(std::int16_t layer) {
 }
 
 // A fingerprint of every member's flags and points, telling whether an outline is still the
-// one placed.
+// one placed. Four lanes take a member's four points side by side, so that the check, made at
+// every layout and conversion of every character, does not wait on one chain of multiplies.
 std::uint64_t OutlineHash(const Path& path) {
-    std::uint64_t h = path.subPaths.Filled();
-    const auto mix = [&h](std::uint64_t v) {
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    const auto mix = [](std::uint64_t h, std::uint64_t v) {
+        h = (h ^ v) * K;
+        return h ^ (h >> 29);
     };
+    std::uint64_t a = path.subPaths.Filled(), b = 1, c = 2, d = 3;
     for (const SubPath& sp : path.subPaths) {
-        mix(sp.members.Filled());
+        a = mix(a, sp.members.Filled());
         for (const PathMember& pm : sp.members) {
-            std::uint32_t w[9];
             const float f[8] = {pm.start.x, pm.start.y, pm.ctrl1.x, pm.ctrl1.y,
                                 pm.ctrl2.x, pm.ctrl2.y, pm.end.x,   pm.end.y};
-            std::memcpy(w, f, sizeof f);
-            w[8] = pm.flags;
-            mix(std::uint64_t(w[0]) << 32 | w[1]);
-            mix(std::uint64_t(w[2]) << 32 | w[3]);
-            mix(std::uint64_t(w[4]) << 32 | w[5]);
-            mix(std::uint64_t(w[6]) << 32 | w[7]);
-            mix(w[8]);
+            std::uint64_t w[4];
+            std::memcpy(w, f, sizeof w);
+            a = mix(a, w[0] ^ (std::uint64_t(pm.flags) << 32));
+            b = mix(b, w[1]);
+            c = mix(c, w[2]);
+            d = mix(d, w[3]);
         }
     }
-    return h;
+    const auto rotl = [](std::uint64_t v, int n) { return v << n | v >> (64 - n); };
+    return mix(mix(mix(a, rotl(b, 16)), rotl(c, 32)), rotl(d, 48));
 }
 
 bool SameMatrix(const floatTMatrix& a, const floatTMatrix& b) {
@@ -273,6 +275,11 @@ void CCharacter::BuildGlyph(const CStringArray& fontNames, CFontCache& cache, in
 }
 
 void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign) {
+    LineFonts fonts(fontNames, cache);
+    PrepareGlyph(fonts, leftAlign);
+}
+
+void CCharacter::PrepareGlyph(LineFonts& fonts, int leftAlign) {
     m_bNeedsGlyph = false;
     m_glyph.reset();
     m_fBottom = 0;
@@ -283,11 +290,11 @@ void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, 
         return;
     }
     // An index past the names lays out in the stand-in font; the index is kept.
-    const CString name = m_nFontIndex < fontNames.GetSize() ? fontNames[m_nFontIndex] : CString();
-    const int index = GetFontIndex(name, cache);
+    CFontCache& cache = fonts.Cache();
+    const int index = fonts.IndexOf(m_nFontIndex);
     GeneralFont* font = cache.GetFont(index);
-    std::shared_ptr<const PreparedGlyph> glyph = cache.Glyphs(index).Find(
-        m_nCode, m_style, leftAlign, m_path.accuracy, [&](PreparedGlyph& made) {
+    std::shared_ptr<const PreparedGlyph> glyph =
+        fonts.Glyph(index, m_nCode, m_style, leftAlign, m_path.accuracy, [&](PreparedGlyph& made) {
             CCharacter scratch;
             scratch.m_nCode = m_nCode;
             scratch.m_style = m_style;
@@ -333,7 +340,8 @@ void CCharacter::PlaceGlyphOnly(const floatTMatrix& m) {
     }
     EmptyOutline(m_path);
     MarkChanged();
-    if (m_glyph) static_cast<Path&>(m_path) = KnownCopy(m_glyph->outline);
+    // The transform below rebuilds what clusters would be carried.
+    if (m_glyph) static_cast<Path&>(m_path) = KnownCopyWithoutClusters(m_glyph->outline);
     const float bottom = m_fBottom, top = m_fTop, width = m_fOutlineWidth;
     Transform(m);
     m_fBottom = bottom;
@@ -358,15 +366,16 @@ CPathObj* CCharacter::ConvertedOutline() {
         m_glyph && m_placed && m_placed->glyph == m_glyph && OutlineHash(m_path) == m_placed->hash;
     // A character converted once (most are converted once, then deleted) keeps no converted
     // copy; converted again as it stands, it keeps one for later conversions.
+    // Detection rebuilds the clusters of every contour it marks: copies for it carry none.
     if (placed && m_placed->convertedOnce && !m_placed->converted) {
-        auto detected = std::make_unique<Path>(KnownCopy(m_path));
+        auto detected = std::make_unique<Path>(KnownCopyWithoutClusters(m_path));
         DetectPathConnections(*detected);
         m_placed->converted = std::move(detected);
     }
     if (placed && m_placed->converted) {
         static_cast<Path&>(pCopy->m_path) = KnownCopy(*m_placed->converted);
     } else {
-        static_cast<Path&>(pCopy->m_path) = KnownCopy(m_path);
+        static_cast<Path&>(pCopy->m_path) = KnownCopyWithoutClusters(m_path);
         DetectPathConnections(pCopy->m_path);
         if (placed) m_placed->convertedOnce = true;
     }

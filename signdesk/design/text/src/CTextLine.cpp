@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "BaselineWalker.h"
+#include "LineFonts.h"
+#include "PlacementTurns.h"
 #include "TextSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
@@ -297,10 +299,10 @@ float CTextLine::PositionOf(int index, int caret) {
 }
 
 void CTextLine::PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,
-                        const BaselineWalker& walker, floatTMatrix& m) {
+                        const BaselineWalker& walker, PlacementTurns& turns, floatTMatrix& m) {
     const CharStyle& style = ch != nullptr ? ch->m_style : caretStyle;
     m.IdentMatrix();
-    m.m21 = float(std::tan(style.italicAngle * Pi / 180));
+    m.m21 = turns.Shear(style.italicAngle);
     const float width = ch != nullptr ? ch->UsableWidth() : 0.0f;
     if (ch != nullptr) pos += width * 0.5f;
     float yShift = style.baselineShift;
@@ -308,12 +310,8 @@ void CTextLine::PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,
     yShift *= style.size;
     floatPoint point, tangent;
     walker.PointAt(pos, point, tangent);
-    const float angle = float(VectAngle(1, 0, tangent.x, tangent.y));
     m.Translate(0, yShift);
-    floatTMatrix r;
-    if (m_bMirrored) r.m22 = -1;
-    r.Rotate(angle);
-    m *= r;
+    m *= turns.Turn(tangent);
     const float length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y);
     if (ch != nullptr && length != 0) {
         const float back = -0.5f * width / length;
@@ -325,7 +323,8 @@ void CTextLine::PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,
 void CTextLine::GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int caret,
                               const CharStyle& caretStyle) {
     const BaselineWalker walker(m_baseline);
-    PlaceAt(PositionOf(index, caret), ch, caretStyle, walker, m);
+    PlacementTurns turns(m_bMirrored != 0);
+    PlaceAt(PositionOf(index, caret), ch, caretStyle, walker, turns, m);
 }
 
 void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLine* previous) {
@@ -351,8 +350,9 @@ void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLi
         m_baseline.AccBBox();
     }
     const int n = GetCount();
+    LineFonts fonts(fontNames, cache);
     for (int k = 0; k < n; ++k)
-        GetChar(k)->PrepareGlyph(fontNames, cache, LeftAlignsGlyphs());
+        GetChar(k)->PrepareGlyph(fonts, LeftAlignsGlyphs());
     std::vector<floatTMatrix> matrices;
     GetLayoutMatrices(matrices);
     for (int k = 0; k < n; ++k)
@@ -377,9 +377,11 @@ void CTextLine::GetLayoutMatrices(std::vector<floatTMatrix>& out) {
         }
     }
     const BaselineWalker walker(m_baseline);
+    PlacementTurns turns(m_bMirrored != 0);
     out.assign(std::size_t(n), floatTMatrix());
     for (int k = 0; k < n; ++k)
-        PlaceAt(positions[std::size_t(k)], GetChar(k), CharStyle{}, walker, out[std::size_t(k)]);
+        PlaceAt(positions[std::size_t(k)], GetChar(k), CharStyle{}, walker, turns,
+                out[std::size_t(k)]);
 }
 
 void CTextLine::MarkLaidOutCharacters() {

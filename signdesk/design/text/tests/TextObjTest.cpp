@@ -11,10 +11,15 @@
 #include "mfc/CMenu.h"
 #include "mfc/CWnd.h"
 #include "model/CFountainFill.h"
+#include "model/CObjTreeIterator.h"
+#include "text/CCharacter.h"
+#include "text/CTextLine.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
 #include "text/GeneralFont.h"
+#include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
+#include "text/TrueTypeFont.h"
 #include "win32/CodePageTesting.h"
 #include "win32/KernelTesting.h"
 
@@ -174,6 +179,45 @@ TEST_F(TextObjTest, ConversionToPaths) {
     }
     auto blank = Text({"  ", ""});
     EXPECT_EQ(nullptr, blank->ConvertToPaths());
+}
+
+// Converting a text gives each path one heap block for its contour list and two for each
+// contour (members and clusters), nothing else: the first time, detecting the connection
+// types on a copy, and again from the copy the text keeps once converted a second time.
+TEST_F(TextObjTest, ConversionTakesTheBlocksOfItsPathsOnly) {
+    ASSERT_EQ(0, FindTrueTypeFace("DejaVu Sans Bold")) << "installed by the setup";
+    LetteringSettings settings;
+    settings.DefaultFont = "DejaVu Sans Bold";
+    settings.Style.size = 10;
+    CTextObj text(0, 0, nullptr, 0, 0);
+    CTextLine* line = text.GetLine(0);
+    CFontCache cache;
+    const char* const sample = "Sago & lettering 08";
+    for (const char* c = sample; *c != 0; ++c)
+        line->m_children.Add(
+            MakeCharacter(std::uint16_t(*c), nullptr, &text, line, cache, settings));
+    text.LayoutText(0, cache);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        SdResetMemoryTesting();
+        std::unique_ptr<CSignObj> paths(text.ConvertToPaths());
+        const int requests = SdHeapRequestCount();
+        SdResetMemoryTesting();
+        ASSERT_NE(nullptr, paths);
+        int blocks = 0, leaves = 0;
+        CObjTreeIterator it(&static_cast<CGroupObj*>(paths.get())->m_children);
+        for (it.First(); !it.IsDone(); it.Next()) {
+            if (Path* p = it.Current()->GetPath()) {
+                ++leaves;
+                blocks += 1 + 2 * p->subPaths.Filled();
+            }
+        }
+        EXPECT_EQ(16, leaves);
+        // The second conversion makes the kept copy besides.
+        if (round != 1) {
+            EXPECT_LE(requests, blocks);
+        }
+    }
 }
 
 TEST_F(TextObjTest, CaretNumberingRoundTripsInBothDirections) {

@@ -11,6 +11,7 @@
 class CFontCache;
 class CStringArray;
 class GeneralFont;
+class LineFonts;
 struct PreparedGlyph;
 
 class CCharacter : public CPathObj {
@@ -44,6 +45,8 @@ public:
     // once per face, size and style; a character that still holds what the same glyph and
     // matrix gave it last time is left as it is.
     void PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, int leftAlign);
+    // The same with the fonts a line's layout has found so far.
+    void PrepareGlyph(LineFonts& fonts, int leftAlign);
     void PlaceGlyph(const floatTMatrix& m);
     // A plain path object of the outline with the connection types of its nodes detected;
     // the detected outline is kept while the character holds the placed glyph unchanged.

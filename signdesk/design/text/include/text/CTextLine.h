@@ -11,6 +11,7 @@
 #include "text/CharStyle.h"
 
 class BaselineWalker;
+class PlacementTurns;
 class CCharacter;
 class CFontCache;
 class CStringArray;
@@ -105,5 +106,5 @@ private:
     float WalkStart();
     float PositionOf(int index, int caret);
     void PlaceAt(float pos, CCharacter* ch, const CharStyle& caretStyle,
-                 const BaselineWalker& walker, floatTMatrix& m);
+                 const BaselineWalker& walker, PlacementTurns& turns, floatTMatrix& m);
 };
