@@ -11,6 +11,12 @@
 //   bin/traceconv_bench --only NAME  the inputs whose name holds NAME
 //
 //   bin/traceconv_bench --program  potrace the program even where its library is at hand
+//   bin/traceconv_bench --once     each input traced once by each, nothing measured: for
+//                                  instruction counts (valgrind --tool=callgrind
+//                                  --toggle-collect=potrace_trace --toggle-collect='TraceAll*'
+//                                  --toggle-collect='PrepareTracing*')
+//   bin/traceconv_bench --dump DIR our fitted outlines, member by member, to DIR/<input>.txt:
+//                                  to prove a speed change leaves them identical (cmp)
 //
 // potrace's library is used where its header is installed, else the potrace program.
 
@@ -22,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -407,6 +414,27 @@ ProgramRun RunPotraceProgram(const Pixels& p) {
     return run;
 }
 
+// Every member's flags and points, the floats as their bits.
+bool DumpPath(const Path& path, const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return false;
+    auto bits = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return unsigned(b);
+    };
+    for (const SubPath& sp : path.subPaths) {
+        std::fprintf(f, "sub %u\n", unsigned(sp.members.Filled()));
+        for (unsigned i = 0; i < sp.members.Filled(); ++i) {
+            const PathMember& m = sp.members[std::uint16_t(i)];
+            std::fprintf(f, "%04x %08x %08x %08x %08x %08x %08x %08x %08x\n", unsigned(m.flags),
+                         bits(m.start.x), bits(m.start.y), bits(m.ctrl1.x), bits(m.ctrl1.y),
+                         bits(m.ctrl2.x), bits(m.ctrl2.y), bits(m.end.x), bits(m.end.y));
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
 void Report(const std::string& input, const std::string& who, const Result& r) {
     std::printf("%-14s %-32s nodes %8ld  xor %8ld\n", input.c_str(), who.c_str(), r.nodes,
                 r.xorPixels);
@@ -471,13 +499,36 @@ void Row(const std::string& input, const Side& potrace, const Side& ours, double
 
 int main(int argc, char** argv) {
     bool grid = false, noise = false;
-    bool forceProgram = false;
-    std::string only;
+    bool forceProgram = false, once = false;
+    std::string only, dump;
     for (int i = 1; i < argc; ++i) {
         grid |= std::strcmp(argv[i], "--grid") == 0;
         noise |= std::strcmp(argv[i], "--noise") == 0;
         forceProgram |= std::strcmp(argv[i], "--program") == 0;
+        once |= std::strcmp(argv[i], "--once") == 0;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dump = argv[++i];
+    }
+    if (once || !dump.empty()) {
+        for (const Input& in : Inputs()) {
+            if (!only.empty() && in.name.find(only) == std::string::npos) continue;
+            HDIB dib = MakeMonoDib(in.pixels);
+#ifdef HAVE_POTRACE
+            if (once) {
+                PotraceBitmap pb(in.pixels);
+                potrace_param_t* param = potrace_param_default();
+                potrace_state_free(potrace_trace(param, &pb.bm));
+                potrace_param_free(param);
+            }
+#endif
+            Path fitted = TraceOurs(dib, Preset);
+            if (!dump.empty() && !DumpPath(fitted, dump + "/" + in.name + ".txt")) {
+                std::fprintf(stderr, "cannot write %s/%s.txt\n", dump.c_str(), in.name.c_str());
+                return 1;
+            }
+            GlobalFree(dib);
+        }
+        return 0;
     }
     bool potraceProgram = false;
 #ifdef HAVE_POTRACE

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <pathkit/Path.h>
 #include <pathkit/PathMember.h>
@@ -141,148 +142,200 @@ void PolygonFitter::BuildSums() {
     for (int copy = 0; copy < 3; ++copy)
         ext.insert(ext.end(), pts.begin(), pts.end());
     ext.push_back(pts[0]);
-    sums.resize(std::size_t(n) + 1);
+    // Sides end at most one round on: the points 0 .. n + 1.
+    const IPoint* const at = ext.data() + n;
+    sums.resize(std::size_t(n) + 3);
     sums[0] = {0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < std::size_t(n); ++i) {
-        const IPoint p = pts[i];
+    for (std::size_t i = 0; i < std::size_t(n) + 2; ++i) {
+        const IPoint p = at[i];
         const Sums& a = sums[i];
         sums[i + 1] = {a.x + p.x, a.y + p.y, a.xx + p.x * p.x, a.xy + p.x * p.y, a.yy + p.y * p.y};
     }
 }
 
+PolygonFitter::Span PolygonFitter::CopyPoints(long lo, long hi) const {
+    window.clear();
+    for (long k = lo; k <= hi; ++k)
+        window.push_back(At(k));
+    return {window.data(), lo};
+}
+
 PolygonFitter::Sums PolygonFitter::Range(long from, long to) const {
-    // The points repeat every round: a prefix past one round adds whole rounds.
-    auto prefix = [this](long k) {
-        if (k < n) return sums[std::size_t(k)];
-        Sums s = sums[std::size_t(k % n)];
-        {
-            const Sums& r = sums[std::size_t(n)];
-            I64 times = k / n;
-            s = {s.x + times * r.x, s.y + times * r.y, s.xx + times * r.xx, s.xy + times * r.xy,
-                 s.yy + times * r.yy};
-        }
-        return s;
-    };
-    Sums a = prefix(from), b = prefix(to);
+    const Sums &a = sums[std::size_t(from)], &b = sums[std::size_t(to)];
     return {b.x - a.x, b.y - a.y, b.xx - a.xx, b.xy - a.xy, b.yy - a.yy};
 }
 
-// reach[i]: the last point k (unwrapped) such that the outline from i to k is straight: its
-// steps go at most three ways, and one line from point i passes within a pixel (each way)
-// of every point on it. The directions open to that line form a cone, narrowed by each
-// point; along a side of the outline only its end points narrow it.
+namespace {
+
+// The corners of the square of half-width 1 about a point v, seen furthest clockwise (lo) and
+// anticlockwise (hi) from the origin, as offsets from v, by the signs of v's coordinates: across
+// v's direction the far corners, along it (v on an axis) the near ones.
+struct SquareCorners {
+    int lox, loy, hix, hiy;
+};
+constexpr SquareCorners Corners(int sx, int sy) {
+    return {sy ? sy : -sx, sx ? -sx : -sy, sy ? -sy : -sx, sx ? sx : -sy};
+}
+// By 3 (sign x + 1) + sign y + 1.
+constexpr SquareCorners CornerTable[9] = {
+    Corners(-1, -1), Corners(-1, 0), Corners(-1, 1), Corners(0, -1), Corners(0, 0),
+    Corners(0, 1),   Corners(1, -1), Corners(1, 0),  Corners(1, 1),
+};
+
+} // namespace
+
+// A side from i may end at j where the outline from i - 1 to j + 1 is straight: its steps go
+// at most three ways, and one line from point i - 1 passes within a pixel (each way) of every
+// point on it. The directions open to that line form a cone, narrowed by each point; along a
+// side of the outline only its end points narrow it. sideEnd[i] is the furthest such j, held
+// at or below sideEnd[i + 1], and never less than i + 1.
+//
+// Each start's walk stops once it passes its successor's end: beyond it the end is held to the
+// successor's anyway. The walk goes a side of the outline at a time, so a stop there finds the
+// same end as the whole walk would have.
 void PolygonFitter::StraightReach() {
     const IPoint* const at = ext.data() + n; // points 0 .. 2n
-    std::vector<int>& dir = directions;
-    dir.resize(std::size_t(2 * n));
-    for (long k = 0; k < 2 * n; ++k) {
-        IPoint a = at[k], b = at[k + 1];
-        dir[std::size_t(k)] = Direction(b.x - a.x, b.y - a.y);
+    // Point 0 is a turn, so no side of the outline runs on past a round: the second round's
+    // sides are the first's.
+    std::vector<RunStep>& step = runSteps;
+    step.resize(std::size_t(2 * n));
+    RunStep run{};
+    for (long k = n - 1; k >= 0; --k) {
+        const IPoint a = at[k], b = at[k + 1];
+        const int bit = 1 << Direction(b.x - a.x, b.y - a.y);
+        if (bit != run.bit || k == n - 1) run = {std::int32_t(b.x), std::int32_t(b.y), bit, k + 1};
+        step[std::size_t(k)] = run;
     }
-    std::vector<long>& runEnd = runEnds;
-    runEnd.resize(std::size_t(2 * n));
-    runEnd[std::size_t(2 * n - 1)] = 2 * n;
-    for (long k = 2 * n - 2; k >= 0; --k)
-        runEnd[std::size_t(k)] =
-            dir[std::size_t(k + 1)] == dir[std::size_t(k)] ? runEnd[std::size_t(k + 1)] : k + 1;
+    for (long k = 0; k < n; ++k) {
+        RunStep& r = step[std::size_t(k + n)];
+        r = step[std::size_t(k)];
+        r.end += n;
+    }
 
-    reach.assign(std::size_t(n), 0);
-    for (long i = 0; i < n; ++i) {
-        const IPoint o = pts[std::size_t(i)];
-        bool have = false;
-        I64 lox = 0, loy = 0, hix = 0, hiy = 0;
-        auto inside = [&](I64 vx, I64 vy) {
-            if (!have) return true;
-            if (lox * hiy - loy * hix < 0) return false;
-            return lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
-        };
-        auto narrow = [&](I64 vx, I64 vy) {
-            if (std::llabs(vx) <= 1 && std::llabs(vy) <= 1) return;
-            // The corners of the square of half-width 1 about v seen furthest clockwise and
-            // anticlockwise from the start: across v's direction the far corners, along it
-            // (v on an axis) the near ones.
-            auto sign = [](I64 a) { return I64((a > 0) - (a < 0)); };
-            const I64 ax = vy != 0 ? sign(vy) : -sign(vx), ay = vx != 0 ? -sign(vx) : -sign(vy);
-            const I64 bx = vy != 0 ? -sign(vy) : -sign(vx), by = vx != 0 ? sign(vx) : -sign(vy);
-            const I64 lx = vx + ax, ly = vy + ay, hx = vx + bx, hy = vy + by;
-            if (!have) {
-                lox = lx, loy = ly, hix = hx, hiy = hy;
-                have = true;
-                return;
-            }
-            if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
-            if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
-        };
-        int seen = 0;
-        long k = i, last = i + n - 1;
-        for (;;) {
-            int d = dir[std::size_t(k)];
-            if ((seen | (1 << d)) == 15) break;
-            seen |= 1 << d;
-            long e = std::min(runEnd[std::size_t(k)], last);
-            IPoint pe = at[e];
-            if (inside(pe.x - o.x, pe.y - o.y)) {
-                narrow(pe.x - o.x, pe.y - o.y);
-                k = e;
-            } else {
-                long m = k + 1;
-                for (; m <= e; ++m) {
-                    IPoint pm = at[m];
-                    if (!inside(pm.x - o.x, pm.y - o.y)) break;
-                    narrow(pm.x - o.x, pm.y - o.y);
-                }
-                k = m - 1;
-                break;
-            }
-            if (k >= last) break;
-        }
-        reach[std::size_t(i)] = k;
+    std::vector<long>& end = sideEnd;
+    end.resize(std::size_t(n));
+    end[std::size_t(n - 1)] = n;
+    for (long i = n - 2; i >= 0; --i) {
+        const long next = end[std::size_t(i + 1)];
+        // From point i - 1, for point 0 from point n - 1 a round on.
+        const long from = i ? i - 1 : n - 1, stop = i ? next + 1 : n + next + 1;
+        const long r = Walk(from, std::min(from + n - 1, stop)) - (i ? 0 : n);
+        end[std::size_t(i)] = std::min(std::clamp(r - 1, i + 1, n), next);
     }
 }
 
-// The mean squared distance of the points [i, j] from the line through points i and j, times
-// the squared length: the cost of a side from i to j.
-double PolygonFitter::Penalty(long i, long j) const {
-    IPoint a = At(i), b = At(j);
-    const Sums r = Range(i, j + 1);
-    I64 count = j - i + 1;
-    I64 Sx = r.x, Sy = r.y;
-    // Sums about point i, exact in integers.
-    I64 Xx = r.xx - 2 * a.x * Sx + count * a.x * a.x;
-    I64 Yy = r.yy - 2 * a.y * Sy + count * a.y * a.y;
-    I64 Xy = r.xy - a.x * Sy - a.y * Sx + count * a.x * a.y;
-    double dx = double(b.x - a.x), dy = double(b.y - a.y);
-    double sum = dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
-    return std::sqrt(std::max(sum, 0.0) / double(count));
+long PolygonFitter::Walk(long from, long halt) const {
+    const IPoint* const at = ext.data() + n;
+    const RunStep* const step = runSteps.data();
+    const long last = from + n - 1;
+    const I64 ox = at[from].x, oy = at[from].y;
+    int seen = 0;
+    long k = from;
+    // The side of the outline from k: its end e, no further than last, at v from the start.
+    auto side = [&](long& e, I64& vx, I64& vy) {
+        const RunStep& s = step[k];
+        if ((seen | s.bit) == 15) return false;
+        seen |= s.bit;
+        e = s.end;
+        if (e <= last) {
+            vx = s.x - ox, vy = s.y - oy;
+        } else {
+            e = last;
+            vx = at[e].x - ox, vy = at[e].y - oy;
+        }
+        return true;
+    };
+    auto near = [](I64 vx, I64 vy) { return std::llabs(vx) <= 1 && std::llabs(vy) <= 1; };
+    auto corners = [](I64 vx, I64 vy) -> const SquareCorners& {
+        return CornerTable[4 + 3 * ((vx >> 63) + (vx > 0)) + (vy >> 63) + (vy > 0)];
+    };
+    // Up to the first point more than a pixel away every way is open.
+    I64 lox, loy, hix, hiy;
+    for (;;) {
+        long e;
+        I64 vx, vy;
+        if (!side(e, vx, vy)) return k;
+        k = e;
+        if (!near(vx, vy)) {
+            const SquareCorners& c = corners(vx, vy);
+            lox = vx + c.lox, loy = vy + c.loy, hix = vx + c.hix, hiy = vy + c.hiy;
+            break;
+        }
+        if (k >= halt) return k;
+    }
+    if (k >= halt) return k;
+    bool open = lox * hiy - loy * hix >= 0;
+    auto inside = [&](I64 vx, I64 vy) {
+        return open && lox * vy - loy * vx >= 0 && vx * hiy - vy * hix >= 0;
+    };
+    auto narrow = [&](I64 vx, I64 vy) {
+        if (near(vx, vy)) return;
+        const SquareCorners& c = corners(vx, vy);
+        const I64 lx = vx + c.lox, ly = vy + c.loy, hx = vx + c.hix, hy = vy + c.hiy;
+        if (lox * ly - loy * lx > 0) lox = lx, loy = ly;
+        if (hx * hiy - hy * hix > 0) hix = hx, hiy = hy;
+        open = lox * hiy - loy * hix >= 0;
+    };
+    for (;;) {
+        long e;
+        I64 vx, vy;
+        if (!side(e, vx, vy)) return k;
+        if (!inside(vx, vy)) {
+            long m = k + 1;
+            for (; m <= e; ++m) {
+                const I64 mx = at[m].x - ox, my = at[m].y - oy;
+                if (!inside(mx, my)) break;
+                narrow(mx, my);
+            }
+            return m - 1;
+        }
+        narrow(vx, vy);
+        k = e;
+        if (k >= halt) return k;
+    }
 }
 
 // The fewest sides, each from i to j where the outline from i - 1 to j + 1 is straight; of
-// those the least penalty. Point 0 is a vertex.
+// those the least penalty: the mean squared distance of the points [i, j] from the line
+// through points i and j, times the squared length. Point 0 is a vertex.
 void PolygonFitter::OptimalPolygon() {
-    std::vector<long>& clip = clipped;
-    clip.resize(std::size_t(n));
-    for (long i = 0; i < n; ++i) {
-        long r = i == 0 ? reach[std::size_t(n - 1)] - n : reach[std::size_t(i - 1)];
-        clip[std::size_t(i)] = std::clamp(r - 1, i + 1, n);
-    }
-    for (long i = n - 2; i >= 0; --i)
-        clip[std::size_t(i)] = std::min(clip[std::size_t(i)], clip[std::size_t(i + 1)]);
-
+    const IPoint* const at = ext.data() + n;
+    const std::vector<long>& end = sideEnd;
     std::vector<long>&sides = polygonSides, &prev = polygonPrev;
     std::vector<double>& cost = polygonCost;
     sides.assign(std::size_t(n + 1), 0);
     prev.assign(std::size_t(n + 1), 0);
     cost.assign(std::size_t(n + 1), 0);
+    // Sides never decrease along the outline: the first point reached with each count.
+    std::vector<long>& first = polygonFirst;
+    first.assign(1, 0);
     long lo = 0;
     for (long j = 1; j <= n; ++j) {
-        while (clip[std::size_t(lo)] < j)
+        while (end[std::size_t(lo)] < j)
             ++lo;
-        long level = sides[std::size_t(lo)];
+        const long level = sides[std::size_t(lo)];
         sides[std::size_t(j)] = level + 1;
-        double best = -1;
-        for (long i = lo; i < j && sides[std::size_t(i)] == level; ++i) {
-            double c = cost[std::size_t(i)] + Penalty(i, j);
-            if (best < 0 || c < best) {
+        if (std::size_t(level + 1) == first.size()) first.push_back(j);
+        const IPoint b = at[j];
+        const Sums& to = sums[std::size_t(j + 1)];
+        // Some start always reaches j: lo itself.
+        double best = std::numeric_limits<double>::infinity();
+        for (long i = lo, stop = first[std::size_t(level + 1)]; i < stop; ++i) {
+            // The penalty is never negative: a start that costs the best already loses.
+            if (cost[std::size_t(i)] >= best) continue;
+            const IPoint a = at[i];
+            const Sums& from = sums[std::size_t(i)];
+            const I64 count = j - i + 1;
+            const I64 Sx = to.x - from.x, Sy = to.y - from.y;
+            // Sums about point i, exact in integers.
+            const I64 Xx = to.xx - from.xx - 2 * a.x * Sx + count * a.x * a.x;
+            const I64 Yy = to.yy - from.yy - 2 * a.y * Sy + count * a.y * a.y;
+            const I64 Xy = to.xy - from.xy - a.x * Sy - a.y * Sx + count * a.x * a.y;
+            const double dx = double(b.x - a.x), dy = double(b.y - a.y);
+            const double sum =
+                dx * dx * double(Yy) - 2 * dx * dy * double(Xy) + dy * dy * double(Xx);
+            const double c = cost[std::size_t(i)] + std::sqrt(std::max(sum, 0.0) / double(count));
+            if (c < best) {
                 best = c;
                 prev[std::size_t(j)] = i;
             }
@@ -455,13 +508,23 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     // The outline's points, and the middles of its steps where the distance from near can
     // peak between them (not for one segment: the distance from it is convex along a step).
     const bool middles = near.size() > 2;
-    for (long k = from; k <= to; ++k) {
-        IPoint p = At(k);
-        V q{double(p.x), double(p.y)};
-        if (!nearEnough(q)) return false;
-        if (middles && k < to) {
-            IPoint r = At(k + 1);
-            if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
+    const Span pt = Points(from - 1, to + 1);
+    if (segs.size() == 1) {
+        // One segment (a side of the polygon): every point against it alone.
+        const Segment g = segs[0];
+        for (long k = from; k <= to; ++k) {
+            const IPoint p = pt[k];
+            if (!close(g, {double(p.x), double(p.y)})) return false;
+        }
+    } else {
+        for (long k = from; k <= to; ++k) {
+            IPoint p = pt[k];
+            V q{double(p.x), double(p.y)};
+            if (!nearEnough(q)) return false;
+            if (middles && k < to) {
+                IPoint r = pt[k + 1];
+                if (!nearEnough(Mid(q, {double(r.x), double(r.y)}))) return false;
+            }
         }
     }
     // And back: every point of the polyline near the outline there (a point beyond either
@@ -469,13 +532,19 @@ bool PolygonFitter::WithinDistance(long from, long to, const std::vector<V>& nea
     long at = from - 1;
     // The outline's points are a unit step apart: no division.
     auto segment = [&](long k, V q) {
-        const IPoint a = At(k), b = At(k + 1);
+        const IPoint a = pt[k], b = pt[k + 1];
         const V d{double(b.x - a.x), double(b.y - a.y)}, w{q.x - double(a.x), q.y - double(a.y)};
         const V r = w - std::clamp(Dot(w, d), 0.0, 1.0) * d;
         return Dot(r, r);
     };
-    for (const V& q : line) {
-        bool found = false;
+    // Any step near enough will do, so each point first tries the step as far along the
+    // outline as the point is along the polyline: the polyline's ends lie at the stretch's.
+    const long steps = to - from + 2, last = long(line.size()) - 1;
+    for (std::size_t p = 0; p < line.size(); ++p) {
+        const V q = line[p];
+        const long guess = from - 1 + (last > 0 ? (steps - 1) * long(p) / last : 0);
+        bool found = segment(guess, q) <= limit;
+        if (found) at = guess;
         for (long k = at; k <= to && !found; ++k)
             if (segment(k, q) <= limit) at = k, found = true;
         for (long k = from - 1; k < at && !found; ++k)
@@ -581,8 +650,9 @@ double PolygonFitter::FitHandles(long from, long to, V s, V o1, V e, V o2, doubl
     const long count = to - from;
     if (count < 2) return -1;
     const long stride = (count + FitSamples - 1) / FitSamples;
+    const Span pt = Points(from, to);
     for (long k = from; k < to; k += stride) {
-        IPoint a = At(k), b = At(k + 1);
+        IPoint a = pt[k], b = pt[k + 1];
         mids.push_back({(a.x + b.x) / 2.0, (a.y + b.y) / 2.0});
     }
     double total = 0;

@@ -50,8 +50,22 @@ private:
         std::size_t j = std::size_t(k + n);
         return j < ext.size() ? ext[j] : pts[std::size_t(((k % n) + n) % n)];
     }
+    // The points over an unwrapped range, read without wrapping: span[k] is At(k).
+    struct Span {
+        const IPoint* base;
+        long shift;
+        IPoint operator[](long k) const { return base[k - shift]; }
+    };
+    // For k in [lo, hi]: within the unwrapped points where it can, else copied out.
+    Span Points(long lo, long hi) const {
+        return lo >= -n && hi <= 2 * n ? Span{ext.data(), -n} : CopyPoints(lo, hi);
+    }
+    Span CopyPoints(long lo, long hi) const;
     void BuildSums();
     void StraightReach();
+    // The last point (unwrapped) of the straight stretch from point from, or the end of the
+    // first side of the outline to reach halt or beyond.
+    long Walk(long from, long halt) const;
     void OptimalPolygon();
     void AdjustVertices();
     void SnapSides();
@@ -77,7 +91,6 @@ private:
     // Outline points against near, line against the outline.
     bool WithinDistance(long from, long to, const std::vector<DPoint>& near,
                         const std::vector<DPoint>& line) const;
-    double Penalty(long i, long j) const;
 
     Settings set;
     long n = 0;
@@ -86,11 +99,11 @@ private:
     struct Sums {
         std::int64_t x, y, xx, xy, yy;
     };
-    // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= 2n).
+    // The sums over the points [from, to) (unwrapped, 0 <= from <= to <= n + 2).
     Sums Range(long from, long to) const;
-    std::vector<Sums> sums;  // prefix sums over one round
-    std::vector<long> reach; // last point of the straight stretch from each point
-    std::vector<long> index; // polygon vertices: outline indices, unwrapped, increasing
+    std::vector<Sums> sums;    // prefix sums over the points 0 .. n + 1
+    std::vector<long> sideEnd; // the furthest end of a polygon side from each point
+    std::vector<long> index;   // polygon vertices: outline indices, unwrapped, increasing
     std::vector<DPoint> vertex;
     std::vector<Piece> base;            // one per vertex
     std::vector<long> baseFrom, baseTo; // outline range of each
@@ -99,8 +112,14 @@ private:
     std::vector<std::size_t> pieceFirst, pieceCount; // the vertex pieces each stands for
     std::vector<DPoint> scratch;
     // Working stores, kept between outlines.
-    std::vector<int> directions;
-    std::vector<long> runEnds, clipped, polygonSides, polygonPrev;
+    // From a point, the end of its side of the outline (its pixel coordinates fit in 32 bits,
+    // being half of a ring's), and the side's direction as a bit.
+    struct RunStep {
+        std::int32_t x, y, bit;
+        long end;
+    };
+    std::vector<RunStep> runSteps;
+    std::vector<long> polygonSides, polygonPrev, polygonFirst;
     std::vector<double> polygonCost;
     std::vector<Piece> joinedPieces, runMade;
     std::vector<long> joinedFrom, joinedTo;
@@ -113,4 +132,5 @@ private:
         double inverse;
     };
     mutable std::vector<Segment> segments; // WithinDistance's
+    mutable std::vector<IPoint> window;    // Points' copies
 };
