@@ -89,6 +89,11 @@ function(sd_test target)
   target_compile_definitions(${target} PRIVATE SD_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   # Compiling the tests is most of the build; line tables are enough to place a failure.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  # GCC 12 optimising reports copies out of bounds inside std::string's and std::vector's own
+  # inlined code, where tests build strings and byte blocks: false alarms. The sanitizer build
+  # checks the tests' reads and writes for real.
+  target_compile_options(${target} PRIVATE
+    "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow>")
   # Most of a test source's compile time is parsing the same headers: compile them in batches.
   if(SIGNDESK_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

@@ -62,6 +62,7 @@ HWND SetActiveWindow(HWND hwnd) {
         if (Window* old = findWindow(previous))
             if (state.focus && isDescendant(old, state.focus)) old->lastFocus = state.focus;
         state.active = hwnd;
+        windowsChanged();
         if (!previous || !hwnd)
             for (HWND top : desktopWindow()->children)
                 tops.push_back(top);

@@ -198,6 +198,7 @@ BOOL DestroyMenu(HMENU menu) {
         return FALSE;
     }
     destroy(menu);
+    sduser::windowsChanged();
     for (auto it = menus().windowMenus.begin(); it != menus().windowMenus.end();)
         it = it->second == menu ? menus().windowMenus.erase(it) : std::next(it);
     return TRUE;
@@ -224,6 +225,7 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCS
     if (flags & MF_BYPOSITION) {
         size_t at = std::min<size_t>(position, data->items.size());
         data->items.insert(data->items.begin() + long(at), item);
+        sduser::windowsChanged();
         return TRUE;
     }
     Location where = locate(menu, position, MF_BYCOMMAND);
@@ -232,6 +234,7 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCS
         return FALSE;
     }
     where.menu->items.insert(where.menu->items.begin() + long(where.index), item);
+    sduser::windowsChanged();
     return TRUE;
 }
 
@@ -247,6 +250,7 @@ BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCS
     MenuItem& old = where.menu->items[where.index];
     if ((old.flags & MF_POPUP) && old.id != item.id) destroy(reinterpret_cast<HMENU>(old.id));
     old = item;
+    sduser::windowsChanged();
     return TRUE;
 }
 
@@ -258,6 +262,7 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
         return FALSE;
     }
     where.menu->items.erase(where.menu->items.begin() + long(where.index));
+    sduser::windowsChanged();
     return TRUE;
 }
 
@@ -271,6 +276,7 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     MenuItem item = where.menu->items[where.index];
     where.menu->items.erase(where.menu->items.begin() + long(where.index));
     if (item.flags & MF_POPUP) destroy(reinterpret_cast<HMENU>(item.id));
+    sduser::windowsChanged();
     return TRUE;
 }
 
@@ -334,6 +340,7 @@ DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable) {
     MenuItem& entry = where.menu->items[where.index];
     DWORD previous = entry.flags & (MF_GRAYED | MF_DISABLED);
     entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    if (previous != (entry.flags & (MF_GRAYED | MF_DISABLED))) sduser::windowsChanged();
     return previous;
 }
 
@@ -344,6 +351,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
     MenuItem& entry = where.menu->items[where.index];
     DWORD previous = entry.flags & MF_CHECKED;
     entry.flags = (entry.flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    if (previous != (entry.flags & MF_CHECKED)) sduser::windowsChanged();
     return previous;
 }
 
@@ -366,6 +374,7 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
         entry.flags &= ~(MF_CHECKED | MFT_RADIOCHECK);
         if (i == c.index) entry.flags |= MF_CHECKED | MFT_RADIOCHECK;
     }
+    sduser::windowsChanged();
     return TRUE;
 }
 
@@ -401,6 +410,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
             menus().windowMenus[hwnd] = menu;
         else
             menus().windowMenus.erase(hwnd);
+        sduser::windowsChanged();
     }
     // The menu bar takes its line from the client area.
     RECT client{};
@@ -417,6 +427,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
+    sduser::windowsChanged();
     return IsWindow(hwnd);
 }
 

@@ -235,11 +235,13 @@ BOOL TranslateMessage(const MSG* msg) {
         const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
         // A double-byte character: its lead byte, then its trail byte, read next.
         if (given > 0xFF)
-            state.posted.insert(state.posted.begin(), MSG{msg->hwnd, charMessage, WPARAM(BYTE(given)),
-                                                          msg->lParam, msg->time, msg->pt});
+            state.posted.insert(
+                state.posted.begin(),
+                MSG{msg->hwnd, charMessage, WPARAM(BYTE(given)), msg->lParam, msg->time, msg->pt});
         state.posted.insert(state.posted.begin(),
-                            MSG{msg->hwnd, charMessage, WPARAM(BYTE(given > 0xFF ? given >> 8 : given)),
-                                msg->lParam, msg->time, msg->pt});
+                            MSG{msg->hwnd, charMessage,
+                                WPARAM(BYTE(given > 0xFF ? given >> 8 : given)), msg->lParam,
+                                msg->time, msg->pt});
         return TRUE;
     }
     if (msg->message == WM_SYSKEYDOWN) {
@@ -248,8 +250,9 @@ BOOL TranslateMessage(const MSG* msg) {
         if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
             const int ch = vk >= 'A' && vk <= 'Z' ? vk + ('a' - 'A') : vk;
             UserLock lock = lockUser();
-            userState().posted.insert(userState().posted.begin(),
-                                      MSG{msg->hwnd, WM_SYSCHAR, WPARAM(ch), msg->lParam, msg->time, msg->pt});
+            userState().posted.insert(
+                userState().posted.begin(),
+                MSG{msg->hwnd, WM_SYSCHAR, WPARAM(ch), msg->lParam, msg->time, msg->pt});
             return TRUE;
         }
         return FALSE;
@@ -327,11 +330,17 @@ LRESULT DispatchMessageA(const MSG* msg) {
     }
     if (!msg->hwnd) return 0; // thread messages have no window procedure
     sdctl::relayToToolTips(*msg);
+    std::uint64_t updateBefore = 0;
+    if (msg->message == WM_PAINT) {
+        UserLock lock = lockUser();
+        if (const Window* w = findWindow(msg->hwnd)) updateBefore = w->updateSerial;
+    }
     LRESULT result = callProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT) {
-        // A procedure that ignores WM_PAINT gets it once per invalidation, not for ever.
+        // A procedure that ignores WM_PAINT gets it once per invalidation, not for ever; what
+        // was invalidated while it painted (the strips its scroll bars gave back) stays.
         UserLock lock = lockUser();
-        if (Window* w = findWindow(msg->hwnd)) {
+        if (Window* w = findWindow(msg->hwnd); w && w->updateSerial == updateBefore) {
             w->hasUpdate = false;
             w->erasePending = false;
         }

@@ -157,6 +157,7 @@ bool askClientArea(HWND hwnd, const RECT& oldWindow, const RECT& oldClient, WIND
             RECT{left - asked.left, top - asked.top, asked.right - right, asked.bottom - bottom};
     }
     const POINT at = clientOffset(w);
+    windowsChanged();
     return !equalRect(before, clientRect(w)) || at.x != beforeAt.x || at.y != beforeAt.y;
 }
 

@@ -74,4 +74,5 @@ void SdSetScreen(const SdScreen* screen) {
     sduser::UserLock lock = sduser::lockUser();
     sduser::Window* desktop = sduser::desktopWindow();
     desktop->rect = desktop->normalRect = RECT{0, 0, now.width, now.height};
+    sduser::windowsChanged();
 }

@@ -46,10 +46,18 @@ RECT uncovered(const RECT& area, const RECT& clip, int dx, int dy) {
     const RECT target = intersection(area, clip);
     if (emptyRect(target)) return RECT{0, 0, 0, 0};
     RECT strip{0, 0, 0, 0};
-    if (dx > 0) strip = bounds(strip, RECT{target.left, target.top, std::min(target.right, area.left + dx), target.bottom});
-    if (dx < 0) strip = bounds(strip, RECT{std::max(target.left, area.right + dx), target.top, target.right, target.bottom});
-    if (dy > 0) strip = bounds(strip, RECT{target.left, target.top, target.right, std::min(target.bottom, area.top + dy)});
-    if (dy < 0) strip = bounds(strip, RECT{target.left, std::max(target.top, area.bottom + dy), target.right, target.bottom});
+    if (dx > 0)
+        strip = bounds(strip, RECT{target.left, target.top, std::min(target.right, area.left + dx),
+                                   target.bottom});
+    if (dx < 0)
+        strip = bounds(strip, RECT{std::max(target.left, area.right + dx), target.top, target.right,
+                                   target.bottom});
+    if (dy > 0)
+        strip = bounds(strip, RECT{target.left, target.top, target.right,
+                                   std::min(target.bottom, area.top + dy)});
+    if (dy < 0)
+        strip = bounds(strip, RECT{target.left, std::max(target.top, area.bottom + dy),
+                                   target.right, target.bottom});
     return intersection(strip, target);
 }
 
@@ -59,8 +67,8 @@ void SdSetWindowSurfaceScroll(SdWindowSurfaceScroll scroll) {
     surfaceScroll = scroll;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,
-                   HANDLE, LPRECT updateRect, UINT flags) {
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HANDLE,
+                   LPRECT updateRect, UINT flags) {
     RECT area{};
     RECT clip{};
     RECT strip{};
@@ -87,11 +95,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
             w->update = bounds(moved, outside);
             w->hasUpdate = !emptyRect(w->update);
         }
-        if ((flags & SW_INVALIDATE) && !emptyRect(strip)) {
-            w->update = w->hasUpdate ? bounds(w->update, strip) : strip;
-            w->hasUpdate = true;
-            if (flags & SW_ERASE) w->erasePending = true;
-        }
+        if (flags & SW_INVALIDATE) addToUpdate(w, strip, flags & SW_ERASE);
         if (flags & SW_SCROLLCHILDREN) children = w->children;
     }
     if (SdWindowSurfaceScroll scroll = surfaceScroll.load(); scroll && (dx || dy))

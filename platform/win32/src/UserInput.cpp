@@ -30,6 +30,7 @@ HWND setFocusTo(HWND hwnd) {
         previous = state.focus;
         if (previous == hwnd) return previous;
         if (!hwnd) state.focus = nullptr;
+        windowsChanged();
     }
     if (previous) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (!hwnd) return previous;
@@ -37,6 +38,7 @@ HWND setFocusTo(HWND hwnd) {
         UserLock lock = lockUser();
         if (!findWindow(hwnd)) return previous; // destroyed while the old focus let go
         userState().focus = hwnd;
+        windowsChanged();
     }
     SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;

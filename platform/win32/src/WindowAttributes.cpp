@@ -102,10 +102,12 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     case GWL_STYLE:
         previous = LONG(w->style);
         w->style = DWORD(value);
+        windowsChanged();
         return previous;
     case GWL_EXSTYLE:
         previous = LONG(w->exStyle);
         w->exStyle = DWORD(value);
+        windowsChanged();
         return previous;
     case GWLP_USERDATA:
         previous = w->userData;
@@ -166,6 +168,7 @@ HWND SetParent(HWND child, HWND newParent) {
     if (Window* old = findWindow(previous)) std::erase(old->children, child);
     parent->children.insert(parent->children.begin(), child);
     w->parent = parent->handle;
+    windowsChanged();
     return previous;
 }
 
@@ -281,6 +284,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         if (!w) return FALSE;
         wasDisabled = w->style & WS_DISABLED;
         if (wasDisabled == !enable) return wasDisabled;
+        windowsChanged();
         if (enable) {
             w->style &= ~WS_DISABLED;
         } else {

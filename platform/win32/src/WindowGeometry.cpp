@@ -150,6 +150,7 @@ BOOL setWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         bool sized = (now.right - now.left) != (old.right - old.left) ||
                      (now.bottom - now.top) != (old.bottom - old.top);
         w->rect = now;
+        windowsChanged();
         askClient = sized || stateChanged || (f & SWP_FRAMECHANGED);
         if (showStateOf(w) == ShowState::Normal) w->normalRect = now;
         if (!(f & SWP_NOZORDER)) placeInZOrder(w, pos.hwndInsertAfter);
@@ -236,6 +237,7 @@ void setShowState(HWND hwnd, ShowState target, UINT extraFlags, const RECT* at) 
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         if (target == ShowState::Minimized) w->style |= WS_MINIMIZE;
         if (target == ShowState::Maximized) w->style |= WS_MAXIMIZE;
+        windowsChanged();
         if (at) r = normalized(*at);
     }
     setWindowPos(hwnd, nullptr, int(r.left), int(r.top), int(r.right - r.left),

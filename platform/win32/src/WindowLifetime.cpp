@@ -46,6 +46,7 @@ void release(HWND hwnd) {
         if (other->owner == hwnd) other->owner = nullptr;
     if (w->windowClass) --w->windowClass->windowCount;
     state.windows.erase(reinterpret_cast<UINT_PTR>(hwnd));
+    windowsChanged();
 }
 
 void destroyTree(HWND hwnd, bool sendDestroy) {
@@ -77,6 +78,7 @@ void destroyTree(HWND hwnd, bool sendDestroy) {
             state.capture = nullptr;
         }
         w->style &= ~WS_VISIBLE;
+        windowsChanged();
     }
     if (lostFocus) callProc(lostFocus, WM_KILLFOCUS, 0, 0);
     if (lostCapture) callProc(lostCapture, WM_CAPTURECHANGED, 0, 0);
@@ -192,6 +194,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         cs.lpszClass = className;
         cs.dwExStyle = exStyle;
         state.windows.emplace(reinterpret_cast<UINT_PTR>(hwnd), std::move(w));
+        windowsChanged();
     }
 
     // A top-level window's menu is its menu bar from the start.

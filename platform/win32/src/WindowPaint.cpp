@@ -65,6 +65,8 @@ void invalidate(Window* w, const RECT* rect, bool erase) {
     }
     w->update = w->hasUpdate ? bounds(w->update, r) : r;
     w->hasUpdate = true;
+    ++w->updateSerial;
+    windowsChanged();
     w->erasePending = w->erasePending || erase;
 }
 

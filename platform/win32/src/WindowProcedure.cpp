@@ -22,6 +22,7 @@ LRESULT setText(HWND hwnd, LPCSTR text) {
     Window* w = findWindow(hwnd);
     if (!w) return FALSE;
     w->text = text && !isAtom(text) ? text : "";
+    windowsChanged();
     return TRUE;
 }
 
@@ -160,6 +161,7 @@ void scrollBarPress(HWND hwnd, WPARAM hit, LPARAM lParam) {
             s.dragging = true;
             s.grab = at - parts.thumbStart;
             s.trackPos = track = s.pos;
+            windowsChanged();
         }
     }
     if (code < 0) return;
@@ -191,6 +193,7 @@ void scrollBarDrag(HWND hwnd, LPARAM lParam, bool release) {
         moved = track != s.trackPos;
         s.trackPos = track;
         if (release) s.dragging = false;
+        if (moved || release) windowsChanged();
     }
     if (release) {
         if (GetCapture() == hwnd) ReleaseCapture();

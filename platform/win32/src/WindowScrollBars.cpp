@@ -44,6 +44,7 @@ void setVisible(HWND hwnd, DWORD bits, bool show) {
         before = RECT{window.left + at.x, window.top + at.y, window.left + at.x + c.right,
                       window.top + at.y + c.bottom};
         w->style = style;
+        windowsChanged();
         client = clientRect(w);
         ask = w->ownClient;
         invalidateWhole(w, true);
@@ -92,6 +93,7 @@ int setWindowScrollInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL) {
         if (info.fMask & SIF_POS) s.pos = info.nPos;
         s.pos = std::clamp(s.pos, s.minPos, std::max(s.minPos, lastPos(s)));
         pos = s.pos;
+        windowsChanged();
         if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
             if (needed(s)) {
                 show = 1;
@@ -162,5 +164,6 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
     }
     for (int b : {SB_HORZ, SB_VERT})
         if (bar == UINT(SB_BOTH) || bar == UINT(b)) w->scrollBars[b].disabledArrows = arrows;
+    windowsChanged();
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "WindowTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -178,12 +179,36 @@ POINT clientOriginOnScreen(const Window* window) {
                  clamp(std::int64_t(origin.y) + offset.y)};
 }
 
+namespace {
+std::atomic<std::uint64_t> changeSerial{0};
+} // namespace
+
+void windowsChanged() {
+    changeSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
 void invalidateWhole(Window* window, bool erase) {
     RECT client = clientRect(window);
     if (client.right <= client.left || client.bottom <= client.top) return;
     window->update = client;
     window->updateParts.clear();
     window->hasUpdate = true;
+    ++window->updateSerial;
+    windowsChanged();
+    window->erasePending = window->erasePending || erase;
+}
+
+void addToUpdate(Window* window, const RECT& r, bool erase) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    window->updateParts.clear();
+    window->update = window->hasUpdate ? RECT{std::min(window->update.left, r.left),
+                                              std::min(window->update.top, r.top),
+                                              std::max(window->update.right, r.right),
+                                              std::max(window->update.bottom, r.bottom)}
+                                       : r;
+    window->hasUpdate = true;
+    ++window->updateSerial;
+    windowsChanged();
     window->erasePending = window->erasePending || erase;
 }
 
@@ -202,3 +227,7 @@ LRESULT callProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace sduser
+
+unsigned long long SdWindowChangeSerial() {
+    return sduser::changeSerial.load(std::memory_order_relaxed);
+}

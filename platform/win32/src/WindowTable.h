@@ -66,6 +66,9 @@ struct Window {
     bool defaultPlace = false;
 
     bool hasUpdate = false;
+    // Counts invalidations: a paint that invalidates again (its scroll bars came or went)
+    // keeps that update when its WM_PAINT ends.
+    std::uint64_t updateSerial = 0;
     RECT update{}; // client coordinates
     // The rectangles invalidated since the update began, while they are few; empty once the
     // update is just its box (a whole window, a scroll, a validation, too many parts).
@@ -141,7 +144,12 @@ POINT clientOffset(const Window* window);
 RECT scrollBarStrip(const Window* window, int bar);
 POINT clientOriginOnScreen(const Window* window);
 POINT windowOriginOnScreen(const Window* window);
+// Notes that window state the display shows changed (SdWindowChangeSerial): geometry,
+// visibility, z-order, styles, text, focus and activation, scroll bars, menus, an update.
+void windowsChanged();
 void invalidateWhole(Window* window, bool erase);
+// Adds the rectangle (client coordinates) to the window's update; no parts are kept.
+void addToUpdate(Window* window, const RECT& r, bool erase);
 void removeTimersOf(HWND hwnd);
 void removePostedFor(HWND hwnd);
 int systemMetric(int index);

@@ -1,6 +1,7 @@
 #include "UserTestWindow.h"
 #include "win32/KernelTesting.h"
 #include "win32/kernel.h"
+#include "win32/nls.h"
 
 namespace {
 
@@ -294,6 +295,53 @@ TEST_F(UserMessageTest, AWindowThatIgnoresPaintDoesNotHangThePump) {
     };
     EXPECT_EQ(PumpMessages(), 1);
     EXPECT_EQ(EventsOf(hwnd, WM_PAINT).size(), 1u);
+}
+
+// A view that fits its page while it paints: its scroll bars go (or come) in the middle of
+// WM_PAINT, and the client strips they give back (or the client they now cover) must be painted
+// again in a second WM_PAINT, not left as they were.
+TEST_F(UserMessageTest, WhatAPaintInvalidatesIsPaintedAgain) {
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    struct Case {
+        const char* what;
+        int maxBefore, maxDuring;
+        LONG clientBefore, clientAfter;
+    };
+    const Case cases[] = {{"bars hidden", 999, 0, 200 - bar, 200},
+                          {"bars shown", 0, 999, 200, 200 - bar}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 0, 200, 150});
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, c.maxBefore, 100, 0, 0};
+        SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        ASSERT_EQ(client.right, c.clientBefore);
+        std::vector<RECT> painted;
+        answer = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m != WM_PAINT) return std::nullopt;
+            PAINTSTRUCT ps{};
+            BeginPaint(h, &ps);
+            painted.push_back(ps.rcPaint);
+            if (painted.size() == 1) {
+                SCROLLINFO during{sizeof during, SIF_RANGE | SIF_PAGE, 0, c.maxDuring, 100, 0, 0};
+                SetScrollInfo(h, SB_HORZ, &during, TRUE);
+                SetScrollInfo(h, SB_VERT, &during, TRUE);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        };
+        InvalidateRect(hwnd, nullptr, FALSE);
+        EXPECT_GE(PumpMessages(), 2);
+        ASSERT_EQ(painted.size(), 2u);
+        EXPECT_EQ(painted[0].right, c.clientBefore);
+        EXPECT_EQ(painted[1].right, c.clientAfter) << "the whole client at its new size";
+        EXPECT_EQ(painted[1].bottom, 150 - (c.clientAfter == 200 ? 0 : bar));
+        EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+        answer = nullptr;
+        DestroyWindow(hwnd);
+    }
 }
 
 TEST_F(UserMessageTest, QueueHasALimit) {

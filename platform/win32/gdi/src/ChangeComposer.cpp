@@ -5,12 +5,16 @@
 //   picture of their own, which records damage the same way),
 // - everything, when a window of the tree moved, was resized, shown or hidden, changed its
 //   z-order or surface, or the context is not the one composed last.
+// While neither the windows' state (SdWindowChangeSerial) nor a window surface's pixels
+// changed since the last walk, and nothing was left to paint then, nothing can have changed:
+// a call costs no walk of the windows.
 // The changed area is composed through PrintWindow's composer clipped to it, so the kept
 // picture stays equal to PrintWindow's.
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "Surface.h"
 #include "WindowCompose.h"
 #include "win32/GdiTesting.h"
+#include "win32/WindowDc.h"
 #include "win32/wingdi.h"
 
 namespace sdgdi {
@@ -97,11 +102,25 @@ private:
     bool painted_ = false;
 };
 
+// Both change serials, as a walk saw them.
+struct Serials {
+    unsigned long long windows = 0;
+    std::uint64_t surfaces = 0;
+    bool operator==(const Serials&) const = default;
+};
+
+Serials serialsNow() {
+    return Serials{SdWindowChangeSerial(), Surface::windowChangeSerial()};
+}
+
 // What is kept for one top-level window.
 struct Kept {
     const Surface* target = nullptr;
     std::vector<Placed> placed;
     std::map<HWND, std::unique_ptr<NonClientPicture>> nonClient;
+    // The serials once the last walk had painted what was pending; unset after a walk that
+    // left something to paint.
+    std::optional<Serials> walked;
 };
 
 std::map<HWND, Kept>& keptWindows() {
@@ -118,6 +137,7 @@ void place(HWND hwnd, POINT windowAt, const RECT& clip, std::vector<Placed>& out
     ClientToScreen(hwnd, &clientOrigin);
     const POINT clientAt{windowAt.x + clientOrigin.x - windowRect.left,
                          windowAt.y + clientOrigin.y - windowRect.top};
+    ++counts().windowsVisited;
     auto surface = windowSurface(hwnd, true);
     if (surface) surface->trackDamage();
     out.push_back(
@@ -144,10 +164,15 @@ void addDamage(pixman_region32_t* region, const std::vector<RECT>& rects, POINT 
     }
 }
 
+// The region, or an empty one for null.
 void setRegion(HRGN out, const pixman_region32_t* region) {
     if (!out) return;
-    if (auto o = findAs<RegionObject>(out, OBJ_REGION))
+    auto o = findAs<RegionObject>(out, OBJ_REGION);
+    if (!o) return;
+    if (region)
         pixman_region32_copy(&o->region, const_cast<pixman_region32_t*>(region));
+    else
+        pixman_region32_clear(&o->region);
 }
 
 } // namespace
@@ -159,7 +184,16 @@ using namespace sdgdi;
 BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
     auto d = findDc(dc);
     if (!IsWindow(hwnd) || !d || !d->surface()) return FALSE;
+    if (auto found = keptWindows().find(hwnd); found != keptWindows().end() &&
+                                               found->second.target == d->surface() &&
+                                               found->second.walked == serialsNow()) {
+        setRegion(changed, nullptr);
+        return TRUE;
+    }
     paintTree(hwnd, false);
+    // What changes from here on is the composer's own reading and drawing, or paints left
+    // pending (asked again below).
+    const Serials painted = serialsNow();
     RECT r{};
     GetWindowRect(hwnd, &r);
     const RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
@@ -194,8 +228,11 @@ BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
         nonClient[p.hwnd] = std::move(picture);
     }
     kept.nonClient = std::move(nonClient);
-    kept.placed = std::move(placed);
     kept.target = d->surface();
+    kept.walked = painted;
+    for (const Placed& p : placed)
+        if (GetUpdateRect(p.hwnd, nullptr, FALSE)) kept.walked.reset();
+    kept.placed = std::move(placed);
     if (fresh) pixman_region32_union_rect(&region, &region, 0, 0, whole.right, whole.bottom);
 
     if (pixman_region32_not_empty(&region)) {

@@ -313,7 +313,20 @@ bool Surface::takeTile(int tx, int ty) {
     return differs;
 }
 
+namespace {
+std::atomic<std::uint64_t> windowChanges{0};
+} // namespace
+
+std::uint64_t Surface::windowChangeSerial() {
+    return windowChanges.load(std::memory_order_relaxed);
+}
+
+void Surface::windowSurfacesChanged() {
+    windowChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Surface::markDamage(int y, int x0, int x1) {
+    if (countsChanges_) windowSurfacesChanged();
     const int ty = y / kDamageTile;
     const std::size_t rowAt = std::size_t(ty) * std::size_t(tilesWide_);
     for (int tx = x0 / kDamageTile; tx <= (x1 - 1) / kDamageTile; ++tx) {

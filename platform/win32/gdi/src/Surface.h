@@ -75,6 +75,11 @@ public:
     // The tiles that differ from the last take, as rectangles (whole tiles, clipped to the
     // surface; runs of a tile row merged with equal runs below); they are taken as seen.
     std::vector<RECT> takeDamage();
+    // Window surfaces count their changed pixels, and their making, in one serial that the
+    // display's composer asks before it walks the windows; other surfaces do not.
+    void countChanges() { countsChanges_ = true; }
+    static std::uint64_t windowChangeSerial();
+    static void windowSurfacesChanged();
 
 private:
     Surface() = default;
@@ -103,6 +108,7 @@ private:
     std::vector<std::uint8_t> tileTaken_; // per tile: whether taken_ holds it yet
     int tilesWide_ = 0;
     bool damaged_ = false;
+    bool countsChanges_ = false;
     // Marks the tiles of pixels [x0, x1) of row y, before they are written.
     void markDamage(int y, int x0, int x1);
     void tileBytes(int tx, std::size_t& from, std::size_t& to) const;

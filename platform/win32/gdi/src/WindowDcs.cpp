@@ -53,6 +53,10 @@ std::shared_ptr<Surface> windowSurface(HWND hwnd, bool create) {
             }
         }
         s = fresh;
+        if (hwnd) {
+            s->countChanges();
+            Surface::windowSurfacesChanged();
+        }
     }
     return s;
 }
@@ -60,6 +64,7 @@ std::shared_ptr<Surface> windowSurface(HWND hwnd, bool create) {
 void resetWindowSurfaces() {
     std::lock_guard<std::mutex> guard(surfacesLock);
     surfaces().clear();
+    Surface::windowSurfacesChanged();
 }
 
 namespace {

@@ -183,6 +183,61 @@ TEST_F(ChangeComposerTest, NonClientPartsArePaintedAgainOnlyWhenWhatTheyShowChan
     DestroyMenu(bar);
 }
 
+// A turn of the display's loop with nothing changed walks no window, however many there are;
+// any change (pixels, an invalidation, a window's state) brings the walk back, and what it
+// finds is composed.
+TEST_F(ChangeComposerTest, NothingChangedWalksNoWindowHoweverMany) {
+    std::vector<HWND> many;
+    for (int i = 0; i < 300; ++i) {
+        const LONG x = (i % 20) * 4, y = (i / 20) * 4;
+        many.push_back(Make(WS_CHILD | WS_VISIBLE, 0, child_, RECT{x, y, x + 4, y + 4}));
+    }
+    Compose();
+    for (int turn = 0; turn < 3; ++turn) {
+        SdGdiResetComposeCounts();
+        Compose();
+        if (SdGdiComposeCounts().windowsVisited == 0) break;
+    }
+    EXPECT_EQ(SdGdiComposeCounts().windowsVisited, 0) << "settled within a few turns";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool composes;
+    };
+    const Case cases[] = {
+        {"pixels drawn outside a paint",
+         [&] {
+             Fill(many[5], RECT{0, 0, 2, 2}, RGB(9, 9, 9));
+         },
+         true},
+        {"an invalidation painted the same", [&] { InvalidateRect(top_, nullptr, FALSE); }, false},
+        {"a window moved", [&] { SetWindowPos(many[7], nullptr, 30, 30, 0, 0, SWP_NOSIZE); }, true},
+        {"a window's text", [&] { SetWindowTextA(top_, "now"); }, false},
+        {"a style", [&] { SetWindowLongA(child_, GWL_EXSTYLE, 0); }, true},
+        {"a scroll position",
+         [&] {
+             SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 40, 0};
+             SetScrollInfo(top_, SB_VERT, &info, TRUE);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        SdGdiResetComposeCounts();
+        const long long pixels = Compose();
+        EXPECT_GT(SdGdiComposeCounts().windowsVisited, 0) << c.what;
+        EXPECT_EQ(pixels > 0, c.composes) << c.what;
+        EXPECT_TRUE(KeptIsWhole()) << c.what;
+        for (int turn = 0; turn < 3; ++turn) {
+            SdGdiResetComposeCounts();
+            EXPECT_EQ(Compose(), 0) << c.what;
+            if (SdGdiComposeCounts().windowsVisited == 0) break;
+        }
+        EXPECT_EQ(SdGdiComposeCounts().windowsVisited, 0) << c.what << ", settled";
+    }
+}
+
 // A window sized to and fro (the view as its scroll bars come and go) takes its surface, the
 // surface's damage copy and its frame's picture from blocks already given back: no fresh pages
 // once both sizes were seen a few times.

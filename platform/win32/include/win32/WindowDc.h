@@ -21,3 +21,8 @@ WIN32_API void SdSetWindowDcClip(SdWindowDcClip clip);
 using SdWindowSurfaceScroll = void (*)(HWND hwnd, int dx, int dy, const RECT& area,
                                        const RECT& clip);
 WIN32_API void SdSetWindowSurfaceScroll(SdWindowSurfaceScroll scroll);
+
+// Grows whenever window state that shows changes: geometry, visibility, z-order, styles,
+// text, focus and activation, scroll bars, menus, an invalidation. Equal values mean nothing
+// of it changed in between.
+WIN32_API unsigned long long SdWindowChangeSerial();

@@ -495,6 +495,7 @@ void COleSheetView::OnFitPage() {
     PushZoomState();
     zoomKind = ZOOM_FIT_PAGE;
     pageMargin = 0.015625f;
+    RefitMatrix(nullptr);
     Invalidate(TRUE);
 }
 

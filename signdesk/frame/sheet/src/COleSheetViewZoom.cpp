@@ -126,12 +126,22 @@ void COleSheetView::SetRealSizeMatrix(CDC* pDC) {
 
 void COleSheetView::RefitMatrix(CDC* pDC) {
     if (zoomKind == ZOOM_FREE) return;
-    const floatTMatrix before = worldToDevice;
-    if (zoomKind == ZOOM_FIT_PAGE)
-        SetFitPageMatrix();
-    else
-        SetRealSizeMatrix(pDC);
-    if (worldToDevice != before) UpdateScrollSizes();
+    // The new sizes may hide or show the scroll bars, and so change the client area fitted
+    // to: fitted again until it stays (a fitted page needs no bars, so a second round ends).
+    for (int round = 0; round < 3; ++round) {
+        const floatTMatrix before = worldToDevice;
+        CRect clientBefore;
+        GetClientRect(&clientBefore);
+        if (zoomKind == ZOOM_FIT_PAGE)
+            SetFitPageMatrix();
+        else
+            SetRealSizeMatrix(pDC);
+        if (worldToDevice == before) return;
+        UpdateScrollSizes();
+        CRect clientAfter;
+        GetClientRect(&clientAfter);
+        if (clientAfter == clientBefore) return;
+    }
 }
 
 void COleSheetView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
@@ -210,6 +220,8 @@ void COleSheetView::PopZoomState() {
     zoomKind = s.kind;
     pageMargin = s.margin;
     if (zoomKind == ZOOM_FIT_PAGE) {
+        // The scroll bars go now, not while the view paints: one paint of the whole window.
+        RefitMatrix(nullptr);
         Invalidate(TRUE);
         for (bool horizontal : {true, false})
             if (COleRuler* ruler = GetRuler(horizontal); ruler && ruler->m_hWnd)

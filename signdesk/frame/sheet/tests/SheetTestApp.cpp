@@ -55,6 +55,11 @@ void RecordingMode::OnTrackRect(UINT flags, const CRect* rect) {
                         "," + std::to_string(rect->right) + "," + std::to_string(rect->bottom));
 }
 
+void RecordingMode::OnDrawContent(CDC* dc, const floatTMatrix* matrix) {
+    ++contentPaints;
+    COleOperatingMode::OnDrawContent(dc, matrix);
+}
+
 void RecordingMode::OnGrid() {
     g_modeLog.push_back("grid command");
 }

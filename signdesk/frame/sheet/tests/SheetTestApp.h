@@ -34,7 +34,10 @@ public:
     void OnTimer(UINT id) override;
     void OnDocumentChanged() override;
     void OnTrackRect(UINT flags, const CRect* rect) override;
+    // Counts the view's paints of the content.
+    void OnDrawContent(CDC* dc, const floatTMatrix* matrix) override;
     BOOL rightClickTaken = FALSE;
+    int contentPaints = 0;
 
 protected:
     void OnGrid();

@@ -51,6 +51,30 @@ TEST_F(SheetViewTest, FitPageCentresTheSheetWithItsMargin) {
     EXPECT_NEAR(w.y, 148.5, 0.6);
 }
 
+// Back at fit page from a zoom with scroll bars, the bars go before the view paints: one paint
+// of the page fitted to the whole window, nothing left to paint.
+TEST_F(SheetViewTest, BackToFitPageIsOnePaintOfTheWholeWindow) {
+    StartApp();
+    Command(ID_FIT_PAGE);
+    view->UpdateWindow();
+    const CPoint fittedTopLeft = Client(view, 0, 297), fittedBottomRight = Client(view, 210, 0);
+    RecordingMode* mode = InstallRecordingMode();
+    for (UINT back : {UINT(ID_ZOOM_BACK), UINT(ID_FIT_PAGE)}) {
+        SCOPED_TRACE(back == ID_ZOOM_BACK ? "zoom back" : "fit page");
+        const CPoint centre(400, 300);
+        view->ZoomAt(3, &centre);
+        view->UpdateWindow();
+        ASSERT_TRUE(view->GetStyle() & WS_VSCROLL);
+        mode->contentPaints = 0;
+        Command(back);
+        EXPECT_EQ(mode->contentPaints, 1);
+        EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+        EXPECT_FALSE(::GetUpdateRect(view->m_hWnd, nullptr, FALSE));
+        EXPECT_EQ(Client(view, 0, 297), fittedTopLeft);
+        EXPECT_EQ(Client(view, 210, 0), fittedBottomRight);
+    }
+}
+
 TEST_F(SheetViewTest, ZoomAtKeepsThePointUnderTheMouse) {
     StartApp();
     for (const CPoint at : {CPoint(400, 300), CPoint(250, 120), CPoint(520, 480)}) {

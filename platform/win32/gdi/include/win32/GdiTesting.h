@@ -37,11 +37,13 @@ WIN32_API void SdGdiSetScreenSize(int width, int height);
 
 // ---- the display's composer
 // What SdComposeWindowChanges composed since the last reset: pixels, calls that composed
-// any, and windows whose non-client parts it painted again.
+// any, windows whose non-client parts it painted again, and windows it walked to find what
+// changed (none while nothing did).
 struct SdComposeCounts {
     long long pixels = 0;
     long long frames = 0;
     long long nonClientPaints = 0;
+    long long windowsVisited = 0;
 };
 WIN32_API SdComposeCounts SdGdiComposeCounts();
 WIN32_API void SdGdiResetComposeCounts();
