@@ -139,6 +139,7 @@ CSignObj* Weld::FuseLeaves(CSignObj* pObj, int& code) {
     return pFused.release();
 }
 
+// Only the plain path object: a class of its own may copy or combine its path differently.
 bool Weld::GivesContours(CSignObj* pTarget) const {
     if (m_bKeepTarget || typeid(*pTarget) != typeid(CPathObj)) return false;
     auto* pPathObj = static_cast<CPathObj*>(pTarget);
