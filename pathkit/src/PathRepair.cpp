@@ -40,19 +40,22 @@ void SelectAllButOverlaid(Path& path) {
     }
 }
 
-// The same contours in the same order, member by member: kind and points.
+// The same contour, member by member: kind and points.
+bool SameMembers(const SubPath& p, const SubPath& q) {
+    if (p.members.Filled() != q.members.Filled() || p.IsClosed() != q.IsClosed()) return false;
+    for (std::uint16_t k = 0; k < p.members.Filled(); ++k) {
+        const PathMember &m = p.members[k], &n = q.members[k];
+        if (m.IsCurve() != n.IsCurve() || !(m.start == n.start) || !(m.end == n.end)) return false;
+        if (m.IsCurve() && (!(m.ctrl1 == n.ctrl1) || !(m.ctrl2 == n.ctrl2))) return false;
+    }
+    return true;
+}
+
+// The same contours in the same order.
 bool SameContours(const Path& a, const Path& b) {
     if (a.subPaths.Filled() != b.subPaths.Filled()) return false;
-    for (std::uint16_t i = 0; i < a.subPaths.Filled(); ++i) {
-        const SubPath &p = a.subPaths[i], &q = b.subPaths[i];
-        if (p.members.Filled() != q.members.Filled() || p.IsClosed() != q.IsClosed()) return false;
-        for (std::uint16_t k = 0; k < p.members.Filled(); ++k) {
-            const PathMember &m = p.members[k], &n = q.members[k];
-            if (m.IsCurve() != n.IsCurve() || !(m.start == n.start) || !(m.end == n.end))
-                return false;
-            if (m.IsCurve() && (!(m.ctrl1 == n.ctrl1) || !(m.ctrl2 == n.ctrl2))) return false;
-        }
-    }
+    for (std::uint16_t i = 0; i < a.subPaths.Filled(); ++i)
+        if (!SameMembers(a.subPaths[i], b.subPaths[i])) return false;
     return true;
 }
 
@@ -162,8 +165,15 @@ void Path::Normalize() {
             sp.Validate(SP_ALL_INVALID);
             continue;
         }
+        // A contour that only comes back to (within the accuracy of) a node of its own is
+        // rebuilt as it was: replaced all the same, but no change, so that a path holding one
+        // reaches the normal form instead of being worked through whole by every later union.
+        const SubPath before(sp);
+        const std::uint16_t made = pieces.subPaths.Filled();
         if (sp.RemoveSelfConnections(pieces)) {
             replaced.Append(i);
+            if (pieces.subPaths.Filled() != made + 1 || !SameMembers(before, pieces.subPaths[made]))
+                changed = true;
         } else {
             sp.state = std::uint16_t(sp.state | SP_SELF_CLEAN);
         }
@@ -178,7 +188,6 @@ void Path::Normalize() {
         for (std::uint16_t k = replaced.Filled(); k-- > 0;)
             subPaths.DeleteAt(replaced[k], 1);
         Concat(pieces);
-        changed = true;
     }
     if (RemoveSPConnections()) changed = true;
     if (!PrepareCountingReversals(*this, true) && !changed) MarkNormal();

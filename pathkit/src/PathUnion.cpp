@@ -385,8 +385,9 @@ void CopyMarked(Path& b, const std::vector<char>& marked, Path& copies) {
 // that meets a comes with it (a hole or island inside it lies in its box), and those left out
 // touch neither a's contours nor the others, so the result stays in normal form as well.
 // With take, the far contours are moved from b into out rather than copied (b is left with
-// its near ones and empty places); b is as it was when this throws.
-int UniteNearContours(Path& a, Path& b, Path& out, bool take) {
+// its near ones and empty places); b is as it was when this throws. With prepare, out is
+// prepared before b gives its contours up, so that nothing can fail after.
+int UniteNearContours(Path& a, Path& b, Path& out, bool take, bool prepare = false) {
     const float accuracy = b.accuracy;
     const std::uint16_t n = b.subPaths.Filled();
     std::vector<char> isNear(n), isFar(n);
@@ -441,9 +442,10 @@ int UniteNearContours(Path& a, Path& b, Path& out, bool take) {
         joined.Concat(far);
         joined.Prepare();
     }
-    taken.Keep();
     joined.RefreshBBoxes();
     if (normal && code == 0) joined.MarkNormal();
+    if (prepare) joined.Prepare();
+    taken.Keep();
     out.ClosePath();
     out = std::move(joined);
     return code;
@@ -510,5 +512,23 @@ int CombineNearIslandsInto(int op, Path& a, Path& b) {
     }
     result.ClosePath();
     b = std::move(result);
+    return code;
+}
+
+int CombineNearIslandsTaking(int op, Path& a, Path& b, Path& out) {
+    a.ClosePath();
+    a.Validate(SP_CTRLBOX_INVALID);
+    b.ClosePath();
+    Path result(Path::ValidAccuracy(b.accuracy));
+    int code;
+    if (op == 1 && b.IsNormal()) {
+        b.Validate(SP_CTRLBOX_INVALID);
+        code = UniteNearContours(a, b, result, true, true);
+    } else {
+        code = CombineNearIslands(op, a, b, result);
+        result.Prepare();
+    }
+    result.ClosePath();
+    out = std::move(result);
     return code;
 }

@@ -188,6 +188,45 @@ TEST(NormalForm, ContoursTouchingAtAPointReachIt) {
     EXPECT_FALSE(overlap.IsNormal());
 }
 
+// A contour that comes back within the accuracy of one of its own nodes (as a weld's outline
+// does where two letters meet at a point) is given back as it was, only begun at that node: the
+// run that gives it back unchanged records the form. Area by hand: two squares of 10, 200.
+TEST(NormalForm, AContourPassingItsOwnNodeAgainReachesIt) {
+    struct Case {
+        const char* name;
+        std::initializer_list<floatPoint> points;
+        int runs;
+    };
+    const Case cases[] = {
+        {"begun elsewhere",
+         {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10.005f, 10.005f}, {0, 10}, {0, 0}, {10, 0}},
+         2},
+        {"begun at the node",
+         {{10.005f, 10.005f}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path p(Acc);
+        Polygon(p, c.points);
+        int runs = 0;
+        while (!p.IsNormal() && runs < 4) {
+            p.Normalize();
+            ++runs;
+        }
+        EXPECT_EQ(c.runs, runs);
+        ASSERT_EQ(1, p.subPaths.Filled());
+        EXPECT_EQ(8, p.subPaths[0].members.Filled());
+        EXPECT_NEAR(pathtest::SignedArea2(p.subPaths[0]) / 2, 200, 1e-2);
+        // Once recorded, a full run gives back the same members.
+        Path full(p);
+        ASSERT_FALSE(full.IsNormal());
+        full.Normalize();
+        EXPECT_TRUE(SameMembers(p, full));
+        EXPECT_TRUE(full.IsNormal());
+    }
+}
+
 // A skipped Normalize leaves what a full one leaves: the marks of earlier work cleared.
 TEST(NormalForm, SkippedNormalizeLeavesWhatAFullOneLeaves) {
     Path p = Clean();

@@ -43,6 +43,10 @@ PATHKIT_API int CombineNearIslands(int op, Path& a, Path& b, Path& out);
 // b's contours that take no part move into the result rather than being copied; b is as it
 // was when this throws.
 PATHKIT_API int CombineNearIslandsInto(int op, Path& a, Path& b);
+// CombineNearIslandsInto into out, prepared, for a b about to be discarded: its contours that
+// take no part move into out, and b is left without them when this succeeds. b is as it was
+// when this fails (non-zero) or throws.
+PATHKIT_API int CombineNearIslandsTaking(int op, Path& a, Path& b, Path& out);
 
 // What combinations with near islands have worked through on this thread, summed: the
 // contours of b merged with a, the members of those and of a, the far contours of b whose

@@ -1,7 +1,8 @@
 // The weld of a block of overlapping lettering (DejaVu Sans Bold, the first 63 or all 630
 // letters of lines that overlap): all at once, and by one-letter clicks into the growing
 // outline, beside the polygon clipping library uniting the flattened letters in one pass
-// (non-zero, holes kept). Then the
+// (non-zero, holes kept). By clicks it counts the contours merged and those of the whole
+// outline normalised again (none once the outline is known normal). Then the
 // hover hit test over a sheet of 1,000 to 20,000 objects. Prints a table at the end.
 //
 //   bin/tools_weld_bench [--benchmark_repetitions=3]
@@ -23,6 +24,7 @@
 #include "model/CSign.h"
 #include "model/Weld.h"
 #include "pathkit/Path.h"
+#include "pathkit/PathUnion.h"
 #include "text/CCharacter.h"
 #include "text/CTextLine.h"
 #include "text/CTextObj.h"
@@ -44,6 +46,8 @@ struct Outcome {
     int contours = 0, holes = 0;
     // The welded object's stamp (a hash of its members): equal stamps, equal outlines.
     unsigned stamp = 0;
+    // By clicks: the contours merged and those of the whole outline normalised again, in all.
+    std::uint64_t merged = 0, renormalized = 0;
 };
 // By weld and number of letters.
 std::map<std::pair<std::string, int>, Outcome> results;
@@ -164,6 +168,7 @@ void BM_WeldByClicks(benchmark::State& state) {
         for (const Path& l : letters)
             sign.Add(LetterObject(l));
         Prepared(sign);
+        const NearUnionWork before = NearUnionCounters();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t k = 1; k < letters.size(); ++k) {
@@ -177,6 +182,8 @@ void BM_WeldByClicks(benchmark::State& state) {
         state.PauseTiming();
         Outcome o = Measure(*sign.GetObj(0)->GetPath());
         o.stamp = unsigned(sign.GetObj(0)->m_nStamp);
+        o.merged = NearUnionCounters().contoursMerged - before.contoursMerged;
+        o.renormalized = NearUnionCounters().contoursNormalized - before.contoursNormalized;
         o.seconds = s;
         if (best.seconds == 0 || s < best.seconds) best = o;
         state.ResumeTiming();
@@ -322,11 +329,12 @@ int main(int argc, char** argv) {
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-16s %7s %10s %12s %9s %6s %10s\n", "weld", "letters", "seconds", "area mm2",
-                "contours", "holes", "stamp");
+    std::printf("\n%-16s %7s %10s %12s %9s %6s %10s %7s %7s\n", "weld", "letters", "seconds",
+                "area mm2", "contours", "holes", "stamp", "merged", "renorm");
     for (const auto& [key, o] : results)
-        std::printf("%-16s %7d %10.3f %12.2f %9d %6d %10x\n", key.first.c_str(), key.second,
-                    o.seconds, o.area, o.contours, o.holes, o.stamp);
+        std::printf("%-16s %7d %10.3f %12.2f %9d %6d %10x %7llu %7llu\n", key.first.c_str(),
+                    key.second, o.seconds, o.area, o.contours, o.holes, o.stamp,
+                    (unsigned long long)o.merged, (unsigned long long)o.renormalized);
     for (int n : {63, Letters}) {
         if (!results.count({"clipper union", n})) continue;
         const double c = results[{"clipper union", n}].seconds;

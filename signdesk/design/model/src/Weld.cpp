@@ -1,5 +1,7 @@
 #include "model/Weld.h"
 
+#include <typeinfo>
+
 #include "ObjectLeaves.h"
 #include "model/CPathObj.h"
 #include "model/CSign.h"
@@ -137,7 +139,41 @@ CSignObj* Weld::FuseLeaves(CSignObj* pObj, int& code) {
     return pFused.release();
 }
 
+// Only the plain path object: a class of its own may copy or combine its path differently.
+bool Weld::GivesContours(CSignObj* pTarget) const {
+    if (m_bKeepTarget || typeid(*pTarget) != typeid(CPathObj)) return false;
+    auto* pPathObj = static_cast<CPathObj*>(pTarget);
+    const Path& path = pPathObj->m_path;
+    return pPathObj->IsEditable() && pPathObj->CanDistort() && path.IsNormal() &&
+           !path.building.members.Filled() &&
+           path.accuracy == Path::ValidAccuracy(m_united.accuracy);
+}
+
+int Weld::CombineGiving(CPathObj* pTarget) {
+    // The copy takes the target's attributes while its path is held aside, and no contours.
+    Path& own = pTarget->m_path;
+    Path held(std::move(own));
+    std::unique_ptr<CSignObj> pCopy;
+    try {
+        pCopy.reset(pTarget->Duplicate());
+    } catch (...) {
+        own = held;
+        throw;
+    }
+    own = held;
+    m_pResult = std::move(pCopy);
+    m_bSameObject = true;
+    m_pResult->Unselect();
+    Path united(m_united);
+    Path other(united);
+    const int code = CombineNearIslandsTaking(m_nKind, other, own, *m_pResult->GetPath());
+    m_pResult->UpdateStamp();
+    m_pResult->RefreshBBox();
+    return code;
+}
+
 int Weld::Combine(CSignObj* pTarget) {
+    if (GivesContours(pTarget)) return CombineGiving(static_cast<CPathObj*>(pTarget));
     m_pResult.reset(pTarget->Duplicate());
     m_bSameObject = true;
     if (!m_pResult) return -1;

@@ -465,6 +465,86 @@ TEST_F(WeldTest, AFailureOnTheWayLeavesTheDesignAsItWas) {
     }
 }
 
+// A target in normal form gives the result the contours a click does not meet instead of being
+// copied whole: with rings placed apart, every click after the first asks the heap for as much
+// as the one before, however many rings it already holds. Stopped at any poll or out of memory
+// on the way, such a click still leaves the design as it was, byte for byte.
+TEST_F(WeldTest, ALaterClickTakesWhatItMeetsAndAFailureLeavesTheDesignAsItWas) {
+    constexpr int N = 12;
+    Sign().Add(Ring(0, 0, 10, 3));
+    for (int i = 1; i < N; ++i)
+        Sign().Add(Ring(14.0f * float(i), 0, 10, 3));
+    std::vector<int> requests;
+    for (int k = 1; k < N - 1; ++k) {
+        Sign().GetObj(1)->Select();
+        SdResetMemoryTesting();
+        Weld w(Sign(), Weld::Union);
+        ASSERT_EQ(Weld::Done, w.Click(Sign().GetObj(0))) << k;
+        requests.push_back(SdHeapRequestCount());
+        SdResetMemoryTesting();
+    }
+    ASSERT_TRUE(Sign().GetObj(0)->GetPath()->IsNormal());
+    for (std::size_t k = 2; k < requests.size(); ++k)
+        EXPECT_EQ(requests[1], requests[k]) << "click " << k + 1;
+
+    // The last ring, overlapping the welded ones this time.
+    CSignObj* last = Sign().GetObj(1);
+    last->Transform(floatTMatrix(1, 0, 0, 1, -14.0f * float(N - 1) + 8, 1));
+    last->Select();
+    Open();
+    const Bytes before = StoreSign(Sign());
+    auto expectUnchanged = [&] {
+        EXPECT_EQ(before, StoreSign(Sign()));
+        EXPECT_EQ(1, doc_.GetStepCount());
+    };
+    StopAt count;
+    int heap = 0;
+    {
+        CSign other;
+        LoadSign(other, before);
+        other.GetObj(1)->Select();
+        Weld dry(other, Weld::Union);
+        dry.m_pHandler = &count;
+        SdResetMemoryTesting();
+        ASSERT_EQ(Weld::Done, dry.Click(other.GetObj(0)));
+        heap = SdHeapRequestCount();
+        SdResetMemoryTesting();
+    }
+    ASSERT_GE(count.polls, 1);
+    for (int k = 1; k <= count.polls; ++k) {
+        SCOPED_TRACE(k);
+        StopAt stop;
+        stop.at = k;
+        auto wp = NewWeld(Weld::Union);
+        wp->m_pHandler = &stop;
+        EXPECT_EQ(Weld::Aborted, wp->Click(Sign().GetObj(0)));
+        expectUnchanged();
+    }
+    // Refused from ever later requests on, until the click asks for fewer and goes through.
+    Weld::Outcome outcome = Weld::Aborted;
+    int refusals = 0;
+    for (int after = 0; outcome != Weld::Done; after += std::max(1, heap / 16)) {
+        SCOPED_TRACE(after);
+        ASSERT_LE(after, heap);
+        SdResetMemoryTesting();
+        SdClearMessageBoxes();
+        SdFailHeapRequests(1000000, after);
+        for (int i = 0; i < 4; ++i)
+            SdPushMessageBoxAnswer(IDCANCEL);
+        auto wp = NewWeld(Weld::Union);
+        outcome = wp->Click(Sign().GetObj(0));
+        SdResetMemoryTesting();
+        SdClearMessageBoxes();
+        if (outcome == Weld::Done) break;
+        ++refusals;
+        EXPECT_EQ(Weld::Aborted, outcome);
+        expectUnchanged();
+    }
+    EXPECT_GE(refusals, 4);
+    ASSERT_EQ(1, Sign().GetSize());
+    EXPECT_EQ(N, Holes(*Sign().GetObj(0)->GetPath()));
+}
+
 TEST_F(WeldTest, AUnionPastTheContourLimitLeavesTheDesignAsItWas) {
     // Two combs whose teeth point away from each other: each has 4 × 8200 + 4 members, their
     // union about 65,600 in its one outer contour, more than a contour can hold.

@@ -1,8 +1,9 @@
 #pragma once
 // The weld command's work without a view. The outlines of the selected objects are gathered
 // and united (each read by the even-odd rule, so that counters stay holes), combined with a
-// copy of the clicked object, and only then committed to the sheet as one undo step: a
-// failure or an abort on the way leaves the design as it was.
+// copy of the clicked object (or with its own contours, where it goes), and only then
+// committed to the sheet as one undo step: a failure or an abort on the way leaves the design
+// as it was.
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "pathkit/Path.h"
 
 class AbortHandler;
+class CPathObj;
 class CSign;
 class PathUnion;
 class UndoList;
@@ -52,7 +54,10 @@ public:
     // Unites what was gathered; 0, or the failure of a merge.
     int Unite();
     // The target's copy combined with the united outline (the target's copy made editable, a
-    // group fused first for a weld); 0, or the combination's failure.
+    // group fused first for a weld); 0, or the combination's failure. A plain path object not
+    // kept gives the result the contours that take no part instead of being copied whole: once
+    // this succeeds it has given them up, and Commit must follow. It is as it was when this
+    // fails or throws.
     int Combine(CSignObj* pTarget);
     // Puts the result into the sheet, deletes the sources unless they are kept and records
     // the step.
@@ -77,6 +82,10 @@ private:
     };
 
     Outcome Fuse(CSignObj* pGroup);
+    // Whether the target is a plain path object in normal form, not kept, at the accuracy of
+    // the united outline: one that can give its contours to the result.
+    bool GivesContours(CSignObj* pTarget) const;
+    int CombineGiving(CPathObj* pTarget);
     // A new path object holding the union of the object's leaves, with the default attributes;
     // null when the union failed.
     CSignObj* FuseLeaves(CSignObj* pObj, int& code);
