@@ -498,37 +498,38 @@ int CombineNearIslands(int op, Path& a, Path& b, Path& out) {
     return code;
 }
 
-int CombineNearIslandsInto(int op, Path& a, Path& b) {
+namespace {
+
+// a united with or combined into b's contours, as a new path of b's accuracy. With prepare,
+// the result is prepared before b gives its contours up, so that nothing can fail after.
+int CombineNearIslandsMaking(int op, Path& a, Path& b, Path& result, bool prepare) {
     a.ClosePath();
     a.Validate(SP_CTRLBOX_INVALID);
     b.ClosePath();
-    Path result(Path::ValidAccuracy(b.accuracy));
     int code;
     if (op == 1 && b.IsNormal()) {
         b.Validate(SP_CTRLBOX_INVALID);
-        code = UniteNearContours(a, b, result, true);
+        code = UniteNearContours(a, b, result, true, prepare);
     } else {
         code = CombineNearIslands(op, a, b, result);
+        if (prepare) result.Prepare();
     }
     result.ClosePath();
+    return code;
+}
+
+} // namespace
+
+int CombineNearIslandsInto(int op, Path& a, Path& b) {
+    Path result(Path::ValidAccuracy(b.accuracy));
+    const int code = CombineNearIslandsMaking(op, a, b, result, false);
     b = std::move(result);
     return code;
 }
 
 int CombineNearIslandsTaking(int op, Path& a, Path& b, Path& out) {
-    a.ClosePath();
-    a.Validate(SP_CTRLBOX_INVALID);
-    b.ClosePath();
     Path result(Path::ValidAccuracy(b.accuracy));
-    int code;
-    if (op == 1 && b.IsNormal()) {
-        b.Validate(SP_CTRLBOX_INVALID);
-        code = UniteNearContours(a, b, result, true, true);
-    } else {
-        code = CombineNearIslands(op, a, b, result);
-        result.Prepare();
-    }
-    result.ClosePath();
+    const int code = CombineNearIslandsMaking(op, a, b, result, true);
     out = std::move(result);
     return code;
 }

@@ -16,16 +16,7 @@ namespace {
 
 TEST(ExactIdentity, OutlinesKeepTheRecordedMembers) {
     pathtest::IdentityTable table(SD_TEST_DATA_DIR "/identity-exact.txt");
-    std::vector<NamedBitmap> inputs = TestSet();
-    std::uint32_t state = 4242;
-    for (int density : {20, 50, 80}) {
-        Pixels p(61, 47);
-        for (auto& v : p.px) {
-            state = state * 1664525u + 1013904223u;
-            v = (state >> 8) % 100 < unsigned(density);
-        }
-        inputs.push_back({"noise" + std::to_string(density), p});
-    }
+    const std::vector<NamedBitmap> inputs = TestSetAndNoise(4242);
     struct Setting {
         int a, b, c;
     };
@@ -40,7 +31,8 @@ TEST(ExactIdentity, OutlinesKeepTheRecordedMembers) {
             GlobalFree(dib);
             pathtest::Identity id;
             id.Add(out);
-            for (const SubPath& sp : out.subPaths) id.Mix(&sp.state, sizeof sp.state);
+            for (const SubPath& sp : out.subPaths)
+                id.Mix(&sp.state, sizeof sp.state);
             char name[64];
             std::snprintf(name, sizeof name, "%s/a%d-b%d-c%d", in.name.c_str(), s.a, s.b, s.c);
             table.Check(name, id);

@@ -16,16 +16,7 @@ namespace {
 
 TEST(FittedIdentity, OutlinesKeepTheRecordedMembers) {
     pathtest::IdentityTable table(SD_TEST_DATA_DIR "/identity-fitted.txt");
-    std::vector<NamedBitmap> inputs = TestSet();
-    std::uint32_t state = 777;
-    for (int density : {20, 50, 80}) {
-        Pixels p(61, 47);
-        for (auto& v : p.px) {
-            state = state * 1664525u + 1013904223u;
-            v = (state >> 8) % 100 < unsigned(density);
-        }
-        inputs.push_back({"noise" + std::to_string(density), p});
-    }
+    const std::vector<NamedBitmap> inputs = TestSetAndNoise(777);
     struct Setting {
         int a, b, c;
         float f;

@@ -561,3 +561,17 @@ const std::vector<NamedBitmap>& TestSet() {
     }();
     return set;
 }
+
+std::vector<NamedBitmap> TestSetAndNoise(std::uint32_t seed) {
+    std::vector<NamedBitmap> inputs = TestSet();
+    std::uint32_t state = seed;
+    for (int density : {20, 50, 80}) {
+        Pixels p(61, 47);
+        for (auto& v : p.px) {
+            state = state * 1664525u + 1013904223u;
+            v = (state >> 8) % 100 < unsigned(density);
+        }
+        inputs.push_back({"noise" + std::to_string(density), p});
+    }
+    return inputs;
+}

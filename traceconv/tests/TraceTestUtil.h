@@ -79,6 +79,9 @@ struct NamedBitmap {
 // The bitmaps every tracing test runs over: glyphs of three fonts at 8, 12, 24 and 72
 // pixels, the scanned logo, one-pixel lines, one-pixel holes and a checkerboard.
 const std::vector<NamedBitmap>& TestSet();
+// The test set and three 61 x 47 bitmaps of random pixels ("noise20", "noise50", "noise80":
+// that share of pixels set), drawn from the seed.
+std::vector<NamedBitmap> TestSetAndNoise(std::uint32_t seed);
 
 // The trace settings' default preset: bump width 10, step length 3, minimum size 3,
 // tolerance 0.5, every switch on, both angles 5 degrees.

@@ -82,6 +82,23 @@ struct StopAt : AbortHandler {
     }
 };
 
+// A union click onto object 0 of a copy of the stored design, with objects 1 to `selected`
+// selected (as far as there are any): its polls counted in `count`. The heap requests it
+// made, or -1 when it did not go through.
+int DryClick(const Bytes& stored, int selected, StopAt& count) {
+    CSign other;
+    LoadSign(other, stored);
+    for (int i = 1; i <= selected && i < other.GetSize(); ++i)
+        other.GetObj(i)->Select();
+    Weld dry(other, Weld::Union);
+    dry.m_pHandler = &count;
+    SdResetMemoryTesting();
+    const Weld::Outcome outcome = dry.Click(other.GetObj(0));
+    const int requests = SdHeapRequestCount();
+    SdResetMemoryTesting();
+    return outcome == Weld::Done ? requests : -1;
+}
+
 class WeldTest : public ::testing::Test {
 protected:
     void SetUp() override { previous_ = DefAbortHandler; }
@@ -421,19 +438,7 @@ TEST_F(WeldTest, AFailureOnTheWayLeavesTheDesignAsItWas) {
 
     // A run on a copy of the design counts the polls and the heap requests.
     StopAt count;
-    int requests = 0;
-    {
-        CSign other;
-        LoadSign(other, before);
-        for (int i = 1; i < other.GetSize(); ++i)
-            other.GetObj(i)->Select();
-        Weld dry(other, Weld::Union);
-        dry.m_pHandler = &count;
-        SdResetMemoryTesting();
-        ASSERT_EQ(Weld::Done, dry.Click(other.GetObj(0)));
-        requests = SdHeapRequestCount();
-        SdResetMemoryTesting();
-    }
+    const int requests = DryClick(before, Sign().GetSize(), count);
     ASSERT_GE(requests, 100);
     ASSERT_GE(count.polls, 3);
     for (int k = 1; k <= count.polls; ++k) {
@@ -498,18 +503,8 @@ TEST_F(WeldTest, ALaterClickTakesWhatItMeetsAndAFailureLeavesTheDesignAsItWas) {
         EXPECT_EQ(1, doc_.GetStepCount());
     };
     StopAt count;
-    int heap = 0;
-    {
-        CSign other;
-        LoadSign(other, before);
-        other.GetObj(1)->Select();
-        Weld dry(other, Weld::Union);
-        dry.m_pHandler = &count;
-        SdResetMemoryTesting();
-        ASSERT_EQ(Weld::Done, dry.Click(other.GetObj(0)));
-        heap = SdHeapRequestCount();
-        SdResetMemoryTesting();
-    }
+    const int heap = DryClick(before, 1, count);
+    ASSERT_GT(heap, 0);
     ASSERT_GE(count.polls, 1);
     for (int k = 1; k <= count.polls; ++k) {
         SCOPED_TRACE(k);
