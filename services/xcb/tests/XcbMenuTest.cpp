@@ -428,7 +428,9 @@ TEST_F(XcbMenuTest, TheMenuBarWorksByAltMnemonicsArrowsAndByThePointer) {
     Click(POINT{400, 350});
     EXPECT_TRUE(PumpUntil([&] { return SdMenuBarHighlight(frame) == -1 && !PopupOf(edit); }));
     EXPECT_TRUE(heard().clicks.empty());
-    // And then the frame has its clicks again.
+    // And then the frame has its clicks again, once the display has let the pointer go (the
+    // next turns of the loop; a click sent at once can still meet the menus' grab).
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     Click(POINT{400, 350});
     EXPECT_TRUE(PumpUntil([&] { return heard().clicks.size() == 2; }));
     EXPECT_EQ(heard().commands, std::vector<WORD>{102});
