@@ -44,5 +44,8 @@ if [ "$which" != sanitize ]; then
   echo "== Optimised build (build-release)"
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNDESK_SANITIZE=OFF -DSIGNDESK_TESTS=ON
   cmake --build build-release
+  # The build scripts/run.sh makes differs only in leaving the tests out: what it would run
+  # beyond this build is built here.
+  scripts/check-run-build.sh build-release build-run
   ctest --test-dir build-release --output-on-failure -j "$(nproc)"
 fi
