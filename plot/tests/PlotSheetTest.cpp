@@ -287,6 +287,42 @@ TEST_F(PlotSheetTest, AnEmptyDesignLetsThePagesGoAndCutSaysThereIsNothing) {
     EXPECT_FALSE(std::filesystem::exists(out_));
 }
 
+// A cut refused or cancelled before anything is sent leaves a file device holding the last
+// job byte for byte: a setting out of range, the spooled job's dialog cancelled.
+TEST_F(PlotSheetTest, ARefusedOrCancelledCutLeavesTheLastJobInTheFile) {
+    AddRectangle(host_.Add(), 0, 0, 500, 100);
+    const std::string plotIni(GetPlotIni());
+    const std::string last = "IN;PU0,0;PD4000,0;PD4000,4000;PU;SP0;";
+    struct Case {
+        const char* overlapX;
+        const char* useSpooler;
+        const char* told; // empty: nothing
+    } cases[] = {{"80", "0", "overlapX = 80"}, {"5", "1", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useSpooler[0] == '1' ? "spool dialog cancelled" : "setting refused");
+        SdClearMessageBoxes();
+        WritePrivateProfileStringA("General", "overlapX", c.overlapX, plotIni.c_str());
+        WritePrivateProfileStringA("General", "UseSpooler", c.useSpooler, plotIni.c_str());
+        std::ofstream(out_, std::ios::binary | std::ios::trunc) << last;
+        SetDialogScript(1544, [&](HWND dialog) { sdtest::Click(dialog, IDCANCEL); });
+        SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+            HWND cut = Page(sheet, 3);
+            ASSERT_NE(cut, nullptr);
+            if (*c.told) PushMessageBoxAnswer(IDOK);
+            ASSERT_TRUE(sdtest::Click(cut, 1020));
+            sdtest::PumpDialog();
+            Close(sheet);
+        });
+        Plot(nullptr, &host_, 0);
+        ASSERT_EQ(MessageBoxLog().size(), *c.told ? 1u : 0u);
+        if (*c.told) {
+            EXPECT_NE(MessageBoxLog()[0].text.find(c.told), std::string::npos)
+                << MessageBoxLog()[0].text;
+        }
+        EXPECT_EQ(Slurp(out_), last);
+    }
+}
+
 TEST_F(PlotSheetTest, TheSpoolDialogNamesAnUntitledJobAndItsCancelCutsNothing) {
     AddRectangle(host_.Add(), 0, 0, 100, 100);
     WritePrivateProfileStringA("General", "UseSpooler", "1", std::string(GetPlotIni()).c_str());

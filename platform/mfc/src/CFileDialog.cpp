@@ -99,6 +99,14 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the file name has an extension of its own: a dot after its first character with
+// something behind it ("plan.wtp"; not "plan", "plan." nor ".profile").
+bool hasOwnExtension(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const auto dot = name.find_last_of('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+}
+
 bool hasWildcard(const std::string& s) {
     return s.find_first_of("*?") != std::string::npos;
 }
@@ -271,6 +279,21 @@ std::string CFileDialog::currentPatterns() const {
     return "*.*";
 }
 
+std::string CFileDialog::addedExtension() const {
+    if (m_ofn.lpstrDefExt == nullptr || *m_ofn.lpstrDefExt == '\0') return {};
+    // The chosen type's first pattern when it names one extension ("*.wtp;*.wmp" gives
+    // "wtp"), else the default extension.
+    const std::string patterns = currentPatterns();
+    std::string first = patterns.substr(0, patterns.find(';'));
+    first.erase(0, first.find_first_not_of(' '));
+    while (!first.empty() && first.back() == ' ')
+        first.pop_back();
+    if (first.size() > 2 && first.compare(0, 2, "*.") == 0 &&
+        first.find_first_of("*?[.", 2) == std::string::npos)
+        return first.substr(2);
+    return m_ofn.lpstrDefExt;
+}
+
 void CFileDialog::fillLists() {
     std::error_code error;
     m_folderEntries.clear();
@@ -429,8 +452,13 @@ void CFileDialog::OnOK() {
         SetDlgItemText(edt1, "");
         return;
     }
-    if (!path.has_extension() && m_ofn.lpstrDefExt != nullptr && *m_ofn.lpstrDefExt != '\0')
-        path += std::string(".") + m_ofn.lpstrDefExt;
+    // A name without an extension takes the one of the chosen type; an open dialog takes it
+    // only when no file of the name as typed exists.
+    if (const std::string ext = addedExtension(); !ext.empty() && !hasOwnExtension(path)) {
+        fs::path completed = path;
+        completed += (path.string().back() == '.' ? "" : ".") + ext;
+        if (!m_bOpenFileDialog || !fs::exists(path, error)) path = completed;
+    }
     const std::string full = path.string();
     const bool exists = fs::exists(path, error);
     if ((m_ofn.Flags & OFN_PATHMUSTEXIST) && !fs::is_directory(path.parent_path(), error)) {

@@ -158,6 +158,79 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacing) {
     EXPECT_EQ(up.DoModal(), IDCANCEL);
 }
 
+// A name without an extension: a save dialog adds the chosen type's (else the default) one
+// before it asks about replacing; an open dialog takes the file as typed or chosen when it
+// exists and adds the extension only when it does not; without a default nothing is added.
+TEST_F(FileDialogTest, ANameWithoutExtensionTakesTheChosenTypesOnSaveAndOnlyWhenMissingOnOpen) {
+    for (const char* name : {"fresh", "only", "taken.wtp", "sub/c.wtp"})
+        std::ofstream(m_folder.file(name)) << "x";
+    const char* designs = "Sign designs (*.wtp)|*.wtp|Pictures (*.png;*.bmp)|*.png;*.bmp|"
+                          "All files (*.*)|*.*||";
+    struct Case {
+        BOOL open;
+        const char* defExt;
+        const char* type;  // the type chosen in the list
+        const char* typed; // typed, or chosen in the file list when it starts with '>'
+        const char* chosen;
+    } cases[] = {
+        {FALSE, "wtp", "Sign designs (*.wtp)", "fresh", "fresh.wtp"},
+        {FALSE, "wtp", "Pictures (*.png;*.bmp)", "fresh", "fresh.png"},
+        {FALSE, "wtp", "All files (*.*)", "fresh", "fresh.wtp"},
+        {FALSE, "wtp", "Sign designs (*.wtp)", "fresh.", "fresh.wtp"},
+        {FALSE, "wtp", "Sign designs (*.wtp)", "notes.txt", "notes.txt"},
+        {FALSE, "wtp", "Sign designs (*.wtp)", "sub/new", "sub/new.wtp"},
+        {FALSE, nullptr, "Sign designs (*.wtp)", "bare", "bare"},
+        {TRUE, "wtp", "Sign designs (*.wtp)", "fresh", "fresh"},
+        {TRUE, "wtp", "All files (*.*)", ">fresh", "fresh"},
+        {TRUE, "wtp", "Sign designs (*.wtp)", "taken", "taken.wtp"},
+        {TRUE, "wtp", "Sign designs (*.wtp)", "sub/c", "sub/c.wtp"},
+        {TRUE, nullptr, "Sign designs (*.wtp)", "only", "only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.open ? "open " : "save ") + c.typed + " as " + c.type +
+                     (c.defExt ? "" : " without a default extension"));
+        SdClearMessageBoxes();
+        CFileDialog dialog(c.open, c.defExt, nullptr,
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT |
+                               (c.open ? OFN_FILEMUSTEXIST : 0),
+                           designs);
+        const std::string folder = m_folder.path().string();
+        dialog.m_ofn.lpstrInitialDir = folder.c_str();
+        SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+            ASSERT_TRUE(sdtest::Select(hwnd, cmb1, c.type));
+            if (c.typed[0] == '>') {
+                ASSERT_TRUE(sdtest::Select(hwnd, lst1, c.typed + 1));
+                ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, lst1)));
+            } else {
+                sdtest::Type(hwnd, edt1, c.typed);
+                sdtest::Click(hwnd, IDOK);
+            }
+            if (::IsWindow(hwnd) && ::IsWindowVisible(hwnd)) sdtest::Click(hwnd, IDCANCEL);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(std::string(dialog.GetPathName()), m_folder.file(c.chosen));
+        EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;
+    }
+
+    // The question before replacing names the completed file; No keeps the dialog open.
+    SdClearMessageBoxes();
+    CFileDialog save(FALSE, "wtp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, designs);
+    const std::string folder = m_folder.path().string();
+    save.m_ofn.lpstrInitialDir = folder.c_str();
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        PushMessageBoxAnswer(IDNO);
+        sdtest::Type(hwnd, edt1, "taken");
+        sdtest::Click(hwnd, IDOK);
+        EXPECT_TRUE(::IsWindowVisible(hwnd));
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text,
+              m_folder.file("taken.wtp") + " already exists.\nDo you want to replace it?");
+}
+
 namespace {
 
 // A folder chooser as the shell builds one: the file controls hidden, a fixed file name.

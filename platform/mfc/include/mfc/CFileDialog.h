@@ -17,6 +17,12 @@
 // current folder's subfolders; a double click (or Enter on it) opens the folder. Filters
 // are the framework's "Text (*.txt)|*.txt|All (*.*)|*.*||" form; patterns are matched
 // without regard to case.
+//
+// With a default extension (lpstrDefExt), a name typed or chosen without an extension gets
+// the chosen type's extension when its first pattern names one ("*.png"), else the default
+// one: in a save dialog always (the question before replacing is about the completed name),
+// in an open dialog only when no file of the name as it stands exists. Without a default
+// extension the name is taken as it stands.
 
 #include <string>
 #include <vector>
@@ -72,6 +78,8 @@ private:
     void createChildTemplate();
     bool openFolder(const std::string& folder);
     std::string currentPatterns() const;
+    // What OK adds to a name without an extension; empty without a default extension.
+    std::string addedExtension() const;
 
     CString m_strFilter;
     char m_szFileName[4096] = {};

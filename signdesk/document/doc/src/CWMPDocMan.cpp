@@ -103,11 +103,14 @@ BOOL CWMPDocMan::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlag
                                   BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
     CString entries, defaultExt;
     if (pTemplate != nullptr) {
-        AppendFilterSuffix(entries, pTemplate, nullptr);
+        AppendFilterSuffix(entries, pTemplate, &defaultExt);
     } else {
         for (int i = 0; i < GetDocTemplateCount(); ++i)
             AppendFilterSuffix(entries, GetDocTemplate(i), &defaultExt);
     }
+    // Without a template's entry the native one stands, and its extension completes a bare
+    // name.
+    if (entries.IsEmpty()) defaultExt = "wtp";
     const CString filter =
         DocumentFileFilter(entries.IsEmpty() ? nullptr : LPCSTR(entries), bOpenFileDialog);
     const CString proposed = ProposedDocumentName(fileName);

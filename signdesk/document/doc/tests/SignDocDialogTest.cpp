@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <doc/CPreviewFileDlg.h>
 #include <doc/CWMPDocMan.h>
 #include <doc/DocResourceIds.h>
@@ -58,6 +60,65 @@ TEST_F(SignDocDialogTest, SaveAsOfAWmpProposesTheArchiveForm) {
     doc.SetModifiedFlag();
     doc.OnFileSaveAs();
     EXPECT_TRUE(doc.IsModified());
+}
+
+// A new design saved under a name typed without ".wtp" is written as a design file that the
+// Open dialog finds again by the same name; a design file that has no extension, typed or
+// double-clicked under All files, opens as it is.
+TEST_F(SignDocDialogTest, ADesignSavedUnderABareNameOpensAgainByThatName) {
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    BuildDesign(doc);
+    doc.SetModifiedFlag();
+    SetDialogScriptForClass("CPreviewFileDlg", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, (dir / "fresh").string());
+        sdtest::Click(hwnd, IDOK);
+    });
+    doc.OnFileSave();
+    const fs::path saved = dir / "fresh.wtp";
+    EXPECT_EQ(std::string(LPCSTR(doc.GetPathName())), saved.string());
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(fs::exists(dir / "fresh"));
+    EXPECT_TRUE(MessageBoxLog().empty());
+
+    const fs::path bare = dir / "plain";
+    fs::copy_file(saved, bare);
+    CWMPDocMan manager;
+    auto open = [&](const std::function<void(HWND)>& choose) {
+        CString name;
+        SetDialogScriptForClass("CPreviewFileDlg", [&](HWND hwnd) {
+            choose(hwnd);
+            if (::IsWindowVisible(hwnd)) sdtest::Click(hwnd, IDCANCEL);
+        });
+        return manager.DoPromptFileName(name, 0, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE,
+                                        nullptr)
+                   ? std::string(LPCSTR(name))
+                   : std::string("cancelled");
+    };
+    EXPECT_EQ(open([&](HWND hwnd) {
+                  sdtest::Type(hwnd, edt1, (dir / "fresh").string());
+                  sdtest::Click(hwnd, IDOK);
+              }),
+              saved.string());
+    EXPECT_EQ(open([&](HWND hwnd) {
+                  sdtest::Type(hwnd, edt1, bare.string());
+                  sdtest::Click(hwnd, IDOK);
+              }),
+              bare.string());
+    EXPECT_EQ(open([&](HWND hwnd) {
+                  sdtest::Type(hwnd, edt1, dir.string());
+                  sdtest::Click(hwnd, IDOK);
+                  sdtest::Select(hwnd, cmb1, "All files (*.*)");
+                  sdtest::Select(hwnd, lst1, "plain");
+                  ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
+                                 reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, lst1)));
+              }),
+              bare.string());
+    EXPECT_TRUE(MessageBoxLog().empty());
+    CSignDoc again;
+    again.UseDocSettings(docSettings);
+    ASSERT_TRUE(again.OnOpenDocument(bare.c_str()));
+    EXPECT_EQ(again.m_sheet.GetSize(), doc.m_sheet.GetSize());
 }
 
 TEST_F(SignDocDialogTest, OpenDialogListsOneNativeEntry) {

@@ -307,6 +307,15 @@ void CCutPage::Cut() {
     session.plotter.sheetSizeText.Format("%d x %d", int(std::floor(engine.blockWidth + 0.5f)),
                                          int(std::floor(engine.blockHeight + 0.5f)));
     if (!AttachCurrentPlotter()) return;
+    // Every question comes before the device is opened: opening a file empties the job it
+    // holds, and a cutter on a port would already get the job's first commands.
+    const SheetCheck check = CheckSheetCopies(session, engine, calibration, engine.sheetIndex);
+    if (check.copies == 0 ||
+        (check.reachesPast &&
+         AfxMessageBox(IDS_OUT_CONTOURS_CLIPPED, MB_YESNO | MB_ICONQUESTION) == IDNO)) {
+        session.plotter.Detach();
+        return;
+    }
     ShowBusy(true);
     session.plotter.headX = session.plotter.headY = 0;
     session.plotter.Init(1);
@@ -314,7 +323,7 @@ void CCutPage::Cut() {
     session.plotter.HPEnd();
     session.plotter.Start(plotMode ? 0 : 1);
     session.plotter.SetSpeed(plotMode ? 0 : 1);
-    CutReport report = CutSheetCopies(session, engine, calibration, engine.sheetIndex, true);
+    CutReport report = CutSheetCopies(session, engine, calibration, engine.sheetIndex, false);
     bool aborted = session.plotter.aborted != 0;
     // The closing steps run after an abort too: they reach the driver's own clean-up.
     int wasAborted = session.plotter.aborted;

@@ -121,35 +121,58 @@ bool ReachesOutside(Path& path, const floatTMatrix& m, const floatBBox& clip) {
     }
     return false;
 }
+
+floatBBox CutterArea(Plotter& plotter) {
+    return floatBBox(0, 0, float(plotter.GetMaxXStep()), float(plotter.GetMaxYStep()));
+}
+
+std::vector<floatTMatrix> CopyMatrices(Plotter& plotter, CPrintEngine& e,
+                                       const floatTMatrix& calibration, int sheetIndex) {
+    const float step = plotter.GetStepSize();
+    std::vector<floatTMatrix> matrices;
+    e.ForEachCopy(sheetIndex, [&](const floatTMatrix& placed) {
+        matrices.push_back(CopyCutMatrix(e, placed, calibration, step));
+    });
+    return matrices;
+}
+
+bool AnyReachesOutside(CPrintEngine& e, const std::vector<floatTMatrix>& matrices,
+                       const floatBBox& clip) {
+    for (const floatTMatrix& m : matrices) {
+        if (HasSubPaths(e.linePaths) && ReachesOutside(*e.linePaths, m, clip)) return true;
+        if (HasSubPaths(e.outlinePaths) && ReachesOutside(*e.outlinePaths, m, clip)) return true;
+    }
+    return false;
+}
 } // namespace
+
+SheetCheck CheckSheetCopies(CutSession& session, CPrintEngine& e, const floatTMatrix& calibration,
+                            int sheetIndex) {
+    Plotter& plotter = session.plotter;
+    SheetCheck check;
+    if (!(plotter.GetStepSize() > 0)) return check;
+    const std::vector<floatTMatrix> matrices = CopyMatrices(plotter, e, calibration, sheetIndex);
+    check.copies = int(matrices.size());
+    check.reachesPast = AnyReachesOutside(e, matrices, CutterArea(plotter));
+    return check;
+}
 
 CutReport CutSheetCopies(CutSession& session, CPrintEngine& e, const floatTMatrix& calibration,
                          int sheetIndex, bool askWhenClipped) {
     Plotter& plotter = session.plotter;
     CutReport report;
     float step = plotter.GetStepSize();
-    floatBBox clip(0, 0, float(plotter.GetMaxXStep()), float(plotter.GetMaxYStep()));
-    std::vector<floatTMatrix> matrices;
-    e.ForEachCopy(sheetIndex, [&](const floatTMatrix& placed) {
-        matrices.push_back(CopyCutMatrix(e, placed, calibration, step));
-    });
+    const floatBBox clip = CutterArea(plotter);
+    std::vector<floatTMatrix> matrices = CopyMatrices(plotter, e, calibration, sheetIndex);
     report.copiesOnSheet = int(matrices.size());
     if (matrices.empty() || !(step > 0)) {
         report.result = CutResult::NothingCut;
         return report;
     }
-    if (askWhenClipped) {
-        bool outside = false;
-        for (const floatTMatrix& m : matrices) {
-            if (HasSubPaths(e.linePaths) && ReachesOutside(*e.linePaths, m, clip)) outside = true;
-            if (HasSubPaths(e.outlinePaths) && ReachesOutside(*e.outlinePaths, m, clip))
-                outside = true;
-        }
-        if (outside &&
-            AfxMessageBox(IDS_OUT_CONTOURS_CLIPPED, MB_YESNO | MB_ICONQUESTION) == IDNO) {
-            report.result = CutResult::NothingCut;
-            return report;
-        }
+    if (askWhenClipped && AnyReachesOutside(e, matrices, clip) &&
+        AfxMessageBox(IDS_OUT_CONTOURS_CLIPPED, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+        report.result = CutResult::NothingCut;
+        return report;
     }
     for (floatTMatrix& m : matrices) {
         // A file or spooler output never waits, so the drivers would not poll: ask here.

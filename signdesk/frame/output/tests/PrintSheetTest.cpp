@@ -239,6 +239,43 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
     EXPECT_EQ(cut.find("PU2800,4400;"), std::string::npos) << cut;
 }
 
+// Contours past the cutter's area are asked about before the device is opened: No leaves the
+// file device holding the previous job byte for byte, Yes cuts.
+TEST_F(PrintSheetTest, ContoursPastTheCutterAreAskedAboutBeforeTheDeviceIsOpened) {
+    // 100 mm each way: the second copy, 110 to 190 mm across, reaches past.
+    WriteDevices("[Test HP-GL]\nDriver=cutdrv-coral.dll\nDevice=" + output +
+                 "\nStepSize=0.025\nMaxX=100\nMaxY=100\nAbsoluteCoords=1\nInitialize=IN;\n"
+                 "CutInit=SP1;\nEnd=PU;SP0;\nMoveRel=PU#,#;\nLineRel=PD#,#;\nOrigoPos=0\n");
+    std::string previous;
+    for (int i = 0; previous.size() < 24543; ++i)
+        previous += "PD" + std::to_string(i) + ",0;";
+    previous.resize(24543);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        SdClearMessageBoxes();
+        std::ofstream(output, std::ios::binary | std::ios::trunc) << previous;
+        PushMessageBoxAnswer(answer);
+        if (answer == IDYES) PushMessageBoxAnswer(IDOK); // finished
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            HWND page = sheet->GetActivePage()->m_hWnd;
+            sdtest::Click(page, 2705);
+            sdtest::Click(page, 2709);
+        });
+        ASSERT_FALSE(MessageBoxLog().empty());
+        EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CONTOURS_CLIPPED));
+        if (answer == IDNO) {
+            EXPECT_EQ(MessageBoxLog().size(), 1u);
+            EXPECT_EQ(Cutfile(), previous);
+        } else {
+            ASSERT_EQ(MessageBoxLog().size(), 2u);
+            EXPECT_EQ(MessageBoxLog()[1].text, Text(IDS_OUT_CUT_FINISHED));
+            // The first copy, cut from its top-left corner at (15, 15) mm.
+            EXPECT_NE(Cutfile().find("PU600,600;"), std::string::npos) << Cutfile();
+        }
+    }
+}
+
 // Plot mode starts a plot job (the section's plot set-up and speed), cutting a cut job.
 TEST_F(PrintSheetTest, PlotModeStartsAPlotJob) {
     for (int plotMode : {0, 1}) {

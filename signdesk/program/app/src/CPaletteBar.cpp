@@ -683,7 +683,7 @@ CString filter(UINT id) {
 
 void CPaletteBar::OnOpenPalette() {
     const CString folder = paletteFolder();
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter(IDS_PALETTE_FILTER), this);
+    CFileDialog dialog(TRUE, "wpl", nullptr, OFN_HIDEREADONLY, filter(IDS_PALETTE_FILTER), this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK) return;
     LoadPaletteFile(dialog.GetPathName());
@@ -693,7 +693,7 @@ void CPaletteBar::OnOpenPalette() {
 
 void CPaletteBar::OnSavePalette() {
     const CString folder = paletteFolder();
-    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    CFileDialog dialog(FALSE, "wpl", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        filter(IDS_PALETTE_FILTER), this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK) return;
@@ -703,7 +703,7 @@ void CPaletteBar::OnSavePalette() {
 }
 
 void CPaletteBar::OnImportCmyk() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter(IDS_CMYK_FILTER), this);
+    CFileDialog dialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY, filter(IDS_CMYK_FILTER), this);
     if (dialog.DoModal() != IDOK) return;
     ImportCmykPalette(dialog.GetPathName());
     std::vector<COLORREF> list = ParsePaletteEntries();

@@ -300,7 +300,7 @@ void CCurveDlg::OnSave() {
 
 void CCurveDlg::OnSaveAs() {
     const CString filter = LoadText(IDS_CURVE_FILTER, "Colour profiles (*.wcl)|*.wcl||");
-    CFileDialog dlg(FALSE, nullptr, fileName.IsEmpty() ? nullptr : LPCSTR(fileName),
+    CFileDialog dlg(FALSE, "wcl", fileName.IsEmpty() ? nullptr : LPCSTR(fileName),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     CString start;
     if (fileName.IsEmpty() && profileFolder != nullptr && !profileFolder->IsEmpty()) {

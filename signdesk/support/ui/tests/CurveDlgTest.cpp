@@ -168,8 +168,8 @@ TEST_F(CurveDlgTest, LoadingRefusesWhatIsNotAProfileAndKeepsTheCurves) {
 }
 
 // Open and Save As: the profile read back and written again is the same file byte for byte;
-// a name without the extension gets ".wcl", one ending in ".WCL" is kept as typed; the
-// profile's folder becomes the kept one.
+// a name without the extension gets ".wcl", one ending in ".WCL" is kept as typed, and a bare
+// name whose profile exists is asked about first; the profile's folder becomes the kept one.
 TEST_F(CurveDlgTest, ProfilesOpenAndSaveUnderTheNameTyped) {
     const std::filesystem::path saved = DataFolder() / "out";
     std::filesystem::create_directories(saved);
@@ -190,13 +190,25 @@ TEST_F(CurveDlgTest, ProfilesOpenAndSaveUnderTheNameTyped) {
         AnswerFileDialog((saved / "Proof.WCL").string());
         sdtest::Click(hwnd, IDC_CURVE_SAVE_AS);
         EXPECT_EQ(std::string(LPCSTR(dialog.fileName)), (saved / "Proof.WCL").string());
+        // The bare name of a profile that exists is asked about before it is replaced.
+        SetDialogScriptForClass("CFileDialog", [&](HWND files) {
+            sdtest::Type(files, edt1, (saved / "Copy").string());
+            PushMessageBoxAnswer(IDNO);
+            sdtest::Click(files, IDOK);
+            sdtest::Click(files, IDCANCEL);
+        });
+        sdtest::Click(hwnd, IDC_CURVE_SAVE_AS);
+        EXPECT_EQ(std::string(LPCSTR(dialog.fileName)), (saved / "Proof.WCL").string());
         sdtest::Click(hwnd, IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(Bytes(saved / "Copy.wcl"), Bytes(profile));
     EXPECT_EQ(Bytes(saved / "Proof.WCL"), Bytes(profile));
     EXPECT_FALSE(std::filesystem::exists(saved / "Proof.WCL.wcl"));
-    EXPECT_TRUE(MessageBoxLog().empty());
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find((saved / "Copy.wcl").string() + " already exists"),
+              std::string::npos)
+        << MessageBoxLog()[0].text;
 }
 
 // A press on a segment adds a point there and drags it; on a monotone curve the points before

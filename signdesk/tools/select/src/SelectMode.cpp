@@ -1285,8 +1285,11 @@ void SelectMode::OnExport() {
     if (doc == nullptr) return;
     CString filter;
     filter.LoadString(SelectIds::ExportFilter);
-    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter,
-                       view);
+    // The dialog completes a bare name with the chosen type's extension before it asks
+    // whether to replace a file; the default is the first type's.
+    const CString firstExt = FilterExtension(filter, 1);
+    CFileDialog dialog(FALSE, firstExt.IsEmpty() ? nullptr : LPCSTR(firstExt), nullptr,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, view);
     AppSettings& settings = Settings();
     if (!settings.ExportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ExportPath;
     dialog.m_ofn.nFilterIndex = Options().Select.ExportFilterIndex;

@@ -1205,6 +1205,23 @@ TEST_F(SelectModeTest, ExportNamesTakeTheFiltersExtensionOnceAndNoWritesNothing)
         Command(SelectIds::Export);
         EXPECT_EQ(exportedPaths, (std::vector<std::string>{folder + "/" + c.written}));
     }
+    // A bare name whose completed file exists is asked about before anything is replaced.
+    std::ofstream(folder + "/kept.wpf") << "kept";
+    exportedPaths.clear();
+    SdClearMessageBoxes();
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        sdtest::Select(hwnd, cmb1, "Text paths (*.wpf)");
+        sdtest::Type(hwnd, edt1, (folder + "/kept").c_str());
+        PushMessageBoxAnswer(IDNO);
+        sdtest::Click(hwnd, IDOK);
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    Command(SelectIds::Export);
+    EXPECT_TRUE(exportedPaths.empty());
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find(folder + "/kept.wpf already exists"), std::string::npos)
+        << MessageBoxLog()[0].text;
+    SdClearMessageBoxes();
     // A filled path cannot be a Bezier record: asked, and No ends the command.
     a->SetColor(RGB(255, 0, 0));
     exportedPaths.clear();

@@ -45,9 +45,20 @@ struct CutReport {
     int copiesCut = 0;
     int copiesOnSheet = 0;
 };
+// What a cut of the sheet would meet, found with the plotter bound but its device not yet
+// opened, so that every question is answered before anything reaches the cutter or a file:
+// the copies on the sheet (none without a step) and whether a contour of one reaches past the
+// cutter's area.
+struct SheetCheck {
+    int copies = 0;
+    bool reachesPast = false;
+};
+SheetCheck CheckSheetCopies(CutSession& session, CPrintEngine& engine,
+                            const floatTMatrix& calibration, int sheetIndex);
 // Cuts the lines, then the outlines, of every copy of the sheet through the session's plotter
 // with its overcut and optimisation, clipped to the plotter's limits. askWhenClipped: contours
-// reaching past the cutter's area are asked about first (No cuts nothing). The plotter must be
-// bound and initialised.
+// reaching past the cutter's area are asked about first (No cuts nothing); a host whose device
+// is opened already asks through CheckSheetCopies before opening it instead. The plotter must
+// be bound and initialised.
 CutReport CutSheetCopies(CutSession& session, CPrintEngine& engine, const floatTMatrix& calibration,
                          int sheetIndex, bool askWhenClipped);
