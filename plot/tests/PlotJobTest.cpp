@@ -141,9 +141,10 @@ TEST_F(PlotJobTest, ASignWiderThanTheRollTurnsIntoOnePieceAlongIt) {
     job_.RunSheet(DeviceClip(), 0);
     std::vector<DriverPoint> points = MovesAndLines(TakeCalls());
     std::set<DriverPoint> seen(points.begin(), points.end());
-    const std::set<DriverPoint> corners = {
-        {701 * 40, 0},       {0, 0},       {0, 91 * 40},       {701 * 40, 91 * 40},
-        {141 * 40, 20 * 40}, {81 * 40, 20 * 40}, {81 * 40, 70 * 40}, {141 * 40, 70 * 40}};
+    const std::set<DriverPoint> corners = {{701 * 40, 0},       {0, 0},
+                                           {0, 91 * 40},        {701 * 40, 91 * 40},
+                                           {141 * 40, 20 * 40}, {81 * 40, 20 * 40},
+                                           {81 * 40, 70 * 40},  {141 * 40, 70 * 40}};
     EXPECT_EQ(seen, corners);
 }
 

@@ -223,8 +223,8 @@ Extent CutExtent(const std::string& job) {
     Extent e;
     long x = 0, y = 0;
     std::regex step("P([UD])(-?[0-9]+),(-?[0-9]+);");
-    for (auto it = std::sregex_iterator(job.begin(), job.end(), step);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(job.begin(), job.end(), step); it != std::sregex_iterator();
+         ++it) {
         const long fromX = x, fromY = y;
         x += std::stol((*it)[2]);
         y += std::stol((*it)[3]);

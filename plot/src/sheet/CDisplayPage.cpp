@@ -8,10 +8,10 @@
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CWinApp.h>
+#include <settings/CUnit.h>
 #include <win32/controls.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
-#include <settings/CUnit.h>
 
 #include "../JobSheetResources.h"
 #include "../JobSheetStrings.h"
@@ -118,10 +118,11 @@ void CDisplayPage::ShowPanelNote() {
                           std::round(unit.FromMM(h) * 10) / 10, unit.GetName());
             return std::string(t);
         };
-        text = JobSheetText(IDS_PANELS_NOTE, "Cut in %s panels: the design is %s, the media takes %s.",
-                            std::to_string(job_.tiles.getSelTiles()).c_str(),
-                            size(job_.getContentWidth(), job_.getContentHeight()).c_str(),
-                            size(job_.tiles.getMaxWidth(), job_.tiles.getMaxHeight()).c_str());
+        text =
+            JobSheetText(IDS_PANELS_NOTE, "Cut in %s panels: the design is %s, the media takes %s.",
+                         std::to_string(job_.tiles.getSelTiles()).c_str(),
+                         size(job_.getContentWidth(), job_.getContentHeight()).c_str(),
+                         size(job_.tiles.getMaxWidth(), job_.tiles.getMaxHeight()).c_str());
         if (turn)
             text += CString(" ") + JobSheetText(IDS_PANELS_TURN,
                                                 "Turned a quarter, it runs along the roll in one "

@@ -47,8 +47,8 @@ CString LengthText(float mm) {
 // "1-2: 131.0, 2-3: 240.0, 1-3: 273.4 mm": the three distances of a figure of marks.
 CString Distances(const float d[3]) {
     CString text;
-    text.Format("1-2: %.1f, 2-3: %.1f, 1-3: %.1f %s", MmToCurrentUnit(d[0]),
-                MmToCurrentUnit(d[1]), MmToCurrentUnit(d[2]), AppUnit.GetName());
+    text.Format("1-2: %.1f, 2-3: %.1f, 1-3: %.1f %s", MmToCurrentUnit(d[0]), MmToCurrentUnit(d[1]),
+                MmToCurrentUnit(d[2]), AppUnit.GetName());
     return text;
 }
 

@@ -343,12 +343,10 @@ void CPrintEngine::DrawSyncMarks(CDC* dc, const floatTMatrix& pageMatrix) {
     HGDIOBJ oldPen = dc->SelectObject(::GetStockObject(NULL_PEN));
     for (const Mark& m : marks) {
         if (syncMarks == 2 && m.number == 1) continue;
-        const float outline[6][2] = {{m.x - m.sx * h, m.y - m.sy * h},
-                                     {m.x + m.sx * b, m.y - m.sy * h},
-                                     {m.x + m.sx * b, m.y + m.sy * h},
-                                     {m.x + m.sx * h, m.y + m.sy * h},
-                                     {m.x + m.sx * h, m.y + m.sy * b},
-                                     {m.x - m.sx * h, m.y + m.sy * b}};
+        const float outline[6][2] = {
+            {m.x - m.sx * h, m.y - m.sy * h}, {m.x + m.sx * b, m.y - m.sy * h},
+            {m.x + m.sx * b, m.y + m.sy * h}, {m.x + m.sx * h, m.y + m.sy * h},
+            {m.x + m.sx * h, m.y + m.sy * b}, {m.x - m.sx * h, m.y + m.sy * b}};
         POINT points[6];
         for (int i = 0; i < 6; ++i) {
             float px = outline[i][0], py = outline[i][1];

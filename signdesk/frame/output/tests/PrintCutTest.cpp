@@ -235,11 +235,11 @@ TEST(PrintCut, JogStepsReadingsAndChecks) {
         int want;
     } cases[] = {
         {{{0, 100}, {0, 0}, {100, 0}}, false, 0},
-        {{{0, 99.5f}, {0, 0}, {99.5f, 0}}, false, 0},                   // within 1 mm
-        {{{0, 97.5f}, {0, 0}, {97.5f, 0}}, false, IDS_OUT_MARK_OFF},    // 2.5 mm short
-        {{{0, 100}, {-1, -1}, {100, 0}}, false, 381},                   // never recorded
-        {{{15, 100}, {25, 0}, {120, 0}}, true, 381},                    // x below the laser offset 20
-        {{{0, 0}, {50, 0}, {100, 0}}, false, 380},                      // collinear
+        {{{0, 99.5f}, {0, 0}, {99.5f, 0}}, false, 0},                // within 1 mm
+        {{{0, 97.5f}, {0, 0}, {97.5f, 0}}, false, IDS_OUT_MARK_OFF}, // 2.5 mm short
+        {{{0, 100}, {-1, -1}, {100, 0}}, false, 381},                // never recorded
+        {{{15, 100}, {25, 0}, {120, 0}}, true, 381},                 // x below the laser offset 20
+        {{{0, 0}, {50, 0}, {100, 0}}, false, 380},                   // collinear
         {{{0, 0}, {0, 100}, {100, 100}}, false, IDS_OUT_MARKS_MIRRORED}, // Y typed upwards
     };
     for (const Case& c : cases)
