@@ -5,14 +5,15 @@
 #include <win32/module.h>
 #include <win32/resource.h>
 
-CString JobSheetText(UINT id, const char* fallback, const char* first, const char* second) {
+CString JobSheetText(UINT id, const char* fallback, const char* first, const char* second,
+                     const char* third) {
     std::string text = fallback ? fallback : "";
     if (HMODULE module = LoadLibraryA(JobSheetModule)) {
         char buffer[1024];
         if (LoadStringA(module, id, buffer, sizeof buffer) > 0) text = buffer;
         FreeLibrary(module);
     }
-    const char* arguments[] = {first, second};
+    const char* arguments[] = {first, second, third};
     std::string::size_type at = 0;
     for (const char* argument : arguments) {
         at = text.find("%s", at);

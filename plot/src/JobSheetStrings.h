@@ -43,3 +43,8 @@
 #define IDS_PANEL_STEP_TOO_SMALL 1110
 #define IDS_PANEL_TILE_TOO_SMALL 1111
 #define IDS_PANEL_TOO_MANY 1112
+
+// The layout and cut pages' note on a job cut in panels: %s the panels, %s the design's size,
+// %s the size the media takes; the second text when a quarter turn avoids the panels.
+#define IDS_PANELS_NOTE 1121
+#define IDS_PANELS_TURN 1122

@@ -179,6 +179,27 @@ void PlotJob::notifyTileChange(int force) {
     }
 }
 
+bool PlotJob::FitsTurned() {
+    if (!IsTiled()) return false;
+    // The tiling's own test (notifyTileChange) with width and height exchanged.
+    const float w = getContentHeight(), h = getContentWidth();
+    auto fits = [&](float x, float y) {
+        return w <= tiles.getMaxWidth() - x + leftMargin &&
+               h <= tiles.getMaxHeight() - y + bottomMargin;
+    };
+    return fits(contentX, contentY) || fits(leftMargin, bottomMargin);
+}
+
+void PlotJob::TurnQuarter() {
+    rotation = (rotation + 1) % 4;
+    Refresh();
+    if (IsTiled()) {
+        contentX = leftMargin;
+        contentY = bottomMargin;
+        Refresh();
+    }
+}
+
 void PlotJob::CalcTileSize() {
     tiles.calcTileSize(mediaWidth - leftMargin - rightMargin,
                        mediaLength - bottomMargin - topMargin);

@@ -61,6 +61,11 @@ public:
     void Refresh();
     void CalcTileSize();
     int IsTiled() { return tiles.isTiling(); }
+    // A job cut in panels that turned a quarter would lie on the media in one piece, where it
+    // stands or from the media's origin.
+    bool FitsTurned();
+    // A quarter turn; a job that then still needs panels starts at the media's origin.
+    void TurnQuarter();
 
     int AddMarker(floatPoint p);
     void MoveMarker(int i, floatPoint p);

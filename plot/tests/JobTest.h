@@ -90,6 +90,7 @@ protected:
 struct DriverPoint {
     long x, y;
     bool operator<(const DriverPoint& o) const { return x != o.x ? x < o.x : y < o.y; }
+    bool operator==(const DriverPoint& o) const { return x == o.x && y == o.y; }
 };
 inline std::vector<DriverPoint> MovesAndLines(const std::vector<std::string>& calls) {
     std::vector<DriverPoint> points;

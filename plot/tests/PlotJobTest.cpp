@@ -107,6 +107,82 @@ TEST_F(PlotJobTest, TheBannersPanelsReachTheDriverWhereTheyLieOnTheSheet) {
     ASSERT_TRUE(job_.extentSet);
 }
 
+// A sign 701 x 91 mm (a lettering with its contour) on a roll 610 mm wide, 5,000 mm long,
+// panel marks 10 mm: across the roll it needs two panels of 590 and 116 mm, turned a quarter
+// it runs along the roll in one piece.
+TEST_F(PlotJobTest, ASignWiderThanTheRollTurnsIntoOnePieceAlongIt) {
+    Media(610, 5000, "panelMarkers=1\npanelMarkLength=10\npanelMarkWidth=5\nweedBox=0\n");
+    ColorPath& sign = host_.Add();
+    AddRectangle(sign, 0, 0, 701, 91);
+    AddRectangle(sign, 560, 20, 620, 70); // a counter across the panels' seam
+    job_.SetDesign(&host_);
+    ASSERT_TRUE(job_.IsTiled());
+    EXPECT_EQ(tiles_.getSelTiles(), 2);
+    std::vector<PlotJob::SheetItem> items;
+    job_.Arrange(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].part.right - items[0].part.left, 590);
+    EXPECT_EQ(items[1].part.right - items[1].part.left, 116);
+    EXPECT_TRUE(job_.FitsTurned());
+
+    job_.TurnQuarter();
+    EXPECT_EQ(job_.rotation, 1);
+    EXPECT_FALSE(job_.IsTiled());
+    EXPECT_FALSE(job_.FitsTurned());
+    EXPECT_EQ(job_.getContentWidth(), 91);
+    EXPECT_EQ(job_.getContentHeight(), 701);
+    EXPECT_EQ(job_.GetSheetCount(), 1);
+
+    // Cut whole: design (x, y) lies on the media at (y, 701 - x); the driver's x runs along
+    // the media, its y across, 40 steps a millimetre. Both outlines' corners and nothing else.
+    session_.optimization = 0;
+    session_.overCut = 0;
+    AttachDrv();
+    job_.RunSheet(DeviceClip(), 0);
+    std::vector<DriverPoint> points = MovesAndLines(TakeCalls());
+    std::set<DriverPoint> seen(points.begin(), points.end());
+    const std::set<DriverPoint> corners = {{701 * 40, 0},       {0, 0},
+                                           {0, 91 * 40},        {701 * 40, 91 * 40},
+                                           {141 * 40, 20 * 40}, {81 * 40, 20 * 40},
+                                           {81 * 40, 70 * 40},  {141 * 40, 70 * 40}};
+    EXPECT_EQ(seen, corners);
+}
+
+// Whether a job cut in panels would fit turned: across the usable width (590 mm) and along the
+// usable length, where it stands or from the media's origin.
+TEST_F(PlotJobTest, OnlyAJobInPanelsThatFitsTurnedIsOfferedTheTurn) {
+    struct Case {
+        const char* name;
+        float w, h, length, y;
+        bool tiled, fitsTurned;
+        float yAfterTurn;
+    } cases[] = {
+        {"fits across", 500, 91, 5000, 0, false, false, 0},
+        {"fits turned", 701, 91, 5000, 0, true, true, 0},
+        {"too wide either way", 701, 600, 5000, 0, true, false, 0},
+        {"too long turned", 701, 91, 650, 0, true, false, 0},
+        {"fits turned from the origin", 701, 91, 5000, 4500, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Media(610, c.length, "panelMarkers=1\npanelMarkLength=10\nweedBox=0\n");
+        PathHost host;
+        AddRectangle(host.Add(), 0, 0, c.w, c.h);
+        job_.SetDesign(&host);
+        job_.rotation = 0;
+        job_.contentY = c.y;
+        job_.Refresh();
+        EXPECT_EQ(bool(job_.IsTiled()), c.tiled);
+        EXPECT_EQ(job_.FitsTurned(), c.fitsTurned);
+        if (c.fitsTurned) {
+            job_.TurnQuarter();
+            EXPECT_FALSE(job_.IsTiled());
+            EXPECT_EQ(job_.contentY, c.yAfterTurn);
+        }
+        job_.SetDesign(nullptr);
+    }
+}
+
 TEST_F(PlotJobTest, CopiesFillARowAndTheRestStartTheNextSheet) {
     Media(610, 150, "weedBox=0\npanelMarkers=0\n");
     AddRectangle(host_.Add(), 0, 0, 195, 100);

@@ -1,9 +1,11 @@
 // The plot sheet run by Plot, worked as a user would by dialog scripts: the overlap typed on
 // the tile page, Cut pressed on the cut page, the job read back from the file it went to.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <mfc/CPropertySheet.h>
@@ -206,6 +208,87 @@ TEST_F(PlotSheetTest, TheLayoutPageSizesTheTurnedDesignAndGuardsTheMedia) {
     GetPrivateProfileStringA("Vinil", "width", "", width, sizeof width,
                              std::string(GetPlotIni()).c_str());
     EXPECT_STREQ(width, "610");
+}
+
+bool Shown(HWND page, int id) {
+    HWND control = GetDlgItem(page, id);
+    return control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// The knife's extent in a relative HP-GL job: the pen's positions where it is down.
+struct Extent {
+    long minX = 1L << 30, minY = 1L << 30, maxX = -(1L << 30), maxY = -(1L << 30);
+};
+Extent CutExtent(const std::string& job) {
+    Extent e;
+    long x = 0, y = 0;
+    std::regex step("P([UD])(-?[0-9]+),(-?[0-9]+);");
+    for (auto it = std::sregex_iterator(job.begin(), job.end(), step); it != std::sregex_iterator();
+         ++it) {
+        const long fromX = x, fromY = y;
+        x += std::stol((*it)[2]);
+        y += std::stol((*it)[3]);
+        if ((*it)[1] != "D") continue;
+        for (long px : {fromX, x})
+            e.minX = std::min(e.minX, px), e.maxX = std::max(e.maxX, px);
+        for (long py : {fromY, y})
+            e.minY = std::min(e.minY, py), e.maxY = std::max(e.maxY, py);
+    }
+    return e;
+}
+
+// A sign 701 x 91 mm on the 610 mm roll: the layout and cut pages say it is cut in two panels
+// and that it fits turned; the cut page's turn makes it one piece along the roll.
+TEST_F(PlotSheetTest, ASignWiderThanTheRollIsToldAndTurnedWithOneClick) {
+    ColorPath& sign = host_.Add();
+    AddRectangle(sign, 0, 0, 701, 91);
+    AddRectangle(sign, 560, 20, 620, 70);
+    std::string layoutNote, cutNote, noteAfter, first, second, label;
+    bool turnShown = false, turnHidden = true;
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        HWND layout = Page(sheet, 0);
+        ASSERT_NE(layout, nullptr);
+        layoutNote = sdtest::TextOf(layout, 1273);
+        turnShown = Shown(layout, 1274);
+        HWND cut = Page(sheet, 3);
+        ASSERT_NE(cut, nullptr);
+        cutNote = sdtest::TextOf(cut, 1273);
+        ASSERT_TRUE(Shown(cut, 1274));
+        ASSERT_TRUE(sdtest::Click(cut, 1274));
+        sdtest::PumpDialog();
+        noteAfter = sdtest::TextOf(cut, 1273);
+        turnHidden = !Shown(cut, 1274);
+        label = sdtest::TextOf(cut, 1269);
+        PushMessageBoxAnswer(IDOK); // finished
+        ASSERT_TRUE(sdtest::Click(cut, 1020));
+        sdtest::PumpDialog();
+        layout = Page(sheet, 0);
+        first = sdtest::TextOf(layout, 1080);
+        second = sdtest::TextOf(layout, 1081);
+        Close(sheet);
+    });
+    Plot(nullptr, &host_, 0);
+    const std::string note = "Cut in 2 panels: the design is 701 x 91 mm, the media takes 590 x "
+                             "1980 mm. Turned a quarter, it runs along the roll in one piece.";
+    EXPECT_EQ(layoutNote, note);
+    EXPECT_TRUE(turnShown);
+    EXPECT_EQ(cutNote, note);
+    EXPECT_EQ(noteAfter, "");
+    EXPECT_TRUE(turnHidden);
+    EXPECT_EQ(label, "Sheet 1");
+    EXPECT_EQ(first, "91");
+    EXPECT_EQ(second, "701");
+    std::vector<std::string> texts;
+    for (const auto& m : MessageBoxLog())
+        texts.push_back(m.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"The job is finished."});
+    // One piece: 701 mm along the roll (X), 91 mm across it at the roll's far edge
+    // (Y = 610 mm - x), 40 steps a millimetre.
+    const Extent e = CutExtent(Slurp(out_));
+    EXPECT_EQ(e.minX, 0);
+    EXPECT_EQ(e.maxX, 701 * 40);
+    EXPECT_EQ(e.minY, (610 - 91) * 40);
+    EXPECT_EQ(e.maxY, 610 * 40);
 }
 
 TEST_F(PlotSheetTest, LayersAboveTheRangeAreListedAsTheTopLayer) {

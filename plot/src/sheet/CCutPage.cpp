@@ -200,6 +200,12 @@ void CCutPage::OnDelete() {
     OnDeviceChange();
 }
 
+void CCutPage::Turned() {
+    sheets = job_.GetSheetCount();
+    current = 0;
+    ShowLabel();
+}
+
 void CCutPage::OnPrevious() {
     if (current == 0) return;
     --current;

@@ -33,6 +33,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void DrawPreview(CDC& dc) override;
+    void Turned() override;
 
     void OnDeviceChange();
     void OnSetup();

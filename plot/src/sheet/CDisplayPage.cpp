@@ -1,15 +1,20 @@
 #include "CDisplayPage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CWinApp.h>
+#include <settings/CUnit.h>
 #include <win32/controls.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
 
+#include "../JobSheetResources.h"
+#include "../JobSheetStrings.h"
 #include "../PlotFields.h"
 #include "../PlotJob.h"
 #include "../PlotSession.h"
@@ -64,6 +69,7 @@ ON_CONTROL(BN_DOUBLECLICKED, IDC_PREVIEW, OnPreviewDblClk)
 ON_COMMAND(IDC_ZOOM_IN, OnZoomIn)
 ON_COMMAND(IDC_ZOOM_OUT, OnZoomOut)
 ON_COMMAND(IDC_ZOOM_RESET, OnZoomReset)
+ON_COMMAND(IDC_TURN, OnTurn)
 ON_WM_DRAWITEM()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
@@ -87,14 +93,53 @@ BOOL CDisplayPage::OnSetActive() {
     }
     BOOL active = CPropertyPage::OnSetActive();
     UpdateScrollBars();
+    ShowPanelNote();
     return active;
 }
 
 void CDisplayPage::Refresh(bool now) {
+    ShowPanelNote();
     CWnd* p = GetDlgItem(IDC_PREVIEW);
     if (!p) return;
     p->Invalidate(TRUE);
     if (now) p->UpdateWindow();
+}
+
+void CDisplayPage::ShowPanelNote() {
+    CWnd* note = GetDlgItem(IDC_PANEL_NOTE);
+    if (!note) return;
+    CString text;
+    const bool turn = job_.FitsTurned();
+    if (job_.IsTiled()) {
+        const CUnit& unit = session_.Unit();
+        auto size = [&unit](float w, float h) {
+            char t[96];
+            std::snprintf(t, sizeof t, "%g x %g %s", std::round(unit.FromMM(w) * 10) / 10,
+                          std::round(unit.FromMM(h) * 10) / 10, unit.GetName());
+            return std::string(t);
+        };
+        text =
+            JobSheetText(IDS_PANELS_NOTE, "Cut in %s panels: the design is %s, the media takes %s.",
+                         std::to_string(job_.tiles.getSelTiles()).c_str(),
+                         size(job_.getContentWidth(), job_.getContentHeight()).c_str(),
+                         size(job_.tiles.getMaxWidth(), job_.tiles.getMaxHeight()).c_str());
+        if (turn)
+            text += CString(" ") + JobSheetText(IDS_PANELS_TURN,
+                                                "Turned a quarter, it runs along the roll in one "
+                                                "piece.");
+    }
+    CString shown;
+    note->GetWindowText(shown);
+    if (shown != text) note->SetWindowText(text);
+    if (CWnd* button = GetDlgItem(IDC_TURN)) button->ShowWindow(turn ? SW_SHOW : SW_HIDE);
+}
+
+void CDisplayPage::OnTurn() {
+    if (!job_.FitsTurned()) return;
+    job_.TurnQuarter();
+    Turned();
+    Refresh();
+    UpdateScrollBars();
 }
 
 void CDisplayPage::DrawPreview(CDC& dc) {

@@ -40,7 +40,7 @@ public:
     CDisplayPage(UINT templateId, PlotSession& session);
 
     virtual int CanEditLayout() { return 1; }
-    // Redraws the preview; `now` paints it at once.
+    // Redraws the preview and the panel note; `now` paints it at once.
     void Refresh(bool now = false);
     void UpdateScrollBars();
     void UpdateReadout();
@@ -58,8 +58,12 @@ protected:
     // when bound.
     bool AttachDevice(const char* device);
 
+    // The job was turned by the note's button: the page shows it.
+    virtual void Turned() {}
+
     void OnPreview();
     void OnPreviewDblClk();
+    void OnTurn();
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomReset();
@@ -78,6 +82,9 @@ protected:
 
 private:
     void Scroll(bool horizontal, UINT code, UINT pos);
+    // A job cut in panels says so and why on the pages that have the note; the turn button
+    // shows when a quarter turn avoids the panels.
+    void ShowPanelNote();
 };
 
 } // namespace plotsheet

@@ -292,6 +292,11 @@ void CLayoutPage::OnRotate() {
     Changed();
 }
 
+void CLayoutPage::Turned() {
+    SetBitmaps();
+    UpdateData(FALSE);
+}
+
 void CLayoutPage::OnMirror() {
     job_.mirror = !job_.mirror;
     SetBitmaps();

@@ -17,6 +17,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void Turned() override;
 
     void OnFirstSize();
     void OnSecondSize();

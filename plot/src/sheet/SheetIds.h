@@ -60,6 +60,9 @@
 #define IDC_PICTURE1 1270
 #define IDC_PICTURE2 1271
 #define IDC_NATURAL_SIZE 1272
+// The layout and cut pages: why the job is cut in panels, and the turn that avoids them.
+#define IDC_PANEL_NOTE 1273
+#define IDC_TURN 1274
 
 // Pictures.
 #define IDB_FIT 1515

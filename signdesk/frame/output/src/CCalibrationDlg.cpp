@@ -1,5 +1,10 @@
 #include "output/CCalibrationDlg.h"
 
+#include <algorithm>
+
+#include <mfc/CDC.h>
+#include <mfc/CGdiObject.h>
+
 #include <mfc/CControls.h>
 #include <mfc/CDataExchange.h>
 #include <mfc/CWinApp.h>
@@ -29,7 +34,95 @@ enum : int {
     IDC_SHOWN_X = 2600,
     IDC_SHOWN_Y = 2601,
     IDC_NOTE = 1560,
+    IDC_MARK_PICTURE = 1569,
 };
+
+// A length in the user's unit, one decimal.
+CString LengthText(float mm) {
+    CString text;
+    text.Format("%.1f %s", MmToCurrentUnit(mm), AppUnit.GetName());
+    return text;
+}
+
+// "1-2: 131.0, 2-3: 240.0, 1-3: 273.4 mm": the three distances of a figure of marks.
+CString Distances(const float d[3]) {
+    CString text;
+    text.Format("1-2: %.1f, 2-3: %.1f, 1-3: %.1f %s", MmToCurrentUnit(d[0]), MmToCurrentUnit(d[1]),
+                MmToCurrentUnit(d[2]), AppUnit.GetName());
+    return text;
+}
+
+// An L-mark as printed: corner (x, y), arms of length a running in the directions sx and sy,
+// t thick.
+void DrawL(CDC& dc, int x, int y, int sx, int sy, int a, int t) {
+    auto fill = [&dc](int x0, int y0, int x1, int y1) {
+        RECT r{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        dc.FillSolidRect(&r, RGB(0, 0, 0));
+    };
+    fill(x, y, x + sx * a, y + sy * t);
+    fill(x, y, x + sx * t, y + sy * a);
+}
+
+void DrawArrow(CDC& dc, int x0, int y0, int x1, int y1) {
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
+    const int dx = x1 > x0 ? -1 : x1 < x0 ? 1 : 0, dy = y1 > y0 ? -1 : y1 < y0 ? 1 : 0;
+    // The head: two strokes back from the tip, square to each other.
+    const int h = 4;
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x1 + dx * h + dy * h, y1 + dy * h + dx * h);
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x1 + dx * h - dy * h, y1 + dy * h - dx * h);
+}
+
+// The printed block with its three marks where the print has them, each with its number, and
+// the axes in which their positions are taken: X from Mark 2 towards Mark 3, Y from Mark 2
+// towards Mark 1.
+void DrawMarkPicture(CDC& dc, const CRect& r, HFONT font) {
+    dc.FillSolidRect(&r, RGB(255, 255, 255));
+    const int w = r.Width(), h = r.Height();
+    const int left = r.left + w * 30 / 100, right = r.right - w * 12 / 100;
+    const int top = r.top + h * 30 / 100, bottom = r.bottom - h * 14 / 100;
+    const int arm = std::max(6, std::min(right - left, bottom - top) / 4);
+    const int thick = std::max(2, arm / 5);
+    // The printed block, faint.
+    {
+        CPen grey(PS_DOT, 1, RGB(160, 160, 160));
+        CPen* old = dc.SelectObject(&grey);
+        dc.MoveTo(left, top);
+        dc.LineTo(right, top);
+        dc.LineTo(right, bottom);
+        dc.LineTo(left, bottom);
+        dc.LineTo(left, top);
+        dc.SelectObject(old);
+    }
+    DrawL(dc, left, bottom, 1, -1, arm, thick); // Mark 1
+    DrawL(dc, left, top, 1, 1, arm, thick);     // Mark 2
+    DrawL(dc, right, top, -1, 1, arm, thick);   // Mark 3
+    HGDIOBJ oldFont = font ? dc.SelectObject(HGDIOBJ(font)) : nullptr;
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc.SetTextColor(RGB(0, 0, 0));
+    const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_BASELINE);
+    const int gap = 3;
+    dc.TextOut(left - gap - 3, bottom + 10, "1", 1);
+    dc.TextOut(left - gap - 3, top - gap, "2", 1);
+    dc.TextOut(right + gap + 3, top - gap, "3", 1);
+    // The axes, from Mark 2 along the block's edges, in blue.
+    CPen blue(PS_SOLID, 1, RGB(0, 0, 200));
+    CPen* oldPen = dc.SelectObject(&blue);
+    dc.SetTextColor(RGB(0, 0, 200));
+    const int ax = left + arm + 6, ay = top + arm + 6;
+    DrawArrow(dc, left + thick + 3, top + thick + 4, ax + arm, top + thick + 4);
+    dc.TextOut(ax + arm + 2, top + thick + 16, "X", 1);
+    DrawArrow(dc, left + thick + 4, top + thick + 3, left + thick + 4, ay + arm);
+    dc.TextOut(left + thick + 14, ay + arm + 4, "Y", 1);
+    dc.SelectObject(oldPen);
+    dc.SetTextAlign(oldAlign);
+    dc.SetTextColor(oldColour);
+    dc.SetBkMode(oldMode);
+    if (oldFont) dc.SelectObject(oldFont);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCalibrationDlg, CDialog)
@@ -44,6 +137,7 @@ ON_CONTROL(BN_CLICKED, IDC_AUTO_SEARCH, OnAutoSearch)
 ON_CONTROL(BN_CLICKED, IDC_READ_HEAD, OnReadHead)
 ON_CONTROL(BN_CLICKED, IDC_RESET_HEAD, OnReset)
 ON_CONTROL(BN_CLICKED, IDC_USE_LASER, OnLaser)
+ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CCalibrationDlg::CCalibrationDlg(Plotter& plotter, const floatPoint t[3], CWnd* parent)
@@ -278,11 +372,31 @@ BOOL CCalibrationDlg::PreTranslateMessage(MSG* pMsg) {
     return CDialog::PreTranslateMessage(pMsg);
 }
 
+void CCalibrationDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
+    if (id != IDC_MARK_PICTURE || !item) {
+        CDialog::OnDrawItem(id, item);
+        return;
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    DrawMarkPicture(*dc, CRect(item->rcItem), HFONT(SendMessage(WM_GETFONT)));
+}
+
 void CCalibrationDlg::OnOK() {
-    int problem = CheckCalibration(targets, measured, useLaser != 0, laserX, laserY);
-    if (problem == IDS_OUT_DISTANCES_DIFFER) {
-        if (AfxMessageBox(IDS_OUT_DISTANCES_DIFFER, MB_YESNO | MB_ICONQUESTION) == IDNO) return;
-    } else if (problem) {
+    MarkFigure figure;
+    int problem = CheckCalibration(targets, measured, useLaser != 0, laserX, laserY, &figure);
+    if (problem == IDS_OUT_MARK_OFF) {
+        // Which mark, how far off, and the distances that show it.
+        CString format, text;
+        if (!format.LoadString(IDS_OUT_MARK_OFF))
+            format = "Mark %d does not form the printed figure: it lies %s from where the other "
+                     "two put it.\nPrinted: %s; given: %s.\nMeasure Mark %d again.";
+        text.Format(format, figure.mark, static_cast<const char*>(LengthText(figure.off)),
+                    static_cast<const char*>(Distances(figure.printed)),
+                    static_cast<const char*>(Distances(figure.measured)), figure.mark);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (problem) {
         AfxMessageBox(UINT(problem), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

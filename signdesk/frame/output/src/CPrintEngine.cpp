@@ -323,15 +323,103 @@ void CPrintEngine::DrawCropMarks(CDC* dc, const floatTMatrix& copyMatrix) {
 
 void CPrintEngine::DrawSyncMarks(CDC* dc, const floatTMatrix& pageMatrix) {
     if (syncMarks != 1 && syncMarks != 2) return;
-    float x1 = xPosition, y1 = yPosition;
-    float x2 = x1 + blockWidth, y2 = y1 + blockHeight;
-    float b = 2 * MarkSize;
-    CPen pen(PS_SOLID, PenWidth(pageMatrix, syncMarkWidth), RGB(0, 0, 0));
-    CPen* old = dc->SelectObject(&pen);
-    if (syncMarks == 1) LMark(dc, pageMatrix, x1 + b, y2, x1, y2, x1, y2 - b);
-    LMark(dc, pageMatrix, x1 + b, y1, x1, y1, x1, y1 + b);
-    LMark(dc, pageMatrix, x2 - b, y1, x2, y1, x2, y1 + b);
-    dc->SelectObject(old);
+    const float x1 = xPosition, y1 = yPosition;
+    const float x2 = x1 + blockWidth, y2 = y1 + blockHeight;
+    const float b = 2 * MarkSize;
+    // Solid, and never thinner than a cutter's eye finds; the arms' centre lines meet on the
+    // registration point, as a line of that width would draw them.
+    const float h = SyncMarkHalfWidth();
+    // Page y runs down: Mark 1 bottom-left, Mark 2 top-left, Mark 3 top-right; (sx, sy) the
+    // arms' directions.
+    struct Mark {
+        int number;
+        float x, y;
+        float sx, sy;
+    };
+    const Mark marks[] = {{1, x1, y2, 1, -1}, {2, x1, y1, 1, 1}, {3, x2, y1, -1, 1}};
+    CBrush black;
+    black.CreateSolidBrush(RGB(0, 0, 0));
+    CBrush* oldBrush = dc->SelectObject(&black);
+    HGDIOBJ oldPen = dc->SelectObject(::GetStockObject(NULL_PEN));
+    for (const Mark& m : marks) {
+        if (syncMarks == 2 && m.number == 1) continue;
+        const float outline[6][2] = {
+            {m.x - m.sx * h, m.y - m.sy * h}, {m.x + m.sx * b, m.y - m.sy * h},
+            {m.x + m.sx * b, m.y + m.sy * h}, {m.x + m.sx * h, m.y + m.sy * h},
+            {m.x + m.sx * h, m.y + m.sy * b}, {m.x - m.sx * h, m.y + m.sy * b}};
+        POINT points[6];
+        for (int i = 0; i < 6; ++i) {
+            float px = outline[i][0], py = outline[i][1];
+            pageMatrix.Transform(px, py);
+            points[i] = POINT{LONG(std::lround(px)), LONG(std::lround(py))};
+        }
+        dc->Polygon(points, 6);
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    DrawMarkNumbers(dc, pageMatrix, h);
+}
+
+float CPrintEngine::SyncMarkHalfWidth() const {
+    if (syncMarks != 1 && syncMarks != 2) return 0;
+    return std::max(syncMarkWidth, SensorMarkWidth) / 2;
+}
+
+void CPrintEngine::DrawMarkNumbers(CDC* dc, const floatTMatrix& pageMatrix, float halfWidth) {
+    // Each digit outside the block beside its mark: left of Marks 1 and 2, above Mark 3. With
+    // room on the page it is MarkNumberSize high and MarkNumberGap clear of the mark; in a
+    // narrower margin it shrinks and comes nearer, down to MarkNumberMinimum and 1 mm; without
+    // even that it goes inside the mark's corner.
+    float sx = 1, sy = 0;
+    pageMatrix.dTransform(sx, sy);
+    const float pixelsPerMm = std::hypot(sx, sy);
+    const float x1 = xPosition, y1 = yPosition, x2 = x1 + blockWidth, y2 = y1 + blockHeight;
+    struct Fit {
+        float size, gap;
+        bool outside;
+    };
+    auto fit = [&](float room) { // from the mark's outer edge to the page's
+        if (room >= MarkNumberGap + MarkNumberSize) return Fit{MarkNumberSize, MarkNumberGap, true};
+        if (room >= 1 + MarkNumberMinimum) return Fit{std::min(MarkNumberSize, room - 1), 1, true};
+        return Fit{MarkNumberMinimum, 1, false};
+    };
+    const Fit left = fit(x1 - halfWidth), above = fit(y1 - halfWidth);
+    struct Label {
+        int number;
+        float size;
+        float left, base; // the digit's box: its left edge and baseline, page mm
+    };
+    // From the marks' centre lines to the digits' boxes.
+    const float cl = halfWidth + left.gap, ca = halfWidth + above.gap;
+    const float sl = left.size, sa = above.size;
+    const Label labels[] = {
+        {1, sl, left.outside ? x1 - cl - sl : x1 + cl, left.outside ? y2 : y2 - cl},
+        {2, sl, left.outside ? x1 - cl - sl : x1 + cl, left.outside ? y1 + sl : y1 + cl + sl},
+        {3, sa, above.outside ? x2 - sa : x2 - ca - sa, above.outside ? y1 - ca : y1 + ca + sa},
+    };
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 0));
+    const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_BASELINE);
+    for (const Label& l : labels) {
+        if (syncMarks == 2 && l.number == 1) continue;
+        // The font's em against its digits' height.
+        const int em = int(std::lround(l.size / 0.72f * pixelsPerMm));
+        if (em < 6) continue; // too small to read: a preview far out
+        CFont font;
+        if (!font.CreateFont(-em, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                             "Arial"))
+            continue;
+        CFont* oldFont = dc->SelectObject(&font);
+        float cx = l.left + l.size / 2, base = l.base;
+        pageMatrix.Transform(cx, base);
+        const char digit = char('0' + l.number);
+        dc->TextOut(int(std::lround(cx)), int(std::lround(base)), &digit, 1);
+        dc->SelectObject(oldFont);
+    }
+    dc->SetTextAlign(oldAlign);
+    dc->SetTextColor(oldColour);
+    dc->SetBkMode(oldMode);
 }
 
 void CPrintEngine::DrawCutContour(CDC* dc, const floatTMatrix& copyMatrix) {
@@ -508,7 +596,10 @@ void CPrintEngine::DrawDocument(CDC* dc, const floatTMatrix& deviceMatrix, int) 
     RECT clip;
     dc->GetClipBox(&clip);
     if (!testPrint) {
-        float l = 0, t = 0, r = xPosition + blockWidth, b = yPosition + blockHeight;
+        // The block, with the registration marks' ink past its far edges (their centre lines
+        // run on the edges).
+        const float ink = SyncMarkHalfWidth();
+        float l = 0, t = 0, r = xPosition + blockWidth + ink, b = yPosition + blockHeight + ink;
         if (tiles.IsTiled()) {
             r = mediaWidth;
             b = mediaHeight;

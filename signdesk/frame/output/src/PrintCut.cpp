@@ -64,17 +64,67 @@ floatPoint HeadReading(LONG headX, LONG headY, float stepMM, bool useLaser, doub
     return floatPoint(float(x), float(y));
 }
 
-float DistanceRatio(const floatPoint& a1, const floatPoint& a2, const floatPoint& b1,
-                    const floatPoint& b2) {
-    double da = std::hypot(double(a2.x) - a1.x, double(a2.y) - a1.y);
-    double db = std::hypot(double(b2.x) - b1.x, double(b2.y) - b1.y);
-    double hi = std::max(da, db);
-    if (!(hi > 0)) return 1.0f;
-    return float(std::min(da, db) / hi);
+namespace {
+
+double Distance(const floatPoint& a, const floatPoint& b) {
+    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+}
+
+// Twice the signed area of the triangle a, b, c.
+double Cross(const floatPoint& a, const floatPoint& b, const floatPoint& c) {
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+// Where the printed figure puts target k when targets i and j lie on measured i and j: the
+// figure turned onto the measured pair's direction, their midpoints together, unscaled.
+floatPoint Predicted(const floatPoint t[3], const floatPoint m[3], int i, int j, int k) {
+    double ta = std::atan2(double(t[j].y) - t[i].y, double(t[j].x) - t[i].x);
+    double ma = std::atan2(double(m[j].y) - m[i].y, double(m[j].x) - m[i].x);
+    double c = std::cos(ma - ta), s = std::sin(ma - ta);
+    double tx = (double(t[i].x) + t[j].x) / 2, ty = (double(t[i].y) + t[j].y) / 2;
+    double mx = (double(m[i].x) + m[j].x) / 2, my = (double(m[i].y) + m[j].y) / 2;
+    double dx = t[k].x - tx, dy = t[k].y - ty;
+    return floatPoint(float(mx + c * dx - s * dy), float(my + s * dx + c * dy));
+}
+
+} // namespace
+
+MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3]) {
+    MarkFigure f;
+    // Pairs 1-2, 2-3, 1-3 (0-based indexes), each with the mark it leaves out.
+    static constexpr int pairs[3][3] = {{0, 1, 2}, {1, 2, 0}, {0, 2, 1}};
+    bool bad[3];
+    int badCount[3] = {0, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        const int i = pairs[p][0], j = pairs[p][1];
+        f.printed[p] = float(Distance(t[i], t[j]));
+        f.measured[p] = float(Distance(m[i], m[j]));
+        bad[p] = !(std::fabs(double(f.measured[p]) - f.printed[p]) <= MarkTolerance);
+        if (bad[p]) ++badCount[i], ++badCount[j];
+    }
+    if (!bad[0] && !bad[1] && !bad[2]) {
+        // Equal distances leave one wrong figure: the mirror image.
+        f.mirrored = (Cross(t[1], t[0], t[2]) > 0) != (Cross(m[1], m[0], m[2]) > 0);
+        return f;
+    }
+    // The mark in the most distances that do not fit; between equals, the one nearest to
+    // where the other two put it (the smaller correction).
+    double best = 0;
+    for (const auto& pair : pairs) {
+        const int k = pair[2];
+        const double off = Distance(m[k], Predicted(t, m, pair[0], pair[1], k));
+        const bool better = f.mark == 0 || badCount[k] > badCount[f.mark - 1] ||
+                            (badCount[k] == badCount[f.mark - 1] && off < best);
+        if (!better) continue;
+        f.mark = k + 1;
+        best = off;
+    }
+    f.off = float(best);
+    return f;
 }
 
 int CheckCalibration(const floatPoint t[3], const floatPoint m[3], bool useLaser, double laserX,
-                     double laserY) {
+                     double laserY, MarkFigure* figure) {
     double minX = useLaser ? laserX : 0.0;
     double minY = useLaser ? laserY : 0.0;
     for (int i = 0; i < 3; ++i)
@@ -84,9 +134,10 @@ int CheckCalibration(const floatPoint t[3], const floatPoint m[3], bool useLaser
     if (!MatrixFromThreePoints(fit, m[0], m[1], m[2], m[0], m[1], m[2]) ||
         !MatrixFromThreePoints(fit, t[0], t[1], t[2], m[0], m[1], m[2]))
         return IDS_OUT_BAD_TRIANGLE;
-    if (DistanceRatio(t[0], t[1], m[0], m[1]) < 0.97f ||
-        DistanceRatio(t[1], t[2], m[1], m[2]) < 0.97f)
-        return IDS_OUT_DISTANCES_DIFFER;
+    MarkFigure f = CompareMarkFigure(t, m);
+    if (figure) *figure = f;
+    if (f.mark) return IDS_OUT_MARK_OFF;
+    if (f.mirrored) return IDS_OUT_MARKS_MIRRORED;
     return 0;
 }
 

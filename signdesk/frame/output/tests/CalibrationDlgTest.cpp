@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 
 #include <plot/CutSession.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
+#include <win32/GdiTesting.h>
 #include <win32/UserTesting.h>
 
 #include "OutputFixture.h"
@@ -96,41 +99,38 @@ TEST_F(CalibrationDlgTest, RecordsTheWorkedExampleAndAcceptsIt) {
 }
 
 TEST_F(CalibrationDlgTest, OkRefusesUnusableMeasurements) {
+    // Targets 50 mm down and 185 mm across from Mark 2; heads in steps of 0.025 mm.
+    const std::string mark3Off =
+        "Mark 3 does not form the printed figure with the other two marks: it lies 20.0 mm from "
+        "where they put it.\nPrinted, the marks are 1-2: 50.0, 2-3: 185.0, 1-3: 191.6 mm apart; "
+        "as given, 1-2: 50.0, 2-3: 165.0, 1-3: 172.4 mm.\nMeasure Mark 3 again.";
     struct Case {
         const char* name;
         LONG heads[3][2];
         int laser;
-        int answer; // to the one box shown
         bool closes;
-        int message;
+        int message; // the one box shown, as loaded; 0: `text`
+        std::string text;
     } cases[] = {
-        {"never recorded", {{-1, -1}, {0, 0}, {0, 0}}, 0, IDOK, false, IDS_OUT_POINT_NOT_MEASURED},
-        {"collinear", {{400, 400}, {400, 2400}, {400, 4400}}, 0, IDOK, false, IDS_OUT_BAD_TRIANGLE},
-        {"distances, No",
-         {{400, 2400}, {400, 400}, {7000, 400}},
-         0,
-         IDNO,
-         false,
-         IDS_OUT_DISTANCES_DIFFER},
-        {"distances, Yes",
-         {{400, 2400}, {400, 400}, {7000, 400}},
-         0,
-         IDYES,
-         true,
-         IDS_OUT_DISTANCES_DIFFER},
+        {"never recorded", {{-1, -1}, {0, 0}, {0, 0}}, 0, false, IDS_OUT_POINT_NOT_MEASURED, ""},
+        {"collinear", {{400, 400}, {400, 2400}, {400, 4400}}, 0, false, IDS_OUT_BAD_TRIANGLE, ""},
+        {"Mark 3 20 mm short", {{400, 2400}, {400, 400}, {7000, 400}}, 0, false, 0, mark3Off},
+        {"mirrored", {{400, 400}, {400, 2400}, {7800, 2400}}, 0, false, IDS_OUT_MARKS_MIRRORED, ""},
         {"below the laser offset",
          {{600, 2400}, {600, 400}, {8000, 400}},
          1,
-         IDOK,
          false,
-         IDS_OUT_POINT_NOT_MEASURED},
+         IDS_OUT_POINT_NOT_MEASURED,
+         ""},
+        {"the printed figure moved", {{800, 2800}, {800, 800}, {8200, 800}}, 0, true, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SdClearMessageBoxes();
         CCalibrationDlg dlg(cut_.plotter, targets);
         dlg.laserAllowed = 1;
         dlg.laserX = 20;
-        PushMessageBoxAnswer(c.answer);
+        if (c.message >= 0) PushMessageBoxAnswer(IDOK);
         INT_PTR result = Run(dlg, [&](HWND d) {
             for (int i = 0; i < 3; ++i) {
                 if (c.heads[i][0] < 0) continue;
@@ -144,9 +144,52 @@ TEST_F(CalibrationDlgTest, OkRefusesUnusableMeasurements) {
             // A refused measurement leaves the dialog open.
             if (!c.closes) sdtest::Click(d, IDCANCEL);
         });
-        CString want;
-        want.LoadString(UINT(c.message));
-        EXPECT_EQ(MessageBoxLog().back().text, std::string(want));
         EXPECT_EQ(result, c.closes ? IDOK : IDCANCEL);
+        if (c.message < 0) {
+            EXPECT_TRUE(MessageBoxLog().empty());
+            continue;
+        }
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        CString want;
+        if (c.message) want.LoadString(UINT(c.message));
+        EXPECT_EQ(MessageBoxLog().back().text, c.message ? std::string(want) : c.text);
     }
+}
+
+// The dialog's picture numbers the marks where the print has them and shows the axes: Mark 1
+// below Mark 2, Mark 3 right of it, X pointing right and Y down from Mark 2.
+TEST_F(CalibrationDlgTest, ThePictureNumbersTheMarksAndShowsTheAxes) {
+    CCalibrationDlg dlg(cut_.plotter, targets);
+    std::vector<std::string> log;
+    Run(dlg, [&](HWND d) {
+        HWND picture = ::GetDlgItem(d, 1569);
+        ASSERT_NE(picture, nullptr);
+        RECT r{};
+        ::GetClientRect(picture, &r);
+        HDC rec = SdCreateRecordingDC(r.right, r.bottom);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = 1569;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = picture;
+        item.hDC = rec;
+        item.rcItem = r;
+        ::SendMessageA(d, WM_DRAWITEM, 1569, reinterpret_cast<LPARAM>(&item));
+        log = SdGdiCallLog(rec);
+        ::DeleteDC(rec);
+        sdtest::Click(d, IDCANCEL);
+    });
+    std::map<std::string, POINT> at;
+    std::regex text(R"re(TextOutA\((-?\d+),(-?\d+),"(.)"\))re");
+    for (const std::string& line : log) {
+        std::smatch m;
+        if (std::regex_match(line, m, text)) at[m[3]] = POINT{std::stoi(m[1]), std::stoi(m[2])};
+    }
+    ASSERT_EQ(at.size(), 5u) << ::testing::PrintToString(log);
+    EXPECT_EQ(at["1"].x, at["2"].x);
+    EXPECT_GT(at["1"].y, at["2"].y);
+    EXPECT_EQ(at["3"].y, at["2"].y);
+    EXPECT_GT(at["3"].x, at["2"].x);
+    EXPECT_GT(at["X"].x, at["2"].x);
+    EXPECT_GT(at["Y"].y, at["2"].y);
 }

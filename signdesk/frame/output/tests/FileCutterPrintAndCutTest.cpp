@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -185,9 +186,9 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
     EXPECT_NEAR(maxX - minX, 240, 0.1);
     EXPECT_NEAR(maxY - minY, 131, 0.1);
 
-    // The printed page: the marks solid black, 10 mm arms, standing off the red design.
-    // The printed page, at the queue's 100 dpi: the marks solid black with 10 mm arms, the red
-    // design (mid grey here) standing the default mark distance off them.
+    // The printed page, at the queue's 100 dpi: the marks solid black with arms 1 mm wide
+    // reaching 10 mm from their centre lines' corner, numbered, the red design (mid grey here)
+    // standing the default mark distance off them.
     GreyPage page;
     ASSERT_TRUE(RenderPdf(cupsd_->A4Output(), 100, page)) << "pdftoppm could not render the job";
     ASSERT_NEAR(page.width, 1169, 3);
@@ -196,22 +197,44 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
         return x >= 0 && y >= 0 && x < page.width && y < page.height && page.at(x, y) < 40;
     };
     auto red = [&](int x, int y) { return page.at(x, y) >= 40 && page.at(x, y) < 200; };
-    // The top-left mark's corner: the first dark pixel from the page's top-left corner.
+    // Mark 2's corner: the start of the first run of dark pixels 9 mm long, row by row from
+    // the top (the digits and crop marks are shorter).
     int cx = -1, cy = -1;
-    for (int s = 0; s < page.width + page.height && cx < 0; ++s)
-        for (int y = 0; y <= s && y < page.height; ++y)
-            if (dark(s - y, y)) {
-                cx = s - y, cy = y;
+    for (int y = 0; y < page.height && cx < 0; ++y)
+        for (int x = 0, run = 0; x < page.width; ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            if (run >= int(9 * px)) {
+                cx = x - run + 1, cy = y;
                 break;
             }
+        }
     ASSERT_GE(cx, 0) << "no mark printed";
-    int across = 0, down = 0;
+    int across = 0, down = 0, wide = 0;
     while (dark(cx + across, cy))
         ++across;
     while (dark(cx, cy + down))
         ++down;
+    while (dark(cx + int(5 * px), cy + wide))
+        ++wide;
+    // Mark 2 stands on the printable area's corner: the outer half of its width is off it.
     EXPECT_NEAR(across / px, 10.0, 0.5);
     EXPECT_NEAR(down / px, 10.0, 0.5);
+    EXPECT_NEAR(wide / px, 0.5, 0.3);
+    // Dark pixels in a box given in mm off Mark 2's corner.
+    auto darkIn = [&](double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (int y = cy + int(std::floor(y0 * px)); y <= cy + int(std::ceil(y1 * px)); ++y)
+            for (int x = cx + int(std::floor(x0 * px)); x <= cx + int(std::ceil(x1 * px)); ++x)
+                n += dark(x, y) ? 1 : 0;
+        return n;
+    };
+    // The block starts at the printable area's corner, leaving no room outside it: the digits,
+    // 2.5 mm high, stand in the marks' corners 1 mm clear of them, short of the design. "2"
+    // in Mark 2's, "3" in Mark 3's (boxes in mm off Mark 2's corner).
+    EXPECT_GT(darkIn(1.25, 1.25, 4.25, 4.25), 10) << "no number by Mark 2";
+    const double blockWidth = engine->blockWidth;
+    EXPECT_GT(darkIn(blockWidth - 4.25, 1.25, blockWidth - 1.25, 4.25), 10)
+        << "no number by Mark 3";
     // The design starts at least the mark distance right of and below the corner.
     int gx = cx, gy = cy;
     while (gx < page.width && !red(gx, cy + int(20 * px)))

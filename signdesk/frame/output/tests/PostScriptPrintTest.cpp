@@ -75,9 +75,11 @@ TEST_F(PostScriptPrintTest, APlainDesignIsDrawnWithItsMarks) {
     std::string job = PrintOn("PS");
     EXPECT_EQ(job.find("colorimage"), std::string::npos);
     EXPECT_TRUE(SdGdiPrintedPages().empty());
-    // Each copy's fill, four crop marks a copy and three registration marks, as drawing.
-    EXPECT_GE(Count("PolyPolygon") + Count("Polygon"), 2);
-    EXPECT_EQ(Count("MoveToEx"), 2 * 4 + 3);
+    // Each copy's fill, four crop marks a copy and three solid registration marks with their
+    // numbers, as drawing.
+    EXPECT_GE(Count("PolyPolygon") + Count("Polygon"), 2 + 3);
+    EXPECT_EQ(Count("MoveToEx"), 2 * 4);
+    EXPECT_EQ(Count("TextOutA"), 3);
 }
 
 TEST_F(PostScriptPrintTest, ARasterDesignSendsOnlyInkedBandsEqualToTheRasterPage) {

@@ -210,40 +210,46 @@ protected:
     }
 
     // The three registration corners found in the page (mm): the ink pixels furthest to the
-    // lower left, upper left and upper right start the search; each corner is where the
-    // centre lines of its two arms meet, the arms' rows and columns averaged.
+    // lower left, upper left and upper right that start two arms 8 mm long (not the marks'
+    // numbers) start the search; each corner is where the centre lines of its two arms meet,
+    // the arms' rows and columns averaged.
     static void DetectRegistrationCorners(const SdGdiImage& img, double pxPerMm,
                                           floatPoint found[3]) {
+        auto ink = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < img.width && y < img.height && Ink(img.at(x, y));
+        };
+        const int arm = int(8 * pxPerMm), near = int(2 * pxPerMm);
         long best[3] = {-(1L << 40), -(1L << 40), -(1L << 40)};
         int at[3][2] = {};
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
                 if (!Ink(img.at(x, y))) continue;
                 long score[3] = {long(y) - x, -long(x) - y, long(x) - y};
-                for (int k = 0; k < 3; ++k)
-                    if (score[k] > best[k]) {
+                for (int k = 0; k < 3; ++k) {
+                    int vy = k == 0 ? -1 : 1, hx = k == 2 ? -1 : 1;
+                    if (score[k] > best[k] && ink(x + hx * arm, y) && ink(x, y + vy * arm)) {
                         best[k] = score[k];
                         at[k][0] = x;
                         at[k][1] = y;
                     }
+                }
             }
-        const int arm = int(8 * pxPerMm), near = 4;
         for (int k = 0; k < 3; ++k) {
             // The vertical arm runs up (k = 0) or down from the corner, the horizontal one to
             // the right (k = 0, 1) or left.
             int vy = k == 0 ? -1 : 1, hx = k == 2 ? -1 : 1;
             double sumX = 0, sumY = 0;
             int nX = 0, nY = 0;
-            for (int i = near; i < arm; ++i) {
+            for (int i = near + 1; i < arm; ++i) {
                 for (int d = -near; d <= near; ++d) {
                     int x = at[k][0] + d, y = at[k][1] + vy * i;
-                    if (x >= 0 && y >= 0 && x < img.width && y < img.height && Ink(img.at(x, y))) {
+                    if (ink(x, y)) {
                         sumX += x + 0.5;
                         ++nX;
                     }
                     x = at[k][0] + hx * i;
                     y = at[k][1] + d;
-                    if (x >= 0 && y >= 0 && x < img.width && y < img.height && Ink(img.at(x, y))) {
+                    if (ink(x, y)) {
                         sumY += y + 0.5;
                         ++nY;
                     }

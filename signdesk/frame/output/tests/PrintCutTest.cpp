@@ -2,6 +2,7 @@
 // HP-GL file, refusals of contours past the cutter and an abort between copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -14,6 +15,7 @@
 #include <testing/FakeSpooler.h>
 
 #include "OutputFixture.h"
+#include "output/OutputIds.h"
 #include "output/PrintCut.h"
 
 namespace {
@@ -233,14 +235,55 @@ TEST(PrintCut, JogStepsReadingsAndChecks) {
         int want;
     } cases[] = {
         {{{0, 100}, {0, 0}, {100, 0}}, false, 0},
-        {{{0, 97.5f}, {0, 0}, {97.5f, 0}}, false, 0}, // ratio 0.975 passes
-        {{{0, 96.9f}, {0, 0}, {100, 0}}, false, 382}, // asks
-        {{{0, 100}, {-1, -1}, {100, 0}}, false, 381}, // never recorded
-        {{{15, 100}, {25, 0}, {120, 0}}, true, 381},  // x below the laser offset 20
-        {{{0, 0}, {50, 0}, {100, 0}}, false, 380},    // collinear
+        {{{0, 99.5f}, {0, 0}, {99.5f, 0}}, false, 0},                // within 1 mm
+        {{{0, 97.5f}, {0, 0}, {97.5f, 0}}, false, IDS_OUT_MARK_OFF}, // 2.5 mm short
+        {{{0, 100}, {-1, -1}, {100, 0}}, false, 381},                // never recorded
+        {{{15, 100}, {25, 0}, {120, 0}}, true, 381},                 // x below the laser offset 20
+        {{{0, 0}, {50, 0}, {100, 0}}, false, 380},                   // collinear
+        {{{0, 0}, {0, 100}, {100, 100}}, false, IDS_OUT_MARKS_MIRRORED}, // Y typed upwards
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckCalibration(t, c.m, c.laser, 20, 0), c.want);
+}
+
+// The typed marks of a printed block 240 x 131 mm against the printed figure (Mark 1
+// bottom-left, Mark 2 top-left, Mark 3 top-right, page y down), the sheet lying 20 mm across
+// and 10 mm along from where it was printed: which mark is off and by how much, hand-checked.
+TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
+    const floatPoint t[3] = {{0, 131}, {0, 0}, {240, 0}};
+    const double turn = 30 * 3.14159265358979 / 180;
+    auto turned = [&](floatPoint p) { // 30 degrees about Mark 2, then moved
+        return floatPoint(float(200 + p.x * std::cos(turn) - p.y * std::sin(turn)),
+                          float(10 + p.x * std::sin(turn) + p.y * std::cos(turn)));
+    };
+    struct Case {
+        const char* name;
+        floatPoint m[3];
+        int want;
+        int mark;
+        float off;
+    } cases[] = {
+        {"moved", {{20, 141}, {20, 10}, {260, 10}}, 0, 0, 0},
+        {"moved and turned", {turned(t[0]), turned(t[1]), turned(t[2])}, 0, 0, 0},
+        {"Mark 3 0.9 mm long", {{20, 141}, {20, 10}, {260.9f, 10}}, 0, 0, 0},
+        // 1.4 % of 240 mm: 3.36 mm along the block's top edge.
+        {"Mark 3 1.4 % long", {{20, 141}, {20, 10}, {263.36f, 10}}, IDS_OUT_MARK_OFF, 3, 3.36f},
+        {"Mark 3 1.5 mm long", {{20, 141}, {20, 10}, {261.5f, 10}}, IDS_OUT_MARK_OFF, 3, 1.5f},
+        // Marks 2 and 3 keep 240 mm: Mark 1 belongs at (20, 141).
+        {"Mark 1 2 mm across", {{22, 141}, {20, 10}, {260, 10}}, IDS_OUT_MARK_OFF, 1, 2},
+        // Marks 1 and 3 keep their diagonal: Mark 2 belongs at (20, 10).
+        {"Mark 2 3 mm down", {{20, 141}, {20, 13}, {260, 10}}, IDS_OUT_MARK_OFF, 2, 3},
+        {"Y typed upwards", {{20, 10}, {20, 141}, {260, 141}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
+        {"X and Y exchanged", {{141, 20}, {10, 20}, {10, 260}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkFigure figure;
+        EXPECT_EQ(CheckCalibration(t, c.m, false, 0, 0, &figure), c.want);
+        EXPECT_EQ(figure.mark, c.mark);
+        EXPECT_NEAR(figure.off, c.off, 0.01);
+        EXPECT_NEAR(figure.printed[2], 273.42, 0.01); // Mark 1 to Mark 3
+    }
 }
 
 // What may be opened for head moves: ports, device files and USB; never a file or a queue.

@@ -1,6 +1,7 @@
 // The print engine: the layout of copies and tiles, marks and the printed pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <pathkit/Path.h>
@@ -94,13 +95,16 @@ TEST_F(PrintEngineTest, WorkedExamplePrintsDesignsCropAndSyncMarks) {
     EXPECT_TRUE(Ink(at(10.05, 18)));
     EXPECT_TRUE(Ink(at(194.95, 18)));
     EXPECT_FALSE(Ink(at(18, 64)));
-    // The pen is 2 pixels wide at 300 dpi.
+    // The crop marks' pen is 2 pixels wide at 300 dpi; the registration marks are 1 mm wide.
     int y0 = int(35 * px);
-    int x = int(12 * px);
-    int rows = 0;
-    for (int y = int(9 * px); y < int(11 * px); ++y)
-        if (Ink(img.at(x, y))) ++rows;
-    EXPECT_EQ(rows, 2);
+    auto rowsAt = [&](double xmm) {
+        int rows = 0;
+        for (int y = int(9 * px); y < int(11 * px); ++y)
+            if (Ink(img.at(int(xmm * px), y))) ++rows;
+        return rows;
+    };
+    EXPECT_EQ(rowsAt(107), 2);
+    EXPECT_NEAR(rowsAt(18) / px, 1.0, 1.5 / px);
     (void)y0;
 }
 
@@ -115,7 +119,6 @@ TEST_F(PrintEngineTest, WorkedExampleCalibrationCutsThroughTheFit) {
     ExpectNear(measured[0], 29.7f, 70);
     ExpectNear(measured[2], 215, 21.1f);
     EXPECT_EQ(CheckCalibration(targets, measured, false, 0, 0), 0);
-    EXPECT_NEAR(DistanceRatio(targets[0], targets[1], measured[0], measured[1]), 0.99998, 0.00002);
     floatTMatrix fit;
     ASSERT_TRUE(MatrixFromThreePoints(fit, targets[0], targets[1], targets[2], measured[0],
                                       measured[1], measured[2]));
@@ -223,12 +226,15 @@ TEST_F(PrintEngineTest, MarksWidenTheCellAndPageCountFollowsTheGrid) {
 }
 
 TEST_F(PrintEngineTest, SyncMarkTableAndScaleTwoCropMarks) {
+    // Each registration mark one solid L (a polygon), numbered as the calibration numbers it.
     struct Case {
         int sync;
         int marks;
-    } cases[] = {{0, 0}, {1, 3}, {2, 2}, {3, 0}};
+        std::string numbers;
+    } cases[] = {{0, 0, ""}, {1, 3, "123"}, {2, 2, "23"}, {3, 0, ""}};
     design.AddRect(0, 0, 40, 20);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.sync);
         Options(0, 5, 0, c.sync);
         engine->Attach(&design);
         engine->xPosition = engine->yPosition = 20;
@@ -237,10 +243,30 @@ TEST_F(PrintEngineTest, SyncMarkTableAndScaleTwoCropMarks) {
         CDC dc;
         dc.Attach(rec);
         engine->DrawSyncMarks(&dc, floatTMatrix(10, 0, 0, 10, 0, 0));
-        int moves = 0;
-        for (const std::string& line : SdGdiCallLog(rec))
-            if (line.rfind("MoveToEx", 0) == 0) ++moves;
-        EXPECT_EQ(moves, c.marks) << c.sync;
+        int polygons = 0;
+        std::string numbers;
+        std::vector<std::string> log = SdGdiCallLog(rec);
+        for (const std::string& line : log) {
+            if (line.rfind("Polygon(", 0) == 0) ++polygons;
+            if (line.rfind("TextOutA(", 0) == 0) numbers += line[line.size() - 3];
+        }
+        EXPECT_EQ(polygons, c.marks);
+        EXPECT_EQ(numbers, c.numbers);
+        if (c.sync == 1) {
+            // The block 50 x 30 mm at (20, 20), 10 pixels a mm. Each mark's arms 10 mm from
+            // its corner, 1 mm wide (the 0.2 mm pen is too thin for a cutter's eye) about their
+            // centre lines. The digits 4 mm high, 3 mm clear of the marks: left of Marks 1 and
+            // 2, above Mark 3, centred on their boxes at the baseline.
+            auto has = [&](const std::string& want) {
+                return std::find(log.begin(), log.end(), want) != log.end();
+            };
+            EXPECT_TRUE(has("Polygon(6,195,505 300,505 300,495 205,495 205,400 195,400)"));
+            EXPECT_TRUE(has("Polygon(6,195,195 300,195 300,205 205,205 205,300 195,300)"));
+            EXPECT_TRUE(has("Polygon(6,705,195 600,195 600,205 695,205 695,300 705,300)"));
+            EXPECT_TRUE(has("TextOutA(145,500,\"1\")"));
+            EXPECT_TRUE(has("TextOutA(145,240,\"2\")"));
+            EXPECT_TRUE(has("TextOutA(680,165,\"3\")"));
+        }
         ::DeleteDC(dc.Detach());
     }
     // At scale 2 the crop marks still stand 5 mm off the design with 5 mm arms on paper.

@@ -55,6 +55,8 @@ protected:
     void OnReadHead();
     void OnReset();
     void OnLaser();
+    // The picture of the printed marks, numbered, with the axes the positions are given in.
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -92,6 +92,14 @@ public:
     void DrawCutContour(CDC* dc, const floatTMatrix& copyMatrix);
 
     static constexpr float MarkSize = 5.0f;
+    // The narrowest registration mark a cutter's optical eye finds reliably (mm); a thinner
+    // "SynchMarkWidth" is printed this wide.
+    static constexpr float SensorMarkWidth = 1.0f;
+    // The registration marks' numbers: digits this high, this far clear of the mark (mm), and
+    // no smaller in a narrow margin.
+    static constexpr float MarkNumberSize = 4.0f;
+    static constexpr float MarkNumberGap = 3.0f;
+    static constexpr float MarkNumberMinimum = 2.5f;
     static constexpr int DetailTable[4] = {0, 3, 4, 5};
     static constexpr unsigned long RasterBandLimit = 0xA00000;
     static constexpr float OrientationCorner = 20.0f;
@@ -127,6 +135,9 @@ private:
     void DrawDesign(CDC* dc, const RECT& clip, const floatTMatrix& deviceMatrix, bool printing);
     void DrawTestFrame(CDC* dc);
     void DrawMarksAndContours(CDC* dc, const floatTMatrix& deviceMatrix);
+    void DrawMarkNumbers(CDC* dc, const floatTMatrix& pageMatrix, float halfWidth);
+    // Half the printed registration marks' width (0 without them), mm.
+    float SyncMarkHalfWidth() const;
     bool RenderBands(CDC* dc, const RECT& clip, const floatTMatrix& deviceMatrix, bool passThrough);
     floatTMatrix BoxMatrix();
     CString bandFailure;

@@ -9,7 +9,6 @@
 #define IDS_OUT_DELETE_DEVICE 379
 #define IDS_OUT_BAD_TRIANGLE 380
 #define IDS_OUT_POINT_NOT_MEASURED 381
-#define IDS_OUT_DISTANCES_DIFFER 382
 #define IDS_OUT_STOP_CALIBRATION 383
 #define IDS_OUT_STOP_CUTTING 384
 #define IDS_OUT_BUSY 385
@@ -47,3 +46,7 @@
 #define IDS_OUT_CUT_NEEDS_CONTOURS 3732
 #define IDS_OUT_CUT_NEEDS_MARKS 3733
 #define IDS_OUT_CLOSE 3734
+// Typed or measured marks that do not form the printed figure: "%d" the mark, "%s" how far it
+// is off, "%s" the printed and "%s" the given distances, "%d" the mark again.
+#define IDS_OUT_MARK_OFF 3781
+#define IDS_OUT_MARKS_MIRRORED 3782

@@ -26,14 +26,33 @@ LONG JogTo(LONG head, LONG delta, LONG limit);
 floatPoint HeadReading(LONG headX, LONG headY, float stepMM, bool useLaser, double laserX,
                        double laserY);
 
-// 0 when the measurement may be taken; else the message that refuses or asks:
-// 381 a point outside the sheet (or never recorded), 380 a degenerate triangle or fit,
-// 382 distances that differ by more than 3 % (the caller asks; Yes accepts).
+// How far a measured mark may lie from where the printed figure puts it: what a cutter's head
+// or eye finds a mark to, in mm.
+constexpr float MarkTolerance = 1.0f;
+
+// The measured marks against the printed ones. The three marks must form the printed figure,
+// moved and turned as the sheet lies on the cutter but neither mirrored nor stretched: every
+// distance between two marks within MarkTolerance of the printed one.
+struct MarkFigure {
+    // 1..3: the mark that does not fit the other two; 0 when all fit.
+    int mark = 0;
+    // mm: how far it lies from where the other two and the printed figure put it.
+    float off = 0;
+    // Mark 1 to 2, 2 to 3 and 1 to 3, printed and measured (mm).
+    float printed[3] = {0, 0, 0};
+    float measured[3] = {0, 0, 0};
+    // The measured figure is the mirror image of the printed one.
+    bool mirrored = false;
+};
+
+// 0 when the measurement may be taken; else the message that refuses it: 381 a point outside
+// the sheet (or never recorded), 380 a degenerate triangle or fit, IDS_OUT_MARK_OFF a mark that
+// does not form the printed figure with the others, IDS_OUT_MARKS_MIRRORED a mirrored figure.
+// The figure's details go to `figure` when given.
 int CheckCalibration(const floatPoint targets[3], const floatPoint measured[3], bool useLaser,
-                     double laserX, double laserY);
-// The ratio of the shorter to the longer of two distances (1 for two zero distances).
-float DistanceRatio(const floatPoint& a1, const floatPoint& a2, const floatPoint& b1,
-                    const floatPoint& b2);
+                     double laserX, double laserY, MarkFigure* figure = nullptr);
+// The measured marks against the printed figure (neither a point check nor a fit).
+MarkFigure CompareMarkFigure(const floatPoint targets[3], const floatPoint measured[3]);
 
 // The matrix of one copy from design coordinates to device steps.
 floatTMatrix CopyCutMatrix(CPrintEngine& engine, const floatTMatrix& copyPlacement,
