@@ -460,10 +460,26 @@ void CSignDoc::RedrawLayer(signed char layer) {
             if (const floatBBox* box = obj->GetBBox()) InvalidateUndoBox(box);
 }
 
+namespace {
+
+// Undo or Redo; a step that cannot be applied left the design as it was, and the user is told.
+void ApplyOrTell(UndoList& list, void (UndoList::*apply)()) {
+    try {
+        (list.*apply)();
+    } catch (CException* e) {
+        e->Delete();
+        CString text;
+        text.LoadString(IDS_UNDO_STEP_UNREADABLE);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    }
+}
+
+} // namespace
+
 void CSignDoc::Undo() {
     floatBBox before;
     GetExtent(before);
-    UndoList::Undo();
+    ApplyOrTell(*this, &UndoList::Undo);
     m_sheet.RefreshBounds(1);
     FullRedrawIfExtentChanged(before);
     m_sheet.CountLayerObjects();
@@ -474,7 +490,7 @@ void CSignDoc::Undo() {
 void CSignDoc::Redo() {
     floatBBox before;
     GetExtent(before);
-    UndoList::Redo();
+    ApplyOrTell(*this, &UndoList::Redo);
     m_sheet.RefreshBounds(1);
     FullRedrawIfExtentChanged(before);
     m_sheet.CountLayerObjects();
