@@ -260,8 +260,12 @@ TEST(UndoTest, AStepThatCannotBeReadLeavesTheDesignAsItWas) {
         return -1;
     };
     StandInDoc doc;
-    for (float x : {0.0f, 2.0f, 4.0f})
-        Add(doc, x);
+    for (float x : {0.0f, 2.0f, 4.0f}) {
+        auto* square = new CPathObj;
+        AddSquare(square->m_path, x, 0, 1);
+        square->RefreshBBox();
+        doc.m_sign.Add(square);
+    }
     doc.RecordStep("Create");
     const Bytes created = StoreSign(doc.m_sign);
     doc.m_sign.TransformObjects(floatTMatrix(1, 0, 0, 1, 100, 0), 0);
@@ -494,8 +498,9 @@ TEST(UndoTest, StoredDesignsComeBackByteForByte) {
             }
         }
     }
-    // Designs that store coordinates that are no numbers are refused, and count for none.
-    EXPECT_GE(designs, 28) << designs;
+    // Designs that store coordinates or matrices that are no numbers are refused, and count
+    // for none (undo-shape-placement.bin places a shape by a matrix of NaN).
+    EXPECT_GE(designs, 25) << designs;
 }
 
 // Undo tells objects apart by serial number: a number a damaged file repeats stays with its

@@ -10,6 +10,7 @@
 #include <mfc/CFile.h>
 #include <mfc/CFileException.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <mfc/FrameworkIds.h>
 #include <mfc/FrameworkStrings.h>
 #include <model/CClippedObj.h>
@@ -463,9 +464,10 @@ void CSignDoc::RedrawLayer(signed char layer) {
 namespace {
 
 // Undo or Redo; a step that cannot be applied left the design as it was, and the user is told.
-void ApplyOrTell(UndoList& list, void (UndoList::*apply)()) {
+template <class Apply>
+void ApplyOrTell(Apply apply) {
     try {
-        (list.*apply)();
+        apply();
     } catch (CException* e) {
         e->Delete();
         CString text;
@@ -479,7 +481,7 @@ void ApplyOrTell(UndoList& list, void (UndoList::*apply)()) {
 void CSignDoc::Undo() {
     floatBBox before;
     GetExtent(before);
-    ApplyOrTell(*this, &UndoList::Undo);
+    ApplyOrTell([this] { UndoList::Undo(); });
     m_sheet.RefreshBounds(1);
     FullRedrawIfExtentChanged(before);
     m_sheet.CountLayerObjects();
@@ -490,7 +492,7 @@ void CSignDoc::Undo() {
 void CSignDoc::Redo() {
     floatBBox before;
     GetExtent(before);
-    ApplyOrTell(*this, &UndoList::Redo);
+    ApplyOrTell([this] { UndoList::Redo(); });
     m_sheet.RefreshBounds(1);
     FullRedrawIfExtentChanged(before);
     m_sheet.CountLayerObjects();

@@ -592,14 +592,14 @@ Bytes StoredDesignList(CSignDoc& d) {
 
 // One OLE object, one artwork object, each enlarged a thousand times: its clip box would pass
 // the float range, so the enlargement is refused, and applied all the same (by a caller that
-// does not ask) it changes nothing. Enlarged twice and undone, a redo record made unreadable
+// does not ask) it changes nothing. Shrunk to half and undone, a redo record made unreadable
 // leaves the design as it was, and the user is told; nothing throws out of Redo.
 TEST_F(OleObjTest, ForeignObjectsEnlargedPastTheFloatRange) {
     CSignObj::SetKeepSerials(TRUE);
     struct Restore {
         ~Restore() { CSignObj::SetKeepSerials(FALSE); }
     } restore;
-    const floatTMatrix enlarge(1000, 0, 0, 1000, 0, 0), twice(2, 0, 0, 2, 0, 0);
+    const floatTMatrix enlarge(1000, 0, 0, 1000, 0, 0), half(0.5f, 0, 0, 0.5f, 0, 0);
     for (const char* name :
          {"r5-design-list-ole-object-enlarged.bin", "r5-design-list-artwork-object-enlarged.bin"}) {
         SCOPED_TRACE(name);
@@ -616,9 +616,9 @@ TEST_F(OleObjTest, ForeignObjectsEnlargedPastTheFloatRange) {
         EXPECT_EQ(d->RecordStep("Enlarge"), 0);
         EXPECT_EQ(StoredDesignList(*d), opened);
 
-        ASSERT_TRUE(d->m_sheet.AcceptsTransform(twice));
-        d->m_sheet.TransformObjects(twice, 1);
-        ASSERT_EQ(d->RecordStep("Enlarge"), 1);
+        ASSERT_TRUE(d->m_sheet.AcceptsTransform(half));
+        d->m_sheet.TransformObjects(half, 1);
+        ASSERT_EQ(d->RecordStep("Shrink"), 1);
         const float right = obj->m_bbClip.right;
         d->Undo();
         ASSERT_EQ(StoredDesignList(*d), opened);
@@ -631,10 +631,13 @@ TEST_F(OleObjTest, ForeignObjectsEnlargedPastTheFloatRange) {
             if (record->m_pData == nullptr) continue;
             BYTE* end = record->m_pData + record->m_nSize;
             const auto* bits = reinterpret_cast<const BYTE*>(&right);
-            BYTE* at = std::search(record->m_pData, end, bits, bits + 4);
-            if (at == end) continue;
-            std::memcpy(at, &inf, 4);
-            ++damaged;
+            bool hit = false;
+            for (BYTE* at = record->m_pData; (at = std::search(at, end, bits, bits + 4)) != end;
+                 at += 4) {
+                std::memcpy(at, &inf, 4);
+                hit = true;
+            }
+            damaged += hit;
         }
         ASSERT_EQ(damaged, 1);
         SdClearMessageBoxes();
