@@ -263,6 +263,16 @@ TEST_F(DxfConverterTest, PassedOverNamesReadOneWay) {
     ASSERT_EQ(ConvertText(text, nullptr, &stats), 0);
     EXPECT_EQ(stats.entitiesPassedOver, 10);
     EXPECT_EQ(dxf::LeftOutText(stats), "DXF\n? 6\nAB 1\nHATCH 2\n" + std::string(64, 'W') + " 1\n");
+    // Past 64 names the others go under "?" too: the text stays short whatever the file holds.
+    dxf::Stats many;
+    std::string expected = "DXF\n? 7\n";
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = "E" + std::to_string(100 + i);
+        many.passedOverKinds[name] = 1;
+        if (i < 64) expected += name + " 1\n";
+    }
+    many.passedOverKinds["?"] = 1;
+    EXPECT_EQ(dxf::LeftOutText(many), expected);
     // Nothing passed over: no text at all.
     dxf::Stats none;
     ASSERT_EQ(ConvertText(FileBytes(Data / "lunits_1.dxf"), nullptr, &none), 0);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -72,6 +73,9 @@ std::size_t KindOf(const Vocabulary& words, const std::string& name) {
     return words.count;
 }
 
+// Names of no kind told one by one; more are told as others.
+constexpr std::size_t MaxNamed = 8;
+
 // A "NAME count" line: the count a whole positive number after the last blank.
 bool ReadLine(const std::string& line, std::string& name, long& count) {
     const std::size_t blank = line.rfind(' ');
@@ -94,7 +98,7 @@ CString LeftOutList(const std::string& leftOut, long* items) {
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     const Vocabulary words = lines.empty() ? Vocabulary{} : VocabularyOf(lines.front());
-    const bool named = words.kinds != nullptr;
+    const bool known = words.kinds != nullptr;
     // (kind, name, count), a kind's names added up; a name of no kind on its own, other names
     // (unreadable ones too) together.
     struct Part {
@@ -103,21 +107,27 @@ CString LeftOutList(const std::string& leftOut, long* items) {
         long count;
     };
     std::vector<Part> parts;
+    std::map<std::pair<std::size_t, std::string>, std::size_t> at; // where a part is
+    std::size_t named = 0; // names of no kind, told one by one up to MaxNamed
     long total = 0;
-    for (std::size_t i = named ? 1 : 0; i < lines.size(); ++i) {
+    for (std::size_t i = known ? 1 : 0; i < lines.size(); ++i) {
         std::string name;
         long count = 0;
         if (!ReadLine(lines[i], name, count)) continue;
         if (!IsLeftOutName(name)) name = LeftOutOther;
-        const std::size_t kind = name == LeftOutOther ? words.count + 1 : KindOf(words, name);
+        std::size_t kind = name == LeftOutOther ? words.count + 1 : KindOf(words, name);
+        if (kind == words.count && at.count({kind, name}) == 0 && named == MaxNamed)
+            kind = words.count + 1;
         total = count > LONG_MAX - total ? LONG_MAX : total + count;
-        auto same = std::find_if(parts.begin(), parts.end(), [&](const Part& p) {
-            return p.kind == kind && (kind != words.count || p.name == name);
-        });
-        if (same != parts.end())
-            same->count = count > LONG_MAX - same->count ? LONG_MAX : same->count + count;
-        else
+        const std::string key = kind == words.count ? name : std::string();
+        const auto [where, added] = at.try_emplace({kind, key}, parts.size());
+        if (added) {
             parts.push_back({kind, name, count});
+            named += kind == words.count;
+        } else {
+            long& sum = parts[where->second].count;
+            sum = count > LONG_MAX - sum ? LONG_MAX : sum + count;
+        }
     }
     if (items) *items = total;
     // Kinds in the table's order, then names of no kind, then the others.

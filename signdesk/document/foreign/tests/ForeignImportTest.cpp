@@ -474,6 +474,11 @@ TEST(LeftOutList, CountsWhatTheTextNamesAndNothingElse) {
         {std::string("DXF\nA\0B 1\nHATCH 9223372036854775807\nSPLINE 1\n", 45),
          "9223372036854775807 hatches, 1 spline and 1 other entity", LONG_MAX},
         {"INSERT 1\nAB 2\n", "1 INSERT item and 2 AB items", 3},
+        // Eight names of no kind are told one by one, more as others.
+        {"DXF\nA 1\nB 1\nC 1\nD 1\nE 1\nF 1\nG 1\nH 1\nI 1\nJ 2\n? 1\nA 1\nHATCH 1\n",
+         "1 hatch, 2 A entities, 1 B entity, 1 C entity, 1 D entity, 1 E entity, 1 F entity, "
+         "1 G entity, 1 H entity and 4 other entities",
+         14},
     };
     for (const Case& c : cases) {
         long items = -1;
