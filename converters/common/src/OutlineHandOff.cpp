@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "converters/ConverterEntries.h"
 #include "pathkit/FileStreams.h"
 #include "win32/kernel.h"
 #include "win32/module.h"
@@ -11,8 +12,6 @@ namespace preconv {
 namespace {
 
 constexpr DWORD TempPathLength = 144;
-
-using ConvertProc = int (*)(const char*, const char*, AbortHandler*);
 
 // The temporary file, deleted with this object.
 class TempOutlineFile {
@@ -40,7 +39,7 @@ class OutlineConverterModule {
 public:
     OutlineConverterModule() : module_(LoadLibraryA("FOT2BEZ.dll")) {
         if (module_)
-            convert_ = reinterpret_cast<ConvertProc>(
+            convert_ = reinterpret_cast<ConvertEntry*>(
                 reinterpret_cast<void (*)()>(GetProcAddress(module_, "Convert")));
     }
     ~OutlineConverterModule() {
@@ -49,11 +48,11 @@ public:
     OutlineConverterModule(const OutlineConverterModule&) = delete;
     OutlineConverterModule& operator=(const OutlineConverterModule&) = delete;
 
-    ConvertProc Entry() const { return convert_; }
+    ConvertEntry* Entry() const { return convert_; }
 
 private:
     HMODULE module_;
-    ConvertProc convert_ = nullptr;
+    ConvertEntry* convert_ = nullptr;
 };
 
 } // namespace

@@ -12,17 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "converters/ConverterEntries.h"
 #include "pathkit/AbortHandler.h"
 #include "win32/module.h"
-
-using ConvertProc = int (*)(const char* source, const char* target, AbortHandler* progress);
 
 // A converter bound by its binding name ("DXF2BEZ.dll") through the platform's loader.
 class BoundConverter {
 public:
     explicit BoundConverter(const char* name) : module_(LoadLibraryA(name)) {
         if (module_)
-            convert_ = reinterpret_cast<ConvertProc>(
+            convert_ = reinterpret_cast<ConvertEntry*>(
                 reinterpret_cast<void (*)()>(GetProcAddress(module_, "Convert")));
     }
     ~BoundConverter() {
@@ -39,8 +38,7 @@ public:
     }
     // What the last conversion passed over (the LeftOut entry); "" without one.
     std::string LeftOut() const {
-        using LeftOutProc = int (*)(char*, int);
-        auto entry = module_ ? reinterpret_cast<LeftOutProc>(
+        auto entry = module_ ? reinterpret_cast<LeftOutEntry*>(
                                    reinterpret_cast<void (*)()>(GetProcAddress(module_, "LeftOut")))
                              : nullptr;
         if (!entry) return "";
@@ -52,7 +50,7 @@ public:
 
 private:
     HMODULE module_;
-    ConvertProc convert_ = nullptr;
+    ConvertEntry* convert_ = nullptr;
 };
 
 // Records "P<percent>" for SetProgress and "C" for CheckAbort.

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "converters/ConverterProgress.h"
+#include "converters/ConverterEntries.h"
 #include "pathkit/FileStreams.h"
 
 #include "DxfConverter.h"
@@ -11,6 +11,10 @@ namespace {
 // What the last conversion passed over.
 std::string leftOut;
 } // namespace
+
+// Declared with the entry types the callers use: a definition of another type does not compile.
+CONVERTER_ENTRY ConvertEntry Convert;
+CONVERTER_ENTRY LeftOutEntry LeftOut;
 
 CONVERTER_ENTRY int Convert(const char* source, const char* target, AbortHandler* progress) {
     leftOut.clear();
@@ -28,8 +32,8 @@ CONVERTER_ENTRY int Convert(const char* source, const char* target, AbortHandler
     return result;
 }
 
-// What the last conversion passed over, one "NAME count" line per kind: copied into buffer
-// (cut to fit, always terminated); the whole text's length.
+// What the last conversion passed over (converters/LeftOutText.h): copied into buffer (cut to
+// fit, always terminated); the whole text's length.
 CONVERTER_ENTRY int LeftOut(char* buffer, int size) {
     if (buffer && size > 0) {
         const std::size_t n = std::min(leftOut.size(), std::size_t(size - 1));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "converters/ConverterProgress.h"
+#include "converters/LeftOutText.h"
 #include "pathkit/BezRecordFile.h"
 #include "pathkit/InStream.h"
 
@@ -396,10 +397,7 @@ private:
 } // namespace
 
 std::string LeftOutText(const Stats& stats) {
-    std::string text;
-    for (const auto& [name, count] : stats.passedOverKinds)
-        text += name + " " + std::to_string(count) + "\n";
-    return text;
+    return ::LeftOutText(LeftOutDxf, stats.passedOverKinds);
 }
 
 int ConvertDxf(InStream& in, long size, OutStream& out, AbortHandler* progress, Stats* stats) {

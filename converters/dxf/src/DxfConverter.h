@@ -20,7 +20,7 @@ namespace dxf {
 struct Stats {
     long entitiesRead = 0;
     long entitiesPassedOver = 0;                 // entities of kinds not read (outside BLOCKS)
-    std::map<std::string, long> passedOverKinds; // the same by entity name
+    std::map<std::string, long> passedOverKinds; // the same by entity name as read
     // A value where a number belongs was none, or it (or a point made from it) did not fit a
     // float: the scan stopped there.
     bool badNumber = false;
@@ -34,7 +34,7 @@ struct Stats {
 int ConvertDxf(InStream& in, long size, OutStream& out, AbortHandler* progress,
                Stats* stats = nullptr);
 
-// What was passed over, one "NAME count" line per entity name, in name order.
+// What was passed over, as converters/LeftOutText.h words it (entity names).
 std::string LeftOutText(const Stats& stats);
 
 } // namespace dxf

@@ -234,11 +234,49 @@ TEST_F(DxfConverterTest, FailuresAndPassedOverEntities) {
     ASSERT_EQ(ConvertText(FileBytes(Data / "entities_r2000.dxf"), nullptr, &stats), 0);
     EXPECT_EQ(stats.entitiesRead, 7);
     EXPECT_EQ(stats.entitiesPassedOver, 1);
-    EXPECT_EQ(dxf::LeftOutText(stats), "INSERT 1\n");
+    EXPECT_EQ(dxf::LeftOutText(stats), "DXF\nINSERT 1\n");
     // Through the plug-in: its LeftOut tells the last conversion's.
     BoundConverter again("DXF2BEZ.dll");
     ASSERT_EQ(again((Data / "entities_r2000.dxf").string(), Out("d.bez")), 0);
-    EXPECT_EQ(again.LeftOut(), "INSERT 1\n");
+    EXPECT_EQ(again.LeftOut(), "DXF\nINSERT 1\n");
+}
+
+// Every name an entity has is counted; a name that would not split off its count as one word
+// (empty, with a blank, a control byte, NUL or a byte past ASCII, or too long) is counted under
+// "?", so that every line reads one way.
+TEST_F(DxfConverterTest, PassedOverNamesReadOneWay) {
+    const std::string entities[] = {"A B",
+                                    "",
+                                    std::string("X\0Y", 3),
+                                    "TAB\tBED",
+                                    "caf\xe9",
+                                    std::string(65, 'W'),
+                                    std::string(64, 'W'),
+                                    "HATCH",
+                                    "AB",
+                                    "HATCH"};
+    std::string text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    for (const std::string& name : entities)
+        text += "0\n" + name + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    dxf::Stats stats;
+    ASSERT_EQ(ConvertText(text, nullptr, &stats), 0);
+    EXPECT_EQ(stats.entitiesPassedOver, 10);
+    EXPECT_EQ(dxf::LeftOutText(stats), "DXF\n? 6\nAB 1\nHATCH 2\n" + std::string(64, 'W') + " 1\n");
+    // Past 64 names the others go under "?" too: the text stays short whatever the file holds.
+    dxf::Stats many;
+    std::string expected = "DXF\n? 7\n";
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = "E" + std::to_string(100 + i);
+        many.passedOverKinds[name] = 1;
+        if (i < 64) expected += name + " 1\n";
+    }
+    many.passedOverKinds["?"] = 1;
+    EXPECT_EQ(dxf::LeftOutText(many), expected);
+    // Nothing passed over: no text at all.
+    dxf::Stats none;
+    ASSERT_EQ(ConvertText(FileBytes(Data / "lunits_1.dxf"), nullptr, &none), 0);
+    EXPECT_EQ(dxf::LeftOutText(none), "");
 }
 
 TEST_F(DxfConverterTest, BulgeHalfCircleAndClosedFlags) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "converters/ConverterProgress.h"
+#include "converters/ConverterEntries.h"
 #include "pathkit/FileStreams.h"
 
 #include "PenTable.h"
@@ -14,6 +14,10 @@ namespace {
 // What the last conversion passed over.
 std::string leftOut;
 } // namespace
+
+// Declared with the entry types the callers use: a definition of another type does not compile.
+CONVERTER_ENTRY ConvertEntry Convert;
+CONVERTER_ENTRY LeftOutEntry LeftOut;
 
 // Reports go to a routine that discards them, as the import shows no window.
 CONVERTER_ENTRY int Convert(const char* source, const char* target, AbortHandler* progress) {
@@ -41,8 +45,8 @@ CONVERTER_ENTRY int Convert(const char* source, const char* target, AbortHandler
     return out.Close() == 0 ? 0 : 1;
 }
 
-// What the last conversion passed over, one "NAME count" line per instruction: copied into
-// buffer (cut to fit, always terminated); the whole text's length.
+// What the last conversion passed over (converters/LeftOutText.h): copied into buffer (cut to
+// fit, always terminated); the whole text's length.
 CONVERTER_ENTRY int LeftOut(char* buffer, int size) {
     if (buffer && size > 0) {
         const std::size_t n = std::min(leftOut.size(), std::size_t(size - 1));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "converters/ConverterProgress.h"
+#include "converters/LeftOutText.h"
 #include "pathkit/InStream.h"
 #include "pathkit/NumericToolkit.h"
 #include "pathkit/OutStream.h"
@@ -545,10 +546,7 @@ void ConvertPlot(InStream& in, long size, OutStream& out, AbortHandler* progress
 }
 
 std::string LeftOutText(const std::map<std::string, long>& leftOut) {
-    std::string text;
-    for (const auto& [name, count] : leftOut)
-        text += name + " " + std::to_string(count) + "\n";
-    return text;
+    return ::LeftOutText(LeftOutHpgl, leftOut);
 }
 
 } // namespace plt

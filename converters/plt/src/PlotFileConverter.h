@@ -27,7 +27,7 @@ void ConvertPlot(InStream& in, long size, OutStream& out, AbortHandler* progress
                  const PenTable& pens, std::vector<std::string>* reports = nullptr,
                  std::map<std::string, long>* leftOut = nullptr);
 
-// The counts as "NAME count" lines, in name order.
+// The counts as converters/LeftOutText.h words them (instructions).
 std::string LeftOutText(const std::map<std::string, long>& leftOut);
 
 } // namespace plt

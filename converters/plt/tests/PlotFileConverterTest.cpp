@@ -296,8 +296,8 @@ TEST(PlotFileConverterTest, InstructionsPassedOverAreCounted) {
     } cases[] = {
         {"IN;SP1;PU0,0;PD400,0;", ""},
         {"IN;VS10;FS3;LT;SP1;PU0,0;PD400,0;", ""},
-        {"IN;SP1;PU0,0;CI100;PD400,0;CI50,5;", "CI 2\n"},
-        {"IN;SC0,100,0,100;SP1;PA0,0;PD100,0;EA200,200;LBHello\x03;", "EA 1\nLB 1\nSC 1\n"},
+        {"IN;SP1;PU0,0;CI100;PD400,0;CI50,5;", "HP-GL\nCI 2\n"},
+        {"IN;SC0,100,0,100;SP1;PA0,0;PD100,0;EA200,200;LBHello\x03;", "HP-GL\nEA 1\nLB 1\nSC 1\n"},
     };
     for (const Case& c : cases) {
         InStrStream in(c.hpgl, long(std::strlen(c.hpgl)));

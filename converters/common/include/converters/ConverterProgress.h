@@ -49,6 +49,3 @@ private:
     long size_;
     int last_ = -1;
 };
-
-// The entry every converter plug-in exports, and its only export.
-#define CONVERTER_ENTRY extern "C" __attribute__((visibility("default")))

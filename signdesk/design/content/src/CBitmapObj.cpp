@@ -214,7 +214,8 @@ BOOL CBitmapObj::IsRaster() {
 }
 
 BOOL CBitmapObj::AcceptsTransform(const floatTMatrix& m) {
-    if (CClippedObj::AcceptsTransform(m)) return 1;
+    if (!ClipBoxStaysFinite(m)) return 0;
+    if (IsAxisScale(m)) return 1;
     const float a = m.m11, b = m.m12, c = m.m21, d = m.m22;
     if ((a < 0 || d < 0) && b == 0 && c == 0) return 1; // mirrors
     if (a == 1.0f && d == 1.0f && ((b == 0) != (c == 0))) {
@@ -225,12 +226,13 @@ BOOL CBitmapObj::AcceptsTransform(const floatTMatrix& m) {
 }
 
 void CBitmapObj::Transform(const floatTMatrix& m) {
+    if (!ClipBoxStaysFinite(m)) return; // refused whole, as the base refuses the box
     CClippedObj::Transform(m);
     const float a = m.m11, b = m.m12, c = m.m21, d = m.m22;
     // The base moves the box of axis-aligned scales; a half turn (both scales negative) turns
     // the pixels too.
     const bool halfTurn = a < 0 && d < 0 && b == 0 && c == 0;
-    if (CClippedObj::AcceptsTransform(m) && !halfTurn) return;
+    if (IsAxisScale(m) && !halfTurn) return;
     if (bitmap->image.IsEmpty()) return;
     CloneForChange();
     CSharedBmp* shared = bitmap;

@@ -1,5 +1,7 @@
 #include "model/CClippedObj.h"
 
+#include <cmath>
+
 #include <strings.h>
 
 #include "mfc/CArchive.h"
@@ -51,12 +53,26 @@ void CClippedObj::SerializeState(CArchive& ar, CSignDoc* pDoc) {
 
 void CClippedObj::SetFill(CFillObj*) {}
 
-BOOL CClippedObj::AcceptsTransform(const floatTMatrix& m) {
+bool CClippedObj::IsAxisScale(const floatTMatrix& m) {
     const auto sign = [](float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
-    return m.m12 == 0 && m.m21 == 0 && sign(m.m11) == sign(m.m22) ? 1 : 0;
+    return m.m12 == 0 && m.m21 == 0 && sign(m.m11) == sign(m.m22);
+}
+
+bool CClippedObj::ClipBoxStaysFinite(const floatTMatrix& m) const {
+    for (floatPoint p : {m_bbClip.LB(), m_bbClip.LT(), m_bbClip.RB(), m_bbClip.RT()}) {
+        m.Transform(p.x, p.y);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    }
+    return true;
+}
+
+BOOL CClippedObj::AcceptsTransform(const floatTMatrix& m) {
+    return IsAxisScale(m) && ClipBoxStaysFinite(m) ? 1 : 0;
 }
 
 void CClippedObj::Transform(const floatTMatrix& m) {
+    // A box past the float range would be stored and refused when read back.
+    if (!ClipBoxStaysFinite(m)) return;
     TransformContour(m);
     TransformBBox(m, m_bbClip);
 }

@@ -354,6 +354,8 @@ void UndoList::ApplyStep() {
         }
     } catch (...) {
         delete pStep;
+        // A record that cannot be read: nothing of the step stays half applied.
+        RestoreBaseline();
         throw;
     }
     delete pStep;
@@ -372,13 +374,61 @@ void UndoList::ApplyStep() {
     if (extentChanged) sign.RefreshBounds(1);
 }
 
+void UndoList::RestoreBaseline() {
+    CSign& sign = GetUndoSign();
+    CMemFile scratch(1024);
+    std::unordered_set<DWORD> recorded;
+    const int end = m_baseline.GetSize() - 1; // the document record is last
+    CObjTreeIterator it(&sign);
+    it.First();
+    // In the baseline's depth-first order, so that parents and earlier siblings are in place
+    // before the objects that stand on them.
+    for (int i = 0; i < end; ++i) {
+        auto* pRecord = static_cast<CSignObjBackup*>(RecordAt(m_baseline, i));
+        recorded.insert(pRecord->m_nSerial);
+        CSignObj* pObj = FindObjectBySerial(pRecord->m_nSerial, it);
+        if (pObj != nullptr && !pRecord->IsChanged(pObj, it, this, &scratch)) continue;
+        if (pObj != nullptr) InvalidateUndoBox(pObj->GetBBox());
+        pObj = pRecord->Restore(pObj, it, this);
+        if (pObj != nullptr) InvalidateUndoBox(pObj->GetBBox());
+    }
+    // What the step put in and the baseline does not hold.
+    for (it.First(); !it.IsDone();) {
+        CSignObj* pObj = it.Current();
+        if (pObj == nullptr || recorded.count(pObj->m_nSerial) != 0) {
+            it.Next();
+            continue;
+        }
+        InvalidateUndoBox(pObj->GetBBox());
+        CObArray* pArray;
+        int index;
+        it.GetPosition(nullptr, nullptr, &index, &pArray);
+        pArray->RemoveAt(index);
+        delete pObj;
+        it.First();
+    }
+    if (end >= 0) static_cast<CDocumentBackup*>(RecordAt(m_baseline, end))->Restore(this);
+    for (it.First(); !it.IsDone(); it.Next())
+        if (CSignObj* pObj = it.Current()) pObj->UndoStepApplied();
+    sign.CountLayerObjects();
+    sign.RefreshBounds(1);
+}
+
 BOOL UndoList::CanUndo() {
     return !m_steps.IsEmpty();
 }
 
 void UndoList::Undo() {
     if (m_steps.IsEmpty()) return;
-    ApplyStep();
+    try {
+        ApplyStep();
+    } catch (...) {
+        // The older steps were recorded against the state the failed step would have brought.
+        for (int i = 0; i < m_steps.GetSize(); ++i)
+            DeleteStep(GetStep(i));
+        m_steps.RemoveAll();
+        throw;
+    }
     // Only a step recorded now is the inverse of what was undone; an older pending step no
     // longer fits the design either way.
     DeleteStep(m_pRedoStep);

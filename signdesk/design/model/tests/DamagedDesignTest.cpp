@@ -2,7 +2,9 @@
 // and, transformed, stores what loads again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,6 +16,7 @@
 #include "model/CFountainFill.h"
 #include "model/CGroupObj.h"
 #include "model/CPathObj.h"
+#include "model/CShapeObj.h"
 #include "rasterkit/CDibDC.h"
 #include "win32/GdiTesting.h"
 
@@ -81,6 +84,34 @@ TEST(DamagedDesignTest, NonFiniteCoordinatesAreRefused) {
         EXPECT_EQ(LoadDesign(sign, Fixture(name)), CArchiveException::badIndex) << name;
         EXPECT_EQ(sign.GetSize(), 0) << name;
     }
+}
+
+// A stored matrix member that is no finite number is damage as a coordinate is: whatever the
+// matrix places becomes no number, and the design would store what does not load.
+TEST(DamagedDesignTest, MatricesThatAreNoFiniteNumbersAreRefused) {
+    auto* shape = new CRegShapeObj;
+    shape->m_matrix = floatTMatrix(3.5f, 0.25f, -0.25f, 3.5f, 1234.5f, -543.25f);
+    shape->RebuildShape();
+    shape->RefreshBBox();
+    CSign sign;
+    sign.Add(shape);
+    const Bytes stored = StoreSign(sign);
+    const float members[6] = {3.5f, 0.25f, -0.25f, 3.5f, 1234.5f, -543.25f};
+    Bytes record(sizeof members);
+    std::memcpy(record.data(), members, sizeof members);
+    const auto at = std::search(stored.begin(), stored.end(), record.begin(), record.end());
+    ASSERT_NE(at, stored.end());
+    CSign back;
+    ASSERT_EQ(LoadDesign(back, stored), -1);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (std::size_t member = 0; member < 6; ++member)
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+            Bytes damaged = stored;
+            std::memcpy(&damaged[std::size_t(at - stored.begin()) + 4 * member], &bad, 4);
+            CSign again;
+            EXPECT_EQ(LoadDesign(again, damaged), CArchiveException::badIndex) << member;
+            EXPECT_EQ(again.GetSize(), 0) << member;
+        }
 }
 
 // A mirror that would take a design past the float range is refused where it is accepted:

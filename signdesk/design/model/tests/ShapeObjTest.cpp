@@ -382,6 +382,14 @@ TEST(ShapeObjTest, RecordMatchesFixtureAndRebuildsThePath) {
     // Six edges, each a line and a rounded corner.
     EXPECT_EQ(triangle.m_path.subPaths[0].members.Filled(), 12);
 
+    // A placement that is no finite number is damage: what it places would be none either.
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()}) {
+        Bytes bytes = got;
+        std::memcpy(&bytes[regVersion - 24], &bad, 4);
+        CRegShapeObj refused;
+        EXPECT_EQ(ArchiveCause([&] { LoadObj(refused, bytes); }), 5) << bad;
+    }
     // Values no editor makes still load into some contour, or none.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -390,8 +398,6 @@ TEST(ShapeObjTest, RecordMatchesFixtureAndRebuildsThePath) {
         std::size_t at;
         float value;
     } odd[] = {
-        {"matrix not a number", regVersion - 24, nan},
-        {"matrix infinite", regVersion - 24, inf},
         {"matrix huge", regVersion - 8, 3e38f},
         {"matrix collapsed", regVersion - 24, 0},
         {"inner radius not a number", regVersion + 5, nan},

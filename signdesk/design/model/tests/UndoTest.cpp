@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "StandInDoc.h"
 #include "TestObj.h"
 #include "mfc/CArchive.h"
+#include "mfc/CArchiveException.h"
 #include "mfc/CWaitCursor.h"
 #include "model/CBackup.h"
 #include "model/CFillObj.h"
@@ -226,6 +229,74 @@ TEST(UndoTest, ContentAndSettingsChangesComeBack) {
     EXPECT_EQ(doc.m_fPageWidth, 297);
 }
 
+// A step with a record that cannot be read (damage that entered it) is applied whole or not
+// at all: the design stays as it was, the step is gone and the caller hears of it. Three
+// objects moved; the record of the last one has its box made no number.
+TEST(UndoTest, AStepThatCannotBeReadLeavesTheDesignAsItWas) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto damage = [&](CUndoStep* step, float value) {
+        Bytes bits(4);
+        std::memcpy(bits.data(), &value, 4);
+        int damaged = 0;
+        for (int r = 0; r < step->m_records.GetSize(); ++r) {
+            CBackup* record = step->GetRecord(r);
+            BYTE* end = record->m_pData + record->m_nSize;
+            BYTE* at = std::search(record->m_pData, end, bits.begin(), bits.end());
+            if (record->m_pData != nullptr && at != end) {
+                std::memcpy(at, &nan, 4);
+                ++damaged;
+            }
+        }
+        return damaged;
+    };
+    auto cause = [](auto apply) {
+        try {
+            apply();
+        } catch (CArchiveException* e) {
+            const int c = e->m_cause;
+            e->Delete();
+            return c;
+        }
+        return -1;
+    };
+    StandInDoc doc;
+    for (float x : {0.0f, 2.0f, 4.0f}) {
+        auto* square = new CPathObj;
+        AddSquare(square->m_path, x, 0, 1);
+        square->RefreshBBox();
+        doc.m_sign.Add(square);
+    }
+    doc.RecordStep("Create");
+    const Bytes created = StoreSign(doc.m_sign);
+    doc.m_sign.TransformObjects(floatTMatrix(1, 0, 0, 1, 100, 0), 0);
+    ASSERT_EQ(doc.RecordStep("Move"), 1);
+    const Bytes moved = StoreSign(doc.m_sign);
+
+    // Redo: the design stays undone, with nothing to redo; the older steps still fit.
+    doc.Undo();
+    ASSERT_EQ(StoreSign(doc.m_sign), created);
+    ASSERT_EQ(damage(doc.GetRedoStep(), 105), 1);
+    EXPECT_EQ(cause([&] { doc.Redo(); }), CArchiveException::badIndex);
+    EXPECT_EQ(StoreSign(doc.m_sign), created);
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_FLOAT_EQ(doc.m_sign.m_bbExtent.right, 5);
+    doc.m_sign.TransformObjects(floatTMatrix(1, 0, 0, 1, 100, 0), 0);
+    ASSERT_EQ(doc.RecordStep("Move again"), 1);
+    EXPECT_EQ(StoreSign(doc.m_sign), moved);
+    doc.Undo();
+    EXPECT_EQ(StoreSign(doc.m_sign), created);
+    doc.Redo();
+    EXPECT_EQ(StoreSign(doc.m_sign), moved);
+
+    // Undo: the design stays moved, and no older step applies to it any more.
+    ASSERT_EQ(damage(doc.GetStep(doc.GetStepCount() - 1), 5), 1);
+    EXPECT_EQ(cause([&] { doc.Undo(); }), CArchiveException::badIndex);
+    EXPECT_EQ(StoreSign(doc.m_sign), moved);
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_FLOAT_EQ(doc.m_sign.m_bbExtent.right, 105);
+}
+
 TEST(UndoTest, ANewActionDropsTheRedoStep) {
     StandInDoc doc;
     CTestObj* a = Add(doc, 0);
@@ -427,8 +498,9 @@ TEST(UndoTest, StoredDesignsComeBackByteForByte) {
             }
         }
     }
-    // Designs that store coordinates that are no numbers are refused, and count for none.
-    EXPECT_GE(designs, 28) << designs;
+    // Designs that store coordinates or matrices that are no numbers are refused, and count
+    // for none (undo-shape-placement.bin places a shape by a matrix of NaN).
+    EXPECT_GE(designs, 25) << designs;
 }
 
 // Undo tells objects apart by serial number: a number a damaged file repeats stays with its

@@ -13,7 +13,6 @@
 #include "model/CObjIterator.h"
 #include "model/CObjTreeIterator.h"
 #include "model/StampFields.h"
-#include "model/TMatrixRecord.h"
 #include "support/CopyMenuItem.h"
 #include "text/CCharacter.h"
 #include "text/CTextLine.h"
@@ -137,8 +136,10 @@ void CTextObj::Serialize(CArchive& ar) {
     if (schema > Schema) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     if (schema >= 2) CSignObj::Serialize(ar);
     if (schema == 2) {
-        floatTMatrix ignored;
-        LoadTMatrix(ar, ignored);
+        // A matrix of this record that nothing uses, whatever it holds.
+        float ignored[6];
+        for (float& f : ignored)
+            ar >> f;
     }
     m_bRightToLeft = 0;
     if (schema >= 4) ar >> m_bRightToLeft;

@@ -10,6 +10,7 @@
 #include <mfc/CFile.h>
 #include <mfc/CFileException.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <mfc/FrameworkIds.h>
 #include <mfc/FrameworkStrings.h>
 #include <model/CClippedObj.h>
@@ -460,10 +461,27 @@ void CSignDoc::RedrawLayer(signed char layer) {
             if (const floatBBox* box = obj->GetBBox()) InvalidateUndoBox(box);
 }
 
+namespace {
+
+// Undo or Redo; a step that cannot be applied left the design as it was, and the user is told.
+template <class Apply>
+void ApplyOrTell(Apply apply) {
+    try {
+        apply();
+    } catch (CException* e) {
+        e->Delete();
+        CString text;
+        text.LoadString(IDS_UNDO_STEP_UNREADABLE);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    }
+}
+
+} // namespace
+
 void CSignDoc::Undo() {
     floatBBox before;
     GetExtent(before);
-    UndoList::Undo();
+    ApplyOrTell([this] { UndoList::Undo(); });
     m_sheet.RefreshBounds(1);
     FullRedrawIfExtentChanged(before);
     m_sheet.CountLayerObjects();
@@ -474,7 +492,7 @@ void CSignDoc::Undo() {
 void CSignDoc::Redo() {
     floatBBox before;
     GetExtent(before);
-    UndoList::Redo();
+    ApplyOrTell([this] { UndoList::Redo(); });
     m_sheet.RefreshBounds(1);
     FullRedrawIfExtentChanged(before);
     m_sheet.CountLayerObjects();

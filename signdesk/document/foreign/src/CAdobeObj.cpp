@@ -36,8 +36,8 @@ BOOL CAdobeObj::IsLoaded() {
     return GetContainer() != nullptr && GetContainer()->content != nullptr ? 1 : 0;
 }
 
-BOOL CAdobeObj::AcceptsTransform(const floatTMatrix&) {
-    return 1;
+BOOL CAdobeObj::AcceptsTransform(const floatTMatrix& m) {
+    return StaysFinite(m) ? 1 : 0;
 }
 
 void CAdobeObj::LoadInlineContent(CArchive& ar) {

@@ -106,7 +106,21 @@ void CForeignObj::SerializeState(CArchive& ar, CSignDoc* pDoc) {
         LoadTMatrix(ar, m_contentMatrix);
 }
 
+bool CForeignObj::StaysFinite(const floatTMatrix& m) const {
+    if (!ClipBoxStaysFinite(m)) return false;
+    floatTMatrix content = m_contentMatrix;
+    content *= m;
+    for (float v : {content.m11, content.m12, content.m21, content.m22, content.dx, content.dy})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+BOOL CForeignObj::AcceptsTransform(const floatTMatrix& m) {
+    return IsAxisScale(m) && StaysFinite(m) ? 1 : 0;
+}
+
 void CForeignObj::Transform(const floatTMatrix& m) {
+    if (!StaysFinite(m)) return;
     CClippedObj::Transform(m);
     m_contentMatrix *= m;
 }

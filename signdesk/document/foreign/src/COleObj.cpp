@@ -155,7 +155,7 @@ void COleObj::SerializeState(CArchive& ar, CSignDoc* pDoc) {
 }
 
 BOOL COleObj::AcceptsTransform(const floatTMatrix& m) {
-    return m.m11 > 0 && m.m22 > 0 && m.m12 == 0 && m.m21 == 0 ? 1 : 0;
+    return m.m11 > 0 && m.m22 > 0 && m.m12 == 0 && m.m21 == 0 && ClipBoxStaysFinite(m) ? 1 : 0;
 }
 
 CRect COleObj::DeviceRect(const floatTMatrix& m) {

@@ -1,14 +1,19 @@
 #include "foreign/ConverterBinding.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include <converters/ConverterEntries.h>
 #include <win32/module.h>
 
 namespace {
-using ConvertEntry = int (*)(const char* source, const char* target, void* progress);
-using LeftOutEntry = int (*)(char* buffer, int size);
 
 constexpr size_t MaxExtension = 16;
+
+// The entry of the type its plug-in defines it with; null when the module has none.
+template <class Entry> Entry* EntryOf(HMODULE module, const char* name) {
+    return reinterpret_cast<Entry*>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
 
 int RunConverter(const char* source, const char* target, const char* suffix, std::string* leftOut) {
     if (leftOut) leftOut->clear();
@@ -16,17 +21,16 @@ int RunConverter(const char* source, const char* target, const char* suffix, std
     if (name.empty()) return -1;
     HMODULE module = ::LoadLibraryA(name.c_str());
     if (module == nullptr) return -1;
-    auto convert = reinterpret_cast<ConvertEntry>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(module, "Convert")));
+    ConvertEntry* convert = EntryOf<ConvertEntry>(module, "Convert");
     const int result = convert != nullptr ? convert(source, target, nullptr) : -1;
-    auto missed = reinterpret_cast<LeftOutEntry>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(module, "LeftOut")));
+    LeftOutEntry* missed = EntryOf<LeftOutEntry>(module, "LeftOut");
     if (convert && missed && leftOut) {
         const int length = missed(nullptr, 0);
         if (length > 0 && length < (1 << 20)) {
+            // Every byte the entry gives, a NUL among them too: the reader decides what it means.
             std::string text(std::size_t(length) + 1, '\0');
-            missed(text.data(), length + 1);
-            text.resize(std::strlen(text.c_str()));
+            const int given = missed(text.data(), length + 1);
+            text.resize(std::size_t(std::clamp(given, 0, length)));
             *leftOut = text;
         }
     }

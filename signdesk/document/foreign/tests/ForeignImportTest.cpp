@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 
 #include "foreign/ConverterBinding.h"
 #include "foreign/ForeignImport.h"
+#include "foreign/LeftOutMessage.h"
 #include "foreign/PathRecordFile.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +47,11 @@ void WriteAll(const fs::path& p, const Bytes& b) {
 
 void WriteText(const fs::path& p, const std::string& s) {
     WriteAll(p, Bytes(s.begin(), s.end()));
+}
+
+std::string FixtureText(const char* name) {
+    std::ifstream in(fs::path(SD_TEST_DATA_DIR) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void PutRecord(Bytes& b, unsigned char cmd, float x, float y) {
@@ -325,13 +332,15 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
 }
 
 // The plug-ins of the program folder: a DXF drawing through its Bezier record converter, a
-// plot file through its text path converter.
+// plot file through its text path converter. Each entry is called through the type its plug-in
+// defines it with (a sanitizer that checks function types stops at any other).
 TEST_F(ForeignImportTest, ConvertersTurnDxfAndPlotFilesIntoPathObjects) {
     WriteText(dir / "line.dxf", "0\nSECTION\n2\nENTITIES\n"
                                 "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
                                 "0\nENDSEC\n0\nEOF\n");
+    WriteText(dir / "one-line.dxf", FixtureText("r5-dxf-one-line.dxf"));
     WriteText(dir / "plot.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,0;PU;");
-    for (const char* name : {"line.dxf", "plot.plt"}) {
+    for (const char* name : {"line.dxf", "one-line.dxf", "plot.plt"}) {
         ASSERT_EQ(Import(dir / name), 1) << name;
         CSignObj* obj = ImportedObject();
         ASSERT_NE(obj, nullptr) << name;
@@ -376,6 +385,20 @@ TEST_F(ForeignImportTest, ImportsSayWhatTheyLeftOut) {
         {"circle.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,0;PU;CI400;", 1, 100,
          "1 circle (CI) was not imported."},
         {"only-blocks.dxf", dxf("", insert + insert), 0, 0, "Left out: 2 blocks."},
+        // Names with a blank, empty or with a NUL, named by the converter as read: counted
+        // exactly, together as "other"; a two-letter name is no plot instruction.
+        {"blank.dxf", FixtureText("r5-dxf-entity-name-with-blank.dxf"), 1, 25.4f,
+         "1 hatch and 1 other entity were not imported."},
+        {"empty.dxf", FixtureText("r5-dxf-entity-name-empty.dxf"), 0, 0,
+         "Left out: 1 spline and 1 other entity."},
+        {"odd.dxf",
+         dxf("9\n$INSUNITS\n70\n4\n", panel + "0\nCI\n0\nAB\n" + std::string("0\nA\0B\n", 6) +
+                                          "0\nHATCH\n0\nX Y Z\n0\nWIPEOUT\n0\nCI\n"),
+         1, 200, "1 hatch, 1 AB entity, 2 CI entities, 1 WIPEOUT entity and 2 other entities were"},
+        {"many.dxf",
+         dxf("", "0\nA B\n0\nA B\n0\nA B\n0\nX Y Z\n0\nX Y Z\n0\n\n" + hatch + hatch + hatch +
+                     hatch + hatch + hatch + hatch + hatch + hatch + hatch),
+         0, 0, "Left out: 10 hatches and 6 other entities."},
         {"plain.eps",
          "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\nnewpath 0 0 "
          "moveto 100 0 lineto 100 100 lineto closepath fill\nshowpage\n%%EOF\n",
@@ -429,6 +452,39 @@ TEST(ConverterLibraryName, ComesFromTheFileNameOnly) {
     for (const Case& c : cases)
         EXPECT_EQ(ConverterLibraryName(c.source, "2WPF.dll"), c.expected) << c.source;
     EXPECT_EQ(RunWpfConverter("/nowhere/x.nosuchformat", "/nowhere/out"), -1);
+}
+
+// The passed-over text as the import reads it, whatever it holds: every count it names added
+// up once, names of each converter's own words, a text of no known converter named plainly.
+TEST(LeftOutList, CountsWhatTheTextNamesAndNothingElse) {
+    struct Case {
+        std::string text;
+        const char* list;
+        long items;
+    } cases[] = {
+        {"", "", 0},
+        {"DXF\n", "", 0},
+        {"DXF\nHATCH 2\nINSERT 1\nLB 1\n", "1 block, 2 hatches and 1 LB entity", 4},
+        {"HP-GL\nLB 1\nCI 2\nXY 1\n? 4\n",
+         "2 circles (CI), 1 label (LB), 1 XY instruction and 4 other instructions", 8},
+        // Lines that are not "NAME count" name nothing; a name that no converter gives is
+        // another one; a count past the largest ends there.
+        {"DXF\nHATCH\nHATCH x\nHATCH -1\nHATCH 0\n 3\nA B 2\nTEXT 1", "1 text and 5 other entities",
+         6},
+        {std::string("DXF\nA\0B 1\nHATCH 9223372036854775807\nSPLINE 1\n", 45),
+         "9223372036854775807 hatches, 1 spline and 1 other entity", LONG_MAX},
+        {"INSERT 1\nAB 2\n", "1 INSERT item and 2 AB items", 3},
+        // Eight names of no kind are told one by one, more as others.
+        {"DXF\nA 1\nB 1\nC 1\nD 1\nE 1\nF 1\nG 1\nH 1\nI 1\nJ 2\n? 1\nA 1\nHATCH 1\n",
+         "1 hatch, 2 A entities, 1 B entity, 1 C entity, 1 D entity, 1 E entity, 1 F entity, "
+         "1 G entity, 1 H entity and 4 other entities",
+         14},
+    };
+    for (const Case& c : cases) {
+        long items = -1;
+        EXPECT_STREQ(LPCSTR(LeftOutList(c.text, &items)), c.list) << c.text;
+        EXPECT_EQ(items, c.items) << c.text;
+    }
 }
 
 TEST(PathRecordFile, RecordsBuildTheirPathAndBadOnesEndIt) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -19,7 +21,10 @@
 #include <mfc/CMemFile.h>
 #include <mfc/CWinApp.h>
 #include <mfc/CWnd.h>
+#include <model/CBackup.h>
+#include <model/CClippedObj.h>
 #include <model/CPathObj.h>
+#include <model/CUndoStep.h>
 #include <pathkit/Path.h>
 #include <rasterkit/CDibDC.h>
 #include <shared/SharedObjRef.h>
@@ -550,4 +555,98 @@ TEST_F(OleObjTest, ItemsWithAPictureDuplicateAndDrawWithTheDefaultAspect) {
             painted += c[0] != 255 || c[1] != 255 || c[2] != 255;
         }
     EXPECT_GT(painted, 0);
+}
+
+namespace {
+
+// The design list (the bytes a design's object list stores) read into the document.
+bool LoadDesignList(CSignDoc& d, Bytes b) {
+    CMemFile file(b.data(), UINT(b.size()));
+    try {
+        CSharedObjTableScope scope;
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = &d;
+        d.m_sheet.Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+Bytes StoredDesignList(CSignDoc& d) {
+    CSharedObjTableScope scope;
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &d;
+    d.m_sheet.Serialize(ar);
+    ar.Close();
+    Bytes out(std::size_t(file.GetLength()));
+    file.SeekToBegin();
+    if (!out.empty()) file.Read(out.data(), UINT(out.size()));
+    return out;
+}
+
+} // namespace
+
+// One OLE object, one artwork object, each enlarged a thousand times: its clip box would pass
+// the float range, so the enlargement is refused, and applied all the same (by a caller that
+// does not ask) it changes nothing. Shrunk to half and undone, a redo record made unreadable
+// leaves the design as it was, and the user is told; nothing throws out of Redo.
+TEST_F(OleObjTest, ForeignObjectsEnlargedPastTheFloatRange) {
+    CSignObj::SetKeepSerials(TRUE);
+    struct Restore {
+        ~Restore() { CSignObj::SetKeepSerials(FALSE); }
+    } restore;
+    const floatTMatrix enlarge(1000, 0, 0, 1000, 0, 0), half(0.5f, 0, 0, 0.5f, 0, 0);
+    for (const char* name :
+         {"r5-design-list-ole-object-enlarged.bin", "r5-design-list-artwork-object-enlarged.bin"}) {
+        SCOPED_TRACE(name);
+        auto d = NewDoc();
+        ASSERT_TRUE(LoadDesignList(*d, ReadFileBytes(fs::path(SD_TEST_DATA_DIR) / name)));
+        ASSERT_EQ(d->m_sheet.GetSize(), 1);
+        auto* obj = dynamic_cast<CClippedObj*>(d->m_sheet.GetObj(0));
+        ASSERT_NE(obj, nullptr);
+        d->m_sheet.SelectAll();
+        d->RecordStep("Open");
+        const Bytes opened = StoredDesignList(*d);
+        EXPECT_FALSE(d->m_sheet.AcceptsTransform(enlarge));
+        d->m_sheet.TransformObjects(enlarge, 1);
+        EXPECT_EQ(d->RecordStep("Enlarge"), 0);
+        EXPECT_EQ(StoredDesignList(*d), opened);
+
+        ASSERT_TRUE(d->m_sheet.AcceptsTransform(half));
+        d->m_sheet.TransformObjects(half, 1);
+        ASSERT_EQ(d->RecordStep("Shrink"), 1);
+        const float right = obj->m_bbClip.right;
+        d->Undo();
+        ASSERT_EQ(StoredDesignList(*d), opened);
+        CUndoStep* redo = d->GetRedoStep();
+        ASSERT_NE(redo, nullptr);
+        int damaged = 0;
+        const float inf = std::numeric_limits<float>::infinity();
+        for (int r = 0; r < redo->m_records.GetSize(); ++r) {
+            CBackup* record = redo->GetRecord(r);
+            if (record->m_pData == nullptr) continue;
+            BYTE* end = record->m_pData + record->m_nSize;
+            const auto* bits = reinterpret_cast<const BYTE*>(&right);
+            bool hit = false;
+            for (BYTE* at = record->m_pData; (at = std::search(at, end, bits, bits + 4)) != end;
+                 at += 4) {
+                std::memcpy(at, &inf, 4);
+                hit = true;
+            }
+            damaged += hit;
+        }
+        ASSERT_EQ(damaged, 1);
+        SdClearMessageBoxes();
+        PushMessageBoxAnswer(IDOK);
+        d->Redo();
+        const auto log = SdMessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].text.find("cannot be undone or redone"), std::string::npos) << log[0].text;
+        EXPECT_EQ(StoredDesignList(*d), opened);
+        EXPECT_FALSE(d->CanRedo());
+    }
 }

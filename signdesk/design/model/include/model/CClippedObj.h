@@ -23,7 +23,9 @@ public:
     void SerializeState(CArchive& ar, CSignDoc* pDoc) override;
     // The content is the filling: fills are not taken.
     void SetFill(CFillObj* pFill) override;
+    // Scales along the axes (IsAxisScale) that keep the clip box finite.
     BOOL AcceptsTransform(const floatTMatrix& m) override;
+    // One that would take the clip box past the float range leaves the object as it is.
     void Transform(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     BOOL CanExportTo(const char* format) override;
@@ -39,6 +41,12 @@ public:
     void RebuildBox() { ResetContour(); }
 
     floatBBox m_bbClip;
+
+protected:
+    // A translation with scales along the axes of the same sign (no turn, no shear).
+    static bool IsAxisScale(const floatTMatrix& m);
+    // The clip box's corners are finite numbers under m.
+    bool ClipBoxStaysFinite(const floatTMatrix& m) const;
 };
 
 // Title of the clipped objects' property sheet.

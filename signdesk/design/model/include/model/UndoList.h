@@ -25,7 +25,9 @@ public:
     // 1 when a step was recorded, 0 when nothing had changed. The selection is no change: the
     // baseline takes it, and a step holds it only for objects that changed otherwise.
     virtual BOOL RecordStep(const char* name);
-    // Applies the newest step to the design and deletes it.
+    // Applies the newest step to the design and deletes it. A record that cannot be read
+    // (CArchiveException) leaves the design as the baseline holds it, the step deleted, and
+    // the exception goes on; Undo then also drops the older steps, which no longer fit.
     virtual void ApplyStep();
     virtual BOOL CanUndo();
     virtual void Undo();
@@ -77,4 +79,6 @@ private:
 
     void Trim();
     void DeleteStep(CUndoStep* pStep);
+    // The design made as the baseline holds it again, after a step failed halfway.
+    void RestoreBaseline();
 };

@@ -40,6 +40,8 @@
 #define IDS_PASTE_EMF 338
 // The own format's block on the clipboard cannot be read: nothing is pasted.
 #define IDS_PASTE_NATIVE_UNREADABLE 3760
+// An undo or redo step whose record cannot be read: the design stays as it was.
+#define IDS_UNDO_STEP_UNREADABLE 3761
 // An autosave copy found at start: the design, the copy's time and path; the name of an
 // untitled design in that text.
 #define IDS_AUTOSAVE_FOUND 3750

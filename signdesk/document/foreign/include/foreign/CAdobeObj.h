@@ -13,6 +13,7 @@ public:
     explicit CAdobeObj(const char* path);
 
     BOOL IsLoaded() override;
+    // Any transform that keeps the clip box and the content matrix finite.
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     // Every painted shape of the artwork as a path object, in a group.
     CSignObj* ConvertToPaths() override;

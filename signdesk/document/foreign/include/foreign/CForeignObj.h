@@ -24,6 +24,10 @@ public:
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
                const PaintContext& context = PaintContext{}) override;
+    // The clipped object's scales, that keep the clip box and the content matrix finite.
+    BOOL AcceptsTransform(const floatTMatrix& m) override;
+    // One that would take the clip box or the content matrix past the float range leaves the
+    // object as it is.
     void Transform(const floatTMatrix& m) override;
     CSignObj* Duplicate() override;
     void DrawGdiPath(CDC* pDC, const floatBBox* box, int layer, int clip, float scale) override;
@@ -38,6 +42,8 @@ public:
 
 protected:
     CForeignObj() = default;
+    // The clip box and the content matrix are finite numbers under m.
+    bool StaysFinite(const floatTMatrix& m) const;
     // Takes a reference to p and lets the held one go.
     void Hold(CSharedObj* p);
     // A new empty container of the object's kind, and whether p is one.

@@ -31,7 +31,7 @@ public:
     void DrawOutlineOnLayer(CDC* pDC, const floatTMatrix& m, int layer) override;
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
                const PaintContext& context = PaintContext{}) override;
-    // Moves and positive scales along the axes only.
+    // Moves and positive scales along the axes only, that keep the clip box finite.
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     CSignObj* Duplicate() override;
     // Asks for the precision, then the cached picture's figures as objects.

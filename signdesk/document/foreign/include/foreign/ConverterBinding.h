@@ -1,7 +1,7 @@
 #pragma once
 // Binding of the converter plug-ins: a library named by the source file's extension, upper-
 // cased, followed by "2WPF.dll" (text path output) or "2BEZ.dll" (Bezier records), exporting
-// Convert(source, target, progress).
+// Convert(source, target, progress) and optionally LeftOut (converters/ConverterEntries.h).
 
 #include <string>
 
@@ -11,7 +11,7 @@
 std::string ConverterLibraryName(const char* source, const char* suffix);
 
 // Convert's result (0: target written), or -1 when there is no converter for the source.
-// leftOut, when given, receives what the converter passed over ("NAME count" lines from its
-// LeftOut entry; empty when it has none).
+// leftOut, when given, receives what the converter passed over, the text of its LeftOut entry
+// as given (converters/LeftOutText.h; empty when it has none).
 int RunWpfConverter(const char* source, const char* target, std::string* leftOut = nullptr);
 int RunBezConverter(const char* source, const char* target, std::string* leftOut = nullptr);
