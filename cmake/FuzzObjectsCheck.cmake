@@ -136,16 +136,9 @@ if(shared AND NOT (REFERENCE AND IS_DIRECTORY ${REFERENCE}))
   message(STATUS "No reference program folder: the shared objects' exports are not checked")
   return()
 endif()
-set(faults)
-foreach(library IN LISTS shared)
-  execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/FuzzExportsCheck.sh ${WORK}/${library}
-                          ${REFERENCE}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out)
-  if(NOT result EQUAL 0)
-    string(APPEND faults "${out}")
-  endif()
-endforeach()
-if(faults)
+execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/FuzzExportsCheck.sh ${REFERENCE} ${shared}
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out)
+if(NOT result EQUAL 0)
   message(FATAL_ERROR "The fuzz build's shared objects do not export what their users take:\n"
-                      "${faults}")
+                      "${out}")
 endif()
