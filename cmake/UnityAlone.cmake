@@ -2,10 +2,12 @@
 # whose file-local names (anonymous namespaces, constants, using-declarations, macros)
 # repeat a neighbour's, whose system headers clash with a neighbour's, or whose classes hold
 # file-local types (which GCC warns of outside the main file), is compiled on its own.
-# Paths are from the project's root.
+# Paths are from the project's root. The mark holds in the library's folder and in the folders
+# of the fuzz programs, which compile the library's sources again in batches of their own.
 function(sd_compile_alone target)
   list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
-  set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
+  get_property(fuzzers GLOBAL PROPERTY SD_FUZZ_TARGETS)
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} ${fuzzers}
                               PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 

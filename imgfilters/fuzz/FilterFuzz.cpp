@@ -56,9 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_data = data;
     g_size = size;
     // The module's entries bind the toolkit's libraries themselves; called here by name, they
-    // need the binding around them.
-    flt::ServiceScope scope(flt::kKernel | flt::kFaxCodec | flt::kFileLibrary);
-    if (!scope.Bound()) std::abort();
+    // need the binding around them. It is made once and kept: the toolkit's modules carry
+    // coverage counters, which the fuzzer reads for every module it saw loaded, so none may be
+    // unloaded during the run.
+    static const flt::ServiceScope* const scope =
+        new flt::ServiceScope(flt::kKernel | flt::kFaxCodec | flt::kFileLibrary);
+    if (!scope->Bound()) std::abort();
     KOVAFLTINFO info{};
     KOVAFLTINFOREQUEST request{3, &info};
     if (FltInfo(&request) != 1) return 0;

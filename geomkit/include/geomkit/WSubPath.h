@@ -148,5 +148,7 @@ protected:
     int m_direction;
 };
 
-extern template class WSubPath<WNode, WSegment>;
-extern template class WSubPath<TNode, WSegment>;
+// Exported here too: a source that named one of them after a bare forward declaration (in a
+// unity batch) would otherwise have Clang instantiate it hidden.
+extern template class GEOMKIT_API WSubPath<WNode, WSegment>;
+extern template class GEOMKIT_API WSubPath<TNode, WSegment>;

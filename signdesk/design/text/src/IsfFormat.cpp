@@ -26,7 +26,7 @@ std::uint16_t clampCoordinate(double v, bool& clamped) {
 }
 
 // Contours carry no closing record.
-void closeContour(Path& path) {
+void closeIsfContour(Path& path) {
     path.Close();
     path.ClosePath();
 }
@@ -235,7 +235,7 @@ std::size_t DecodeIsfGlyph(const std::uint8_t* data, std::size_t size, double xS
         IsfGetRecord(data + pos, kind, x, y);
         floatPoint p = point(x, y);
         if (kind == IsfMoveTo || !open) {
-            if (open) closeContour(path);
+            if (open) closeIsfContour(path);
             path.MoveTo(p);
             open = true;
             pendingCount = 0;
@@ -258,7 +258,7 @@ std::size_t DecodeIsfGlyph(const std::uint8_t* data, std::size_t size, double xS
             path.LineTo(p);
         }
     }
-    if (open) closeContour(path);
+    if (open) closeIsfContour(path);
     return records;
 }
 

@@ -33,7 +33,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr const char* PlacementName = "ColourEditor";
+constexpr const char* ColourEditorPlacement = "ColourEditor";
 constexpr int Sliders[3] = {IDC_CE_SLIDER0, IDC_CE_SLIDER1, IDC_CE_SLIDER2};
 constexpr int Edits[3] = {IDC_CE_COMPONENT0, IDC_CE_COMPONENT1, IDC_CE_COMPONENT2};
 constexpr int Labels[3] = {IDC_CE_LABEL0, IDC_CE_LABEL1, IDC_CE_LABEL2};
@@ -152,7 +152,7 @@ POINT CColourEditor::MarkerPosition(int axis, const BYTE components[3], int w, i
 }
 
 BOOL CColourEditor::OnInitDialog() {
-    RestoreWindowPlacement(PlacementName, this);
+    RestoreWindowPlacement(ColourEditorPlacement, this);
     m_map.SubclassDlgItem(IDC_CE_MAP, this);
     m_swatch.SubclassDlgItem(IDC_CE_SWATCH, this);
     m_hSwatch = m_swatch.m_hWnd;
@@ -233,7 +233,7 @@ void CColourEditor::OnClose() {
 }
 
 void CColourEditor::OnDestroy() {
-    SaveWindowPlacement(PlacementName, this);
+    SaveWindowPlacement(ColourEditorPlacement, this);
     if (m_map.m_hWnd) m_map.DestroyWindow();
     m_mapPicture.reset();
     m_hSwatch = nullptr;

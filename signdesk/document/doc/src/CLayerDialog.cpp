@@ -18,7 +18,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr const char* PlacementName = "LayerDisplay";
+constexpr const char* LayerDialogPlacement = "LayerDisplay";
 
 } // namespace
 
@@ -36,7 +36,7 @@ BOOL CLayerDialog::CreateFor(CSignDoc* pDoc, CWnd* pParent) {
 }
 
 BOOL CLayerDialog::OnInitDialog() {
-    RestoreWindowPlacement(PlacementName, this);
+    RestoreWindowPlacement(LayerDialogPlacement, this);
     m_list.SubclassDlgItem(IDC_LAYER_LIST, this);
     m_bOpen = TRUE;
     return CDialog::OnInitDialog();
@@ -96,6 +96,6 @@ void CLayerDialog::OnClose() {
 
 void CLayerDialog::OnDestroy() {
     m_bOpen = FALSE;
-    if (m_hWnd) SaveWindowPlacement(PlacementName, this);
+    if (m_hWnd) SaveWindowPlacement(LayerDialogPlacement, this);
     CDialog::OnDestroy();
 }

@@ -3,6 +3,7 @@
 // nothing leaked.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <doc/CSignDoc.h>
 #include <mfc/CWinApp.h>
 #include <model/CSignObj.h>
+#include <win32/module.h>
 
 #include "foreign/ForeignImport.h"
 
@@ -18,10 +20,26 @@ class FuzzApp : public CWinApp {
 public:
     FuzzApp() : CWinApp("Import Fuzz") {}
 };
+
+// The picture readers load the filter modules and the toolkit's libraries beside the program and
+// free them again. They carry coverage counters, which the fuzzer reads for every module it saw
+// loaded: held here for the whole run, none is unloaded under it.
+void HoldPictureModules() {
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("imgflt-", 0) == 0 || name.rfind("kova", 0) == 0) {
+            ::LoadLibraryA(entry.path().c_str());
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzApp app;
+    static const bool held = (HoldPictureModules(), true);
+    (void)held;
     static const char* const names[] = {"x.rtc", "x.bez", "x.wpf", "x.wtp", "x.png",
                                         "x.bmp", "x.wmf", "x.emf", "x.ai",  "x.eps"};
     if (size < 1) return 0;
