@@ -388,6 +388,72 @@ void Paint(CDC* dc, const floatTMatrix& m, SubPath& sp, unsigned flags) {
     }
 }
 
+void StrokeContour(CDC* dc, const floatTMatrix& m, SubPath& sp) {
+    const std::uint16_t n = sp.members.Filled();
+    if (!dc || n == 0) return;
+    // A polyline paints what its segments' LineTo calls paint: each thin segment alike, and a
+    // wide one's caps and joins are the same discs. Only a mix other than copying tells a
+    // pixel painted twice; a metafile records calls, not pixels.
+    if (dc->GetROP2() != R2_COPYPEN || dc->GetDeviceCaps(TECHNOLOGY) == DT_METAFILE) {
+        Paint(dc, m, sp, PD_CURVE);
+        return;
+    }
+    // The visibility tests of Paint: the sub-path, then each curve member.
+    sp.CtrlBBox();
+    CRect box, clip;
+    floatBBox b = sp.ctrlBox;
+    Transform(m, b, box);
+    dc->GetClipBox(&clip);
+    if (!Degenerate(box) && Disjoint(box, clip)) return;
+    const bool allVisible = Inside(box, clip);
+    const DevMap dev(m);
+    std::vector<POINT> run;
+    auto draw = [&] {
+        // Pieces of at most kPointLimit points, each starting where the last ended.
+        for (std::size_t at = 0; at + 1 < run.size();) {
+            const std::size_t count = std::min(run.size() - at, std::size_t(kPointLimit));
+            if (!dc->Polyline(run.data() + at, int(count))) {
+                dc->MoveTo(run[at].x, run[at].y);
+                for (std::size_t i = at + 1; i < at + count; ++i)
+                    dc->LineTo(run[i].x, run[i].y);
+            }
+            at += count - 1;
+        }
+        run.clear();
+    };
+    bool drawn = false;
+    POINT last{};
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const PathMember& pm = sp.members[i];
+        if (pm.IsCurve() && !allVisible) {
+            floatBBox cb;
+            pm.CtrlBBox(cb);
+            CRect memberBox;
+            Transform(m, cb, memberBox);
+            if (!Degenerate(memberBox) && Disjoint(memberBox, clip)) continue;
+        }
+        const POINT s = dev(pm.start), e = dev(pm.end);
+        if (!pm.IsCurve() && Same(s, e)) continue;
+        // A member that starts elsewhere than the run ends begins a run of its own, as its
+        // MoveTo does.
+        if (run.empty() || !Same(run.back(), s)) {
+            draw();
+            run.push_back(s);
+        }
+        if (pm.IsCurve()) {
+            Flattener f(run, m);
+            f.Member(pm, true);
+        } else {
+            run.push_back(e);
+        }
+        drawn = true;
+        last = run.back();
+    }
+    draw();
+    // The current position where the members' LineTo calls leave it.
+    if (drawn) dc->MoveTo(last.x, last.y);
+}
+
 int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, unsigned flags) {
     if (!dc || path.subPaths.Filled() == 0) return 0;
     CRect box, clip;

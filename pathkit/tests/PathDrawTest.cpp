@@ -289,6 +289,72 @@ TEST_F(PathDrawTest, ClipBuildsLargeRegionsAndReportsFailures) {
     EXPECT_EQ(box.right, 100);
 }
 
+// StrokeContour against the member-by-member stroke it stands for: the same pixels and the
+// same current position, for thin and wide pens, a gap between members, a zero-length line,
+// curves cut off by the clip box, and a mix that falls back to members.
+TEST_F(PathDrawTest, StrokeContourPaintsWhatTheMembersPaint) {
+    // A closed circle of curves, then a sub-path of lines with a gap and a zero-length member,
+    // ending on a curve; under a rotation so that lines fall between pixels.
+    Path circle;
+    Circle(circle, 45, 40, 30);
+    SubPath open;
+    const floatPoint pts[] = {{10, 10}, {40, 12}, {40.2f, 12.1f}, {70, 30}};
+    *open.members.Append() = PathMember(pts[0], pts[1]);
+    *open.members.Append() = PathMember(pts[1], pts[2]); // rounds to one point
+    *open.members.Append() = PathMember(floatPoint(44, 14), pts[3]); // starts away: a gap
+    PathMember tail(pts[3], floatPoint(20, 70));
+    tail.flags = PM_CURVE;
+    tail.ctrl1 = floatPoint(90, 60);
+    tail.ctrl2 = floatPoint(40, 90);
+    *open.members.Append() = tail;
+    floatTMatrix turned;
+    turned.Rotate(0.3f);
+    turned.Translate(12, -8);
+    struct Case {
+        const char* name;
+        int width;
+        int rop;
+        RECT clip; // empty: none
+        const floatTMatrix* m;
+    };
+    const Case cases[] = {
+        {"thin", 1, R2_COPYPEN, {}, &identity},
+        {"wide", 7, R2_COPYPEN, {}, &identity},
+        {"thin, turned", 1, R2_COPYPEN, {}, &turned},
+        {"wide, turned", 5, R2_COPYPEN, {}, &turned},
+        {"clipped: curves outside skipped", 1, R2_COPYPEN, {0, 0, 48, 30}, &identity},
+        {"wide, clipped", 9, R2_COPYPEN, {0, 0, 48, 30}, &turned},
+        {"xor falls back", 5, R2_XORPEN, {}, &identity},
+    };
+    for (const Case& k : cases) {
+        SdGdiImage images[2];
+        POINT ends[2]{};
+        for (int way = 0; way < 2; ++way) {
+            Canvas c(100, 100);
+            if (k.clip.right > 0)
+                IntersectClipRect(c.dc.m_hDC, k.clip.left, k.clip.top, k.clip.right,
+                                  k.clip.bottom);
+            CPen pen(PS_SOLID, k.width, RGB(200, 30, 60));
+            CPen* old = c.dc.SelectObject(&pen);
+            c.dc.SetROP2(k.rop);
+            for (SubPath* sp : {&circle.subPaths[0], &open}) {
+                if (way == 0)
+                    Paint(&c.dc, *k.m, *sp, PD_CURVE);
+                else
+                    StrokeContour(&c.dc, *k.m, *sp);
+            }
+            GetCurrentPositionEx(c.dc.m_hDC, &ends[way]);
+            c.dc.SelectObject(old);
+            images[way] = c.Read();
+        }
+        EXPECT_GT(Count(images[0], White), 0) << k.name;
+        EXPECT_LT(Count(images[0], White), 100 * 100) << k.name;
+        EXPECT_EQ(Differing(images[0], images[1]), 0) << k.name;
+        EXPECT_EQ(ends[0].x, ends[1].x) << k.name;
+        EXPECT_EQ(ends[0].y, ends[1].y) << k.name;
+    }
+}
+
 TEST_F(PathDrawTest, GdiPathAgreesWithPaint) {
     Path path;
     Circle(path, 50, 50, 30);

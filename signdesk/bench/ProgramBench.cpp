@@ -5,12 +5,15 @@
 // once none has come for 40 ms while the program is idle). The design: lettering outlines
 // (DejaVu Sans Bold, lines of 50 letters; the count is the second argument), a text of 3
 // characters, one of 2,000 in 20 lines, a line of 100 characters on an arc and a path of 200
-// nodes. The transparency slider is stepped by an arrow key. Per action the median and 95th
-// percentile of the repetitions against the 16 ms frame, the median of the pixels reported changed,
-// and beside it a plain xcb client that answers the same input by putting an image of the same box
-// into its own window (the floor of the server, the input and the pixels' way).
+// nodes. The transparency slider is stepped by an arrow key. Per action the least, the median
+// and the 95th percentile of the repetitions against the 16 ms frame, the median of the pixels
+// reported changed, beside it a plain xcb client that answers the same input by putting an
+// image of the same box into its own window (the floor of the server, the input and the
+// pixels' way), and the least processor time the process spent from the input to the last
+// damage (the program's own work, which a loaded machine does not stretch).
 //
 //   signdesk_program_bench [repetitions] [outlines] [display number]
+//   SIGNDESK_BENCH_INTERVALS=FILE: the timed intervals written to FILE for a profile
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -77,6 +81,10 @@ constexpr xcb_keysym_t KeyX = 0x78, KeyA = 0x61, KeyReturn = 0xff0d, KeyBackSpac
 
 double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Seconds(Clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
 double Percentile(std::vector<double> v, int p) {
@@ -188,7 +196,16 @@ bool PumpProgram() {
 struct Pixels {
     double ms = -1; // -1: nothing changed on the screen
     long area = 0;
+    double cpuMs = 0; // the process's processor time from the input to the last damage
 };
+
+// The processor time this process has used, in milliseconds: under a loaded machine it tells
+// the program's own work apart from the wait for a processor.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // After an input sent at `start`: runs `pump` (the program's loop, or nothing for the peer)
 // and listens for damage until none has come for 40 ms while the pump is idle (2 s at most
@@ -198,11 +215,14 @@ Pixels WaitForPixels(Clock::time_point start, const std::function<bool()>& pump)
     Clock::time_point last = start, quietSince = Clock::now();
     long area = 0;
     bool any = false;
+    const double cpuStart = CpuMs();
+    double cpuLast = cpuStart;
     for (;;) {
         const bool busy = pump();
         if (probe.Drain(last, area) > 0) {
             any = true;
             quietSince = Clock::now();
+            cpuLast = CpuMs();
         }
         if (busy) quietSince = Clock::now();
         const double quiet = Ms(quietSince, Clock::now());
@@ -214,6 +234,7 @@ Pixels WaitForPixels(Clock::time_point start, const std::function<bool()>& pump)
     if (any) {
         result.ms = Ms(start, last);
         result.area = area;
+        result.cpuMs = cpuLast - cpuStart;
     }
     return result;
 }
@@ -424,6 +445,7 @@ struct Row {
     std::string name;
     std::vector<double> ms;
     std::vector<double> area;
+    std::vector<double> cpu;
     int misses = 0; // inputs after which nothing on the screen changed
     RECT box{};     // the changed pixels' box, for the peer
     std::vector<double> peer;
@@ -520,6 +542,11 @@ int main(int argc, char** argv) {
     view->SetFocus();
     Settle();
 
+    // With SIGNDESK_BENCH_INTERVALS naming a file, each timed interval is written there (its
+    // start and end on the monotonic clock, in seconds, and the row), for a profiler's samples
+    // of the same clock (perf record -k mono) to be sorted by row.
+    FILE* intervals = nullptr;
+    if (const char* file = std::getenv("SIGNDESK_BENCH_INTERVALS")) intervals = std::fopen(file, "w");
     std::vector<Row> rows;
     auto row = [&](const std::string& name) -> Row& {
         for (Row& r : rows)
@@ -540,8 +567,12 @@ int main(int argc, char** argv) {
             ++r.misses;
             return;
         }
+        if (intervals != nullptr)
+            std::fprintf(intervals, "%.6f %.6f %s\n", Seconds(start),
+                         Seconds(start) + p.ms / 1000, name.c_str());
         r.ms.push_back(p.ms);
         r.area.push_back(double(p.area));
+        r.cpu.push_back(p.cpuMs);
     };
     auto textTool = [&]() { return dynamic_cast<TextMode*>(view->mode); };
     // The caret into a text with the text tool, untimed.
@@ -583,8 +614,23 @@ int main(int argc, char** argv) {
             probe.Button(true);
             probe.Button(false);
         });
+        // The zoom tool again (it gives way to the selection after a click), the same point.
+        click(buttonPoint(frame->toolBar, ID_ZOOM_TOOL));
+        Settle();
+        probe.Motion(middle);
+        probe.Flush();
+        Settle();
+        timed("second zoom in (zoom tool click)", [&] {
+            probe.Button(true);
+            probe.Button(false);
+        });
         const POINT back = buttonPoint(frame->toolBar, ID_ZOOM_BACK);
         probe.Motion(back);
+        probe.Flush();
+        Settle();
+        // Back to the first zoom untimed: the timed step goes back from it to the page.
+        probe.Button(true);
+        probe.Button(false);
         probe.Flush();
         Settle();
         timed("zoom back (View bar)", [&] {
@@ -724,18 +770,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("%-38s %9s %9s %7s %11s %10s %9s\n",
-                ("action (" + std::to_string(outlines) + " outlines)").c_str(), "median ms",
-                "p95 ms", "frame", "pixels", "peer ms", "missed");
+    std::printf("%-38s %9s %9s %9s %7s %11s %10s %9s %9s\n",
+                ("action (" + std::to_string(outlines) + " outlines)").c_str(), "least ms",
+                "median ms", "p95 ms", "frame", "pixels", "peer ms", "missed", "least cpu");
     for (const Row& r : rows) {
         const double p95 = Percentile(r.ms, 95);
-        std::printf("%-38s %9.2f %9.2f %7s %11.0f %10.2f %9d\n", r.name.c_str(),
-                    Percentile(r.ms, 50), p95,
+        std::printf("%-38s %9.2f %9.2f %9.2f %7s %11.0f %10.2f %9d %9.2f\n", r.name.c_str(),
+                    Percentile(r.ms, 0), Percentile(r.ms, 50), p95,
                     r.ms.empty() ? "-"
                     : p95 <= 16  ? "within"
                                  : "over",
-                    Percentile(r.area, 50), Percentile(r.peer, 50), r.misses);
+                    Percentile(r.area, 50), Percentile(r.peer, 50), r.misses,
+                    Percentile(r.cpu, 0));
     }
+    if (intervals != nullptr) std::fclose(intervals);
     doc->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_CLOSE);
     Settle();

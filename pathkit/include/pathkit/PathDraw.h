@@ -57,6 +57,10 @@ PATHKIT_API int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcess
 PATHKIT_API int Paint(CDC* dc, const floatTMatrix& m, Path& path, unsigned flags);
 // Member-by-member display of one sub-path.
 PATHKIT_API void Paint(CDC* dc, const floatTMatrix& m, SubPath& subPath, unsigned flags);
+// The pixels of Paint(dc, m, subPath, PD_CURVE) for a solid pen that CreatePen makes (round
+// ends and joins), faster: the members that join go to GDI as one polyline through one device
+// mapping. On a metafile or with another mix than R2_COPYPEN, member by member as Paint does.
+PATHKIT_API void StrokeContour(CDC* dc, const floatTMatrix& m, SubPath& subPath);
 // One member.
 PATHKIT_API void Draw(CDC* dc, const floatTMatrix& m, PathMember& member, unsigned flags);
 // The region of the closed sub-paths (ALTERNATE), attached to rgn: 1, or 0 when there are

@@ -153,14 +153,16 @@ bool hasNonClient(const Placed& p) {
     return p.windowSize.cx != p.clientSize.cx || p.windowSize.cy != p.clientSize.cy;
 }
 
-// Adds rectangles (in the coordinates of a window whose origin is at `at`), clipped.
-void addDamage(pixman_region32_t* region, const std::vector<RECT>& rects, POINT at,
+// Adds rectangles (in the coordinates of a window whose origin is at `at`), clipped, to the
+// boxes the region is made of at the end: one pass over all of them, not a union per box.
+void addDamage(std::vector<pixman_box32_t>& boxes, const std::vector<RECT>& rects, POINT at,
                const RECT& clip) {
     for (const RECT& r : rects) {
         const LONG l = std::max(clip.left, r.left + at.x), t = std::max(clip.top, r.top + at.y);
         const LONG rt = std::min(clip.right, r.right + at.x),
                    b = std::min(clip.bottom, r.bottom + at.y);
-        if (l < rt && t < b) pixman_region32_union_rect(region, region, l, t, rt - l, b - t);
+        if (l < rt && t < b)
+            boxes.push_back(pixman_box32_t{l, t, rt, b});
     }
 }
 
@@ -202,8 +204,7 @@ BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
 
     Kept& kept = keptWindows()[hwnd];
     const bool fresh = kept.target != d->surface() || kept.placed != placed;
-    pixman_region32_t region;
-    pixman_region32_init(&region);
+    std::vector<pixman_box32_t> damage;
     // Non-client pictures of the windows now in the tree; the others are dropped.
     std::map<HWND, std::unique_ptr<NonClientPicture>> nonClient;
     for (const Placed& p : placed) {
@@ -213,7 +214,7 @@ BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
             // empty, and the layout differs, so all is composed.
             clientDamage = const_cast<Surface*>(p.surface)->takeDamage();
         }
-        if (!fresh) addDamage(&region, clientDamage, p.clientAt, p.clip);
+        if (!fresh) addDamage(damage, clientDamage, p.clientAt, p.clip);
         if (!hasNonClient(p)) continue;
         auto found = kept.nonClient.find(p.hwnd);
         std::unique_ptr<NonClientPicture> picture;
@@ -224,7 +225,7 @@ BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
             picture =
                 std::make_unique<NonClientPicture>(int(p.windowSize.cx), int(p.windowSize.cy));
         const std::vector<RECT> frameDamage = picture->repaint(p.hwnd);
-        if (!fresh) addDamage(&region, frameDamage, p.windowAt, p.clip);
+        if (!fresh) addDamage(damage, frameDamage, p.windowAt, p.clip);
         nonClient[p.hwnd] = std::move(picture);
     }
     kept.nonClient = std::move(nonClient);
@@ -233,7 +234,13 @@ BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
     for (const Placed& p : placed)
         if (GetUpdateRect(p.hwnd, nullptr, FALSE)) kept.walked.reset();
     kept.placed = std::move(placed);
-    if (fresh) pixman_region32_union_rect(&region, &region, 0, 0, whole.right, whole.bottom);
+    if (fresh) damage.assign(1, pixman_box32_t{0, 0, whole.right, whole.bottom});
+    // The boxes overlap and come in no order: pixman sorts them into bands once.
+    pixman_region32_t region;
+    if (!pixman_region32_init_rects(&region, damage.data(), int(damage.size()))) {
+        pixman_region32_fini(&region);
+        pixman_region32_init_rect(&region, 0, 0, unsigned(whole.right), unsigned(whole.bottom));
+    }
 
     if (pixman_region32_not_empty(&region)) {
         HRGN clip = CreateRectRgn(0, 0, 0, 0);

@@ -93,6 +93,16 @@ Surface::Bytes Surface::zeroedBytes(std::size_t n) {
     return Bytes(p, FreeBytes{n});
 }
 
+Surface::Bytes Surface::anyBytes(std::size_t n) {
+    n = std::max<std::size_t>(n, 1);
+    std::size_t capacity = 0;
+    if (n >= kSpareMin)
+        if (std::uint8_t* p = takeSpare(n, capacity)) return Bytes(p, FreeBytes{capacity});
+    auto* p = static_cast<std::uint8_t*>(std::malloc(n));
+    if (p && n >= kSpareMin) spares().fromSystem += n;
+    return Bytes(p, FreeBytes{n});
+}
+
 std::size_t surfaceBytesFromSystem() {
     return spares().fromSystem.load();
 }
@@ -280,9 +290,9 @@ void Surface::trackDamage() {
     const int tilesHigh = (height_ + kDamageTile - 1) / kDamageTile;
     tiles_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh), 0);
     // A tile's pixels are kept when it first changes, not all of them now: what never changes
-    // is never copied.
+    // is never copied, and a tile's bytes are read only once copied (nothing to clear).
     tileTaken_.assign(tiles_.size(), 0);
-    taken_ = zeroedBytes(std::size_t(stride_) * std::size_t(height_));
+    taken_ = anyBytes(std::size_t(stride_) * std::size_t(height_));
     if (!taken_) {
         tiles_.clear();
         tileTaken_.clear();

@@ -97,6 +97,8 @@ private:
     // n zero bytes: a kept spare cleared, else the system's zeroed pages; null when out of
     // memory.
     static Bytes zeroedBytes(std::size_t n);
+    // n bytes of no particular value (a kept spare as it is); null when out of memory.
+    static Bytes anyBytes(std::size_t n);
 
     std::uint8_t* bits_ = nullptr;
     Bytes owned_;

@@ -238,6 +238,43 @@ TEST_F(ChangeComposerTest, NothingChangedWalksNoWindowHoweverMany) {
     }
 }
 
+// Many scattered changes (a checkerboard of tiles, each a pixel changed) make exactly their
+// tiles, also once the window's surface was made again from a block given back with other
+// pixels in it (the damage copy is never cleared; a tile is read only once copied).
+TEST_F(ChangeComposerTest, ScatteredChangesMakeExactlyTheirTiles) {
+    ShowWindow(child_, SW_HIDE);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            // A size to and fro: new surfaces from blocks holding the old pictures.
+            SetWindowPos(top_, nullptr, 0, 0, 240, 160, SWP_NOMOVE | SWP_NOZORDER);
+            Fill(top_, RECT{0, 0, 240, 160}, RGB(0, 0, 90));
+            Compose();
+            SetWindowPos(top_, nullptr, 0, 0, 200, 120, SWP_NOMOVE | SWP_NOZORDER);
+        }
+        Fill(top_, RECT{0, 0, 200, 120}, RGB(255, 255, 255));
+        Compose();
+        ASSERT_TRUE(KeptIsWhole()) << round;
+        // The client: 184 × 120, 23 × 15 tiles.
+        const int clientW = 200 - GetSystemMetrics(SM_CXVSCROLL);
+        ASSERT_EQ(clientW % 8, 0);
+        HDC dc = GetDC(top_);
+        long long tiles = 0;
+        for (int ty = 0; ty < 15; ++ty)
+            for (int tx = ty % 2; tx < clientW / 8; tx += 2) {
+                SetPixel(dc, tx * 8 + (tx + ty) % 8, ty * 8 + tx % 8, RGB(0, 0, 0));
+                ++tiles;
+            }
+        ReleaseDC(top_, dc);
+        EXPECT_EQ(Compose(), tiles * 64) << round;
+        EXPECT_TRUE(KeptIsWhole()) << round;
+        // Painted back: the tiles differ again from what was composed, and only they.
+        Fill(top_, RECT{0, 0, clientW, 120}, RGB(255, 255, 255));
+        EXPECT_EQ(Compose(), tiles * 64) << round;
+        EXPECT_TRUE(KeptIsWhole()) << round;
+        EXPECT_EQ(Compose(), 0) << round;
+    }
+}
+
 // A window sized to and fro (the view as its scroll bars come and go) takes its surface, the
 // surface's damage copy and its frame's picture from blocks already given back: no fresh pages
 // once both sizes were seen a few times.

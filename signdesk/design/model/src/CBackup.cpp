@@ -50,7 +50,10 @@ void CBackup::TakeSnapshot(CFile* pFile, const std::function<void(CArchive&)>& s
     pFile->SetLength(0);
     pFile->SeekToBegin();
     {
-        CArchive ar(pFile, CArchive::store, 4096);
+        // The archive's buffer on the stack: a step of many objects takes one snapshot each,
+        // and a heap block apiece cost more than the serialising.
+        BYTE buffer[4096];
+        CArchive ar(pFile, CArchive::store, int(sizeof buffer), buffer);
         serialize(ar);
         ar.Close();
     }
@@ -72,7 +75,8 @@ void CBackup::ReadSnapshot(const std::function<void(CArchive&)>& serialize) cons
     if (m_pData == nullptr) return;
     // The file reads the record's buffer in place and never frees it.
     CMemFile file(m_pData, m_nSize, 0);
-    CArchive ar(&file, CArchive::load, 4096);
+    BYTE buffer[4096];
+    CArchive ar(&file, CArchive::load, int(sizeof buffer), buffer);
     serialize(ar);
     ar.Close();
 }
@@ -81,7 +85,10 @@ bool CBackup::SnapshotDiffers(CFile* pFile, const std::function<void(CArchive&)>
     pFile->SetLength(0);
     pFile->SeekToBegin();
     {
-        CArchive ar(pFile, CArchive::store, 4096);
+        // The archive's buffer on the stack: a step of many objects takes one snapshot each,
+        // and a heap block apiece cost more than the serialising.
+        BYTE buffer[4096];
+        CArchive ar(pFile, CArchive::store, int(sizeof buffer), buffer);
         serialize(ar);
         ar.Close();
     }

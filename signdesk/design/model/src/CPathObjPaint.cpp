@@ -74,9 +74,10 @@ bool HasClosed(const Path& path) {
     return false;
 }
 
+// The pen is always a solid one CreatePen made: a contour goes as polylines.
 void StrokeSubPaths(CDC* pDC, const floatTMatrix& m, Path& path, bool open) {
     for (SubPath& sp : path.subPaths)
-        if (IsOpenOrEmpty(sp) == open) Paint(pDC, m, sp, PP_STROKE);
+        if (IsOpenOrEmpty(sp) == open) StrokeContour(pDC, m, sp);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // Glyphs per second: TrueTypeFont::GetCharPath over the mapped codes of the system code page
-// of DejaVu Sans (kept outlines, and every glyph fetched from the face) and of a CFF face
-// (Nimbus Sans), beside FreeType's own load and decompose of the same glyphs, and
-// TarvelFont::GetCharPath on a native font made from DejaVu's first 256 codes.
+// of DejaVu Sans and of a CFF face (Nimbus Sans), beside FreeType's own load and decompose of
+// the same glyphs, and TarvelFont::GetCharPath on a native font made from DejaVu's first 256
+// codes.
+//
+// Only rows of the same work are compared with FreeType: the "_Fetch" rows decode every glyph
+// from the face as FreeType does. The plain TrueTypeFont rows copy outlines kept from an
+// earlier fetch and decode nothing; each row's label says which it is, and the closing table
+// gives the time per glyph against FreeType for the pairs of the same work only.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -10,9 +15,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +76,7 @@ void runFont(benchmark::State& state, const char* name) {
         n += std::int64_t(codes.size());
     }
     state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    state.SetLabel("copy of kept outlines, not FreeType's work");
 }
 
 // Each glyph fetched from the face through its native records every time, as a font's first
@@ -93,6 +101,7 @@ void runFontFetch(benchmark::State& state, const char* name) {
     }
     DeleteDC(dc);
     state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    state.SetLabel("decoded from the face, FreeType's work");
 }
 
 // An installed font made and loaded by name, as a layout with fonts of its own does.
@@ -155,6 +164,7 @@ void runFreeType(benchmark::State& state, const char* family, const char* style)
         n += std::int64_t(glyphs.size());
     }
     state.counters["glyphs/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    state.SetLabel("peer: decodes every glyph");
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 }
@@ -170,6 +180,9 @@ void BM_FreeType_DejaVuSans(benchmark::State& state) {
 }
 void BM_TrueTypeFont_NimbusSansCff(benchmark::State& state) {
     runFont(state, "Nimbus Sans");
+}
+void BM_TrueTypeFont_NimbusSansCff_Fetch(benchmark::State& state) {
+    runFontFetch(state, "Nimbus Sans");
 }
 void BM_FreeType_NimbusSansCff(benchmark::State& state) {
     runFreeType(state, "Nimbus Sans", "Regular");
@@ -211,6 +224,46 @@ void BM_TarvelFont_FromDejaVuSans(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
+// The pairs of rows doing the same work: a row and its FreeType peer.
+struct SameWork {
+    const char* row;
+    const char* peer;
+};
+constexpr SameWork kSameWork[] = {
+    {"BM_TrueTypeFont_DejaVuSans_Fetch", "BM_FreeType_DejaVuSans"},
+    {"BM_TrueTypeFont_NimbusSansCff_Fetch", "BM_FreeType_NimbusSansCff"},
+};
+
+// The console's table, then the time per glyph of each same-work pair against FreeType.
+class PeerReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto rate = run.counters.find("glyphs/s");
+            if (!run.error_occurred && rate != run.counters.end() && rate->second.value > 0)
+                glyphsPerSecond_[run.benchmark_name()] = rate->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nTime per glyph against FreeType, rows of the same work only (each glyph "
+                    "decoded from the face):\n");
+        for (const SameWork& pair : kSameWork) {
+            auto row = glyphsPerSecond_.find(pair.row), peer = glyphsPerSecond_.find(pair.peer);
+            if (row == glyphsPerSecond_.end() || peer == glyphsPerSecond_.end()) {
+                std::printf("  %-38s not measured\n", pair.row);
+                continue;
+            }
+            std::printf("  %-38s %.2fx %s\n", pair.row, peer->second / row->second, pair.peer);
+        }
+        std::printf("The rows without _Fetch copy kept outlines: no ratio to FreeType.\n");
+    }
+
+private:
+    std::map<std::string, double> glyphsPerSecond_;
+};
+
 } // namespace
 
 BENCHMARK(BM_TrueTypeFont_DejaVuSans);
@@ -218,6 +271,15 @@ BENCHMARK(BM_TrueTypeFont_DejaVuSans_Fetch);
 BENCHMARK(BM_FreeType_DejaVuSans);
 BENCHMARK(BM_TrueTypeFont_DejaVuSans_Load)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrueTypeFont_NimbusSansCff);
+BENCHMARK(BM_TrueTypeFont_NimbusSansCff_Fetch);
 BENCHMARK(BM_FreeType_NimbusSansCff);
 BENCHMARK(BM_TarvelFont_FromDejaVuSans);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PeerReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

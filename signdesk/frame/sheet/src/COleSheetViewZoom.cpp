@@ -25,6 +25,17 @@ int Truncate(float v) {
     return int(v);
 }
 
+// The scroll position of a view about to be painted whole: its pixels are not scrolled first
+// (the paint covers them), unless it has child windows, which move with the scroll.
+void ScrollForRepaint(CScrollView& view, POINT to) {
+    if (::GetWindow(view.m_hWnd, GW_CHILD) != nullptr) {
+        view.ScrollToPosition(to);
+        return;
+    }
+    view.SetScrollPos(SB_HORZ, to.x);
+    view.SetScrollPos(SB_VERT, to.y);
+}
+
 } // namespace
 
 // ---- coordinates ----
@@ -229,7 +240,7 @@ void COleSheetView::PopZoomState() {
     } else {
         worldToDevice = s.matrix;
         UpdateScrollSizes();
-        ScrollToPosition(s.scroll);
+        ScrollForRepaint(*this, s.scroll);
         Invalidate(TRUE);
     }
     --zoomTop;
@@ -279,8 +290,8 @@ void COleSheetView::ZoomAt(float factor, const CPoint* clientPoint) {
     UpdateScrollSizes();
     float dx = p.x, dy = p.y;
     worldToDevice.Transform(dx, dy);
-    ScrollToPosition(
-        CPoint(Truncate(dx - float(clientPoint->x)), Truncate(dy - float(clientPoint->y))));
+    ScrollForRepaint(*this, CPoint(Truncate(dx - float(clientPoint->x)),
+                                   Truncate(dy - float(clientPoint->y))));
     Invalidate(TRUE);
 }
 
@@ -317,8 +328,8 @@ void COleSheetView::ZoomToClientBox(float left, float top, float right, float bo
     worldToDevice.Transform(dx, dy);
     // The scroll bars that came with the new sizes take their part of the window.
     GetClientRect(&client);
-    ScrollToPosition(CPoint(std::max(0, Truncate(dx - float(client.Width()) / 2)),
-                            std::max(0, Truncate(dy - float(client.Height()) / 2))));
+    ScrollForRepaint(*this, CPoint(std::max(0, Truncate(dx - float(client.Width()) / 2)),
+                                   std::max(0, Truncate(dy - float(client.Height()) / 2))));
     Invalidate(TRUE);
 }
 
