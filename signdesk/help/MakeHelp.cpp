@@ -372,8 +372,9 @@ std::vector<ControlEntry> EntriesOfDialog(const Dialog& d, const DialogText* tex
         } else if (!upDown) {
             if (name.empty()) name = label;
             label.clear();
-            kind = c.kind == 0x85 ? "A list to choose from." : c.kind == 0x83 ? "A list."
-                                                                               : "A field.";
+            kind = c.kind == 0x85   ? "A list to choose from."
+                   : c.kind == 0x83 ? "A list."
+                                    : "A field.";
             field = &c;
         }
         if (name.empty()) {

@@ -582,7 +582,8 @@ BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
         info->szText[0] = '\0';
         int index = int(hdr->idFrom);
-        if ((info->uFlags & TTF_IDISHWND) != 0) index = TipItemOfControl(*this, reinterpret_cast<HWND>(hdr->idFrom));
+        if ((info->uFlags & TTF_IDISHWND) != 0)
+            index = TipItemOfControl(*this, reinterpret_cast<HWND>(hdr->idFrom));
         if (index >= 0 && index < GetCount()) {
             CString text;
             text.LoadString(m_buttons[std::size_t(index)].id);

@@ -9,9 +9,9 @@
 #include "mfc/CWnd.h"
 #include "mfc/FrameworkIds.h"
 #include "win32/DialogTesting.h"
-#include "win32/dialog.h"
 #include "win32/Screen.h"
 #include "win32/UserTesting.h"
+#include "win32/dialog.h"
 #include "win32/help.h"
 
 namespace {

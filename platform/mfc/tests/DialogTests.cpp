@@ -448,7 +448,8 @@ TEST_F(DialogTest, DialogsAndSheetsOpenCentredOnTheirOwnerAndWhollyOnTheScreen) 
         {"an owner in the middle", {200, 150, 900, 700}, true},
         {"a small owner at the top-left corner", {0, 0, 120, 90}, false},
         {"an owner reaching past the bottom-right corner",
-         {work.right - 150, work.bottom - 60, work.right + 400, work.bottom + 300}, false},
+         {work.right - 150, work.bottom - 60, work.right + 400, work.bottom + 300},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -500,8 +501,9 @@ TEST_F(DialogTest, F1OpensTheHelpOfTheDialogOrOfTheSheetsPageInFront) {
     CWinApp app("signdesk");
     const auto helpAsked = [] {
         const std::vector<SdHelpRecord> log = SdHelpLog();
-        return log.empty() ? ULONG_PTR(0) : log.back().command == HELP_CONTEXT ? log.back().data
-                                                                                : ULONG_PTR(1);
+        return log.empty()                          ? ULONG_PTR(0)
+               : log.back().command == HELP_CONTEXT ? log.back().data
+                                                    : ULONG_PTR(1);
     };
     SdClearHelpLog();
     JobDialog dialog;

@@ -210,22 +210,16 @@ TEST_F(ComboDropListTest, APressElsewhereOrAMoveOfItsWindowClosesTheListAndNothi
         {"a press on the window's body", [&](HWND) { sdtest::Click(parent, 300, 300); }, false},
         {"a press on another window", [&](HWND) { sdtest::Click(other, 50, 50); }, false},
         {"the window moved",
-         [&](HWND) {
-             SetWindowPos(parent, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-         },
+         [&](HWND) { SetWindowPos(parent, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
          false},
         {"the window sized, not moved",
-         [&](HWND) {
-             SetWindowPos(parent, nullptr, 0, 0, 620, 420, SWP_NOMOVE | SWP_NOZORDER);
-         },
+         [&](HWND) { SetWindowPos(parent, nullptr, 0, 0, 620, 420, SWP_NOMOVE | SWP_NOZORDER); },
          true},
         {"another window moved",
-         [&](HWND) {
-             SetWindowPos(other, nullptr, 720, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-         },
+         [&](HWND) { SetWindowPos(other, nullptr, 720, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
          true},
-        {"the list's bar scrolled", [&](HWND list) { SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0); },
-         true},
+        {"the list's bar scrolled",
+         [&](HWND list) { SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0); }, true},
         {"a press in the box's field", [&](HWND) { sdtest::Click(combo, 10, 5); }, true},
     };
     for (const Case& c : cases) {

@@ -67,8 +67,8 @@ TEST_F(OptionDialogsTest, OutlineDialogStartsAtTwoMillimetresAndKeepsItsRules) {
 
 // The distance is typed in the program's unit, and the dialog says which beside the field.
 TEST_F(OptionDialogsTest, OutlineDistanceNamesItsUnit) {
-    for (const std::uint32_t unit : {std::uint32_t(CUnit::MM), std::uint32_t(CUnit::CM),
-                                     std::uint32_t(CUnit::INCH)}) {
+    for (const std::uint32_t unit :
+         {std::uint32_t(CUnit::MM), std::uint32_t(CUnit::CM), std::uint32_t(CUnit::INCH)}) {
         AppUnit.unit = unit;
         const std::string name = AppUnit.GetName();
         SCOPED_TRACE(name);

@@ -15,10 +15,10 @@
 #include <support/SheetSizeDlgIds.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
-#include <win32/nls.h>
 #include <win32/GdiTesting.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/UserTesting.h>
+#include <win32/nls.h>
 
 #include "SheetTestApp.h"
 
