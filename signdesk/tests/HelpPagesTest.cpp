@@ -182,11 +182,14 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
     const Module modules[] = {{SIGNDESK_RES, 0},
                               {folder / "jobsheet-res.so", 0x4000},
                               {folder / "cutdrv-coral-res.so", 0x5000}};
-    // The cut sheet, the cutter setup, the output sheet and Arrange > Outline.
-    const std::set<unsigned> described{0x4000 + 1509, 0x4000 + 1539, 0x4000 + 1527, 0x4000 + 1535,
-                                       0x4000 + 1544, 0x4000 + 1545, 0x5000 + 201,  0x5000 + 204,
-                                       0x5000 + 203,  0x5000 + 209,  1509,          1527,
-                                       427,           1511,          1513,          239};
+    // The cut sheet, the cutter setup, the output sheet, Arrange > Outline and Tools > Options.
+    const std::set<unsigned> described{0x4000 + 1509, 0x4000 + 1539, 0x4000 + 1527,
+                                       0x4000 + 1535, 0x4000 + 1544, 0x4000 + 1545,
+                                       0x5000 + 201,  0x5000 + 204,  0x5000 + 203,
+                                       0x5000 + 209,  1509,          1527,
+                                       427,           1511,          1513,
+                                       239,           175,           171,
+                                       184,           265,           249};
     HWND owner = ::CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                    nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
