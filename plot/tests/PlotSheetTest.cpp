@@ -7,14 +7,17 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include <mfc/CPropertySheet.h>
+#include <mfc/CWinApp.h>
 #include <mfc/CWnd.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
 #include <win32/ModuleTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/controls.h>
+#include <win32/help.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
@@ -123,6 +126,27 @@ TEST_F(PlotSheetTest, EnterStepsThroughThePagesAndNeverClosesTheSheet) {
     });
     Plot(nullptr, &host_, 0);
     EXPECT_EQ(active, (std::vector<int>{1, 2, 3, 0, 1}));
+}
+
+// F1 on each page opens that page's section of the help's Cut page, whose help ids lie apart
+// from the program's dialogs of the same numbers (0x4000 + template).
+TEST_F(PlotSheetTest, F1OnEachPageAsksForItsOwnHelp) {
+    CWinApp app("signdesk");
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    std::vector<ULONG_PTR> asked;
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        for (int i = 0; i < 4; ++i) {
+            Page(sheet, i);
+            SdClearHelpLog();
+            sdtest::PressKey(sheet, VK_F1);
+            const std::vector<SdHelpRecord> log = SdHelpLog();
+            asked.push_back(log.empty() ? 0 : log.back().data);
+        }
+        Close(sheet);
+    });
+    Plot(nullptr, &host_, 0);
+    EXPECT_EQ(asked, (std::vector<ULONG_PTR>{0x24000 + 1509, 0x24000 + 1539, 0x24000 + 1527,
+                                             0x24000 + 1535}));
 }
 
 TEST_F(PlotSheetTest, WithoutItsResourceModulePlotSaysSoAndShowsNothing) {

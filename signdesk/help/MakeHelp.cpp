@@ -1,15 +1,23 @@
-// Builds the program's help folder from the written pages and the resource module: a page per
+// Builds the program's help folder from the written pages and the resource modules: a page per
 // menu of the main menu with a section per command, a page of the other menus, one of the tool
-// bars, a page per dialog, the contents and the context map that the help control reads.
+// bars, a page per dialog (or per sheet, a section per page), the contents and the context map
+// that the help control reads.
 //
-//   make_help <resource module> <written pages folder> <help folder>
+//   make_help <resource module> <written pages folder> <help folder> [name=module@offset]...
 //
 // The written pages' "topics.txt" gives commands and dialogs a page of their own: lines
-// "command <id> <page>" and "dialog <id> <page>". The context ids are the framework's:
-// 0x10000 + command for menu items and buttons, 0x20000 + template for dialogs and the frame.
+// "command <id> <page>" and "dialog <id> <page>"; "sheet <page> <key>,<key>... <title>" puts
+// the pages of a sheet on one page. A key is "<id>" for the program's module or "<name>:<id>"
+// for another module named on the command line. "dialogs.txt" says of each dialog ("[key]")
+// what it is for and, by control id, what each control does; a leading "[Name]" names a
+// control that shows no words. The context ids are the framework's: 0x10000 + command for
+// menu items and buttons, 0x20000 + help id for dialogs and the frame, a dialog's help id
+// being its template id plus its module's offset.
 
 #include <dlfcn.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +137,8 @@ struct Control {
     unsigned kind; // the class ordinal: 0x80 button, 0x81 edit, 0x82 static, 0x83 list, 0x85 combo
     unsigned style;
     std::string text;
+    std::string className; // a class given by name, as "msctls_updown32"
+    int x = 0, y = 0;      // its place, in dialog units
 };
 
 struct Dialog {
@@ -196,18 +206,22 @@ bool ReadDialog(const unsigned char* data, size_t size, Dialog& out) {
         if (extended) {
             dword(), dword();
             c.style = dword();
-            word(), word(), word(), word();
+            c.x = int(short(word())), c.y = int(short(word()));
+            word(), word();
             c.id = dword() & 0xFFFF;
         } else {
             c.style = dword();
             dword();
-            word(), word(), word(), word();
+            c.x = int(short(word())), c.y = int(short(word()));
+            word(), word();
             c.id = word();
         }
-        const std::string className = nameOrOrdinal(c.kind);
+        c.className = nameOrOrdinal(c.kind);
         if (c.kind == 0) {
-            if (className == "Button") c.kind = 0x80;
-            if (className == "Static") c.kind = 0x82;
+            if (c.className == "Button") c.kind = 0x80;
+            if (c.className == "Edit") c.kind = 0x81;
+            if (c.className == "Static") c.kind = 0x82;
+            if (c.className == "ComboBox") c.kind = 0x85;
         }
         unsigned textOrdinal;
         c.text = nameOrOrdinal(textOrdinal);
@@ -223,6 +237,187 @@ std::vector<const SdResourceEntry*> EntriesOf(const SdResourceDirectory* table, 
         if (table->entries[i].type == type && table->entries[i].name == nullptr)
             out.push_back(&table->entries[i]);
     return out;
+}
+
+// What dialogs.txt says of a dialog.
+struct DialogText {
+    std::string title; // when the template has no caption
+    std::string about;
+    std::map<unsigned, std::string> controls;
+    std::string like; // a dialog whose descriptions of the same controls hold here too
+};
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Sections "[key]", then "title: ...", "like: <key>", "<control id> <what it does>" and other
+// lines of text about the dialog; "#" starts a comment line.
+std::map<std::string, DialogText> ReadDialogTexts(const fs::path& file) {
+    std::map<std::string, DialogText> out;
+    std::ifstream in(file);
+    DialogText* current = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            current = &out[line.substr(1, line.size() - 2)];
+            continue;
+        }
+        if (current == nullptr) continue;
+        if (line.rfind("title:", 0) == 0) {
+            current->title = Trim(line.substr(6));
+            continue;
+        }
+        if (line.rfind("like:", 0) == 0) {
+            current->like = Trim(line.substr(5));
+            continue;
+        }
+        size_t digits = 0;
+        while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])))
+            ++digits;
+        if (digits > 0 && digits < line.size() && line[digits] == ' ') {
+            std::string& what = current->controls[unsigned(std::stoul(line.substr(0, digits)))];
+            what += (what.empty() ? "" : " ") + Trim(line.substr(digits));
+            continue;
+        }
+        current->about += (current->about.empty() ? "" : " ") + line;
+    }
+    for (auto& [key, text] : out)
+        if (auto like = out.find(text.like); !text.like.empty() && like != out.end())
+            for (const auto& [id, what] : like->second.controls)
+                text.controls.emplace(id, what);
+    return out;
+}
+
+// One line of a dialog's list: a control by the words it shows and what it does.
+struct ControlEntry {
+    std::string name;
+    std::string what;
+    std::string kind; // said when nothing is written of the control
+    bool group = false;
+};
+
+// The controls of a dialog as the user names them: a button by its text, a field, a list or a
+// value shown by the label before it, a group by its heading, and a unit written right of a
+// field with the field; a label that names nothing heads what follows it. A control without
+// words (a picture button, an up-down) joins the line before it unless its description names
+// it.
+std::vector<ControlEntry> EntriesOfDialog(const Dialog& d, const DialogText* text) {
+    std::vector<ControlEntry> out;
+    std::string label;
+    const Control* field = nullptr; // the last field, for a unit right of it
+    auto heading = [&] {
+        if (!label.empty()) out.push_back({label, "", "", true});
+        label.clear();
+    };
+    for (const Control& c : d.controls) {
+        if (c.id == 1 || c.id == 2 || c.id == 9) continue; // OK, Cancel, Help
+        std::string what, named;
+        if (text != nullptr)
+            if (auto t = text->controls.find(c.id); t != text->controls.end()) what = t->second;
+        if (what.size() > 2 && what[0] == '[') {
+            const size_t close = what.find(']');
+            if (close != std::string::npos) {
+                named = what.substr(1, close - 1);
+                what = Trim(what.substr(close + 1));
+            }
+        }
+        const std::string own = c.text.size() > 1 && c.text[0] == '#' ? "" : Plain(c.text);
+        const unsigned buttonKind = c.style & 0xF;
+        auto attach = [&] {
+            if (what.empty()) return;
+            if (out.empty())
+                out.push_back({named, what, "", false});
+            else
+                out.back().what += (out.back().what.empty() ? "" : " ") + what;
+        };
+        const bool isStatic = c.kind == 0x82;
+        if (isStatic && named.empty() && !own.empty() && (c.id == 0xFFFF || what.empty())) {
+            // Words right of the last field on its row are its unit.
+            if (field != nullptr && label.empty() && !out.empty() && c.text.back() != ':' &&
+                std::abs(c.y - field->y) <= 4 && c.x > field->x) {
+                out.back().name += " (" + own + ")";
+                field = nullptr;
+                continue;
+            }
+            heading();
+            label = own;
+            continue;
+        }
+        if (c.kind == 0x80 && buttonKind == 7) {
+            heading();
+            out.push_back({own, what, "", true});
+            field = nullptr;
+            continue;
+        }
+        std::string name = named, kind;
+        const bool upDown = c.className == "msctls_updown32";
+        if (c.kind == 0x80 || isStatic) {
+            name = !named.empty() ? named : !own.empty() ? own : label;
+            if (name == label) {
+                label.clear();
+            } else {
+                heading();
+            }
+            kind = isStatic ? "Shows a value."
+                   : buttonKind == 2 || buttonKind == 3 || buttonKind == 5 || buttonKind == 6
+                       ? "A check box."
+                   : buttonKind == 4 || buttonKind == 9 ? "A choice."
+                   : buttonKind == 11                   ? "A picture."
+                                                        : "A button.";
+            field = nullptr;
+        } else if (!upDown) {
+            if (name.empty()) name = label;
+            label.clear();
+            kind = c.kind == 0x85   ? "A list to choose from."
+                   : c.kind == 0x83 ? "A list."
+                                    : "A field.";
+            field = &c;
+        }
+        if (name.empty()) {
+            attach();
+            continue;
+        }
+        out.push_back({name, what, kind, false});
+    }
+    heading();
+    return out;
+}
+
+// A dialog's words: what it is for and its controls, each with what it does.
+std::string DialogBody(const Dialog& d, const DialogText* text) {
+    std::ostringstream s;
+    if (text != nullptr && !text->about.empty()) s << "<p>" << Escape(text->about) << "</p>\n";
+    const std::vector<ControlEntry> entries = EntriesOfDialog(d, text);
+    if (!entries.empty()) {
+        s << "<dl>\n";
+        for (const ControlEntry& e : entries) {
+            if (e.group) {
+                s << "<dt class=\"group\">" << Escape(e.name) << "</dt>";
+                if (!e.what.empty()) s << "<dd>" << Escape(e.what) << "</dd>";
+                s << "\n";
+                continue;
+            }
+            s << "<dt>" << Escape(e.name) << "</dt>";
+            if (e.what.empty())
+                s << "<dd class=\"undescribed\">" << Escape(e.kind) << "</dd>\n";
+            else
+                s << "<dd>" << Escape(e.what) << "</dd>\n";
+        }
+        s << "</dl>\n";
+    }
+    bool ok = false, cancel = false;
+    for (const Control& c : d.controls) {
+        ok = ok || c.id == 1;
+        cancel = cancel || c.id == 2;
+    }
+    if (ok || cancel)
+        s << "<p>" << (ok ? "OK takes what you set; " : "")
+          << "Cancel leaves everything as it was.</p>\n";
+    return s.str();
 }
 
 // A section for a command: its name, where it is, its keys, what it does, its own page.
@@ -243,8 +438,9 @@ std::string CommandSection(unsigned id, const std::string& name, const std::stri
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: make_help <resource module> <pages folder> <help folder>\n";
+    if (argc < 4) {
+        std::cerr << "usage: make_help <resource module> <pages folder> <help folder> "
+                     "[name=module@offset]...\n";
         return 2;
     }
     const fs::path pages = argv[2], out = argv[3];
@@ -352,48 +548,121 @@ int main(int argc, char** argv) {
             << "<p><a href=\"other-commands.html\">Context menus and tool bar buttons</a></p>\n";
     }
 
-    // Dialogs and option pages.
-    contents << "<h2>Dialogs and pages</h2>\n<ul>\n";
-    for (const SdResourceEntry* e : EntriesOf(table, 5)) {
-        Dialog d;
-        d.id = e->id;
-        if (!ReadDialog(static_cast<const unsigned char*>(e->data), e->size, d)) continue;
-        const std::string title =
-            d.caption.empty() ? "Tool bar " + std::to_string(d.id) : Plain(d.caption);
-        if (auto own = dialogPages.find(d.id); own != dialogPages.end()) {
-            context[kResourceBase + d.id] = own->second;
-            contents << "<li><a href=\"" << own->second << "\">" << Escape(title) << "</a></li>\n";
-            continue;
+    // Dialogs and option pages: the program's, then those of the modules named.
+    struct Source {
+        std::string name; // "" for the program's module
+        unsigned offset = 0;
+        std::vector<Dialog> dialogs;
+    };
+    std::vector<Source> sources(1);
+    auto readDialogs = [](const SdResourceDirectory* from, Source& into) {
+        for (const SdResourceEntry* e : EntriesOf(from, 5)) {
+            Dialog d;
+            d.id = e->id;
+            if (ReadDialog(static_cast<const unsigned char*>(e->data), e->size, d))
+                into.dialogs.push_back(d);
         }
-        const std::string file = "dialog-" + std::to_string(d.id) + ".html";
-        std::ofstream page(out / file);
-        page << Head(title);
-        page << "<p>What you can set here:</p>\n<ul>\n";
-        std::set<std::string> seen;
-        for (const Control& c : d.controls) {
-            const std::string label = Plain(c.text);
-            if (label.empty() || c.id == 1 || c.id == 2 || c.id == 9 || !seen.insert(label).second)
-                continue;
-            const unsigned buttonKind = c.style & 0xF;
-            std::string what;
-            if (c.kind == 0x82)
-                what = "";
-            else if (buttonKind == 2 || buttonKind == 3 || buttonKind == 5 || buttonKind == 6)
-                what = " (check box)";
-            else if (buttonKind == 4 || buttonKind == 9)
-                what = " (choice)";
-            else if (buttonKind == 7)
-                what = " (group)";
-            else if (c.kind == 0x80)
-                what = " (button)";
-            page << "<li>" << Escape(label) << what << "</li>\n";
+    };
+    readDialogs(table, sources[0]);
+    std::vector<void*> opened;
+    for (int a = 4; a < argc; ++a) {
+        const std::string arg = argv[a];
+        const size_t equals = arg.find('='), at = arg.rfind('@');
+        if (equals == std::string::npos || at == std::string::npos || at < equals) {
+            std::cerr << "make_help: a module is name=file@offset, not " << arg << "\n";
+            return 2;
         }
-        page << "</ul>\n<p>OK takes what you set; Cancel leaves everything as it was. Lengths "
-                "are in the unit the status bar shows; Tools &gt; Options changes it.</p>\n"
-             << kFoot;
-        context[kResourceBase + d.id] = file;
-        contents << "<li><a href=\"" << file << "\">" << Escape(title) << "</a></li>\n";
+        const std::string file = arg.substr(equals + 1, at - equals - 1);
+        void* other = ::dlopen(file.c_str(), RTLD_NOW);
+        const auto* otherTable =
+            other != nullptr
+                ? static_cast<const SdResourceDirectory*>(::dlsym(other, SD_RESOURCE_TABLE_SYMBOL))
+                : nullptr;
+        if (otherTable == nullptr) {
+            std::cerr << "make_help: cannot load " << file << "\n";
+            return 1;
+        }
+        opened.push_back(other);
+        Source source;
+        source.name = arg.substr(0, equals);
+        source.offset = unsigned(std::stoul(arg.substr(at + 1), nullptr, 0));
+        readDialogs(otherTable, source);
+        sources.push_back(source);
     }
+    const std::map<std::string, DialogText> texts = ReadDialogTexts(pages / "dialogs.txt");
+    auto keyOf = [](const Source& source, unsigned id) {
+        return source.name.empty() ? std::to_string(id) : source.name + ":" + std::to_string(id);
+    };
+    auto textOf = [&](const std::string& key) -> const DialogText* {
+        auto t = texts.find(key);
+        return t == texts.end() ? nullptr : &t->second;
+    };
+    auto titleOf = [&](const Dialog& d, const DialogText* text) {
+        if (!d.caption.empty()) return Plain(d.caption);
+        return text != nullptr && !text->title.empty() ? text->title
+                                                       : "Dialog " + std::to_string(d.id);
+    };
+
+    // Sheets: one page, a section per page of the sheet.
+    std::map<std::string, std::string> placed; // dialog key -> page#anchor
+    contents << "<h2>Dialogs and pages</h2>\n<ul>\n";
+    {
+        std::ifstream topics(pages / "topics.txt");
+        for (std::string line; std::getline(topics, line);) {
+            std::istringstream f(line);
+            std::string kind, file, keys;
+            if (!(f >> kind >> file >> keys) || kind != "sheet") continue;
+            std::string title;
+            std::getline(f, title);
+            title = Trim(title);
+            std::ofstream page(out / file);
+            page << Head(title);
+            if (const DialogText* about = textOf(file); about != nullptr && !about->about.empty())
+                page << "<p>" << Escape(about->about) << "</p>\n";
+            std::ostringstream sections;
+            page << "<p>Its pages:";
+            std::istringstream list(keys);
+            bool first = true;
+            for (std::string key; std::getline(list, key, ',');) {
+                for (const Source& source : sources)
+                    for (const Dialog& d : source.dialogs) {
+                        if (keyOf(source, d.id) != key) continue;
+                        const DialogText* text = textOf(key);
+                        const std::string anchor = "d" + std::to_string(d.id);
+                        page << (first ? " " : ", ") << "<a href=\"#" << anchor << "\">"
+                             << Escape(titleOf(d, text)) << "</a>";
+                        first = false;
+                        sections << "<h2 id=\"" << anchor << "\">" << Escape(titleOf(d, text))
+                                 << "</h2>\n"
+                                 << DialogBody(d, text);
+                        placed[key] = file + "#" + anchor;
+                        context[kResourceBase + source.offset + d.id] = placed[key];
+                    }
+            }
+            page << ".</p>\n" << sections.str() << kFoot;
+            contents << "<li><a href=\"" << file << "\">" << Escape(title) << "</a></li>\n";
+        }
+    }
+    for (const Source& source : sources)
+        for (const Dialog& d : source.dialogs) {
+            const std::string key = keyOf(source, d.id);
+            if (placed.count(key)) continue;
+            const DialogText* text = textOf(key);
+            const std::string title = titleOf(d, text);
+            if (auto own = dialogPages.find(d.id);
+                source.name.empty() && own != dialogPages.end()) {
+                context[kResourceBase + d.id] = own->second;
+                contents << "<li><a href=\"" << own->second << "\">" << Escape(title)
+                         << "</a></li>\n";
+                continue;
+            }
+            const std::string file = (source.name.empty() ? "dialog" : source.name) + "-" +
+                                     std::to_string(d.id) + ".html";
+            std::ofstream page(out / file);
+            page << Head(title) << DialogBody(d, text) << kFoot;
+            context[kResourceBase + source.offset + d.id] = file;
+            contents << "<li><a href=\"" << file << "\">" << Escape(title) << "</a></li>\n";
+        }
     contents << "</ul>\n" << kFoot;
     std::ofstream(out / "contents.html") << contents.str();
 
@@ -406,5 +675,7 @@ int main(int argc, char** argv) {
         map << "0x" << std::hex << id << std::dec << " " << page << "\n";
     ::FreeLibrary(resources);
     ::dlclose(module);
+    for (void* other : opened)
+        ::dlclose(other);
     return 0;
 }

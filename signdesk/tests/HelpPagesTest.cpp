@@ -1,16 +1,20 @@
 // The help the program ships: every context the program can ask for (a menu item, a bar
-// button, a dialog, the frame, no context) opens an existing page about it, and no page links
-// to a page or an anchor that is not there.
+// button, a dialog, the frame, no context) opens an existing page about it, no page links to a
+// page or an anchor that is not there, and the page of every dialog (the program's, the cut
+// sheet's and the cutter setup's) names each of its controls in the words on screen.
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <win32/dialog.h>
 #include <win32/menu.h>
+#include <win32/user.h>
 
 #include "ResourceModuleTest.h"
 
@@ -136,6 +140,131 @@ TEST_F(HelpPagesTest, NoPageLinksToAMissingPageOrAnchor) {
     const std::string index = ReadText(help / "index.html");
     EXPECT_NE(index.find("first-sign.html"), std::string::npos);
     EXPECT_NE(index.find("cutter-linux.html"), std::string::npos);
+}
+
+// The words a control shows, as the help writes them: no mnemonic marks, no trailing colon
+// or dots, HTML's escapes.
+std::string ShownWords(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') plain += '&', ++i;
+            continue;
+        }
+        plain += text[i];
+    }
+    while (!plain.empty() && (plain.back() == '.' || plain.back() == ':' || plain.back() == ' '))
+        plain.pop_back();
+    std::string out;
+    for (char c : plain)
+        out += c == '&'   ? "&amp;"
+               : c == '<' ? "&lt;"
+               : c == '>' ? "&gt;"
+               : c == '"' ? "&quot;"
+                          : std::string(1, c);
+    return out;
+}
+
+INT_PTR CALLBACK SilentDialogProc(HWND, UINT msg, WPARAM, LPARAM) {
+    return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// Each dialog of the modules, made as the program makes it: its page (the section of a sheet's
+// page that its anchor names) names every label, button, check box, choice and group by the
+// words it shows; the dialogs a newcomer meets first say what each control does; no dialog's
+// page is titled by a number.
+TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) {
+    const fs::path folder = fs::path(SIGNDESK_RES).parent_path();
+    struct Module {
+        fs::path file;
+        unsigned offset; // the dialogs' help ids: offset + template
+    };
+    const Module modules[] = {{SIGNDESK_RES, 0},
+                              {folder / "jobsheet-res.so", 0x4000},
+                              {folder / "cutdrv-coral-res.so", 0x5000}};
+    // The cut sheet, the cutter setup, the output sheet, Arrange > Outline and Tools > Options.
+    const std::set<unsigned> described{0x4000 + 1509, 0x4000 + 1539, 0x4000 + 1527,
+                                       0x4000 + 1535, 0x4000 + 1544, 0x4000 + 1545,
+                                       0x5000 + 201,  0x5000 + 204,  0x5000 + 203,
+                                       0x5000 + 209,  1509,          1527,
+                                       427,           1511,          1513,
+                                       239,           175,           171,
+                                       184,           265,           249};
+    HWND owner = ::CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
+                                   nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    std::ostringstream faults;
+    int dialogs = 0;
+    for (const Module& m : modules) {
+        void* file = ::dlopen(m.file.c_str(), RTLD_NOW);
+        ASSERT_NE(file, nullptr) << m.file;
+        const auto* entries =
+            static_cast<const SdResourceDirectory*>(::dlsym(file, SD_RESOURCE_TABLE_SYMBOL));
+        HINSTANCE instance = ::LoadLibraryA(m.file.c_str());
+        ASSERT_TRUE(entries != nullptr && instance != nullptr) << m.file;
+        for (std::uint32_t i = 0; i < entries->count; ++i) {
+            const SdResourceEntry& e = entries->entries[i];
+            if (e.type != 5 || e.name != nullptr) continue;
+            const unsigned helpId = m.offset + e.id;
+            const std::string what = m.file.filename().string() + " dialog " + std::to_string(e.id);
+            auto page = context.find(0x20000 + helpId);
+            if (page == context.end()) {
+                faults << "  " << what << ": no page\n";
+                continue;
+            }
+            const size_t hash = page->second.find('#');
+            const std::string text = ReadText(help / page->second.substr(0, hash));
+            if (text.empty()) {
+                faults << "  " << what << ": " << page->second << " is missing\n";
+                continue;
+            }
+            // The dialog's own section: from its heading to the next one of its rank.
+            std::string section = text;
+            if (hash != std::string::npos) {
+                const size_t at = text.find("<h2 id=\"" + page->second.substr(hash + 1) + "\"");
+                if (at == std::string::npos) {
+                    faults << "  " << what << ": no section " << page->second << "\n";
+                    continue;
+                }
+                section = text.substr(at, text.find("<h2", at + 1) - at);
+            }
+            const size_t title =
+                section.find('>', section.find(hash == std::string::npos ? "<h1" : "<h2")) + 1;
+            const std::string heading = section.substr(title, section.find("</h", title) - title);
+            if (heading.rfind("Tool bar ", 0) == 0 || heading.rfind("Dialog ", 0) == 0)
+                faults << "  " << what << ": titled \"" << heading << "\"\n";
+            if (described.count(helpId) && section.find("undescribed") != std::string::npos)
+                faults << "  " << what << " (" << heading << "): a control without a description\n";
+            HWND dialog = ::CreateDialogIndirectParamA(
+                instance, static_cast<LPCDLGTEMPLATEA>(e.data), owner, SilentDialogProc, 0);
+            if (dialog == nullptr) {
+                faults << "  " << what << ": cannot be made\n";
+                continue;
+            }
+            ++dialogs;
+            for (HWND c = ::GetWindow(dialog, GW_CHILD); c != nullptr;
+                 c = ::GetWindow(c, GW_HWNDNEXT)) {
+                const int id = ::GetDlgCtrlID(c);
+                char kind[32] = {}, shown[256] = {};
+                ::GetClassNameA(c, kind, sizeof kind);
+                ::GetWindowTextA(c, shown, sizeof shown);
+                if (id == IDOK || id == IDCANCEL || id == 9) continue;
+                if (std::string(kind) != "Static" && std::string(kind) != "Button") continue;
+                // A picture's static holds its resource ("#377"), not words.
+                if (shown[0] == '#') continue;
+                const std::string words = ShownWords(shown);
+                if (!words.empty() && section.find(words) == std::string::npos)
+                    faults << "  " << what << " (" << heading << "): \"" << words
+                           << "\" is not named\n";
+            }
+            ::DestroyWindow(dialog);
+        }
+        ::FreeLibrary(instance);
+        ::dlclose(file);
+    }
+    ::DestroyWindow(owner);
+    EXPECT_GT(dialogs, 60);
+    EXPECT_TRUE(faults.str().empty()) << faults.str();
 }
 
 } // namespace

@@ -7,9 +7,14 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
+#include <mfc/CWinApp.h>
 #include <mfc/FrameworkStrings.h>
 #include <win32/KernelTesting.h>
+#include <win32/controls.h>
+#include <win32/help.h>
 #include <win32/user.h>
 
 #include "CoralTest.h"
@@ -166,6 +171,55 @@ TEST_F(SetupSheetTest, ApplyWritesAndTheSheetGoesOn) {
               0);
     EXPECT_EQ(ReadFile(ini_), Replaced(kDevices, "MaxX=1000", "MaxX=1200"));
     EXPECT_EQ(driver->maxX, 48000);
+}
+
+// The Port box (and its field) tells where the cut goes when the pointer rests on it, and F1
+// on any page opens that page's section of the help's Cutter Setup page.
+TEST_F(SetupSheetTest, ThePortBoxHasATipAndF1OpensThePagesHelp) {
+    CWinApp app("signdesk");
+    PlotterDriver* driver = Load(kDevices);
+    EXPECT_EQ(
+        RunSheet(driver,
+                 [](HWND s) {
+                     HWND page = Page(s, General);
+                     HWND port = ::GetDlgItem(page, 1001);
+                     ASSERT_NE(port, nullptr);
+                     HWND tip = nullptr;
+                     for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w;
+                          w = ::GetWindow(w, GW_HWNDNEXT)) {
+                         char kind[32] = {};
+                         ::GetClassNameA(w, kind, sizeof kind);
+                         const HWND owner = ::GetWindow(w, GW_OWNER);
+                         if (std::string(kind) == TOOLTIPS_CLASSA && (owner == page || owner == s))
+                             tip = w;
+                     }
+                     EXPECT_NE(tip, nullptr) << "the general page has tips";
+                     for (HWND over : {port, ::GetWindow(port, GW_CHILD)}) {
+                         if (tip == nullptr) break;
+                         char text[80] = {};
+                         TOOLINFOA info{};
+                         info.cbSize = sizeof info;
+                         info.hwnd = page;
+                         info.uId = reinterpret_cast<UINT_PTR>(over);
+                         info.lpszText = text;
+                         ::SendMessageA(tip, TTM_GETTEXTA, sizeof text,
+                                        reinterpret_cast<LPARAM>(&info));
+                         EXPECT_NE(std::string(text).find("Where the cut goes"), std::string::npos)
+                             << text;
+                     }
+                     SdClearHelpLog();
+                     const std::pair<int, ULONG_PTR> pages[] = {{General, 0x20000 + 0x5000 + 201},
+                                                                {Serial, 0x20000 + 0x5000 + 203}};
+                     for (const auto& [index, context] : pages) {
+                         Sheet(s)->SetActivePage(index);
+                         sdtest::PressKey(s, VK_F1);
+                         const std::vector<SdHelpRecord> log = SdHelpLog();
+                         ASSERT_FALSE(log.empty());
+                         EXPECT_EQ(log.back().data, context);
+                     }
+                     Cancel(s);
+                 }),
+        0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <mfc/CWinApp.h>
 #include <mfc/FrameworkStrings.h>
 #include <settings/NumberFields.h>
+#include <win32/controls.h>
 #include <win32/user.h>
 
 #include "driverframe/CSetupSheet.h"
@@ -33,8 +34,11 @@ bool FitsAtWidest(const std::string& stored, const std::string& dollarText) {
 
 } // namespace
 
+// The help ids of the setup pages lie apart from the program's dialogs: 0x5000 + template.
 CSetupPage::CSetupPage(UINT templateId, SetupValues& values)
-    : CPropertyPage(templateId), values_(values) {}
+    : CPropertyPage(templateId), values_(values) {
+    m_nIDHelp = 0x5000 + templateId;
+}
 
 BOOL CSetupPage::OnInitDialog() {
     FillLists();
@@ -45,7 +49,35 @@ BOOL CSetupPage::OnInitDialog() {
     BOOL result = CPropertyPage::OnInitDialog();
     loading_ = false;
     UpdateEnabling();
+    MakeTips();
     return result;
+}
+
+void CSetupPage::MakeTips() {
+    if (tips_.empty() || tipWindow_ != nullptr) return;
+    tipWindow_ = ::CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                   m_hWnd, nullptr, nullptr, nullptr);
+    if (tipWindow_ == nullptr) return;
+    for (const auto& [id, text] : tips_) {
+        HWND control = ::GetDlgItem(m_hWnd, id);
+        if (control == nullptr) continue;
+        CString words;
+        words.LoadString(text);
+        // The box and the windows in it (a drop-down list's field) each show the tip.
+        std::vector<HWND> shown{control};
+        for (HWND child = ::GetWindow(control, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            shown.push_back(child);
+        for (HWND window : shown) {
+            TOOLINFOA info{};
+            info.cbSize = sizeof info;
+            info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            info.hwnd = m_hWnd;
+            info.uId = reinterpret_cast<UINT_PTR>(window);
+            info.lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(words));
+            ::SendMessageA(tipWindow_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+        }
+    }
 }
 
 BOOL CSetupPage::OnSetActive() {

@@ -56,6 +56,7 @@ CGeneralPage::CGeneralPage(SetupValues& values, const SetupVariant& variant, con
     m_name = values.Section().c_str();
     auto limit = [this] { return StepLimit(values_); };
     AddBinding({1001, "Device", Bind::Combo, 0, 0, 256});
+    AddTip(1001, IDS_SETUP_PORT_TIP);
     // The step size first: the lengths' limits depend on it.
     AddBinding({1006, "StepSize", Bind::Float, 0.0001, 1});
     AddBinding({1005, "PageSize", Bind::Float, 0, 1000000, 0, limit});

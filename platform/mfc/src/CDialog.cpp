@@ -21,8 +21,11 @@ INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
     auto* dialog = dynamic_cast<CDialog*>(wnd);
     if (dialog == nullptr) return FALSE;
     if (message == WM_INITDIALOG) {
+        RECT made{};
+        ::GetWindowRect(hWnd, &made);
         dialog->PreInitDialog();
         const BOOL focusFirst = dialog->OnInitDialog();
+        sdmodal::placeAfterInit(hWnd, made);
         // FALSE: the dialog chose the focus itself; it is kept after creation.
         dialog->m_hWndInitFocus = focusFirst ? nullptr : ::GetFocus();
         return focusFirst;
@@ -203,6 +206,7 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
                        (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
     if (!input) return FALSE;
     if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+    if (sdmodal::openHelpOnF1(pMsg, m_nIDHelp)) return TRUE;
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 

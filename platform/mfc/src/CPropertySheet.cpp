@@ -168,8 +168,12 @@ INT_PTR AfxSheetProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (wnd == nullptr) wnd = sdmodal::attachPending(hWnd);
     auto* sheet = dynamic_cast<CPropertySheet*>(wnd);
-    if (sheet != nullptr && message == WM_INITDIALOG) return sheet->OnInitDialog();
-    return FALSE;
+    if (sheet == nullptr || message != WM_INITDIALOG) return FALSE;
+    RECT made{};
+    ::GetWindowRect(hWnd, &made);
+    const BOOL focusFirst = sheet->OnInitDialog();
+    sdmodal::placeAfterInit(hWnd, made);
+    return focusFirst;
 }
 
 // ---- page ----
@@ -591,5 +595,8 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
         if (count > 1 && m_active >= 0) SetActivePage((m_active + (back ? count - 1 : 1)) % count);
         return TRUE;
     }
+    // F1 opens the help of the page in front.
+    if (const CPropertyPage* page = GetActivePage())
+        if (sdmodal::openHelpOnF1(pMsg, page->m_nIDHelp)) return TRUE;
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
 
 #include "mfc/CCmdUI.h"
 #include "mfc/CClientDC.h"
@@ -519,9 +520,31 @@ void CToolBar::SyncToolTips() {
         info.uId = UINT_PTR(i);
         ::SendMessageA(m_hWndTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
     }
+    // The controls placed on the bar (a field or a list over a separator that carries its id)
+    // have tips of their own, by their window; a label before a field shows the field's tip.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        TOOLINFOA info{};
+        info.cbSize = sizeof info;
+        info.hwnd = m_hWnd;
+        info.uId = reinterpret_cast<UINT_PTR>(child);
+        ::SendMessageA(m_hWndTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    }
     m_tipTools = GetCount();
     for (int i = 0; i < m_tipTools; ++i) {
-        if (m_buttons[std::size_t(i)].style & TBBS_SEPARATOR) continue;
+        if (m_buttons[std::size_t(i)].style & TBBS_SEPARATOR) {
+            const UINT id = m_buttons[std::size_t(i)].id;
+            HWND control = id != 0 ? ::GetDlgItem(m_hWnd, int(id)) : nullptr;
+            if (control == nullptr || ::GetParent(control) != m_hWnd) continue;
+            TOOLINFOA info{};
+            info.cbSize = sizeof info;
+            info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            info.hwnd = m_hWnd;
+            info.uId = reinterpret_cast<UINT_PTR>(control);
+            info.lpszText = LPSTR_TEXTCALLBACKA;
+            ::SendMessageA(m_hWndTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+            continue;
+        }
         TOOLINFOA info{};
         info.cbSize = sizeof info;
         info.uFlags = TTF_SUBCLASS;
@@ -533,12 +556,34 @@ void CToolBar::SyncToolTips() {
     }
 }
 
+namespace {
+
+// The item whose command string gives a control on the bar its tip: the item carrying the
+// control's id, or for a static label the field's in the item after it.
+int TipItemOfControl(const CToolBar& bar, HWND control) {
+    const UINT id = UINT(::GetDlgCtrlID(control));
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        UINT itemId = 0, style = 0;
+        int image = 0;
+        bar.GetButtonInfo(i, itemId, style, image);
+        if (itemId != id) continue;
+        char kind[16] = {};
+        ::GetClassNameA(control, kind, sizeof kind);
+        return strcasecmp(kind, "Static") == 0 && i + 1 < bar.GetCount() ? i + 1 : i;
+    }
+    return -1;
+}
+
+} // namespace
+
 BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (hdr != nullptr && hdr->hwndFrom == m_hWndTip && hdr->code == TTN_GETDISPINFOA) {
         auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
         info->szText[0] = '\0';
-        const int index = int(hdr->idFrom);
+        int index = int(hdr->idFrom);
+        if ((info->uFlags & TTF_IDISHWND) != 0)
+            index = TipItemOfControl(*this, reinterpret_cast<HWND>(hdr->idFrom));
         if (index >= 0 && index < GetCount()) {
             CString text;
             text.LoadString(m_buttons[std::size_t(index)].id);

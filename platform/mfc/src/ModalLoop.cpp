@@ -1,12 +1,18 @@
 #include "ModalLoop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "WndState.h"
+#include "mfc/CWinApp.h"
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"
+#include "mfc/FrameworkIds.h"
 #include "win32/DialogTesting.h"
+#include "win32/Screen.h"
 #include "win32/UserTesting.h"
+#include "win32/dialog.h"
+#include "win32/help.h"
 
 namespace {
 
@@ -31,6 +37,40 @@ CWnd* attachPending(HWND hWnd) {
     if (pending == nullptr) return nullptr;
     sdwnd::state().creatingDialog = nullptr;
     return pending->SubclassWindow(hWnd) ? pending : nullptr;
+}
+
+bool openHelpOnF1(const MSG* msg, UINT helpId) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN || msg->wParam != WPARAM(VK_F1)) return false;
+    // Shift+F1 and the others with a modifier are not this key.
+    for (int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        if (::GetKeyState(modifier) < 0) return false;
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(HID_BASE_RESOURCE + helpId, HELP_CONTEXT);
+    return true;
+}
+
+void placeAfterInit(HWND dialog, const RECT& made) {
+    if (!::IsWindow(dialog)) return;
+    const DWORD style = DWORD(::GetWindowLongA(dialog, GWL_STYLE));
+    if (style & WS_CHILD) return;
+    RECT now{};
+    ::GetWindowRect(dialog, &now);
+    const int width = int(now.right - now.left), height = int(now.bottom - now.top);
+    int x = int(now.left), y = int(now.top);
+    const RECT work = SdGetScreen().workArea;
+    if (!(style & DS_ABSALIGN) && now.left == made.left && now.top == made.top) {
+        RECT around = work;
+        HWND owner = ::GetWindow(dialog, GW_OWNER);
+        if (owner == nullptr) owner = ::GetParent(dialog);
+        if (owner != nullptr) owner = ::GetAncestor(owner, GA_ROOT);
+        if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
+            ::GetWindowRect(owner, &around);
+        x = int(around.left + around.right) / 2 - width / 2;
+        y = int(around.top + around.bottom) / 2 - height / 2;
+    }
+    x = std::max(int(work.left), std::min(x, int(work.right) - width));
+    y = std::max(int(work.top), std::min(y, int(work.bottom) - height));
+    if (x != now.left || y != now.top)
+        ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND innermost() {

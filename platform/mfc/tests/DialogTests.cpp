@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DialogTemplateBuilder.h"
 #include "data/mfc-test-ids.h"
 #include "mfc/afx.h"
 #include "testing/DialogDriver.h"
+#include "testing/InputDriver.h"
 #include "testing/PlatformTest.h"
 #include "win32/InputRouter.h"
+#include "win32/Screen.h"
+#include "win32/help.h"
 #include "win32/module.h"
 
 namespace {
@@ -396,4 +400,136 @@ TEST_F(DialogTest, AListedModelessDialogGetsItsKeysFromTheApplicationsLoop) {
     ::DestroyWindow(other);
     app.m_pMainWnd = nullptr;
     mainWindow.DestroyWindow();
+}
+
+namespace {
+
+// A sheet of two pages made from memory, each page with a field and a help id of its own.
+class TwoPageSheet : public CPropertySheet {
+public:
+    TwoPageSheet(CWnd* owner) : CPropertySheet("Two pages", owner) {
+        first.m_lpDialogTemplate = firstTemplate.get();
+        second.m_lpDialogTemplate = secondTemplate.get();
+        first.m_nIDHelp = 4101;
+        second.m_nIDHelp = 4102;
+        AddPage(&first);
+        AddPage(&second);
+    }
+    DialogTemplateBuilder firstTemplate = Page("First", 601);
+    DialogTemplateBuilder secondTemplate = Page("Second", 602);
+    CPropertyPage first{0U}, second{0U};
+
+private:
+    static DialogTemplateBuilder Page(const char* caption, WORD field) {
+        DialogTemplateBuilder b(WS_CHILD | DS_CONTROL, 160, 90, caption);
+        b.control("Edit", "", field, WS_TABSTOP | WS_BORDER, 10, 10, 60, 12);
+        return b;
+    }
+};
+
+RECT WindowRectOf(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
+} // namespace
+
+// A dialog or sheet that places itself nowhere opens in the middle of its owner's window, and
+// always wholly on the screen, however near its edge the owner stands.
+TEST_F(DialogTest, DialogsAndSheetsOpenCentredOnTheirOwnerAndWhollyOnTheScreen) {
+    const RECT work = SdGetScreen().workArea;
+    struct Case {
+        const char* what;
+        RECT owner;
+        bool centred; // else only held on the screen
+    };
+    const Case cases[] = {
+        {"an owner in the middle", {200, 150, 900, 700}, true},
+        {"a small owner at the top-left corner", {0, 0, 120, 90}, false},
+        {"an owner reaching past the bottom-right corner",
+         {work.right - 150, work.bottom - 60, work.right + 400, work.bottom + 300},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWnd owner;
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   int(c.owner.left), int(c.owner.top),
+                                   int(c.owner.right - c.owner.left),
+                                   int(c.owner.bottom - c.owner.top), nullptr, nullptr));
+        const RECT around = WindowRectOf(owner.m_hWnd);
+        auto check = [&](const RECT& box) {
+            EXPECT_GE(box.left, work.left);
+            EXPECT_GE(box.top, work.top);
+            EXPECT_LE(box.right, work.right);
+            EXPECT_LE(box.bottom, work.bottom);
+            if (!c.centred) return;
+            EXPECT_NEAR((box.left + box.right) / 2, (around.left + around.right) / 2, 1);
+            EXPECT_NEAR((box.top + box.bottom) / 2, (around.top + around.bottom) / 2, 1);
+        };
+        RECT box{};
+        JobDialog dialog;
+        dialog.m_pParentWnd = &owner;
+        SetDialogScriptForClass("JobDialog", [&](HWND hwnd) {
+            box = WindowRectOf(hwnd);
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        {
+            SCOPED_TRACE("dialog");
+            check(box);
+        }
+        TwoPageSheet sheet(&owner);
+        SetDialogScriptForClass("CPropertySheet", [&](HWND hwnd) {
+            box = WindowRectOf(hwnd);
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        {
+            SCOPED_TRACE("sheet");
+            EXPECT_GT(box.right - box.left, 200) << "measured after the sheet's layout";
+            check(box);
+        }
+        owner.DestroyWindow();
+    }
+}
+
+// F1 alone opens the help of the dialog, and in a sheet of the page in front, wherever the
+// focus is in it; Shift+F1 is not this key.
+TEST_F(DialogTest, F1OpensTheHelpOfTheDialogOrOfTheSheetsPageInFront) {
+    CWinApp app("signdesk");
+    const auto helpAsked = [] {
+        const std::vector<SdHelpRecord> log = SdHelpLog();
+        return log.empty()                          ? ULONG_PTR(0)
+               : log.back().command == HELP_CONTEXT ? log.back().data
+                                                    : ULONG_PTR(1);
+    };
+    SdClearHelpLog();
+    JobDialog dialog;
+    SetDialogScriptForClass("JobDialog", [&](HWND hwnd) {
+        sdtest::PressKey(hwnd, VK_F1);
+        EXPECT_EQ(helpAsked(), HID_BASE_RESOURCE + IDD_JOB);
+        EXPECT_TRUE(::IsWindow(hwnd)) << "F1 leaves the dialog open";
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+
+    SdClearHelpLog();
+    TwoPageSheet sheet(nullptr);
+    SetDialogScriptForClass("CPropertySheet", [&](HWND hwnd) {
+        sdtest::PressKey(hwnd, VK_F1); // the focus on the first page's field
+        EXPECT_EQ(helpAsked(), HID_BASE_RESOURCE + 4101);
+        sheet.SetActivePage(1);
+        ::SetFocus(::GetDlgItem(hwnd, IDOK));
+        sdtest::PressKey(hwnd, VK_F1);
+        EXPECT_EQ(helpAsked(), HID_BASE_RESOURCE + 4102);
+        SdClearHelpLog();
+        sdtest::KeyDown(VK_SHIFT);
+        sdtest::PressKey(hwnd, VK_F1);
+        sdtest::KeyUp(VK_SHIFT);
+        EXPECT_EQ(helpAsked(), ULONG_PTR(0));
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }

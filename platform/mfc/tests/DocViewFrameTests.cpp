@@ -1047,6 +1047,57 @@ TEST_F(DocViewTest, ToolTipsShowTheTipOfTheButtonUnderThePointer) {
     SdRemoveFakeClock();
 }
 
+// A field placed on the bar over a separator that carries its id shows its own tip, and so
+// does the label before it: the field's.
+TEST_F(DocViewTest, AFieldOnTheBarAndItsLabelShowTheFieldsTip) {
+    SYSTEMTIME noon{};
+    noon.wYear = 2026;
+    noon.wMonth = 1;
+    noon.wDay = 1;
+    SdInstallFakeClock(1000, noon);
+    frame->MoveWindow(0, 0, 640, 480);
+    CToolBar& tools = frame->m_tools;
+    tools.SetBarStyle(tools.GetBarStyle() | CBRS_TOOLTIPS);
+    tools.SetButtonInfo(1, IDC_TOOLS_LABEL, TBBS_SEPARATOR, 30);
+    tools.SetButtonInfo(2, IDC_TOOLS_FIELD, TBBS_SEPARATOR, 60);
+    CRect labelAt, fieldAt;
+    tools.GetItemRect(1, &labelAt);
+    tools.GetItemRect(2, &fieldAt);
+    CStatic label;
+    CEdit field;
+    ASSERT_TRUE(label.Create("W", WS_CHILD | WS_VISIBLE, labelAt, &tools, IDC_TOOLS_LABEL));
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, fieldAt, &tools, IDC_TOOLS_FIELD));
+    tools.SetButtonInfo(2, IDC_TOOLS_FIELD, TBBS_SEPARATOR, 60); // resized, as fields are
+    const HWND tip = tools.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    const auto tipOver = [&](HWND over) {
+        RECT r{};
+        ::GetClientRect(over, &r);
+        sdtest::MouseMove(over, int(r.right) / 2, int(r.bottom) / 2);
+        SdAdvanceFakeClock(600);
+        sdtest::PumpInput();
+        char text[80] = {};
+        if (::IsWindowVisible(tip)) ::GetWindowTextA(tip, text, sizeof text);
+        sdtest::MouseMove(view->m_hWnd, 50, 50);
+        SdAdvanceFakeClock(200);
+        sdtest::PumpInput();
+        return std::string(text);
+    };
+    EXPECT_EQ(tipOver(field.m_hWnd), "Cut width");
+    EXPECT_EQ(tipOver(label.m_hWnd), "Cut width");
+    CRect first;
+    tools.GetItemRect(0, &first);
+    sdtest::MouseMove(tools.m_hWnd, first.CenterPoint().x, first.CenterPoint().y);
+    SdAdvanceFakeClock(600);
+    sdtest::PumpInput();
+    char text[80] = {};
+    ::GetWindowTextA(tip, text, sizeof text);
+    EXPECT_STREQ(text, "First tool") << "the buttons keep theirs";
+    field.DestroyWindow();
+    label.DestroyWindow();
+    SdRemoveFakeClock();
+}
+
 TEST_F(DocViewTest, ABarsFieldTellsTheFrameWhenLeft) {
     // A field on a tool bar: its notifications go on to the frame, as its buttons' commands.
     CEdit field;

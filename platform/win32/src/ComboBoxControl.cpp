@@ -4,7 +4,9 @@
 // closed by CB_SHOWDROPDOWN, F4 or a click, is a popup window of the "ComboLBox" class below
 // the box (up to 8 items high, at least as wide as its longest item) that shows the items and
 // picks the one clicked; a longer list scrolls with its own bar, the wheel and the keys, and
-// opens with the selection in sight. Tests pick with SD_CBM_PICKITEM.
+// opens with the selection in sight. Tests pick with SD_CBM_PICKITEM. An open list closes on
+// Escape (in the box or its field), on a press anywhere but on the box and its list, and when
+// the window it sits in moves: it never hangs on where its box no longer is.
 
 #include <algorithm>
 
@@ -34,6 +36,12 @@ struct ComboState {
     int top = 0;             // the open list's first row
     int wheel = 0;           // wheel turns not yet a whole notch
 };
+
+// The fields' own procedure (the "Edit" class's), under the boxes' keys.
+WNDPROC editClassProc = nullptr;
+
+// The one box whose list is open (opening another's closes it).
+HWND openBox = nullptr;
 
 DWORD kindOf(HWND hwnd) {
     return styleOf(hwnd) & 3;
@@ -99,6 +107,9 @@ int widestItem(HWND hwnd, const ComboState& s) {
 void setDropped(HWND hwnd, ComboState& s, bool dropped) {
     if (s.dropped == dropped || kindOf(hwnd) == CBS_SIMPLE) return;
     if (dropped) {
+        if (openBox && openBox != hwnd && IsWindow(openBox))
+            SendMessageA(openBox, CB_SHOWDROPDOWN, FALSE, 0);
+        openBox = hwnd;
         notifyCommand(hwnd, CBN_DROPDOWN);
         s.dropped = true;
         s.wheel = 0;
@@ -118,6 +129,7 @@ void setDropped(HWND hwnd, ComboState& s, bool dropped) {
         showItem(s, s.list.current);
     } else {
         s.dropped = false;
+        if (openBox == hwnd) openBox = nullptr;
         if (s.dropList) {
             HWND list = s.dropList;
             s.dropList = nullptr;
@@ -249,7 +261,62 @@ LRESULT onKeyDown(HWND hwnd, ComboState& s, WPARAM key) {
     return 0;
 }
 
+// The field of a drop-down box: the keys that work the list go to the box, as they do when the
+// box itself has the focus.
+LRESULT CALLBACK comboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND box = GetParent(edit);
+    ComboState* s = box ? stateOf<ComboState>(box) : nullptr;
+    if (!editClassProc) return DefWindowProcA(edit, msg, wParam, lParam);
+    if (s && (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)) {
+        const bool altDown = wParam == WPARAM(VK_DOWN) || wParam == WPARAM(VK_UP);
+        bool boxKey = false;
+        switch (wParam) {
+        case VK_F4:
+        case VK_UP:
+        case VK_DOWN:
+            boxKey = msg == WM_KEYDOWN || altDown;
+            break;
+        case VK_ESCAPE:
+        case VK_RETURN:
+        case VK_PRIOR:
+        case VK_NEXT:
+            boxKey = msg == WM_KEYDOWN && s->dropped;
+            break;
+        default:
+            break;
+        }
+        if (boxKey) {
+            if (msg == WM_SYSKEYDOWN) {
+                setDropped(box, *s, !s->dropped);
+                return 0;
+            }
+            return onKeyDown(box, *s, wParam);
+        }
+    }
+    return CallWindowProcA(editClassProc, edit, msg, wParam, lParam);
+}
+
 } // namespace
+
+void closeDropListOnPress(HWND target) {
+    HWND box = openBox;
+    if (!box || !IsWindow(box)) return;
+    ComboState* s = stateOf<ComboState>(box);
+    if (!s || !s->dropped) return;
+    if (target && (target == box || target == s->dropList || IsChild(box, target))) return;
+    notifyCommand(box, CBN_SELENDCANCEL);
+    setDropped(box, *s, false);
+}
+
+void closeDropListOnMove(HWND moved) {
+    HWND box = openBox;
+    if (!box || !IsWindow(box) || !moved) return;
+    ComboState* s = stateOf<ComboState>(box);
+    if (!s || !s->dropped || moved == s->dropList) return;
+    if (moved != box && !IsChild(moved, box) && GetAncestor(box, GA_ROOT) != moved) return;
+    notifyCommand(box, CBN_SELENDCANCEL);
+    setDropped(box, *s, false);
+}
 
 static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -310,6 +377,9 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
                 0, "Edit", cs ? cs->lpszName : nullptr, editStyle, inset, inset, width, height,
                 hwnd, reinterpret_cast<HMENU>(UINT_PTR(SD_COMBO_EDIT_ID)), nullptr, nullptr);
             if (!s->edit) return -1;
+            const auto own = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                s->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&comboEditProc)));
+            if (own != &comboEditProc) editClassProc = own;
         }
         if (kindOf(hwnd) != CBS_SIMPLE) {
             // The height given is the open list's; the box itself is one field high.
@@ -337,6 +407,7 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         }
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
+        if (openBox == hwnd) openBox = nullptr;
         if (s->dropList && IsWindow(s->dropList)) DestroyWindow(s->dropList);
         detachState<ComboState>(hwnd);
         return 0;

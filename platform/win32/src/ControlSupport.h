@@ -48,6 +48,11 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix);
 LRESULT copyOut(const std::string& text, WPARAM size, LPARAM buffer);
 std::string textArgument(LPARAM lParam);
 
+// The open list of a drop-down box closes on a press on any window but the box, its field and
+// its list, and when the box's window (or one it lies in) moves.
+void closeDropListOnPress(HWND target);
+void closeDropListOnMove(HWND moved);
+
 // The siblings of a control's group: from the nearest WS_GROUP sibling at or before it to
 // the next WS_GROUP sibling, in z-order.
 std::vector<HWND> groupOf(HWND hwnd);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <strings.h>
 
+#include "ControlSupport.h"
 #include "KeyCharacters.h"
 #include "WindowTable.h"
 #include "win32/InputRouter.h"
@@ -195,7 +196,11 @@ HWND SdRouteMouse(UINT message, POINT screen) {
         SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                      MAKELPARAM(WORD(hit), WORD(message)));
     if (!IsWindow(target)) return nullptr;
-    if (isDown(message)) message = pressMessage(target, message, screen);
+    if (isDown(message)) {
+        sdctl::closeDropListOnPress(target);
+        if (!IsWindow(target)) return nullptr;
+        message = pressMessage(target, message, screen);
+    }
     if (hit != HTCLIENT && hit > HTNOWHERE) {
         // The non-client messages carry the hit test and the screen point.
         PostMessageA(target, message + (WM_NCMOUSEMOVE - WM_MOUSEMOVE), WPARAM(hit),

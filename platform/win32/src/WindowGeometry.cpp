@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ControlSupport.h"
 #include "WindowTable.h"
 #include "win32/DisplayBackend.h"
 #include "win32/Screen.h"
@@ -184,6 +185,7 @@ BOOL setWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (Window* w = lookup(hwnd); w && (w->style & WS_VISIBLE)) invalidateWhole(w, true);
     }
     if (flags & SWP_HIDEWINDOW) hideFocusIn(hwnd);
+    if (!(changed.flags & SWP_NOMOVE)) sdctl::closeDropListOnMove(hwnd);
     callProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
     return TRUE;
 }

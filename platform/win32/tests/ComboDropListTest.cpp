@@ -1,6 +1,8 @@
 // A combo box's open list: longer than its eight rows it scrolls with its bar, the wheel and
-// the keys, opens with the selection in sight, and is as wide as its longest item.
+// the keys, opens with the selection in sight, and is as wide as its longest item. It closes
+// on Escape wherever the box's focus is, on a press elsewhere and when its window moves.
 
+#include <functional>
 #include <string>
 
 #include "UserTestWindow.h"
@@ -21,9 +23,9 @@ protected:
     }
 
     // A drop list 100 wide holding "item 0" … and, last when asked, the long entry.
-    HWND Combo(int items, bool withLong = false) {
-        HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
-                                     10, 10, 100, 200, parent, nullptr, nullptr, nullptr);
+    HWND Combo(int items, bool withLong = false, DWORD kind = CBS_DROPDOWNLIST) {
+        HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | kind, 10, 10, 100,
+                                     200, parent, nullptr, nullptr, nullptr);
         EXPECT_NE(combo, nullptr);
         for (int i = 0; i < items; ++i)
             SendMessageA(combo, CB_ADDSTRING, 0,
@@ -162,6 +164,76 @@ TEST_F(ComboDropListTest, AClickPicksTheRowShownAndTheBarPicksNothing) {
     const int top = Top(list);
     EXPECT_LE(top, 17);
     EXPECT_GT(top + 8, 17);
+}
+
+TEST_F(ComboDropListTest, EscapeClosesTheOpenListWhereverTheBoxsFocusIsAndOnlyThenCancels) {
+    for (const DWORD kind : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+        SCOPED_TRACE(kind == CBS_DROPDOWN ? "drop-down (focus in its field)" : "drop list");
+        HWND combo = Combo(5, false, kind);
+        SetFocus(combo);
+        ASSERT_TRUE(GetFocus() == combo || IsChild(combo, GetFocus()));
+        ASSERT_NE(Open(combo), nullptr);
+        events.clear();
+        // The window the box sits in takes the keys as a dialog does.
+        MSG escape{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(parent, &escape));
+        EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+        const auto cancelled = [&] {
+            for (const UserEvent& e : EventsOf(parent, WM_COMMAND))
+                if (LOWORD(e.wParam) == IDCANCEL) return true;
+            return false;
+        };
+        EXPECT_FALSE(cancelled()) << "the Escape that closes the list cancels nothing";
+        // With the list shut, Escape is the window's again.
+        MSG again{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(parent, &again));
+        EXPECT_TRUE(cancelled());
+        // F4 in the field opens the list as it does on the box.
+        SendMessageA(GetFocus(), WM_KEYDOWN, VK_F4, 1);
+        EXPECT_NE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo);
+    }
+}
+
+TEST_F(ComboDropListTest, APressElsewhereOrAMoveOfItsWindowClosesTheListAndNothingElseDoes) {
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, {700, 0, 900, 200});
+    ASSERT_NE(other, nullptr);
+    HWND combo = Combo(12, false, CBS_DROPDOWN);
+    const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    struct Case {
+        const char* what;
+        std::function<void(HWND list)> act;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"a press on the window's body", [&](HWND) { sdtest::Click(parent, 300, 300); }, false},
+        {"a press on another window", [&](HWND) { sdtest::Click(other, 50, 50); }, false},
+        {"the window moved",
+         [&](HWND) { SetWindowPos(parent, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         false},
+        {"the window sized, not moved",
+         [&](HWND) { SetWindowPos(parent, nullptr, 0, 0, 620, 420, SWP_NOMOVE | SWP_NOZORDER); },
+         true},
+        {"another window moved",
+         [&](HWND) { SetWindowPos(other, nullptr, 720, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         true},
+        {"the list's bar scrolled",
+         [&](HWND list) { SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0); }, true},
+        {"a press in the box's field", [&](HWND) { sdtest::Click(combo, 10, 5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(combo);
+        HWND list = Open(combo);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(dropped());
+        c.act(list);
+        sdtest::PumpInput();
+        EXPECT_EQ(dropped(), c.staysOpen);
+        if (c.staysOpen) SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "nothing picked";
+    }
 }
 
 } // namespace

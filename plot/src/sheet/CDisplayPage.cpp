@@ -77,7 +77,9 @@ ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CDisplayPage::CDisplayPage(UINT templateId, PlotSession& session)
-    : CPropertyPage(templateId), session_(session), job_(session.job), plotter_(session.plotter) {}
+    : CPropertyPage(templateId), session_(session), job_(session.job), plotter_(session.plotter) {
+    m_nIDHelp = IDH_SHEET_BASE + templateId;
+}
 
 BOOL CDisplayPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();

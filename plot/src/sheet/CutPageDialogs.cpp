@@ -15,7 +15,9 @@ ON_COMMAND(IDC_BUTTON0, OnBrowse)
 END_MESSAGE_MAP()
 
 CSpoolJobDialog::CSpoolJobDialog(Plotter& plotter, CWnd* parent)
-    : CDialog(IDD_SPOOL_JOB, parent), plotter_(plotter) {}
+    : CDialog(IDD_SPOOL_JOB, parent), plotter_(plotter) {
+    m_nIDHelp = IDH_SHEET_BASE + IDD_SPOOL_JOB;
+}
 
 BOOL CSpoolJobDialog::OnInitDialog() {
     name_ = plotter_.jobName;
@@ -53,7 +55,9 @@ void CSpoolJobDialog::OnBrowse() {
 }
 
 CJobParamDialog::CJobParamDialog(const CUnit& unit, CWnd* parent)
-    : CDialog(IDD_JOB_PARAMETERS, parent), unit_(unit) {}
+    : CDialog(IDD_JOB_PARAMETERS, parent), unit_(unit) {
+    m_nIDHelp = IDH_SHEET_BASE + IDD_JOB_PARAMETERS;
+}
 
 void CJobParamDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_EDIT1, count);

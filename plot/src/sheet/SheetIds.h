@@ -8,6 +8,9 @@
 #define IDD_SETTINGS_PAGE 1539
 #define IDD_SPOOL_JOB 1544
 #define IDD_JOB_PARAMETERS 1545
+// A template's help id (F1, the help's context map) is IDH_SHEET_BASE + its id: apart from the
+// program's dialogs of the same numbers.
+#define IDH_SHEET_BASE 0x4000
 
 // Every page.
 #define IDC_PREVIEW 1200

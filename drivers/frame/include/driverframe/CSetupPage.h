@@ -60,6 +60,9 @@ public:
     BOOL OnApply() override;
 
     SetupValues& Values() { return values_; }
+    // A tip shown while the pointer rests on the control (and on its field, for a drop-down
+    // list), the text the driver's string `text`.
+    void AddTip(int control, UINT text) { tips_.emplace_back(control, text); }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -81,4 +84,7 @@ private:
     std::function<std::string()> dollarText_;
     std::function<bool(const std::string&)> templateFits_;
     bool loading_ = false; // the controls are being loaded, not edited
+    std::vector<std::pair<int, UINT>> tips_;
+    HWND tipWindow_ = nullptr;
+    void MakeTips();
 };

@@ -15,3 +15,5 @@
 #define IDS_SETUP_LOCKED 49
 #define IDS_SETUP_NO_FOLDER 50
 #define IDS_SETUP_ERROR 51
+// The general page's tips.
+#define IDS_SETUP_PORT_TIP 52

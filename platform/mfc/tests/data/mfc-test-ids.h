@@ -30,4 +30,6 @@
 #define IDS_PASTE_OWN 145
 #define IDD_TEST_BAR 150
 #define IDC_BAR_OWN 151
-#define IDC_BAR_FRAME 402 // a command only the test frame takes
+#define IDC_BAR_FRAME 402   // a command only the test frame takes
+#define IDC_TOOLS_LABEL 160 // a label and a field placed on the tool bar
+#define IDC_TOOLS_FIELD 161

@@ -7,6 +7,7 @@
 #include <pathkit/Path.h>
 #include <pathkit/PathDraw.h>
 #include <pathkit/TMatrix.h>
+#include <settings/CUnit.h>
 #include <support/MeasureFields.h>
 #include <win32/controls.h>
 
@@ -19,6 +20,8 @@ COutlineDlg::COutlineDlg(OutlineOptions& kept, CWnd* parent)
 
 BOOL COutlineDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The distance is typed in the program's unit, named beside the field.
+    SetDlgItemText(UnitLabel, AppUnit.GetName());
     Enable();
     return TRUE;
 }

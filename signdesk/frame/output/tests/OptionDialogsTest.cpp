@@ -1,6 +1,9 @@
 // The outline options dialog, the print-and-cut options page and the print options page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include <mfc/CPropertySheet.h>
 #include <settings/CUnit.h>
 #include <testing/DialogDriver.h>
@@ -60,6 +63,26 @@ TEST_F(OptionDialogsTest, OutlineDialogStartsAtTwoMillimetresAndKeepsItsRules) {
     EXPECT_EQ(kept.count, 4);
     EXPECT_EQ(kept.bothSides, 1);
     EXPECT_EQ(kept.combined, 0);
+}
+
+// The distance is typed in the program's unit, and the dialog says which beside the field.
+TEST_F(OptionDialogsTest, OutlineDistanceNamesItsUnit) {
+    for (const std::uint32_t unit :
+         {std::uint32_t(CUnit::MM), std::uint32_t(CUnit::CM), std::uint32_t(CUnit::INCH)}) {
+        AppUnit.unit = unit;
+        const std::string name = AppUnit.GetName();
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        OutlineOptions kept;
+        COutlineDlg dlg(kept);
+        SetDialogScript(COutlineDlg::IDD, [&](HWND d) {
+            EXPECT_EQ(sdtest::TextOf(d, COutlineDlg::UnitLabel), name);
+            EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(d, COutlineDlg::UnitLabel)));
+            sdtest::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    AppUnit.unit = CUnit::MM;
 }
 
 TEST_F(OptionDialogsTest, PrintAndCutPageEnablingAndLimits) {

@@ -588,6 +588,46 @@ TEST_F(PrintSheetTest, PrinterSetupStartsOnTheProgramsPrinterAndKeepsItsChoice) 
     ::GlobalUnlock(kept.m_pd.hDevMode);
 }
 
+// A design wider than A4 portrait's printable width but not landscape's: tiled in two while
+// portrait; after Print Setup turns the paper, every page (the Print page's preview too) has
+// it on one page.
+TEST_F(PrintSheetTest, PrintSetupLandscapeLaysTheDesignOutAnewOnEveryPage) {
+    HGLOBAL mode = nullptr, names = nullptr;
+    ASSERT_TRUE(AfxMakePrinterSetup("Draft", &mode, &names));
+    app.SelectPrinter(names, mode);
+    design.paths.clear();
+    design.AddRect(0, 0, 250, 100, RGB(0, 0, 0), true);
+    design.copies = 1;
+    struct Seen {
+        bool tiled;
+        int pages;
+    };
+    std::vector<Seen> seen;
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(3)); // Print
+        seen.push_back({engine->tiles.IsTiled(), engine->GetPageCount()});
+        ASSERT_TRUE(sheet->SetActivePage(2)); // Options
+        SetDialogScriptForClass("CPrintDialog", [&](HWND d) {
+            sdtest::Select(d, SD_PRINT_PAPER, "A4");
+            sdtest::Click(d, SD_PRINT_LANDSCAPE);
+            sdtest::Click(d, IDOK);
+        });
+        ASSERT_TRUE(sdtest::Click(sheet->GetActivePage()->m_hWnd, 2702));
+        for (int page : {3, 1, 0, 3}) { // Print, Tiles, Layout, Print
+            ASSERT_TRUE(sheet->SetActivePage(page));
+            seen.push_back({engine->tiles.IsTiled(), engine->GetPageCount()});
+        }
+    });
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_TRUE(seen[0].tiled);
+    EXPECT_EQ(seen[0].pages, 2);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(seen[i].tiled);
+        EXPECT_EQ(seen[i].pages, 1);
+    }
+}
+
 // A greyed Cut says what it waits for; Home on a file says there is no head, in a box over the
 // sheet, and leaves the file alone.
 TEST_F(PrintSheetTest, AGreyedCutSaysWhatItWaitsForAndHomeLeavesAFileAlone) {

@@ -8,6 +8,7 @@
 #include <mfc/CDC.h>
 #include <support/BoxTransforms.h>
 #include <support/PrivateMessages.h>
+#include <win32/nls.h>
 
 #include "sheet/COleOperatingMode.h"
 #include "sheet/COleRuler.h"
@@ -307,9 +308,16 @@ void COleSheetView::ZoomToClientBox(float left, float top, float right, float bo
     zoomKind = ZOOM_FREE;
     CRect client;
     GetClientRect(&client);
+    // Zoomed in, the view scrolls: the box is fitted into the window less the scroll bars it
+    // does not show yet, or they would cover its edge.
+    const DWORD style = GetStyle();
+    const int fitWidth =
+        client.Width() - ((style & WS_VSCROLL) ? 0 : ::GetSystemMetrics(SM_CXVSCROLL));
+    const int fitHeight =
+        client.Height() - ((style & WS_HSCROLL) ? 0 : ::GetSystemMetrics(SM_CYHSCROLL));
     floatTMatrix m;
-    Centre(m, left, top, right, bottom, 0, 0, float(client.Width()), float(client.Height()),
-           margin);
+    Centre(m, left, top, right, bottom, 0, 0, float(std::max(fitWidth, 1)),
+           float(std::max(fitHeight, 1)), margin);
     if (right <= left || bottom <= top) {
         // Nothing to zoom to.
         CheckFreeZoom(0, 0, e, kindBefore);
@@ -326,6 +334,12 @@ void COleSheetView::ZoomToClientBox(float left, float top, float right, float bo
     UpdateScrollSizes();
     float dx = p.x, dy = p.y;
     worldToDevice.Transform(dx, dy);
+    // The centre goes to the middle of the part of the window the box was fitted into: the
+    // window less the bars the zoom brought, whether the window has taken them in yet or not.
+    CRect now;
+    GetClientRect(&now);
+    dx += float(now.Width() - fitWidth) / 2;
+    dy += float(now.Height() - fitHeight) / 2;
     // The scroll bars that came with the new sizes take their part of the window.
     GetClientRect(&client);
     ScrollForRepaint(*this, CPoint(std::max(0, Truncate(dx - float(client.Width()) / 2)),

@@ -18,6 +18,7 @@
 #include <win32/GdiTesting.h>
 #include <win32/SpoolerTesting.h>
 #include <win32/UserTesting.h>
+#include <win32/nls.h>
 
 #include "SheetTestApp.h"
 
@@ -145,8 +146,9 @@ TEST_F(SheetViewTest, ZoomToRectPutsTheRectanglesCentreAtTheWindowsCentre) {
     const CRect band(300, 200, 400, 300);
     view->ZoomToRect(&band);
     EXPECT_EQ(view->zoomKind, ZOOM_FREE);
-    // 100 px fitted into 600 - 10: a scale of 5.9.
-    EXPECT_NEAR(view->worldToDevice.m11 / view->zoomHistory[0].matrix.m11, 5.9, 0.01);
+    // 100 px fitted into 600 less the vertical scroll bar the zoom brings, less 10.
+    EXPECT_NEAR(view->worldToDevice.m11 / view->zoomHistory[0].matrix.m11,
+                (600 - ::GetSystemMetrics(SM_CXVSCROLL) - 10) / 100.0, 0.01);
     CRect client;
     view->GetClientRect(&client);
     const CPoint at = Client(view, centre.x, centre.y);
@@ -155,6 +157,46 @@ TEST_F(SheetViewTest, ZoomToRectPutsTheRectanglesCentreAtTheWindowsCentre) {
     // One push for a zoom to a world box as well.
     view->ZoomToBox(floatBBox(50, 50, 100, 100));
     EXPECT_EQ(view->zoomTop, 1);
+}
+
+// A box zoomed to is shown whole, clear of the scroll bars the zoom brings, and centred in
+// what they leave of the window: wide (a 70 x 19 mm path) and tall alike.
+TEST_F(SheetViewTest, ZoomToABoxShowsItWholeBesideTheScrollBars) {
+    const floatBBox boxes[] = {floatBBox(60, 100, 130, 119), floatBBox(60, 100, 79, 170)};
+    for (const floatBBox& box : boxes) {
+        SCOPED_TRACE(box.right - box.left);
+        StartApp();
+        view->ZoomToBox(box);
+        sdtest::PumpInput();
+        CRect client, window;
+        view->GetClientRect(&client);
+        view->GetWindowRect(&window);
+        CPoint origin(0, 0);
+        view->ClientToScreen(&origin);
+        // Where the bars stand: the visible part of the client area, in screen points.
+        const DWORD style = view->GetStyle();
+        const int right = (style & WS_VSCROLL)
+                              ? std::min(origin.x + client.Width(),
+                                         int(window.right) - ::GetSystemMetrics(SM_CXVSCROLL))
+                              : origin.x + client.Width();
+        const int bottom = (style & WS_HSCROLL)
+                               ? std::min(origin.y + client.Height(),
+                                          int(window.bottom) - ::GetSystemMetrics(SM_CYHSCROLL))
+                               : origin.y + client.Height();
+        const CPoint topLeft = Client(view, box.left, box.top);
+        const CPoint bottomRight = Client(view, box.right, box.bottom);
+        const int l = origin.x + std::min(topLeft.x, bottomRight.x),
+                  r = origin.x + std::max(topLeft.x, bottomRight.x),
+                  t = origin.y + std::min(topLeft.y, bottomRight.y),
+                  b = origin.y + std::max(topLeft.y, bottomRight.y);
+        EXPECT_GE(l, origin.x);
+        EXPECT_LE(r, right);
+        EXPECT_GE(t, origin.y);
+        EXPECT_LE(b, bottom);
+        // Centred in what is visible, within the window's edge and a pixel or two.
+        EXPECT_NEAR(l - origin.x, right - r, 5);
+        EXPECT_NEAR(t - origin.y, bottom - b, 5);
+    }
 }
 
 TEST_F(SheetViewTest, PageMarginGrowsBySixteenthsUpToItsLimit) {

@@ -47,12 +47,23 @@ void OuterOnly(Path& p) {
     p.Prepare();
 }
 
-// A new closed path object of the path, with the attributes of new objects.
+// A new closed path object of the path, with the attributes of new objects but no fill: filled
+// in the lettering's colour beneath it, a contour would merge with the lettering into one
+// blob. Its line is drawn in the outline colour of new objects, or in their fill colour when
+// they have no outline, and at least a quarter millimetre wide, so that it always shows.
+constexpr float MinContourLine = 0.25f; // mm
+
 CPathObj* NewContour(Path& path, const AppSettings& settings) {
     auto* obj = new CPathObj;
     static_cast<Path&>(obj->m_path) = std::move(path);
     ApplyDefaultAttributes(obj, settings);
+    obj->SetColor(NO_COLOR);
+    if (settings.GetDefaultOutlineColor() == NO_COLOR)
+        obj->SetOutlineColor(settings.GetDefaultFillColor() != NO_COLOR
+                                 ? settings.GetDefaultFillColor()
+                                 : RGB(0, 0, 0));
     obj->m_bFixedOutlineWidth = 0;
+    if (!(obj->m_fOutlineWidth >= MinContourLine)) obj->m_fOutlineWidth = MinContourLine;
     obj->RefreshBBox();
     obj->UpdateStamp();
     return obj;

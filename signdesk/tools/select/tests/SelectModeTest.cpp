@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <app/AppSettings.h>
 #include <app/ToolOptions.h>
 #include <content/BitmapDialogIds.h>
 #include <content/CBitmapObj.h>
@@ -1088,6 +1089,49 @@ TEST_F(SelectModeTest, OutlineOfASmallDistanceOutwardsAsSeparateObjects) {
     EXPECT_NEAR(first.top, 60.1, 0.005);
     EXPECT_NEAR(second.left, 99.8, 0.005);
     EXPECT_EQ(signDoc->m_sheet.GetObj(3), b);
+}
+
+// A contour around filled lettering stays visible beside it: it has no fill, and its line is
+// drawn in the outline colour of new objects, or their fill colour when they have no outline,
+// a quarter millimetre wide at least.
+TEST_F(SelectModeTest, AContourHasNoFillAndALineThatShows) {
+    struct Case {
+        COLORREF fill, outline, line;
+    };
+    const Case cases[] = {
+        {RGB(0, 0, 0), RGB(255, 0, 0), RGB(255, 0, 0)},
+        {RGB(0, 0, 200), NO_COLOR, RGB(0, 0, 200)},
+        {NO_COLOR, NO_COLOR, RGB(0, 0, 0)},
+    };
+    Design();
+    // The settings the selection tool reads.
+    AppSettings settings;
+    auto* select = dynamic_cast<SelectMode*>(view->mode);
+    ASSERT_NE(select, nullptr);
+    select->UseSettings(settings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outline);
+        settings.DefaultFillColor = c.fill;
+        settings.DefaultOutlineColor = c.outline;
+        b->Select();
+        signDoc->m_sheet.UpdateSelection();
+        const int count = signDoc->m_sheet.GetSize();
+        SetDialogScript(COutlineDlg::IDD, OutlineScript("3", "1", false));
+        Command(SelectIds::Outline);
+        ASSERT_EQ(signDoc->m_sheet.GetSize(), count + 1);
+        CSignObj* contour = nullptr;
+        for (int i = 0; i < signDoc->m_sheet.GetSize(); ++i)
+            if (dynamic_cast<CPathObj*>(signDoc->m_sheet.GetObj(i)) != nullptr &&
+                signDoc->m_sheet.GetObj(i) != b && !signDoc->m_sheet.GetObj(i)->m_bSelected &&
+                std::fabs(signDoc->m_sheet.GetObj(i)->GetBBox()->left - (b->GetBBox()->left - 3)) <
+                    0.05f)
+                contour = signDoc->m_sheet.GetObj(i);
+        ASSERT_NE(contour, nullptr);
+        EXPECT_EQ(contour->GetColor(), NO_COLOR);
+        EXPECT_EQ(contour->m_clrOutline, c.line);
+        EXPECT_GE(contour->m_fOutlineWidth, 0.25f) << "new objects' width is 0: no line at all";
+        signDoc->Undo();
+    }
 }
 
 // Escape while the contours are worked out: the design stays as it was, no step.

@@ -8,6 +8,8 @@
 class COutlineDlg : public CDialog {
 public:
     enum { IDD = 239 };
+    // The name of the unit the distance is typed in, beside the field.
+    enum { UnitLabel = 2666 };
     // Shows the kept options; OK stores the edited ones back into them.
     explicit COutlineDlg(OutlineOptions& kept, CWnd* parent = nullptr);
     OutlineOptions values;
