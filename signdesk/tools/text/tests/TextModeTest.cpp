@@ -1000,6 +1000,12 @@ TEST_F(TextModeTest, TheFirstClickOnTheFrameSheetAfterTheBandReachesIt) {
     int sheets = 0;
     SdSetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
         ++sheets;
+        if (::GetCapture() != nullptr) {
+            // The view still holds the mouse from the band: the click would go there.
+            ADD_FAILURE() << "the mouse is still captured while the sheet is open";
+            sdtest::Click(sheet, IDCANCEL);
+            return;
+        }
         HWND page = FramePageOf(sheet);
         ASSERT_NE(page, nullptr);
         sdtest::Type(page, IDC_FRAME_TEXT, "Open");
