@@ -278,6 +278,7 @@ int GetWindowTextLengthA(HWND hwnd) {
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool wasDisabled;
     bool loseFocus = false;
+    HWND loseCapture = nullptr;
     {
         UserLock lock = lockUser();
         Window* w = lookup(hwnd);
@@ -291,9 +292,13 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             w->style |= WS_DISABLED;
             UserState& state = userState();
             loseFocus = state.focus && isDescendant(w, state.focus);
+            // A disabled window takes no mouse input: a drag held inside it ends, so that a
+            // modal dialog opened from a button-up gets its first click.
+            if (state.capture && isDescendant(w, state.capture)) loseCapture = state.capture;
         }
     }
     if (loseFocus) setFocusTo(nullptr);
+    if (loseCapture && GetCapture() == loseCapture) ReleaseCapture();
     SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }

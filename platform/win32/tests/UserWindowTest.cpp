@@ -312,6 +312,27 @@ TEST_F(UserWindowTest, FocusCaptureAndEnabling) {
               (std::vector<UINT>{WM_KILLFOCUS, WM_CAPTURECHANGED, WM_DESTROY, WM_NCDESTROY}));
 }
 
+TEST_F(UserWindowTest, DisablingAWindowEndsACaptureHeldInsideIt) {
+    // As a modal dialog disables its owner while a child of the owner still holds the mouse
+    // from the drag that opened it: the dialog's first click must reach the dialog.
+    HWND frame = Make(WS_OVERLAPPED | WS_VISIBLE);
+    HWND view = Make(WS_CHILD | WS_VISIBLE, frame, 1);
+    HWND other = Make(WS_OVERLAPPED | WS_VISIBLE);
+    SetCapture(view);
+    events.clear();
+    EnableWindow(frame, FALSE);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(EventsOf(view, WM_CAPTURECHANGED).size(), 1u);
+    EnableWindow(frame, TRUE);
+
+    // A capture held outside the disabled window stays.
+    SetCapture(other);
+    EnableWindow(frame, FALSE);
+    EXPECT_EQ(GetCapture(), other);
+    EnableWindow(frame, TRUE);
+    ReleaseCapture();
+}
+
 TEST_F(UserWindowTest, ClassRegistry) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;

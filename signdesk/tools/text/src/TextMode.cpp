@@ -788,6 +788,61 @@ int TextMode::LocateCaret(int x, int y, CTextObj* text) {
     return 0;
 }
 
+int TextMode::LocateNearestCaret(int x, int y, CTextObj* text) {
+    floatPoint p;
+    view->ClientToWorld(x, y, p);
+    double best = INFINITY;
+    int bestLine = -1, bestPos = 0;
+    for (int i = 0; i < text->GetLineCount(); ++i) {
+        CTextLine* line = text->GetLine(i);
+        const int n = line->GetCount();
+        for (int k = 0; k <= n; ++k) {
+            // The caret's stroke there, as tall as the character it stands at.
+            const CCharacter* at = n > 0 ? line->GetChar(std::min(k, n - 1)) : nullptr;
+            const float size = at != nullptr ? at->m_style.size : current.Style.size;
+            floatTMatrix m;
+            line->GetCharMatrix(k, nullptr, m, 1, current.Style);
+            float x0 = 0, y0 = 0, x1 = 0, y1 = std::isfinite(size) ? size : 0.0f;
+            m.Transform(x0, y0);
+            m.Transform(x1, y1);
+            const double dx = double(x1) - x0, dy = double(y1) - y0;
+            const double len2 = dx * dx + dy * dy;
+            double t = len2 > 0 ? ((double(p.x) - x0) * dx + (double(p.y) - y0) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double ex = x0 + t * dx - p.x, ey = y0 + t * dy - p.y;
+            const double d = ex * ex + ey * ey;
+            if (d < best) {
+                best = d;
+                bestLine = i;
+                bestPos = k;
+            }
+        }
+    }
+    if (bestLine < 0) return 0;
+    text->m_nCaretLine = bestLine;
+    text->m_nCaretPos = bestPos;
+    return 1;
+}
+
+CTextObj* TextMode::LetteringAt(floatPoint p) {
+    CSignDoc* doc = Doc();
+    if (doc == nullptr) return nullptr;
+    CSign& sheet = doc->m_sheet;
+    const float tolerance = PickTolerance();
+    for (int i = sheet.GetSize() - 1; i >= 0; --i) {
+        auto* text = dynamic_cast<CTextObj*>(sheet.GetObj(i));
+        if (text == nullptr || text->m_bLocked) continue;
+        const int layer = text->GetLayer();
+        if (layer != NO_LAYER && !sheet.IsLayerVisible(layer)) continue;
+        for (int k = 0; k < text->GetLineCount(); ++k) {
+            CTextLine* line = text->GetLine(k);
+            const floatBBox* box = line->GetCount() > 0 ? line->GetBBox() : nullptr;
+            if (box != nullptr && box->IsInside(p, tolerance)) return text;
+        }
+    }
+    return nullptr;
+}
+
 void TextMode::PickText(int x, int y) {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return;
@@ -795,14 +850,19 @@ void TextMode::PickText(int x, int y) {
     sheet.UnselectAll();
     floatPoint p;
     view->ClientToWorld(x, y, p);
+    const floatPoint at = p;
     CSignObj* hit = sheet.HitTest(p, PickTolerance(), DocSettings().Detail, 0);
     if (hit != nullptr && hit->m_bLocked) hit = nullptr;
+    // A press between the glyphs of a line (a counter, a word space, the body of a glyph
+    // drawn as outlines) is on the lettering as well.
+    if (dynamic_cast<CTextObj*>(hit) == nullptr && dynamic_cast<CTextFrame*>(hit) == nullptr)
+        if (CTextObj* lettering = LetteringAt(at)) hit = lettering;
     doc->m_nCurrentTextSerial = 0;
     if (auto* text = dynamic_cast<CTextObj*>(hit)) {
         doc->m_nCurrentTextSerial = text->m_nSerial;
         text->m_nCaretLine = 0;
         text->m_nCaretPos = 0;
-        LocateCaret(x, y, text);
+        if (!LocateCaret(x, y, text)) LocateNearestCaret(x, y, text);
         text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
         selectionAnchor = text->m_nSelAnchor;
         text->Select();
@@ -1018,9 +1078,9 @@ void TextMode::OnMouseMove(UINT flags, int x, int y) {
     if (captured && text != nullptr) {
         HideFeedback();
         if (text->m_nSelAnchor == text->m_nSelEnd) text->m_nSelAnchor = text->GetCaretTextIndex();
-        if (LocateCaret(x, y, text)) {
+        // Off the glyphs (past a line's end, between words) the nearest place counts.
+        if (LocateCaret(x, y, text) || LocateNearestCaret(x, y, text))
             text->m_nSelEnd = text->GetCaretTextIndex();
-        }
         SyncFromCaret();
         ShowFeedback();
         return;
@@ -1035,6 +1095,8 @@ void TextMode::OnMouseMove(UINT flags, int x, int y) {
             else if (dynamic_cast<CPathObj*>(hit))
                 cursor = IDC_IBEAM;
         }
+        // A press there picks the lettering (PickText).
+        if (cursor != IDC_CROSS && LetteringAt(p) != nullptr) cursor = IDC_CROSS;
     }
     if (!captured && text != nullptr && HitHandle(p) >= 0) cursor = IDC_SIZEWE;
     view->cursor = ::LoadCursorA(nullptr, cursor);

@@ -439,6 +439,24 @@ int TextMode::ApplyAttributeField(int k) {
     return (k == 2 || k == 9) ? firstLine : -1;
 }
 
+void TextMode::ApplyFontToCaretLine() {
+    CTextObj* text = EditedText();
+    CTextLine* line = GetCurrentLine();
+    if (text == nullptr || line == nullptr || line->GetCount() == 0 ||
+        text->m_nSelAnchor != text->m_nSelEnd)
+        return;
+    // The line as the selection for the one walk, then the caret as it was.
+    int start = 0;
+    for (int i = 0; i < text->m_nCaretLine; ++i)
+        start += text->GetLine(i)->GetCount() + 1;
+    const int anchor = text->m_nSelAnchor, end = text->m_nSelEnd;
+    text->m_nSelAnchor = start;
+    text->m_nSelEnd = start + line->GetCount();
+    ApplyAttributeField(0);
+    text->m_nSelAnchor = anchor;
+    text->m_nSelEnd = end;
+}
+
 void TextMode::OnFieldCommitted(UINT id) {
     HideFeedback();
     UpdateToolBar(1, id);
@@ -473,6 +491,7 @@ void TextMode::OnFontNotify(int code) {
     case CBN_SELENDOK:
         HideFeedback();
         UpdateToolBar(1, IDC_TEXT_FONT);
+        ApplyFontToCaretLine();
         if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
         RecordChange("Attribute change");
         ShowFeedback();

@@ -995,6 +995,86 @@ TEST_F(TextModeTest, ABandDrawsAFrameOfThePagesValues) {
     EXPECT_EQ(frame, Tool()->GetEditedText(TRUE));
 }
 
+TEST_F(TextModeTest, TheFirstClickOnTheFrameSheetAfterTheBandReachesIt) {
+    // The click goes through the input router as a user's does, not to the button directly.
+    int sheets = 0;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        ++sheets;
+        if (::GetCapture() != nullptr) {
+            // The view still holds the mouse from the band: the click would go there.
+            ADD_FAILURE() << "the mouse is still captured while the sheet is open";
+            sdtest::Click(sheet, IDCANCEL);
+            return;
+        }
+        HWND page = FramePageOf(sheet);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_FRAME_TEXT, "Open");
+        HWND ok = ::GetDlgItem(sheet, IDOK);
+        ASSERT_NE(ok, nullptr);
+        RECT r{};
+        ::GetClientRect(ok, &r);
+        sdtest::Click(ok, int(r.right / 2), int(r.bottom / 2));
+    });
+    sdtest::Drag(view->m_hWnd, At(50, 200), At(150, 100));
+    SdClearDialogScripts();
+    EXPECT_EQ(1, sheets);
+    ASSERT_EQ(1, doc->m_sheet.GetSize());
+    auto* frame = dynamic_cast<CTextFrame*>(doc->m_sheet.GetObj(0));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ("Open", std::string(LPCSTR(frame->m_text)));
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(TextModeTest, ADragThatStartsOnLetteringSelectsItsCharacters) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    int sheets = 0;
+    SdSetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        ++sheets;
+        sdtest::Click(sheet, IDCANCEL);
+    });
+    // Letters large enough that a counter or a stem is far more than a pick distance across.
+    Settings().CharSize = 150;
+    StartText("OPEN NOW");
+    CTextLine* line = Text()->GetLine(0);
+    ASSERT_EQ(8, line->GetCount());
+    auto box = [&](int i) { return *line->GetChar(i)->GetBBox(); };
+    const floatBBox o = box(0), e = box(2), n = box(3), n2 = box(5), w = box(7);
+    const float middle = (o.bottom + o.top) / 2;
+    ASSERT_GT(At(o.right, middle).x - At(o.left, middle).x, 60) << "the view is too small";
+    struct Case {
+        const char* where;
+        floatPoint from;
+        int detail;   // the view's detail: 2 filled, 1 outlines
+        int anchorLo; // where the selection may start
+        int anchorHi;
+    };
+    const Case cases[] = {
+        {"in the O's counter", {(o.left + o.right) / 2, middle}, 2, 0, 1},
+        {"in the word space", {(n.right + n2.left) / 2, middle}, 2, 4, 5},
+        {"inside the E's stem, drawn as outlines", {e.left + (e.right - e.left) * 0.1f, middle}, 1, 2, 2},
+        {"on the P's glyph", {box(1).left + (box(1).right - box(1).left) * 0.1f, middle}, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Settings().Doc.Detail = c.detail;
+        SdAdvanceFakeClock(1000);
+        // Past the end of the line: the selection runs to its end.
+        sdtest::Drag(view->m_hWnd, At(c.from), At(w.right + (w.right - w.left), middle));
+        ASSERT_NE(Text(), nullptr) << c.where;
+        const int from = std::min(Text()->m_nSelAnchor, Text()->m_nSelEnd);
+        const int to = std::max(Text()->m_nSelAnchor, Text()->m_nSelEnd);
+        EXPECT_GE(from, c.anchorLo) << c.where;
+        EXPECT_LE(from, c.anchorHi) << c.where;
+        EXPECT_EQ(8, to) << c.where;
+        EXPECT_EQ(0, sheets) << c.where;
+        EXPECT_EQ(1, doc->m_sheet.GetSize()) << c.where;
+    }
+    Settings().Doc.Detail = 2;
+    // A drag that starts on empty page still draws a frame.
+    sdtest::Drag(view->m_hWnd, At(o.left, o.bottom - 30), At(w.right, o.bottom - 120));
+    SdClearDialogScripts();
+    EXPECT_EQ(1, sheets);
+}
+
 TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInstalledFaces) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
     auto* frame =
@@ -1537,6 +1617,34 @@ TEST_F(TextModeTest, TheFontListShowsTheTextInTheHighlightedFontWhileItIsOpen) {
     sdtest::PumpInput();
     EXPECT_TRUE(tool->fontPreview == nullptr);
     EXPECT_FALSE(::IsWindow(shown));
+}
+
+TEST_F(TextModeTest, AFontChosenWithoutASelectionGoesToTheCaretsLine) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    TextMode* tool = Tool();
+    ASSERT_NE(tool->fontList.m_hWnd, nullptr);
+    const char* other = "DejaVu Serif Bold";
+    if (tool->fontList.FindStringExact(-1, other) < 0) GTEST_SKIP() << other << " is not listed";
+    StartText("Sign\rab");
+    Key(VK_UP); // the caret into the first line, no characters selected
+    ASSERT_EQ(0, Text()->m_nCaretLine);
+    ASSERT_EQ(Text()->m_nSelAnchor, Text()->m_nSelEnd);
+    const int steps = doc->GetStepCount();
+    HWND bar = ::GetParent(tool->fontList.m_hWnd);
+    ASSERT_TRUE(sdtest::Select(bar, IDC_TEXT_FONT, other));
+    auto fontOf = [&](int lineIndex, int i) {
+        CTextLine* line = Text()->GetLine(lineIndex);
+        return std::string(LPCSTR(Text()->m_fontNames[line->GetChar(i)->m_nFontIndex]));
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(other, fontOf(0, i)) << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ("DejaVu Sans Bold", fontOf(1, i)) << i;
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    EXPECT_EQ("Attribute change", LastStep());
+    // The caret and the selection stay as they were.
+    EXPECT_EQ(0, Text()->m_nCaretLine);
+    EXPECT_EQ(Text()->m_nSelAnchor, Text()->m_nSelEnd);
 }
 
 TEST_F(TextModeTest, TheFontDisplayDrawsTheSampleOnGrey) {

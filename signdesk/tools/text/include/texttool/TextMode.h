@@ -92,6 +92,9 @@ public:
     // Copies the current value of field k onto every selected character; the first line to
     // lay out again for fields 2 and 9 (-1 none).
     int ApplyAttributeField(int k);
+    // A font chosen with no characters selected: the current font goes to every character of
+    // the caret's line as well.
+    void ApplyFontToCaretLine();
     // The current values reset from the defaults.
     void ResetCurrentValues();
     // What new characters are made with: the program's settings in the current style and font.
@@ -153,6 +156,12 @@ protected:
     void ShowStatePrompt();
     CFilterEdit* Field(UINT id);
     int LocateCaret(int x, int y, CTextObj* text);
+    // The caret at the place of the text nearest to the client point (its stroke nearest);
+    // 0 for a text without lines.
+    int LocateNearestCaret(int x, int y, CTextObj* text);
+    // The topmost unlocked text on a visible layer with a line whose glyphs' box holds the
+    // world point (within the pick tolerance).
+    CTextObj* LetteringAt(floatPoint p);
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     void DrawSelection(CDC* dc, const floatTMatrix& m);
     XorFeedback selectionFeedback{*this,
