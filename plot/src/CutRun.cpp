@@ -10,6 +10,7 @@
 #include <mfc/CWinApp.h>
 #include <pathkit/ColorPath.h>
 #include <pathkit/SubPath.h>
+#include <plotterdriver/DeviceFile.h>
 #include <settings/CIniFile.h>
 #include <settings/NumericText.h>
 #include <win32/kernel.h>
@@ -383,6 +384,15 @@ CutRun::Outcome CutRun::Home() {
     if (!Attach()) {
         plotter_.Detach();
         return Failed;
+    }
+    const std::string device = plotter_.GetDeviceName();
+    if (!DeviceTakesHeadMoves(device.c_str())) {
+        // Opening a file for a move home would replace the job it holds.
+        plotter_.Detach();
+        Tell(IDS_NO_HEAD_TO_MOVE,
+             "\"%s\" is a file or a print queue: there is no head to move from here.", device,
+             {}, MB_OK | MB_ICONINFORMATION);
+        return Refused;
     }
     host_.SetStatus(1);
     plotter_.Init(1);

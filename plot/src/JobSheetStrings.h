@@ -43,6 +43,8 @@
 #define IDS_PANEL_STEP_TOO_SMALL 1110
 #define IDS_PANEL_TILE_TOO_SMALL 1111
 #define IDS_PANEL_TOO_MANY 1112
+// Home on a file or a print queue. %s the device.
+#define IDS_NO_HEAD_TO_MOVE 1113
 
 // The layout and cut pages' note on a job cut in panels: %s the panels, %s the design's size,
 // %s the size the media takes; the second text when a quarter turn avoids the panels.

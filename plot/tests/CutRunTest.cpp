@@ -649,6 +649,38 @@ TEST_F(CutRunPortTest, DecliningTheNextSheetClosesThePortAfterTheFirst) {
     EXPECT_EQ(session_.plotter.driver, nullptr);
 }
 
+// Home moves a cutter's head; a file has none, and is neither opened nor changed.
+TEST_F(CutRunPortTest, HomeMovesACuttersHeadAndRefusesAFile) {
+    PlotIni("weedBox=0\n");
+    const std::string last = "IN;PU0,0;PD4000,0;PD4000,4000;PU;SP0;";
+    std::ofstream(out_, std::ios::binary | std::ios::trunc) << last;
+    PushMessageBoxAnswer(IDOK);
+    settings_.Load(session_);
+    {
+        CutRun run(job_, settings_, *this);
+        EXPECT_EQ(run.Home(), CutRun::Refused);
+    }
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0],
+              "\"" + out_ + "\" is a file or a print queue: there is no head to move from here.");
+    EXPECT_EQ(ReadFile(out_), last);
+    EXPECT_EQ(session_.plotter.driver, nullptr);
+
+    FakeCutter cutter;
+    if (!cutter.IsOpen()) GTEST_SKIP() << "no pseudo-terminal";
+    FakePort port("COM1", cutter.PortPath());
+    WritePrivateProfileStringA(kSection, "Device", "COM1", ini_.c_str());
+    SdClearMessageBoxes();
+    {
+        CutRun run(job_, settings_, *this);
+        EXPECT_EQ(run.Home(), CutRun::Finished);
+    }
+    // Home is job (0, 0): Y = 610 mm at 40 steps a millimetre.
+    EXPECT_TRUE(cutter.WaitForReceived("IN;PU0,24400;IN;")) << cutter.Received();
+    EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(session_.plotter.driver, nullptr);
+}
+
 } // namespace
 
 // The run itself opens no window and makes no sound: its reports and questions reach the host

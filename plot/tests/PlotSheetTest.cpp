@@ -430,6 +430,28 @@ TEST_F(PlotSheetTest, ARefusedOrCancelledCutLeavesTheLastJobInTheFile) {
     }
 }
 
+// Home on a file device would send a move home into the file in place of its job: it is
+// refused and the file is left byte for byte.
+TEST_F(PlotSheetTest, HomeOnAFileSaysThereIsNoHeadAndLeavesTheLastJob) {
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    const std::string last = "IN;PU0,0;PD4000,0;PD4000,4000;PU;SP0;";
+    std::ofstream(out_, std::ios::binary | std::ios::trunc) << last;
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        HWND cut = Page(sheet, 3);
+        ASSERT_NE(cut, nullptr);
+        PushMessageBoxAnswer(IDOK);
+        ASSERT_TRUE(sdtest::Click(cut, 1021));
+        sdtest::PumpDialog();
+        Close(sheet);
+    });
+    Plot(nullptr, &host_, 0);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find("\"" + out_ + "\" is a file or a print queue"),
+              std::string::npos)
+        << MessageBoxLog()[0].text;
+    EXPECT_EQ(Slurp(out_), last);
+}
+
 TEST_F(PlotSheetTest, TheSpoolDialogNamesAnUntitledJobAndItsCancelCutsNothing) {
     AddRectangle(host_.Add(), 0, 0, 100, 100);
     WritePrivateProfileStringA("General", "UseSpooler", "1", std::string(GetPlotIni()).c_str());

@@ -13,6 +13,7 @@
 #include <pathkit/Path.h>
 #include <plot/PlotIni.h>
 #include <plot/Plotter.h>
+#include <plotterdriver/DeviceFile.h>
 #include <settings/CIniFile.h>
 #include <settings/PathNames.h>
 #include <settings/ProgramFolders.h>

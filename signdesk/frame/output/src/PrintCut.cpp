@@ -1,16 +1,13 @@
 #include "output/PrintCut.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include <mfc/CWinApp.h>
 #include <pathkit/Path.h>
 #include <plot/CutSession.h>
 #include <plot/Plotter.h>
-#include <plotterdriver/DeviceFile.h>
 #include <support/BoxTransforms.h>
 #include <win32/user.h>
 
@@ -22,20 +19,6 @@ void DefaultRegistrationPoints(CPrintEngine& e, floatPoint points[3]) {
     points[0] = floatPoint(l, t + h);
     points[1] = floatPoint(l, t);
     points[2] = floatPoint(l + w, t);
-}
-
-bool DeviceTakesHeadMoves(const char* device) {
-    std::string name = device ? device : "";
-    name.erase(0, name.find_first_not_of(" \t"));
-    name.erase(name.find_last_not_of(" \t") + 1);
-    if (IsDeviceFile(name)) return true;
-    for (char& c : name)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "USB") return true;
-    // LPTn and COMn, with or without the colon.
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    return name.size() == 4 && (name.compare(0, 3, "LPT") == 0 || name.compare(0, 3, "COM") == 0) &&
-           name[3] >= '1' && name[3] <= '9';
 }
 
 int JogStep(float stepMM, bool ctrl, bool shift) {

@@ -10,6 +10,7 @@
 
 #include <pathkit/AbortHandler.h>
 #include <plot/CutSession.h>
+#include <plotterdriver/DeviceFile.h>
 #include <support/BoxTransforms.h>
 #include <testing/DibCanvas.h>
 #include <testing/FakeSpooler.h>

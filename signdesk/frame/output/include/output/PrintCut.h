@@ -13,11 +13,6 @@ class CutSession;
 // Where the marks of the printed block are: bottom-left, top-left, top-right.
 void DefaultRegistrationPoints(CPrintEngine& engine, floatPoint points[3]);
 
-// Whether a Device text reaches something that moves a head and answers where it stands:
-// a serial or parallel port, a device file or "USB". A plain file or a print queue does not;
-// opening one for head moves would only empty the job it holds.
-bool DeviceTakesHeadMoves(const char* device);
-
 // 10 mm in steps, divided by 10 with Ctrl and again with Shift (truncating).
 int JogStep(float stepMM, bool ctrl, bool shift);
 // A new head coordinate: never below 0 nor past the limit.
