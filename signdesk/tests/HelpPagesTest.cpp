@@ -171,8 +171,7 @@ INT_PTR CALLBACK SilentDialogProc(HWND, UINT msg, WPARAM, LPARAM) {
 
 // Each dialog of the modules, made as the program makes it: its page (the section of a sheet's
 // page that its anchor names) names every label, button, check box, choice and group by the
-// words it shows; the dialogs a newcomer meets first say what each control does; no dialog's
-// page is titled by a number.
+// words it shows and says what each of them does; no dialog's page is titled by a number.
 TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) {
     const fs::path folder = fs::path(SIGNDESK_RES).parent_path();
     struct Module {
@@ -182,14 +181,10 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
     const Module modules[] = {{SIGNDESK_RES, 0},
                               {folder / "jobsheet-res.so", 0x4000},
                               {folder / "cutdrv-coral-res.so", 0x5000}};
-    // The cut sheet, the cutter setup, the output sheet, Arrange > Outline and Tools > Options.
-    const std::set<unsigned> described{0x4000 + 1509, 0x4000 + 1539, 0x4000 + 1527,
-                                       0x4000 + 1535, 0x4000 + 1544, 0x4000 + 1545,
-                                       0x5000 + 201,  0x5000 + 204,  0x5000 + 203,
-                                       0x5000 + 209,  1509,          1527,
-                                       427,           1511,          1513,
-                                       239,           175,           171,
-                                       184,           265,           249};
+    // Every control of every dialog has a description, but for these (help id: how many
+    // controls keep the generic line): Trace Settings' Straighten, Corners and connection
+    // Angle, which the tracer does not read, and Choose Folder's Help, which has no handler.
+    const std::map<unsigned, size_t> undescribedKept{{163, 3}, {1536, 1}};
     HWND owner = ::CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                    nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
@@ -233,8 +228,14 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
             const std::string heading = section.substr(title, section.find("</h", title) - title);
             if (heading.rfind("Tool bar ", 0) == 0 || heading.rfind("Dialog ", 0) == 0)
                 faults << "  " << what << ": titled \"" << heading << "\"\n";
-            if (described.count(helpId) && section.find("undescribed") != std::string::npos)
-                faults << "  " << what << " (" << heading << "): a control without a description\n";
+            size_t undescribed = 0;
+            for (size_t at = section.find("\"undescribed\""); at != std::string::npos;
+                 at = section.find("\"undescribed\"", at + 1))
+                ++undescribed;
+            const auto kept = undescribedKept.find(helpId);
+            if (undescribed != (kept == undescribedKept.end() ? 0 : kept->second))
+                faults << "  " << what << " (" << heading << "): " << undescribed
+                       << " controls without a description\n";
             HWND dialog = ::CreateDialogIndirectParamA(
                 instance, static_cast<LPCDLGTEMPLATEA>(e.data), owner, SilentDialogProc, 0);
             if (dialog == nullptr) {
