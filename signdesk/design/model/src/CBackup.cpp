@@ -251,7 +251,9 @@ CSignObj* CSignObjBackup::Restore(CSignObj* pObj, CObjTreeIterator& it, UndoList
     CSignDoc* pSignDoc = pDoc ? pDoc->GetUndoDoc() : nullptr;
     ReadSnapshot([pObj, pSignDoc](CArchive& ar) { pObj->SerializeState(ar, pSignDoc); });
     pObj->SetLayerWord(m_nLayer);
-    pObj->SetColor(m_clrColor);
+    // A group's colour is that of a member (a text hands one to all its letters): each member
+    // brings back its own.
+    if (!pObj->IsGroup()) pObj->SetColor(m_clrColor);
 
     // The iterator stands on the object (found by serial, or restarted onto the new one).
     DWORD parent, prev;

@@ -85,6 +85,11 @@ std::uint64_t OutlineHash(const Path& path) {
     return mix(mix(mix(a, rotl(b, 16)), rotl(c, 32)), rotl(d, 48));
 }
 
+// v with its magnitude at most `limit`, its sign kept; a NaN stays one.
+float LimitMagnitude(float v, float limit) {
+    return std::fabs(v) > limit ? std::copysign(limit, v) : v;
+}
+
 bool SameMatrix(const floatTMatrix& a, const floatTMatrix& b) {
     const float x[6] = {a.m11, a.m12, a.m21, a.m22, a.dx, a.dy};
     const float y[6] = {b.m11, b.m12, b.m21, b.m22, b.dx, b.dy};
@@ -136,6 +141,10 @@ void CCharacter::Serialize(CArchive& ar) {
     m_nCode = code;
     m_nFontIndex = fontIndex;
     m_style.slant = slant;
+    // Sizes and aspects past the largest are damage: placed as they are, their glyph would
+    // not fit the float range and every later character of the line would lose its place.
+    m_style.size = LimitMagnitude(m_style.size, MaxCharSize);
+    m_style.aspect = LimitMagnitude(m_style.aspect, MaxCharAspect);
     // An older record has no alignment: it takes the initial one, not the tool's.
     BYTE align = BYTE(CharStyle().charAlign);
     if (schema >= 2) ar >> align;

@@ -186,7 +186,9 @@ DWORD CTextFrame::StoreStamp() {
 void CTextFrame::SerializeState(CArchive& ar, CSignDoc* pDoc) {
     CPathObj::SerializeState(ar, pDoc);
     SerializeFields(ar, Version);
-    if (ar.IsLoading()) m_framePath.Prepare();
+    // The path was stored prepared: preparing it again could reorder or turn round a contour
+    // whose area is next to nothing.
+    if (ar.IsLoading()) m_framePath.Validate(SP_CTRLBOX_INVALID | SP_CLUSTERS_INVALID);
 }
 
 floatBBox* CTextFrame::GetBBox() {

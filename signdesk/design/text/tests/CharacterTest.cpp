@@ -121,6 +121,42 @@ TEST_F(CharacterTest, RecordIsStoredAsSpecifiedAndOlderRecordsTakeInitialValues)
     ExpectEveryCutEndsTheFile<CCharacter>(expected);
 }
 
+// A stored size or aspect past the largest a character takes is damage: it loads as the
+// largest, its sign kept, and stored again it loads as it is. No number stays none (such a
+// character is laid out without a glyph, as before).
+TEST_F(CharacterTest, SizesAndAspectsPastTheLargestLoadAsTheLargest) {
+    struct Case {
+        float size, aspect, loadedSize, loadedAspect;
+    };
+    const Case cases[] = {
+        {2.3e20f, 7.2e28f, MaxCharSize, MaxCharAspect},
+        {MaxCharSize, MaxCharAspect, MaxCharSize, MaxCharAspect},
+        {100000, 100, 100000, 100}, // the largest the text tool takes
+        {Inf, -Inf, MaxCharSize, -MaxCharAspect},
+        {-3e38f, 0.5f, -MaxCharSize, 0.5f},
+        {NaN, NaN, NaN, NaN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size << " " << c.aspect);
+        CharStyle style;
+        style.size = c.size;
+        style.aspect = c.aspect;
+        ByteWriter record;
+        SignObjPart(record, 7);
+        CharacterFields(record, 0, 1, 'M', 20, 0, style);
+        KeepSerials keep;
+        CCharacter loaded;
+        LoadObj(loaded, record.bytes);
+        const auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        EXPECT_TRUE(same(c.loadedSize, loaded.m_style.size)) << loaded.m_style.size;
+        EXPECT_TRUE(same(c.loadedAspect, loaded.m_style.aspect)) << loaded.m_style.aspect;
+        const Bytes stored = StoreObj([&](CArchive& ar) { loaded.Serialize(ar); });
+        CCharacter again;
+        LoadObj(again, stored);
+        EXPECT_EQ(stored, StoreObj([&](CArchive& ar) { again.Serialize(ar); }));
+    }
+}
+
 TEST_F(CharacterTest, GlyphsAreBuiltToSizeWithTheirSideBearingsOrLeftAligned) {
     auto m = Built('M');
     ExpectBox(m->m_path, 0, 0, 20, 25);

@@ -10,11 +10,24 @@
 
 #include "LetteringTestSupport.h"
 #include "StandInDoc.h"
+#include "mfc/CDC.h"
 #include "model/CSign.h"
 
 namespace {
 
 class SignSamplesTest : public LetteringTest {};
+
+// Every layer onto a small raster, as the archive fuzz target draws a design before it
+// transforms it.
+void Draw(CSign& sign) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(64, 64, 1, 32, nullptr);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, bitmap);
+    sign.Draw(&dc, floatTMatrix(4, 0, 0, -4, 32, 32), 0);
+    ::SelectObject(dc.m_hDC, old);
+    DeleteObject(bitmap);
+}
 
 TEST_F(SignSamplesTest, DesignsWithLetteringRoundTrip) {
     KeepSerials keep;
@@ -39,13 +52,15 @@ TEST_F(SignSamplesTest, DesignsWithLetteringRoundTrip) {
     EXPECT_GE(lettering, 5);
 }
 
-// Each design opened as the document opens it, moved and scaled, mirrored or turned: undone it
+// Each design opened as the document opens it, drawn, moved and scaled, mirrored or turned
+// (the archive fuzz target's path): undone it
 // stores its own bytes again, every character's width and style too, and redone the
 // transformed ones.
 TEST_F(SignSamplesTest, UndoGivesBackTheStoredBytes) {
     KeepSerials keep;
     int steps = 0;
-    // undo/: inputs of the archive fuzz target that did not undo (stored otherwise than read).
+    // undo/: inputs of the archive fuzz target that did not undo (stored otherwise than read,
+    // or a nearly singular frame's path given back in another order).
     std::vector<std::filesystem::path> files;
     for (const char* folder : {SD_TEST_DATA_DIR "/sign", SD_TEST_DATA_DIR "/undo"})
         for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -61,6 +76,7 @@ TEST_F(SignSamplesTest, UndoGivesBackTheStoredBytes) {
             if (ArchiveCause([&] { LoadSign(doc.m_sign, bytes); }) != -1) continue;
             doc.Opened();
             const Bytes stored = StoreSign(doc.m_sign);
+            Draw(doc.m_sign);
             doc.m_sign.TransformObjects(m, 0);
             if (doc.RecordStep("Transform") == 0) {
                 EXPECT_EQ(StoreSign(doc.m_sign), stored);

@@ -106,6 +106,43 @@ TEST_F(TextObjTest, RecordOfAOneLetterTextAndItsOlderForms) {
     EXPECT_EQ(CArchiveException::badClass, ArchiveCause([&] { LoadObj(wrong, foreign); }));
 }
 
+// A text read with a first character of a size and aspect past the largest (damage, as a
+// fuzzed design held them): the character is laid out at the largest, and so is every
+// character after it, with outlines inside the float range (the gap after the first at the
+// stored size and aspect was not, and left the others without a place).
+TEST_F(TextObjTest, ACharacterOfDamagedSizeLeavesTheRestOfItsLineLaidOut) {
+    auto text = Text({"MHA"});
+    CCharacter* first = text->GetLine(0)->GetChar(0);
+    first->m_style.size = 2.3e20f;
+    first->m_style.aspect = 7.2e28f;
+    for (int k = 0; k < 3; ++k)
+        text->GetLine(0)->GetChar(k)->m_style.charSpacing = CharStyle().charSpacing;
+    const Bytes stored = StoreObj([&](CArchive& ar) { text->Serialize(ar); });
+
+    KeepSerials keep;
+    CTextObj loaded;
+    LoadObj(loaded, stored);
+    ASSERT_EQ(3, loaded.GetLine(0)->GetCount());
+    EXPECT_EQ(MaxCharSize, loaded.GetLine(0)->GetChar(0)->m_style.size);
+    EXPECT_EQ(MaxCharAspect, loaded.GetLine(0)->GetChar(0)->m_style.aspect);
+    float right = -std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        CCharacter* ch = loaded.GetLine(0)->GetChar(k);
+        ASSERT_EQ(1, ch->m_path.subPaths.Filled());
+        ch->m_path.RefreshBBoxes();
+        const floatBBox& box = ch->m_path.accBox;
+        for (float v : {box.left, box.right, box.bottom, box.top})
+            EXPECT_TRUE(std::isfinite(v)) << v;
+        EXPECT_GE(box.left, right); // in their order along the line
+        right = box.right;
+    }
+    const Bytes again = StoreObj([&](CArchive& ar) { loaded.Serialize(ar); });
+    CTextObj second;
+    LoadObj(second, again);
+    EXPECT_EQ(again, StoreObj([&](CArchive& ar) { second.Serialize(ar); }));
+}
+
 TEST_F(TextObjTest, TheTransformsATextAccepts) {
     const float c = std::cos(0.5f), s = std::sin(0.5f);
     struct Case {

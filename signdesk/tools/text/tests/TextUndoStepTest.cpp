@@ -282,4 +282,41 @@ TEST_F(TextUndoStepTest, UndoAndRedoOfAKeyGiveBackTheDesignByteForByte) {
     }
 }
 
+// Characters of every kind typed one after another into a new text, at its front, inside it
+// and at its end, each after the one before or each at the same place: each key's step undone
+// gives back the design before it, redone the design after it, and undone again the one before
+// once more, from the last key back to the first.
+TEST_F(TextUndoStepTest, UndoAndRedoOfEachOfSeveralTypedCharactersGiveBackEachDesign) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    // Punctuation, a tab, a letter, a digit, a space, an accented letter, a code the font has
+    // no glyph for, a symbol.
+    const std::string keys = "!#\tW7 \xE9\x81$";
+    for (int at : {0, 2, 5}) {
+        for (bool samePlace : {false, true}) {
+            SCOPED_TRACE("caret at " + std::to_string(at) + (samePlace ? ", each key there" : ""));
+            doc->m_sheet.DeleteAll();
+            doc->Clear();
+            Tool()->ResetCurrentValues();
+            StartText("Signs");
+            std::vector<std::vector<BYTE>> designs{Snapshot()};
+            PlaceCaret(0, at);
+            for (char key : keys) {
+                if (samePlace) PlaceCaret(0, at);
+                sdtest::TypeText(std::string(1, key));
+                designs.push_back(Snapshot());
+                EXPECT_NE(designs[designs.size() - 2], designs.back()) << int(BYTE(key));
+            }
+            for (std::size_t k = keys.size(); k > 0; --k) {
+                SCOPED_TRACE("key " + std::to_string(k));
+                Command(ID_EDIT_UNDO);
+                EXPECT_EQ(designs[k - 1], Snapshot()) << "undone";
+                Command(ID_EDIT_REDO);
+                EXPECT_EQ(designs[k], Snapshot()) << "redone";
+                Command(ID_EDIT_UNDO);
+                EXPECT_EQ(designs[k - 1], Snapshot()) << "undone again";
+            }
+        }
+    }
+}
+
 } // namespace

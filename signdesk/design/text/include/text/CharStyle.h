@@ -21,4 +21,12 @@ struct CharStyle {
 };
 
 inline constexpr std::size_t CharStyleBytes = 30;
+
+// The largest size (mm) and aspect a character loads with; a stored one beyond is damage and
+// loads as the largest. The text tool takes sizes up to 100,000 mm and aspects up to 100: this
+// leaves room to enlarge such lettering tenfold, while a float still places an outline's
+// points to 1/16 mm and the widths and gaps of a line (size times aspect times the spacing)
+// stay far inside the float range.
+inline constexpr float MaxCharSize = 1.0e6f;
+inline constexpr float MaxCharAspect = 1000.0f;
 static_assert(offsetof(CharStyle, charAlign) + sizeof(std::uint16_t) == CharStyleBytes);
