@@ -209,6 +209,16 @@ protected:
         doc = DYNAMIC_DOWNCAST(TestDoc, view->GetDocument());
         ASSERT_NE(doc, nullptr);
     }
+    // The tool bar's tests: a fake clock from a fixed day, the frame at 640 x 480.
+    void StartFakeClockWithFrameAt640x480(WORD hour = 0) {
+        SYSTEMTIME day{};
+        day.wYear = 2026;
+        day.wMonth = 1;
+        day.wDay = 1;
+        day.wHour = hour;
+        SdInstallFakeClock(1000, day);
+        frame->MoveWindow(0, 0, 640, 480);
+    }
     void TearDown() override {
         PlatformTest::TearDown(); // destroys the frame: the view and the document go with it
         m_app.reset();
@@ -983,13 +993,7 @@ TEST_F(DocViewTest, FloatingBarLeavesItsEdgeForASmallWindowAndDocksAgain) {
 }
 
 TEST_F(DocViewTest, FlyByPromptsFollowThePointerOverTheButtons) {
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    noon.wHour = 12;
-    SdInstallFakeClock(1000, noon);
-    frame->MoveWindow(0, 0, 640, 480);
+    StartFakeClockWithFrameAt640x480(12);
     CToolBar& tools = frame->m_tools;
     tools.SetBarStyle(tools.GetBarStyle() | CBRS_FLYBY);
     CRect first, separator;
@@ -1013,12 +1017,7 @@ TEST_F(DocViewTest, FlyByPromptsFollowThePointerOverTheButtons) {
 }
 
 TEST_F(DocViewTest, ToolTipsShowTheTipOfTheButtonUnderThePointer) {
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    SdInstallFakeClock(1000, noon);
-    frame->MoveWindow(0, 0, 640, 480);
+    StartFakeClockWithFrameAt640x480();
     CToolBar& tools = frame->m_tools;
     EXPECT_EQ(tools.GetToolTipWindow(), nullptr);
     tools.SetBarStyle(tools.GetBarStyle() | CBRS_TOOLTIPS);
@@ -1050,12 +1049,7 @@ TEST_F(DocViewTest, ToolTipsShowTheTipOfTheButtonUnderThePointer) {
 // A field placed on the bar over a separator that carries its id shows its own tip, and so
 // does the label before it: the field's.
 TEST_F(DocViewTest, AFieldOnTheBarAndItsLabelShowTheFieldsTip) {
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    SdInstallFakeClock(1000, noon);
-    frame->MoveWindow(0, 0, 640, 480);
+    StartFakeClockWithFrameAt640x480();
     CToolBar& tools = frame->m_tools;
     tools.SetBarStyle(tools.GetBarStyle() | CBRS_TOOLTIPS);
     tools.SetButtonInfo(1, IDC_TOOLS_LABEL, TBBS_SEPARATOR, 30);

@@ -52,6 +52,15 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // Runs the sheet and cuts from its cut page: marks accepted, then Cut.
+    void RunCut() {
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            HWND page = sheet->GetActivePage()->m_hWnd;
+            sdtest::Click(page, 2705);
+            sdtest::Click(page, 2709);
+        });
+    }
     static CPropertySheet* Sheet(HWND d) {
         return static_cast<CPropertySheet*>(CWnd::FromHandle(d));
     }
@@ -256,12 +265,7 @@ TEST_F(PrintSheetTest, ContoursPastTheCutterAreAskedAboutBeforeTheDeviceIsOpened
         std::ofstream(output, std::ios::binary | std::ios::trunc) << previous;
         PushMessageBoxAnswer(answer);
         if (answer == IDYES) PushMessageBoxAnswer(IDOK); // finished
-        Run([&](HWND, CPropertySheet* sheet) {
-            ASSERT_TRUE(sheet->SetActivePage(4));
-            HWND page = sheet->GetActivePage()->m_hWnd;
-            sdtest::Click(page, 2705);
-            sdtest::Click(page, 2709);
-        });
+        RunCut();
         ASSERT_FALSE(MessageBoxLog().empty());
         EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CONTOURS_CLIPPED));
         if (answer == IDNO) {
@@ -414,12 +418,7 @@ TEST_F(PrintSheetTest, BadCutSettingsInTheFileStopTheCutAndStayInTheFile) {
             std::string("[Plotter]\nCurrentPlotter=Test HP-GL\n") + c.line + "\n";
         std::ofstream(std::string(GetPlotIni()), std::ios::trunc) << settings;
         PushMessageBoxAnswer(IDOK);
-        Run([&](HWND, CPropertySheet* sheet) {
-            ASSERT_TRUE(sheet->SetActivePage(4));
-            HWND page = sheet->GetActivePage()->m_hWnd;
-            sdtest::Click(page, 2705);
-            sdtest::Click(page, 2709);
-        });
+        RunCut();
         EXPECT_FALSE(std::ifstream(output).good());
         ASSERT_EQ(MessageBoxLog().size(), 1u);
         const std::string told = MessageBoxLog()[0].text;
@@ -528,12 +527,7 @@ TEST_F(PrintSheetTest, ACutterWithoutDriverIsNamedAndNothingIsSent) {
     WriteDevices("[Broken]\nDriver=cutdrv-missing.dll\nDevice=" + output + "\n");
     std::ofstream(std::string(GetPlotIni())) << "[Plotter]\nCurrentPlotter=Broken\n";
     AllowUnscriptedMessageBoxes();
-    Run([&](HWND, CPropertySheet* sheet) {
-        ASSERT_TRUE(sheet->SetActivePage(4));
-        HWND page = sheet->GetActivePage()->m_hWnd;
-        sdtest::Click(page, 2705);
-        sdtest::Click(page, 2709);
-    });
+    RunCut();
     ASSERT_FALSE(MessageBoxLog().empty());
     EXPECT_NE(MessageBoxLog().back().text.find("\"Broken\" has no working driver"),
               std::string::npos);
