@@ -21,6 +21,8 @@
 #include "model/CPathObj.h"
 #include "model/CSign.h"
 #include "model/Weld.h"
+#include "pathkit/PathDraw.h"
+#include "testing/DibCanvas.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
 #include "text/LetteringSettings.h"
@@ -252,6 +254,95 @@ TEST_F(WeldLetteringTest, JoinedScriptLettersBecomeOneOutline) {
         GTEST_SKIP() << ScriptFile << " (fonts-dancingscript) is missing";
     auto text = Word("Dancing Script", "signdesk", 0);
     Check(text.get());
+}
+
+// "FRESH BREAD" at 80 mm, its letters closed up by 4 mm and then by 2 mm, fused by the weld:
+// filled at about the view's zoom, whole and in two bands cut through the counters as the
+// view paints, every counter stays open.
+TEST_F(WeldLetteringTest, WeldedWordPaintsItsCountersWholeAndInBands) {
+    const float size = 80;
+    LetteringSettings settings;
+    settings.DefaultFont = "DejaVu Sans Bold";
+    settings.Style.size = size;
+    settings.Style.charSpacing = -4 / size;
+    std::unique_ptr<CTextObj> text(new CTextObj(0, 0, nullptr, 0, 0));
+    CTextLine* line = text->GetLine(0);
+    CFontCache cache;
+    for (const char* c = "FRESH BREAD"; *c; ++c)
+        line->m_children.Add(
+            MakeCharacter(std::uint16_t(*c), nullptr, text.get(), line, cache, settings));
+    text->LayoutText(0);
+    for (int k = 0; k < line->GetCount(); ++k)
+        line->GetChar(k)->m_style.charSpacing = -2 / size;
+    text->LayoutText(0);
+    text->RefreshBBox();
+
+    CSign sign;
+    sign.Add(text->Duplicate());
+    sign.GetObj(0)->Select();
+    sign.CountLayerObjects();
+    sign.RefreshBounds(1);
+    Weld weld(sign, Weld::Union);
+    ASSERT_EQ(Weld::Done, weld.Click(sign.GetObj(0)));
+    ASSERT_EQ(1, sign.GetSize());
+    Path& path = *sign.GetObj(0)->GetPath();
+    path.RefreshBBoxes();
+
+    // 1.2 pixels a millimetre, y down, a margin of 10 pixels.
+    const float scale = 1.2f;
+    const floatBBox box = path.ctrlBox;
+    const int width = int((box.right - box.left) * scale) + 20;
+    const int height = int((box.top - box.bottom) * scale) + 20;
+    floatTMatrix m;
+    m.BoxTransformation(box.left, box.top, box.right, box.bottom, 10, 10,
+                        10 + (box.right - box.left) * scale, 10 + (box.top - box.bottom) * scale);
+    // A point inside each counter: the middle of its box where that lies inside it.
+    std::vector<POINT> counters;
+    for (SubPath& sp : path.subPaths) {
+        if (!sp.IsHole()) continue;
+        floatPoint c((sp.ctrlBox.left + sp.ctrlBox.right) / 2,
+                     (sp.ctrlBox.top + sp.ctrlBox.bottom) / 2);
+        if (sp.IsInside(c, 0) != 1) continue;
+        m.Transform(c.x, c.y);
+        counters.push_back(POINT{LONG(std::lround(c.x)), LONG(std::lround(c.y))});
+    }
+    // R, B (two), R, A, D at least.
+    ASSERT_GE(counters.size(), 6u);
+    const LONG split = counters.front().y;
+
+    auto paint = [&](int top, int bottom) {
+        auto canvas = std::make_unique<DibCanvas>(width, bottom - top);
+        canvas->Clear();
+        canvas->dc.SetViewportOrg(0, -top);
+        CBrush ink(RGB(0, 0, 0));
+        CBrush* old = canvas->dc.SelectObject(&ink);
+        EXPECT_EQ(1, ::Paint(&canvas->dc, m, path, PP_FILL));
+        canvas->dc.SelectObject(old);
+        return canvas;
+    };
+    struct Band {
+        int top, bottom;
+    };
+    for (const std::vector<Band>& bands :
+         {std::vector<Band>{{0, height}}, std::vector<Band>{{0, int(split)}, {int(split), height}}}) {
+        SCOPED_TRACE(bands.size() == 1 ? "whole" : "in bands");
+        for (const Band& b : bands) {
+            const SdGdiImage image = paint(b.top, b.bottom)->Read();
+            for (const POINT& c : counters) {
+                if (c.y >= b.top && c.y < b.bottom) {
+                    EXPECT_EQ(RGB(255, 255, 255), image.at(int(c.x), int(c.y - b.top)))
+                        << "counter at " << c.x << "," << c.y;
+                }
+            }
+            // The stems are ink: the left edge of the F, a few pixels in.
+            const int y = height / 2;
+            if (y >= b.top && y < b.bottom) {
+                floatPoint f(box.left, 0);
+                m.Transform(f.x, f.y);
+                EXPECT_EQ(RGB(0, 0, 0), image.at(int(f.x) + 4, y - b.top));
+            }
+        }
+    }
 }
 
 // Lines of overlapping bold letters, 0.8 of the size apart so that the lines overlap too:
