@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -153,6 +154,28 @@ TEST_F(SetupSheetTest, ShowsWhatTheDriverUsesForAbsentKeys) {
 } // namespace
 
 namespace {
+
+// A field the driver does not take is hidden with its label: no label stands alone.
+TEST_F(SetupSheetTest, AFieldLeftOutTakesItsLabelWithIt) {
+    PlotterDriver* driver = Load("[Cutter]\r\nDriver=cutdrv-coral.dll\r\n");
+    RunSheet(driver, [](HWND s) {
+        HWND page = Page(s, General);
+        int hidden = 0;
+        for (HWND w = ::GetWindow(page, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            char kind[16] = {};
+            ::GetClassNameA(w, kind, sizeof kind);
+            if (strcasecmp(kind, "Edit") != 0 || ::IsWindowVisible(w)) continue;
+            ++hidden;
+            HWND label = ::GetWindow(w, GW_HWNDPREV);
+            ASSERT_NE(label, nullptr);
+            char text[64] = {};
+            ::GetWindowTextA(label, text, sizeof text);
+            EXPECT_FALSE(::IsWindowVisible(label)) << "label \"" << text << "\" stays";
+        }
+        EXPECT_GT(hidden, 0) << "the driver takes every field: the test shows nothing";
+        Ok(s);
+    });
+}
 
 // Apply writes at once and the sheet goes on from what it wrote; Cancel afterwards writes
 // nothing more and gives 0, but the driver has taken the applied keys.

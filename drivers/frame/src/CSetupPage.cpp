@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <strings.h>
 
 #include <mfc/CDataExchange.h>
 #include <mfc/CWinApp.h>
@@ -44,7 +45,16 @@ BOOL CSetupPage::OnInitDialog() {
     FillLists();
     for (const Binding& b : bindings_)
         if (!values_.Has(b.key))
-            if (CWnd* control = GetDlgItem(b.control)) control->ShowWindow(SW_HIDE);
+            if (CWnd* control = GetDlgItem(b.control)) {
+                // A field the driver does not take goes with its label, the text before it.
+                HWND label = ::GetWindow(control->m_hWnd, GW_HWNDPREV);
+                char kind[16] = {};
+                if (label != nullptr && ::GetClassNameA(label, kind, sizeof kind) > 0 &&
+                    strcasecmp(kind, "Static") == 0 &&
+                    (::GetDlgCtrlID(label) == 0xFFFF || ::GetDlgCtrlID(label) == -1))
+                    ::ShowWindow(label, SW_HIDE);
+                control->ShowWindow(SW_HIDE);
+            }
     loading_ = true;
     BOOL result = CPropertyPage::OnInitDialog();
     loading_ = false;
