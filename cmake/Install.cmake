@@ -140,7 +140,7 @@ if(SIGNDESK_TESTS)
   # An installation into a DESTDIR: its files against packaging/installed-files.txt, and the
   # installed programs run from there.
   add_test(NAME install_tree
-           COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+           COMMAND ${SD_TEST_RUNNER} ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
                    -DWORK=${PROJECT_BINARY_DIR}/packaging/install-tree
                    -DEXPECTED=${SD_PACKAGING_DIR}/installed-files.txt
                    -DPREFIX=${CMAKE_INSTALL_PREFIX} -DBINDIR=${CMAKE_INSTALL_BINDIR}
@@ -150,7 +150,7 @@ if(SIGNDESK_TESTS)
   # The desktop entries and the file types, checked by the desktop's own tools where they are
   # installed; the types as a file manager sees them.
   add_test(NAME desktop_files
-           COMMAND ${CMAKE_COMMAND} -DSOURCE=${SD_PACKAGING_DIR}
+           COMMAND ${SD_TEST_RUNNER} ${CMAKE_COMMAND} -DSOURCE=${SD_PACKAGING_DIR}
                    -DWORK=${PROJECT_BINARY_DIR}/packaging/desktop
                    -DSAMPLE=${SIGNDESK_BIN_DIR}/Sample.wtp
                    -P ${SD_PACKAGING_DIR}/tests/DesktopFiles.cmake)
@@ -158,7 +158,7 @@ if(SIGNDESK_TESTS)
   # The package of the optimised build (a sanitizer build is no package to ship).
   if(NOT SIGNDESK_SANITIZE)
     add_test(NAME package_deb
-             COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+             COMMAND ${SD_TEST_RUNNER} ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
                      -DWORK=${PROJECT_BINARY_DIR}/packaging/deb
                      -DEXPECTED=${SD_PACKAGING_DIR}/installed-files.txt
                      -DBINDIR=${CMAKE_INSTALL_BINDIR} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}

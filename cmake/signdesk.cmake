@@ -14,6 +14,10 @@ function(sd_shared_library target)
 endfunction()
 
 set(SD_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Every CTest test's command starts with this: the test runs with a temp folder (TMPDIR) and a
+# settings folder (XDG_CONFIG_HOME) of its own, made before and removed after it.
+set(SD_TEST_RUN_SCRIPT ${SD_CMAKE_DIR}/sd_test_run.sh)
+set(SD_TEST_RUNNER /bin/sh ${SD_TEST_RUN_SCRIPT})
 
 option(SIGNDESK_UNITY_TESTS "Compile each test program's sources in batches" ON)
 option(SIGNDESK_TEST_PCH "Precompile the headers every test source parses" ON)
@@ -148,6 +152,7 @@ function(sd_test target)
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D NAME=${target}
+                             -D RUNNER=${SD_TEST_RUN_SCRIPT}
                              -D WORKING_DIRECTORY=${SIGNDESK_BIN_DIR} -D TIMEOUT=600
                              -D OUTPUT=${suites} -P ${SD_CMAKE_DIR}/sd_test_suites.cmake
                      BYPRODUCTS ${suites}

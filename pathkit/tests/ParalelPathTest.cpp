@@ -46,19 +46,9 @@ class ParalelPathTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        const char* old = std::getenv("TMPDIR");
-        hadTmp_ = old != nullptr;
-        if (old) savedTmp_ = old;
-        temp_ = DataFolder() / "temp";
-        fs::create_directories(temp_);
-        SetTemp(temp_.string());
+        temp_ = UsePrivateTempFolder();
     }
     void TearDown() override {
-        if (hadTmp_) {
-            setenv("TMPDIR", savedTmp_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
         SdResetModuleTesting();
         PlatformTest::TearDown();
     }
@@ -68,8 +58,6 @@ protected:
     int TempFiles() const { return int(std::distance(fs::directory_iterator(temp_), {})); }
 
     fs::path temp_;
-    bool hadTmp_ = false;
-    std::string savedTmp_;
 };
 
 class Cancelling : public AbortHandler {

@@ -54,8 +54,29 @@ void PlatformTest::TearDown() {
         setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+    if (tempChanged_) {
+        if (hadTemp_)
+            setenv("TMPDIR", savedTemp_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
     std::error_code ignored;
     if (!dataFolder_.empty()) std::filesystem::remove_all(dataFolder_, ignored);
+}
+
+std::filesystem::path PlatformTest::UsePrivateTempFolder() {
+    if (!tempChanged_) {
+        const char* tmp = std::getenv("TMPDIR");
+        hadTemp_ = tmp != nullptr;
+        if (tmp) savedTemp_ = tmp;
+        tempChanged_ = true;
+    }
+    std::filesystem::path folder = dataFolder_ / "temp";
+    for (int n = 2; std::filesystem::exists(folder); ++n)
+        folder = dataFolder_ / ("temp" + std::to_string(n));
+    std::filesystem::create_directories(folder);
+    setenv("TMPDIR", folder.c_str(), 1);
+    return folder;
 }
 
 void PlatformTest::PushMessageBoxAnswer(int answer) {

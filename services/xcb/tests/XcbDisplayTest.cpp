@@ -784,8 +784,9 @@ TEST_F(XcbDisplayTest, AStormOfMovesFromTheDisplayIsShownOnceAFrameAtMost) {
     SdGdiResetComposeCounts();
     const auto start = std::chrono::steady_clock::now();
     MSG msg;
-    // The loop as a busy program runs it: it only peeks while there is work.
-    while (moves < 1000 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    // The loop as a busy program runs it: it only peeks while there is work. The frames are
+    // counted against the time the moves took, however busy the machine is.
+    while (moves < 1000 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
         else

@@ -24,6 +24,9 @@ protected:
     void TearDown() override;
 
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
+    // Points TMPDIR at a new empty folder inside the data folder until the test ends, so that
+    // what the test finds there is only what it made itself. Returns the folder.
+    std::filesystem::path UsePrivateTempFolder();
 
     void PushMessageBoxAnswer(int answer);
     std::vector<SdMessageBoxRecord> MessageBoxLog() const;
@@ -47,6 +50,9 @@ private:
     std::filesystem::path dataFolder_;
     bool hadConfigHome_ = false;
     std::string savedConfigHome_;
+    bool tempChanged_ = false;
+    bool hadTemp_ = false;
+    std::string savedTemp_;
     bool allowUnscripted_ = false;
     bool allowUnused_ = false;
     bool allowUnscriptedDialogs_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,16 +18,11 @@ class SharedBmpConversionTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        char folder[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, folder);
-        tempFolder_ = folder;
+        tempFolder_ = UsePrivateTempFolder();
     }
-    // Temporary files of the conversions still there.
+    // Temporary files of the conversions still there: the test's temp folder is its own.
     int TempFiles() const {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(tempFolder_))
-            if (e.path().filename().string().rfind("Tmp", 0) == 0) ++n;
-        return n;
+        return int(std::distance(std::filesystem::directory_iterator(tempFolder_), {}));
     }
     static void Picture(CDib& dib, int bits) {
         ASSERT_TRUE(dib.Create(7, 5, bits));
