@@ -10,13 +10,18 @@
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocument.h>
+#include <mfc/FrameworkIds.h>
 #include <select/SelectMode.h>
 #include <sheet/FrameworkModes.h>
 #include <sheet/SheetIds.h>
 #include <testing/InputDriver.h>
+#include <text/CCharacter.h>
+#include <text/CTextLine.h>
+#include <text/CTextObj.h>
 #include <view/CSignView.h>
 #include <view/Services.h>
 #include <view/SignViewIds.h>
+#include <win32/GdiTesting.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -76,6 +81,28 @@ protected:
         sdtest::PressKey(VK_ESCAPE);
     }
 
+    std::string Status() const { return LPCSTR(Frame()->statusBar.GetPaneText(0)); }
+
+    // The view as painted once the program has nothing else to do, and as a full repaint
+    // paints it.
+    SdGdiImage Painted() const {
+        View()->UpdateWindow();
+        return SdGdiReadWindow(View()->m_hWnd);
+    }
+    SdGdiImage Repainted() const {
+        View()->Invalidate(TRUE);
+        return Painted();
+    }
+    // How many pixels of the view a full repaint changes.
+    int ChangedByRepaint() const {
+        const SdGdiImage painted = Painted(), repainted = Repainted();
+        if (painted.pixels.size() != repainted.pixels.size()) return -1;
+        int changed = 0;
+        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
+            changed += painted.pixels[i] != repainted.pixels[i] ? 1 : 0;
+        return changed;
+    }
+
     // Whether the view's current mode is the one the command starts.
     bool IsCurrent(UINT id) const {
         const COleOperatingMode* mode = View()->mode;
@@ -127,6 +154,36 @@ TEST_F(ModeSwitchTest, EveryToolAndViewModeGivesWayToEveryOther) {
             sdtest::PressKey(VK_ESCAPE);
         }
     }
+}
+
+// The selection tool chosen after a tool that left the design selected without a repaint
+// shows the selection's frame and handles at once, as a repaint (F5, a zoom) shows them.
+TEST_F(ModeSwitchTest, TheSelectionToolShowsItsHandlesAtOnceAfterTheTextToolAndAWeld) {
+    View()->GetDocument()->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    HWND hwnd = View()->m_hWnd;
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    ASSERT_TRUE(Command(SignViewIds::TextTool));
+    sdtest::DoubleClick(hwnd, r.right / 4, r.bottom / 2);
+    sdtest::TypeText("GOOD");
+    ASSERT_TRUE(Command(SignViewIds::SelectTool));
+    ASSERT_EQ(0u, Status().find("1 lettering selected")) << Status();
+    EXPECT_EQ(0, ChangedByRepaint()) << "after the text tool";
+
+    // The weld onto the lettering itself, by a click on the G's outline.
+    CSign& sheet = View()->GetSignDoc()->m_sheet;
+    ASSERT_EQ(1, sheet.GetSize());
+    auto* text = dynamic_cast<CTextObj*>(sheet.GetObj(0));
+    ASSERT_NE(text, nullptr);
+    const floatPoint onG = text->GetLine(0)->GetChar(0)->m_path.subPaths[0].members.first()->start;
+    CPoint at;
+    View()->WorldToClient(onG.x, onG.y, at);
+    ASSERT_TRUE(Command(SelectIds::WeldFirst));
+    sdtest::Click(hwnd, at.x, at.y);
+    ASSERT_TRUE(Command(SignViewIds::SelectTool));
+    ASSERT_EQ(0u, Status().find("1 path object selected")) << Status();
+    EXPECT_EQ(0, ChangedByRepaint()) << "after the weld";
 }
 
 } // namespace

@@ -327,6 +327,9 @@ void SelectMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 void SelectMode::Activate() {
     BuildToolBar();
     ShowSelectionStatus();
+    // The handles come with the tool: the tool before it (text, weld) may have left the
+    // selection as it is now without a repaint, and DrawFeedback draws them only into one.
+    InvalidateHandles(CRect());
 }
 
 void SelectMode::Deactivate(COleOperatingMode*) {

@@ -4,6 +4,7 @@
 #include <app/ToolOptions.h>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
@@ -75,6 +76,34 @@ const floatPoint AdjustTriangle[3] = {{0, 0}, {0.2f, -0.2f}, {0.2f, 0.2f}};
 int StorageOf(const CTextObj* text, int n, int k) {
     return text->m_bRightToLeft ? n - 1 - k : k;
 }
+
+// A character's cell in its own frame (mm, the origin where its advance starts on the
+// baseline): across its advance and the gap after it, from the descender to the ascender in
+// units of its size, or to its glyph where that reaches further.
+constexpr float CellDescender = 0.3f, CellAscender = 1.0f;
+
+// Whether world point p lies in the cell of one of the line's characters grown by `margin`
+// (mm): the line's own box, which a press of the text tool takes as a press on the line even
+// where the glyphs leave paper (before the first letter, above and below the letters).
+bool InsideLineCells(CTextLine& line, floatPoint p, float margin) {
+    std::vector<floatTMatrix> frames;
+    line.GetLayoutMatrices(frames);
+    for (int k = 0; k < line.GetCount(); ++k) {
+        const CCharacter* ch = line.GetChar(k);
+        const float size = ch->m_style.IsUsable() ? ch->m_style.size : 0.0f;
+        const float right = ch->UsableWidth() + std::max(ch->Gap(), 0.0f);
+        const float bottom = std::min(ch->m_fBottom, -CellDescender * size);
+        const float top = std::max(ch->m_fTop, CellAscender * size);
+        float x = p.x, y = p.y;
+        frames[std::size_t(k)].Inv().Transform(x, y);
+        if (x >= -margin && x <= right + margin && y >= bottom - margin && y <= top + margin)
+            return true;
+    }
+    return false;
+}
+
+// How far beyond the pick distance a press still reaches a line's box, in view pixels.
+constexpr int LineReachPixels = 8;
 
 } // namespace
 
@@ -829,6 +858,7 @@ CTextObj* TextMode::LetteringAt(floatPoint p) {
     if (doc == nullptr) return nullptr;
     CSign& sheet = doc->m_sheet;
     const float tolerance = PickTolerance();
+    const float reach = tolerance + float(LineReachPixels) / Scale();
     for (int i = sheet.GetSize() - 1; i >= 0; --i) {
         auto* text = dynamic_cast<CTextObj*>(sheet.GetObj(i));
         if (text == nullptr || text->m_bLocked) continue;
@@ -836,8 +866,9 @@ CTextObj* TextMode::LetteringAt(floatPoint p) {
         if (layer != NO_LAYER && !sheet.IsLayerVisible(layer)) continue;
         for (int k = 0; k < text->GetLineCount(); ++k) {
             CTextLine* line = text->GetLine(k);
-            const floatBBox* box = line->GetCount() > 0 ? line->GetBBox() : nullptr;
-            if (box != nullptr && box->IsInside(p, tolerance)) return text;
+            if (line->GetCount() == 0) continue;
+            if (line->GetBBox()->IsInside(p, tolerance) || InsideLineCells(*line, p, reach))
+                return text;
         }
     }
     return nullptr;

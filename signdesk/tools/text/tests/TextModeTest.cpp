@@ -1041,6 +1041,9 @@ TEST_F(TextModeTest, ADragThatStartsOnLetteringSelectsItsCharacters) {
     const floatBBox o = box(0), e = box(2), n = box(3), n2 = box(5), w = box(7);
     const float middle = (o.bottom + o.top) / 2;
     ASSERT_GT(At(o.right, middle).x - At(o.left, middle).x, 60) << "the view is too small";
+    floatPoint base;
+    line->GetAnchorPoint(base);
+    const float px = Pixel();
     struct Case {
         const char* where;
         floatPoint from;
@@ -1053,6 +1056,11 @@ TEST_F(TextModeTest, ADragThatStartsOnLetteringSelectsItsCharacters) {
         {"in the word space", {(n.right + n2.left) / 2, middle}, 2, 4, 5},
         {"inside the E's stem, drawn as outlines", {e.left + (e.right - e.left) * 0.1f, middle}, 1, 2, 2},
         {"on the P's glyph", {box(1).left + (box(1).right - box(1).left) * 0.1f, middle}, 2, 1, 1},
+        // The line's own box: its cells from the descender to the ascender, a few pixels more.
+        {"4 pixels before the first letter", {o.left - 4 * px, middle}, 2, 0, 0},
+        {"8 pixels before the first letter", {o.left - 8 * px, middle}, 2, 0, 0},
+        {"5 pixels above the N", {(n.left + n.right) / 2, n.top + 5 * px}, 2, 3, 4},
+        {"in the descenders under the E", {(e.left + e.right) / 2, base.y - 0.2f * 150}, 2, 2, 3},
     };
     for (const Case& c : cases) {
         Settings().Doc.Detail = c.detail;
@@ -1069,10 +1077,14 @@ TEST_F(TextModeTest, ADragThatStartsOnLetteringSelectsItsCharacters) {
         EXPECT_EQ(1, doc->m_sheet.GetSize()) << c.where;
     }
     Settings().Doc.Detail = 2;
-    // A drag that starts on empty page still draws a frame.
-    sdtest::Drag(view->m_hWnd, At(o.left, o.bottom - 30), At(w.right, o.bottom - 120));
+    // A drag that starts on empty page, off the line's box, still draws a frame.
+    const floatPoint empty[] = {{o.left, base.y - 0.6f * 150}, {o.left - 30 * px, middle}};
+    for (const floatPoint& from : empty) {
+        SdAdvanceFakeClock(1000);
+        sdtest::Drag(view->m_hWnd, At(from), At(w.right, base.y - 140));
+    }
     SdClearDialogScripts();
-    EXPECT_EQ(1, sheets);
+    EXPECT_EQ(2, sheets);
 }
 
 TEST_F(TextModeTest, TheFramePageKeepsABoxResizedMeanwhileAndGreysSpacingForInstalledFaces) {

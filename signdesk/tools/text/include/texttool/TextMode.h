@@ -160,7 +160,8 @@ protected:
     // 0 for a text without lines.
     int LocateNearestCaret(int x, int y, CTextObj* text);
     // The topmost unlocked text on a visible layer with a line whose glyphs' box holds the
-    // world point (within the pick tolerance).
+    // world point (within the pick tolerance), or whose characters' cells do (from the
+    // descender to the ascender, within a few pixels more).
     CTextObj* LetteringAt(floatPoint p);
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     void DrawSelection(CDC* dc, const floatTMatrix& m);
