@@ -648,8 +648,10 @@ TEST_F(PrintSheetTest, ThePreviewsFollowEachPrintSetupWhenTheirPageComesBack) {
                 COLORREF c = img.at(x, y);
                 shown.tileFrames = shown.tileFrames || c == RGB(255, 0, 0);
                 if (c != RGB(255, 255, 255)) continue;
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
         if (right > left && bottom > top) shown.aspect = float(right - left) / float(bottom - top);
         return shown;
