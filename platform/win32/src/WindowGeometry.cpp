@@ -162,6 +162,12 @@ BOOL setWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         bool shown = !wasVisible && (w->style & WS_VISIBLE);
         if (!(f & SWP_NOREDRAW) && (sized || shown || stateChanged || (f & SWP_FRAMECHANGED)))
             invalidateWhole(w, true);
+        // A hidden window keeps no pixels: shown again, its visible children paint afresh too,
+        // so none shows what it painted before it was hidden (a property page's preview).
+        if (!(f & SWP_NOREDRAW) && shown)
+            for (HWND inner : subtree(hwnd))
+                if (Window* child = findWindow(inner); child && child != w && visibleChain(child))
+                    invalidateWhole(child, true);
         if (!(w->style & WS_VISIBLE)) {
             w->hasUpdate = false;
             w->erasePending = false;

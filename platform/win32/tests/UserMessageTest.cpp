@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include "UserTestWindow.h"
 #include "win32/KernelTesting.h"
 #include "win32/kernel.h"
@@ -295,6 +298,55 @@ TEST_F(UserMessageTest, AWindowThatIgnoresPaintDoesNotHangThePump) {
     };
     EXPECT_EQ(PumpMessages(), 1);
     EXPECT_EQ(EventsOf(hwnd, WM_PAINT).size(), 1u);
+}
+
+// A window hidden and shown again (a property page coming back) has kept no pixels: its
+// visible children and theirs paint afresh, a hidden child does not; a window that was never
+// hidden leaves its painted children alone.
+TEST_F(UserMessageTest, AWindowShownAgainPaintsItsVisibleChildrenAfresh) {
+    HWND page = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, {0, 0, 200, 150});
+    HWND preview = Make(WS_CHILD | WS_VISIBLE, page, 1, {10, 10, 110, 90});
+    HWND inner = Make(WS_CHILD | WS_VISIBLE, preview, 2, {5, 5, 45, 35});
+    HWND hidden = Make(WS_CHILD, page, 3, {120, 10, 190, 90});
+    PumpMessages();
+    auto painted = [&] {
+        std::vector<HWND> out;
+        for (const UserEvent& e : events)
+            if (e.msg == WM_PAINT) out.push_back(e.hwnd);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<HWND> repainted;
+    };
+    const Case cases[] = {
+        {"hidden and shown",
+         [&] {
+             ShowWindow(page, SW_HIDE);
+             ShowWindow(page, SW_SHOW);
+         },
+         {page, preview, inner}},
+        {"shown while visible", [&] { ShowWindow(page, SW_SHOW); }, {}},
+        {"a child hidden and shown",
+         [&] {
+             ShowWindow(preview, SW_HIDE);
+             ShowWindow(preview, SW_SHOW);
+         },
+         {preview, inner}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.act();
+        PumpMessages();
+        std::vector<HWND> got = painted();
+        std::sort(got.begin(), got.end());
+        std::vector<HWND> want = c.repainted;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(EventsOf(hidden, WM_PAINT).empty());
+    }
 }
 
 // A view that fits its page while it paints: its scroll bars go (or come) in the middle of

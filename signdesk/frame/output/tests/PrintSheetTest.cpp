@@ -1,6 +1,7 @@
 // The output sheet run as the view's output command, and print-and-cut through its cut page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -620,6 +621,70 @@ TEST_F(PrintSheetTest, PrintSetupLandscapeLaysTheDesignOutAnewOnEveryPage) {
         EXPECT_FALSE(seen[i].tiled);
         EXPECT_EQ(seen[i].pages, 1);
     }
+}
+
+// The previews show the paper Print Setup chose when their page comes back, not the picture of
+// their last visit: a 200 mm print-and-cut job lies on two portrait tiles (red frames) and on
+// one landscape page, back and forth.
+TEST_F(PrintSheetTest, ThePreviewsFollowEachPrintSetupWhenTheirPageComesBack) {
+    HGLOBAL mode = nullptr, names = nullptr;
+    ASSERT_TRUE(AfxMakePrinterSetup("Draft", &mode, &names));
+    app.SelectPrinter(names, mode);
+    design.paths.clear();
+    design.AddRect(0, 0, 200, 25.35f, RGB(0, 0, 0), true);
+    design.copies = 1;
+    struct Shown {
+        bool tileFrames = false;
+        float aspect = 0; // the white page's width over its height
+    };
+    // The preview of the active page as the queue leaves it painted.
+    auto look = [](CPropertySheet* sheet) {
+        sdtest::PumpDialog();
+        SdGdiImage img = SdGdiReadWindow(::GetDlgItem(sheet->GetActivePage()->m_hWnd, 2770));
+        Shown shown;
+        int left = img.width, top = img.height, right = -1, bottom = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                COLORREF c = img.at(x, y);
+                shown.tileFrames = shown.tileFrames || c == RGB(255, 0, 0);
+                if (c != RGB(255, 255, 255)) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (right > left && bottom > top) shown.aspect = float(right - left) / float(bottom - top);
+        return shown;
+    };
+    auto setUp = [this](CPropertySheet* sheet, int orientation) {
+        ASSERT_TRUE(sheet->SetActivePage(2)); // Options
+        SetDialogScriptForClass("CPrintDialog", [orientation](HWND d) {
+            sdtest::Select(d, SD_PRINT_PAPER, "A4");
+            sdtest::Click(d, orientation);
+            sdtest::Click(d, IDOK);
+        });
+        ASSERT_TRUE(sdtest::Click(sheet->GetActivePage()->m_hWnd, 2702));
+    };
+    Run([&](HWND, CPropertySheet* sheet) {
+        for (int page : {1, 3}) { // Tiles, Print: each painted once on portrait
+            ASSERT_TRUE(sheet->SetActivePage(page));
+            EXPECT_TRUE(look(sheet).tileFrames) << page;
+        }
+        for (int orientation : {SD_PRINT_LANDSCAPE, SD_PRINT_PORTRAIT, SD_PRINT_LANDSCAPE}) {
+            setUp(sheet, orientation);
+            const bool landscape = orientation == SD_PRINT_LANDSCAPE;
+            ASSERT_EQ(engine->GetPageCount(), landscape ? 1 : 2);
+            for (int page : {3, 1}) {
+                SCOPED_TRACE(testing::Message() << "landscape " << landscape << ", page " << page);
+                ASSERT_TRUE(sheet->SetActivePage(page));
+                Shown shown = look(sheet);
+                EXPECT_EQ(shown.tileFrames, !landscape);
+                if (landscape) {
+                    EXPECT_NEAR(shown.aspect, 297.0f / 210.0f, 0.03f);
+                }
+            }
+        }
+    });
 }
 
 // A greyed Cut says what it waits for; Home on a file says there is no head, in a box over the
