@@ -298,7 +298,7 @@ void CCharacter::PrepareGlyph(LineFonts& fonts, int leftAlign) {
         m_fWidth = 0;
         return;
     }
-    // An index past the names lays out in the stand-in font; the index is kept.
+    // An index past the names lays out in the font FontNameAt gives; the index is kept.
     CFontCache& cache = fonts.Cache();
     const int index = fonts.IndexOf(m_nFontIndex);
     GeneralFont* font = cache.GetFont(index);

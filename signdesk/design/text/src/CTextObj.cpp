@@ -65,6 +65,23 @@ CFontCache* KeptFontsFor(const CString& name) {
     return kept;
 }
 
+// A font index past the text's names is damage: each such character takes the name of the font
+// it is set in (FontNameAt), so that a name a key adds later cannot take it over and every
+// layout, undo step and key sets it in the same font.
+void NameFontsPastTheNames(CTextObj& text) {
+    int named = -1;
+    for (int i = 0; i < text.GetLineCount(); ++i) {
+        CTextLine* line = text.GetLine(i);
+        for (int k = 0; k < line->GetCount(); ++k) {
+            CCharacter* ch = line->GetChar(k);
+            if (ch->m_nFontIndex < text.m_fontNames.GetSize()) continue;
+            // An index (below 256) past the names leaves room for one more below 256.
+            if (named < 0) named = AddFontName(text.m_fontNames, FontNameAt(text.m_fontNames, -1));
+            ch->m_nFontIndex = std::uint8_t(named);
+        }
+    }
+}
+
 } // namespace
 
 void AppendTextContextItem(CMenu* pMenu) {
@@ -143,6 +160,7 @@ void CTextObj::Serialize(CArchive& ar) {
     }
     m_bRightToLeft = 0;
     if (schema >= 4) ar >> m_bRightToLeft;
+    NameFontsPastTheNames(*this);
     LayoutText(0);
 }
 

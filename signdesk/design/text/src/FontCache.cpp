@@ -43,9 +43,13 @@ CString SubstitutionMessage(const CString& requested, const CString& used) {
     return text;
 }
 
+CString DefaultFontName() {
+    return LoadTextString(IDS_DEFAULT_FONT, "DejaVu Sans Book");
+}
+
 GeneralFont* MakeStandIn(const CFontCache& cache) {
     CString fallback = cache.m_standInFont;
-    if (fallback.IsEmpty()) fallback = LoadTextString(IDS_DEFAULT_FONT, "DejaVu Sans Book");
+    if (fallback.IsEmpty()) fallback = DefaultFontName();
     if (GeneralFont* font = CreateFontByName(fallback, cache.m_folders)) return font;
 #ifdef SIGNDESK_TEXT_TRUETYPE
     auto* font = new TrueTypeFont;
@@ -103,11 +107,15 @@ int CFontCache::AddFont(const char* requested, GeneralFont* font) {
     return Add(font);
 }
 
+CString FontNameAt(const CStringArray& names, int index) {
+    return index >= 0 && index < names.GetSize() ? names[index] : DefaultFontName();
+}
+
 int GetFontIndex(const CString& name, CFontCache& cache) {
     const int found = cache.Find(name);
     if (found >= 0) return found;
-    // An empty name (no font chosen, or an index past a text's names) would match any
-    // installed face: it takes the stand-in, and nothing was lost to tell the user about.
+    // An empty name (no font chosen) would match any installed face: it takes the stand-in,
+    // and nothing was lost to tell the user about.
     if (name.IsEmpty()) return cache.AddFont(name, MakeStandIn(cache));
     if (GeneralFont* font = CreateFontByName(name, cache.m_folders))
         return cache.AddFont(name, font);

@@ -112,9 +112,7 @@ void KernPair(CTextLine* line, int i, CTextObj* text, CFontCache& cache) {
     if (!prev->m_style.IsUsable() || !cur->m_style.IsUsable()) return;
 
     if (line->m_bCustomKerning && line->CanKernPair(i)) {
-        const CString name = prev->m_nFontIndex < text->m_fontNames.GetSize()
-                                 ? text->m_fontNames[prev->m_nFontIndex]
-                                 : CString();
+        const CString name = FontNameAt(text->m_fontNames, prev->m_nFontIndex);
         GeneralFont* font = cache.GetFont(GetFontIndex(name, cache));
         font->Load();
         const KerningPair* entry = font->FindKerningPair(prev->m_nCode, cur->m_nCode);

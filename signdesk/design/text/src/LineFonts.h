@@ -20,13 +20,10 @@ public:
     }
 
     CFontCache& Cache() { return cache_; }
-    // The cache's index of the font for the text's font index; an index past the names lays
-    // out in the stand-in font.
+    // The cache's index of the font for the text's font index (FontNameAt).
     int IndexOf(std::uint8_t fontIndex) {
         int& index = found_[fontIndex];
-        if (index < 0)
-            index = GetFontIndex(
-                fontIndex < fontNames_.GetSize() ? fontNames_[fontIndex] : CString(), cache_);
+        if (index < 0) index = GetFontIndex(FontNameAt(fontNames_, fontIndex), cache_);
         return index;
     }
 

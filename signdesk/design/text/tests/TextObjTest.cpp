@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "LetteringTestSupport.h"
 #include "ObjectArchive.h"
@@ -16,6 +18,7 @@
 #include "text/CTextLine.h"
 #include "text/CTextObj.h"
 #include "text/FontCache.h"
+#include "text/FontRegistry.h"
 #include "text/GeneralFont.h"
 #include "text/LetteringSettings.h"
 #include "text/TextResourceIds.h"
@@ -412,6 +415,85 @@ TEST_F(TextObjTest, AFontThatIsGoneIsStoodInForOnceAndKeptByName) {
     EXPECT_EQ(1, loaded.GetLine(0)->GetChar(1)->m_path.subPaths.Filled());
     EXPECT_EQ(3, loaded.GetLine(0)->GetChar(1)->m_nFontIndex);
     EXPECT_EQ(1u, MessageBoxLog().size());
+}
+
+// A font index past a text's names (a damaged file, a text without names) is set in the default
+// font: reading the text names that font for it, so that its outline stays as it was laid out
+// and a name added later (as a key adds the tool's font) does not take the character over.
+TEST_F(TextObjTest, AFontIndexPastTheNamesIsNamedWhenReadAndKeepsItsFont) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        std::uint8_t index; // of the H; the M keeps index 0
+        std::vector<std::string> read;
+        std::uint8_t mIndex, hIndex;
+    };
+    const Case cases[] = {
+        {"one name, index 1", {"Fixture Sans"}, 1, {"Fixture Sans", "DejaVu Sans Book"}, 0, 1},
+        {"index 255", {"Fixture Sans"}, 255, {"Fixture Sans", "DejaVu Sans Book"}, 0, 1},
+        {"no names", {}, 0, {"DejaVu Sans Book"}, 0, 0},
+        {"the default font listed",
+         {"Fixture Sans", "DejaVu Sans Book"},
+         7,
+         {"Fixture Sans", "DejaVu Sans Book"},
+         0,
+         1},
+    };
+    // An outline's shape wherever the line puts it: its contours and its box's size.
+    struct Outline {
+        int contours;
+        float width, height;
+    };
+    auto outline = [](CCharacter* ch) {
+        const floatBBox box = BoxOf(ch->m_path);
+        return Outline{ch->m_path.subPaths.Filled(), box.right - box.left, box.top - box.bottom};
+    };
+    auto same = [](const Outline& a, const Outline& b) {
+        return a.contours == b.contours && std::fabs(a.width - b.width) < 1e-4f &&
+               std::fabs(a.height - b.height) < 1e-4f;
+    };
+    // The H in the default font, as a text naming it lays it out; the fixture face's is wider.
+    auto named = Text({"MH"});
+    named->m_fontNames.SetAt(0, "DejaVu Sans Book");
+    named->LayoutText(0);
+    const Outline book = outline(named->GetLine(0)->GetChar(1));
+    ASSERT_NE(0, book.contours);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = Text({"MH"});
+        text->m_fontNames.RemoveAll();
+        for (const char* name : c.names)
+            text->m_fontNames.Add(name);
+        text->GetLine(0)->GetChar(1)->m_nFontIndex = c.index;
+        text->LayoutText(0);
+        EXPECT_TRUE(same(book, outline(text->GetLine(0)->GetChar(1)))) << "before storing";
+        const Bytes stored = StoreObj([&](CArchive& ar) { text->Serialize(ar); });
+
+        KeepSerials keep;
+        CTextObj loaded;
+        LoadObj(loaded, stored);
+        std::vector<std::string> read;
+        for (int i = 0; i < loaded.m_fontNames.GetSize(); ++i)
+            read.emplace_back(LPCSTR(loaded.m_fontNames[i]));
+        EXPECT_EQ(c.read, read);
+        CCharacter* m = loaded.GetLine(0)->GetChar(0);
+        CCharacter* h = loaded.GetLine(0)->GetChar(1);
+        EXPECT_EQ(c.mIndex, m->m_nFontIndex);
+        EXPECT_EQ(c.hIndex, h->m_nFontIndex);
+        EXPECT_TRUE(same(book, outline(h))) << "read";
+        // Stored again, it reads as it was stored.
+        const Bytes again = StoreObj([&](CArchive& ar) { loaded.Serialize(ar); });
+        CTextObj reread;
+        LoadObj(reread, again);
+        EXPECT_EQ(again, StoreObj([&](CArchive& ar) { reread.Serialize(ar); }));
+        // A name added as a key adds one leaves every character in its font.
+        const Outline mRead = outline(m);
+        AddFontName(loaded.m_fontNames, "DejaVu Sans Bold");
+        loaded.LayoutText(0);
+        EXPECT_TRUE(same(book, outline(h))) << "after a name was added";
+        EXPECT_TRUE(same(mRead, outline(m))) << "after a name was added";
+    }
+    EXPECT_EQ(0u, MessageBoxLog().size());
 }
 
 TEST_F(TextObjTest, ATextReadFromADesignTakesTheUsersKerningFiles) {

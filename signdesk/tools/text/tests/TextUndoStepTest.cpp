@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <model/UndoList.h>
+#include <shared/SharedObjRef.h>
 #include <support/GeometryRecords.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
@@ -87,6 +91,23 @@ protected:
         doc->RecordStep("Text");
         Tool()->EditObject(added);
         return added;
+    }
+    // A design list of the test data opened as the program opens a design: saved into a
+    // design file of the test's folder, and that file opened.
+    void OpenDesignList(const char* name) {
+        std::ifstream in(std::filesystem::path(SD_TEST_DATA_DIR) / name, std::ios::binary);
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        {
+            CSharedObjTableScope scope;
+            CMemFile file(bytes.data(), UINT(bytes.size()));
+            CArchive ar(&file, CArchive::load);
+            doc->m_sheet.Serialize(ar);
+            ar.Close();
+        }
+        StoredBytes("design.wtp");
+        ASSERT_TRUE(doc->OnOpenDocument((DataFolder() / "design.wtp").c_str()));
     }
     void PlaceCaret(int line, int pos) {
         CTextObj* text = Text();
@@ -316,6 +337,71 @@ TEST_F(TextUndoStepTest, UndoAndRedoOfEachOfSeveralTypedCharactersGiveBackEachDe
                 EXPECT_EQ(designs[k - 1], Snapshot()) << "undone again";
             }
         }
+    }
+}
+
+// A text of a file whose characters name no font of its text (a font index past its names, or
+// a text without names): a key typed into it leaves the outlines of the other characters as
+// opened, wherever it is typed, and the key's undo gives back the design and every outline as
+// opened, its redo the design after the key.
+TEST_F(TextUndoStepTest, AKeyAndItsUndoKeepTheOutlinesOfCharactersThatNameNoFont) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    constexpr const char* PastTheNames = "r6-design-list-text-font-index-past-list.bin";
+    constexpr const char* NoNames = "r6-design-list-text-no-font-names.bin";
+    struct Case {
+        const char* file; // typed into its first text
+        int line, pos;
+        const char* key;
+    };
+    // The W of the first text's second line names a second font of a text of one; the first
+    // text of the other has no names, and its right-aligned line is placed again from the
+    // caret back to its start.
+    const Case cases[] = {
+        {PastTheNames, 0, 0, "w"}, {PastTheNames, 1, 0, "w"}, {PastTheNames, 0, 0, "\r"},
+        {NoNames, 0, 0, "-"},      {NoNames, 0, 8, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.line) + "," +
+                     std::to_string(c.pos) + ", key " + std::to_string(int(c.key[0])));
+        Tool()->ResetCurrentValues();
+        OpenDesignList(c.file);
+        auto* text = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+        ASSERT_NE(text, nullptr);
+        Tool()->EditObject(text);
+        ASSERT_EQ(Text(), text);
+        PlaceCaret(c.line, c.pos);
+        // Each character's outline width in text order, and the place of the key's character.
+        auto widths = [&] {
+            std::vector<float> out;
+            for (int i = 0; i < text->GetLineCount(); ++i)
+                for (int k = 0; k < text->GetLine(i)->GetCount(); ++k) {
+                    Path& outline = text->GetLine(i)->GetChar(k)->m_path;
+                    outline.RecalcAccBBox();
+                    out.push_back(outline.subPaths.Filled() == 0
+                                      ? 0.0f
+                                      : outline.accBox.right - outline.accBox.left);
+                }
+            return out;
+        };
+        int at = c.pos;
+        for (int i = 0; i < c.line; ++i)
+            at += text->GetLine(i)->GetCount();
+        const std::vector<float> opened = widths();
+        const std::vector<BYTE> before = Snapshot();
+        sdtest::TypeText(c.key);
+        ASSERT_EQ("Text input", LastStep());
+        std::vector<float> typed = widths();
+        if (typed.size() == opened.size() + 1) typed.erase(typed.begin() + at);
+        ASSERT_EQ(opened.size(), typed.size());
+        for (std::size_t k = 0; k < opened.size(); ++k)
+            EXPECT_NEAR(opened[k], typed[k], 1e-3) << "typed, character " << k;
+        const std::vector<BYTE> after = Snapshot();
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(before, Snapshot()) << "undone";
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(after, Snapshot()) << "redone";
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(before, Snapshot()) << "undone again";
     }
 }
 

@@ -41,6 +41,12 @@ private:
     std::vector<std::shared_ptr<PreparedGlyphs>> m_glyphs; // per index, once asked for
 };
 
+// The font name a character's font index gives among its text's names. An index past them
+// (a damaged file, a text without names) names the resource library's default font, whatever
+// cache builds the glyph; a text read from a file has that name written into its names
+// (CTextObj::Serialize), so that a name a key adds later does not take such a character over.
+CString FontNameAt(const CStringArray& names, int index);
+
 // The index in the cache of the font for `name`, made when the cache has none yet. A name no
 // font list knows gets a stand-in in the cache only: the cache's stand-in font, else
 // the resource library's default font, else the first installed face; the text keeps the
