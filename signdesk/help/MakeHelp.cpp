@@ -6,7 +6,8 @@
 //   make_help <resource module> <written pages folder> <help folder> [name=module@offset]...
 //
 // The written pages' "topics.txt" gives commands and dialogs a page of their own: lines
-// "command <id> <page>" and "dialog <id> <page>"; "sheet <page> <key>,<key>... <title>" puts
+// "command <id> <page>" and "dialog <id> <page> [title]" (a dialog that no module holds, one
+// the framework makes, by its help id and title); "sheet <page> <key>,<key>... <title>" puts
 // the pages of a sheet on one page. A key is "<id>" for the program's module or "<name>:<id>"
 // for another module named on the command line. "dialogs.txt" says of each dialog ("[key]")
 // what it is for and, by control id, what each control does; a leading "[Name]" names a
@@ -460,7 +461,7 @@ int main(int argc, char** argv) {
         if (e.path().extension() == ".html" || e.path().extension() == ".css")
             fs::copy_file(e.path(), out / e.path().filename());
 
-    std::map<unsigned, std::string> commandPages, dialogPages;
+    std::map<unsigned, std::string> commandPages, dialogPages, dialogTitles;
     {
         std::ifstream topics(pages / "topics.txt");
         for (std::string line; std::getline(topics, line);) {
@@ -469,6 +470,9 @@ int main(int argc, char** argv) {
             unsigned id;
             if (!(f >> kind >> id >> page) || kind[0] == '#') continue;
             (kind == "command" ? commandPages : dialogPages)[id] = page;
+            std::string title;
+            std::getline(f, title);
+            if (kind == "dialog" && !Trim(title).empty()) dialogTitles[id] = Trim(title);
         }
     }
 
@@ -663,6 +667,14 @@ int main(int argc, char** argv) {
             context[kResourceBase + source.offset + d.id] = file;
             contents << "<li><a href=\"" << file << "\">" << Escape(title) << "</a></li>\n";
         }
+    // The framework's own dialogs, which no module holds: the page written of each.
+    for (const auto& [id, page] : dialogPages) {
+        if (context.count(kResourceBase + id)) continue;
+        context[kResourceBase + id] = page;
+        const auto title = dialogTitles.find(id);
+        contents << "<li><a href=\"" << page << "\">"
+                 << Escape(title != dialogTitles.end() ? title->second : page) << "</a></li>\n";
+    }
     contents << "</ul>\n" << kFoot;
     std::ofstream(out / "contents.html") << contents.str();
 

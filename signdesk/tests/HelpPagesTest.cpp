@@ -3,6 +3,9 @@
 // page or an anchor that is not there, and the page of every dialog (the program's, the cut
 // sheet's and the cutter setup's) names each of its controls in the words on screen.
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,7 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <mfc/CPrintDialog.h>
+#include <mfc/CWinApp.h>
+#include <testing/DialogDriver.h>
+#include <testing/PlatformTest.h>
+#include <win32/SpoolerTesting.h>
 #include <win32/dialog.h>
+#include <win32/help.h>
 #include <win32/menu.h>
 #include <win32/user.h>
 
@@ -29,17 +38,55 @@ std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
+// The text of a help target: its page, or the section of it that its anchor names, from that
+// heading to the next of its rank; empty when either is not there.
+std::string SectionOf(const fs::path& help, const std::string& target) {
+    const size_t hash = target.find('#');
+    const std::string text = ReadText(help / target.substr(0, hash));
+    if (text.empty() || hash == std::string::npos) return text;
+    const size_t at = text.find("<h2 id=\"" + target.substr(hash + 1) + "\"");
+    if (at == std::string::npos) return "";
+    return text.substr(at, text.find("<h2", at + 1) - at);
+}
+
+// The title of a section (its first heading).
+std::string HeadingOf(const std::string& section) {
+    const size_t h1 = section.find("<h1"), h2 = section.find("<h2");
+    const size_t title = section.find('>', std::min(h1, h2)) + 1;
+    return section.substr(title, section.find("</h", title) - title);
+}
+
+// A paragraph after the title that is not the closing line about OK and Cancel.
+bool SaysWhatItIsFor(const std::string& section) {
+    const size_t start =
+        section.find("</h1") != std::string::npos ? section.find("</h1") : section.find("</h2");
+    for (size_t at = section.find("<p>", start); at != std::string::npos;
+         at = section.find("<p>", at + 1)) {
+        const std::string opening = section.substr(at + 3, 16);
+        if (opening.rfind("OK takes", 0) != 0 && opening.rfind("Cancel leaves", 0) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Context ids and the pages they open, as the help control reads them.
+std::map<unsigned long, std::string> ReadContextMap(const fs::path& help) {
+    std::map<unsigned long, std::string> context;
+    std::ifstream map(help / "context.map");
+    for (std::string line; std::getline(map, line);) {
+        std::istringstream f(line);
+        std::string id, page;
+        if (!(f >> id >> page) || id[0] == '#') continue;
+        context[std::stoul(id, nullptr, 0)] = page;
+    }
+    return context;
+}
+
 class HelpPagesTest : public ResourceModuleTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(help)) << help;
-        std::ifstream map(help / "context.map");
-        for (std::string line; std::getline(map, line);) {
-            std::istringstream f(line);
-            std::string id, page;
-            if (!(f >> id >> page) || id[0] == '#') continue;
-            context[std::stoul(id, nullptr, 0)] = page;
-        }
+        context = ReadContextMap(help);
         ASSERT_FALSE(context.empty());
         ResourceModuleTest::SetUp();
     }
@@ -207,27 +254,16 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
                 faults << "  " << what << ": no page\n";
                 continue;
             }
-            const size_t hash = page->second.find('#');
-            const std::string text = ReadText(help / page->second.substr(0, hash));
-            if (text.empty()) {
+            const std::string section = SectionOf(help, page->second);
+            if (section.empty()) {
                 faults << "  " << what << ": " << page->second << " is missing\n";
                 continue;
             }
-            // The dialog's own section: from its heading to the next one of its rank.
-            std::string section = text;
-            if (hash != std::string::npos) {
-                const size_t at = text.find("<h2 id=\"" + page->second.substr(hash + 1) + "\"");
-                if (at == std::string::npos) {
-                    faults << "  " << what << ": no section " << page->second << "\n";
-                    continue;
-                }
-                section = text.substr(at, text.find("<h2", at + 1) - at);
-            }
-            const size_t title =
-                section.find('>', section.find(hash == std::string::npos ? "<h1" : "<h2")) + 1;
-            const std::string heading = section.substr(title, section.find("</h", title) - title);
+            const std::string heading = HeadingOf(section);
             if (heading.rfind("Tool bar ", 0) == 0 || heading.rfind("Dialog ", 0) == 0)
                 faults << "  " << what << ": titled \"" << heading << "\"\n";
+            if (!SaysWhatItIsFor(section))
+                faults << "  " << what << " (" << heading << "): says nothing of what it is for\n";
             size_t undescribed = 0;
             for (size_t at = section.find("\"undescribed\""); at != std::string::npos;
                  at = section.find("\"undescribed\"", at + 1))
@@ -243,6 +279,7 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
                 continue;
             }
             ++dialogs;
+            bool worked = false; // a control other than OK, Cancel and Help
             for (HWND c = ::GetWindow(dialog, GW_CHILD); c != nullptr;
                  c = ::GetWindow(c, GW_HWNDNEXT)) {
                 const int id = ::GetDlgCtrlID(c);
@@ -250,6 +287,7 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
                 ::GetClassNameA(c, kind, sizeof kind);
                 ::GetWindowTextA(c, shown, sizeof shown);
                 if (id == IDOK || id == IDCANCEL || id == 9) continue;
+                worked = true;
                 if (std::string(kind) != "Static" && std::string(kind) != "Button") continue;
                 // A picture's static holds its resource ("#377"), not words.
                 if (shown[0] == '#') continue;
@@ -258,6 +296,9 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
                     faults << "  " << what << " (" << heading << "): \"" << words
                            << "\" is not named\n";
             }
+            // Controls that show no words (a field, a list, a slider) are listed all the same.
+            if (worked && section.find("<dl>") == std::string::npos)
+                faults << "  " << what << " (" << heading << "): lists none of its controls\n";
             ::DestroyWindow(dialog);
         }
         ::FreeLibrary(instance);
@@ -266,6 +307,105 @@ TEST_F(HelpPagesTest, EveryDialogsPageNamesEachOfItsControlsInTheWordsOnScreen) 
     ::DestroyWindow(owner);
     EXPECT_GT(dialogs, 60);
     EXPECT_TRUE(faults.str().empty()) << faults.str();
+}
+
+// The description of a control in a section ("<dt>name</dt><dd>what</dd>"); empty without one.
+std::string DescriptionOf(const std::string& section, const std::string& name) {
+    const std::string open = "<dt>" + name + "</dt><dd>";
+    const size_t at = section.find(open);
+    if (at == std::string::npos) return "";
+    const size_t from = at + open.size();
+    return section.substr(from, section.find("</dd>", from) - from);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Options, Clipboard: each format's check box is described as that format, not as its
+// neighbour.
+TEST_F(HelpPagesTest, EachClipboardFormatIsDescribedAsItself) {
+    const std::string section =
+        SectionOf(help, context[0x20000 + 175]); // the Clipboard page of Options
+    ASSERT_FALSE(section.empty()) << context[0x20000 + 175];
+    const struct {
+        const char* box;
+        const char* format;
+    } formats[] = {{"Own format with text paths", "own format"},
+                   {"Windows metafile", "windows metafile"},
+                   {"Enhanced metafile", "enhanced metafile"},
+                   {"Bitmap", "bitmap"}};
+    for (const auto& f : formats) {
+        const std::string what = Lower(DescriptionOf(section, f.box));
+        EXPECT_NE(what.find(f.format), std::string::npos) << f.box << ": " << what;
+        for (const auto& other : formats) {
+            if (std::strcmp(other.format, f.format) == 0) continue;
+            EXPECT_EQ(what.find(other.format), std::string::npos) << f.box << ": " << what;
+        }
+    }
+}
+
+// The framework's print dialogs on a printer of the test's own.
+class PrintDialogHelpTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        SdInstallFakeSpooler();
+        SdAddFakePrinter("Proof");
+    }
+    void TearDown() override {
+        SdRemoveFakeSpooler();
+        PlatformTest::TearDown();
+    }
+};
+
+// F1 in File > Print Setup, and in Print, opens a page about that dialog, which says what it
+// is for and names each of its controls in the words on screen.
+TEST_F(PrintDialogHelpTest, F1OpensAPageAboutTheDialog) {
+    const fs::path help = HELP_DIR;
+    const auto context = ReadContextMap(help);
+    CWinApp app("signdesk");
+    for (const BOOL setupOnly : {TRUE, FALSE}) {
+        SCOPED_TRACE(setupOnly ? "Print Setup" : "Print");
+        CPrintDialog dialog(setupOnly);
+        std::vector<std::string> shown;
+        std::string caption;
+        SdClearHelpLog();
+        SetDialogScriptForClass("CPrintDialog", [&](HWND hwnd) {
+            sdtest::PressKey(hwnd, VK_F1);
+            char text[256] = {};
+            ::GetWindowTextA(hwnd, text, sizeof text);
+            caption = text;
+            for (HWND c = ::GetWindow(hwnd, GW_CHILD); c != nullptr;
+                 c = ::GetWindow(c, GW_HWNDNEXT)) {
+                const int id = ::GetDlgCtrlID(c);
+                ::GetWindowTextA(c, text, sizeof text);
+                char kind[32] = {};
+                ::GetClassNameA(c, kind, sizeof kind);
+                if (id == IDOK || id == IDCANCEL) continue;
+                if (std::string(kind) != "Static" && std::string(kind) != "Button") continue;
+                shown.push_back(ShownWords(text));
+            }
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        const std::vector<SdHelpRecord> asked = SdHelpLog();
+        ASSERT_EQ(asked.size(), 1u);
+        ASSERT_EQ(asked[0].command, UINT(HELP_CONTEXT));
+        const auto page = context.find(asked[0].data);
+        ASSERT_NE(page, context.end()) << std::hex << asked[0].data << " has no page";
+        const std::string section = SectionOf(help, page->second);
+        ASSERT_FALSE(section.empty()) << page->second;
+        EXPECT_EQ(HeadingOf(section), caption) << page->second;
+        EXPECT_TRUE(SaysWhatItIsFor(section)) << page->second;
+        EXPECT_FALSE(shown.empty());
+        for (const std::string& words : shown)
+            EXPECT_NE(section.find(words), std::string::npos) << words << " in " << page->second;
+        ::GlobalFree(dialog.m_pd.hDevMode);
+        ::GlobalFree(dialog.m_pd.hDevNames);
+    }
 }
 
 } // namespace

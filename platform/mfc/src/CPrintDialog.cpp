@@ -6,6 +6,7 @@
 
 #include "DialogTemplateWriter.h"
 #include "mfc/CWinApp.h"
+#include "mfc/FrameworkIds.h"
 #include "win32/kernel.h"
 #include "win32/winspool.h"
 
@@ -122,6 +123,8 @@ BOOL AfxMakePrinterSetup(LPCSTR lpszPrinter, HGLOBAL* phDevMode, HGLOBAL* phDevN
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
     : m_bPrintSetupOnly(bPrintSetupOnly) {
     m_pParentWnd = pParentWnd;
+    // F1 asks for the page of this dialog, as for a dialog of a template.
+    m_nIDHelp = bPrintSetupOnly ? AFX_IDD_PRINTSETUP : AFX_IDD_PRINT;
     m_pd.lStructSize = sizeof m_pd;
     m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : 0);
     m_pd.nCopies = 1;

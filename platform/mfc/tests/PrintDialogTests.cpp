@@ -7,6 +7,7 @@
 #include "testing/PlatformTest.h"
 #include "testing/PrivateCupsd.h"
 #include "win32/SpoolerTesting.h"
+#include "win32/help.h"
 
 namespace {
 
@@ -99,6 +100,29 @@ TEST_F(PrintDialogTest, SetupAndPrintDialogs) {
     EXPECT_EQ(print.GetCopies(), 3);
     ::GlobalFree(print.m_pd.hDevMode);
     ::GlobalFree(print.m_pd.hDevNames);
+}
+
+// F1 opens the help of the dialog in front: Print Setup's and Print's own, not no context.
+TEST_F(PrintDialogTest, F1AsksForTheHelpOfEachPrintDialog) {
+    SdAddFakePrinter("Proof");
+    CWinApp app("print");
+    for (const BOOL setupOnly : {TRUE, FALSE}) {
+        CPrintDialog dialog(setupOnly);
+        SdClearHelpLog();
+        SetDialogScriptForClass("CPrintDialog", [&](HWND hwnd) {
+            sdtest::PressKey(hwnd, VK_F1);
+            EXPECT_TRUE(::IsWindow(hwnd)) << "F1 leaves the dialog open";
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        const std::vector<SdHelpRecord> asked = SdHelpLog();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].command, UINT(HELP_CONTEXT));
+        EXPECT_EQ(asked[0].data,
+                  HID_BASE_RESOURCE + (setupOnly ? AFX_IDD_PRINTSETUP : AFX_IDD_PRINT));
+        ::GlobalFree(dialog.m_pd.hDevMode);
+        ::GlobalFree(dialog.m_pd.hDevNames);
+    }
 }
 
 TEST_F(PrintDialogTest, NoPrinterIsToldAndCancelled) {

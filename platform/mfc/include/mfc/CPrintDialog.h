@@ -4,7 +4,8 @@
 // printer's own default media until the user picks a paper in the set-up dialog.
 // DoModal runs a dialog of the framework's own (printer list; for the set-up the
 // orientation and paper, else the copies), driven headless by a dialog script for the
-// runtime class name. Without a printer it tells the user and gives IDCANCEL.
+// runtime class name. Without a printer it tells the user and gives IDCANCEL. F1 asks for
+// the help of AFX_IDD_PRINTSETUP or AFX_IDD_PRINT.
 
 #include <vector>
 

@@ -37,6 +37,10 @@ constexpr UINT ID_DEFAULT_HELP = 0xE147;
 constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
 constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
 
+// ---- the framework's own dialogs, by the help id each asks for ----
+constexpr UINT AFX_IDD_PRINT = 0x7008;
+constexpr UINT AFX_IDD_PRINTSETUP = 0x7009;
+
 // ---- help contexts: a command's, a resource's (a frame or a dialog), a control's ----
 constexpr DWORD HID_BASE_COMMAND = 0x00010000;
 constexpr DWORD HID_BASE_RESOURCE = 0x00020000;

@@ -273,6 +273,8 @@ void FitIntoExtent(CSignDoc& doc, CSignObj& obj) {
 }
 
 // told: what the converter passed over of an object it made, told once the import is done.
+// When nothing comes of the file the user is told why: what was passed over, that nothing in
+// it could be drawn, or that no converter reads it.
 CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, std::string& told) {
     const CString temp = MakeTempFileName("Tmp");
     if (temp.IsEmpty()) {
@@ -281,30 +283,35 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, st
     }
     CSignObj* result = nullptr;
     std::string leftOut;
+    bool converted = false;
     if (RunWpfConverter(path, temp, &leftOut) == 0) {
+        converted = true;
         result = ReadTextPaths(temp);
         if (result != nullptr) result->RefreshBBox();
-        if (result == nullptr || result->GetBBox() == nullptr) {
+        if (result != nullptr && result->GetBBox() == nullptr) {
             delete result;
             result = nullptr;
-            ::MessageBeep(0);
-        } else {
-            FitIntoExtent(doc, *result);
         }
+        if (result != nullptr) FitIntoExtent(doc, *result);
     } else if (RunBezConverter(path, temp, &leftOut) == 0) {
+        converted = true;
         result = ReadBezierRecords(temp, layer);
-    } else if (!LeftOutList(leftOut).IsEmpty()) {
-        // Everything the file holds is of kinds the converter passes over.
-        CString text;
-        AfxFormatString2(text, IDS_IMPORT_ONLY_LEFT_OUT, path, LeftOutList(leftOut));
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
-        leftOut.clear();
-    } else {
-        ShowMessage(IDS_IMPORT_NO_CONVERTER, path);
     }
     ::DeleteFileA(temp);
-    told = result ? leftOut : std::string();
-    return result;
+    if (result != nullptr) {
+        told = leftOut;
+        return result;
+    }
+    told.clear();
+    if (const CString list = LeftOutList(leftOut); !list.IsEmpty()) {
+        // Everything the file holds is of kinds the converter passes over.
+        CString text;
+        AfxFormatString2(text, IDS_IMPORT_ONLY_LEFT_OUT, path, list);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    } else {
+        ShowMessage(converted ? IDS_IMPORT_NOTHING : IDS_IMPORT_NO_CONVERTER, path);
+    }
+    return nullptr;
 }
 
 // leftOut: what a converter passed over of the object read (empty for the other readers).

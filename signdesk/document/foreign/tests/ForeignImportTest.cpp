@@ -304,6 +304,10 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
         // Metafiles are not read as raster pictures.
         {"drawing.wmf", {1, 2, 3}, "could not be read"},
         {"DRAWING.WMF", {1, 2, 3}, "could not be read"},
+        // Converters that succeed with nothing drawn and nothing passed over.
+        {"pens.plt", Bytes{'I', 'N', ';', 'S', 'P', '1', ';', 'P', 'U', ';'},
+         "Nothing in this file"},
+        {"empty.fot", {}, "Nothing in this file"},
         {"plan", {1, 2, 3}, "No converter"},
         {"x.abc", {1, 2, 3}, "No converter"},
         {"x.a-b", {1, 2, 3}, "No converter"},
@@ -385,6 +389,9 @@ TEST_F(ForeignImportTest, ImportsSayWhatTheyLeftOut) {
         {"circle.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,0;PU;CI400;", 1, 100,
          "1 circle (CI) was not imported."},
         {"only-blocks.dxf", dxf("", insert + insert), 0, 0, "Left out: 2 blocks."},
+        // The plot converter succeeds, with nothing drawn.
+        {"only-circle.plt", FixtureText("r6-hpgl-only-circle.plt"), 0, 0,
+         "Left out: 1 circle (CI)."},
         // Names with a blank, empty or with a NUL, named by the converter as read: counted
         // exactly, together as "other"; a two-letter name is no plot instruction.
         {"blank.dxf", FixtureText("r5-dxf-entity-name-with-blank.dxf"), 1, 25.4f,

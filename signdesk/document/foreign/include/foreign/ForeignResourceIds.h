@@ -26,5 +26,7 @@
 #define IDS_IMPORT_LEFT_OUT_ONE 3741
 // Nothing could be imported ("%1" the file) and what was passed over ("%2").
 #define IDS_IMPORT_ONLY_LEFT_OUT 3742
+// A converter read the file and found nothing to draw ("%1" the file).
+#define IDS_IMPORT_NOTHING 3744
 // PostScript without artwork the program reads ("%1" the file).
 #define IDS_IMPORT_NOT_ARTWORK 3743
