@@ -253,6 +253,18 @@ TEST_F(PrintRunTest, TestPrintFramesThePage) {
     EXPECT_TRUE(Ink(raster[0].image.at(0, img.height / 2)));
 }
 
+// The print queue shows the job under the program's name.
+TEST_F(PrintRunTest, TheJobIsNamedAfterTheProgram) {
+    design.AddRect(0, 0, 40, 20);
+    engine->Attach(&design);
+    engine->UpdateLayout(1);
+    SetDialogScriptForClass("CPrintDialog", [](HWND d) { sdtest::Click(d, IDOK); });
+    ASSERT_EQ(RunPrintAction(*engine, false), PrintRunResult::Printed);
+    const auto pages = SdGdiPrintedPages();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0].document, "signdesk");
+}
+
 // Without any printer the layout keeps A4 and Print says there is none.
 TEST_F(PrintRunTest, NoPrinterKeepsA4AndSaysSo) {
     SdRemoveFakeSpooler();

@@ -764,7 +764,7 @@ void CCurveDlg::PrintChart() {
     const double millimetres = double(samplePixels) * screenSize / screenRes * 0.9765625;
     const int width = int(millimetres * printerRes / printerSize + 0.5);
     const int height = width / 8;
-    const CString title = LoadText(IDS_CURVE_CHART_DOCUMENT, "Colour test chart");
+    const CString title = LoadText(IDS_CURVE_CHART_DOCUMENT, "signdesk");
     DOCINFOA info{};
     info.cbSize = sizeof info;
     info.lpszDocName = title;
