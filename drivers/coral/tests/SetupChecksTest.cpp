@@ -270,12 +270,11 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         {Path("jobs/new.plt"),
          "file " + Path("jobs/new.plt") + ": the folder " + Path("jobs") + " does not exist"},
         {Path("old.plt/new.plt"),
-         "file " + Path("old.plt/new.plt") + ": the folder " + Path("old.plt") +
-             " does not exist"},
+         "file " + Path("old.plt/new.plt") + ": the folder " + Path("old.plt") + " does not exist"},
         {Path("Auftr\xe4ge/new.plt"), "file " + Path("Auftr\xe4ge/new.plt") + ", will be created"},
-        {Path("Auftr\xe4ge/sub/new.plt"),
-         "file " + Path("Auftr\xe4ge/sub/new.plt") + ": the folder " + Path("Auftr\xe4ge/sub") +
-             " does not exist"},
+        {Path("Auftr\xe4ge/sub/new.plt"), "file " + Path("Auftr\xe4ge/sub/new.plt") +
+                                              ": the folder " + Path("Auftr\xe4ge/sub") +
+                                              " does not exist"},
         {"out.plt",
          "file " + (std::filesystem::current_path() / "out.plt").string() + ", will be created"},
         {"USB", "USB: no cutter with these ids"},

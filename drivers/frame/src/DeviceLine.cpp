@@ -137,8 +137,8 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
     if (fs::exists(native, error)) return line;
     fs::path folder = fs::absolute(native, error).parent_path();
     if (!error && !fs::is_directory(folder, error))
-        return line + ": the folder " + (absolute ? file : fs::path(trimmed)).parent_path().string() +
-               " does not exist";
+        return line + ": the folder " +
+               (absolute ? file : fs::path(trimmed)).parent_path().string() + " does not exist";
     return line + ", will be created";
 }
 
