@@ -267,14 +267,12 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         {oldAnsi, "file " + oldAnsi},
         {Path("neu-\xe4.plt"), "file " + Path("neu-\xe4.plt") + ", will be created"},
         // A new file needs its folder: the cut cannot make a missing one.
-        {Path("jobs/new.plt"),
-         "file " + Path("jobs/new.plt") + ": the folder " + Path("jobs") + " does not exist"},
+        {Path("jobs/new.plt"), "file new.plt: the folder " + Path("jobs") + " does not exist"},
         {Path("old.plt/new.plt"),
-         "file " + Path("old.plt/new.plt") + ": the folder " + Path("old.plt") + " does not exist"},
+         "file new.plt: the folder " + Path("old.plt") + " does not exist"},
         {Path("Auftr\xe4ge/new.plt"), "file " + Path("Auftr\xe4ge/new.plt") + ", will be created"},
-        {Path("Auftr\xe4ge/sub/new.plt"), "file " + Path("Auftr\xe4ge/sub/new.plt") +
-                                              ": the folder " + Path("Auftr\xe4ge/sub") +
-                                              " does not exist"},
+        {Path("Auftr\xe4ge/sub/neu-\xe4.plt"),
+         "file neu-\xe4.plt: the folder " + Path("Auftr\xe4ge/sub") + " does not exist"},
         {"out.plt",
          "file " + (std::filesystem::current_path() / "out.plt").string() + ", will be created"},
         {"USB", "USB: no cutter with these ids"},

@@ -136,9 +136,12 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
     const fs::path native = SdAnsiPathToNative(trimmed.c_str());
     if (fs::exists(native, error)) return line;
     fs::path folder = fs::absolute(native, error).parent_path();
-    if (!error && !fs::is_directory(folder, error))
-        return line + ": the folder " +
-               (absolute ? file : fs::path(trimmed)).parent_path().string() + " does not exist";
+    // The name, then the folder, so that a line shortened in its middle keeps what it says.
+    if (!error && !fs::is_directory(folder, error)) {
+        const fs::path shown = absolute ? file : fs::path(trimmed);
+        return "file " + shown.filename().string() + ": the folder " +
+               shown.parent_path().string() + " does not exist";
+    }
     return line + ", will be created";
 }
 
