@@ -78,7 +78,8 @@ Plotter::Plotter(const Plotter& other)
       spoolDirectory(other.spoolDirectory), jobName(other.jobName), media(other.media),
       color(other.color), deviceName(other.deviceName), savedDevice(other.savedDevice),
       sheetText(other.sheetText), sheetSizeText(other.sheetSizeText), copies(other.copies),
-      spoolFile(other.spoolFile), unit_(other.unit_), teller_(other.teller_), ownsBinding_(false) {}
+      spoolFile(other.spoolFile), unit_(other.unit_), teller_(other.teller_),
+      setupSavedAs_(other.setupSavedAs_), ownsBinding_(false) {}
 
 Plotter& Plotter::operator=(const Plotter& other) {
     if (this == &other) return *this;
@@ -102,6 +103,7 @@ Plotter& Plotter::operator=(const Plotter& other) {
     spoolFile = other.spoolFile;
     unit_ = other.unit_;
     teller_ = other.teller_;
+    setupSavedAs_ = other.setupSavedAs_;
     ownsBinding_ = keepsOwnBinding;
     return *this;
 }
@@ -158,6 +160,10 @@ int Plotter::Tell(UINT cause, const char* text, UINT style) {
     // Never 0, which would have the driver show it once more: a box that could not be shown
     // counts as closed with OK, which no driver takes for a Yes or a Cancel.
     return answer != 0 ? answer : IDOK;
+}
+
+void Plotter::SavedAs(const char* name) {
+    setupSavedAs_ = name ? name : "";
 }
 
 Plotter::Teller Plotter::SetTeller(Teller teller) {
@@ -256,6 +262,7 @@ LONG Plotter::InSteps(float mm) const {
 // ---- forwarders ----
 
 int Plotter::Setup(CWnd* parent) {
+    setupSavedAs_.Empty();
     if (!driver) return 0;
     int result = driver->Setup(parent);
     // The driver reloaded its section: the next cut takes its step and limits as attaching

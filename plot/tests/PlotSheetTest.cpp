@@ -596,6 +596,72 @@ TEST_F(PlotSheetTest, RemovingTheCurrentCutterAsksAndChoosesTheNext) {
     EXPECT_EQ(after, current);
 }
 
+// Cutter Setup on the cut page, the cutter saved under a new name: the page makes that copy
+// its cutter, the list shows it (whole, though the old name starts with it) and the cut goes
+// to the copy's port; the output sheet's cutter ([Plotter]) stays. A cancelled setup or one
+// that keeps the name keeps the cutter.
+TEST_F(PlotSheetTest, ACutterSavedUnderANewNameIsTheOneThatCuts) {
+    AddRectangle(host_.Add(0xFF), 0, 0, 100, 100);
+    const std::string other = (DataFolder() / "shop.plt").string();
+    const std::string devices = Slurp(ini_);
+    struct Row {
+        const char* name; // typed into the Name box; null: the sheet is cancelled
+        const char* current;
+        const std::string* output;
+    };
+    const Row rows[] = {
+        {"Shop Cutter", "Shop Cutter", &other},
+        {"Generic", "Generic", &other},
+        {kSection, kSection, &other},
+        {nullptr, kSection, &out_},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name ? row.name : "cancelled");
+        std::ofstream(ini_, std::ios::binary | std::ios::trunc) << devices;
+        WritePrivateProfileStringA("Plotter", "CurrentPlotter", kSection,
+                                   std::string(GetPlotIni()).c_str());
+        WritePrivateProfileStringA("General", "CurrentPlotter", kSection,
+                                   std::string(GetPlotIni()).c_str());
+        std::filesystem::remove(out_);
+        std::filesystem::remove(other);
+        SetDialogScriptForClass("CSetupSheet", [&](HWND setup) {
+            if (!row.name) {
+                sdtest::Click(setup, IDCANCEL);
+                return;
+            }
+            auto* sheet = static_cast<CPropertySheet*>(CWnd::FromHandle(setup));
+            HWND general = sheet->GetPage(0)->m_hWnd;
+            sdtest::Type(general, 1002, row.name);
+            sdtest::Type(general, 1001, other);
+            sdtest::Click(setup, IDOK);
+        });
+        std::string shown;
+        SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+            HWND cut = Page(sheet, 3);
+            ASSERT_NE(cut, nullptr);
+            ASSERT_TRUE(sdtest::Click(cut, 1024));
+            sdtest::PumpDialog();
+            shown = sdtest::TextOf(cut, 1051);
+            PushMessageBoxAnswer(IDOK); // finished
+            ASSERT_TRUE(sdtest::Click(cut, 1020));
+            sdtest::PumpDialog();
+            Close(sheet);
+        });
+        Plot(nullptr, &host_, 0);
+        EXPECT_EQ(shown, row.current);
+        char current[128];
+        GetPrivateProfileStringA("General", "CurrentPlotter", "", current, sizeof current,
+                                 std::string(GetPlotIni()).c_str());
+        EXPECT_STREQ(current, row.current);
+        GetPrivateProfileStringA("Plotter", "CurrentPlotter", "", current, sizeof current,
+                                 std::string(GetPlotIni()).c_str());
+        EXPECT_STREQ(current, kSection) << "the output sheet keeps its own cutter";
+        EXPECT_NE(Slurp(*row.output).find("PD"), std::string::npos) << "the job goes there";
+        const std::string& idle = row.output == &out_ ? other : out_;
+        EXPECT_FALSE(std::filesystem::exists(idle)) << idle;
+    }
+}
+
 } // namespace
 
 // After a job the sheet stays (the user may cut again) and its one button, Close, ends it; it

@@ -248,12 +248,13 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
     FakePort com3("COM3", cutter.PortPath());
     const std::string missing = "/dev/ttyUSB97";
     ASSERT_FALSE(std::filesystem::exists(missing));
-    const std::string newJob = Path("jobs/new.plt");
+    const std::string newJob = Path("new.plt");
     const std::string oldJob = Path("old.plt");
     std::ofstream(oldJob) << "IN;";
     // An existing job whose name lies outside ASCII: ANSI in the settings, UTF-8 on disk.
     const std::string oldAnsi = Path("alt-\xe4.plt");
     std::ofstream(Path("alt-\xc3\xa4.plt")) << "IN;";
+    std::filesystem::create_directory(Path("Auftr\xc3\xa4ge"));
     struct Row {
         std::string device;
         std::string line;
@@ -265,6 +266,13 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         {oldJob, "file " + oldJob},
         {oldAnsi, "file " + oldAnsi},
         {Path("neu-\xe4.plt"), "file " + Path("neu-\xe4.plt") + ", will be created"},
+        // A new file needs its folder: the cut cannot make a missing one.
+        {Path("jobs/new.plt"), "file new.plt: the folder " + Path("jobs") + " does not exist"},
+        {Path("old.plt/new.plt"),
+         "file new.plt: the folder " + Path("old.plt") + " does not exist"},
+        {Path("Auftr\xe4ge/new.plt"), "file " + Path("Auftr\xe4ge/new.plt") + ", will be created"},
+        {Path("Auftr\xe4ge/sub/neu-\xe4.plt"),
+         "file neu-\xe4.plt: the folder " + Path("Auftr\xe4ge/sub") + " does not exist"},
         {"out.plt",
          "file " + (std::filesystem::current_path() / "out.plt").string() + ", will be created"},
         {"USB", "USB: no cutter with these ids"},
@@ -279,6 +287,7 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         });
     }
     EXPECT_FALSE(std::filesystem::exists(newJob)) << "nothing is created";
+    EXPECT_FALSE(std::filesystem::exists(Path("jobs")));
 
     // The USB cutter plugged in; the list offers the device files present.
     FakeUsbTree usb(DataFolder() / "usb");

@@ -196,6 +196,61 @@ TEST_F(SetupSheetTest, ApplyWritesAndTheSheetGoesOn) {
     EXPECT_EQ(driver->maxX, 48000);
 }
 
+// A setup that saves the device under a new name tells the owner that name once, the last
+// one when Apply saved under another before; the driver stays on its own section.
+TEST_F(SetupSheetTest, ANewNameSavedIsToldToTheOwner) {
+    struct Row {
+        const char* what;
+        std::function<void(HWND)> script;
+        std::vector<std::string> told;
+    };
+    const Row rows[] = {
+        {"renamed",
+         [](HWND s) {
+             Type(s, General, 1002, " Shop Cutter ");
+             Ok(s);
+         },
+         {"Shop Cutter"}},
+        {"same name",
+         [](HWND s) {
+             Type(s, General, 1002, "cutter");
+             Type(s, General, 1004, "600");
+             Ok(s);
+         },
+         {}},
+        {"renamed, then cancelled",
+         [](HWND s) {
+             Type(s, General, 1002, "Shop Cutter");
+             Cancel(s);
+         },
+         {}},
+        {"applied, then cancelled",
+         [](HWND s) {
+             Type(s, General, 1002, "Shop Cutter");
+             EXPECT_TRUE(Sheet(s)->PressButton(PSBTN_APPLYNOW));
+             Cancel(s);
+         },
+         {"Shop Cutter"}},
+        {"applied, then renamed again",
+         [](HWND s) {
+             Type(s, General, 1002, "Shop Cutter");
+             EXPECT_TRUE(Sheet(s)->PressButton(PSBTN_APPLYNOW));
+             Type(s, General, 1002, "Shop Cutter 2");
+             Ok(s);
+         },
+         {"Shop Cutter 2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        plotter_.savedAs.clear();
+        PlotterDriver* driver = Load(kDevices);
+        ASSERT_NE(driver, nullptr);
+        RunSheet(driver, row.script);
+        EXPECT_EQ(plotter_.savedAs, row.told);
+        EXPECT_EQ(driver->maxX, 40000) << "the driver keeps its own section (MaxX=1000)";
+    }
+}
+
 // The Port box (and its field) tells where the cut goes when the pointer rests on it, and F1
 // on any page opens that page's section of the help's Cutter Setup page.
 TEST_F(SetupSheetTest, ThePortBoxHasATipAndF1OpensThePagesHelp) {

@@ -125,13 +125,24 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
         if (Describe(trimmed, usbId, text) != 0) return text;
         if (IsDeviceFile(trimmed)) return trimmed + ": not a port";
     }
-    // The line shows the ANSI name; whether it exists is asked of its UTF-8 form.
+    // The line shows the ANSI name; whether it exists is asked of its UTF-8 form. The cut
+    // creates a new file but never its folder.
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::path file = std::filesystem::absolute(trimmed, error);
-    std::string line = "file " + (error ? trimmed : file.lexically_normal().string());
-    if (!std::filesystem::exists(SdAnsiPathToNative(trimmed.c_str()), error))
-        line += ", will be created";
-    return line;
+    fs::path file = fs::absolute(trimmed, error);
+    const bool absolute = !error;
+    if (absolute) file = file.lexically_normal();
+    std::string line = "file " + (absolute ? file.string() : trimmed);
+    const fs::path native = SdAnsiPathToNative(trimmed.c_str());
+    if (fs::exists(native, error)) return line;
+    fs::path folder = fs::absolute(native, error).parent_path();
+    // The name, then the folder, so that a line shortened in its middle keeps what it says.
+    if (!error && !fs::is_directory(folder, error)) {
+        const fs::path shown = absolute ? file : fs::path(trimmed);
+        return "file " + shown.filename().string() + ": the folder " +
+               shown.parent_path().string() + " does not exist";
+    }
+    return line + ", will be created";
 }
 
 bool DeviceReachesTerminal(const std::string& device) {

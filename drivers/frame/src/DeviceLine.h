@@ -17,8 +17,8 @@ class AxisTransform;
 std::vector<std::string> PresentDeviceFiles();
 
 // "COM1 -> /dev/ttyS0 (Ports.ini)", "USB: no cutter with these ids", "printer NAME",
-// "file /abs/path", "file /abs/new.plt, will be created", "/dev/ttyUSB3: missing", ... as
-// ANSI text.
+// "file /abs/path", "file /abs/new.plt, will be created", "file new.plt: the folder /abs/no
+// does not exist", "/dev/ttyUSB3: missing", ... as ANSI text.
 std::string DescribeDevice(const std::string& device, const std::string& usbId,
                            const SetupVariant& variant);
 

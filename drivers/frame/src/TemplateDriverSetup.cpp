@@ -8,6 +8,7 @@
 #include <settings/CIniFile.h>
 #include <win32/user.h>
 
+#include "DeviceLine.h"
 #include "driverframe/CSetupSheet.h"
 #include "driverframe/DriverResources.h"
 #include "driverframe/DriverStrings.h"
@@ -150,7 +151,10 @@ int TemplateDriver::Setup(CWnd* parent) {
     }
     sheet.SetTargetName(&general.m_name);
     INT_PTR result = sheet.DoModal();
-    // The driver goes on with the section it was attached with, as the file now holds it.
+    // The driver goes on with the section it was attached with, as the file now holds it; a
+    // copy saved under a new name is the owner's to take up.
     if (sheet.Saved()) LoadSection();
+    if (sheet.Saved() && owner && !SameName(values.Section(), sectionName_))
+        owner->SavedAs(values.Section().c_str());
     return result == IDOK && sheet.Saved() ? 1 : 0;
 }

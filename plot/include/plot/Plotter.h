@@ -6,7 +6,7 @@
 // has them the other way round; the table of the two lives in src/DriverAxes.h.
 //
 // What driver plug-ins may call back, and the fields in front that they rely on, are the
-// driver contract's DriverOwner: its six virtual slots and its fields come first.
+// driver contract's DriverOwner: its seven virtual slots and its fields come first.
 
 #include <functional>
 
@@ -28,7 +28,7 @@ public:
     // detaching the copy leaves the driver of the source loaded.
     Plotter(const Plotter& other);
     Plotter& operator=(const Plotter& other);
-    // Detach. Not virtual: the six slots below are the whole table the drivers know.
+    // Detach. Not virtual: the seven slots below are the whole table the drivers know.
     ~Plotter();
 
     // Slot 0: the aborted flag when set; otherwise polls the abort handler, or without one
@@ -44,6 +44,8 @@ public:
     // Slot 5: a driver's message goes to the teller when one is set, else into the
     // framework's message box; answers as the box does.
     int Tell(UINT cause, const char* text, UINT style) override;
+    // Slot 6: kept for SetupSavedAs.
+    void SavedAs(const char* deviceName) override;
 
     // Who tells the user what the driver reports: a host's function (the cut run's host),
     // or empty for the framework's message box. Returns the one it replaces.
@@ -75,6 +77,9 @@ public:
     // Forwarders to the driver object. Without a driver they do nothing and answer 0 (an
     // empty device name).
     int Setup(CWnd* parent);
+    // The device section the last Setup wrote under a new name (a copy of the bound device);
+    // empty when it wrote none.
+    const CString& SetupSavedAs() const { return setupSavedAs_; }
     void Reset();
     void Abort();
     // Opens the job; with spooling the output goes to a new spool job file.
@@ -129,6 +134,7 @@ public:
 private:
     const CUnit* unit_ = nullptr;
     Teller teller_;
+    CString setupSavedAs_;
     // Set while this object holds the library reference it must free; never in a copy.
     bool ownsBinding_ = false;
 };

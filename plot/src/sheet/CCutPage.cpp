@@ -82,8 +82,9 @@ void CCutPage::FillDevices() {
         settings.currentPlotter = names[0];
         settings.Save(session_);
     }
-    if (combo->SelectString(-1, settings.currentPlotter) < 0 && combo->GetCount() > 0)
-        combo->SetCurSel(0);
+    // The whole name: another may start with it.
+    int at = combo->FindStringExact(-1, settings.currentPlotter);
+    combo->SetCurSel(at >= 0 ? at : 0);
 }
 
 void CCutPage::ReadHeadOption() {
@@ -177,11 +178,19 @@ void CCutPage::OnDeviceChange() {
 }
 
 void CCutPage::OnSetup() {
-    if (AttachDevice(settings.currentPlotter)) plotter_.Setup(this);
+    if (AttachDevice(settings.currentPlotter)) {
+        plotter_.Setup(this);
+        // A copy saved under a new name is the cutter the user set up: it cuts from now on.
+        if (!plotter_.SetupSavedAs().IsEmpty()) settings.currentPlotter = plotter_.SetupSavedAs();
+    }
     FillDevices();
     plotter_.Detach();
     settings.Save(session_);
     job_.LoadSettings();
+    ReadHeadOption();
+    sheets = job_.GetSheetCount();
+    current = std::min(current, sheets - 1);
+    ShowLabel();
     Refresh();
 }
 

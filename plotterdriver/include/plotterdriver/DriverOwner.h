@@ -1,7 +1,7 @@
 #pragma once
 // What a driver may call back in the plot library: the binding object behind
 // PlotterDriver::owner. The plot library's Plotter derives from this class first, so its
-// virtual table starts with these six slots and its fields start with these, in this order.
+// virtual table starts with these seven slots and its fields start with these, in this order.
 // A driver calls the slots and writes only the aborted flag, the home offset and the head
 // position; it never reads or writes the rest. Slots are only ever appended.
 
@@ -25,6 +25,10 @@ public:
     // box would (IDOK, IDCANCEL, IDYES, IDNO), or 0 when this owner does not take a driver's
     // messages: the driver then shows the box itself.
     virtual int Tell(UINT /*cause*/, const char* /*text*/, UINT /*style*/) { return 0; }
+    // Slot 6: the driver's setup wrote the device into section `deviceName` of its profile
+    // file, a name other than the one the driver is bound to (the last such name when the
+    // setup wrote several). The driver stays bound to its own section.
+    virtual void SavedAs(const char* /*deviceName*/) {}
 
     HMODULE driverLibrary = nullptr;
     PlotterDriver* driver = nullptr;

@@ -3,6 +3,7 @@
 // slots answered plainly. IsAborted counts its polls and can turn the aborted flag on at a
 // given poll. Driver messages are left to the driver's own box unless the test has the owner
 // take them: it then records each and gives the scripted answers in turn (IDOK when none).
+// Each section a setup reports saving under a new name is recorded.
 
 #include <deque>
 #include <string>
@@ -24,10 +25,12 @@ public:
     const char* UnitName() override { return "mm"; }
     void GetPlotSize(float& width, float& height) override { width = height = 1000; }
     int Tell(UINT cause, const char* text, UINT style) override;
+    void SavedAs(const char* deviceName) override { savedAs.emplace_back(deviceName); }
 
     int polls = 0;
     int abortAtPoll = 0; // 0: never
     bool takesMessages = false;
     std::deque<int> answers;
     std::vector<Told> told;
+    std::vector<std::string> savedAs;
 };

@@ -9,11 +9,6 @@ namespace sdlook {
 
 namespace {
 
-// The static styles the controls header does not name.
-constexpr DWORD SS_ENDELLIPSIS_STYLE = 0x4000;
-constexpr DWORD SS_PATHELLIPSIS_STYLE = 0x8000;
-constexpr DWORD SS_EDITCONTROL_STYLE = 0x2000;
-
 constexpr int checkSize = 13; // the box of check boxes and radio buttons
 constexpr int checkGap = 4;   // between the box and the text
 
@@ -438,9 +433,9 @@ void paintStatic(HWND hwnd, HDC dc) {
         }
         if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
         if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-        if (style & SS_ENDELLIPSIS_STYLE) format |= DT_END_ELLIPSIS;
-        if (style & SS_PATHELLIPSIS_STYLE) format |= DT_PATH_ELLIPSIS;
-        if (style & SS_EDITCONTROL_STYLE) format |= DT_EDITCONTROL;
+        if (style & SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
+        if (style & SS_PATHELLIPSIS) format |= DT_PATH_ELLIPSIS;
+        if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;
         SetBkMode(dc, TRANSPARENT);
         stateText(dc, windowText(hwnd), client, format, IsWindowEnabled(hwnd), colour);
         break;

@@ -113,11 +113,8 @@ void CCutPage::SavePlotterSettings() {
     session.plotter.useSpooler = useSpooler;
 }
 
-BOOL CCutPage::OnInitDialog() {
-    CPreviewPage::OnInitDialog();
-    devicesPath = GetDataFilePath("Devices.ini");
-    LoadPlotterSettings();
-    plotters.SubclassDlgItem(IDC_PLOTTERS, this);
+void CCutPage::FillPlotters() {
+    plotters.ResetContent();
     CStringArray names;
     {
         CIniFile ini(devicesPath);
@@ -131,6 +128,26 @@ BOOL CCutPage::OnInitDialog() {
     }
     int at = plotters.FindStringExact(-1, currentPlotter);
     plotters.SetCurSel(at);
+}
+
+void CCutPage::SetupPlotter() {
+    if (!AttachCurrentPlotter()) return;
+    session.plotter.Setup(this);
+    const CString savedAs = session.plotter.SetupSavedAs();
+    session.plotter.Detach();
+    if (savedAs.IsEmpty()) return;
+    // A copy saved under a new name is the cutter the user set up: it cuts from now on.
+    currentPlotter = savedAs;
+    FillPlotters();
+    SavePlotterSettings();
+}
+
+BOOL CCutPage::OnInitDialog() {
+    CPreviewPage::OnInitDialog();
+    devicesPath = GetDataFilePath("Devices.ini");
+    LoadPlotterSettings();
+    plotters.SubclassDlgItem(IDC_PLOTTERS, this);
+    FillPlotters();
     if (CWnd* spin = GetDlgItem(IDC_SHEET_SPIN))
         if (CWnd* edit = GetDlgItem(IDC_SHEET))
             ::SendMessageA(spin->m_hWnd, UDM_SETBUDDY, WPARAM(edit->m_hWnd), 0);
@@ -576,10 +593,7 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
         break;
     case IDC_SETUP:
-        if (AttachCurrentPlotter()) {
-            session.plotter.Setup(this);
-            session.plotter.Detach();
-        }
+        SetupPlotter();
         return TRUE;
     case IDC_DELETE:
         DeleteDevice();

@@ -393,6 +393,75 @@ TEST_F(PrintSheetTest, DeviceListOvercutAndSpooledCutCancelled) {
     EXPECT_NE(MessageBoxLog()[1].text.find("\"Test HP-GL\""), std::string::npos);
 }
 
+// Cutter Setup on the cut page, the cutter saved under a new name: the page makes that copy
+// its cutter, the list shows it (whole, though the old name starts with it) and the cut goes
+// to the copy's port; the cut sheet's cutter ([General]) stays. A cancelled setup keeps the
+// cutter.
+TEST_F(PrintSheetTest, ACutterSavedUnderANewNameIsTheOneThatCuts) {
+    const std::string devices = std::string(GetDataFilePath("Devices.ini"));
+    const std::string plotIni = std::string(GetPlotIni());
+    const std::string other = (DataFolder() / "shop.plt").string();
+    std::ofstream(plotIni) << "[General]\nCurrentPlotter=Test HP-GL\n"
+                              "[Plotter]\nCurrentPlotter=Test HP-GL\n";
+    const std::string before = [&] {
+        std::ifstream in(devices);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    struct Row {
+        const char* name; // typed into the Name box; null: the sheet is cancelled
+        const char* current;
+        const std::string* cutFile;
+    };
+    const Row rows[] = {
+        {"Shop Cutter", "Shop Cutter", &other},
+        {"Test", "Test", &other},
+        {nullptr, "Test HP-GL", &output},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name ? row.name : "cancelled");
+        WriteDevices(before);
+        WritePrivateProfileStringA("Plotter", "CurrentPlotter", "Test HP-GL", plotIni.c_str());
+        std::filesystem::remove(output);
+        std::filesystem::remove(other);
+        SetDialogScriptForClass("CSetupSheet", [&](HWND setup) {
+            if (!row.name) {
+                sdtest::Click(setup, IDCANCEL);
+                return;
+            }
+            HWND general = Sheet(setup)->GetPage(0)->m_hWnd;
+            sdtest::Type(general, 1002, row.name);
+            sdtest::Type(general, 1001, other);
+            sdtest::Click(setup, IDOK);
+        });
+        PushMessageBoxAnswer(IDOK); // finished
+        std::string shown;
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            HWND page = sheet->GetActivePage()->m_hWnd;
+            sdtest::Click(page, 2700);
+            shown = sdtest::TextOf(page, 2720);
+            sdtest::Click(page, 2705);
+            sdtest::Click(page, 2709);
+        });
+        EXPECT_EQ(shown, row.current);
+        char text[64];
+        ::GetPrivateProfileStringA("Plotter", "CurrentPlotter", "", text, sizeof text,
+                                   plotIni.c_str());
+        EXPECT_STREQ(text, row.current);
+        ::GetPrivateProfileStringA("General", "CurrentPlotter", "", text, sizeof text,
+                                   plotIni.c_str());
+        EXPECT_STREQ(text, "Test HP-GL") << "the cut sheet keeps its own cutter";
+        std::ifstream cut(*row.cutFile);
+        std::stringstream job;
+        job << cut.rdbuf();
+        EXPECT_NE(job.str().find("PD"), std::string::npos) << "the job goes there";
+        const std::string& idle = row.cutFile == &output ? other : output;
+        EXPECT_FALSE(std::filesystem::exists(idle)) << idle;
+    }
+}
+
 // A value of the cut page's settings that is not a finite number or lies outside the page's
 // range stops the cut before anything is sent, naming the key, the value and the file; the
 // file keeps it. The page's own value, once the user sets one, replaces it.

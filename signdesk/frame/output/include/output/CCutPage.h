@@ -36,6 +36,9 @@ public:
     void Calibrate();
     void MoveHome();
     void DeleteDevice();
+    // Cutter Setup for the current plotter; a copy it saves under a new name becomes the
+    // current plotter.
+    void SetupPlotter();
 
     CComboBox plotters;
     int plotMode = 0;
@@ -72,6 +75,9 @@ private:
         Plotter& plotter_;
     };
     void UpdateControls();
+    // The combo filled with the sections of Devices.ini in file order, the current plotter
+    // chosen (the first section when there is none).
+    void FillPlotters();
     // The sheet field, its spin range and the number of sheets.
     void ShowSheet();
     void ShowBusy(bool on);
