@@ -111,25 +111,28 @@ TEST_F(FloatRangeTest, DesignsLaidOutPastTheFloatRangeAreRefusedWhenLoaded) {
              return text;
          },
          -1},
-
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes stored = DesignOf(c.make());
-        ASSERT_EQ(LoadCause(stored), c.cause);
-        if (c.cause != -1) continue;
+        const int cause = LoadCause(stored);
+        EXPECT_EQ(cause, c.cause);
+        if (cause != -1) continue;
         // What loads stores what loads again, byte for byte.
         KeepSerials keep;
         CSign first, second;
         LoadSign(first, stored);
         const Bytes again = StoreSign(first);
-        ASSERT_EQ(ArchiveCause([&] { LoadSign(second, again); }), -1);
-        EXPECT_EQ(StoreSign(second), again);
+        const int againCause = ArchiveCause([&] { LoadSign(second, again); });
+        EXPECT_EQ(againCause, -1);
+        if (againCause == -1) {
+            EXPECT_EQ(StoreSign(second), again);
+        }
     }
 }
 
-// The third fixture: a frame whose matrix holds -2.2e38 under a rectangle a few nanometres
-// high, so its frame path is finite; scaled by 2 x 3 the matrix would not be. The design
+// A frame whose matrix holds -2.2e38 where it takes a rectangle 3e-9 mm high, so that its
+// frame path is finite; scaled by 2 x 3 the matrix would not be. The design
 // refuses the scale, applied all the same it leaves the frame as it is, and undo has nothing
 // to give back.
 TEST_F(FloatRangeTest, AFrameMatrixScaledPastTheFloatRangeIsRefused) {

@@ -53,7 +53,7 @@ TEST_F(SignSamplesTest, DesignsWithLetteringRoundTrip) {
 }
 
 // Each design opened as the document opens it, drawn, moved and scaled, mirrored or turned
-// where the design takes the transform (the archive fuzz target's path): undone it
+// (the archive fuzz target's path): undone it
 // stores its own bytes again, every character's width and style too, and redone the
 // transformed ones.
 TEST_F(SignSamplesTest, UndoGivesBackTheStoredBytes) {
@@ -77,9 +77,7 @@ TEST_F(SignSamplesTest, UndoGivesBackTheStoredBytes) {
             doc.Opened();
             const Bytes stored = StoreSign(doc.m_sign);
             Draw(doc.m_sign);
-            doc.m_sign.SelectAll();
-            if (!doc.m_sign.AcceptsTransform(m)) continue;
-            doc.m_sign.TransformObjects(m, 1);
+            doc.m_sign.TransformObjects(m, 0);
             if (doc.RecordStep("Transform") == 0) {
                 EXPECT_EQ(StoreSign(doc.m_sign), stored);
                 continue;
