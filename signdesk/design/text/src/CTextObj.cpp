@@ -256,8 +256,9 @@ BOOL CTextObj::AcceptsTransform(const floatTMatrix& m) {
 BOOL CTextObj::StaysFiniteUnder(const floatTMatrix& m) {
     if (!CSignObj::StaysFiniteUnder(m)) return 0;
     const float s = LengthScale(m);
-    const auto scales = [s](float v) { return std::isfinite(v * s); };
     if (!std::isfinite(s)) return 0;
+    // A length Transform scales stays finite (one that is not stays as it was).
+    const auto scales = [s](float v) { return !std::isfinite(v) || std::isfinite(v * s); };
     for (int i = 0; i < GetLineCount(); ++i) {
         CTextLine* line = GetLine(i);
         if (!line->StaysFiniteUnder(m) || !PathStaysFinite(line->m_baseline, m)) return 0;
