@@ -1,7 +1,9 @@
 // libFuzzer target: a design list read from arbitrary bytes must either raise an archive
 // error or store, load and store again to the same bytes. What loads is then drawn,
-// transformed and undone: undo must give back the stored bytes, and redo the transformed ones;
-// a transform that records no step must have left the stored bytes as they were.
+// transformed as a user transforms it (the whole design selected, the transform asked first,
+// a refused one left out) and undone: undo must give back the stored bytes, and redo the
+// transformed ones; a transform that records no step must have left the stored bytes as they
+// were.
 //   bin/model_sign_fuzz CORPUS -max_total_time=900
 
 #include <cstdint>
@@ -73,7 +75,10 @@ void UndoGivesBackTheStoredBytes(const std::uint8_t* data, std::size_t size) {
     doc.Opened();
     const std::vector<std::uint8_t> stored = Store(doc.m_sign);
     Draw(doc.m_sign);
-    doc.m_sign.TransformObjects(Transformation(size), 0);
+    const floatTMatrix m = Transformation(size);
+    doc.m_sign.SelectAll();
+    if (!doc.m_sign.AcceptsTransform(m)) return;
+    doc.m_sign.TransformObjects(m, 1);
     if (doc.RecordStep("Transform") == 0) {
         // No step: nothing stored may have changed.
         if (Store(doc.m_sign) != stored) std::abort();

@@ -28,6 +28,10 @@ BOOL CFillObj::IsEqual(const CFillObj*) {
 
 void CFillObj::Transform(const floatTMatrix&) {}
 
+BOOL CFillObj::StaysFiniteUnder(const floatTMatrix&) {
+    return 1;
+}
+
 void CFillObj::PaintFill(CDC*, const floatTMatrix&, int, const floatBBox&, const PaintContext&) {}
 
 int CFillObj::GetHandleCount() {

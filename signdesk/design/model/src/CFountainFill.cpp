@@ -13,6 +13,7 @@
 #include <support/GeometryRecords.h>
 #include <win32/wingdi.h>
 
+#include "model/FiniteGeometry.h"
 #include "model/ToolGeometry.h"
 
 IMPLEMENT_SERIAL(CFountainFill, CFillObj, 0)
@@ -134,6 +135,12 @@ BOOL CFountainFill::IsEqual(const CFillObj* pOther) {
 
 void CFountainFill::Transform(const floatTMatrix& m) {
     Gradient::Transform(m);
+}
+
+BOOL CFountainFill::StaysFiniteUnder(const floatTMatrix& m) {
+    for (const floatPoint& p : {m_origin, m_axis, m_axis2})
+        if (!PointStaysFinite(p, m)) return 0;
+    return 1;
 }
 
 float CFountainFill::BandDivisor(int kind, int mode) {

@@ -263,6 +263,13 @@ void CGroupObj::Transform(const floatTMatrix& m) {
         GetChild(i)->Transform(m);
 }
 
+BOOL CGroupObj::StaysFiniteUnder(const floatTMatrix& m) {
+    if (!CSignObj::StaysFiniteUnder(m)) return 0;
+    for (int i = 0; i < m_children.GetSize(); ++i)
+        if (!GetChild(i)->StaysFiniteUnder(m)) return 0;
+    return 1;
+}
+
 BOOL CGroupObj::CanDistort() {
     for (int i = 0; i < m_children.GetSize(); ++i) {
         if (!GetChild(i)->CanDistort()) return 0;

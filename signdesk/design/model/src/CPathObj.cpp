@@ -10,6 +10,7 @@
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CWnd.h"
+#include "model/FiniteGeometry.h"
 #include "model/HashBytes.h"
 #include "pathkit/KnownCopy.h"
 #include "pathkit/NonLinearTrans.h"
@@ -162,15 +163,9 @@ void CPathObj::Transform(const floatTMatrix& m) {
     CSignObj::Transform(m);
     // Geometry that the matrix would take past the float range (or that a matrix holding no
     // number would make none) stays where it is: a record holds finite coordinates only.
-    // Every point lies in the control box, so its corners decide.
-    m_path.RefreshBBoxes();
-    const floatBBox& box = m_path.ctrlBox;
-    for (floatPoint p : {box.LB(), box.LT(), box.RB(), box.RT()}) {
-        m.Transform(p.x, p.y);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-            UpdateStamp();
-            return;
-        }
+    if (!PathStaysFinite(m_path, m)) {
+        UpdateStamp();
+        return;
     }
     m_path.Transform(m);
     m_path.Invalidate(SP_ALL_INVALID);
@@ -187,6 +182,10 @@ void CPathObj::Transform(const floatTMatrix& m) {
     else
         m_path.Prepare();
     UpdateStamp();
+}
+
+BOOL CPathObj::StaysFiniteUnder(const floatTMatrix& m) {
+    return CSignObj::StaysFiniteUnder(m) && PathStaysFinite(m_path, m) ? 1 : 0;
 }
 
 BOOL CPathObj::CanDistort() {

@@ -65,7 +65,7 @@ void CRegShapeObj::Serialize(CArchive& ar) {
     m_fInnerAngle = innerAngle;
     m_bCustomized = customized;
     m_fRounding = rounding;
-    RebuildShape();
+    RebuildLoadedShape(ar);
 }
 
 void CRegShapeObj::SerializeState(CArchive& ar, CSignDoc* pDoc) {

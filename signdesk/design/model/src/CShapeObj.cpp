@@ -2,6 +2,7 @@
 
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
+#include "model/FiniteGeometry.h"
 #include "model/HashBytes.h"
 #include "model/TMatrixRecord.h"
 
@@ -45,7 +46,13 @@ void CShapeObj::SerializeShapeRecord(CArchive& ar) {
 
 void CShapeObj::Serialize(CArchive& ar) {
     SerializeShapeRecord(ar);
-    if (ar.IsLoading()) RebuildShape();
+    if (ar.IsLoading()) RebuildLoadedShape(ar);
+}
+
+void CShapeObj::RebuildLoadedShape(CArchive& ar) {
+    RebuildShape();
+    if (!IsFinitePath(m_path))
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
 void CShapeObj::SerializeShapeState(CArchive& ar, CSignDoc* pDoc) {
@@ -70,9 +77,14 @@ void CShapeObj::UpdateStamp() {
 }
 
 void CShapeObj::Transform(const floatTMatrix& m) {
+    if (!StaysFiniteUnder(m)) return;
     CPathObj::Transform(m);
     m_matrix *= m;
     UpdateStamp();
+}
+
+BOOL CShapeObj::StaysFiniteUnder(const floatTMatrix& m) {
+    return CPathObj::StaysFiniteUnder(m) && ProductIsFinite(m_matrix, m) ? 1 : 0;
 }
 
 CSignObj* CShapeObj::GetEditablePath() {

@@ -13,6 +13,7 @@
 #include "model/CObjTreeIterator.h"
 #include "model/CPathObj.h"
 #include "model/FillPainting.h"
+#include "model/FiniteGeometry.h"
 #include "model/Gradient.h"
 #include "pathkit/ColorWPFReader.h"
 
@@ -364,19 +365,11 @@ void CSign::BreakApartSelection() {
 BOOL CSign::AcceptsTransform(const floatTMatrix& m) {
     if (m.m11 == 0 || m.m22 == 0) return 0;
     // A matrix with an infinite or undefined entry would store NaN in every object it touched.
-    for (float v : {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})
-        if (!std::isfinite(v)) return 0;
+    if (!IsFiniteMatrix(m)) return 0;
     for (int i = 0; i < GetSize(); ++i) {
         CSignObj* pObj = GetObj(i);
         if (!pObj->m_bSelected) continue;
-        if (!pObj->AcceptsTransform(m)) return 0;
-        // Every point of an object lies in its box, so finite corners keep it finite.
-        if (const floatBBox* pBox = pObj->GetBBox()) {
-            for (floatPoint p : {pBox->LB(), pBox->LT(), pBox->RB(), pBox->RT()}) {
-                m.Transform(p.x, p.y);
-                if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
-            }
-        }
+        if (!pObj->AcceptsTransform(m) || !pObj->StaysFiniteUnder(m)) return 0;
     }
     return 1;
 }

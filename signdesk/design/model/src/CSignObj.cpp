@@ -12,6 +12,7 @@
 #include "mfc/CRect.h"
 #include "model/CFillObj.h"
 #include "model/FillPainting.h"
+#include "model/FiniteGeometry.h"
 #include "model/SerialCounter.h"
 #include "pathkit/Path.h"
 #include "pathkit/PathCombination.h"
@@ -313,6 +314,14 @@ void CSignObj::Transform(const floatTMatrix& m) {
     }
     TransformFill(m);
     TransformTransparency(m);
+}
+
+// The outline width needs no check: Transform ends a length past the float range there.
+BOOL CSignObj::StaysFiniteUnder(const floatTMatrix& m) {
+    if (const floatBBox* pBox = GetBBox(); pBox != nullptr && !BoxStaysFinite(*pBox, m)) return 0;
+    for (CFillObj* pFill : {m_pFill, m_pTransparencyFill})
+        if (pFill != nullptr && !pFill->StaysFiniteUnder(m)) return 0;
+    return 1;
 }
 
 BOOL CSignObj::CanDistort() {

@@ -19,6 +19,7 @@
 #include <win32/wingdi.h>
 
 #include "PostScriptText.h"
+#include "model/FiniteGeometry.h"
 #include "model/Gradient.h"
 #include "model/ToolGeometry.h"
 #include "shared/SharedObjRef.h"
@@ -116,6 +117,12 @@ void CTextureFill::Transform(const floatTMatrix& m) {
     m.Transform(m_origin.x, m_origin.y);
     m.Transform(m_xAxis.x, m_xAxis.y);
     m.Transform(m_yAxis.x, m_yAxis.y);
+}
+
+BOOL CTextureFill::StaysFiniteUnder(const floatTMatrix& m) {
+    for (const floatPoint& p : {m_origin, m_xAxis, m_yAxis})
+        if (!PointStaysFinite(p, m)) return 0;
+    return 1;
 }
 
 void CTextureFill::PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -17,6 +18,7 @@
 #include "model/CGroupObj.h"
 #include "model/CPathObj.h"
 #include "model/CShapeObj.h"
+#include "model/FiniteGeometry.h"
 #include "rasterkit/CDibDC.h"
 #include "win32/GdiTesting.h"
 
@@ -131,6 +133,63 @@ TEST(DamagedDesignTest, TransformsBeyondTheFloatRangeAreRefused) {
     CSign back;
     EXPECT_EQ(LoadDesign(back, StoreSign(sign)), -1);
     EXPECT_EQ(path->m_path.ctrlBox.right, 3e38f);
+}
+
+// Parts beside the box: a shape's placement, a fill's points, the fill of a group's member.
+// Under each case's transform the box stays finite and the part would not, so the design
+// refuses it; half the size is taken. A shape transformed all the same is left as it is.
+TEST(DamagedDesignTest, TransformsTakingAnyPartPastTheFloatRangeAreRefused) {
+    const auto filledSquare = [] {
+        auto* path = new CPathObj;
+        AddSquare(path->m_path, 0, 0, 10);
+        auto* fill = new CFountainFill(floatBBox(0, 0, 10, 10), RGB(255, 0, 0), RGB(0, 0, 255));
+        fill->Transform(floatTMatrix(1, 0, 0, 1, 3e38f, 0));
+        path->SetFill(fill);
+        path->RefreshBBox();
+        return path;
+    };
+    const floatTMatrix twice(2, 0, 0, 2, 0, 0);
+    const struct {
+        const char* what;
+        std::function<CSignObj*()> make;
+        floatTMatrix m;
+    } cases[] = {
+        // Its corners lie at x = +-0.87 times the placement's 3e38.
+        {"the placement of a triangle",
+         [] {
+             auto* shape = new CRegShapeObj;
+             shape->m_nShapeKind = CRegShapeObj::Polygon;
+             shape->m_nCorners = 3;
+             shape->m_matrix = floatTMatrix(3e38f, 0, 0, 1, 0, 0);
+             shape->RebuildShape();
+             return shape;
+         },
+         floatTMatrix(1.2f, 0, 0, 1.2f, 0, 0)},
+        {"the points of a fill", filledSquare, twice},
+        {"the fill of a group's member",
+         [&] {
+             auto* group = new CGroupObj;
+             group->m_children.Add(filledSquare());
+             group->RefreshBBox();
+             return group;
+         },
+         twice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSign sign;
+        CSignObj* obj = c.make();
+        sign.Add(obj);
+        sign.SelectAll();
+        ASSERT_NE(obj->GetBBox(), nullptr);
+        EXPECT_TRUE(BoxStaysFinite(*obj->GetBBox(), c.m));
+        EXPECT_TRUE(sign.AcceptsTransform(floatTMatrix(0.5f, 0, 0, 0.5f, 0, 0)));
+        EXPECT_FALSE(sign.AcceptsTransform(c.m));
+        if (!obj->IsKindOf(RUNTIME_CLASS(CShapeObj))) continue;
+        const Bytes before = StoreSign(sign);
+        sign.TransformObjects(c.m, 1);
+        EXPECT_EQ(StoreSign(sign), before);
+    }
 }
 
 // A group's outline at 5000 pixels a millimetre: a box from -1000 km to 1000 km is wider on

@@ -390,30 +390,38 @@ TEST(ShapeObjTest, RecordMatchesFixtureAndRebuildsThePath) {
         CRegShapeObj refused;
         EXPECT_EQ(ArchiveCause([&] { LoadObj(refused, bytes); }), 5) << bad;
     }
-    // Values no editor makes still load into some contour, or none.
+    // Values no editor makes still load into some contour, or none (and store as they were
+    // read); those that make the contour no number, or place it past the float range, are
+    // damage as a stored coordinate is: converted to a path object, it could not be stored.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const int damaged = CArchiveException::badIndex;
+    const std::size_t m11 = regVersion - 24, m12 = m11 + 4, m22 = m11 + 12, dx = m11 + 16;
     const struct {
         const char* name;
-        std::size_t at;
+        std::size_t at, alsoAt; // alsoAt 0: one value
         float value;
+        int cause;
     } odd[] = {
-        {"matrix huge", regVersion - 8, 3e38f},
-        {"matrix collapsed", regVersion - 24, 0},
-        {"inner radius not a number", regVersion + 5, nan},
-        {"inner radius huge", regVersion + 5, -3e38f},
-        {"inner angle infinite", regVersion + 9, -inf},
-        {"rounding not a number", regVersion + 14, nan},
-        {"rounding huge", regVersion + 14, 1e30f},
+        {"matrix huge", dx, 0, 3e38f, -1},
+        {"matrix collapsed", m11, m22, 0, -1},
+        {"matrix laying the contour past the float range", m12, m22, 3e38f, damaged},
+        {"inner radius not a number", regVersion + 5, 0, nan, damaged},
+        {"inner radius huge", regVersion + 5, 0, -3e38f, damaged},
+        {"inner angle infinite", regVersion + 9, 0, -inf, damaged},
+        {"rounding not a number", regVersion + 14, 0, nan, damaged},
+        {"rounding huge", regVersion + 14, 0, 1e30f, -1},
     };
     KeepSerials keep;
     for (const auto& c : odd) {
         Bytes bytes = got;
         std::memcpy(&bytes[c.at], &c.value, 4);
-        if (c.at == regVersion - 24) std::memcpy(&bytes[c.at + 12], &c.value, 4);
+        if (c.alsoAt != 0) std::memcpy(&bytes[c.alsoAt], &c.value, 4);
         CRegShapeObj loaded;
-        EXPECT_EQ(ArchiveCause([&] { LoadObj(loaded, bytes); }), -1) << c.name;
-        EXPECT_EQ(StoreObj([&](CArchive& ar) { loaded.Serialize(ar); }), bytes) << c.name;
+        EXPECT_EQ(ArchiveCause([&] { LoadObj(loaded, bytes); }), c.cause) << c.name;
+        if (c.cause == -1) {
+            EXPECT_EQ(StoreObj([&](CArchive& ar) { loaded.Serialize(ar); }), bytes) << c.name;
+        }
     }
 }
 

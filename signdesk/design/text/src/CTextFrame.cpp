@@ -153,7 +153,15 @@ void CTextFrame::Serialize(CArchive& ar) {
     m_path.layer = std::int16_t(layer);
     m_path.pathFlags = flags;
     SerializeFields(ar, version);
+    // A finite matrix may still lay the frame out past the float range, where it could not be
+    // stored again. The frame path is the rectangle through the matrix: that is known before
+    // any font is asked for.
+    if (!BoxStaysFinite(m_frameBox, m_frameMatrix))
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     Layout();
+    // Margins may place the text beyond the rectangle.
+    if (!IsFinitePath(m_path))
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
 DWORD CTextFrame::StoreStamp() {
@@ -199,10 +207,20 @@ void CTextFrame::PaintOutline(CDC* pDC, const floatTMatrix& m, int) {
     ::Paint(pDC, m, m_framePath, PP_STROKE);
 }
 
+bool CTextFrame::IsPlainScale(const floatTMatrix& m) const {
+    return m_frameMatrix.IsIdentMatrix() && m.m12 == 0 && m.m21 == 0 && m.m11 >= 0 && m.m22 >= 0;
+}
+
+BOOL CTextFrame::StaysFiniteUnder(const floatTMatrix& m) {
+    if (!CPathObj::StaysFiniteUnder(m) || !PathStaysFinite(m_framePath, m)) return 0;
+    if (IsPlainScale(m)) return BoxStaysFinite(m_frameBox, m) ? 1 : 0;
+    return ProductIsFinite(m_frameMatrix, m) ? 1 : 0;
+}
+
 void CTextFrame::Transform(const floatTMatrix& m) {
-    const bool plainScale =
-        m_frameMatrix.IsIdentMatrix() && m.m12 == 0 && m.m21 == 0 && m.m11 >= 0 && m.m22 >= 0;
-    if (plainScale) {
+    // Refused whole: a part left past the float range would be stored and refused when read.
+    if (!StaysFiniteUnder(m)) return;
+    if (IsPlainScale(m)) {
         float x1 = m_frameBox.left, y1 = m_frameBox.bottom;
         float x2 = m_frameBox.right, y2 = m_frameBox.top;
         m.Transform(x1, y1);

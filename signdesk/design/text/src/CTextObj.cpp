@@ -36,6 +36,14 @@ constexpr std::uint16_t Space = 32;
 constexpr std::uint16_t Tab = 9;
 constexpr int TabSpaces = 8;
 
+// The factor Transform scales lengths by: the length of the image of (1, 0), as the lines and
+// characters work it out.
+float LengthScale(const floatTMatrix& m) {
+    float x = 1, y = 0;
+    m.dTransform(x, y);
+    return std::sqrt(x * x + y * y);
+}
+
 // Every object of the tree that held the text's former fill (or transparency fill) gets the
 // one the text holds now.
 void PassOnFill(CObArray& tree, CFillObj* CSignObj::*held, CFillObj* former, CFillObj* now,
@@ -162,6 +170,12 @@ void CTextObj::Serialize(CArchive& ar) {
     if (schema >= 4) ar >> m_bRightToLeft;
     NameFontsPastTheNames(*this);
     LayoutText(0);
+    // Each line's baseline is laid out one pitch across the one before: finite pitches may
+    // still take it past the float range, where it could not be stored again. (Glyphs are
+    // placed only where they stay finite.)
+    for (int i = 0; i < GetLineCount(); ++i)
+        if (!IsFinitePath(GetLine(i)->m_baseline))
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
 DWORD CTextObj::StoreStamp() {
@@ -257,11 +271,32 @@ BOOL CTextObj::AcceptsTransform(const floatTMatrix& m) {
     return 0;
 }
 
+BOOL CTextObj::StaysFiniteUnder(const floatTMatrix& m) {
+    if (!CSignObj::StaysFiniteUnder(m)) return 0;
+    const float s = LengthScale(m);
+    if (!std::isfinite(s)) return 0;
+    // A length Transform scales stays finite (one that is not stays as it was).
+    const auto scales = [s](float v) { return !std::isfinite(v) || std::isfinite(v * s); };
+    for (int i = 0; i < GetLineCount(); ++i) {
+        CTextLine* line = GetLine(i);
+        if (!line->StaysFiniteUnder(m) || !PathStaysFinite(line->m_baseline, m)) return 0;
+        if (!scales(line->m_fPitch) || !scales(line->m_fAnchor) || !scales(line->m_fRadius))
+            return 0;
+        for (int k = 0; k < line->GetCount(); ++k) {
+            const CCharacter* ch = line->GetChar(k);
+            if (!scales(ch->m_style.size) || !scales(ch->m_fWidth) || !scales(ch->m_fBottom) ||
+                !scales(ch->m_fTop))
+                return 0;
+        }
+    }
+    return 1;
+}
+
 void CTextObj::Transform(const floatTMatrix& m) {
+    // Refused whole: a part left past the float range would be stored and refused when read.
+    if (!StaysFiniteUnder(m)) return;
     CGroupObj::Transform(m);
-    float x = 1, y = 0;
-    m.dTransform(x, y);
-    const float s = std::sqrt(x * x + y * y);
+    const float s = LengthScale(m);
     for (int i = 0; i < GetLineCount(); ++i) {
         CTextLine* line = GetLine(i);
         line->m_fPitch *= s;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mfc/CString.h"
+#include "model/FiniteGeometry.h"
 #include "pathkit/Path.h"
 #include "pathkit/TMatrix.h"
 
@@ -12,11 +13,6 @@ class CTextObj;
 
 // A string of the resource library, or the fallback when the library has none.
 CString LoadTextString(UINT id, const char* fallback);
-
-inline bool IsFiniteMatrix(const floatTMatrix& m) {
-    return std::isfinite(m.m11) && std::isfinite(m.m12) && std::isfinite(m.m21) &&
-           std::isfinite(m.m22) && std::isfinite(m.dx) && std::isfinite(m.dy);
-}
 
 // No sub-paths and empty boxes.
 inline void EmptyOutline(Path& p) {

@@ -467,6 +467,7 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     const std::string original = "[Settings]\r\nDPI=50\r\n; the user's own note\r\nAutoSave=7\r\n";
     const std::filesystem::path junk = DataFolder() / "junk.wtp";
     std::ofstream(junk, std::ios::binary) << "not a design at all";
+    const std::string frame = SD_TEST_DATA_DIR "/r6-design-text-frame-matrix-1e37.wtp";
     struct Case {
         const char* name;
         const char* exe;
@@ -489,6 +490,11 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
          "signdesk",
          {junk.string()},
          junk.string() + " has an invalid format or was written by a newer version."},
+        // Its text frame's finite matrix lays the frame out past the float range.
+        {"document laid out past the float range",
+         "signdesk",
+         {frame},
+         frame + " has an invalid format or was written by a newer version."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,8 @@ public:
     virtual CFillObj* Clone();
     virtual BOOL IsEqual(const CFillObj* pOther);
     virtual void Transform(const floatTMatrix& m);
+    // Whether the points Transform moves stay finite numbers under m; the base has none.
+    virtual BOOL StaysFiniteUnder(const floatTMatrix& m);
     virtual void PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& box,
                            const PaintContext& context = PaintContext{});
     virtual int GetHandleCount();

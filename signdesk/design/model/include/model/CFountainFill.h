@@ -22,6 +22,7 @@ public:
     CFillObj* Clone() override;
     BOOL IsEqual(const CFillObj* pOther) override;
     void Transform(const floatTMatrix& m) override;
+    BOOL StaysFiniteUnder(const floatTMatrix& m) override;
     void PaintFill(CDC* pDC, const floatTMatrix& m, int mode, const floatBBox& area,
                    const PaintContext& context = PaintContext{}) override;
     int GetHandleCount() override;

@@ -32,6 +32,8 @@ public:
     void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg) override;
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     void Transform(const floatTMatrix& m) override;
+    // The base's answer, and every child's.
+    BOOL StaysFiniteUnder(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
     void Distort(NonLinearTrans& t, int rasterCells) override;

@@ -28,6 +28,8 @@ public:
     void Paint(CDC* pDC, const floatTMatrix& m, int mode, int layer, int flag,
                const PaintContext& context = PaintContext{}) override;
     void Transform(const floatTMatrix& m) override;
+    // The base's answer, and the path's control points.
+    BOOL StaysFiniteUnder(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
     void Distort(NonLinearTrans& t, int rasterCells) override;

@@ -21,8 +21,11 @@ public:
     // The path's stamp mixed with the placement (and a kind's parameters), so that a change of
     // a shape whose path is empty or degenerate still tells undo.
     void UpdateStamp() override;
-    // The path as a path object does, and the placement follows.
+    // The path as a path object does, and the placement follows; one that would take either
+    // past the float range leaves the shape as it is.
     void Transform(const floatTMatrix& m) override;
+    // The path object's answer, and the placement's.
+    BOOL StaysFiniteUnder(const floatTMatrix& m) override;
     // A new plain path object with this path; the caller owns it.
     CSignObj* GetEditablePath() override;
     BOOL IsEditable() override;
@@ -47,6 +50,10 @@ public:
 protected:
     // The fields of the records without regenerating the path.
     void SerializeShapeRecord(CArchive& ar);
+    // Regenerates the path of a loaded record. Finite parameters and placement may still place
+    // it past the float range, where it could not be stored again: the record is damaged
+    // (CArchiveException::badIndex).
+    void RebuildLoadedShape(CArchive& ar);
     void SerializeShapeState(CArchive& ar, CSignDoc* pDoc);
 };
 

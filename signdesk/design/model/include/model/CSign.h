@@ -43,7 +43,8 @@ public:
     void UngroupSelection();
     // Every selected path object becomes one path object per sub-path, at its place.
     void BreakApartSelection();
-    // Whether m may move the selection: every selected object takes it and stays finite.
+    // Whether m may move the selection: every selected object takes it and stays finite
+    // (CSignObj::StaysFiniteUnder).
     BOOL AcceptsTransform(const floatTMatrix& m);
     void TransformObjects(const floatTMatrix& m, int selectedOnly);
     BOOL CanDistortSelection();

@@ -110,6 +110,10 @@ public:
     // state (and undo does not keep) is made good again. → 1 when the object changed; its
     // former and new boxes are redrawn.
     virtual BOOL UndoStepApplied();
+    // Whether every value the object stores stays a finite number when m transforms it: the
+    // design refuses a transform that would take a selected object past the float range. The
+    // base asks it of the box, the fill and the transparency fill.
+    virtual BOOL StaysFiniteUnder(const floatTMatrix& m);
 
     // Outline width, outline colour, fixed-width byte, the two flags and the transparency,
     // then the fill and the transparency fill. Not the identity, stamps, selection, lock,

@@ -29,7 +29,8 @@ public:
 
     // The object part, u16 version, u32 colour, u16 layer, u16 flags, the matrix, the box,
     // text, font name, fit mode, the attributes, the frame path record, and what versions 2
-    // to 4 added. A newer version raises cause 5. Loading lays out.
+    // to 4 added. A newer version raises cause 5. Loading lays out; finite values laid out
+    // past the float range are damage (CArchiveException::badIndex).
     void Serialize(CArchive& ar) override;
     DWORD StoreStamp() override;
     void SerializeState(CArchive& ar, CSignDoc* pDoc) override;
@@ -38,8 +39,10 @@ public:
     void PaintOutline(CDC* pDC, const floatTMatrix& m, int arg) override;
     // A plain scale of an unrotated frame moves its rectangle (and only re-lays a text that
     // does not stretch when the scale is not uniform); anything else goes into the frame
-    // matrix.
+    // matrix. One that would take a part of the frame past the float range leaves it as it is.
     void Transform(const floatTMatrix& m) override;
+    // The outlines, the frame path, and the rectangle or the frame matrix, whichever m moves.
+    BOOL StaysFiniteUnder(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
     CSignObj* Duplicate() override;
@@ -78,4 +81,6 @@ public:
 
 private:
     void SerializeFields(CArchive& ar, WORD version);
+    // m moves the rectangle rather than going into the frame matrix.
+    bool IsPlainScale(const floatTMatrix& m) const;
 };

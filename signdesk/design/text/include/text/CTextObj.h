@@ -27,7 +27,8 @@ public:
 
     // The lines (array form), the font names, u16 schema, the object part (schema 2 on), a
     // 24-byte matrix that is skipped (schema 2 only), u8 right-to-left (schema 4). A newer
-    // schema raises cause 5. Loading lays the text out.
+    // schema raises cause 5. Loading lays the text out; a baseline laid out past the float
+    // range is damage (CArchiveException::badIndex).
     void Serialize(CArchive& ar) override;
     DWORD StoreStamp() override;
     void SerializeState(CArchive& ar, CSignDoc* pDoc) override;
@@ -43,7 +44,10 @@ public:
     // that is singular or not finite.
     BOOL AcceptsTransform(const floatTMatrix& m) override;
     // Outlines and baselines transformed; pitches, sizes and widths scaled; not laid out.
+    // One that would take a part of the text past the float range leaves it as it is.
     void Transform(const floatTMatrix& m) override;
+    // Every line's and character's answer, baselines, and every length Transform scales.
+    BOOL StaysFiniteUnder(const floatTMatrix& m) override;
     BOOL CanDistort() override;
     CSignObj* GetEditablePath() override;
     CSignObj* Duplicate() override;
