@@ -24,7 +24,6 @@ IMPLEMENT_SERIAL(CTextLine, CGroupObj, VERSIONABLE_SCHEMA | 0)
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 // A free line's baseline: its origin and direction.
 constexpr float FreeLineLength = 0.1f;
 
