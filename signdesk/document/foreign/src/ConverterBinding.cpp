@@ -15,13 +15,16 @@ template <class Entry> Entry* EntryOf(HMODULE module, const char* name) {
     return reinterpret_cast<Entry*>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
 }
 
-int RunConverter(const char* source, const char* target, const char* suffix, std::string* leftOut) {
+int RunConverter(const char* source, const char* target, const char* suffix, std::string* leftOut,
+                 bool* found) {
     if (leftOut) leftOut->clear();
+    if (found) *found = false;
     const std::string name = ConverterLibraryName(source, suffix);
     if (name.empty()) return -1;
     HMODULE module = ::LoadLibraryA(name.c_str());
     if (module == nullptr) return -1;
     ConvertEntry* convert = EntryOf<ConvertEntry>(module, "Convert");
+    if (found) *found = convert != nullptr;
     const int result = convert != nullptr ? convert(source, target, nullptr) : -1;
     LeftOutEntry* missed = EntryOf<LeftOutEntry>(module, "LeftOut");
     if (convert && missed && leftOut) {
@@ -55,10 +58,10 @@ std::string ConverterLibraryName(const char* source, const char* suffix) {
     return ext + suffix;
 }
 
-int RunWpfConverter(const char* source, const char* target, std::string* leftOut) {
-    return RunConverter(source, target, "2WPF.dll", leftOut);
+int RunWpfConverter(const char* source, const char* target, std::string* leftOut, bool* found) {
+    return RunConverter(source, target, "2WPF.dll", leftOut, found);
 }
 
-int RunBezConverter(const char* source, const char* target, std::string* leftOut) {
-    return RunConverter(source, target, "2BEZ.dll", leftOut);
+int RunBezConverter(const char* source, const char* target, std::string* leftOut, bool* found) {
+    return RunConverter(source, target, "2BEZ.dll", leftOut, found);
 }

@@ -272,9 +272,21 @@ void FitIntoExtent(CSignDoc& doc, CSignObj& obj) {
     }
 }
 
+enum class SourceBytes { Unreadable, None, Some };
+
+// Whether the file can be read and holds a byte: what tells a failed converter's causes apart,
+// as a converter answers every failure alike.
+SourceBytes SourceBytesOf(LPCSTR path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path, "rb"), std::fclose);
+    if (!f) return SourceBytes::Unreadable;
+    if (std::fgetc(f.get()) != EOF) return SourceBytes::Some;
+    return std::ferror(f.get()) ? SourceBytes::Unreadable : SourceBytes::None;
+}
+
 // told: what the converter passed over of an object it made, told once the import is done.
-// When nothing comes of the file the user is told why: what was passed over, that nothing in
-// it could be drawn, or that no converter reads it.
+// When nothing comes of the file the user is told why: what was passed over, that no converter
+// reads its kind, that it cannot be read or is empty, that the converter could not read it, or
+// that nothing in it could be drawn.
 CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, std::string& told) {
     const CString temp = MakeTempFileName("Tmp");
     if (temp.IsEmpty()) {
@@ -283,8 +295,8 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, st
     }
     CSignObj* result = nullptr;
     std::string leftOut;
-    bool converted = false;
-    if (RunWpfConverter(path, temp, &leftOut) == 0) {
+    bool converted = false, wpfFound = false, bezFound = false;
+    if (RunWpfConverter(path, temp, &leftOut, &wpfFound) == 0) {
         converted = true;
         result = ReadTextPaths(temp);
         if (result != nullptr) result->RefreshBBox();
@@ -293,7 +305,7 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, st
             result = nullptr;
         }
         if (result != nullptr) FitIntoExtent(doc, *result);
-    } else if (RunBezConverter(path, temp, &leftOut) == 0) {
+    } else if (RunBezConverter(path, temp, &leftOut, &bezFound) == 0) {
         converted = true;
         result = ReadBezierRecords(temp, layer);
     }
@@ -308,8 +320,19 @@ CSignObj* ReadThroughConverter(CSignDoc& doc, LPCSTR path, signed char layer, st
         CString text;
         AfxFormatString2(text, IDS_IMPORT_ONLY_LEFT_OUT, path, list);
         AfxMessageBox(text, MB_ICONEXCLAMATION);
+    } else if (!wpfFound && !bezFound) {
+        ShowMessage(IDS_IMPORT_NO_CONVERTER, path);
+    } else if (const SourceBytes bytes = SourceBytesOf(path); bytes == SourceBytes::Unreadable) {
+        ShowMessage(IDS_IMPORT_UNREADABLE, path);
+    } else if (bytes == SourceBytes::None) {
+        ShowMessage(IDS_IMPORT_EMPTY, path);
+    } else if (converted) {
+        ShowMessage(IDS_IMPORT_NOTHING, path);
     } else {
-        ShowMessage(converted ? IDS_IMPORT_NOTHING : IDS_IMPORT_NO_CONVERTER, path);
+        CString text;
+        AfxFormatString2(text, IDS_IMPORT_CONVERTER_FAILED, path, ImportExtension(path));
+        if (text.IsEmpty()) text = path;
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
     }
     return nullptr;
 }

@@ -287,6 +287,7 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
     damagedImage.resize(damagedImage.size() + 16, 0x41);
     Bytes emptyRecords;
     emptyRecords.push_back(255);
+    auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
 
     struct Case {
         const char* name;
@@ -308,8 +309,17 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
         {"pens.plt", Bytes{'I', 'N', ';', 'S', 'P', '1', ';', 'P', 'U', ';'},
          "Nothing in this file"},
         {"empty.fot", {}, "Nothing in this file"},
+        // A converter is there and fails: the file is empty, or the converter cannot read it.
+        {"empty.plt", {}, "Nothing in this file could be imported:\n%s\nThe file is empty."},
+        {"EMPTY.DXF", {}, "The file is empty."},
+        {"cut.dxf", text("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n"),
+         "The converter for DXF files could not read it"},
+        {"no-entities.dxf", text("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"),
+         "The converter for DXF files could not read it"},
+        // No converter for the kind: said so whatever the file holds.
         {"plan", {1, 2, 3}, "No converter"},
         {"x.abc", {1, 2, 3}, "No converter"},
+        {"empty.abc", {}, "No converter"},
         {"x.a-b", {1, 2, 3}, "No converter"},
     };
     for (const Case& c : cases) {
@@ -324,7 +334,11 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
         const auto log = SdMessageBoxLog();
         if (c.message) {
             ASSERT_EQ(log.size(), 1u) << c.name;
-            EXPECT_NE(log[0].text.find(c.message), std::string::npos) << c.name << log[0].text;
+            // "%s" stands for the file's path.
+            std::string expected = c.message;
+            if (const auto at = expected.find("%s"); at != std::string::npos)
+                expected.replace(at, 2, file.string());
+            EXPECT_NE(log[0].text.find(expected), std::string::npos) << c.name << log[0].text;
             if (std::strstr(c.name, ".rtc") == nullptr) {
                 EXPECT_NE(log[0].text.find(file.string()), std::string::npos) << c.name;
             }
@@ -332,6 +346,15 @@ TEST_F(ForeignImportTest, RefusedFilesAddNothing) {
             EXPECT_TRUE(log.empty()) << c.name;
         }
     }
+    // A file that is gone by the time it is imported cannot be read, though a converter is there.
+    SdClearMessageBoxes();
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_EQ(Import(dir / "gone.plt"), 0);
+    ExpectNothingAdded();
+    ExpectNoTemporaryFile();
+    const auto log = SdMessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find("could not be read"), std::string::npos) << log[0].text;
     AllowUnusedMessageBoxAnswers();
 }
 
@@ -458,7 +481,16 @@ TEST(ConverterLibraryName, ComesFromTheFileNameOnly) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConverterLibraryName(c.source, "2WPF.dll"), c.expected) << c.source;
-    EXPECT_EQ(RunWpfConverter("/nowhere/x.nosuchformat", "/nowhere/out"), -1);
+    // A converter that is missing and one that fails both give a result other than 0; only the
+    // one that is there was found.
+    bool found = true;
+    EXPECT_EQ(RunWpfConverter("/nowhere/x.nosuchformat", "/nowhere/out", nullptr, &found), -1);
+    EXPECT_FALSE(found);
+    EXPECT_NE(RunWpfConverter("/nowhere/x.plt", "/nowhere/out", nullptr, &found), 0);
+    EXPECT_TRUE(found);
+    found = true;
+    EXPECT_NE(RunBezConverter("/nowhere/x.plt", "/nowhere/out", nullptr, &found), 0);
+    EXPECT_FALSE(found);
 }
 
 // The passed-over text as the import reads it, whatever it holds: every count it names added

@@ -1249,6 +1249,8 @@ void SelectMode::OnImport() {
     CString filter;
     filter.LoadString(SelectIds::ImportFilter);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter, view);
+    CString title;
+    if (title.LoadString(SelectIds::ImportTitle)) dialog.m_ofn.lpstrTitle = title;
     AppSettings& settings = Settings();
     if (!settings.ImportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ImportPath;
     dialog.m_ofn.nFilterIndex = Options().Select.ImportFilterIndex;

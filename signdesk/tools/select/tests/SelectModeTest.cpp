@@ -935,6 +935,10 @@ TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
     sdtest::PumpInput();
     for (const char* name : {"plan.dxf", "refused.dxf"}) {
         SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+            // Titled after the command, not as a plain "Open".
+            char title[64] = {};
+            ::GetWindowTextA(hwnd, title, sizeof title);
+            EXPECT_STREQ(title, "Import");
             sdtest::Type(hwnd, edt1, (folder + "/" + name).c_str());
             sdtest::Click(hwnd, IDOK);
         });

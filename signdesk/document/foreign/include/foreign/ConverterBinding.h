@@ -12,6 +12,9 @@ std::string ConverterLibraryName(const char* source, const char* suffix);
 
 // Convert's result (0: target written), or -1 when there is no converter for the source.
 // leftOut, when given, receives what the converter passed over, the text of its LeftOut entry
-// as given (converters/LeftOutText.h; empty when it has none).
-int RunWpfConverter(const char* source, const char* target, std::string* leftOut = nullptr);
-int RunBezConverter(const char* source, const char* target, std::string* leftOut = nullptr);
+// as given (converters/LeftOutText.h; empty when it has none). found, when given, tells whether
+// a converter was loaded and its Convert called: a converter that fails may return -1 as well.
+int RunWpfConverter(const char* source, const char* target, std::string* leftOut = nullptr,
+                    bool* found = nullptr);
+int RunBezConverter(const char* source, const char* target, std::string* leftOut = nullptr,
+                    bool* found = nullptr);

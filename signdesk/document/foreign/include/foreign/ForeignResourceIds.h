@@ -28,5 +28,9 @@
 #define IDS_IMPORT_ONLY_LEFT_OUT 3742
 // A converter read the file and found nothing to draw ("%1" the file).
 #define IDS_IMPORT_NOTHING 3744
+// A converter is there and the file is empty ("%1" the file).
+#define IDS_IMPORT_EMPTY 3745
+// A converter is there and could not read the file ("%1" the file, "%2" its extension).
+#define IDS_IMPORT_CONVERTER_FAILED 3746
 // PostScript without artwork the program reads ("%1" the file).
 #define IDS_IMPORT_NOT_ARTWORK 3743

@@ -53,8 +53,8 @@ constexpr UINT GuideProperties = ID_GUIDE_PROPERTIES;
 constexpr UINT GuideDelete = ID_GUIDE_DELETE;
 constexpr UINT Outline = 32930;
 constexpr UINT Import = 32828;
-// The import dialog's filter.
-constexpr UINT ImportFilter = 259;
+// The import dialog's filter and title.
+constexpr UINT ImportFilter = 259, ImportTitle = 201;
 // The export dialog's filter; the question before a format that loses objects; the failure.
 constexpr UINT ExportFilter = 260, ExportLoses = 199, ExportFailed = 200;
 constexpr UINT Export = 32886;
