@@ -217,6 +217,55 @@ TEST_F(PropertySheetTest, ModelessSheet) {
     EXPECT_EQ(sheet.m_namePage.m_hWnd, nullptr);
 }
 
+// Tab walks the fields of the page shown, then the sheet's own controls, and comes back into
+// the page; Shift+Tab walks back. A page's template is DS_CONTROL, as every page's is.
+TEST_F(PropertySheetTest, TabWalksThePageAndTheSheet) {
+    static bool built = false;
+    static DialogTemplateBuilder page(WS_CHILD | DS_CONTROL, 150, 80, "Fields");
+    if (!built) {
+        page.control("Static", "&Name:", 0xFFFF, 0, 10, 10, 40, 9)
+            .control("Edit", "", 401, WS_TABSTOP | WS_BORDER, 50, 10, 60, 12)
+            .control("Static", "&Port:", 0xFFFF, 0, 10, 30, 40, 9)
+            .control("Edit", "", 402, WS_TABSTOP | WS_BORDER, 50, 30, 60, 12);
+        built = true;
+    }
+    class Sheet : public CPropertySheet {
+    public:
+        Sheet() : CPropertySheet("Fields") {
+            m_page.m_lpDialogTemplate = page.get();
+            AddPage(&m_page);
+        }
+        CPropertyPage m_page{0U};
+    };
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 600, 400, nullptr,
+                               nullptr));
+    Sheet sheet;
+    ASSERT_TRUE(sheet.Create(&owner));
+    HWND name = ::GetDlgItem(sheet.m_page.m_hWnd, 401), port = ::GetDlgItem(sheet.m_page.m_hWnd, 402);
+    ::SetFocus(name);
+    sdtest::PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), port);
+    sdtest::KeyDown(VK_SHIFT);
+    sdtest::PressKey(VK_TAB);
+    sdtest::KeyUp(VK_SHIFT);
+    EXPECT_EQ(::GetFocus(), name);
+    // Past the page's last field: the sheet's controls, and round into the page again.
+    sdtest::PressKey(VK_TAB);
+    sdtest::PressKey(VK_TAB);
+    EXPECT_FALSE(::IsChild(sheet.m_page.m_hWnd, ::GetFocus()));
+    EXPECT_TRUE(::IsChild(sheet.m_hWnd, ::GetFocus()));
+    for (int i = 0; i < 8 && ::GetFocus() != name; ++i)
+        sdtest::PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), name);
+    // A label's letter takes the focus to its field.
+    sdtest::KeyDown(VK_MENU);
+    sdtest::PressKey('P');
+    sdtest::KeyUp(VK_MENU);
+    EXPECT_EQ(::GetFocus(), port);
+    EXPECT_TRUE(sheet.DestroyWindow());
+}
+
 TEST_F(PropertySheetTest, ControlKeysTurnThePages) {
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 600, 400, nullptr,

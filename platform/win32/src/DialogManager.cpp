@@ -83,8 +83,11 @@ HWND makeDialog(HINSTANCE instance, const DialogTemplateData& t, HWND parent, DL
         }
     }
     const char* className = t.className.empty() ? "#32770" : t.className.c_str();
+    // A dialog made to sit inside another (a property page) lends its controls to the outer
+    // one's keyboard interface: Tab, arrows and mnemonics reach into it.
+    const DWORD exStyle = t.exStyle | ((style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
     HWND dialog =
-        CreateWindowExA(t.exStyle, className, t.caption.c_str(), style & ~WS_VISIBLE, int(x),
+        CreateWindowExA(exStyle, className, t.caption.c_str(), style & ~WS_VISIBLE, int(x),
                         int(y), int(cx), int(cy), parent, nullptr, instance, nullptr);
     if (!dialog) return nullptr;
     {

@@ -1295,6 +1295,8 @@ void SelectMode::OnExport() {
     const CString firstExt = FilterExtension(filter, 1);
     CFileDialog dialog(FALSE, firstExt.IsEmpty() ? nullptr : LPCSTR(firstExt), nullptr,
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, view);
+    CString title;
+    if (title.LoadString(SelectIds::ExportTitle)) dialog.m_ofn.lpstrTitle = title;
     AppSettings& settings = Settings();
     if (!settings.ExportPath.IsEmpty()) dialog.m_ofn.lpstrInitialDir = settings.ExportPath;
     dialog.m_ofn.nFilterIndex = Options().Select.ExportFilterIndex;

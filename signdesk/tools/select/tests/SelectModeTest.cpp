@@ -955,6 +955,9 @@ TEST_F(SelectModeTest, ImportAndExportGoThroughTheFileDialogsToTheDocument) {
     EXPECT_FALSE(empty.enabled);
     Design();
     SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        char title[64] = {};
+        ::GetWindowTextA(hwnd, title, sizeof title);
+        EXPECT_STREQ(title, "Export");
         sdtest::Select(hwnd, cmb1, "Bezier records (*.bez)");
         sdtest::Type(hwnd, edt1, (folder + "/out").c_str());
         sdtest::Click(hwnd, IDOK);

@@ -56,7 +56,7 @@ constexpr UINT Import = 32828;
 // The import dialog's filter and title.
 constexpr UINT ImportFilter = 259, ImportTitle = 201;
 // The export dialog's filter; the question before a format that loses objects; the failure.
-constexpr UINT ExportFilter = 260, ExportLoses = 199, ExportFailed = 200;
+constexpr UINT ExportFilter = 260, ExportLoses = 199, ExportFailed = 200, ExportTitle = 202;
 constexpr UINT Export = 32886;
 constexpr UINT SaveBitmap = 33069;
 constexpr UINT CopyBitmap = 33070;
