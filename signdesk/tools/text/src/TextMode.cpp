@@ -649,7 +649,7 @@ void TextMode::ScrollCaretIntoView() {
     if (dx != 0 || dy != 0) {
         HideFeedback();
         const CPoint at = view->GetScrollPosition();
-        view->ScrollToPosition(CPoint(at.x + dx, at.y + dy));
+        view->ScrollWithRulers(CPoint(at.x + dx, at.y + dy));
         view->Invalidate();
         ShowFeedback();
     }

@@ -28,6 +28,7 @@
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <settings/CUnit.h>
+#include <sheet/COleRuler.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
 #include <testing/DibCanvas.h>
@@ -1281,6 +1282,63 @@ TEST_F(TextModeTest, AScrolledViewRepaintsTheCaretWhereItIs) {
     const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
     EXPECT_FALSE(plain.pixels == shown.pixels);
     EXPECT_TRUE(plain.pixels == after.pixels);
+}
+
+// A key that takes the caret out of a zoomed view scrolls the view to it, and the rulers
+// with it: view and rulers show what a full repaint shows, in every direction the view
+// scrolls, and Undo of the key leaves them so.
+TEST_F(TextModeTest, KeysThatBringTheCaretIntoViewScrollTheRulersWithTheView) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    const floatBBox& b = *Text()->GetBBox();
+    CPoint at = At(b.right, b.bottom);
+    view->ZoomAt(8.0f, &at);
+    sdtest::PumpInput();
+    // How many pixels of the window a full repaint changes.
+    auto changedByRepaint = [](CWnd* wnd) {
+        wnd->UpdateWindow();
+        const SdGdiImage painted = SdGdiReadWindow(wnd->m_hWnd);
+        wnd->Invalidate(TRUE);
+        wnd->UpdateWindow();
+        const SdGdiImage repainted = SdGdiReadWindow(wnd->m_hWnd);
+        if (painted.pixels.size() != repainted.pixels.size()) return -1;
+        int changed = 0;
+        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
+            changed += painted.pixels[i] != repainted.pixels[i];
+        return changed;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> keys;
+        bool vertical;
+        int direction; // the sign of the scroll the keys make along that axis
+    };
+    auto type = [](const char* s) { return [s] { sdtest::TypeText(s); }; };
+    const Step steps[] = {
+        {"letters past the right edge", type("SIGNMAKERS WANTED"), false, 1},
+        {"Home", [&] { Key(VK_HOME); }, false, -1},
+        {"Enter below the bottom edge", type("\r\r\r\r\r\r"), true, 1},
+        {"Ctrl+Home", [&] { Key(VK_HOME, false, true); }, true, -1},
+        {"Ctrl+End", [&] { Key(VK_END, false, true); }, true, 1},
+        {"Enter below the bottom edge and Undo",
+         [&] {
+             sdtest::TypeText("\r\r\r\r\r\r");
+             Command(ID_EDIT_UNDO);
+         },
+         true, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const CPoint before = view->GetScrollPosition();
+        step.keys();
+        sdtest::PumpInput();
+        const CPoint after = view->GetScrollPosition();
+        auto sign = [](int v) { return (v > 0) - (v < 0); };
+        ASSERT_EQ(step.direction, sign(step.vertical ? after.y - before.y : after.x - before.x));
+        EXPECT_EQ(0, changedByRepaint(view)) << "view";
+        EXPECT_EQ(0, changedByRepaint(view->GetRuler(true))) << "horizontal ruler";
+        EXPECT_EQ(0, changedByRepaint(view->GetRuler(false))) << "vertical ruler";
+    }
 }
 
 // ---- the kerning editor
