@@ -400,7 +400,8 @@ void TextMode::InsertChar(CTextLine* line, CCharacter* ch, int pos) {
     KernPair(line, pos, text, fontCache);
     KernPair(line, pos + 1, text, fontCache);
     if (pos + 1 >= line->GetCount()) ch->m_style.kerning = 0;
-    RelayoutLine(line, pos > 0 ? pos - 1 : 0, TRUE);
+    // A right-aligned line is placed from the new character back to its start.
+    RelayoutLine(line, line->m_nAlign == 2 ? pos : std::max(pos - 1, 0), TRUE);
 }
 
 void TextMode::DeleteChar(CTextLine* line, int pos) {

@@ -333,6 +333,70 @@ TEST_F(TextModeTest, TypedGlyphsAdvanceAlongTheLineAndEnterStartsOneLineBelow) {
     EXPECT_NEAR(a.top - a.bottom, 10.0f, 1.0f);
 }
 
+// A letter typed, a Backspace or a Delete at the start, inside or at the end of a left-aligned,
+// centred or right-aligned line leaves every character where a layout of the text puts it.
+TEST_F(TextModeTest, KeysLeaveEveryCharacterWhereALayoutPutsIt) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    struct Align {
+        const char* name;
+        UINT command;
+    };
+    const Align aligns[] = {{"left", ID_TEXT_ALIGN_LEFT},
+                            {"centred", ID_TEXT_ALIGN_CENTRE},
+                            {"right", ID_TEXT_ALIGN_RIGHT}};
+    struct Press {
+        const char* name;
+        int vk; // or a letter typed when 0
+    };
+    const Press keys[] = {{"a letter", 0}, {"Backspace", VK_BACK}, {"Delete", VK_DELETE}};
+    // Each character's outline box.
+    auto boxes = [](CTextObj* text) {
+        std::vector<floatBBox> out;
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            for (int k = 0; k < text->GetLine(i)->GetCount(); ++k) {
+                CCharacter* ch = text->GetLine(i)->GetChar(k);
+                ch->RefreshBBox();
+                out.push_back(*ch->GetBBox());
+            }
+        return out;
+    };
+    for (const Align& align : aligns) {
+        for (const Press& key : keys) {
+            for (int pos : {0, 3, 6}) {
+                SCOPED_TRACE(std::string(align.name) + ", " + key.name + " at " +
+                             std::to_string(pos));
+                doc->m_sheet.DeleteAll();
+                doc->Clear();
+                Tool()->ResetCurrentValues();
+                StartText("Signs\rWAVE.Y");
+                CTextObj* text = Text();
+                ASSERT_NE(text, nullptr);
+                Key(VK_UP);
+                Command(align.command);
+                Key(VK_DOWN);
+                Command(align.command);
+                Key(VK_HOME);
+                for (int i = 0; i < pos; ++i)
+                    Key(VK_RIGHT);
+                if (key.vk == 0)
+                    sdtest::TypeText("T");
+                else
+                    Key(key.vk);
+                const std::vector<floatBBox> typed = boxes(text);
+                text->LayoutText(0, Tool()->fontCache);
+                const std::vector<floatBBox> laidOut = boxes(text);
+                ASSERT_EQ(laidOut.size(), typed.size());
+                for (std::size_t k = 0; k < typed.size(); ++k) {
+                    EXPECT_NEAR(laidOut[k].left, typed[k].left, 1e-3) << k;
+                    EXPECT_NEAR(laidOut[k].bottom, typed[k].bottom, 1e-3) << k;
+                    EXPECT_NEAR(laidOut[k].right, typed[k].right, 1e-3) << k;
+                    EXPECT_NEAR(laidOut[k].top, typed[k].top, 1e-3) << k;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TextModeTest, LeavingTheToolDeletesATextNeverTypedInto) {
     DoubleClickAt(50, 150);
     ASSERT_EQ(1, doc->m_sheet.GetSize());
