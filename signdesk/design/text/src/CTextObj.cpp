@@ -496,7 +496,6 @@ CCharacter* MakeCharacter(std::uint16_t code, CCharacter* existing, CTextObj* te
     } else {
         EmptyOutline(ch->m_path);
     }
-    if (cache.m_standInFont.IsEmpty()) cache.m_standInFont = settings.DefaultFont;
     if (cache.m_folders.kerningFolder.IsEmpty() && cache.m_folders.fontFolder.IsEmpty())
         cache.m_folders = settings.Folders;
     if (code != Space && code != Tab) {
@@ -551,8 +550,6 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
         CFontCache fresh(settings.Folders);
         CFontCache* kept = KeptFontsFor(settings.DefaultFont);
         CFontCache& cache = kept != nullptr ? *kept : fresh;
-        // The kept fonts' stand-in stays the program's: these characters set no new one.
-        const CString standIn = cache.m_standInFont;
         CTextObj textObj;
         const CString all(text != nullptr ? text : "");
         CString line;
@@ -567,7 +564,6 @@ void TextToPath(Path& out, const char* text, const char* fontName, float size, f
             AppendCharCode(line, code);
         }
         if (!line.IsEmpty()) AddTextLine(&textObj, line, cache, lineFactor, settings);
-        cache.m_standInFont = standIn;
 
         if (merge)
             textObj.AddToPath(out);

@@ -48,8 +48,7 @@ CString DefaultFontName() {
 }
 
 GeneralFont* MakeStandIn(const CFontCache& cache) {
-    CString fallback = cache.m_standInFont;
-    if (fallback.IsEmpty()) fallback = DefaultFontName();
+    const CString fallback = DefaultFontName();
     if (GeneralFont* font = CreateFontByName(fallback, cache.m_folders)) return font;
 #ifdef SIGNDESK_TEXT_TRUETYPE
     auto* font = new TrueTypeFont;

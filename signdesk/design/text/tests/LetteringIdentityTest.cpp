@@ -139,22 +139,29 @@ TEST_F(LetteringIdentityTest, LaidOutLetteringKeepsTheRecordedOutlines) {
 TEST_F(LetteringIdentityTest, LabelsUseTheKeptFontsOnlyForFontsTheListsKnow) {
     App().KeepFonts();
     CFontCache& kept = *ProgramFontCache();
-    kept.m_standInFont = "DejaVu Sans Book";
     Path out;
     TextToPath(out, "12", "DejaVu Sans Bold", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
     ASSERT_GE(kept.Find("DejaVu Sans Bold"), 0);
     GeneralFont* font = kept.GetFont(kept.Find("DejaVu Sans Bold"));
     EXPECT_NE(0, out.subPaths.Filled());
-    // Another label finds the same font; the program's stand-in stays.
+    // Another label finds the same font.
     TextToPath(out, "3", "DejaVu Sans Bold", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
     EXPECT_EQ(font, kept.GetFont(kept.Find("DejaVu Sans Bold")));
-    EXPECT_STREQ("DejaVu Sans Book", kept.m_standInFont);
-    // A name no list knows is stood in for as in fonts of its own, and not kept.
+    // A name no list knows is stood in for as in fonts of its own, and not kept: by the
+    // default font, as every layout stands in for it.
     Path alone;
     PushMessageBoxAnswer(IDOK); // the user is told of the stand-in once
     TextToPath(alone, "12", "No Such Label Font", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
     EXPECT_EQ(-1, kept.Find("No Such Label Font"));
     EXPECT_NE(0, alone.subPaths.Filled());
+    Path book;
+    TextToPath(book, "12", "DejaVu Sans Book", 4, 1, 0.08f, 0.35f, 0, 1, 1.2f, 0);
+    Identity stoodIn, inBook;
+    stoodIn.Add(alone);
+    inBook.Add(book);
+    EXPECT_EQ(inBook.Line(), stoodIn.Line());
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_NE(std::string::npos, MessageBoxLog()[0].text.find("\"DejaVu Sans Book\""));
 }
 
 } // namespace

@@ -375,6 +375,16 @@ void COleSheetView::ScrollRuler(bool horizontal, int amount) {
     ruler->ShowMarker();
 }
 
+void COleSheetView::ScrollWithRulers(CPoint to) {
+    const CPoint before = GetDeviceScrollPosition();
+    ScrollToPosition(to);
+    const CPoint after = GetDeviceScrollPosition();
+    if (after == before) return;
+    ScrollRuler(true, before.x - after.x);
+    ScrollRuler(false, before.y - after.y);
+    PostMessage(WM_VIEWPORTCHANGED);
+}
+
 // A scroll bar's step: the cross-hair and the ruler's marker stay off while the view and
 // its ruler move.
 void COleSheetView::ScrollAlong(bool horizontal, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {

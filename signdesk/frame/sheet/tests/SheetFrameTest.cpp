@@ -324,6 +324,14 @@ TEST_F(SheetFrameTest, RulersScrollWithTheViewAndMatchAFreshRepaint) {
     Command(ID_PAN_TOOL);
     sdtest::Drag(view->m_hWnd, {400, 300}, {330, 250});
     matchesRepaint("pan");
+    // A mode bringing a place into view, and one past the ends of the scroll range: the rulers
+    // move by what the view really scrolled.
+    const CPoint at = view->GetScrollPosition();
+    view->ScrollWithRulers(CPoint(at.x - 120, at.y + 80));
+    EXPECT_NE(at, view->GetScrollPosition());
+    matchesRepaint("a place brought into view");
+    view->ScrollWithRulers(CPoint(1 << 24, -(1 << 24)));
+    matchesRepaint("past the ends of the range");
 }
 
 TEST_F(SheetFrameTest, ARightClickOnARulerOffersTheUnitsAndTheChoiceReachesTheFrame) {

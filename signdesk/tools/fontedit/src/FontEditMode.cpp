@@ -270,7 +270,7 @@ void FontEditMode::ScrollToCell() {
     if (dx == 0 && dy == 0) return;
     HiddenFeedback hidden(*this);
     const CPoint at = view->GetScrollPosition();
-    view->ScrollToPosition(CPoint(at.x + dx, at.y + dy));
+    view->ScrollWithRulers(CPoint(at.x + dx, at.y + dy));
     view->Invalidate();
 }
 

@@ -36,6 +36,7 @@
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
+#include <win32/GdiTesting.h>
 #include <win32/UserTesting.h>
 
 namespace fs = std::filesystem;
@@ -227,6 +228,42 @@ TEST_F(FontEditModeTest, KeysMoveBetweenTheCellsAndBeepAtTheEnds) {
     EXPECT_EQ(0u, doc->m_glyphCodes[0]);
     EXPECT_EQ(unsigned('B'), doc->m_glyphCodes[1]);
     EXPECT_EQ(2, int(doc->m_sheet.GetSize()));
+}
+
+// A key that takes the current cell out of a zoomed view scrolls the view to it, and the
+// rulers with it: they show what a full repaint shows.
+TEST_F(FontEditModeTest, KeysThatBringACellIntoViewScrollTheRulersWithTheView) {
+    // Zoomed in about the first cell's origin (10, 100 mm), the last cell is out of view.
+    CPoint at = At(10, 100);
+    view->ZoomAt(8.0f, &at);
+    sdtest::PumpInput();
+    auto changedByRepaint = [](CWnd* wnd) {
+        wnd->UpdateWindow();
+        const SdGdiImage painted = SdGdiReadWindow(wnd->m_hWnd);
+        wnd->Invalidate(TRUE);
+        wnd->UpdateWindow();
+        const SdGdiImage repainted = SdGdiReadWindow(wnd->m_hWnd);
+        if (painted.pixels.size() != repainted.pixels.size()) return -1;
+        int changed = 0;
+        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
+            changed += painted.pixels[i] != repainted.pixels[i];
+        return changed;
+    };
+    const struct {
+        int key;
+        int direction; // of the horizontal scroll
+    } steps[] = {{VK_END, 1}, {VK_HOME, -1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        const int before = view->GetScrollPosition().x;
+        sdtest::PressKey(step.key);
+        sdtest::PumpInput();
+        const int moved = view->GetScrollPosition().x - before;
+        ASSERT_EQ(step.direction, (moved > 0) - (moved < 0));
+        EXPECT_EQ(0, changedByRepaint(view)) << "view";
+        EXPECT_EQ(0, changedByRepaint(view->GetRuler(true))) << "horizontal ruler";
+        EXPECT_EQ(0, changedByRepaint(view->GetRuler(false))) << "vertical ruler";
+    }
 }
 
 TEST_F(FontEditModeTest, KeysWithoutAFontBeepAndAddNothing) {

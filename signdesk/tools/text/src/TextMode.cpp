@@ -400,7 +400,8 @@ void TextMode::InsertChar(CTextLine* line, CCharacter* ch, int pos) {
     KernPair(line, pos, text, fontCache);
     KernPair(line, pos + 1, text, fontCache);
     if (pos + 1 >= line->GetCount()) ch->m_style.kerning = 0;
-    RelayoutLine(line, pos > 0 ? pos - 1 : 0, TRUE);
+    // A right-aligned line is placed from the new character back to its start.
+    RelayoutLine(line, line->m_nAlign == 2 ? pos : std::max(pos - 1, 0), TRUE);
 }
 
 void TextMode::DeleteChar(CTextLine* line, int pos) {
@@ -649,7 +650,7 @@ void TextMode::ScrollCaretIntoView() {
     if (dx != 0 || dy != 0) {
         HideFeedback();
         const CPoint at = view->GetScrollPosition();
-        view->ScrollToPosition(CPoint(at.x + dx, at.y + dy));
+        view->ScrollWithRulers(CPoint(at.x + dx, at.y + dy));
         view->Invalidate();
         ShowFeedback();
     }

@@ -28,6 +28,7 @@
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <settings/CUnit.h>
+#include <sheet/COleRuler.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
 #include <testing/DibCanvas.h>
@@ -330,6 +331,70 @@ TEST_F(TextModeTest, TypedGlyphsAdvanceAlongTheLineAndEnterStartsOneLineBelow) {
     // The line pitch is size x line spacing: 14 mm below.
     EXPECT_NEAR(a.bottom - c.bottom, 14.0f, 1e-3);
     EXPECT_NEAR(a.top - a.bottom, 10.0f, 1.0f);
+}
+
+// A letter typed, a Backspace or a Delete at the start, inside or at the end of a left-aligned,
+// centred or right-aligned line leaves every character where a layout of the text puts it.
+TEST_F(TextModeTest, KeysLeaveEveryCharacterWhereALayoutPutsIt) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    struct Align {
+        const char* name;
+        UINT command;
+    };
+    const Align aligns[] = {{"left", ID_TEXT_ALIGN_LEFT},
+                            {"centred", ID_TEXT_ALIGN_CENTRE},
+                            {"right", ID_TEXT_ALIGN_RIGHT}};
+    struct Press {
+        const char* name;
+        int vk; // or a letter typed when 0
+    };
+    const Press keys[] = {{"a letter", 0}, {"Backspace", VK_BACK}, {"Delete", VK_DELETE}};
+    // Each character's outline box.
+    auto boxes = [](CTextObj* text) {
+        std::vector<floatBBox> out;
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            for (int k = 0; k < text->GetLine(i)->GetCount(); ++k) {
+                CCharacter* ch = text->GetLine(i)->GetChar(k);
+                ch->RefreshBBox();
+                out.push_back(*ch->GetBBox());
+            }
+        return out;
+    };
+    for (const Align& align : aligns) {
+        for (const Press& key : keys) {
+            for (int pos : {0, 3, 6}) {
+                SCOPED_TRACE(std::string(align.name) + ", " + key.name + " at " +
+                             std::to_string(pos));
+                doc->m_sheet.DeleteAll();
+                doc->Clear();
+                Tool()->ResetCurrentValues();
+                StartText("Signs\rWAVE.Y");
+                CTextObj* text = Text();
+                ASSERT_NE(text, nullptr);
+                Key(VK_UP);
+                Command(align.command);
+                Key(VK_DOWN);
+                Command(align.command);
+                Key(VK_HOME);
+                for (int i = 0; i < pos; ++i)
+                    Key(VK_RIGHT);
+                if (key.vk == 0)
+                    sdtest::TypeText("T");
+                else
+                    Key(key.vk);
+                const std::vector<floatBBox> typed = boxes(text);
+                text->LayoutText(0, Tool()->fontCache);
+                const std::vector<floatBBox> laidOut = boxes(text);
+                ASSERT_EQ(laidOut.size(), typed.size());
+                for (std::size_t k = 0; k < typed.size(); ++k) {
+                    EXPECT_NEAR(laidOut[k].left, typed[k].left, 1e-3) << k;
+                    EXPECT_NEAR(laidOut[k].bottom, typed[k].bottom, 1e-3) << k;
+                    EXPECT_NEAR(laidOut[k].right, typed[k].right, 1e-3) << k;
+                    EXPECT_NEAR(laidOut[k].top, typed[k].top, 1e-3) << k;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TextModeTest, LeavingTheToolDeletesATextNeverTypedInto) {
@@ -1281,6 +1346,63 @@ TEST_F(TextModeTest, AScrolledViewRepaintsTheCaretWhereItIs) {
     const SdGdiImage after = SdGdiReadWindow(view->m_hWnd);
     EXPECT_FALSE(plain.pixels == shown.pixels);
     EXPECT_TRUE(plain.pixels == after.pixels);
+}
+
+// A key that takes the caret out of a zoomed view scrolls the view to it, and the rulers
+// with it: view and rulers show what a full repaint shows, in every direction the view
+// scrolls, and Undo of the key leaves them so.
+TEST_F(TextModeTest, KeysThatBringTheCaretIntoViewScrollTheRulersWithTheView) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    StartText("Sign");
+    const floatBBox& b = *Text()->GetBBox();
+    CPoint at = At(b.right, b.bottom);
+    view->ZoomAt(8.0f, &at);
+    sdtest::PumpInput();
+    // How many pixels of the window a full repaint changes.
+    auto changedByRepaint = [](CWnd* wnd) {
+        wnd->UpdateWindow();
+        const SdGdiImage painted = SdGdiReadWindow(wnd->m_hWnd);
+        wnd->Invalidate(TRUE);
+        wnd->UpdateWindow();
+        const SdGdiImage repainted = SdGdiReadWindow(wnd->m_hWnd);
+        if (painted.pixels.size() != repainted.pixels.size()) return -1;
+        int changed = 0;
+        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
+            changed += painted.pixels[i] != repainted.pixels[i];
+        return changed;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> keys;
+        bool vertical;
+        int direction; // the sign of the scroll the keys make along that axis
+    };
+    auto type = [](const char* s) { return [s] { sdtest::TypeText(s); }; };
+    const Step steps[] = {
+        {"letters past the right edge", type("SIGNMAKERS WANTED"), false, 1},
+        {"Home", [&] { Key(VK_HOME); }, false, -1},
+        {"Enter below the bottom edge", type("\r\r\r\r\r\r"), true, 1},
+        {"Ctrl+Home", [&] { Key(VK_HOME, false, true); }, true, -1},
+        {"Ctrl+End", [&] { Key(VK_END, false, true); }, true, 1},
+        {"Enter below the bottom edge and Undo",
+         [&] {
+             sdtest::TypeText("\r\r\r\r\r\r");
+             Command(ID_EDIT_UNDO);
+         },
+         true, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const CPoint before = view->GetScrollPosition();
+        step.keys();
+        sdtest::PumpInput();
+        const CPoint after = view->GetScrollPosition();
+        auto sign = [](int v) { return (v > 0) - (v < 0); };
+        ASSERT_EQ(step.direction, sign(step.vertical ? after.y - before.y : after.x - before.x));
+        EXPECT_EQ(0, changedByRepaint(view)) << "view";
+        EXPECT_EQ(0, changedByRepaint(view->GetRuler(true))) << "horizontal ruler";
+        EXPECT_EQ(0, changedByRepaint(view->GetRuler(false))) << "vertical ruler";
+    }
 }
 
 // ---- the kerning editor

@@ -120,6 +120,11 @@ protected:
     // The design as stored, and every outline it holds (which is not stored).
     std::vector<BYTE> Snapshot() {
         std::vector<BYTE> out = StoredBytes();
+        const std::vector<BYTE> outlines = Outlines();
+        out.insert(out.end(), outlines.begin(), outlines.end());
+        return out;
+    }
+    std::vector<BYTE> Outlines() {
         CMemFile file(1024);
         {
             CArchive ar(&file, CArchive::store);
@@ -132,8 +137,7 @@ protected:
         std::vector<BYTE> outlines(length);
         file.SeekToBegin();
         file.Read(outlines.data(), UINT(length));
-        out.insert(out.end(), outlines.begin(), outlines.end());
-        return out;
+        return outlines;
     }
 
     struct Cost {
@@ -341,13 +345,16 @@ TEST_F(TextUndoStepTest, UndoAndRedoOfEachOfSeveralTypedCharactersGiveBackEachDe
 }
 
 // A text of a file whose characters name no font of its text (a font index past its names, or
-// a text without names): a key typed into it leaves the outlines of the other characters as
-// opened, wherever it is typed, and the key's undo gives back the design and every outline as
-// opened, its redo the design after the key.
+// a text without names), or name a font that is not installed: a key typed into it leaves the
+// outlines of the other characters as opened, wherever it is typed, and the key's undo gives
+// back the design and every outline as opened, its redo the design after the key. A font that
+// is not installed is stood in for by one font, however its glyphs are built: the design after
+// the key, stored and opened again, shows the same outlines, and the user is told once.
 TEST_F(TextUndoStepTest, AKeyAndItsUndoKeepTheOutlinesOfCharactersThatNameNoFont) {
     if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
     constexpr const char* PastTheNames = "r6-design-list-text-font-index-past-list.bin";
     constexpr const char* NoNames = "r6-design-list-text-no-font-names.bin";
+    constexpr const char* NotInstalled = "design-list-text-font-not-installed.bin";
     struct Case {
         const char* file; // typed into its first text
         int line, pos;
@@ -355,11 +362,15 @@ TEST_F(TextUndoStepTest, AKeyAndItsUndoKeepTheOutlinesOfCharactersThatNameNoFont
     };
     // The W of the first text's second line names a second font of a text of one; the first
     // text of the other has no names, and its right-aligned line is placed again from the
-    // caret back to its start.
+    // caret back to its start. The two left-aligned lines "Signs ba" and "anners l" of the
+    // third name "Sign Font Not Installed": a key at a line's start places the line again, one
+    // after its "g" is made in that font, Enter moves the rest of a line to a new one.
     const Case cases[] = {
-        {PastTheNames, 0, 0, "w"}, {PastTheNames, 1, 0, "w"}, {PastTheNames, 0, 0, "\r"},
-        {NoNames, 0, 0, "-"},      {NoNames, 0, 8, "-"},
+        {PastTheNames, 0, 0, "w"}, {PastTheNames, 1, 0, "w"},  {PastTheNames, 0, 0, "\r"},
+        {NoNames, 0, 0, "-"},      {NoNames, 0, 8, "-"},       {NotInstalled, 0, 0, "w"},
+        {NotInstalled, 0, 3, "w"}, {NotInstalled, 1, 2, "\r"},
     };
+    PushMessageBoxAnswer(IDOK); // the stand-in for "Sign Font Not Installed", once
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.line) + "," +
                      std::to_string(c.pos) + ", key " + std::to_string(int(c.key[0])));
@@ -402,7 +413,16 @@ TEST_F(TextUndoStepTest, AKeyAndItsUndoKeepTheOutlinesOfCharactersThatNameNoFont
         EXPECT_EQ(after, Snapshot()) << "redone";
         Command(ID_EDIT_UNDO);
         EXPECT_EQ(before, Snapshot()) << "undone again";
+        Command(ID_EDIT_REDO);
+        const std::vector<BYTE> outlines = Outlines();
+        StoredBytes("typed.wtp");
+        ASSERT_TRUE(doc->OnOpenDocument((DataFolder() / "typed.wtp").c_str()));
+        EXPECT_EQ(outlines, Outlines()) << "stored and opened again";
     }
+    const auto told = MessageBoxLog();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_NE(std::string::npos, told[0].text.find("\"Sign Font Not Installed\""));
+    EXPECT_NE(std::string::npos, told[0].text.find("\"DejaVu Sans Book\""));
 }
 
 } // namespace

@@ -30,10 +30,6 @@ public:
     void ReadKerningFiles();
     void ReadBaselineShiftFiles();
 
-    // The font a name no font list knows is stood in by: the program's default font, which
-    // the first new character made through the cache gives it; empty: the resource
-    // library's default font.
-    CString m_standInFont;
     FontFolders m_folders;
 
 private:
@@ -48,8 +44,9 @@ private:
 CString FontNameAt(const CStringArray& names, int index);
 
 // The index in the cache of the font for `name`, made when the cache has none yet. A name no
-// font list knows gets a stand-in in the cache only: the cache's stand-in font, else
-// the resource library's default font, else the first installed face; the text keeps the
-// requested name, so it comes back once the font is installed. The user is told once per
-// name and process (message 272); an empty name takes the stand-in silently. Never fails.
+// font list knows gets a stand-in in the cache only: the resource library's default font,
+// else the first installed face, whatever cache builds the glyph (loading, undo and the text
+// tool set such a character alike); the text keeps the requested name, so it comes back once
+// the font is installed. The user is told once per name and process (message 272); an empty
+// name takes the stand-in silently. Never fails.
 int GetFontIndex(const CString& name, CFontCache& cache);

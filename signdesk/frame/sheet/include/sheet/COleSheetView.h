@@ -77,6 +77,10 @@ public:
     void UpdateScrollSizes();
     // Fits the matrix for fit page and real size (the scroll sizes follow when it changed).
     void RefitMatrix(CDC* pDC);
+    // Scrolls the view to scroll position `to` (as ScrollToPosition keeps it in range), the
+    // rulers by what the view really scrolled, and tells the mode its viewport changed. A mode
+    // that brings a place into view scrolls through here, so that the rulers keep up.
+    void ScrollWithRulers(CPoint to);
     void StartAutoScroll(UINT ms);
     void StopAutoScroll();
     void AutoScrollStep(int x, int y);
