@@ -237,18 +237,6 @@ TEST_F(FontEditModeTest, KeysThatBringACellIntoViewScrollTheRulersWithTheView) {
     CPoint at = At(10, 100);
     view->ZoomAt(8.0f, &at);
     sdtest::PumpInput();
-    auto changedByRepaint = [](CWnd* wnd) {
-        wnd->UpdateWindow();
-        const SdGdiImage painted = SdGdiReadWindow(wnd->m_hWnd);
-        wnd->Invalidate(TRUE);
-        wnd->UpdateWindow();
-        const SdGdiImage repainted = SdGdiReadWindow(wnd->m_hWnd);
-        if (painted.pixels.size() != repainted.pixels.size()) return -1;
-        int changed = 0;
-        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
-            changed += painted.pixels[i] != repainted.pixels[i];
-        return changed;
-    };
     const struct {
         int key;
         int direction; // of the horizontal scroll
@@ -260,9 +248,9 @@ TEST_F(FontEditModeTest, KeysThatBringACellIntoViewScrollTheRulersWithTheView) {
         sdtest::PumpInput();
         const int moved = view->GetScrollPosition().x - before;
         ASSERT_EQ(step.direction, (moved > 0) - (moved < 0));
-        EXPECT_EQ(0, changedByRepaint(view)) << "view";
-        EXPECT_EQ(0, changedByRepaint(view->GetRuler(true))) << "horizontal ruler";
-        EXPECT_EQ(0, changedByRepaint(view->GetRuler(false))) << "vertical ruler";
+        EXPECT_EQ(0, PixelsChangedByRepaint(view)) << "view";
+        EXPECT_EQ(0, PixelsChangedByRepaint(view->GetRuler(true))) << "horizontal ruler";
+        EXPECT_EQ(0, PixelsChangedByRepaint(view->GetRuler(false))) << "vertical ruler";
     }
 }
 

@@ -12,6 +12,7 @@
 #include <model/CUndoStep.h>
 #include <testing/InputDriver.h>
 #include <view/CSignView.h>
+#include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
 
@@ -108,4 +109,17 @@ std::vector<BYTE> ToolViewTest::StoredBytes(const char* name) {
     EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
     std::ifstream in(file, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+int ToolViewTest::PixelsChangedByRepaint(CWnd* wnd) {
+    wnd->UpdateWindow();
+    const SdGdiImage painted = SdGdiReadWindow(wnd->m_hWnd);
+    wnd->Invalidate(TRUE);
+    wnd->UpdateWindow();
+    const SdGdiImage repainted = SdGdiReadWindow(wnd->m_hWnd);
+    if (painted.pixels.size() != repainted.pixels.size()) return -1;
+    int changed = 0;
+    for (std::size_t i = 0; i < painted.pixels.size(); ++i)
+        changed += painted.pixels[i] != repainted.pixels[i];
+    return changed;
 }

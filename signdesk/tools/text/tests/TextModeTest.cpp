@@ -1358,19 +1358,6 @@ TEST_F(TextModeTest, KeysThatBringTheCaretIntoViewScrollTheRulersWithTheView) {
     CPoint at = At(b.right, b.bottom);
     view->ZoomAt(8.0f, &at);
     sdtest::PumpInput();
-    // How many pixels of the window a full repaint changes.
-    auto changedByRepaint = [](CWnd* wnd) {
-        wnd->UpdateWindow();
-        const SdGdiImage painted = SdGdiReadWindow(wnd->m_hWnd);
-        wnd->Invalidate(TRUE);
-        wnd->UpdateWindow();
-        const SdGdiImage repainted = SdGdiReadWindow(wnd->m_hWnd);
-        if (painted.pixels.size() != repainted.pixels.size()) return -1;
-        int changed = 0;
-        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
-            changed += painted.pixels[i] != repainted.pixels[i];
-        return changed;
-    };
     struct Step {
         const char* what;
         std::function<void()> keys;
@@ -1399,9 +1386,9 @@ TEST_F(TextModeTest, KeysThatBringTheCaretIntoViewScrollTheRulersWithTheView) {
         const CPoint after = view->GetScrollPosition();
         auto sign = [](int v) { return (v > 0) - (v < 0); };
         ASSERT_EQ(step.direction, sign(step.vertical ? after.y - before.y : after.x - before.x));
-        EXPECT_EQ(0, changedByRepaint(view)) << "view";
-        EXPECT_EQ(0, changedByRepaint(view->GetRuler(true))) << "horizontal ruler";
-        EXPECT_EQ(0, changedByRepaint(view->GetRuler(false))) << "vertical ruler";
+        EXPECT_EQ(0, PixelsChangedByRepaint(view)) << "view";
+        EXPECT_EQ(0, PixelsChangedByRepaint(view->GetRuler(true))) << "horizontal ruler";
+        EXPECT_EQ(0, PixelsChangedByRepaint(view->GetRuler(false))) << "vertical ruler";
     }
 }
 

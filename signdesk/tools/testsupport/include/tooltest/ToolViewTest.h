@@ -65,6 +65,8 @@ protected:
     static std::string LoadedString(UINT id);
     // The design as stored in a file of the test's data folder.
     std::vector<BYTE> StoredBytes(const char* name = "stored.wtp");
+    // How many pixels of the window a full repaint changes: 0 when it shows what it should.
+    static int PixelsChangedByRepaint(CWnd* wnd);
 
     // What SetUp does besides the platform and the resources.
     bool fakeClock = true;
