@@ -201,10 +201,14 @@ protected:
         return pixels;
     }
 
+    // The screen shows the window where it is: its place is read at every try, as the window
+    // manager may still move it (a window restored from an icon).
     bool ScreenShows(HWND hwnd) {
-        RECT r{};
-        GetWindowRect(hwnd, &r);
-        return PumpUntil([&] { return Screen(r) == Printed(hwnd); });
+        return PumpUntil([&] {
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            return Screen(r) == Printed(hwnd);
+        });
     }
 
     void Fake(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
