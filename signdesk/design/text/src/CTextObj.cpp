@@ -84,7 +84,9 @@ void NameFontsPastTheNames(CTextObj& text) {
             CCharacter* ch = line->GetChar(k);
             if (ch->m_nFontIndex < text.m_fontNames.GetSize()) continue;
             // An index (below 256) past the names leaves room for one more below 256.
-            if (named < 0) named = AddFontName(text.m_fontNames, FontNameAt(text.m_fontNames, -1));
+            if (named < 0)
+                named =
+                    AddFontName(text.m_fontNames, FontNameAt(text.m_fontNames, ch->m_nFontIndex));
             ch->m_nFontIndex = std::uint8_t(named);
         }
     }

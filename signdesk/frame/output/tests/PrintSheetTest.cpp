@@ -73,6 +73,18 @@ protected:
         });
         RunPrintSheet(nullptr, &design, *engine, printOptions);
     }
+    // The program's printer becomes the fake spooler's "Draft".
+    void UseDraftPrinter() {
+        HGLOBAL mode = nullptr, names = nullptr;
+        ASSERT_TRUE(AfxMakePrinterSetup("Draft", &mode, &names));
+        app.SelectPrinter(names, mode);
+    }
+    // The design becomes one copy of a w x h rectangle marked for cutting.
+    void OneCutRect(float w, float h) {
+        design.paths.clear();
+        design.AddRect(0, 0, w, h, RGB(0, 0, 0), true);
+        design.copies = 1;
+    }
     std::string Text(UINT id) {
         CString s;
         s.LoadString(id);
@@ -623,9 +635,7 @@ TEST_F(PrintSheetTest, AnEmptyDeviceListBindsNothingAndSaysSo) {
 }
 
 TEST_F(PrintSheetTest, PrinterSetupStartsOnTheProgramsPrinterAndKeepsItsChoice) {
-    HGLOBAL mode = nullptr, names = nullptr;
-    ASSERT_TRUE(AfxMakePrinterSetup("Draft", &mode, &names));
-    app.SelectPrinter(names, mode);
+    UseDraftPrinter();
     std::string shown;
     float media[2] = {};
     Run([&](HWND, CPropertySheet* sheet) {
@@ -656,12 +666,8 @@ TEST_F(PrintSheetTest, PrinterSetupStartsOnTheProgramsPrinterAndKeepsItsChoice) 
 // portrait; after Print Setup turns the paper, every page (the Print page's preview too) has
 // it on one page.
 TEST_F(PrintSheetTest, PrintSetupLandscapeLaysTheDesignOutAnewOnEveryPage) {
-    HGLOBAL mode = nullptr, names = nullptr;
-    ASSERT_TRUE(AfxMakePrinterSetup("Draft", &mode, &names));
-    app.SelectPrinter(names, mode);
-    design.paths.clear();
-    design.AddRect(0, 0, 250, 100, RGB(0, 0, 0), true);
-    design.copies = 1;
+    UseDraftPrinter();
+    OneCutRect(250, 100);
     struct Seen {
         bool tiled;
         int pages;
@@ -696,12 +702,8 @@ TEST_F(PrintSheetTest, PrintSetupLandscapeLaysTheDesignOutAnewOnEveryPage) {
 // their last visit: a 200 mm print-and-cut job lies on two portrait tiles (red frames) and on
 // one landscape page, back and forth.
 TEST_F(PrintSheetTest, ThePreviewsFollowEachPrintSetupWhenTheirPageComesBack) {
-    HGLOBAL mode = nullptr, names = nullptr;
-    ASSERT_TRUE(AfxMakePrinterSetup("Draft", &mode, &names));
-    app.SelectPrinter(names, mode);
-    design.paths.clear();
-    design.AddRect(0, 0, 200, 25.35f, RGB(0, 0, 0), true);
-    design.copies = 1;
+    UseDraftPrinter();
+    OneCutRect(200, 25.35f);
     struct Shown {
         bool tileFrames = false;
         float aspect = 0; // the white page's width over its height
