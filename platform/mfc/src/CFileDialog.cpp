@@ -52,13 +52,11 @@ std::vector<BYTE> builtInTemplate() {
         {"Static", "&Folders:", -1, 0, 110, 6, 92, 9},
         {"Static", "", stc1, SS_NOPREFIX, 110, 18, 92, 9},
         {"ListBox", "", lst2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 110, 32, 92, 68},
-        // The types and drives span both lists: a type's name and patterns show whole.
+        // The types span both lists: a type's name and patterns show whole. No drives list:
+        // every folder lies under the root, which the folder list reaches.
         {"Static", "List files of &type:", stc2, 0, 6, 104, 196, 9},
         {"ComboBox", "", cmb1, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 114, 196,
          36},
-        {"Static", "Dri&ves:", -1, 0, 6, 132, 196, 9},
-        {"ComboBox", "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 6, 142, 196,
-         68},
         {"Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 208, 6, 50, 14},
         {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 208, 24, 50, 14},
         {"Button", "&Help", pshHelp, WS_TABSTOP, 208, 46, 50, 14},
@@ -71,7 +69,7 @@ std::vector<BYTE> builtInTemplate() {
                      0,
                      0,
                      264,
-                     162};
+                     132};
     append(&head, sizeof head);
     word(0);
     word(0);

@@ -98,6 +98,26 @@ TEST_F(FileDialogTest, TheDialogCentresOnItsOwner) {
     owner.DestroyWindow();
 }
 
+// Every list to choose from holds a choice: no empty box that offers nothing (the system has no
+// drives to list).
+TEST_F(FileDialogTest, EveryDropDownListOffersAChoice) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All files (*.*)|*.*||");
+    int lists = 0;
+    SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+        for (HWND child = ::GetWindow(hwnd, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char kind[32] = {};
+            ::GetClassNameA(child, kind, int(sizeof kind));
+            if (!::IsWindowVisible(child) || std::string(kind) != "ComboBox") continue;
+            ++lists;
+            EXPECT_GT(::SendMessageA(child, CB_GETCOUNT, 0, 0), 0) << ::GetDlgCtrlID(child);
+        }
+        sdtest::Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(lists, 1); // the file types
+}
+
 // The type list shows each type's name and patterns whole, closed and open.
 TEST_F(FileDialogTest, TheTypeListShowsEveryTypeWhole) {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
