@@ -158,10 +158,24 @@ protected:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(probe_)).data->root;
     }
     void TearDown() override {
+        if (probe_) ReleaseHeldButtons();
         SdDisconnectDisplay();
         if (probe_) xcb_disconnect(probe_);
         PlatformTest::TearDown();
         UnregisterClassA("XcbProbe", nullptr);
+    }
+
+    // Every button the server still holds down goes up before the next test: the server
+    // reports no press of a button it holds down already (a wheel turn faked last may not be
+    // through when the test ends).
+    void ReleaseHeldButtons() {
+        xcb_query_pointer_reply_t* at =
+            xcb_query_pointer_reply(probe_, xcb_query_pointer(probe_, root_), nullptr);
+        const uint16_t held = at ? at->mask : 0;
+        free(at);
+        for (uint8_t button = 1; button <= 5; ++button)
+            if (held & (XCB_BUTTON_MASK_1 << (button - 1))) Fake(XCB_BUTTON_RELEASE, button);
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
     }
 
     template <class Done>
