@@ -8,6 +8,7 @@
 //
 //   Plotter::maxX  = driver maxY          Plotter::maxY  = driver maxX
 //   Plotter::headX = driver headY         Plotter::headY = driver headX
+//   point (x, y)   = driver (y, x)         (a device point taken back, DeviceToPlot)
 //   job point (x, y) -> driver (y + headY - homeY, x + headX - homeX)
 //
 // Sums saturate at the 32-bit range instead of overflowing.
@@ -54,6 +55,12 @@ inline void TakeHead(Plotter& p, LONG driverX, LONG driverY) {
 }
 inline Point GiveHead(const Plotter& p) {
     return {p.headY, p.headX};
+}
+
+// A driver point (x, y) in the plot library's axes.
+inline void TakePoint(LONG driverX, LONG driverY, LONG& x, LONG& y) {
+    x = driverY;
+    y = driverX;
 }
 
 } // namespace DriverAxes

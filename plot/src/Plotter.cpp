@@ -393,6 +393,12 @@ int Plotter::ReadHeadPos() {
     return 1;
 }
 
+void Plotter::DeviceToPlot(LONG& x, LONG& y) {
+    LONG dx = x, dy = y;
+    if (driver) driver->DeviceToDriver(dx, dy);
+    DriverAxes::TakePoint(dx, dy, x, y);
+}
+
 int Plotter::GetOrientation() {
     return driver ? driver->GetOrientation() : 0;
 }

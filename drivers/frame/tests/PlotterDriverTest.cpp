@@ -47,7 +47,8 @@ TEST(PlotterDriverTest, VirtualSlotsKeepTheirOrder) {
                                     Slot(&D::CanAutoCalibrate),
                                     Slot(&D::AutoCalibrate),
                                     Slot(&D::ReadWithTimeout),
-                                    Slot(&D::WriteWithTimeout)};
+                                    Slot(&D::WriteWithTimeout),
+                                    Slot(&D::DeviceToDriver)};
     for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(std::size(slots)); ++i)
         EXPECT_EQ(slots[i], i);
     EXPECT_EQ(Slot(&SaturatingBez3Base::Output), 0);
@@ -88,6 +89,9 @@ TEST(PlotterDriverTest, BaseOperationsAnswerNeutrally) {
     d.GetHeadPos(gx, gy);
     EXPECT_EQ(gx, 12);
     EXPECT_EQ(gy, -34);
+    d.DeviceToDriver(x, y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, -34);
 }
 
 } // namespace

@@ -99,6 +99,9 @@ public:
     void SetHeadPos();
     int ReadSheetSize();
     int ReadHeadPos();
+    // A point in the device's own axes (steps, as the device counts and shows its head) in the
+    // plot library's axes; without a driver the device's axes are the driver's.
+    void DeviceToPlot(LONG& x, LONG& y);
     int GetOrientation();
     const char* GetDeviceName();
     void Write(const char* data, int length);

@@ -55,6 +55,10 @@ public:
     // them. A negative length means up to the terminating zero.
     virtual int ReadWithTimeout(char*, int, unsigned, const char*) { return -1; } // 25
     virtual int WriteWithTimeout(unsigned, const char*, int) { return 0; }        // 26
+    // A point in the device's own axes, as the device counts and reports its head, taken into
+    // the driver's axes: the inverse of what the driver does to the points it sends. The base
+    // sends the driver's axes unchanged.
+    virtual void DeviceToDriver(LONG&, LONG&) {} // 27
 
     DriverOwner* owner = nullptr; // set by the plot library right after Attach
     LONG headX = 0;               // steps

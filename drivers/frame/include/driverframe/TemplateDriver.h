@@ -32,6 +32,7 @@ public:
     int ReadWithTimeout(char* buffer, int size, unsigned milliseconds,
                         const char* terminators) override;
     int WriteWithTimeout(unsigned milliseconds, const char* data, int length) override;
+    void DeviceToDriver(LONG& x, LONG& y) override { Reverse(x, y); }
 
     // Whether Attach may hand the object out: only with its resource library.
     bool CanAttach() const;

@@ -35,6 +35,7 @@ enum : int {
     IDC_SHOWN_Y = 2601,
     IDC_NOTE = 1560,
     IDC_MARK_PICTURE = 1569,
+    IDC_AXES_TEXT = 1570,
 };
 
 // A length in the user's unit, one decimal.
@@ -76,9 +77,9 @@ void DrawArrow(CDC& dc, int x0, int y0, int x1, int y1) {
 }
 
 // The printed block with its three marks where the print has them, each with its number, and
-// the axes in which their positions are taken: X from Mark 2 towards Mark 3, Y from Mark 2
-// towards Mark 1.
-void DrawMarkPicture(CDC& dc, const CRect& r, HFONT font) {
+// the axes in which their positions are taken: X as from Mark 2 towards Mark 3; Y from Mark 1
+// towards Mark 2 (yUp, drawn from Mark 1) or from Mark 2 towards Mark 1 (drawn from Mark 2).
+void DrawMarkPicture(CDC& dc, const CRect& r, HFONT font, bool yUp) {
     dc.FillSolidRect(&r, RGB(255, 255, 255));
     const int w = r.Width(), h = r.Height();
     const int left = r.left + w * 30 / 100, right = r.right - w * 12 / 100;
@@ -107,15 +108,24 @@ void DrawMarkPicture(CDC& dc, const CRect& r, HFONT font) {
     dc.TextOut(left - gap - 3, bottom + 10, "1", 1);
     dc.TextOut(left - gap - 3, top - gap, "2", 1);
     dc.TextOut(right + gap + 3, top - gap, "3", 1);
-    // The axes, from Mark 2 along the block's edges, in blue.
+    // The axes, from Mark 1 or Mark 2 along the block's edges, in blue.
     CPen blue(PS_SOLID, 1, RGB(0, 0, 200));
     CPen* oldPen = dc.SelectObject(&blue);
     dc.SetTextColor(RGB(0, 0, 200));
-    const int ax = left + arm + 6, ay = top + arm + 6;
-    DrawArrow(dc, left + thick + 3, top + thick + 4, ax + arm, top + thick + 4);
-    dc.TextOut(ax + arm + 2, top + thick + 16, "X", 1);
-    DrawArrow(dc, left + thick + 4, top + thick + 3, left + thick + 4, ay + arm);
-    dc.TextOut(left + thick + 14, ay + arm + 4, "Y", 1);
+    const int ax = left + arm + 6;
+    if (yUp) {
+        const int ay = bottom - arm - 6;
+        DrawArrow(dc, left + thick + 3, bottom - thick - 4, ax + arm, bottom - thick - 4);
+        dc.TextOut(ax + arm + 2, bottom - thick - 7, "X", 1);
+        DrawArrow(dc, left + thick + 4, bottom - thick - 3, left + thick + 4, ay - arm);
+        dc.TextOut(left + thick + 14, ay - arm + 8, "Y", 1);
+    } else {
+        const int ay = top + arm + 6;
+        DrawArrow(dc, left + thick + 3, top + thick + 4, ax + arm, top + thick + 4);
+        dc.TextOut(ax + arm + 2, top + thick + 16, "X", 1);
+        DrawArrow(dc, left + thick + 4, top + thick + 3, left + thick + 4, ay + arm);
+        dc.TextOut(left + thick + 14, ay + arm + 4, "Y", 1);
+    }
     dc.SelectObject(oldPen);
     dc.SetTextAlign(oldAlign);
     dc.SetTextColor(oldColour);
@@ -161,6 +171,27 @@ void CCalibrationDlg::EscapePoll::CheckAbort() {
     if (::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageA(&msg);
 }
 
+void CCalibrationDlg::MarksOnCutter(floatPoint marks[3]) const {
+    for (int i = 0; i < 3; ++i) {
+        marks[i] = measured[i];
+        if (manualEntry) deviceAxes.Transform(marks[i].x, marks[i].y);
+    }
+}
+
+Handedness CCalibrationDlg::ExpectedHandedness() const {
+    if (marksFound_) return Handedness::Any;
+    return FaceUpHandedness(manualEntry ? deviceAxes : floatTMatrix());
+}
+
+CString CCalibrationDlg::AxesText() const {
+    const bool yUp = ExpectedHandedness() != Handedness::Same;
+    CString text;
+    if (!text.LoadString(yUp ? IDS_OUT_AXES_Y_UP : IDS_OUT_AXES_Y_DOWN))
+        text = yUp ? "X runs from Mark 2 towards Mark 3 and Y from Mark 1 towards Mark 2"
+                   : "X runs from Mark 2 towards Mark 3 and Y from Mark 2 towards Mark 1";
+    return text;
+}
+
 int CCalibrationDlg::CurrentJogStep() const {
     return JogStep(plotter_.GetStepSize(), ::GetKeyState(VK_CONTROL) < 0,
                    ::GetKeyState(VK_SHIFT) < 0);
@@ -170,6 +201,7 @@ BOOL CCalibrationDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!laserAllowed)
         if (CWnd* w = GetDlgItem(IDC_USE_LASER)) w->ShowWindow(SW_HIDE);
+    SetDlgItemText(IDC_AXES_TEXT, AxesText() + ".");
     for (int i = 0; i < 4; ++i) {
         auto* b = static_cast<CButton*>(GetDlgItem(IDC_JOG_LEFT + i));
         HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(1565 + i)));
@@ -184,9 +216,10 @@ BOOL CCalibrationDlg::OnInitDialog() {
             if (CWnd* w = GetDlgItem(id)) ::SendMessageA(w->m_hWnd, EM_SETREADONLY, FALSE, 0);
         CString format, note;
         if (!format.LoadString(IDS_OUT_MANUAL_MARKS))
-            format = "\"%s\" cannot move the head: type each mark's measured X and Y, then "
-                     "record it.";
-        note.Format(format, static_cast<const char*>(device));
+            format = "\"%s\" cannot move the head: type each mark's measured X and Y as the "
+                     "cutter shows them, then record it. %s.";
+        note.Format(format, static_cast<const char*>(device),
+                    static_cast<const char*>(AxesText()));
         SetDlgItemText(IDC_NOTE, note);
         UpdateData(FALSE);
         if (CWnd* x = GetDlgItem(IDC_SHOWN_X)) x->SetFocus();
@@ -228,12 +261,11 @@ void CCalibrationDlg::Record(int i) {
     if (manualEntry) {
         // The typed position, refused by the field's own check when it is no length.
         if (m_hWnd && !UpdateData(TRUE)) return;
-        measured[i] = floatPoint(shownX, shownY);
-        ShowRecorded(i);
-        return;
+    } else {
+        RefreshShownPosition();
     }
-    RefreshShownPosition();
     measured[i] = floatPoint(shownX, shownY);
+    marksFound_ = false;
     ShowRecorded(i);
 }
 
@@ -315,6 +347,7 @@ void CCalibrationDlg::OnAutoSearch() {
         measured[i] = floatPoint(float(r[2 * i]) * step, float(r[2 * i + 1]) * step);
         ShowRecorded(i);
     }
+    marksFound_ = true;
 }
 
 void CCalibrationDlg::OnReadHead() {
@@ -378,12 +411,14 @@ void CCalibrationDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
         return;
     }
     CDC* dc = CDC::FromHandle(item->hDC);
-    DrawMarkPicture(*dc, CRect(item->rcItem), HFONT(SendMessage(WM_GETFONT)));
+    DrawMarkPicture(*dc, CRect(item->rcItem), HFONT(SendMessage(WM_GETFONT)),
+                    ExpectedHandedness() != Handedness::Same);
 }
 
 void CCalibrationDlg::OnOK() {
     MarkFigure figure;
-    int problem = CheckCalibration(targets, measured, useLaser != 0, laserX, laserY, &figure);
+    int problem = CheckCalibration(targets, measured, useLaser != 0, laserX, laserY,
+                                   ExpectedHandedness(), &figure);
     if (problem == IDS_OUT_MARK_OFF) {
         // Which mark, how far off, and the distances that show it.
         CString format, text;
@@ -393,6 +428,16 @@ void CCalibrationDlg::OnOK() {
         text.Format(format, figure.mark, static_cast<const char*>(LengthText(figure.off)),
                     static_cast<const char*>(Distances(figure.printed)),
                     static_cast<const char*>(Distances(figure.measured)), figure.mark);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (problem == IDS_OUT_MARKS_MIRRORED) {
+        // How the axes run for this cutter.
+        CString format, text;
+        if (!format.LoadString(IDS_OUT_MARKS_MIRRORED))
+            format = "The marks as given are the mirror image of the printed ones.\nOn a sheet "
+                     "lying face up, %s. Measure the marks again.";
+        text.Format(format, static_cast<const char*>(AxesText()));
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

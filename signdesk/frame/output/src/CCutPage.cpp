@@ -418,6 +418,7 @@ void CCutPage::Calibrate() {
         dlg.laserAllowed = int(ini.GetInt(currentPlotter, "EnableLaserpoint", 0));
         dlg.manualEntry = !headMoves;
         dlg.device = device;
+        dlg.deviceAxes = DeviceFrameToPlot(session.plotter);
         INT_PTR answer = dlg.DoModal();
         session.plotter.abortHandler = &abortPoll_;
         if (headMoves) ShowBusy(true);
@@ -429,10 +430,11 @@ void CCutPage::Calibrate() {
                 session.plotter.headX = session.plotter.headY = 0;
                 session.plotter.HPEnd();
             }
+            floatPoint marks[3];
+            dlg.MarksOnCutter(marks);
             floatTMatrix fit;
-            engine.calibrationValid =
-                MatrixFromThreePoints(fit, points[0], points[1], points[2], dlg.measured[0],
-                                      dlg.measured[1], dlg.measured[2]);
+            engine.calibrationValid = MatrixFromThreePoints(fit, points[0], points[1], points[2],
+                                                            marks[0], marks[1], marks[2]);
             if (engine.calibrationValid) calibration = fit;
         } else if (headMoves) {
             session.plotter.HPEnd();
@@ -606,6 +608,7 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         Calibrate();
         return TRUE;
     case IDC_ACCEPT:
+        calibration = DefaultCalibration(engine);
         engine.calibrationValid = 1;
         UpdateControls();
         return TRUE;

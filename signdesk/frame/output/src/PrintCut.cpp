@@ -72,7 +72,31 @@ floatPoint Predicted(const floatPoint t[3], const floatPoint m[3], int i, int j,
 
 } // namespace
 
-MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3]) {
+Handedness FaceUpHandedness(const floatTMatrix& toPlot) {
+    const double det = double(toPlot.m11) * toPlot.m22 - double(toPlot.m12) * toPlot.m21;
+    return det < 0 ? Handedness::Same : Handedness::Mirrored;
+}
+
+floatTMatrix DefaultCalibration(CPrintEngine& e) {
+    // The block's top edge as the calibration gets it: with two marks the copies arrive moved
+    // to the first mark (CopyCutMatrix).
+    const float top = e.syncMarks == 2 ? 0.0f : e.yPosition;
+    return floatTMatrix(1, 0, 0, -1, 0, 2 * top + e.blockHeight);
+}
+
+floatTMatrix DeviceFrameToPlot(Plotter& plotter) {
+    // The device's axes differ from the plot library's by exchanges, reversals and an offset
+    // of whole steps: three points give the map exactly.
+    LONG p[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (auto& q : p)
+        plotter.DeviceToPlot(q[0], q[1]);
+    const float step = plotter.GetStepSize();
+    return floatTMatrix(float(p[1][0] - p[0][0]), float(p[1][1] - p[0][1]),
+                        float(p[2][0] - p[0][0]), float(p[2][1] - p[0][1]), float(p[0][0]) * step,
+                        float(p[0][1]) * step);
+}
+
+MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3], Handedness expected) {
     MarkFigure f;
     // Pairs 1-2, 2-3, 1-3 (0-based indexes), each with the mark it leaves out.
     static constexpr int pairs[3][3] = {{0, 1, 2}, {1, 2, 0}, {0, 2, 1}};
@@ -85,17 +109,25 @@ MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3]) {
         bad[p] = !(std::fabs(double(f.measured[p]) - f.printed[p]) <= MarkTolerance);
         if (bad[p]) ++badCount[i], ++badCount[j];
     }
+    const bool same = (Cross(t[1], t[0], t[2]) > 0) == (Cross(m[1], m[0], m[2]) > 0);
     if (!bad[0] && !bad[1] && !bad[2]) {
         // Equal distances leave one wrong figure: the mirror image.
-        f.mirrored = (Cross(t[1], t[0], t[2]) > 0) != (Cross(m[1], m[0], m[2]) > 0);
+        f.mirrored = expected != Handedness::Any && same != (expected == Handedness::Same);
         return f;
     }
+    // The printed figure as the frame shows it: turned over where the frame mirrors the page
+    // (or, for marks of either handedness, where the measured ones are).
+    const bool over =
+        expected == Handedness::Mirrored || (expected == Handedness::Any && !same);
+    floatPoint shown[3];
+    for (int i = 0; i < 3; ++i)
+        shown[i] = over ? floatPoint(t[i].x, -t[i].y) : t[i];
     // The mark in the most distances that do not fit; between equals, the one nearest to
     // where the other two put it (the smaller correction).
     double best = 0;
     for (const auto& pair : pairs) {
         const int k = pair[2];
-        const double off = Distance(m[k], Predicted(t, m, pair[0], pair[1], k));
+        const double off = Distance(m[k], Predicted(shown, m, pair[0], pair[1], k));
         const bool better = f.mark == 0 || badCount[k] > badCount[f.mark - 1] ||
                             (badCount[k] == badCount[f.mark - 1] && off < best);
         if (!better) continue;
@@ -107,7 +139,7 @@ MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3]) {
 }
 
 int CheckCalibration(const floatPoint t[3], const floatPoint m[3], bool useLaser, double laserX,
-                     double laserY, MarkFigure* figure) {
+                     double laserY, Handedness expected, MarkFigure* figure) {
     double minX = useLaser ? laserX : 0.0;
     double minY = useLaser ? laserY : 0.0;
     for (int i = 0; i < 3; ++i)
@@ -117,7 +149,7 @@ int CheckCalibration(const floatPoint t[3], const floatPoint m[3], bool useLaser
     if (!MatrixFromThreePoints(fit, m[0], m[1], m[2], m[0], m[1], m[2]) ||
         !MatrixFromThreePoints(fit, t[0], t[1], t[2], m[0], m[1], m[2]))
         return IDS_OUT_BAD_TRIANGLE;
-    MarkFigure f = CompareMarkFigure(t, m);
+    MarkFigure f = CompareMarkFigure(t, m, expected);
     if (figure) *figure = f;
     if (f.mark) return IDS_OUT_MARK_OFF;
     if (f.mirrored) return IDS_OUT_MARKS_MIRRORED;

@@ -1,7 +1,8 @@
-// Print-and-cut as a new user runs it with a cutter whose device is a file: fresh print
-// settings, print and cut with three registration marks, printed on a queue of a private print
-// service; the marks' places are typed into the calibration dialog (the file moves no head) and
-// the cut is written to the file, which held the previous job until the cut replaced it.
+// Print-and-cut as a new user runs it with the shipped HP-GL cutter writing into a file: fresh
+// print settings, print and cut with three registration marks, printed on a queue of a private
+// print service; the marks' places are typed into the calibration dialog as the cutter counts
+// them (the file moves no head) and the cut is written to the file, which held the previous job
+// until the cut replaced it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <win32/user.h>
 
 #include "OutputFixture.h"
+#include "PathSource.h"
 #include "output/CCutPage.h"
 #include "output/CPrintEngine.h"
 #include "output/CPrintSheet.h"
@@ -74,11 +76,12 @@ protected:
         if (!skip_.empty()) GTEST_SKIP() << "no private print service: " << skip_;
         SdRemoveFakeSpooler(); // the service's queues
         job = DataFolder() / "job.plt";
-        std::ofstream(std::string(GetDataFilePath("Devices.ini")))
-            << "[Generic HP-GL Cutter]\nDriver=cutdrv-coral.dll\nDevice=" << job.string()
-            << "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\nInitialize=IN;\n"
-               "CutInit=SP1;\nEnd=PU;SP0;\nMoveRel=PU#,#;\nLineRel=PD#,#;\nOrigoPos=0\nToolOffset="
-               "0\n";
+        // The shipped definitions, the HP-GL cutter's device a file.
+        std::string devices = Bytes(SHIPPED_DEVICES);
+        const std::size_t at = devices.find("Device=COM1");
+        ASSERT_NE(at, std::string::npos);
+        devices.replace(at, 11, "Device=" + job.string());
+        std::ofstream(std::string(GetDataFilePath("Devices.ini"))) << devices;
         // A4 landscape on the queue, as the user sets the printer up.
         HGLOBAL mode = nullptr, names = nullptr;
         ASSERT_TRUE(AfxMakePrinterSetup(PrivateCupsd::A4Queue, &mode, &names));
@@ -106,14 +109,32 @@ std::string FileCutterPrintAndCutTest::skip_;
 
 } // namespace
 
+// The cutter counts X along the media and Y across it (HP-GL's axes): seen from above, a
+// face-up sheet's y runs against its Y. The user types the marks of the sheet lying 20 mm
+// along and with its top edge 300 mm across; the cut reads as the design (a right triangle
+// tells a mirror), as Cut Design's does on this cutter, and lies on the printed contour.
 TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTheCut) {
     const std::string previous(10042, 'J');
     std::ofstream(job, std::ios::binary) << previous;
-    // The sample scaled to 240 x 131 mm, red, marked for cutting.
+    // The sample scaled to 240 x 131 mm, red, marked for cutting, and a right triangle in it:
+    // the right angle at (150, 40), legs 60 mm along x and 30 mm along y.
     design.AddRect(0, 0, 240, 131, RGB(255, 0, 0), true);
+    {
+        SourcePath triangle;
+        triangle.path.Append(PC_MOVETO, 150, 40);
+        triangle.path.Append(210, 40);
+        triangle.path.Append(150, 70);
+        triangle.path.Append(150, 40);
+        triangle.path.ClosePath();
+        triangle.fill = RGB(255, 255, 255);
+        triangle.cut = true;
+        design.paths.push_back(std::move(triangle));
+    }
     floatPoint targets[3];
     floatPoint copyCorner;
     bool calibrated = false;
+    std::string refusal;
+    auto onCutter = [](floatPoint p) { return floatPoint(p.x + 20, 300 - p.y); };
     PushMessageBoxAnswer(IDOK); // the cut is finished
     SetDialogScriptForClass("CPrintSheet", [&](HWND d) {
         CPropertySheet* sheet = Sheet(d);
@@ -137,21 +158,32 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
             targets[i] = cutPage->points[i];
         copyCorner = floatPoint(engine->xPosition + engine->GetCopyMargin(),
                                 engine->yPosition + engine->GetCopyMargin());
-        // The sheet lies 20 mm along and 10 mm across from where it was printed; the user
-        // measures each mark on the cutter and types it.
+        // The user measures each mark on the cutter and types it: first as the page counts
+        // (y down), the mirror image, which OK refuses by name; then as the cutter counts.
         SetDialogScript(429, [&](HWND c) {
             EXPECT_EQ(Bytes(job), previous) << "opening the calibration touched the last job";
-            EXPECT_NE(sdtest::TextOf(c, 1560).find(job.string()), std::string::npos);
+            const std::string note = sdtest::TextOf(c, 1560);
+            EXPECT_NE(note.find(job.string()), std::string::npos);
+            EXPECT_NE(note.find("Y from Mark 1 towards Mark 2"), std::string::npos) << note;
             for (int id : {1556, 1557, 1558, 1559, 1561})
                 EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(c, id))) << id;
-            for (int i = 0; i < 3; ++i) {
-                char x[32], y[32];
-                std::snprintf(x, sizeof x, "%.2f", double(targets[i].x + 20));
-                std::snprintf(y, sizeof y, "%.2f", double(targets[i].y + 10));
-                sdtest::Type(c, 2600, x);
-                sdtest::Type(c, 2601, y);
-                sdtest::Click(c, 2700 + i);
-            }
+            auto type = [&](auto place) {
+                for (int i = 0; i < 3; ++i) {
+                    const floatPoint p = place(targets[i]);
+                    char x[32], y[32];
+                    std::snprintf(x, sizeof x, "%.2f", double(p.x));
+                    std::snprintf(y, sizeof y, "%.2f", double(p.y));
+                    sdtest::Type(c, 2600, x);
+                    sdtest::Type(c, 2601, y);
+                    sdtest::Click(c, 2700 + i);
+                }
+            };
+            type([](floatPoint p) { return floatPoint(p.x + 20, p.y + 10); });
+            PushMessageBoxAnswer(IDOK);
+            sdtest::Click(c, IDOK);
+            ASSERT_TRUE(::IsWindow(c)) << "the mirror image was taken";
+            refusal = MessageBoxLog().back().text;
+            type(onCutter);
             calibrated = true;
             sdtest::Click(c, IDOK);
         });
@@ -166,25 +198,48 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
     RunPrintSheet(nullptr, &design, *engine, printOptions);
     ASSERT_FALSE(MessageBoxLog().empty());
     EXPECT_EQ(MessageBoxLog().back().text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_NE(refusal.find("mirror image of the printed ones"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("Y from Mark 1 towards Mark 2"), std::string::npos) << refusal;
 
-    // The cut (absolute HP-GL): the knife's points span the copy moved by (20, 10) mm. The
-    // cutter's X is the plot library's second coordinate.
+    // The cut (relative HP-GL from the cutter's origin, where its initialisation puts the
+    // head): the knife's points, in the cutter's millimetres, are the printed contour as the
+    // sheet lies, which the typed marks tell.
     const std::string cut = Bytes(job);
     ASSERT_NE(cut, previous);
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    ASSERT_EQ(cut.rfind("IN;PR;SP1;", 0), 0u) << cut;
+    std::vector<floatPoint> knife; // each point the knife cut to
+    long X = 0, Y = 0;
     std::regex any("P([UD])(-?[0-9]+),(-?[0-9]+);");
     for (auto it = std::sregex_iterator(cut.begin(), cut.end(), any); it != std::sregex_iterator();
          ++it) {
-        const float hy = float(std::stol((*it)[2])) * 0.025f;
-        const float hx = float(std::stol((*it)[3])) * 0.025f;
-        if ((*it)[1] != "D") continue;
-        minX = std::min(minX, hx), maxX = std::max(maxX, hx);
-        minY = std::min(minY, hy), maxY = std::max(maxY, hy);
+        X += std::stol((*it)[2]);
+        Y += std::stol((*it)[3]);
+        if ((*it)[1] == "D") knife.emplace_back(float(X) * 0.025f, float(Y) * 0.025f);
     }
-    EXPECT_NEAR(minX, copyCorner.x + 20, 0.1) << cut;
-    EXPECT_NEAR(minY, copyCorner.y + 10, 0.1);
+    ASSERT_FALSE(knife.empty()) << cut;
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const floatPoint& p : knife) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const floatPoint corner = onCutter(copyCorner);
+    EXPECT_NEAR(minX, corner.x, 0.1) << cut;
+    EXPECT_NEAR(maxY, corner.y, 0.1);
     EXPECT_NEAR(maxX - minX, 240, 0.1);
     EXPECT_NEAR(maxY - minY, 131, 0.1);
+    // The triangle's corners: the right angle at design (150, 40), printed at page
+    // (copy x + 150, copy y + 131 - 40). Its 60 mm leg runs along the cutter's X and its 30 mm
+    // leg along Y, as the design's legs along its x and y: turned as the design, where the
+    // mirror image would have the short leg run to -Y.
+    const floatPoint right = onCutter(floatPoint(copyCorner.x + 150, copyCorner.y + 91));
+    auto near = [&](floatPoint p) {
+        for (const floatPoint& k : knife)
+            if (std::hypot(k.x - p.x, k.y - p.y) < 0.1) return true;
+        return false;
+    };
+    EXPECT_TRUE(near(right)) << right.x << "," << right.y;
+    EXPECT_TRUE(near(floatPoint(right.x + 60, right.y)));
+    EXPECT_TRUE(near(floatPoint(right.x, right.y + 30)));
 
     // The printed page, at the queue's 100 dpi: the marks solid black with arms 1 mm wide
     // reaching 10 mm from their centre lines' corner, numbered, the red design (mid grey here)

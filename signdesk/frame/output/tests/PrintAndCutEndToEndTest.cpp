@@ -1,6 +1,8 @@
 // Print-and-cut from end to end: a star and a square marked for cutting are printed with three
-// registration marks and cut on a sheet moved on the cutter. Taken back through the sheet's
-// placement, every cut point lies on a printed edge and every printed edge on the cut.
+// registration marks and cut on a sheet lying face up, moved on the cutter. Taken back through
+// the sheet's placement, every cut point lies on a printed edge and every printed edge on the
+// cut, through a cutter whose axes mirror the plot library's and through the shipped HP-GL
+// section, whose axes turn as the plot library's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,4 +57,9 @@ TEST_F(PrintAndCutEndToEndTest, CutsThePrintedShapesOnAMovedSheet) {
 
 TEST_F(PrintAndCutEndToEndTest, CutsThePrintedShapesWithTheLaserPointer) {
     Run(true);
+}
+
+TEST_F(PrintAndCutEndToEndTest, CutsThePrintedShapesThroughTheShippedHpglSection) {
+    UseShippedHpglSection();
+    Run(false);
 }

@@ -2,9 +2,10 @@
 // Print-and-cut as a user runs it, for the end-to-end tests: the design is laid out with three
 // registration marks and crop marks, two copies at (10, 10) with a gap of 5 and marks 5 mm
 // off; it is printed on the raster printer; a detector finds the three registration corners
-// in the page; the sheet lies on the cutter turned by 0.3 degrees and moved by (20, 10) mm, so
-// the head readings are the marks so placed; the calibration dialog records them and the
-// copies are cut into an HP-GL file, read back through the placement into page millimetres.
+// in the page; the sheet lies face up on the cutter, turned by 0.3 degrees and moved, so the
+// head readings are the marks so placed (the cutter counts y up, as the design, the page y
+// down); the calibration dialog records them and the copies are cut into an HP-GL file, read
+// back through the cutter's axes and the placement into page millimetres.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +47,22 @@ protected:
                                   "Accuracy=0.01\nInitialize=IN;\nCutInit=SP1;\nEnd=PU;SP0;\n"
                                   "MoveRel=PU#,#;\nLineRel=PD#,#;\nOrigoPos=0\nToolOffset=0\n";
         const float a = float(0.3 * M_PI / 180);
-        placement = floatTMatrix(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 20, 10);
+        // The page's y turned over, then turned by a and moved.
+        placement = floatTMatrix(std::cos(a), std::sin(a), std::sin(a), -std::cos(a), 20, 310);
+    }
+    // The section becomes the shipped HP-GL cutter's, writing into the file `output`.
+    void UseShippedHpglSection() {
+        std::ifstream in(SHIPPED_DEVICES);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string all = text.str();
+        const std::size_t at = all.find("Device=COM1");
+        ASSERT_NE(at, std::string::npos);
+        all.replace(at, 11, "Device=" + output);
+        std::ofstream(devices) << all;
+        section = "Generic HP-GL Cutter";
+        // X along the media, Y across it from its far edge, 610 mm off.
+        cutterAxes = floatTMatrix(0, 1, -1, 0, 610, 0);
     }
     void TearDown() override { OutputTest::TearDown(); }
 
@@ -260,7 +276,7 @@ protected:
         }
     }
 
-    // The cut file's points taken back through the sheet's placement.
+    // The cut file's points taken back through the cutter's axes and the sheet's placement.
     std::vector<CutPoint> ReadCut() {
         std::ifstream in(output);
         std::stringstream s;
@@ -269,10 +285,18 @@ protected:
         std::vector<CutPoint> out;
         std::regex re("P([UD])(-?[0-9]+),(-?[0-9]+);");
         floatTMatrix back = placement.Inv();
+        // Relative moves (PR) start where the plot library's origin lies on the cutter.
+        const bool relative = text.find("PR;") != std::string::npos;
+        float startX = 0, startY = 0;
+        cutterAxes.Inv().Transform(startX, startY);
+        long X = std::lround(startX / Step), Y = std::lround(startY / Step);
         for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
              it != std::sregex_iterator(); ++it) {
-            // The cutter's X is the plot library's second coordinate.
-            float x = float(std::stol((*it)[3])) * Step, y = float(std::stol((*it)[2])) * Step;
+            const long dX = std::stol((*it)[2]), dY = std::stol((*it)[3]);
+            X = relative ? X + dX : dX;
+            Y = relative ? Y + dY : dY;
+            float x = float(X) * Step, y = float(Y) * Step;
+            cutterAxes.Transform(x, y);
             back.Transform(x, y);
             out.push_back(CutPoint{x, y, (*it)[1] == "D"});
         }
@@ -323,7 +347,11 @@ protected:
     CutSession session;
     std::string devices, output;
     Path outlines{0}, lines{0};
+    // Page millimetres onto the cutter's, as the sheet lies.
     floatTMatrix placement;
+    // The cut file's millimetres (X, Y) onto the plot library's: the test section counts X
+    // along the media and Y across it from the near edge (OrigoPos=0).
+    floatTMatrix cutterAxes{0, 1, 1, 0, 0, 0};
     FakeSpooler spooler;
     SdGdiImage page;
     double px = 0;

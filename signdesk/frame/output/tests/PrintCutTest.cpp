@@ -229,22 +229,98 @@ TEST(PrintCut, JogStepsReadingsAndChecks) {
     EXPECT_NEAR(laser.x, 49.7, 1e-4);
     EXPECT_NEAR(laser.y, 67, 1e-4);
 
+    // Page y down: Mark 1 below Mark 2. On the cutter (y up) a face-up sheet shows Mark 1
+    // nearer the origin than Mark 2.
     const floatPoint t[3] = {{0, 100}, {0, 0}, {100, 0}};
+    constexpr Handedness mirrored = Handedness::Mirrored;
     struct Case {
         floatPoint m[3];
         bool laser;
+        Handedness frame;
         int want;
     } cases[] = {
-        {{{0, 100}, {0, 0}, {100, 0}}, false, 0},
-        {{{0, 99.5f}, {0, 0}, {99.5f, 0}}, false, 0},                // within 1 mm
-        {{{0, 97.5f}, {0, 0}, {97.5f, 0}}, false, IDS_OUT_MARK_OFF}, // 2.5 mm short
-        {{{0, 100}, {-1, -1}, {100, 0}}, false, 381},                // never recorded
-        {{{15, 100}, {25, 0}, {120, 0}}, true, 381},                 // x below the laser offset 20
-        {{{0, 0}, {50, 0}, {100, 0}}, false, 380},                   // collinear
-        {{{0, 0}, {0, 100}, {100, 100}}, false, IDS_OUT_MARKS_MIRRORED}, // Y typed upwards
+        {{{0, 0}, {0, 100}, {100, 100}}, false, mirrored, 0},
+        {{{0, 0.5f}, {0, 100}, {99.5f, 100}}, false, mirrored, 0},                // within 1 mm
+        {{{0, 2.5f}, {0, 100}, {97.5f, 100}}, false, mirrored, IDS_OUT_MARK_OFF}, // 2.5 mm short
+        {{{0, 0}, {-1, -1}, {100, 100}}, false, mirrored, 381},                   // never recorded
+        {{{15, 0}, {25, 100}, {120, 100}}, true, mirrored, 381}, // x below the laser offset 20
+        {{{0, 0}, {50, 0}, {100, 0}}, false, mirrored, 380},     // collinear
+        {{{0, 100}, {0, 0}, {100, 0}}, false, mirrored, IDS_OUT_MARKS_MIRRORED}, // y down
+        // A frame that mirrors the cutter's takes the figure as printed and refuses the other;
+        // marks a device found itself are taken either way.
+        {{{0, 100}, {0, 0}, {100, 0}}, false, Handedness::Same, 0},
+        {{{0, 0}, {0, 100}, {100, 100}}, false, Handedness::Same, IDS_OUT_MARKS_MIRRORED},
+        {{{0, 100}, {0, 0}, {100, 0}}, false, Handedness::Any, 0},
+        {{{0, 0}, {0, 100}, {100, 100}}, false, Handedness::Any, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckCalibration(t, c.m, c.laser, 20, 0), c.want);
+        EXPECT_EQ(CheckCalibration(t, c.m, c.laser, 20, 0, c.frame), c.want);
+}
+
+// The calibration of marks accepted unmeasured: the page's y turned over about the block of
+// marks, hand-checked on the worked example's block (10, 10) to (195, 60).
+TEST_F(PrintCutTest, AcceptedMarksTurnThePageOverAboutTheBlock) {
+    WorkedExample();
+    floatPoint t[3];
+    DefaultRegistrationPoints(*engine, t);
+    EXPECT_NEAR(t[0].y, 60, 1e-4);
+    EXPECT_NEAR(t[2].x, 195, 1e-4);
+    const floatTMatrix m = DefaultCalibration(*engine);
+    const float wants[3][2] = {{10, 10}, {10, 60}, {195, 60}};
+    for (int i = 0; i < 3; ++i) {
+        float x = t[i].x, y = t[i].y;
+        m.Transform(x, y);
+        EXPECT_NEAR(x, wants[i][0], 1e-4) << i;
+        EXPECT_NEAR(y, wants[i][1], 1e-4) << i;
+    }
+    EXPECT_EQ(CheckCalibration(t, t, false, 0, 0, Handedness::Mirrored), IDS_OUT_MARKS_MIRRORED);
+    floatPoint turned[3];
+    for (int i = 0; i < 3; ++i)
+        turned[i] = floatPoint(wants[i][0], wants[i][1]);
+    EXPECT_EQ(CheckCalibration(t, turned, false, 0, 0, Handedness::Mirrored), 0);
+    // With two marks the copies reach the calibration moved to the first mark: the block is
+    // 0 to 50 mm down.
+    engine->syncMarks = 2;
+    const floatTMatrix two = DefaultCalibration(*engine);
+    float x = 0, y = 0;
+    two.Transform(x, y);
+    EXPECT_NEAR(y, 50, 1e-4);
+}
+
+// Millimetres on a cutter's own axes into the plot library's: the template driver's axes
+// (its second axis across the media, 610 mm wide, paper the size of the media) for each way
+// the device counts.
+TEST_F(PrintCutTest, TheCuttersOwnAxesMapOntoThePlotLibrarys) {
+    struct Case {
+        const char* keys;
+        floatPoint device, plot; // mm
+        Handedness faceUp;
+    } cases[] = {
+        // X along and Y across from the far edge: turned, as the design.
+        {"OrigoPos=1\n", {30, 290}, {320, 30}, Handedness::Mirrored},
+        // X along and Y across from the near edge: a mirror of the plot library's axes.
+        {"OrigoPos=0\n", {30, 290}, {290, 30}, Handedness::Same},
+        {"OrigoPos=0\nSwapXY=1\n", {30, 290}, {30, 290}, Handedness::Mirrored},
+        {"OrigoPos=1\nSwapXY=1\n", {30, 290}, {580, 290}, Handedness::Same},
+        // From the middle of 610 x 5000 mm; MirrorToY turns the first axis' sense.
+        {"OrigoPos=2\n", {30, 290}, {15, 2530}, Handedness::Mirrored},
+        {"OrigoPos=2\nMirrorToY=1\n", {30, 290}, {15, 2470}, Handedness::Same},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(devices) << "[Axes]\nDriver=cutdrv-coral.dll\nDevice=" << output
+                               << "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nPaperWidth=0\n"
+                                  "PaperHeight=0\n"
+                               << c.keys;
+        ASSERT_TRUE(session.plotter.Attach("cutdrv-coral.dll", "Axes", devices.c_str(), nullptr));
+        const floatTMatrix m = DeviceFrameToPlot(session.plotter);
+        session.plotter.Detach();
+        float x = c.device.x, y = c.device.y;
+        m.Transform(x, y);
+        EXPECT_NEAR(x, c.plot.x, 1e-3);
+        EXPECT_NEAR(y, c.plot.y, 1e-3);
+        EXPECT_EQ(FaceUpHandedness(m), c.faceUp);
+    }
 }
 
 // The typed marks of a printed block 240 x 131 mm against the printed figure (Mark 1
@@ -277,13 +353,45 @@ TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
         {"Y typed upwards", {{20, 10}, {20, 141}, {260, 141}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
         {"X and Y exchanged", {{141, 20}, {10, 20}, {10, 260}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
     };
+    // Typed on a cutter whose axes mirror the plot library's (OrigoPos=0): the printed figure
+    // moved and turned is the face-up sheet.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MarkFigure figure;
-        EXPECT_EQ(CheckCalibration(t, c.m, false, 0, 0, &figure), c.want);
+        EXPECT_EQ(CheckCalibration(t, c.m, false, 0, 0, Handedness::Same, &figure), c.want);
         EXPECT_EQ(figure.mark, c.mark);
         EXPECT_NEAR(figure.off, c.off, 0.01);
         EXPECT_NEAR(figure.printed[2], 273.42, 0.01); // Mark 1 to Mark 3
+    }
+}
+
+// The same marks typed on a cutter whose axes turn as the plot library's (the shipped HP-GL
+// section): the sheet face up shows them with y turned over, so the cases above, y mirrored
+// about 300 mm, give the same answers, and the figure as printed is the mirror image.
+TEST(PrintCut, TypedMarksOnARightHandedCutterAreTheFigureTurnedOver) {
+    const floatPoint t[3] = {{0, 131}, {0, 0}, {240, 0}};
+    auto over = [](floatPoint p) { return floatPoint(p.x, 300 - p.y); };
+    struct Case {
+        const char* name;
+        floatPoint m[3];
+        int want;
+        int mark;
+        float off;
+    } cases[] = {
+        {"moved", {over({20, 141}), over({20, 10}), over({260, 10})}, 0, 0, 0},
+        {"Mark 3 1.5 mm long", {over({20, 141}), over({20, 10}), over({261.5f, 10})},
+         IDS_OUT_MARK_OFF, 3, 1.5f},
+        {"Mark 1 2 mm across", {over({22, 141}), over({20, 10}), over({260, 10})},
+         IDS_OUT_MARK_OFF, 1, 2},
+        {"Y typed downwards", {{20, 141}, {20, 10}, {260, 10}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
+        {"X and Y exchanged", {{159, 20}, {290, 20}, {290, 260}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkFigure figure;
+        EXPECT_EQ(CheckCalibration(t, c.m, false, 0, 0, Handedness::Mirrored, &figure), c.want);
+        EXPECT_EQ(figure.mark, c.mark);
+        EXPECT_NEAR(figure.off, c.off, 0.01);
     }
 }
 

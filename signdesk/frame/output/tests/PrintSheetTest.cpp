@@ -216,8 +216,10 @@ TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
     std::string cut = Cutfile();
-    // Both copies, uncalibrated, each cut from its top-left corner: (15, 15) and (110, 15) are
-    // (600, 600) and (4400, 600) steps; the cutter's X is the plot library's second coordinate.
+    // Both copies, accepted unmeasured: the page turned over about the block (10 to 60 mm
+    // down). Each is cut from the design's (0, 0), printed at (15, 55) and (110, 55), which lie
+    // at (15, 15) and (110, 15) on the cutter: (600, 600) and (4400, 600) steps; the cutter's X
+    // is the plot library's second coordinate.
     EXPECT_NE(cut.find("PU600,600;"), std::string::npos) << cut;
     EXPECT_NE(cut.find("PU600,4400;"), std::string::npos) << cut;
 }
@@ -254,11 +256,14 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
     EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
     EXPECT_EQ(sheetText, "2/2");
     std::string cut = Cutfile();
-    // Cells (15, 15), (110, 15), (15, 70) are cut; (110, 70) holds no copy on this sheet.
-    EXPECT_NE(cut.find("PU600,600;"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("PU600,4400;"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("PU2800,600;"), std::string::npos) << cut;
-    EXPECT_EQ(cut.find("PU2800,4400;"), std::string::npos) << cut;
+    // Cells (15, 15), (110, 15), (15, 70) are cut; (110, 70) holds no copy on this sheet. The
+    // page is turned over about the block of five rows (10 to 280 mm down): each copy's first
+    // corner, the design's (0, 0), printed 40 mm below the cell's top, lies at (15, 235),
+    // (110, 235) and (15, 180) on the cutter; the empty cell's would lie at (110, 180).
+    EXPECT_NE(cut.find("PU9400,600;"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("PU9400,4400;"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("PU7200,600;"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("PU7200,4400;"), std::string::npos) << cut;
 }
 
 // Contours past the cutter's area are asked about before the device is opened: No leaves the
@@ -287,7 +292,8 @@ TEST_F(PrintSheetTest, ContoursPastTheCutterAreAskedAboutBeforeTheDeviceIsOpened
         } else {
             ASSERT_EQ(MessageBoxLog().size(), 2u);
             EXPECT_EQ(MessageBoxLog()[1].text, Text(IDS_OUT_CUT_FINISHED));
-            // The first copy, cut from its top-left corner at (15, 15) mm.
+            // The first copy, cut from the design's (0, 0): printed at (15, 55), on the cutter
+            // (15, 15) mm.
             EXPECT_NE(Cutfile().find("PU600,600;"), std::string::npos) << Cutfile();
         }
     }

@@ -3,9 +3,13 @@
 // print engine read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include <doc/CSignDoc.h>
@@ -258,6 +262,106 @@ TEST_F(SignViewOutputTest, PassThroughIsDecidedAfreshAndClearedAtTheEnd) {
         source->EndPrinting(&dc);
         EXPECT_FALSE(view->PostScriptFlag);
         ::DeleteDC(dc.Detach());
+    }
+}
+
+namespace {
+
+// Whether a cut right triangle reads as the design (1) or mirrored (-1) on the cutter's own
+// axes, from the cut file's points (relative HP-GL): its right angle, its long leg and its
+// short leg keep their turn, as the design's x and y. 0 when the file cuts no triangle; other
+// contours (a weeding box) are passed over.
+int CutHandedness(const std::string& hpgl) {
+    std::vector<std::vector<std::pair<long, long>>> contours;
+    long x = 0, y = 0;
+    bool down = false;
+    std::regex any("P([UD])(-?[0-9]+),(-?[0-9]+);");
+    for (auto it = std::sregex_iterator(hpgl.begin(), hpgl.end(), any);
+         it != std::sregex_iterator(); ++it) {
+        x += std::stol((*it)[2]);
+        y += std::stol((*it)[3]);
+        const bool pen = (*it)[1] == "D";
+        if (pen && !down) contours.emplace_back();
+        down = pen;
+        if (!pen) continue;
+        auto& corners = contours.back();
+        if (std::find(corners.begin(), corners.end(), std::make_pair(x, y)) == corners.end())
+            corners.emplace_back(x, y);
+    }
+    for (const auto& corners : contours) {
+        if (corners.size() != 3) continue;
+        for (int a = 0; a < 3; ++a) {
+            const auto& A = corners[a];
+            auto B = corners[(a + 1) % 3], C = corners[(a + 2) % 3];
+            const double bx = B.first - A.first, by = B.second - A.second;
+            const double cx = C.first - A.first, cy = C.second - A.second;
+            if (std::fabs(bx * cx + by * cy) > 1e-3 * std::hypot(bx, by) * std::hypot(cx, cy))
+                continue;
+            // B the long leg's end, C the short leg's.
+            const bool swap = std::hypot(bx, by) < std::hypot(cx, cy);
+            const double turn = bx * cy - by * cx;
+            return (turn > 0) != swap ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// A right triangle (legs 60 mm along x and 30 mm along y) cut through one cutter by Cut Design
+// and by print-and-cut with its marks accepted unmeasured: both cuts read alike on the cutter,
+// through the shipped HP-GL section, where the design reads as drawn, and through the same
+// section made to mirror on purpose (OrigoPos=0).
+TEST_F(SignViewOutputTest, PrintAndCutCutsAsCutDesignDoesThroughOneCutter) {
+    auto* triangle = new CPathObj;
+    triangle->m_path.MoveTo({20, 20});
+    triangle->m_path.LineTo({80, 20});
+    triangle->m_path.LineTo({20, 50});
+    triangle->m_path.LineTo({20, 20});
+    triangle->m_path.ClosePath();
+    triangle->SetColor(RGB(0, 0, 0));
+    triangle->SetLayer(1, 1);
+    triangle->RefreshBBox();
+    triangle->m_bFlag1 = 1; // a cut contour
+    doc->AddObject(triangle, FALSE, -1);
+    const std::string profile = (DataFolder() / "Application.ini").string();
+    ::WritePrivateProfileStringA("General", "EnablePrintAndCut", "1", profile.c_str());
+    ::WritePrivateProfileStringA("General", "SyncMarks", "1", profile.c_str());
+    for (const char* setting : {"OrigoPos=1", "OrigoPos=0"}) {
+        SCOPED_TRACE(setting);
+        std::ifstream in(SHIPPED_DEVICES);
+        std::stringstream shipped;
+        shipped << in.rdbuf();
+        std::string devices = shipped.str();
+        for (auto [key, value] : {std::pair<std::string, std::string>{"Device=COM1", "Device=" + output},
+                                  {"\nOrigoPos=1\n", "\n" + std::string(setting) + "\n"}}) {
+            const std::size_t at = devices.find(key);
+            ASSERT_NE(at, std::string::npos) << key;
+            devices.replace(at, key.size(), value);
+        }
+        std::ofstream(std::string(GetDataFilePath("Devices.ini"))) << devices;
+        std::ofstream(std::string(GetPlotIni()))
+            << "[General]\nCurrentPlotter=Generic HP-GL Cutter\nHeadPos=0\nOvercutting=0\n"
+               "[Plotter]\nCurrentPlotter=Generic HP-GL Cutter\n";
+        Cut(false);
+        const int cutDesign = CutHandedness(Cutfile());
+        EXPECT_NE(cutDesign, 0) << Cutfile();
+        std::remove(output.c_str());
+        PushMessageBoxAnswer(IDOK); // finished
+        SetDialogScriptForClass("CPrintSheet", [&](HWND sheet) {
+            auto* s = static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet));
+            ASSERT_TRUE(s->SetActivePage(4));
+            HWND page = s->GetActivePage()->m_hWnd;
+            sdtest::Click(page, 2705); // Accept
+            sdtest::Click(page, 2709); // Cut
+            s->EndDialog(IDCANCEL);
+        });
+        view->SendMessage(WM_COMMAND, 32940, 0);
+        const int printAndCut = CutHandedness(Cutfile());
+        EXPECT_EQ(printAndCut, cutDesign) << Cutfile();
+        if (std::string(setting) == "OrigoPos=1") {
+            EXPECT_EQ(cutDesign, 1);
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include <mfc/CString.h>
 #include <pathkit/AbortHandler.h>
 #include <pathkit/Point.h>
+#include <pathkit/TMatrix.h>
+
+#include "output/PrintCut.h"
 
 class Plotter;
 
@@ -16,6 +19,11 @@ public:
 
     // Jogs by (dx, dy) steps as the buttons and arrow keys do.
     void Jog(LONG dx, LONG dy);
+    // The measured marks in the plot library's frame (mm), where the calibration fits them.
+    void MarksOnCutter(floatPoint marks[3]) const;
+    // The handedness OK asks of the marks: that of a face-up sheet in the frame the positions
+    // are given in; any for marks the device found itself.
+    Handedness ExpectedHandedness() const;
     // Records measured point i (0..2) at the shown position.
     void Record(int i);
     // The step a jog makes now (Ctrl and Shift read from the keyboard).
@@ -38,6 +46,9 @@ public:
     // reading the head are off. `device` names it in the dialog's note.
     bool manualEntry = false;
     CString device;
+    // With manual entry: the map from the positions typed, in the cutter's own axes, into the
+    // plot library's (DeviceFrameToPlot); the head's positions are the plot library's.
+    floatTMatrix deviceAxes;
 
 protected:
     BOOL OnInitDialog() override;
@@ -70,6 +81,10 @@ private:
     void RefreshShownPosition();
     void ShowRecorded(int i);
     void FocusCancel();
+    // The text that says how X and Y run against the printed marks.
+    CString AxesText() const;
     Plotter& plotter_;
     bool moveMade_ = false;
+    // All three marks come from the device's own search.
+    bool marksFound_ = false;
 };

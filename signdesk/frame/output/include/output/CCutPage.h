@@ -45,6 +45,8 @@ public:
     int editPoints = 0;
     CString currentPlotter;
     floatPoint points[3];
+    // Print-layout millimetres onto the plot library's: measured, or DefaultCalibration when
+    // the marks are accepted unmeasured.
     floatTMatrix calibration;
     int pickedPoint = -1;
     int useSpooler = 0;

@@ -39,7 +39,7 @@
 #define IDS_OUT_SHEET_COUNT 3728
 // "%s" the key, its value and the file; "%s" the range the page accepts.
 #define IDS_OUT_SETTING_OUT_OF_RANGE 3729
-// Print-and-cut with a device that cannot move a head: "%s" the device.
+// Print-and-cut with a device that cannot move a head: "%s" the device, "%s" how the axes run.
 #define IDS_OUT_MANUAL_MARKS 3730
 #define IDS_OUT_NO_HEAD_TO_MOVE 3731
 // Why the Cut button is greyed.
@@ -49,4 +49,8 @@
 // Typed or measured marks that do not form the printed figure: "%d" the mark, "%s" how far it
 // is off, "%s" the printed and "%s" the given distances, "%d" the mark again.
 #define IDS_OUT_MARK_OFF 3781
+// A figure of the other handedness: "%s" how the axes run (one of the two below).
 #define IDS_OUT_MARKS_MIRRORED 3782
+// How X and Y run against the printed marks in the frame the positions are given in.
+#define IDS_OUT_AXES_Y_UP 3783
+#define IDS_OUT_AXES_Y_DOWN 3784

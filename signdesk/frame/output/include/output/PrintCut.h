@@ -9,6 +9,7 @@
 
 class CPrintEngine;
 class CutSession;
+class Plotter;
 
 // Where the marks of the printed block are: bottom-left, top-left, top-right.
 void DefaultRegistrationPoints(CPrintEngine& engine, floatPoint points[3]);
@@ -25,9 +26,28 @@ floatPoint HeadReading(LONG headX, LONG headY, float stepMM, bool useLaser, doub
 // or eye finds a mark to, in mm.
 constexpr float MarkTolerance = 1.0f;
 
+// The handedness of the marks' figure against the printed one: the sign of the determinant of
+// the map from the page onto the frame the marks are given in.
+enum class Handedness { Mirrored = -1, Any = 0, Same = 1 };
+// The handedness a face-up sheet's marks have in a frame that `toPlot` maps into the plot
+// library's frame. A design is cut as it reads with y running up in the plot library's frame
+// (as the design's own y), while the page counts y down: in that frame the printed figure
+// lies turned over, and in a frame mapped onto it with a mirror, as printed.
+Handedness FaceUpHandedness(const floatTMatrix& toPlot);
+
+// The calibration of a sheet that lies as printed, face up, unmeasured: the page's y turned
+// over about the block of marks, which keeps its place, so that the cut reads as the design
+// does, as a cut of the design alone does through the same cutter.
+floatTMatrix DefaultCalibration(CPrintEngine& engine);
+
+// The map from millimetres on the bound cutter's own axes (as it counts and shows its head)
+// into millimetres of the plot library's axes, where the calibration measures.
+floatTMatrix DeviceFrameToPlot(Plotter& plotter);
+
 // The measured marks against the printed ones. The three marks must form the printed figure,
-// moved and turned as the sheet lies on the cutter but neither mirrored nor stretched: every
-// distance between two marks within MarkTolerance of the printed one.
+// moved and turned as the sheet lies on the cutter but neither mirrored against the frame's
+// handedness nor stretched: every distance between two marks within MarkTolerance of the
+// printed one.
 struct MarkFigure {
     // 1..3: the mark that does not fit the other two; 0 when all fit.
     int mark = 0;
@@ -36,18 +56,20 @@ struct MarkFigure {
     // Mark 1 to 2, 2 to 3 and 1 to 3, printed and measured (mm).
     float printed[3] = {0, 0, 0};
     float measured[3] = {0, 0, 0};
-    // The measured figure is the mirror image of the printed one.
+    // The measured figure is the mirror image of the one a face-up sheet shows in its frame.
     bool mirrored = false;
 };
 
 // 0 when the measurement may be taken; else the message that refuses it: 381 a point outside
 // the sheet (or never recorded), 380 a degenerate triangle or fit, IDS_OUT_MARK_OFF a mark that
-// does not form the printed figure with the others, IDS_OUT_MARKS_MIRRORED a mirrored figure.
-// The figure's details go to `figure` when given.
+// does not form the printed figure with the others, IDS_OUT_MARKS_MIRRORED a figure of the
+// other handedness than `expected`. The figure's details go to `figure` when given.
 int CheckCalibration(const floatPoint targets[3], const floatPoint measured[3], bool useLaser,
-                     double laserX, double laserY, MarkFigure* figure = nullptr);
+                     double laserX, double laserY, Handedness expected,
+                     MarkFigure* figure = nullptr);
 // The measured marks against the printed figure (neither a point check nor a fit).
-MarkFigure CompareMarkFigure(const floatPoint targets[3], const floatPoint measured[3]);
+MarkFigure CompareMarkFigure(const floatPoint targets[3], const floatPoint measured[3],
+                             Handedness expected);
 
 // The matrix of one copy from design coordinates to device steps.
 floatTMatrix CopyCutMatrix(CPrintEngine& engine, const floatTMatrix& copyPlacement,
