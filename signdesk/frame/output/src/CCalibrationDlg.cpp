@@ -218,8 +218,7 @@ BOOL CCalibrationDlg::OnInitDialog() {
         if (!format.LoadString(IDS_OUT_MANUAL_MARKS))
             format = "\"%s\" cannot move the head: type each mark's measured X and Y as the "
                      "cutter shows them, then record it. %s.";
-        note.Format(format, static_cast<const char*>(device),
-                    static_cast<const char*>(AxesText()));
+        note.Format(format, static_cast<const char*>(device), static_cast<const char*>(AxesText()));
         SetDlgItemText(IDC_NOTE, note);
         UpdateData(FALSE);
         if (CWnd* x = GetDlgItem(IDC_SHOWN_X)) x->SetFocus();

@@ -117,8 +117,7 @@ MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3], Hande
     }
     // The printed figure as the frame shows it: turned over where the frame mirrors the page
     // (or, for marks of either handedness, where the measured ones are).
-    const bool over =
-        expected == Handedness::Mirrored || (expected == Handedness::Any && !same);
+    const bool over = expected == Handedness::Mirrored || (expected == Handedness::Any && !same);
     floatPoint shown[3];
     for (int i = 0; i < 3; ++i)
         shown[i] = over ? floatPoint(t[i].x, -t[i].y) : t[i];

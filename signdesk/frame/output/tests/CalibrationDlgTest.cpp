@@ -134,7 +134,11 @@ TEST_F(CalibrationDlgTest, OkRefusesUnusableMeasurements) {
         {"never recorded", {{-1, -1}, {0, 0}, {0, 0}}, 0, false, IDS_OUT_POINT_NOT_MEASURED, ""},
         {"collinear", {{400, 400}, {400, 2400}, {400, 4400}}, 0, false, IDS_OUT_BAD_TRIANGLE, ""},
         {"Mark 3 20 mm short", {{400, 400}, {400, 2400}, {7000, 2400}}, 0, false, 0, mark3Off},
-        {"as printed, y down", {{400, 2400}, {400, 400}, {7800, 400}}, 0, false, 0,
+        {"as printed, y down",
+         {{400, 2400}, {400, 400}, {7800, 400}},
+         0,
+         false,
+         0,
          std::string(mirrored)},
         {"below the laser offset",
          {{600, 400}, {600, 2400}, {8000, 2400}},
@@ -230,8 +234,7 @@ TEST_F(CalibrationDlgTest, ThePictureNumbersTheMarksAndShowsTheAxes) {
         std::regex text(R"re(TextOutA\((-?\d+),(-?\d+),"(.)"\))re");
         for (const std::string& line : log) {
             std::smatch m;
-            if (std::regex_match(line, m, text))
-                at[m[3]] = POINT{std::stoi(m[1]), std::stoi(m[2])};
+            if (std::regex_match(line, m, text)) at[m[3]] = POINT{std::stoi(m[1]), std::stoi(m[2])};
         }
         ASSERT_EQ(at.size(), 5u) << ::testing::PrintToString(log);
         EXPECT_EQ(at["1"].x, at["2"].x);

@@ -379,10 +379,16 @@ TEST(PrintCut, TypedMarksOnARightHandedCutterAreTheFigureTurnedOver) {
         float off;
     } cases[] = {
         {"moved", {over({20, 141}), over({20, 10}), over({260, 10})}, 0, 0, 0},
-        {"Mark 3 1.5 mm long", {over({20, 141}), over({20, 10}), over({261.5f, 10})},
-         IDS_OUT_MARK_OFF, 3, 1.5f},
-        {"Mark 1 2 mm across", {over({22, 141}), over({20, 10}), over({260, 10})},
-         IDS_OUT_MARK_OFF, 1, 2},
+        {"Mark 3 1.5 mm long",
+         {over({20, 141}), over({20, 10}), over({261.5f, 10})},
+         IDS_OUT_MARK_OFF,
+         3,
+         1.5f},
+        {"Mark 1 2 mm across",
+         {over({22, 141}), over({20, 10}), over({260, 10})},
+         IDS_OUT_MARK_OFF,
+         1,
+         2},
         {"Y typed downwards", {{20, 141}, {20, 10}, {260, 10}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
         {"X and Y exchanged", {{159, 20}, {290, 20}, {290, 260}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
     };

@@ -333,8 +333,9 @@ TEST_F(SignViewOutputTest, PrintAndCutCutsAsCutDesignDoesThroughOneCutter) {
         std::stringstream shipped;
         shipped << in.rdbuf();
         std::string devices = shipped.str();
-        for (auto [key, value] : {std::pair<std::string, std::string>{"Device=COM1", "Device=" + output},
-                                  {"\nOrigoPos=1\n", "\n" + std::string(setting) + "\n"}}) {
+        for (auto [key, value] :
+             {std::pair<std::string, std::string>{"Device=COM1", "Device=" + output},
+              {"\nOrigoPos=1\n", "\n" + std::string(setting) + "\n"}}) {
             const std::size_t at = devices.find(key);
             ASSERT_NE(at, std::string::npos) << key;
             devices.replace(at, key.size(), value);
