@@ -182,10 +182,10 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         LRESULT code =
             SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         // The focus of a combo box lies in its field: the combo box decides.
-        HWND holder = holderOf(dialog, msg->hwnd);
-        if (holder != msg->hwnd)
+        HWND parent = GetParent(msg->hwnd);
+        if (parent && parent != dialog && IsChild(dialog, parent))
             code |=
-                SendMessageA(holder, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+                SendMessageA(parent, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
                 DLGC_WANTMESSAGE;
         bool wantsAll = code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
         bool shift = GetKeyState(VK_SHIFT) < 0;
