@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include <mfc/CWinApp.h>
 #include <mfc/FrameworkStrings.h>
+#include <testing/InputDriver.h>
 #include <win32/KernelTesting.h>
 #include <win32/controls.h>
 #include <win32/help.h>
@@ -249,6 +251,58 @@ TEST_F(SetupSheetTest, ANewNameSavedIsToldToTheOwner) {
         EXPECT_EQ(plotter_.savedAs, row.told);
         EXPECT_EQ(driver->maxX, 40000) << "the driver keeps its own section (MaxX=1000)";
     }
+}
+
+// Tab from Name walks the General page's fields in order and Shift+Tab walks them back, each
+// field's text selected on arrival: what is typed then replaces that field's text and nothing
+// else. Port is a drop-down box, whose focus lies in its field; this driver takes no pause,
+// force or acceleration, so the walk ends at the check box.
+TEST_F(SetupSheetTest, TabAndShiftTabWalkTheGeneralPage) {
+    PlotterDriver* driver = Load(kDevices);
+    RunSheet(driver, [](HWND s) {
+        HWND page = Page(s, General);
+        const std::vector<int> walk = {1002, 1001, 1006, 1005, 1003, 1004,
+                                       1007, 1024, 1027, 1026, 1025, 1028};
+        constexpr int kCheckBox = 1028;
+        std::map<int, std::string> texts;
+        for (int id : walk)
+            if (id != kCheckBox) texts[id] = Text(s, General, id);
+        // The page's control that holds the focus: a box for its field.
+        auto focused = [page] {
+            HWND focus = ::GetFocus();
+            while (focus != nullptr && ::GetParent(focus) != page)
+                focus = ::GetParent(focus);
+            return focus != nullptr ? ::GetDlgCtrlID(focus) : 0;
+        };
+        int typed = 0;
+        auto typeInto = [&](int id) {
+            if (id == kCheckBox) {
+                const UINT before = ::IsDlgButtonChecked(page, id);
+                sdtest::PressKey(VK_SPACE);
+                EXPECT_NE(::IsDlgButtonChecked(page, id), before) << "space on the check box";
+            } else {
+                texts[id] = std::to_string(40 + typed++);
+                sdtest::TypeText(texts[id]);
+            }
+            for (const auto& [other, text] : texts)
+                EXPECT_EQ(Text(s, General, other), text) << "control " << other;
+        };
+        sdtest::FocusControl(page, walk.front());
+        typeInto(walk.front());
+        for (std::size_t i = 1; i < walk.size(); ++i) {
+            sdtest::PressKey(VK_TAB);
+            ASSERT_EQ(focused(), walk[i]) << "Tab from " << walk[i - 1];
+            typeInto(walk[i]);
+        }
+        for (std::size_t i = walk.size() - 1; i > 0; --i) {
+            sdtest::KeyDown(VK_SHIFT);
+            sdtest::PressKey(VK_TAB);
+            sdtest::KeyUp(VK_SHIFT);
+            ASSERT_EQ(focused(), walk[i - 1]) << "Shift+Tab from " << walk[i];
+            typeInto(walk[i - 1]);
+        }
+        Cancel(s);
+    });
 }
 
 // The Port box (and its field) tells where the cut goes when the pointer rests on it, and F1

@@ -218,15 +218,18 @@ TEST_F(PropertySheetTest, ModelessSheet) {
 }
 
 // Tab walks the fields of the page shown, then the sheet's own controls, and comes back into
-// the page; Shift+Tab walks back. A page's template is DS_CONTROL, as every page's is.
+// the page; Shift+Tab walks back. A page's template is DS_CONTROL, as every page's is. The
+// focus of a drop-down combo box lies in the box's field, and the walk goes on from the box.
 TEST_F(PropertySheetTest, TabWalksThePageAndTheSheet) {
     static bool built = false;
     static DialogTemplateBuilder page(WS_CHILD | DS_CONTROL, 150, 80, "Fields");
     if (!built) {
         page.control("Static", "&Name:", 0xFFFF, 0, 10, 10, 40, 9)
             .control("Edit", "", 401, WS_TABSTOP | WS_BORDER, 50, 10, 60, 12)
-            .control("Static", "&Port:", 0xFFFF, 0, 10, 30, 40, 9)
-            .control("Edit", "", 402, WS_TABSTOP | WS_BORDER, 50, 30, 60, 12);
+            .control("Static", "&Unit:", 0xFFFF, 0, 10, 30, 40, 9)
+            .control("ComboBox", "", 403, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 50, 30, 60, 60)
+            .control("Static", "&Port:", 0xFFFF, 0, 10, 50, 40, 9)
+            .control("Edit", "", 402, WS_TABSTOP | WS_BORDER, 50, 50, 60, 12);
         built = true;
     }
     class Sheet : public CPropertySheet {
@@ -243,14 +246,21 @@ TEST_F(PropertySheetTest, TabWalksThePageAndTheSheet) {
     Sheet sheet;
     ASSERT_TRUE(sheet.Create(&owner));
     HWND name = ::GetDlgItem(sheet.m_page.m_hWnd, 401), port = ::GetDlgItem(sheet.m_page.m_hWnd, 402);
+    HWND unit = ::GetDlgItem(::GetDlgItem(sheet.m_page.m_hWnd, 403), SD_COMBO_EDIT_ID);
+    ASSERT_NE(unit, nullptr);
     ::SetFocus(name);
+    sdtest::PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), unit);
     sdtest::PressKey(VK_TAB);
     EXPECT_EQ(::GetFocus(), port);
     sdtest::KeyDown(VK_SHIFT);
     sdtest::PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), unit);
+    sdtest::PressKey(VK_TAB);
     sdtest::KeyUp(VK_SHIFT);
     EXPECT_EQ(::GetFocus(), name);
     // Past the page's last field: the sheet's controls, and round into the page again.
+    sdtest::PressKey(VK_TAB);
     sdtest::PressKey(VK_TAB);
     sdtest::PressKey(VK_TAB);
     EXPECT_FALSE(::IsChild(sheet.m_page.m_hWnd, ::GetFocus()));

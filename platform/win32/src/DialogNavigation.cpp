@@ -34,6 +34,21 @@ void collect(HWND parent, std::vector<HWND>& out) {
     }
 }
 
+// The listed control that holds a window: the window itself, or the control it lies in (the
+// focus of a drop-down combo box lies in the box's field, a child of the box). Every search
+// that starts from the focus starts from here; a window no listed control holds stays itself.
+HWND holderOf(const std::vector<HWND>& order, HWND dialog, HWND window) {
+    for (HWND w = window; w && w != dialog; w = GetParent(w))
+        if (std::find(order.begin(), order.end(), w) != order.end()) return w;
+    return window;
+}
+
+HWND holderOf(HWND dialog, HWND window) {
+    std::vector<HWND> order;
+    collect(dialog, order);
+    return holderOf(order, dialog, window);
+}
+
 HWND nextOf(const std::vector<HWND>& order, HWND from, bool previous,
             const std::function<bool(HWND)>& accept) {
     if (order.empty()) return nullptr;
@@ -132,7 +147,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     }
     std::vector<HWND> order;
     collect(dialog, order);
-    HWND found = nextOf(order, control, previous,
+    HWND found = nextOf(order, holderOf(order, dialog, control), previous,
                         [](HWND c) { return takesPart(c) && (sdctl::styleOf(c) & WS_TABSTOP); });
     return found ? found : control;
 }
@@ -142,8 +157,9 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::vector<HWND> group = sdctl::groupOf(control);
-    HWND found = nextOf(group, control, previous, takesPart);
+    HWND from = holderOf(dialog, control);
+    std::vector<HWND> group = sdctl::groupOf(from);
+    HWND found = nextOf(group, from, previous, takesPart);
     return found ? found : control;
 }
 
@@ -185,7 +201,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
             if (wantsAll || (code & DLGC_WANTARROWS) || !focus || !IsChild(dialog, focus)) break;
             bool back = msg->wParam == WPARAM(VK_LEFT) || msg->wParam == WPARAM(VK_UP);
             HWND next = GetNextDlgGroupItem(dialog, focus, back ? TRUE : FALSE);
-            if (next && next != focus) {
+            if (next && next != holderOf(dialog, focus)) {
                 focusControl(dialog, next);
                 if (isAutoRadio(next)) SendMessageA(next, BM_CLICK, 0, 0);
             }

@@ -234,6 +234,54 @@ TEST_F(DialogTest, KeyboardInterface) {
     EXPECT_FALSE(IsDialogMessageA(dialog, &other));
 }
 
+// In a drop-down combo box the focus lies in the box's field, a child of the box: Tab, Shift+Tab
+// and the group functions go on from the box, not from the dialog's first control.
+TEST_F(DialogTest, KeysInADropDownFieldGoOnFromItsBox) {
+    constexpr WORD kComboBox = 0x85;
+    constexpr int IDC_PORT = 102, IDC_STEP = 103;
+    TemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 20, 200, 100, "Cutter");
+    t.item(kEdit, "Cutter", IDC_NAME, WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 50, 4, 80, 12)
+        .item(kComboBox, "", IDC_PORT, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 50, 20, 80, 60)
+        .item(kEdit, "", IDC_STEP, WS_TABSTOP | ES_AUTOHSCROLL, 50, 36, 80, 12)
+        .item(kButton, "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 140, 60, 50, 14);
+    HWND dialog = CreateDialogIndirectParamA(nullptr, t.get(), owner, sampleProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND name = GetDlgItem(dialog, IDC_NAME), port = GetDlgItem(dialog, IDC_PORT),
+         step = GetDlgItem(dialog, IDC_STEP);
+    HWND field = GetDlgItem(port, SD_COMBO_EDIT_ID);
+    ASSERT_NE(field, nullptr);
+    SetWindowTextA(port, "COM2:");
+    SetWindowTextA(step, "0.025");
+
+    EXPECT_EQ(GetNextDlgTabItem(dialog, field, FALSE), step);
+    EXPECT_EQ(GetNextDlgTabItem(dialog, field, TRUE), name);
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, field, FALSE), step);
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, field, TRUE), name);
+
+    const struct {
+        bool shift;
+        HWND to;
+        int selectedUpTo;
+    } steps[] = {{false, step, 5}, {true, name, 6}};
+    for (const auto& s : steps) {
+        SetFocus(port);
+        ASSERT_EQ(GetFocus(), field);
+        SdSetKeyDown(VK_SHIFT, s.shift);
+        Key(dialog, VK_TAB);
+        SdSetKeyDown(VK_SHIFT, false);
+        EXPECT_EQ(GetFocus(), s.to) << "shift " << s.shift;
+        EXPECT_EQ(SendMessageA(s.to, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, s.selectedUpTo)));
+    }
+    // Into the box and out of it again, the box's text selected on the way.
+    SetFocus(name);
+    Key(dialog, VK_TAB);
+    EXPECT_EQ(GetFocus(), field);
+    EXPECT_EQ(SendMessageA(field, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 5)));
+    Key(dialog, VK_TAB);
+    EXPECT_EQ(GetFocus(), step);
+    DestroyWindow(dialog);
+}
+
 // A mnemonic: Alt with the letter anywhere, the letter alone where the focus types nothing.
 TEST_F(DialogTest, MnemonicsPressTheirButtonOrFocusAfterTheirLabel) {
     TemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 20, 200, 100, "Save");
