@@ -216,8 +216,13 @@ void CCharacter::SerializeState(CArchive& ar, CSignDoc* pDoc) {
     m_bNeedsGlyph = m_bLaidOut && !sameGlyph;
 }
 
-bool CCharacter::HoldsPlacement(const floatTMatrix& m) const {
-    if (!IsFiniteMatrix(m) || m_bNeedsGlyph) return false;
+bool CCharacter::NeedsGlyph(int leftAlign) const {
+    // Without a glyph (a blank, an outline without contours) the alignment changes nothing.
+    return m_bNeedsGlyph || (m_glyph && m_glyph->leftAligned != (leftAlign != 0));
+}
+
+bool CCharacter::HoldsPlacement(const floatTMatrix& m, int leftAlign) const {
+    if (!IsFiniteMatrix(m) || NeedsGlyph(leftAlign)) return false;
     // Without a glyph a placement leaves the outline empty.
     if (!m_glyph) return m_path.subPaths.Filled() == 0 && m_nStamp == 0;
     return m_placed && m_placed->glyph == m_glyph && SameMatrix(m_placed->matrix, m) &&

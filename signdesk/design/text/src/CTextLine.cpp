@@ -125,6 +125,7 @@ DWORD CTextLine::StoreStamp() {
     fields.Add(&m_bCustomKerning, 1);
     fields.Add(&m_bMirrored, 1);
     fields.Add(&m_bAutoBLShift, 1);
+    fields.Add(&m_nSchema, 2);
     for (const PathMember& pm : m_baseline.members)
         fields.AddMember(pm);
     const DWORD stamp = fields.StoreInto(*this);
@@ -142,17 +143,19 @@ DWORD CTextLine::StoreStamp() {
     return stamp;
 }
 
+// The schema comes last: a line that undo makes again (a deleted line brought back) lays its
+// glyphs out, and is stored, as the line it was.
 void CTextLine::SerializeState(CArchive& ar, CSignDoc* pDoc) {
     CSignObj::SerializeState(ar, pDoc);
     if (ar.IsStoring()) {
         ar << m_baseline << BYTE(m_nAlign) << m_fPitch << m_fAnchor << m_fRadius << BYTE(m_nArcSide)
            << BYTE(m_bAutoKerning) << BYTE(m_bCustomKerning) << BYTE(m_bMirrored)
-           << BYTE(m_bAutoBLShift);
+           << BYTE(m_bAutoBLShift) << m_nSchema;
         return;
     }
     BYTE side;
     ar >> m_baseline >> m_nAlign >> m_fPitch >> m_fAnchor >> m_fRadius >> side >> m_bAutoKerning >>
-        m_bCustomKerning >> m_bMirrored >> m_bAutoBLShift;
+        m_bCustomKerning >> m_bMirrored >> m_bAutoBLShift >> m_nSchema;
     m_nArcSide = static_cast<signed char>(side);
     if (m_baseline.members.Filled() == 0) MakeFreeBaseline(m_baseline, 0, 0, 0);
 }
@@ -387,20 +390,23 @@ void CTextLine::MarkLaidOutCharacters() {
     std::vector<floatTMatrix> matrices;
     GetLayoutMatrices(matrices);
     for (int k = 0; k < GetCount(); ++k)
-        GetChar(k)->SetLaidOut(GetChar(k)->HoldsPlacement(matrices[std::size_t(k)]));
+        GetChar(k)->SetLaidOut(
+            GetChar(k)->HoldsPlacement(matrices[std::size_t(k)], LeftAlignsGlyphs()));
     m_nCheckedCount = GetCount();
 }
 
 bool CTextLine::PlaceLaidOutCharacters(const CStringArray& fontNames,
                                        const std::function<CFontCache&()>& cache) {
     const int n = GetCount();
-    // Characters brought back without their glyph take it first: their widths decide the
-    // places of the others. The recorded width stays, as the stored design holds it.
+    // Characters brought back without their glyph, or with the glyph of a line of the other
+    // alignment, take it first: their widths decide the places of the others. The recorded
+    // width stays, as the stored design holds it.
+    const int leftAlign = LeftAlignsGlyphs();
     for (int k = 0; k < n; ++k) {
         CCharacter* ch = GetChar(k);
-        if (!ch->IsLaidOut() || !ch->NeedsGlyph()) continue;
+        if (!ch->IsLaidOut() || !ch->NeedsGlyph(leftAlign)) continue;
         const float width = ch->m_fWidth;
-        ch->PrepareGlyph(fontNames, cache(), LeftAlignsGlyphs());
+        ch->PrepareGlyph(fontNames, cache(), leftAlign);
         ch->m_fWidth = width;
     }
     std::vector<floatTMatrix> matrices;
@@ -409,7 +415,7 @@ bool CTextLine::PlaceLaidOutCharacters(const CStringArray& fontNames,
     for (int k = 0; k < n; ++k) {
         CCharacter* ch = GetChar(k);
         const floatTMatrix& m = matrices[std::size_t(k)];
-        if (!ch->IsLaidOut() || ch->HoldsPlacement(m)) continue;
+        if (!ch->IsLaidOut() || ch->HoldsPlacement(m, leftAlign)) continue;
         ch->PlaceGlyph(m);
         ch->RefreshBBox();
         placed = true;

@@ -19,6 +19,7 @@ struct PreparedGlyph {
     float width = 0;
     float bottom = 0;
     float top = 0;
+    bool leftAligned = false; // built to start at x = 0 (a line that left-aligns its glyphs)
 };
 
 class PreparedGlyphs {
@@ -44,6 +45,7 @@ public:
         }
         auto glyph = std::make_shared<PreparedGlyph>();
         build(*glyph);
+        glyph->leftAligned = leftAlign != 0;
         std::lock_guard<std::mutex> lock(mutex_);
         // A face's store holds a bounded number of glyphs; past it, it starts again.
         if (glyphs_.size() >= MaxGlyphs) glyphs_.clear();

@@ -54,6 +54,13 @@ void Triangle(Path& p, floatPoint a, floatPoint b, floatPoint c) {
     p.ClosePath();
 }
 
+// Character i has just come into line from another line: it takes the glyph this line builds
+// before it is kerned, as kerning reads its width and a line read from an older record builds
+// its glyphs otherwise than a line of today.
+void TakeLinesGlyph(CTextLine* line, int i, CTextObj* text, CFontCache& cache) {
+    line->GetChar(i)->PrepareGlyph(text->m_fontNames, cache, line->LeftAlignsGlyphs());
+}
+
 bool Inside(const floatPoint* t, floatPoint p) {
     // Same side of all three edges.
     int sign = 0;
@@ -449,6 +456,7 @@ void TextMode::JoinLines(CTextObj* text, int index) {
             CObject* ch = next->m_children.GetAt(next->GetCount() - 1);
             next->m_children.RemoveAt(next->GetCount() - 1);
             line->m_children.InsertAt(0, ch);
+            TakeLinesGlyph(line, 0, text, fontCache);
             KernPair(line, 1, text, fontCache);
         }
     } else {
@@ -456,6 +464,7 @@ void TextMode::JoinLines(CTextObj* text, int index) {
             CObject* ch = next->m_children.GetAt(0);
             next->m_children.RemoveAt(0);
             line->m_children.Add(ch);
+            TakeLinesGlyph(line, line->GetCount() - 1, text, fontCache);
             KernPair(line, line->GetCount() - 1, text, fontCache);
         }
     }
@@ -576,6 +585,7 @@ void TextMode::TypeChar(unsigned code) {
                 CObject* ch = old->m_children.GetAt(pos);
                 old->m_children.RemoveAt(pos);
                 fresh->m_children.Add(ch);
+                TakeLinesGlyph(fresh, fresh->GetCount() - 1, text, fontCache);
                 KernPair(fresh, fresh->GetCount() - 1, text, fontCache);
             }
         } else {
@@ -583,6 +593,7 @@ void TextMode::TypeChar(unsigned code) {
                 CObject* ch = old->m_children.GetAt(k);
                 old->m_children.RemoveAt(k);
                 fresh->m_children.InsertAt(0, ch);
+                TakeLinesGlyph(fresh, 0, text, fontCache);
                 KernPair(fresh, 1, text, fontCache);
             }
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,6 +139,31 @@ protected:
         file.SeekToBegin();
         file.Read(outlines.data(), UINT(length));
         return outlines;
+    }
+
+    // Each character of the line, or of the whole design: its code and, unless it is blank,
+    // its outline box and whether its line finds it where a layout puts it.
+    static std::string OutlineOf(CCharacter* ch) {
+        if (ch->m_path.subPaths.Filled() == 0) return std::string(1, char(ch->m_nCode));
+        ch->m_path.RecalcAccBBox();
+        const floatBBox& box = ch->m_path.accBox;
+        char text[160];
+        std::snprintf(text, sizeof text, "%c x %.2f..%.2f y %.2f..%.2f%s", char(ch->m_nCode),
+                      box.left, box.right, box.bottom, box.top, ch->IsLaidOut() ? " laid out" : "");
+        return text;
+    }
+    static std::vector<std::string> CharacterOutlines(CTextLine* line) {
+        std::vector<std::string> out;
+        for (int k = 0; k < line->GetCount(); ++k)
+            out.push_back(OutlineOf(line->GetChar(k)));
+        return out;
+    }
+    std::vector<std::string> CharacterOutlines() {
+        std::vector<std::string> out;
+        CObjTreeIterator it(&doc->m_sheet);
+        for (it.First(); !it.IsDone(); it.Next())
+            if (auto* ch = dynamic_cast<CCharacter*>(it.Current())) out.push_back(OutlineOf(ch));
+        return out;
     }
 
     struct Cost {
@@ -423,6 +449,133 @@ TEST_F(TextUndoStepTest, AKeyAndItsUndoKeepTheOutlinesOfCharactersThatNameNoFont
     ASSERT_EQ(1u, told.size());
     EXPECT_NE(std::string::npos, told[0].text.find("\"Sign Font Not Installed\""));
     EXPECT_NE(std::string::npos, told[0].text.find("\"DejaVu Sans Book\""));
+}
+
+// A line read from an older record (schema 2, auto kerning on) sets its glyphs with their side
+// bearings; the line Enter makes is a line of today and sets the characters it takes over from
+// their outline boxes. Each step undone gives back the design, every character's outline and
+// whether its line laid it out, its redo the design after it, from the last step back to the
+// first: Enter, Enter and the lines joined again, the old line deleted, auto kerning switched.
+TEST_F(TextUndoStepTest, UndoAndRedoGiveBackTheOutlinesOfALineReadFromAnOlderRecord) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    // The first text's only line, "mirrored" (mirrored, right-aligned), is stored as schema 2.
+    constexpr const char* OldLine = "r7-design-list-text-old-line-enter.bin";
+    struct State {
+        std::vector<BYTE> design;          // as stored, and every outline
+        std::vector<std::string> outlines; // each character: code, outline box, laid out
+    };
+    auto state = [this] { return State{Snapshot(), CharacterOutlines()}; };
+    auto expectSame = [](const State& expected, const State& actual, const char* what) {
+        EXPECT_EQ(expected.outlines, actual.outlines) << what;
+        EXPECT_TRUE(expected.design == actual.design) << what << ": not byte for byte";
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> steps; // each records one step
+    };
+    auto key = [](const char* typed) { return [typed] { sdtest::TypeText(typed); }; };
+    auto at = [this](int line, int pos, const char* typed) {
+        return [=, this] {
+            PlaceCaret(line, pos);
+            sdtest::TypeText(typed);
+        };
+    };
+    auto pressAt = [this](int line, int pos, int vk) {
+        return [=, this] {
+            PlaceCaret(line, pos);
+            Key(vk);
+        };
+    };
+    auto command = [this](int line, UINT id) {
+        return [=, this] {
+            PlaceCaret(line, 0);
+            Command(id);
+        };
+    };
+    const Case cases[] = {
+        {"Enter at 0,2", {at(0, 2, "\r")}},
+        {"Enter at 0,2, then Backspace joins", {at(0, 2, "\r"), key("\b")}},
+        {"Enter at 0,2, then Delete joins", {at(0, 2, "\r"), pressAt(0, 2, VK_DELETE)}},
+        {"a letter typed at 0,2", {at(0, 2, "x")}},
+        {"auto kerning off", {command(0, ID_TEXT_AUTO_KERNING)}},
+        {"Enter, then Ctrl+Y deletes the old line", {at(0, 2, "\r"), at(0, 0, "\x19")}},
+        {"Enter, then auto kerning off in the new line",
+         {at(0, 2, "\r"), command(1, ID_TEXT_AUTO_KERNING)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tool()->ResetCurrentValues();
+        OpenDesignList(OldLine);
+        auto* text = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(2, text->GetLine(0)->m_nSchema);
+        ASSERT_EQ(1, text->GetLine(0)->m_bAutoKerning);
+        Tool()->EditObject(text);
+        ASSERT_EQ(Text(), text);
+        std::vector<State> states{state()};
+        for (const auto& step : c.steps) {
+            const int steps = doc->GetStepCount();
+            step();
+            ASSERT_EQ(steps + 1, doc->GetStepCount());
+            states.push_back(state());
+        }
+        for (std::size_t k = c.steps.size(); k > 0; --k) {
+            SCOPED_TRACE("step " + std::to_string(k));
+            Command(ID_EDIT_UNDO);
+            expectSame(states[k - 1], state(), "undone");
+            Command(ID_EDIT_REDO);
+            expectSame(states[k], state(), "redone");
+            Command(ID_EDIT_UNDO);
+            expectSame(states[k - 1], state(), "undone again");
+        }
+    }
+}
+
+// Enter in a line read from an older record moves the characters after the caret into a line of
+// today, which kerns and sets them as Enter does in the same text read from a record of today;
+// joined again, the older line kerns and sets them its own way. Stored and opened again, the
+// design shows the outlines it showed after each key.
+TEST_F(TextUndoStepTest, EnterAndJoinSetTheLinesOfALineReadFromAnOlderRecordAsTheirLayoutDoes) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    // The same design, its first line stored as schema 4 and as schema 2.
+    constexpr const char* Today = "texts-mirrored-and-rtl.bin";
+    constexpr const char* OldLine = "r7-design-list-text-old-line-enter.bin";
+    auto open = [this](const char* file) {
+        Tool()->ResetCurrentValues();
+        OpenDesignList(file);
+        auto* text = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+        EXPECT_NE(text, nullptr);
+        if (text != nullptr) Tool()->EditObject(text);
+        return text;
+    };
+    auto keepsItsOutlinesWhenOpenedAgain = [this](const char* what) {
+        const std::vector<BYTE> outlines = Outlines();
+        StoredBytes("typed.wtp");
+        ASSERT_TRUE(doc->OnOpenDocument((DataFolder() / "typed.wtp").c_str()));
+        EXPECT_EQ(outlines, Outlines()) << what << ", stored and opened again";
+    };
+    CTextObj* text = open(Today);
+    ASSERT_NE(text, nullptr);
+    PlaceCaret(0, 2);
+    sdtest::TypeText("\r");
+    ASSERT_EQ(2, text->GetLineCount());
+    const std::vector<std::string> newLine = CharacterOutlines(text->GetLine(1));
+
+    text = open(OldLine);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(2, text->GetLine(0)->m_nSchema);
+    PlaceCaret(0, 2);
+    sdtest::TypeText("\r");
+    ASSERT_EQ(2, text->GetLineCount());
+    EXPECT_EQ(newLine, CharacterOutlines(text->GetLine(1)));
+    keepsItsOutlinesWhenOpenedAgain("Enter");
+
+    text = open(OldLine);
+    ASSERT_NE(text, nullptr);
+    PlaceCaret(0, 2);
+    sdtest::TypeText("\r\b");
+    ASSERT_EQ(1, text->GetLineCount());
+    keepsItsOutlinesWhenOpenedAgain("Enter and Backspace");
 }
 
 } // namespace

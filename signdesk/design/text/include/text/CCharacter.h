@@ -52,8 +52,9 @@ public:
     // the detected outline is kept while the character holds the placed glyph unchanged.
     CPathObj* ConvertedOutline();
 
-    // Whether the outline is the glyph PlaceGlyph put there by m, as it left it.
-    bool HoldsPlacement(const floatTMatrix& m) const;
+    // Whether the outline is the glyph PlaceGlyph put there by m, as it left it, and that glyph
+    // the one a line of leftAlign builds (CTextLine::LeftAlignsGlyphs).
+    bool HoldsPlacement(const floatTMatrix& m, int leftAlign) const;
     // Laid out: the character holds just what a layout of its line places (its line finds
     // it at each undo step). Undo then keeps its code, style and attributes, not its outline,
     // and its line places it again after an undo.
@@ -61,8 +62,11 @@ public:
     void SetLaidOut(bool laidOut);
     // Placed since its line last looked (SetLaidOut).
     bool WasPlaced() const { return m_bPlaced; }
-    // Brought back by undo with other glyph fields than it had: PrepareGlyph is due.
-    bool NeedsGlyph() const { return m_bNeedsGlyph; }
+    // Brought back by undo with other glyph fields than it had, or holding a glyph that was
+    // built for a line of the other alignment than leftAlign (undo brings a character back
+    // to the line it left, and a line read from an older record never left-aligns):
+    // PrepareGlyph is due.
+    bool NeedsGlyph(int leftAlign) const;
 
     // A space or a tab: no outline.
     bool IsBlank() const { return m_nCode == 32 || m_nCode == 9; }
