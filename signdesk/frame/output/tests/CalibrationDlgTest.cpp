@@ -11,6 +11,7 @@
 #include <testing/FakeSpooler.h>
 #include <win32/GdiTesting.h>
 #include <win32/UserTesting.h>
+#include <win32/userdraw.h>
 
 #include "OutputFixture.h"
 #include "output/CCalibrationDlg.h"
@@ -228,6 +229,21 @@ TEST_F(CalibrationDlgTest, ThePictureNumbersTheMarksAndShowsTheAxes) {
             ::DeleteDC(rec);
             words = sdtest::TextOf(d, 1570);
             note = sdtest::TextOf(d, 1560);
+            // Both texts show whole in their boxes, wrapped in the dialog's font.
+            for (int id : {1560, 1570}) {
+                HWND box = ::GetDlgItem(d, id);
+                RECT client{};
+                ::GetClientRect(box, &client);
+                const std::string shown = sdtest::TextOf(d, id);
+                HDC dc = ::CreateCompatibleDC(nullptr);
+                HGDIOBJ old =
+                    ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(box, WM_GETFONT, 0, 0)));
+                RECT need{0, 0, client.right, 0};
+                ::DrawTextA(dc, shown.c_str(), int(shown.size()), &need, DT_CALCRECT | DT_WORDBREAK);
+                ::SelectObject(dc, old);
+                ::DeleteDC(dc);
+                EXPECT_LE(need.bottom, client.bottom) << id << ": " << shown;
+            }
             sdtest::Click(d, IDCANCEL);
         });
         std::map<std::string, POINT> at;
