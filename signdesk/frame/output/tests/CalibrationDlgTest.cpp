@@ -236,10 +236,11 @@ TEST_F(CalibrationDlgTest, ThePictureNumbersTheMarksAndShowsTheAxes) {
                 ::GetClientRect(box, &client);
                 const std::string shown = sdtest::TextOf(d, id);
                 HDC dc = ::CreateCompatibleDC(nullptr);
-                HGDIOBJ old =
-                    ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(box, WM_GETFONT, 0, 0)));
+                HGDIOBJ old = ::SelectObject(
+                    dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(box, WM_GETFONT, 0, 0)));
                 RECT need{0, 0, client.right, 0};
-                ::DrawTextA(dc, shown.c_str(), int(shown.size()), &need, DT_CALCRECT | DT_WORDBREAK);
+                ::DrawTextA(dc, shown.c_str(), int(shown.size()), &need,
+                            DT_CALCRECT | DT_WORDBREAK);
                 ::SelectObject(dc, old);
                 ::DeleteDC(dc);
                 EXPECT_LE(need.bottom, client.bottom) << id << ": " << shown;
