@@ -353,8 +353,11 @@ TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
         {"Y typed upwards", {{20, 10}, {20, 141}, {260, 141}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
         {"X and Y exchanged", {{141, 20}, {10, 20}, {10, 260}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
     };
-    // Typed on a cutter whose axes mirror the plot library's (OrigoPos=0): the printed figure
-    // moved and turned is the face-up sheet.
+    // Typed on a cutter whose axes mirror the plot library's (OrigoPos=0), the printed figure
+    // moved and turned is the face-up sheet. On one whose axes turn as the plot library's (the
+    // shipped HP-GL section) the sheet shows the same marks with y turned over (here about the
+    // line y = 150 mm), and they get the same answers.
+    auto over = [](floatPoint p) { return floatPoint(p.x, 300 - p.y); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MarkFigure figure;
@@ -362,42 +365,13 @@ TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
         EXPECT_EQ(figure.mark, c.mark);
         EXPECT_NEAR(figure.off, c.off, 0.01);
         EXPECT_NEAR(figure.printed[2], 273.42, 0.01); // Mark 1 to Mark 3
-    }
-}
-
-// The same marks typed on a cutter whose axes turn as the plot library's (the shipped HP-GL
-// section): the sheet face up shows them with y turned over, so the cases above, y mirrored
-// about 300 mm, give the same answers, and the figure as printed is the mirror image.
-TEST(PrintCut, TypedMarksOnARightHandedCutterAreTheFigureTurnedOver) {
-    const floatPoint t[3] = {{0, 131}, {0, 0}, {240, 0}};
-    auto over = [](floatPoint p) { return floatPoint(p.x, 300 - p.y); };
-    struct Case {
-        const char* name;
-        floatPoint m[3];
-        int want;
-        int mark;
-        float off;
-    } cases[] = {
-        {"moved", {over({20, 141}), over({20, 10}), over({260, 10})}, 0, 0, 0},
-        {"Mark 3 1.5 mm long",
-         {over({20, 141}), over({20, 10}), over({261.5f, 10})},
-         IDS_OUT_MARK_OFF,
-         3,
-         1.5f},
-        {"Mark 1 2 mm across",
-         {over({22, 141}), over({20, 10}), over({260, 10})},
-         IDS_OUT_MARK_OFF,
-         1,
-         2},
-        {"Y typed downwards", {{20, 141}, {20, 10}, {260, 10}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
-        {"X and Y exchanged", {{159, 20}, {290, 20}, {290, 260}}, IDS_OUT_MARKS_MIRRORED, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MarkFigure figure;
-        EXPECT_EQ(CheckCalibration(t, c.m, false, 0, 0, Handedness::Mirrored, &figure), c.want);
-        EXPECT_EQ(figure.mark, c.mark);
-        EXPECT_NEAR(figure.off, c.off, 0.01);
+        const floatPoint turnedOver[3] = {over(c.m[0]), over(c.m[1]), over(c.m[2])};
+        MarkFigure onRightHanded;
+        EXPECT_EQ(CheckCalibration(t, turnedOver, false, 0, 0, Handedness::Mirrored,
+                                   &onRightHanded),
+                  c.want);
+        EXPECT_EQ(onRightHanded.mark, c.mark);
+        EXPECT_NEAR(onRightHanded.off, c.off, 0.01);
     }
 }
 
