@@ -367,9 +367,9 @@ TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
         EXPECT_NEAR(figure.printed[2], 273.42, 0.01); // Mark 1 to Mark 3
         const floatPoint turnedOver[3] = {over(c.m[0]), over(c.m[1]), over(c.m[2])};
         MarkFigure onRightHanded;
-        EXPECT_EQ(CheckCalibration(t, turnedOver, false, 0, 0, Handedness::Mirrored,
-                                   &onRightHanded),
-                  c.want);
+        EXPECT_EQ(
+            CheckCalibration(t, turnedOver, false, 0, 0, Handedness::Mirrored, &onRightHanded),
+            c.want);
         EXPECT_EQ(onRightHanded.mark, c.mark);
         EXPECT_NEAR(onRightHanded.off, c.off, 0.01);
     }
