@@ -84,6 +84,12 @@ float Layout::GetPixelSize(int n) {
     return std::abs(x);
 }
 
+int Layout::ScrollRange(bool horizontal) const {
+    const int drawing = horizontal ? drawingRect.Width() : drawingRect.Height();
+    const int shown = horizontal ? displayRect.Width() : displayRect.Height();
+    return std::max(drawing + 2 * margin - shown, 0);
+}
+
 int Layout::findHandle(CPoint p) {
     auto near = [](int px, int py, int hx, int hy) {
         return std::abs(px - hx) <= handleSize && std::abs(py - hy) <= handleSize;
@@ -179,11 +185,8 @@ void Layout::MouseMove(MouseTracker& tracker) {
 
 void Layout::Pan(MouseTracker& tracker) {
     CPoint p = tracker.point;
-    auto limit = [](int v, int hi) { return std::clamp(v, 0, std::max(hi, 0)); };
-    int x = limit(scrollX + lastX - p.x,
-                  drawingRect.Width() + 2 * margin - int(displayMatrix.dx) - displayRect.Width());
-    int y = limit(scrollY + lastY - p.y,
-                  drawingRect.Height() + 2 * margin - int(displayMatrix.dy) - displayRect.Height());
+    int x = std::clamp(scrollX + lastX - p.x, 0, ScrollRange(true));
+    int y = std::clamp(scrollY + lastY - p.y, 0, ScrollRange(false));
     if (x != scrollX || y != scrollY) {
         int dx = scrollX - x, dy = scrollY - y;
         scrollX = x;

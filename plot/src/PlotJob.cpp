@@ -272,15 +272,13 @@ void PlotJob::SetDesign(Plottable* d) {
     getBounds(b);
     contentW = b.right - b.left;
     contentH = b.top - b.bottom;
-    BoxTransformation(designMatrix, b, floatBBox(0, 0, contentW, contentH));
     Refresh();
 }
 
 void PlotJob::Refresh() {
-    floatBBox b;
-    getBounds(b);
+    getBounds(designBox);
     setScale(scale);
-    BoxTransformation(designMatrix, b, floatBBox(0, 0, contentW, contentH));
+    BoxTransformation(designMatrix, designBox, floatBBox(0, 0, contentW, contentH));
     notifyTileChange(0);
 }
 
@@ -293,6 +291,9 @@ void PlotJob::MarkerPath(const Marker& m, Path& out) {
 }
 
 floatTMatrix PlotJob::DesignToMedia(float x, float y) {
+    // The size fields, the scale field and the scale handle change the content's size alone;
+    // the design is fitted to the size it has now, for the preview as for the cut.
+    BoxTransformation(designMatrix, designBox, floatBBox(0, 0, contentW, contentH));
     return designMatrix * getContentMatrix(x, y, 1);
 }
 

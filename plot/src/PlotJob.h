@@ -108,6 +108,8 @@ public:
     TileTable& tiles;
     CutSession& session;
     Plottable* design;
+    // The design's bounds (Refresh) onto (0, 0, contentW, contentH).
+    floatBBox designBox;
     floatTMatrix designMatrix;
     Path markerShape;
     floatBBox markerBox;

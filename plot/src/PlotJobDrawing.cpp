@@ -106,10 +106,13 @@ void PlotJob::DrawLayout(CDC& dc, int handles) {
     if (areaH > 0 && zoom > 0 && displayH > 2 * margin)
         s = std::min(s, float(displayH - 2 * margin) / (areaH / zoom));
     if (!(s > 0) || !std::isfinite(s)) s = 1;
+    drawingRect = CRect(0, 0, int(areaW * s), int(areaH * s));
+    // A zoom out, a turn or a new size may leave the view past the drawing's end.
+    scrollX = std::clamp(scrollX, 0, ScrollRange(true));
+    scrollY = std::clamp(scrollY, 0, ScrollRange(false));
     // mm to pixels: y flipped, the area's lower left corner at the bottom of the drawing.
     displayMatrix =
         floatTMatrix(s, 0, 0, -s, float(margin - scrollX), float(margin - scrollY) + areaH * s);
-    drawingRect = CRect(0, 0, int(areaW * s), int(areaH * s));
 
     CRect area = PixelRect(displayMatrix, 0, 0, areaW, areaH);
     dc.FillSolidRect(area.left + 2, area.top + 2, area.Width(), area.Height(), RGB(0, 0, 0));

@@ -14,6 +14,7 @@
 #include <mfc/CWnd.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
+#include <win32/GdiTesting.h>
 #include <win32/ModuleTesting.h>
 #include <win32/UserTesting.h>
 #include <win32/controls.h>
@@ -313,6 +314,192 @@ TEST_F(PlotSheetTest, ASignWiderThanTheRollIsToldAndTurnedWithOneClick) {
     EXPECT_EQ(e.maxX, 701 * 40);
     EXPECT_EQ(e.minY, (610 - 91) * 40);
     EXPECT_EQ(e.maxY, 610 * 40);
+}
+
+// The pixels of one colour on the preview, as a box (right and bottom inclusive); empty when
+// there are none.
+struct PixelBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right < left; }
+};
+PixelBox PixelsOf(const SdGdiImage& image, COLORREF colour) {
+    PixelBox box;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) == colour) {
+                box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+// The media point under a pixel of the preview, as its read-out shows it (millimetres).
+floatPoint ReadOut(HWND page, int x, int y) {
+    SendMessageA(GetDlgItem(page, 1200), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    const std::string px = sdtest::TextOf(page, 1255), py = sdtest::TextOf(page, 1256);
+    return floatPoint(std::stof(px.substr(2)), std::stof(py.substr(2)));
+}
+
+// A wide, flat sign (twice "BIKE REPAIR" at 847.6 x 108 mm) made half its size on the layout
+// page, at X 0, Y 0 on the 610 mm roll: the preview shows it whole and at the size it is cut,
+// in panels and turned a quarter, its corners where the read-out puts the job's corners.
+TEST_F(PlotSheetTest, TheLayoutPreviewHoldsTheResizedJobWholeInEveryTurn) {
+    struct Case {
+        const char* name;
+        int field;
+        const char* value;
+    };
+    for (const Case& c : {Case{"width typed", 1080, "847.6"}, Case{"scale typed", 1082, "0.5"}}) {
+        SCOPED_TRACE(c.name);
+        PathHost host;
+        AddRectangle(host.Add(RGB(255, 0, 0)), 0, 0, 1695.2f, 216);
+        struct Seen {
+            PixelBox box;
+            int width = 0, height = 0;
+            floatPoint lowerLeft, upperRight;
+            std::string first, second;
+        } seen[2];
+        SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+            HWND layout = Page(sheet, 0);
+            ASSERT_NE(layout, nullptr);
+            ASSERT_TRUE(sdtest::Type(layout, c.field, c.value));
+            ASSERT_TRUE(sdtest::Type(layout, 1083, "0"));
+            ASSERT_TRUE(sdtest::Type(layout, 1084, "0"));
+            sdtest::PumpDialog();
+            for (Seen& s : seen) {
+                HWND preview = GetDlgItem(layout, 1200);
+                InvalidateRect(preview, nullptr, TRUE);
+                UpdateWindow(preview);
+                const SdGdiImage image = SdGdiReadWindow(preview);
+                s.width = image.width;
+                s.height = image.height;
+                s.box = PixelsOf(image, RGB(255, 0, 0));
+                s.first = sdtest::TextOf(layout, 1080);
+                s.second = sdtest::TextOf(layout, 1081);
+                if (!s.box.Empty()) {
+                    s.lowerLeft = ReadOut(layout, s.box.left, s.box.bottom + 1);
+                    s.upperRight = ReadOut(layout, s.box.right + 1, s.box.top);
+                }
+                if (&s == &seen[0]) {
+                    ASSERT_TRUE(Shown(layout, 1274));
+                    ASSERT_TRUE(sdtest::Click(layout, 1274));
+                    sdtest::PumpDialog();
+                }
+            }
+            Close(sheet);
+        });
+        Plot(nullptr, &host, 0);
+        for (int turned = 0; turned < 2; ++turned) {
+            SCOPED_TRACE(turned ? "turned" : "in panels");
+            const Seen& s = seen[turned];
+            EXPECT_EQ(s.first, turned ? "108" : "847.6");
+            EXPECT_EQ(s.second, turned ? "847.6" : "108");
+            ASSERT_FALSE(s.box.Empty());
+            // Inside the preview on every side, not cut by its edges.
+            EXPECT_GT(s.box.left, 0);
+            EXPECT_GT(s.box.top, 0);
+            EXPECT_LT(s.box.right, s.width - 1);
+            EXPECT_LT(s.box.bottom, s.height - 1);
+            // Its corners are the job's corners on the media, within the panel lines drawn
+            // over its edges (3 pixels, a few millimetres at this zoom).
+            const float across = turned ? 108 : 847.6f, along = turned ? 847.6f : 108;
+            const float pixel = across / float(s.box.right + 1 - s.box.left);
+            EXPECT_NEAR(s.lowerLeft.x, 0, 3 * pixel);
+            EXPECT_NEAR(s.lowerLeft.y, 0, 3 * pixel);
+            EXPECT_NEAR(s.upperRight.x, across, 3 * pixel);
+            EXPECT_NEAR(s.upperRight.y, along, 3 * pixel);
+        }
+    }
+}
+
+// Zoomed in on a job 847.6 mm along the roll, the scroll bars reach each end of the media
+// and no further; zoomed out again, the whole job is in view wherever it was scrolled.
+TEST_F(PlotSheetTest, TheZoomedPreviewScrollsToEachEndOfTheMediaAndNoFurther) {
+    PathHost host;
+    AddRectangle(host.Add(RGB(255, 0, 0)), 0, 0, 108, 847.6f);
+    PixelBox zoomed, bottom, right, whole;
+    floatPoint lowest;
+    int width = 0, height = 0;
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        HWND layout = Page(sheet, 0);
+        ASSERT_NE(layout, nullptr);
+        HWND preview = GetDlgItem(layout, 1200);
+        auto look = [&](COLORREF colour) {
+            InvalidateRect(preview, nullptr, TRUE);
+            UpdateWindow(preview);
+            const SdGdiImage image = SdGdiReadWindow(preview);
+            width = image.width;
+            height = image.height;
+            return PixelsOf(image, colour);
+        };
+        look(RGB(255, 0, 0));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(sdtest::Click(layout, 1026));
+        zoomed = look(RGB(255, 0, 0));
+        SendMessageA(layout, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0),
+                     LPARAM(GetDlgItem(layout, 1258)));
+        bottom = look(RGB(255, 0, 0));
+        if (!bottom.Empty()) lowest = ReadOut(layout, bottom.left, bottom.bottom + 1);
+        for (int i = 0; i < 40; ++i)
+            SendMessageA(layout, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0),
+                         LPARAM(GetDlgItem(layout, 1257)));
+        right = look(RGB(255, 255, 255));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(sdtest::Click(layout, 1027));
+        whole = look(RGB(255, 0, 0));
+        Close(sheet);
+    });
+    Plot(nullptr, &host, 0);
+    // Zoomed in, the job runs past the preview's lower edge.
+    ASSERT_FALSE(zoomed.Empty());
+    EXPECT_EQ(zoomed.bottom, height - 1);
+    // Scrolled to the end, its lower end (the media's start) is in view.
+    ASSERT_FALSE(bottom.Empty());
+    EXPECT_LT(bottom.bottom, height - 1);
+    EXPECT_NEAR(lowest.y, 0, 10);
+    // Scrolled right as far as it goes, the media's far edge stands inside the preview.
+    ASSERT_FALSE(right.Empty());
+    EXPECT_LT(right.right, width - 1);
+    EXPECT_GT(right.right, width - 1 - 2 * 14);
+    // Zoomed out, the whole job is in view.
+    ASSERT_FALSE(whole.Empty());
+    EXPECT_GT(whole.left, 0);
+    EXPECT_GT(whole.top, 0);
+    EXPECT_LT(whole.right, width - 1);
+    EXPECT_LT(whole.bottom, height - 1);
+}
+
+// The size typed on the layout page, or its scale, is the size the knife cuts.
+TEST_F(PlotSheetTest, TheSizeSetOnTheLayoutPageIsTheSizeCut) {
+    struct Case {
+        const char* name;
+        int field;
+        const char* value;
+    };
+    for (const Case& c : {Case{"width typed", 1080, "200"}, Case{"height typed", 1081, "100"},
+                          Case{"scale typed", 1082, "2"}}) {
+        SCOPED_TRACE(c.name);
+        PathHost host;
+        AddRectangle(host.Add(), 0, 0, 100, 50);
+        SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+            HWND layout = Page(sheet, 0);
+            ASSERT_NE(layout, nullptr);
+            ASSERT_TRUE(sdtest::Type(layout, c.field, c.value));
+            sdtest::PumpDialog();
+            HWND cut = Page(sheet, 3);
+            ASSERT_NE(cut, nullptr);
+            PushMessageBoxAnswer(IDOK); // finished
+            ASSERT_TRUE(sdtest::Click(cut, 1020));
+            sdtest::PumpDialog();
+            Close(sheet);
+        });
+        Plot(nullptr, &host, 0);
+        // 200 mm across the roll (Y), 100 mm along it (X), 40 steps a millimetre.
+        const Extent e = CutExtent(Slurp(out_));
+        EXPECT_EQ(e.maxX - e.minX, 100 * 40);
+        EXPECT_EQ(e.maxY - e.minY, 200 * 40);
+        SdClearMessageBoxes();
+    }
 }
 
 TEST_F(PlotSheetTest, LayersAboveTheRangeAreListedAsTheTopLayer) {

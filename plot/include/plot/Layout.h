@@ -52,6 +52,9 @@ public:
     floatPoint DisplayToMM(CPoint& p);
     // n pixels in millimetres.
     float GetPixelSize(int n);
+    // The greatest scroll offset (pixels) across or along: the last drawing and its margins
+    // beyond the display rectangle; 0 when they fit.
+    int ScrollRange(bool horizontal) const;
     // 1 on the scale handle (the content rectangle's right-bottom corner), 0 on the move
     // handle (its centre), -1 elsewhere.
     int findHandle(CPoint p);

@@ -177,31 +177,25 @@ void CDisplayPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(dib);
+    // The drawing sets the extent (a zoom, a turn, a new size) and keeps the offsets inside it.
+    UpdateScrollBars();
 }
 
 void CDisplayPage::UpdateScrollBars() {
-    const int w = job_.drawingRect.Width() + 2 * Layout::margin - int(job_.displayMatrix.dx) -
-                  job_.displayRect.Width();
-    const int h = job_.drawingRect.Height() + 2 * Layout::margin - int(job_.displayMatrix.dy) -
-                  job_.displayRect.Height();
     if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(IDC_HSCROLL))) {
-        bar->SetScrollRange(0, std::max(w, 0));
+        bar->SetScrollRange(0, job_.ScrollRange(true));
         bar->SetScrollPos(job_.scrollX);
     }
     if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(IDC_VSCROLL))) {
-        bar->SetScrollRange(0, std::max(h, 0));
+        bar->SetScrollRange(0, job_.ScrollRange(false));
         bar->SetScrollPos(job_.scrollY);
     }
 }
 
 void CDisplayPage::Scroll(bool horizontal, UINT code, UINT pos) {
-    const int end = horizontal ? job_.drawingRect.Width() + 2 * Layout::margin -
-                                     int(job_.displayMatrix.dx) - job_.displayRect.Width()
-                               : job_.drawingRect.Height() + 2 * Layout::margin -
-                                     int(job_.displayMatrix.dy) - job_.displayRect.Height();
     const int page = horizontal ? job_.displayRect.Width() : job_.displayRect.Height();
     int& offset = horizontal ? job_.scrollX : job_.scrollY;
-    const int top = std::max(end, 0);
+    const int top = job_.ScrollRange(horizontal);
     switch (code) {
     case SB_LINELEFT:
         offset = std::max(offset - 40, 0);

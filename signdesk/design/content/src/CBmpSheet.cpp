@@ -226,8 +226,21 @@ void BmpSheetPage::DoApply() {
 
 // ---- the slider dialog
 
+BEGIN_MESSAGE_MAP(CSliderValueDlg, CDialog)
+ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
 CSliderValueDlg::CSliderValueDlg(int value, CWnd* parent)
     : CDialog(IDD_SLIDER_VALUE, parent), value(value) {}
+
+void CSliderValueDlg::ShowValue() {
+    SetDlgItemInt(IDC_BMP_VALUE,
+                  UINT(::SendDlgItemMessage(m_hWnd, IDC_BMP_SLIDER, TBM_GETPOS, 0, 0)), FALSE);
+}
+
+void CSliderValueDlg::OnHScroll(UINT, UINT, CScrollBar*) {
+    ShowValue();
+}
 
 BOOL CSliderValueDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -235,6 +248,7 @@ BOOL CSliderValueDlg::OnInitDialog() {
     ::SendDlgItemMessage(m_hWnd, IDC_BMP_SLIDER, TBM_SETTICFREQ, 0, 5);
     ::SendDlgItemMessage(m_hWnd, IDC_BMP_SLIDER, TBM_SETPAGESIZE, 0, 5);
     ::SendDlgItemMessage(m_hWnd, IDC_BMP_SLIDER, TBM_SETPOS, TRUE, std::clamp(value, 0, 100));
+    ShowValue();
     return TRUE;
 }
 

@@ -1,5 +1,8 @@
 // The bitmap sheet worked through its pages: previews, Apply with undo, and the edge cases of
 // each page.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <content/CBitmapObj.h>
@@ -259,4 +262,27 @@ TEST_F(BmpSheetTest, SliderDialog) {
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.value, 75);
+}
+
+// Asked before a picture becomes shapes: the slider is named, and its value stands beside it
+// as the keys move it.
+TEST_F(BmpSheetTest, TheSliderDialogSaysWhatItSetsAndShowsTheValue) {
+    CSliderValueDlg dialog(20);
+    std::string label;
+    std::vector<std::string> shown;
+    SetDialogScript(IDD_SLIDER_VALUE, [&](HWND hwnd) {
+        label = sdtest::TextOf(hwnd, IDC_BMP_SLIDER_NAME);
+        shown.push_back(sdtest::TextOf(hwnd, IDC_BMP_VALUE));
+        HWND slider = ::GetDlgItem(hwnd, IDC_BMP_SLIDER);
+        for (WPARAM key : {VK_RIGHT, VK_NEXT, VK_END, VK_HOME}) {
+            ::SendMessage(slider, WM_KEYDOWN, key, 0);
+            shown.push_back(sdtest::TextOf(hwnd, IDC_BMP_VALUE));
+        }
+        ::SendMessage(slider, WM_KEYDOWN, VK_RIGHT, 0);
+        sdtest::Click(hwnd, IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(label.rfind("&Smoothing of the outlines, from 0", 0), 0u) << label;
+    EXPECT_EQ(shown, (std::vector<std::string>{"20", "21", "26", "100", "0"}));
+    EXPECT_EQ(dialog.value, 1);
 }

@@ -48,6 +48,7 @@
 #include <texttool/CFontDisplay.h>
 #include <texttool/CKerningDlg.h>
 #include <texttool/CNewFontDlg.h>
+#include <texttool/CTableFileDlg.h>
 #include <texttool/CTextFramePage.h>
 #include <texttool/TextDialogs.h>
 #include <texttool/TextMode.h>
@@ -1518,6 +1519,93 @@ TEST_F(KerningDlgTest, ATakeOverOfATableThatCannotBeReadKeepsTheFontsOwn) {
     const KerningPair* av = read.FindKerningPair('A', 'V');
     ASSERT_NE(av, nullptr);
     EXPECT_FLOAT_EQ(-0.05f, av->value);
+}
+
+// The list of other fonts' tables says what it holds and, when it is empty, why and what to do.
+TEST_F(KerningDlgTest, TheTableListSaysWhatItHoldsOrWhyItIsEmpty) {
+    const std::string folder = (DataFolder() / "tables").string();
+    const std::string missing = (DataFolder() / "no such folder").string();
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* extension;
+        std::vector<std::string> files;
+        std::string note; // how the line begins
+        int listed;
+    } cases[] = {
+        {"no table yet",
+         folder,
+         "wkp",
+         {},
+         "No font has a kerning table in the kerning folder " + folder +
+             " yet. A font gets one in Kerning Pairs",
+         0},
+        {"a kerning table",
+         folder,
+         "wkp",
+         {"Other.wkp", "Other.wbs"},
+         "The fonts with a kerning table in the kerning folder " + folder + ".",
+         1},
+        {"no shift table yet",
+         folder,
+         "wbs",
+         {"Other.wkp"},
+         "No font has a baseline shift table in the kerning folder " + folder +
+             " yet. A font gets one in Baseline Shift Table",
+         0},
+        {"a shift table",
+         folder,
+         "wbs",
+         {"Other.wbs"},
+         "The fonts with a baseline shift table in the kerning folder " + folder + ".",
+         1},
+        {"folder gone", missing, "wkp", {}, "The kerning folder " + missing + " does not exist", 0},
+        {"no folder", "", "wkp", {}, "No kerning folder is set", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const std::string& file : c.files)
+            std::ofstream(fs::path(folder) / file) << "\r\n";
+        CTableFileDlg dlg;
+        dlg.folder = c.folder.c_str();
+        dlg.extension = c.extension;
+        std::string note;
+        int listed = -1;
+        SdSetDialogScript(IDD_TABLE_FILE, [&](HWND hwnd) {
+            note = sdtest::TextOf(hwnd, IDC_TABLE_NOTE);
+            listed = int(::SendDlgItemMessage(hwnd, IDC_TABLE_LIST, LB_GETCOUNT, 0, 0));
+            sdtest::Click(hwnd, IDCANCEL);
+        });
+        dlg.DoModal();
+        SdClearDialogScripts();
+        EXPECT_EQ(note.rfind(c.note, 0), 0u) << note;
+        // An empty list tells where the kerning folder is set.
+        if (c.listed == 0)
+            EXPECT_NE(note.find("Tools > Options, Text page"), std::string::npos) << note;
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
+// In a new installation no font has a kerning table: Copy Table says so, naming the folder.
+TEST_F(KerningDlgTest, CopyTableOnAFreshKerningFolderSaysNoFontHasATable) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    std::string note;
+    CKerningDlg dlg;
+    Run(dlg, [&](HWND dialog) {
+        SdSetDialogScript(IDD_TABLE_FILE, [&](HWND list) {
+            note = sdtest::TextOf(list, IDC_TABLE_NOTE);
+            sdtest::Click(list, IDCANCEL);
+        });
+        sdtest::Click(dialog, IDC_KERN_COPY);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(note.rfind("No font has a kerning table in the kerning folder " +
+                             std::string(Settings().KerningDirectory) + " yet.",
+                         0),
+              0u)
+        << note;
 }
 
 TEST_F(KerningDlgTest, APairOfOneCharacterDisablesThePairCommands) {

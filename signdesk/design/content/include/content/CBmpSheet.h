@@ -174,7 +174,8 @@ private:
     bool followPosted_ = false;
 };
 
-// The modal slider dialog (template 186): a value from 0 to 100.
+// The modal slider dialog (template 186): a value from 0 to 100, shown beside the slider as
+// it moves.
 class CSliderValueDlg : public CDialog {
 public:
     explicit CSliderValueDlg(int value, CWnd* parent = nullptr);
@@ -183,4 +184,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowValue();
 };

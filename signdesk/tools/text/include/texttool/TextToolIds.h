@@ -162,6 +162,13 @@
 #define IDC_KERN_CLEAR 1138
 #define IDD_TABLE_FILE 264
 #define IDC_TABLE_LIST 2730
+#define IDC_TABLE_NOTE 1139
+#define IDS_TABLES_KERNING 4000
+#define IDS_TABLES_KERNING_NONE 4001
+#define IDS_TABLES_SHIFT 4002
+#define IDS_TABLES_SHIFT_NONE 4003
+#define IDS_TABLES_NO_FOLDER 4004
+#define IDS_TABLES_FOLDER_MISSING 4005
 
 // The character-code dialog (274), the new-font dialog (275) and their messages; the font
 // preview's sample.
