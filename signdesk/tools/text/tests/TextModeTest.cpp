@@ -1582,8 +1582,9 @@ TEST_F(KerningDlgTest, TheTableListSaysWhatItHoldsOrWhyItIsEmpty) {
         SdClearDialogScripts();
         EXPECT_EQ(note.rfind(c.note, 0), 0u) << note;
         // An empty list tells where the kerning folder is set.
-        if (c.listed == 0)
+        if (c.listed == 0) {
             EXPECT_NE(note.find("Tools > Options, Text page"), std::string::npos) << note;
+        }
         EXPECT_EQ(listed, c.listed);
     }
 }
