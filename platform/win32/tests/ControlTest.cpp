@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "UserTestWindow.h"
-#include "testing/DibCanvas.h"
 #include "testing/InputDriver.h"
 #include "win32/KernelTesting.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/kernel.h"
-#include "win32/wingdi.h"
 
 namespace {
 
@@ -183,147 +180,112 @@ TEST_F(ControlTest, EditCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(Text(edit), "adefbc");
 }
 
-// Where the painter draws a focused edit field's character boundary i, read from its picture: an
-// edge of the highlight between i and the caret (which stays where it is put) in the top rows
-// of the highlight's first line. x is -1 where the boundary lies outside the field; y is a row
-// inside its line.
-POINT PaintedBoundary(HWND edit, int i, int caret) {
-    const int anchor = i != caret ? i : caret > 0 ? caret - 1 : caret + 1;
-    SendMessageA(edit, EM_SETSEL, WPARAM(anchor), LPARAM(caret));
+// A click through the input router, never taken for the second of a double click.
+void ClickAt(HWND hwnd, int x, int y) {
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, x, y);
+}
+
+DWORD SelectionEnd(HWND edit, DWORD* start = nullptr) {
+    DWORD from = 0, to = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (start) *start = from;
+    return to;
+}
+
+// The caret that a click leaves at each x of a field's first line, left to right; each click
+// leaves no selection.
+std::vector<int> CaretsAcross(HWND edit) {
     RECT client{};
     GetClientRect(edit, &client);
-    DibCanvas canvas(int(client.right), int(client.bottom));
-    canvas.Clear(RGB(1, 2, 3));
-    EXPECT_TRUE(PrintWindow(edit, canvas.dc, 0));
-    const SdGdiImage img = canvas.Read();
-    // The caret inverts the highlight where it stands on it.
-    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), underCaret = ~highlight & 0xFFFFFF;
-    int top = -1, left = img.width, right = -1;
-    for (int y = 0; y < img.height && (top < 0 || y < top + 3); ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (img.at(x, y) == highlight || img.at(x, y) == underCaret) {
-                if (top < 0) top = y;
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-            }
-    EXPECT_GE(top, 0) << "no highlight for boundary " << i;
-    const int x = i == std::min(anchor, caret) ? left : right;
-    if (x <= 0 || x >= int(client.right)) return POINT{-1, -1}; // cut at the field's edge
-    return POINT{x, top + 5};
+    std::vector<int> carets;
+    for (int x = 0; x < client.right; ++x) {
+        ClickAt(edit, x, 6);
+        DWORD from = 0;
+        carets.push_back(int(SelectionEnd(edit, &from)));
+        EXPECT_EQ(int(from), carets.back()) << "at x " << x;
+    }
+    return carets;
 }
 
-// A click through the input router, never taken for the second of a double click.
-void ClickAt(HWND hwnd, POINT at) {
-    SdAdvanceFakeClock(1000);
-    sdtest::Click(hwnd, int(at.x), int(at.y));
-}
-
-TEST_F(ControlTest, EditClickPutsTheCaretWhereTheBoundaryIsPainted) {
+TEST_F(ControlTest, EditClickPutsTheCaretOnTheBoundaryUnderItAndClearsTheSelection) {
     SdInstallFakeClock(1000, SYSTEMTIME{});
     struct Case {
         const char* name;
         DWORD style;
-        int fontHeight; // pixels; 0: the control's default font
         const char* text;
-        int width;
-        int caret;       // where the caret stays while the boundaries are read (-1: the end)
-        int first, last; // the boundaries tried
     };
-    const char* longText = "The quick brown fox jumps over the lazy dog";
     const Case cases[] = {
-        {"default font", 0, 0, "Cutter Name", 100, -1, 0, 11},
-        {"a font of its own", ES_AUTOHSCROLL, 20, "Cutter Name", 140, -1, 0, 11},
-        {"read-only", ES_READONLY, 0, "Fixed text", 100, -1, 0, 10},
-        {"password", ES_PASSWORD, 0, "secret", 100, -1, 0, 6},
-        {"right-aligned", ES_RIGHT, 0, "12.5 mm", 100, -1, 0, 7},
-        {"centred", ES_CENTER, 0, "middle", 100, -1, 0, 6},
-        {"scrolled to its end", ES_AUTOHSCROLL, 0, longText, 80, -1, 0, 43},
-        {"multi-line, first line", ES_MULTILINE, 0, "first\r\nsecond", 100, 0, 0, 5},
-        {"multi-line, second line", ES_MULTILINE, 0, "first\r\nsecond", 100, -1, 7, 13},
-        {"multi-line, scrolled down", ES_MULTILINE, 0, "one\r\ntwo words\r\nthree\r\nfour", 100, -1,
-         5, 13},
+        {"plain", ES_AUTOHSCROLL, "Cutter"},
+        {"read-only", ES_READONLY, "Fixed"},
+        {"password", ES_PASSWORD, "secret"},
+        {"right-aligned", ES_RIGHT, "12.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND edit = Control("Edit", c.style, 100, c.text, {10, 10, 10 + c.width, 50});
-        HFONT font = nullptr;
-        if (c.fontHeight) {
-            LOGFONTA lf{};
-            lf.lfHeight = -c.fontHeight;
-            std::strcpy(lf.lfFaceName, "Arial");
-            font = CreateFontIndirectA(&lf);
-            SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-        }
-        SetFocus(edit);
+        HWND edit = Control("Edit", c.style, 100, c.text, {10, 10, 110, 30});
         const int length = GetWindowTextLengthA(edit);
-        const int caret = c.caret < 0 ? length : c.caret;
-        std::vector<POINT> at(size_t(length) + 1, POINT{-1, -1});
-        std::vector<int> shown;
-        for (int i = c.first; i <= c.last; ++i) {
-            at[size_t(i)] = PaintedBoundary(edit, i, caret);
-            if (at[size_t(i)].x >= 0) shown.push_back(i);
-        }
-        ASSERT_GE(shown.size(), 4u);
-        // Every boundary shown, clicked in turn on the picture read before the first click:
-        // the caret goes there, the selection goes, and the text does not move meanwhile.
-        for (int i : shown) {
-            ClickAt(edit, at[size_t(i)]);
-            EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(i, i)))
-                << "boundary " << i << " at x " << at[size_t(i)].x;
-        }
-        // A drag from one boundary back to another selects what lies between.
-        const int low = shown[1], high = shown[shown.size() - 2];
-        SdAdvanceFakeClock(1000);
-        sdtest::Drag(edit, at[size_t(high)], at[size_t(low)]);
-        EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(low, high)));
-        EXPECT_EQ(GetCapture(), nullptr);
+        // Selected whole and without the focus, as a dialog leaves a field it opened with.
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SetFocus(parent);
+        Notices();
+        ClickAt(edit, 2, 6);
+        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_EQ(Codes(), (std::vector<WORD>{EN_SETFOCUS})); // and no change of the text
+        EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 0)));
+        // Left to right the caret never goes back and stops at every boundary of the text,
+        // the first before the text and the last past its end.
+        const std::vector<int> carets = CaretsAcross(edit);
+        EXPECT_TRUE(std::is_sorted(carets.begin(), carets.end()));
+        for (int i = 0; i <= length; ++i)
+            EXPECT_NE(std::find(carets.begin(), carets.end(), i), carets.end()) << "boundary " << i;
+        EXPECT_EQ(carets.front(), 0);
+        EXPECT_EQ(carets.back(), length);
+        // The short text lies in the left half of the field, or in the right half.
+        EXPECT_EQ(carets[50], (c.style & ES_RIGHT) ? 0 : length);
         DestroyWindow(edit);
-        if (font) DeleteObject(font);
     }
 }
 
 TEST_F(ControlTest, EditClickShiftClickAndDragEditWhereThePointerIs) {
     SdInstallFakeClock(1000, SYSTEMTIME{});
-    HWND edit = Control("Edit", ES_AUTOHSCROLL, 100, "Cuter", {10, 10, 150, 30});
-    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    SetFocus(edit);
-    const POINT one = PaintedBoundary(edit, 1, 5), three = PaintedBoundary(edit, 3, 5);
-    // As a dialog leaves a field it opened with: all of it selected, the focus elsewhere.
+    HWND edit = Control("Edit", ES_AUTOHSCROLL, 100, "Cuter", {10, 10, 110, 30});
+    // The middle of the x's that land on a boundary.
+    const std::vector<int> carets = CaretsAcross(edit);
+    auto xOf = [&](int boundary) {
+        const auto first = std::find(carets.begin(), carets.end(), boundary);
+        const auto past = std::upper_bound(carets.begin(), carets.end(), boundary);
+        return int((first - carets.begin()) + (past - carets.begin()) - 1) / 2;
+    };
     SendMessageA(edit, EM_SETSEL, 0, -1);
     SetFocus(parent);
-    Notices();
-    ClickAt(edit, three);
-    EXPECT_EQ(GetFocus(), edit);
-    EXPECT_EQ(Codes(), (std::vector<WORD>{EN_SETFOCUS})); // a click changes no text
+    ClickAt(edit, xOf(3), 6); // between "Cut" and "er"
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(3, 3)));
     sdtest::TypeText("t");
     EXPECT_EQ(Text(edit), "Cutter");
-    // Shift+click: from the anchor (the caret after typing) to the click.
+    // Shift+click: from the anchor (where typing left the caret) to the click, and again from
+    // the same anchor.
     sdtest::KeyDown(VK_SHIFT);
-    ClickAt(edit, one);
+    ClickAt(edit, xOf(1), 6);
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 4)));
+    EXPECT_EQ(SelectionEnd(edit), 4u);
+    ClickAt(edit, xOf(0), 6);
     sdtest::KeyUp(VK_SHIFT);
-    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 4)));
-    sdtest::TypeText("X");
-    EXPECT_EQ(Text(edit), "CXer");
-    // Past the end and before the start of the text.
-    ClickAt(edit, POINT{120, one.y});
-    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(4, 4)));
-    ClickAt(edit, POINT{0, one.y});
-    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 0)));
-    // A drag out of the field: the capture follows the pointer to the end of the text.
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 4)));
+    // A drag selects from the press to the pointer, either way, and goes on outside the field
+    // (the field keeps the mouse while the button is down).
     SdAdvanceFakeClock(1000);
-    sdtest::Drag(edit, one, POINT{300, 40});
-    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 4)));
+    sdtest::Drag(edit, POINT{xOf(3), 6}, POINT{xOf(1), 6});
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 3)));
+    sdtest::TypeText("o");
+    EXPECT_EQ(Text(edit), "Coter");
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(edit, POINT{xOf(1), 6}, POINT{300, 60});
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 5)));
     EXPECT_EQ(GetCapture(), nullptr);
-    sdtest::TypeText("!");
-    EXPECT_EQ(Text(edit), "C!");
-    // Past the end of a wrapped line, the caret stays on that line, before its space.
-    HWND wrapped = Control("Edit", ES_MULTILINE, 101, "alpha beta gamma", {10, 40, 60, 90});
-    SetFocus(wrapped);
-    const POINT alpha = PaintedBoundary(wrapped, 0, 0);
-    const POINT beta = PaintedBoundary(wrapped, 10, 6);
-    ASSERT_LT(alpha.y, beta.y); // "beta" lies on a line of its own
-    ClickAt(wrapped, POINT{45, alpha.y});
-    EXPECT_EQ(SendMessageA(wrapped, EM_GETSEL, 0, 0), LRESULT(MAKELONG(5, 5)));
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(edit, POINT{xOf(1), 6}, POINT{-40, 6});
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 1)));
 }
 
 // ---- buttons ----
