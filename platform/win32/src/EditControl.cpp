@@ -1,6 +1,8 @@
 // The "Edit" class: one text with a selection, a limit, undo of the last change, and the
 // notifications of the original (EN_UPDATE then EN_CHANGE for every change of the text,
-// EN_MAXTEXT when typing meets the limit, EN_SETFOCUS / EN_KILLFOCUS).
+// EN_MAXTEXT when typing meets the limit, EN_SETFOCUS / EN_KILLFOCUS). A press puts the caret
+// at the character boundary nearest to it (Shift: the selection runs from its anchor there),
+// and moves with the button held select from the press to the pointer.
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +29,8 @@ struct EditState {
     std::string undoText;
     char passwordChar = 0;
     HFONT font = nullptr;
+    SdEditView view;        // what the painter shows of the text
+    bool selecting = false; // the left button went down in the field and is held
 };
 
 size_t selMin(const EditState& s) {
@@ -155,6 +159,15 @@ size_t lineLength(const std::string& text, size_t start) {
     return (end == std::string::npos ? text.size() : end) - start;
 }
 
+// The character boundary under a client point, found in the painter's own layout.
+size_t charFromPoint(HWND hwnd, EditState& s, LPARAM lParam) {
+    const SdLookPainters* look = SdLookPaintersInstalled();
+    if (!look || !look->editCharFromPoint) return s.caret;
+    s.view.caret = DWORD(s.caret);
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return std::min<size_t>(look->editCharFromPoint(hwnd, s.view, at), s.text.size());
+}
+
 void moveCaret(EditState& s, size_t to) {
     s.caret = to;
     if (GetKeyState(VK_SHIFT) >= 0) s.anchor = to;
@@ -227,6 +240,7 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return handleAndInvalidate(hwnd, msg, wParam, lParam, editMessage,
                                {{WM_LBUTTONDOWN},
+                                {WM_MOUSEMOVE, Redraw::IfDragging},
                                 {WM_KEYDOWN},
                                 {WM_CHAR},
                                 {WM_CUT},
@@ -256,9 +270,13 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EditState* s = stateOf<EditState>(hwnd);
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_PAINT:
-        SdPaintControl(hwnd, SdLookState{});
+    case WM_PAINT: {
+        SdLookState look;
+        s->view.caret = DWORD(s->caret);
+        look.edit = &s->view;
+        SdPaintControl(hwnd, look);
         return 0;
+    }
     case WM_NCDESTROY:
         detachState<EditState>(hwnd);
         return 0;
@@ -301,6 +319,21 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
         if (GetFocus() != hwnd) SetFocus(hwnd);
+        if (GetFocus() != hwnd) return 0; // the focus was taken elsewhere meanwhile
+        s->caret = charFromPoint(hwnd, *s, lParam);
+        if (!(wParam & MK_SHIFT)) s->anchor = s->caret;
+        s->selecting = true;
+        SetCapture(hwnd);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (s->selecting) s->caret = charFromPoint(hwnd, *s, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        if (s->selecting && GetCapture() == hwnd) ReleaseCapture();
+        s->selecting = false;
+        return 0;
+    case WM_CAPTURECHANGED:
+        s->selecting = false;
         return 0;
     case WM_KEYDOWN:
         return onKeyDown(hwnd, *s, wParam);

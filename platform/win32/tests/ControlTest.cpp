@@ -1,11 +1,13 @@
 // The predefined controls, driven by messages: results and the notifications the parent gets.
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "UserTestWindow.h"
 #include "testing/InputDriver.h"
+#include "win32/KernelTesting.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/kernel.h"
@@ -176,6 +178,114 @@ TEST_F(ControlTest, EditCutAndPasteGoThroughTheClipboard) {
     SendMessageA(edit, EM_SETSEL, 4, 4);
     SendMessageA(edit, WM_PASTE, 0, 0);
     EXPECT_EQ(Text(edit), "adefbc");
+}
+
+// A click through the input router, never taken for the second of a double click.
+void ClickAt(HWND hwnd, int x, int y) {
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, x, y);
+}
+
+DWORD SelectionEnd(HWND edit, DWORD* start = nullptr) {
+    DWORD from = 0, to = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (start) *start = from;
+    return to;
+}
+
+// The caret that a click leaves at each x of a field's first line, left to right; each click
+// leaves no selection.
+std::vector<int> CaretsAcross(HWND edit) {
+    RECT client{};
+    GetClientRect(edit, &client);
+    std::vector<int> carets;
+    for (int x = 0; x < client.right; ++x) {
+        ClickAt(edit, x, 6);
+        DWORD from = 0;
+        carets.push_back(int(SelectionEnd(edit, &from)));
+        EXPECT_EQ(int(from), carets.back()) << "at x " << x;
+    }
+    return carets;
+}
+
+TEST_F(ControlTest, EditClickPutsTheCaretOnTheBoundaryUnderItAndClearsTheSelection) {
+    SdInstallFakeClock(1000, SYSTEMTIME{});
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", ES_AUTOHSCROLL, "Cutter"},
+        {"read-only", ES_READONLY, "Fixed"},
+        {"password", ES_PASSWORD, "secret"},
+        {"right-aligned", ES_RIGHT, "12.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = Control("Edit", c.style, 100, c.text, {10, 10, 110, 30});
+        const int length = GetWindowTextLengthA(edit);
+        // Selected whole and without the focus, as a dialog leaves a field it opened with.
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SetFocus(parent);
+        Notices();
+        ClickAt(edit, 2, 6);
+        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_EQ(Codes(), (std::vector<WORD>{EN_SETFOCUS})); // and no change of the text
+        EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 0)));
+        // Left to right the caret never goes back and stops at every boundary of the text,
+        // the first before the text and the last past its end.
+        const std::vector<int> carets = CaretsAcross(edit);
+        EXPECT_TRUE(std::is_sorted(carets.begin(), carets.end()));
+        for (int i = 0; i <= length; ++i)
+            EXPECT_NE(std::find(carets.begin(), carets.end(), i), carets.end()) << "boundary " << i;
+        EXPECT_EQ(carets.front(), 0);
+        EXPECT_EQ(carets.back(), length);
+        // The short text lies in the left half of the field, or in the right half.
+        EXPECT_EQ(carets[50], (c.style & ES_RIGHT) ? 0 : length);
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(ControlTest, EditClickShiftClickAndDragEditWhereThePointerIs) {
+    SdInstallFakeClock(1000, SYSTEMTIME{});
+    HWND edit = Control("Edit", ES_AUTOHSCROLL, 100, "Cuter", {10, 10, 110, 30});
+    // The middle of the x's that land on a boundary.
+    const std::vector<int> carets = CaretsAcross(edit);
+    auto xOf = [&](int boundary) {
+        const auto first = std::find(carets.begin(), carets.end(), boundary);
+        const auto past = std::upper_bound(carets.begin(), carets.end(), boundary);
+        return int((first - carets.begin()) + (past - carets.begin()) - 1) / 2;
+    };
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SetFocus(parent);
+    ClickAt(edit, xOf(3), 6); // between "Cut" and "er"
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(3, 3)));
+    sdtest::TypeText("t");
+    EXPECT_EQ(Text(edit), "Cutter");
+    // Shift+click: from the anchor (where typing left the caret) to the click, and again from
+    // the same anchor.
+    sdtest::KeyDown(VK_SHIFT);
+    ClickAt(edit, xOf(1), 6);
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 4)));
+    EXPECT_EQ(SelectionEnd(edit), 4u);
+    ClickAt(edit, xOf(0), 6);
+    sdtest::KeyUp(VK_SHIFT);
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 4)));
+    // A drag selects from the press to the pointer, either way, and goes on outside the field
+    // (the field keeps the mouse while the button is down).
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(edit, POINT{xOf(3), 6}, POINT{xOf(1), 6});
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 3)));
+    sdtest::TypeText("o");
+    EXPECT_EQ(Text(edit), "Coter");
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(edit, POINT{xOf(1), 6}, POINT{300, 60});
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(1, 5)));
+    EXPECT_EQ(GetCapture(), nullptr);
+    SdAdvanceFakeClock(1000);
+    sdtest::Drag(edit, POINT{xOf(1), 6}, POINT{-40, 6});
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(0, 1)));
 }
 
 // ---- buttons ----

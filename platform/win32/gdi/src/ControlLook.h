@@ -27,7 +27,9 @@ void stateText(HDC dc, const std::string& text, RECT r, UINT format, bool enable
 
 void paintButton(HWND hwnd, HDC dc);
 void paintStatic(HWND hwnd, HDC dc);
-void paintEdit(HWND hwnd, HDC dc);
+void paintEdit(HWND hwnd, HDC dc, const SdLookState& state);
+// The character boundary nearest to a client point, where paintEdit draws it with the view.
+DWORD editCharFromPoint(HWND hwnd, SdEditView& view, POINT at);
 void paintListBox(HWND hwnd, HDC dc);
 void paintComboBox(HWND hwnd, HDC dc);
 void paintScrollBarControl(HWND hwnd, HDC dc, const SdLookState& state);

@@ -1,9 +1,11 @@
 // The edit control: its text one line or many (wrapped at spaces unless it scrolls
 // sideways), the selection in the highlight colours while it shows, the caret where the
 // focus is, password characters, read-only and disabled backgrounds through WM_CTLCOLOR*.
-// A line too long for the field scrolls so that the caret stays in view.
+// A line too long for the field scrolls so that the caret stays in view. One layout serves
+// both the picture and the control's question which character lies under a point.
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -15,47 +17,35 @@ namespace {
 
 constexpr int margin = 1; // pixels between the border and the text on either side
 
-// Widths by byte, measured once per paint: a run's extent is the sum of its characters'.
+// Widths by byte, measured once per layout: a run's extent is the sum of its characters'.
 struct Widths {
     HDC dc;
     int cache[256] = {};
     bool known[256] = {};
-    int of(unsigned char c) {
+    int of(char ch) {
+        const auto c = static_cast<unsigned char>(ch);
         if (!known[c]) {
             SIZE s{};
-            const char ch = char(c);
             GetTextExtentPoint32A(dc, &ch, 1, &s);
             cache[c] = int(s.cx);
             known[c] = true;
         }
         return cache[c];
     }
+    int extent(const std::string& text, std::size_t from, std::size_t to) {
+        int w = 0;
+        for (std::size_t i = from; i < to && i < text.size(); ++i)
+            w += of(text[i]);
+        return w;
+    }
 };
-thread_local Widths* widths = nullptr;
 
-int extent(HDC, const std::string& text, std::size_t from, std::size_t to) {
-    int w = 0;
-    for (std::size_t i = from; i < to && i < text.size(); ++i)
-        w += widths->of(static_cast<unsigned char>(text[i]));
-    return w;
-}
-
-// Draws text[from, to) at x, leaving out the characters wholly outside [left, right).
-void visibleText(HDC dc, int x, int y, const std::string& text, std::size_t from, std::size_t to,
-                 int left, int right) {
-    std::size_t a = from;
-    while (a < to && x + widths->of(static_cast<unsigned char>(text[a])) <= left)
-        x += widths->of(static_cast<unsigned char>(text[a++]));
-    std::size_t b = a;
-    for (int at = x; b < to && at < right; ++b)
-        at += widths->of(static_cast<unsigned char>(text[b]));
-    if (b > a) TextOutA(dc, x, y, text.data() + a, int(b - a));
-}
+using Line = std::pair<std::size_t, std::size_t>; // [begin, end) of the text
 
 // Lines as [begin, end) ranges of the text; a wrapped line ends after its last space.
-std::vector<std::pair<std::size_t, std::size_t>> layoutLines(HDC dc, const std::string& text,
-                                                             bool multiLine, bool wrap, int width) {
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
+std::vector<Line> layoutLines(Widths& widths, const std::string& text, bool multiLine, bool wrap,
+                              int width) {
+    std::vector<Line> lines;
     if (!multiLine) {
         lines.emplace_back(0, text.size());
         return lines;
@@ -70,12 +60,12 @@ std::vector<std::pair<std::size_t, std::size_t>> layoutLines(HDC dc, const std::
         std::size_t from = start;
         if (wrap) {
             // Greedy: as many words as fit; a word wider than the field stands alone.
-            while (extent(dc, text, from, stop) > width) {
+            while (widths.extent(text, from, stop) > width) {
                 std::size_t cut = from, fit = std::string::npos;
                 while (true) {
                     std::size_t space = text.find(' ', cut);
                     if (space == std::string::npos || space >= stop) break;
-                    if (extent(dc, text, from, space) > width) break;
+                    if (widths.extent(text, from, space) > width) break;
                     fit = space + 1;
                     cut = space + 1;
                 }
@@ -91,9 +81,107 @@ std::vector<std::pair<std::size_t, std::size_t>> layoutLines(HDC dc, const std::
     return lines;
 }
 
+// The field's text laid out as it is painted, with the view brought to the caret.
+struct EditLayout {
+    explicit EditLayout(HDC dc) : widths{dc} {}
+
+    Widths widths;
+    std::string text; // as shown: password characters in place of the text's
+    std::vector<Line> lines;
+    RECT client{};
+    int width = 0; // room for text between the margins
+    int lineHeight = 1;
+    DWORD align = 0;
+    std::size_t caret = 0;
+    std::size_t caretLine = 0;
+    std::size_t first = 0; // the first line shown
+    int scrollX = 0;       // of the caret's line
+
+    int top() const { return int(client.top) + margin; }
+    // Where line i's first character starts, aligned and (the caret's line) scrolled.
+    int lineLeft(std::size_t i) {
+        const auto [begin, end] = lines[i];
+        int x = int(client.left) + margin;
+        if (align == ES_CENTER)
+            x += (width - widths.extent(text, begin, end)) / 2;
+        else if (align == ES_RIGHT)
+            x += width - widths.extent(text, begin, end);
+        return i == caretLine ? x - scrollX : x;
+    }
+};
+
+// Lays out the control's text on dc (its font selected) and moves the view only as far as
+// the caret needs: the first line so that the caret's line shows, the caret's line sideways
+// so that the caret lies between the margins, never scrolled past what the text needs.
+bool layOut(HWND hwnd, HDC dc, SdEditView& view, EditLayout& l) {
+    const DWORD style = styleOf(hwnd);
+    TEXTMETRICA tm{};
+    if (!GetTextMetricsA(dc, &tm)) return false;
+    l.client = clientOf(hwnd);
+    l.text = windowText(hwnd);
+    const char password = char(SendMessageA(hwnd, EM_GETPASSWORDCHAR, 0, 0));
+    if (password) std::fill(l.text.begin(), l.text.end(), password);
+    l.lineHeight = std::max<int>(1, int(tm.tmHeight));
+    l.width = std::max(0, int(l.client.right - l.client.left) - 2 * margin);
+    l.align = style & (ES_CENTER | ES_RIGHT);
+    const bool multiLine = style & ES_MULTILINE;
+    l.lines =
+        layoutLines(l.widths, l.text, multiLine, multiLine && !(style & ES_AUTOHSCROLL), l.width);
+
+    l.caret = std::min<std::size_t>(view.caret, l.text.size());
+    for (std::size_t i = 0; i < l.lines.size(); ++i)
+        if (l.lines[i].first <= l.caret) l.caretLine = i;
+    const std::size_t visibleLines =
+        std::size_t(std::max(1, int(l.client.bottom - l.client.top) / l.lineHeight));
+    std::size_t first = std::size_t(std::max(0, view.firstLine));
+    if (l.caretLine < first)
+        first = l.caretLine;
+    else if (l.caretLine >= first + visibleLines)
+        first = l.caretLine + 1 - visibleLines;
+    if (l.lines.size() > visibleLines)
+        first = std::min(first, l.lines.size() - visibleLines);
+    else
+        first = 0;
+    l.first = first;
+
+    l.scrollX = 0;
+    const int lineStart = l.lineLeft(l.caretLine);
+    const auto [begin, end] = l.lines[l.caretLine];
+    const int leftmost = int(l.client.left) + margin;
+    const int rightmost = int(l.client.right) - margin - 1; // the caret's last column
+    const int lineEnd = lineStart + l.widths.extent(l.text, begin, end);
+    int scroll = std::clamp(view.scrollX, 0, std::max(0, lineEnd - rightmost));
+    const int caretAt = lineStart + l.widths.extent(l.text, begin, l.caret) - scroll;
+    if (caretAt > rightmost)
+        scroll += caretAt - rightmost;
+    else if (caretAt < leftmost)
+        scroll = std::max(0, scroll - (leftmost - caretAt));
+    l.scrollX = scroll;
+    view.firstLine = int(first);
+    view.scrollX = scroll;
+    return true;
+}
+
+// Draws text[from, to) at x, leaving out the characters wholly outside [left, right).
+void visibleText(HDC dc, Widths& widths, int x, int y, const std::string& text, std::size_t from,
+                 std::size_t to, int left, int right) {
+    std::size_t a = from;
+    while (a < to && x + widths.of(text[a]) <= left)
+        x += widths.of(text[a++]);
+    std::size_t b = a;
+    for (int at = x; b < to && at < right; ++b)
+        at += widths.of(text[b]);
+    if (b > a) TextOutA(dc, x, y, text.data() + a, int(b - a));
+}
+
+// Rounds towards minus infinity, for rows above the field.
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 } // namespace
 
-void paintEdit(HWND hwnd, HDC dc) {
+void paintEdit(HWND hwnd, HDC dc, const SdLookState& state) {
     const DWORD style = styleOf(hwnd);
     const RECT client = clientOf(hwnd);
     const bool enabled = IsWindowEnabled(hwnd);
@@ -104,79 +192,86 @@ void paintEdit(HWND hwnd, HDC dc) {
     FillRect(dc, &client, brush);
     const COLORREF textColour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
 
-    std::string text = windowText(hwnd);
-    const char password = char(SendMessageA(hwnd, EM_GETPASSWORDCHAR, 0, 0));
-    if (password) std::fill(text.begin(), text.end(), password);
     DWORD selStart = 0, selEnd = 0;
     SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
                  reinterpret_cast<LPARAM>(&selEnd));
+    // Without a view of its own the field shows its selection's end from the start.
+    SdEditView fresh;
+    fresh.caret = selEnd;
+    SdEditView& view = state.edit ? *state.edit : fresh;
+    EditLayout l(dc);
+    if (!layOut(hwnd, dc, view, l)) return;
+    const std::string& text = l.text;
     selStart = std::min<DWORD>(selStart, DWORD(text.size()));
     selEnd = std::min<DWORD>(selEnd, DWORD(text.size()));
     const bool focused = GetFocus() == hwnd;
     const bool showSelection = (focused || (style & ES_NOHIDESEL)) && selEnd > selStart;
 
-    TEXTMETRICA tm{};
-    if (!GetTextMetricsA(dc, &tm)) return;
-    Widths measured{dc};
-    widths = &measured;
-    const int lineHeight = std::max<int>(1, int(tm.tmHeight));
-    const int width = std::max(0, int(client.right - client.left) - 2 * margin);
-    const bool multiLine = style & ES_MULTILINE;
-    const auto lines =
-        layoutLines(dc, text, multiLine, multiLine && !(style & ES_AUTOHSCROLL), width);
-
-    // The caret's line and the first line shown: the caret's line stays in view.
-    const std::size_t caret = std::min<std::size_t>(selEnd, text.size());
-    std::size_t caretLine = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].first <= caret) caretLine = i;
-    const int visibleLines = std::max(1, int(client.bottom - client.top) / lineHeight);
-    const std::size_t first =
-        caretLine + 1 > std::size_t(visibleLines) ? caretLine + 1 - std::size_t(visibleLines) : 0;
-
     IntersectClipRect(dc, int(client.left), int(client.top), int(client.right), int(client.bottom));
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     int caretX = -1, caretY = 0;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        const int y = int(client.top) + margin + int(i - first) * lineHeight;
+    for (std::size_t i = l.first; i < l.lines.size(); ++i) {
+        const int y = l.top() + int(i - l.first) * l.lineHeight;
         if (y >= client.bottom) break;
-        const auto [begin, end] = lines[i];
-        const int lineWidth = extent(dc, text, begin, end);
-        int x = int(client.left) + margin;
-        const DWORD align = style & (ES_CENTER | ES_RIGHT);
-        if (align == ES_CENTER)
-            x += (width - lineWidth) / 2;
-        else if (align == ES_RIGHT)
-            x += width - lineWidth;
-        if (i == caretLine) {
-            // Scrolled sideways so that the caret is inside the field.
-            const int caretAt = x + extent(dc, text, begin, caret);
-            const int limit = int(client.right) - margin - 1;
-            if (caretAt > limit) x -= caretAt - limit;
-            caretX = x + extent(dc, text, begin, caret);
+        const auto [begin, end] = l.lines[i];
+        const int x = l.lineLeft(i);
+        if (i == l.caretLine) {
+            caretX = x + l.widths.extent(text, begin, l.caret);
             caretY = y;
         }
         const std::size_t a = std::clamp<std::size_t>(selStart, begin, end);
         const std::size_t b = std::clamp<std::size_t>(selEnd, begin, end);
-        const int xa = x + extent(dc, text, begin, a), xb = x + extent(dc, text, begin, b);
+        const int xa = x + l.widths.extent(text, begin, a);
+        const int xb = x + l.widths.extent(text, begin, b);
         SetTextColor(dc, textColour);
         const int left = int(client.left), right = int(client.right);
         if (!showSelection || a == b) {
-            visibleText(dc, x, y, text, begin, end, left, right);
+            visibleText(dc, l.widths, x, y, text, begin, end, left, right);
             continue;
         }
-        visibleText(dc, x, y, text, begin, a, left, right);
-        fillSys(dc, RECT{std::max(xa, left - 1), y, std::min(xb, right + 1), y + lineHeight},
+        visibleText(dc, l.widths, x, y, text, begin, a, left, right);
+        fillSys(dc, RECT{std::max(xa, left - 1), y, std::min(xb, right + 1), y + l.lineHeight},
                 COLOR_HIGHLIGHT);
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        visibleText(dc, xa, y, text, a, b, left, right);
+        visibleText(dc, l.widths, xa, y, text, a, b, left, right);
         SetTextColor(dc, textColour);
-        visibleText(dc, xb, y, text, b, end, left, right);
+        visibleText(dc, l.widths, xb, y, text, b, end, left, right);
     }
     // The caret: an inverted line as tall as the font, where the focus is.
-    if (focused && caretX >= 0) PatBlt(dc, caretX, caretY, 1, lineHeight, DSTINVERT);
-    widths = nullptr;
+    if (focused && caretX >= 0) PatBlt(dc, caretX, caretY, 1, l.lineHeight, DSTINVERT);
+}
+
+DWORD editCharFromPoint(HWND hwnd, SdEditView& view, POINT at) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return view.caret;
+    DWORD found = view.caret;
+    {
+        FontScope font(dc, controlFont(hwnd));
+        EditLayout l(dc);
+        if (layOut(hwnd, dc, view, l)) {
+            // The line under the point; above or below the field, the line beyond its edge.
+            const long row = long(l.first) + floorDiv(int(at.y) - l.top(), l.lineHeight);
+            const auto line = std::size_t(std::clamp<long>(row, 0, long(l.lines.size()) - 1));
+            const auto [begin, end] = l.lines[line];
+            // A wrapped line's end is the next line's start: a click past it stays on it.
+            std::size_t last = end;
+            if (line + 1 < l.lines.size() && l.lines[line + 1].first == end && end > begin) --last;
+            int x = l.lineLeft(line);
+            std::size_t nearest = begin;
+            int distance = std::abs(x - int(at.x));
+            for (std::size_t i = begin; i < last; ++i) {
+                x += l.widths.of(l.text[i]);
+                if (std::abs(x - int(at.x)) < distance) {
+                    distance = std::abs(x - int(at.x));
+                    nearest = i + 1;
+                }
+            }
+            found = DWORD(nearest);
+        }
+    }
+    DeleteDC(dc);
+    return found;
 }
 
 } // namespace sdlook

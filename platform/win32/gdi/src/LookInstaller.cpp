@@ -21,7 +21,7 @@ void paintControl(HWND hwnd, HDC dc, const SdLookState& state) {
     else if (strcasecmp(name, "Static") == 0)
         paintStatic(hwnd, dc);
     else if (strcasecmp(name, "Edit") == 0)
-        paintEdit(hwnd, dc);
+        paintEdit(hwnd, dc, state);
     else if (strcasecmp(name, "ListBox") == 0)
         paintListBox(hwnd, dc);
     else if (strcasecmp(name, TOOLTIPS_CLASSA) == 0)
@@ -108,8 +108,8 @@ SIZE textSize(HWND hwnd, const char* text) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-const SdLookPainters painters{paintControl,  erase,       colour,      popupSize,
-                              popupItemRect, barItemRect, toolTipSize, textSize};
+const SdLookPainters painters{paintControl, erase,       colour,   popupSize,        popupItemRect,
+                              barItemRect,  toolTipSize, textSize, editCharFromPoint};
 
 struct Installer {
     Installer() { SdSetLookPainters(&painters); }

@@ -2,6 +2,8 @@
 // read back through PrintWindow and checked at hand-chosen pixels.
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,114 @@ TEST_F(ControlLookTest, EditFieldsShowTextSelectionCaretAndBackgrounds) {
     EXPECT_EQ(Ink(img, RECT{10, 10, 150, 30}, sys(COLOR_WINDOWTEXT)).right, 149);
     (void)readOnly;
     (void)password;
+}
+
+// Where the painter draws a focused edit field's character boundary i, read from its picture: an
+// edge of the highlight between i and the caret (which stays where it is put) in the top rows
+// of the highlight's first line. x is -1 where the boundary lies outside the field; y is a row
+// inside its line.
+POINT PaintedBoundary(HWND edit, int i, int caret) {
+    const int anchor = i != caret ? i : caret > 0 ? caret - 1 : caret + 1;
+    SendMessageA(edit, EM_SETSEL, WPARAM(anchor), LPARAM(caret));
+    RECT client{};
+    GetClientRect(edit, &client);
+    DibCanvas canvas(int(client.right), int(client.bottom));
+    canvas.Clear(RGB(1, 2, 3));
+    EXPECT_TRUE(PrintWindow(edit, canvas.dc, 0));
+    const SdGdiImage img = canvas.Read();
+    // The caret inverts the highlight where it stands on it.
+    const COLORREF highlight = sys(COLOR_HIGHLIGHT), underCaret = ~highlight & 0xFFFFFF;
+    int top = -1, left = img.width, right = -1;
+    for (int y = 0; y < img.height && (top < 0 || y < top + 3); ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.at(x, y) == highlight || img.at(x, y) == underCaret) {
+                if (top < 0) top = y;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+    EXPECT_GE(top, 0) << "no highlight for boundary " << i;
+    const int x = i == std::min(anchor, caret) ? left : right;
+    if (x <= 0 || x >= int(client.right)) return POINT{-1, -1}; // cut at the field's edge
+    return POINT{x, top + 5};
+}
+
+// A click through the input router, never taken for the second of a double click.
+void ClickAt(HWND hwnd, POINT at) {
+    SdAdvanceFakeClock(1000);
+    sdtest::Click(hwnd, int(at.x), int(at.y));
+}
+
+// A click in an edit field lands on the character boundary painted nearest to it, whatever
+// moves the text: font, alignment, password characters, lines, a view scrolled sideways or down.
+TEST_F(ControlLookTest, AClickInAnEditFieldLandsOnTheBoundaryPaintedThere) {
+    SdInstallFakeClock(1000, SYSTEMTIME{});
+    struct Case {
+        const char* name;
+        DWORD style;
+        int fontHeight; // pixels; 0: the dialog font, -1: none (the control's default)
+        const char* text;
+        int width;
+        int caret;       // where the caret stays while the boundaries are read (-1: the end)
+        int first, last; // the boundaries tried
+    };
+    const char* longText = "The quick brown fox jumps over the lazy dog";
+    const Case cases[] = {
+        {"default font", 0, -1, "Cutter Name", 100, -1, 0, 11},
+        {"a font of its own", ES_AUTOHSCROLL, 20, "Cutter Name", 140, -1, 0, 11},
+        {"read-only", ES_READONLY, 0, "Fixed text", 100, -1, 0, 10},
+        {"password", ES_PASSWORD, 0, "secret", 100, -1, 0, 6},
+        {"right-aligned", ES_RIGHT, 0, "12.5 mm", 100, -1, 0, 7},
+        {"centred", ES_CENTER, 0, "middle", 100, -1, 0, 6},
+        {"scrolled to its end", ES_AUTOHSCROLL, 0, longText, 80, -1, 0, 43},
+        {"multi-line, first line", ES_MULTILINE, 0, "first\r\nsecond", 100, 0, 0, 5},
+        {"multi-line, second line", ES_MULTILINE, 0, "first\r\nsecond", 100, -1, 7, 13},
+        {"multi-line, scrolled down", ES_MULTILINE, 0, "one\r\ntwo words\r\nthree\r\nfour", 100, -1,
+         5, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = Add("Edit", c.text, c.style, RECT{10, 10, 10 + c.width, 50});
+        HFONT font = nullptr;
+        if (c.fontHeight > 0) {
+            LOGFONTA lf{};
+            lf.lfHeight = -c.fontHeight;
+            std::strcpy(lf.lfFaceName, "Arial");
+            font = CreateFontIndirectA(&lf);
+        }
+        if (c.fontHeight != 0) SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+        SetFocus(edit);
+        const int length = GetWindowTextLengthA(edit);
+        const int caret = c.caret < 0 ? length : c.caret;
+        std::vector<POINT> at(std::size_t(length) + 1, POINT{-1, -1});
+        std::vector<int> shown;
+        for (int i = c.first; i <= c.last; ++i) {
+            at[std::size_t(i)] = PaintedBoundary(edit, i, caret);
+            if (at[std::size_t(i)].x >= 0) shown.push_back(i);
+        }
+        ASSERT_GE(shown.size(), 4u);
+        // Every boundary shown, clicked in turn where the picture read before the first click
+        // has it: the caret goes there, the selection goes, and the text does not move.
+        for (int i : shown) {
+            ClickAt(edit, at[std::size_t(i)]);
+            EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(i, i)))
+                << "boundary " << i << " at x " << at[std::size_t(i)].x;
+        }
+        // A drag from one boundary back to another selects what lies between.
+        const int low = shown[1], high = shown[shown.size() - 2];
+        SdAdvanceFakeClock(1000);
+        sdtest::Drag(edit, at[std::size_t(high)], at[std::size_t(low)]);
+        EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(MAKELONG(low, high)));
+        DestroyWindow(edit);
+        if (font) DeleteObject(font);
+    }
+    // Past the end of a wrapped line, the caret stays on that line, before its space.
+    HWND wrapped = Add("Edit", "alpha beta gamma", ES_MULTILINE, RECT{10, 10, 60, 60});
+    SetFocus(wrapped);
+    const POINT alpha = PaintedBoundary(wrapped, 0, 0);
+    const POINT beta = PaintedBoundary(wrapped, 10, 6);
+    ASSERT_LT(alpha.y, beta.y); // "beta" lies on a line of its own
+    ClickAt(wrapped, POINT{45, alpha.y});
+    EXPECT_EQ(SendMessageA(wrapped, EM_GETSEL, 0, 0), LRESULT(MAKELONG(5, 5)));
 }
 
 TEST_F(ControlLookTest, StaticsHonourTheirParentsColoursAndStyles) {

@@ -6,9 +6,19 @@
 
 #include "win32/base.h"
 
+// What an edit control shows of its text, kept by the control from paint to paint. Its painter
+// moves it only as far as the caret needs to stay in view, so that a click lands on the
+// character that was shown under it.
+struct SdEditView {
+    DWORD caret = 0;   // the end of the selection that moves (EM_GETSEL tells only the range)
+    int firstLine = 0; // the first line shown
+    int scrollX = 0;   // pixels the caret's line is moved left by
+};
+
 // What a control knows about itself that its messages do not tell.
 struct SdLookState {
     int pressed = 0; // the part held down: a scroll bar's SB_ code + 1, an up-down's 1 (up) or 2
+    SdEditView* edit = nullptr; // an edit control's view, which its painter moves
 };
 
 struct SdLookPainters {
@@ -28,6 +38,9 @@ struct SdLookPainters {
     SIZE (*toolTipSize)(HWND hwnd);
     // A line of text in the window's font, without margins.
     SIZE (*textSize)(HWND hwnd, const char* text);
+    // The character boundary of an edit control nearest to a client point, in the layout its
+    // painter draws with the view (moved first as painting moves it).
+    DWORD (*editCharFromPoint)(HWND hwnd, SdEditView& view, POINT at);
 };
 
 // Null removes the painters; the structure must outlive its installation.
