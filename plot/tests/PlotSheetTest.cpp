@@ -66,6 +66,13 @@ protected:
         return page ? page->m_hWnd : nullptr;
     }
 
+    // Cut on the cut page; its message that the job is finished is answered.
+    void CutOn(HWND cut) {
+        PushMessageBoxAnswer(IDOK);
+        ASSERT_TRUE(sdtest::Click(cut, 1020));
+        sdtest::PumpDialog();
+    }
+
     static void Close(HWND sheet) {
         if (auto* s = static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet)))
             s->EndDialog(IDCANCEL);
@@ -89,9 +96,7 @@ TEST_F(PlotSheetTest, TheBannerIsCutFromTheSheetWithTheOverlapTypedOnTheTilePage
         tileCount = sdtest::TextOf(tiles, 1259);
         HWND cut = Page(sheet, 3);
         ASSERT_NE(cut, nullptr);
-        PushMessageBoxAnswer(IDOK); // finished
-        ASSERT_TRUE(sdtest::Click(cut, 1020));
-        sdtest::PumpDialog();
+        CutOn(cut);
         Close(sheet);
     });
     Plot(nullptr, &host_, 0);
@@ -284,9 +289,7 @@ TEST_F(PlotSheetTest, ASignWiderThanTheRollIsToldAndTurnedWithOneClick) {
         noteAfter = sdtest::TextOf(cut, 1273);
         turnHidden = !Shown(cut, 1274);
         label = sdtest::TextOf(cut, 1269);
-        PushMessageBoxAnswer(IDOK); // finished
-        ASSERT_TRUE(sdtest::Click(cut, 1020));
-        sdtest::PumpDialog();
+        CutOn(cut);
         layout = Page(sheet, 0);
         first = sdtest::TextOf(layout, 1080);
         second = sdtest::TextOf(layout, 1081);
@@ -488,9 +491,7 @@ TEST_F(PlotSheetTest, TheSizeSetOnTheLayoutPageIsTheSizeCut) {
             sdtest::PumpDialog();
             HWND cut = Page(sheet, 3);
             ASSERT_NE(cut, nullptr);
-            PushMessageBoxAnswer(IDOK); // finished
-            ASSERT_TRUE(sdtest::Click(cut, 1020));
-            sdtest::PumpDialog();
+            CutOn(cut);
             Close(sheet);
         });
         Plot(nullptr, &host, 0);
@@ -570,9 +571,7 @@ TEST_F(PlotSheetTest, AnEmptyDesignLetsThePagesGoAndCutSaysThereIsNothing) {
             ASSERT_NE(Page(sheet, page), nullptr);
         HWND cut = Page(sheet, 3);
         ASSERT_NE(cut, nullptr);
-        PushMessageBoxAnswer(IDOK);
-        ASSERT_TRUE(sdtest::Click(cut, 1020));
-        sdtest::PumpDialog();
+        CutOn(cut);
         Close(sheet);
     });
     Plot(nullptr, &host_, 0);
@@ -829,9 +828,7 @@ TEST_F(PlotSheetTest, ACutterSavedUnderANewNameIsTheOneThatCuts) {
             ASSERT_TRUE(sdtest::Click(cut, 1024));
             sdtest::PumpDialog();
             shown = sdtest::TextOf(cut, 1051);
-            PushMessageBoxAnswer(IDOK); // finished
-            ASSERT_TRUE(sdtest::Click(cut, 1020));
-            sdtest::PumpDialog();
+            CutOn(cut);
             Close(sheet);
         });
         Plot(nullptr, &host_, 0);
@@ -874,9 +871,7 @@ TEST_F(PlotSheetTest, AfterTheJobTheSheetClosesWithItsCloseButton) {
         EXPECT_EQ(sdtest::TextOf(sheet, IDCANCEL), "Close");
         HWND cut = Page(sheet, 3);
         ASSERT_NE(cut, nullptr);
-        PushMessageBoxAnswer(IDOK); // finished
-        ASSERT_TRUE(sdtest::Click(cut, 1020));
-        sdtest::PumpDialog();
+        CutOn(cut);
         EXPECT_TRUE(::IsWindowVisible(sheet)) << "the job does not close the sheet";
         ASSERT_TRUE(sdtest::Click(sheet, IDCANCEL));
         EXPECT_FALSE(::IsWindow(sheet) && ::IsWindowVisible(sheet)) << "Close ends the sheet";
