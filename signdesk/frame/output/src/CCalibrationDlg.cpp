@@ -1,6 +1,7 @@
 #include "output/CCalibrationDlg.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
@@ -16,6 +17,7 @@
 #include <win32/user.h>
 #include <win32/wingdi.h>
 
+#include "output/CPrintEngine.h"
 #include "output/OutputIds.h"
 #include "output/PrintCut.h"
 
@@ -53,84 +55,10 @@ CString Distances(const float d[3]) {
     return text;
 }
 
-// An L-mark as printed: corner (x, y), arms of length a running in the directions sx and sy,
-// t thick.
-void DrawL(CDC& dc, int x, int y, int sx, int sy, int a, int t) {
-    auto fill = [&dc](int x0, int y0, int x1, int y1) {
-        RECT r{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-        dc.FillSolidRect(&r, RGB(0, 0, 0));
-    };
-    fill(x, y, x + sx * a, y + sy * t);
-    fill(x, y, x + sx * t, y + sy * a);
-}
-
-void DrawArrow(CDC& dc, int x0, int y0, int x1, int y1) {
-    dc.MoveTo(x0, y0);
-    dc.LineTo(x1, y1);
-    const int dx = x1 > x0 ? -1 : x1 < x0 ? 1 : 0, dy = y1 > y0 ? -1 : y1 < y0 ? 1 : 0;
-    // The head: two strokes back from the tip, square to each other.
-    const int h = 4;
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x1 + dx * h + dy * h, y1 + dy * h + dx * h);
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x1 + dx * h - dy * h, y1 + dy * h - dx * h);
-}
-
-// The printed block with its three marks where the print has them, each with its number, and
-// the axes in which their positions are taken: X as from Mark 2 towards Mark 3; Y from Mark 1
-// towards Mark 2 (yUp, drawn from Mark 1) or from Mark 2 towards Mark 1 (drawn from Mark 2).
-void DrawMarkPicture(CDC& dc, const CRect& r, HFONT font, bool yUp) {
-    dc.FillSolidRect(&r, RGB(255, 255, 255));
-    const int w = r.Width(), h = r.Height();
-    const int left = r.left + w * 30 / 100, right = r.right - w * 12 / 100;
-    const int top = r.top + h * 30 / 100, bottom = r.bottom - h * 14 / 100;
-    const int arm = std::max(6, std::min(right - left, bottom - top) / 4);
-    const int thick = std::max(2, arm / 5);
-    // The printed block, faint.
-    {
-        CPen grey(PS_DOT, 1, RGB(160, 160, 160));
-        CPen* old = dc.SelectObject(&grey);
-        dc.MoveTo(left, top);
-        dc.LineTo(right, top);
-        dc.LineTo(right, bottom);
-        dc.LineTo(left, bottom);
-        dc.LineTo(left, top);
-        dc.SelectObject(old);
-    }
-    DrawL(dc, left, bottom, 1, -1, arm, thick); // Mark 1
-    DrawL(dc, left, top, 1, 1, arm, thick);     // Mark 2
-    DrawL(dc, right, top, -1, 1, arm, thick);   // Mark 3
-    HGDIOBJ oldFont = font ? dc.SelectObject(HGDIOBJ(font)) : nullptr;
-    const int oldMode = dc.SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = dc.SetTextColor(RGB(0, 0, 0));
-    const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_BASELINE);
-    const int gap = 3;
-    dc.TextOut(left - gap - 3, bottom + 10, "1", 1);
-    dc.TextOut(left - gap - 3, top - gap, "2", 1);
-    dc.TextOut(right + gap + 3, top - gap, "3", 1);
-    // The axes, from Mark 1 or Mark 2 along the block's edges, in blue.
-    CPen blue(PS_SOLID, 1, RGB(0, 0, 200));
-    CPen* oldPen = dc.SelectObject(&blue);
-    dc.SetTextColor(RGB(0, 0, 200));
-    const int ax = left + arm + 6;
-    if (yUp) {
-        const int ay = bottom - arm - 6;
-        DrawArrow(dc, left + thick + 3, bottom - thick - 4, ax + arm, bottom - thick - 4);
-        dc.TextOut(ax + arm + 2, bottom - thick - 7, "X", 1);
-        DrawArrow(dc, left + thick + 4, bottom - thick - 3, left + thick + 4, ay - arm);
-        dc.TextOut(left + thick + 14, ay - arm + 8, "Y", 1);
-    } else {
-        const int ay = top + arm + 6;
-        DrawArrow(dc, left + thick + 3, top + thick + 4, ax + arm, top + thick + 4);
-        dc.TextOut(ax + arm + 2, top + thick + 16, "X", 1);
-        DrawArrow(dc, left + thick + 4, top + thick + 3, left + thick + 4, ay + arm);
-        dc.TextOut(left + thick + 14, ay + arm + 4, "Y", 1);
-    }
-    dc.SelectObject(oldPen);
-    dc.SetTextAlign(oldAlign);
-    dc.SetTextColor(oldColour);
-    dc.SetBkMode(oldMode);
-    if (oldFont) dc.SelectObject(oldFont);
+// Where a mark's registration point lies inside its outer corner, as the notes say it.
+CString InsideCorner(const SheetLie& lie) {
+    const float h = lie.markHalfWidth > 0 ? lie.markHalfWidth : CPrintEngine::SensorMarkWidth / 2;
+    return LengthText(h);
 }
 
 } // namespace
@@ -152,6 +80,7 @@ END_MESSAGE_MAP()
 
 CCalibrationDlg::CCalibrationDlg(Plotter& plotter, const floatPoint t[3], CWnd* parent)
     : CDialog(IDD, parent), plotter_(plotter) {
+    lie = MarksLie(t);
     for (int i = 0; i < 3; ++i) {
         targets[i] = t[i];
         measured[i] = floatPoint(-1, -1);
@@ -178,18 +107,35 @@ void CCalibrationDlg::MarksOnCutter(floatPoint marks[3]) const {
     }
 }
 
+floatTMatrix CCalibrationDlg::FrameToPlot() const {
+    return manualEntry ? deviceAxes : floatTMatrix();
+}
+
 Handedness CCalibrationDlg::ExpectedHandedness() const {
     if (marksFound_) return Handedness::Any;
-    return FaceUpHandedness(manualEntry ? deviceAxes : floatTMatrix());
+    return FaceUpHandedness(FrameToPlot());
 }
 
 CString CCalibrationDlg::AxesText() const {
-    const bool yUp = ExpectedHandedness() != Handedness::Same;
-    CString text;
-    if (!text.LoadString(yUp ? IDS_OUT_AXES_Y_UP : IDS_OUT_AXES_Y_DOWN))
-        text = yUp ? "X runs from Mark 2 towards Mark 3 and Y from Mark 1 towards Mark 2"
-                   : "X runs from Mark 2 towards Mark 3 and Y from Mark 2 towards Mark 1";
-    return text;
+    return AxesAgainstMarks(lie, FrameToPlot());
+}
+
+bool CCalibrationDlg::TargetsArePrinted() const {
+    for (int i = 0; i < 3; ++i)
+        if (lie.printed[i] && !(std::fabs(targets[i].x - lie.marks[i].x) < 1e-3f &&
+                                std::fabs(targets[i].y - lie.marks[i].y) < 1e-3f))
+            return false;
+    return FirstPrintedMark(lie) != 0;
+}
+
+bool CCalibrationDlg::TwoMarks() const {
+    return !lie.printed[0] && lie.printed[1] && lie.printed[2] && TargetsArePrinted();
+}
+
+void CCalibrationDlg::CompleteTwoMarks() {
+    if (!TwoMarks() || !recorded_[1] || !recorded_[2] || marksFound_) return;
+    measured[0] = FirstMarkFromTheOthers(targets, measured, ExpectedHandedness());
+    recorded_[0] = true;
 }
 
 int CCalibrationDlg::CurrentJogStep() const {
@@ -217,16 +163,35 @@ BOOL CCalibrationDlg::OnInitDialog() {
         CString format, note;
         if (!format.LoadString(IDS_OUT_MANUAL_MARKS))
             format = "\"%s\" cannot move the head: type each mark's measured X and Y as the "
-                     "cutter shows them, then record it. %s.";
-        note.Format(format, static_cast<const char*>(device), static_cast<const char*>(AxesText()));
-        SetDlgItemText(IDC_NOTE, note);
+                     "cutter shows them, where its bars' centre lines cross (%s inside its outer "
+                     "corner), then record it. %s.";
+        note.Format(format, static_cast<const char*>(device),
+                    static_cast<const char*>(InsideCorner(lie)),
+                    static_cast<const char*>(AxesText()));
+        SetDlgItemText(IDC_NOTE, note + TwoMarksNote());
         UpdateData(FALSE);
         if (CWnd* x = GetDlgItem(IDC_SHOWN_X)) x->SetFocus();
         return FALSE;
     }
+    CString format, note;
+    if (!format.LoadString(IDS_OUT_HEAD_MARKS))
+        format = "Bring the head onto each printed mark, where its bars' centre lines cross (%s "
+                 "inside its outer corner), and record it.";
+    note.Format(format, static_cast<const char*>(InsideCorner(lie)));
+    SetDlgItemText(IDC_NOTE, note + TwoMarksNote());
     RefreshShownPosition();
     FocusCancel();
     return FALSE;
+}
+
+CString CCalibrationDlg::TwoMarksNote() {
+    if (!TwoMarks()) return CString();
+    CString notPrinted, sentence;
+    if (!notPrinted.LoadString(IDS_OUT_MARK_NOT_PRINTED)) notPrinted = "not printed";
+    SetDlgItemText(IDC_POINT1_TEXT, notPrinted);
+    if (CWnd* w = GetDlgItem(IDC_RECORD1)) w->EnableWindow(FALSE);
+    if (!sentence.LoadString(IDS_OUT_TWO_MARKS)) sentence = "Record Marks 2 and 3.";
+    return " " + sentence;
 }
 
 void CCalibrationDlg::DoDataExchange(CDataExchange* pDX) {
@@ -256,7 +221,7 @@ void CCalibrationDlg::ShowRecorded(int i) {
 }
 
 void CCalibrationDlg::Record(int i) {
-    if (i < 0 || i > 2) return;
+    if (i < 0 || i > 2 || (i == 0 && TwoMarks())) return;
     if (manualEntry) {
         // The typed position, refused by the field's own check when it is no length.
         if (m_hWnd && !UpdateData(TRUE)) return;
@@ -264,6 +229,7 @@ void CCalibrationDlg::Record(int i) {
         RefreshShownPosition();
     }
     measured[i] = floatPoint(shownX, shownY);
+    recorded_[i] = true;
     marksFound_ = false;
     ShowRecorded(i);
 }
@@ -344,6 +310,7 @@ void CCalibrationDlg::OnAutoSearch() {
         return;
     for (int i = 0; i < 3; ++i) {
         measured[i] = floatPoint(float(r[2 * i]) * step, float(r[2 * i + 1]) * step);
+        recorded_[i] = true;
         ShowRecorded(i);
     }
     marksFound_ = true;
@@ -410,14 +377,39 @@ void CCalibrationDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
         return;
     }
     CDC* dc = CDC::FromHandle(item->hDC);
-    DrawMarkPicture(*dc, CRect(item->rcItem), HFONT(SendMessage(WM_GETFONT)),
-                    ExpectedHandedness() != Handedness::Same);
+    DrawSheetLie(*dc, item->rcItem, HFONT(SendMessage(WM_GETFONT)), lie, FrameToPlot());
 }
 
 void CCalibrationDlg::OnOK() {
+    CompleteTwoMarks();
+    for (bool recorded : recorded_)
+        if (!recorded) {
+            AfxMessageBox(IDS_OUT_POINT_NOT_MEASURED, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    MarkFrame frame;
+    frame.expected = ExpectedHandedness();
+    frame.toPlot = FrameToPlot();
+    // The cutter's area; a driver that gives none leaves only what its steps can count.
+    const double step = plotter_.GetStepSize() > 0 ? plotter_.GetStepSize() : 1.0;
+    frame.maxX = plotter_.GetMaxX() > 0 ? plotter_.GetMaxX() : 2147483647.0 * step;
+    frame.maxY = plotter_.GetMaxY() > 0 ? plotter_.GetMaxY() : 2147483647.0 * step;
+    frame.useLaser = useLaser != 0;
+    frame.laserX = laserX;
+    frame.laserY = laserY;
     MarkFigure figure;
-    int problem = CheckCalibration(targets, measured, useLaser != 0, laserX, laserY,
-                                   ExpectedHandedness(), &figure);
+    int problem = CheckCalibration(targets, measured, frame, &figure);
+    if (problem == IDS_OUT_MARK_OFF && TargetsArePrinted() &&
+        FitsOuterCorners(targets, measured, lie.markHalfWidth, frame.expected)) {
+        // Measured at the marks' outer corners: say where to measure.
+        CString format, text;
+        if (!format.LoadString(IDS_OUT_MEASURED_AT_CORNERS))
+            format = "The marks lie on the printed marks' outer corners. Measure each where its "
+                     "bars' centre lines cross, %s inside the corner.";
+        text.Format(format, static_cast<const char*>(InsideCorner(lie)));
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (problem == IDS_OUT_MARK_OFF) {
         // Which mark, how far off, and the distances that show it.
         CString format, text;

@@ -29,6 +29,7 @@
 #include "output/CTileLayout.h"
 #include "output/OutputIds.h"
 #include "output/PrintCut.h"
+#include "output/SheetLie.h"
 #include "output/ViewOutput.h"
 
 namespace {
@@ -51,8 +52,14 @@ enum : int {
     IDC_SHEET = 2605,
     IDC_SHEET_COUNT = 2621,
     IDC_SHEET_SPIN = 2680,
+    IDC_LIE_PICTURE = 1571,
+    IDC_LIE_TEXT = 1572,
 };
 } // namespace
+
+BEGIN_MESSAGE_MAP(CCutPage, CPreviewPage)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
 
 CCutPage::CCutPage(CPrintEngine& e) : CPreviewPage(IDD, e) {
     for (floatPoint& p : points)
@@ -135,11 +142,15 @@ void CCutPage::SetupPlotter() {
     session.plotter.Setup(this);
     const CString savedAs = session.plotter.SetupSavedAs();
     session.plotter.Detach();
-    if (savedAs.IsEmpty()) return;
+    if (savedAs.IsEmpty()) {
+        ShowSheetLie();
+        return;
+    }
     // A copy saved under a new name is the cutter the user set up: it cuts from now on.
     currentPlotter = savedAs;
     FillPlotters();
     SavePlotterSettings();
+    ShowSheetLie();
 }
 
 BOOL CCutPage::OnInitDialog() {
@@ -190,8 +201,47 @@ BOOL CCutPage::OnSetActive() {
     }
     if (!(engine.calibrationValid && PointsPlaced())) SetDefaultPoints();
     ShowSheet();
+    ShowSheetLie();
     UpdateControls();
     return CPreviewPage::OnSetActive();
+}
+
+void CCutPage::ShowSheetLie() {
+    lie_ = AcceptedSheetLie(engine);
+    cutterAxesKnown_ = false;
+    if (!currentPlotter.IsEmpty()) {
+        CString driver;
+        {
+            CIniFile ini(devicesPath);
+            driver = ini.GetCString(currentPlotter, "Driver", "cutdrv-dune.dll");
+        }
+        // Bound for the moment, quietly: only the driver knows how its device counts.
+        if (session.plotter.Attach(driver, currentPlotter, devicesPath, nullptr)) {
+            cutterAxes_ = DeviceFrameToPlot(session.plotter);
+            cutterAxesKnown_ = true;
+        }
+        session.plotter.Detach();
+    }
+    CString text;
+    if (cutterAxesKnown_)
+        text = SheetLieText(lie_, cutterAxes_);
+    else if (!text.LoadString(IDS_OUT_LIE_NO_DRIVER))
+        text = "Choose a cutter whose driver loads.";
+    SetDlgItemText(IDC_LIE_TEXT, text);
+    if (CWnd* w = GetDlgItem(IDC_LIE_PICTURE)) w->Invalidate();
+}
+
+void CCutPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
+    if (id != IDC_LIE_PICTURE || !item) {
+        CPreviewPage::OnDrawItem(id, item);
+        return;
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    if (!cutterAxesKnown_) {
+        dc->FillSolidRect(&item->rcItem, RGB(255, 255, 255));
+        return;
+    }
+    DrawSheetLie(*dc, item->rcItem, HFONT(SendMessage(WM_GETFONT)), lie_, cutterAxes_);
 }
 
 BOOL CCutPage::OnKillActive() {
@@ -419,6 +469,7 @@ void CCutPage::Calibrate() {
         dlg.manualEntry = !headMoves;
         dlg.device = device;
         dlg.deviceAxes = DeviceFrameToPlot(session.plotter);
+        dlg.lie = AcceptedSheetLie(engine);
         INT_PTR answer = dlg.DoModal();
         session.plotter.abortHandler = &abortPoll_;
         if (headMoves) ShowBusy(true);
@@ -432,9 +483,16 @@ void CCutPage::Calibrate() {
             }
             floatPoint marks[3];
             dlg.MarksOnCutter(marks);
+            // The fit maps the page as the copies reach the calibration.
+            floatPoint from[3];
+            const floatTMatrix toCalibration = PageToCalibration(engine);
+            for (int i = 0; i < 3; ++i) {
+                from[i] = points[i];
+                toCalibration.Transform(from[i].x, from[i].y);
+            }
             floatTMatrix fit;
-            engine.calibrationValid = MatrixFromThreePoints(fit, points[0], points[1], points[2],
-                                                            marks[0], marks[1], marks[2]);
+            engine.calibrationValid =
+                MatrixFromThreePoints(fit, from[0], from[1], from[2], marks[0], marks[1], marks[2]);
             if (engine.calibrationValid) calibration = fit;
         } else if (headMoves) {
             session.plotter.HPEnd();
@@ -467,6 +525,7 @@ void CCutPage::DeleteDevice() {
     currentPlotter.Empty();
     if (sel >= 0) plotters.GetLBText(sel, currentPlotter);
     SavePlotterSettings();
+    ShowSheetLie();
 }
 
 void CCutPage::SnapPoint(floatPoint& p) {
@@ -591,6 +650,7 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             int sel = plotters.GetCurSel();
             plotters.GetLBText(sel < 0 ? 0 : sel, currentPlotter);
             SavePlotterSettings();
+            ShowSheetLie();
             return TRUE;
         }
         break;

@@ -14,11 +14,11 @@
 #include <support/DefaultPrinterPage.h>
 #include <support/PSWriter.h>
 
-#include "support/CPrinterStream.h"
 #include "output/CTileLayout.h"
 #include "output/OutputIds.h"
 #include "output/PrintCorrection.h"
 #include "output/PrintOptions.h"
+#include "support/CPrinterStream.h"
 
 CPrintEngine::CPrintEngine(CTileLayout& t) : tiles(t) {
     tiles.engine = this;
@@ -329,14 +329,14 @@ void CPrintEngine::DrawSyncMarks(CDC* dc, const floatTMatrix& pageMatrix) {
     // Solid, and never thinner than a cutter's eye finds; the arms' centre lines meet on the
     // registration point, as a line of that width would draw them.
     const float h = SyncMarkHalfWidth();
-    // Page y runs down: Mark 1 bottom-left, Mark 2 top-left, Mark 3 top-right; (sx, sy) the
-    // arms' directions.
     struct Mark {
         int number;
         float x, y;
         float sx, sy;
     };
-    const Mark marks[] = {{1, x1, y2, 1, -1}, {2, x1, y1, 1, 1}, {3, x2, y1, -1, 1}};
+    const floatPoint a1 = SyncMarkArms(1), a2 = SyncMarkArms(2), a3 = SyncMarkArms(3);
+    const Mark marks[] = {
+        {1, x1, y2, a1.x, a1.y}, {2, x1, y1, a2.x, a2.y}, {3, x2, y1, a3.x, a3.y}};
     CBrush black;
     black.CreateSolidBrush(RGB(0, 0, 0));
     CBrush* oldBrush = dc->SelectObject(&black);
@@ -358,6 +358,17 @@ void CPrintEngine::DrawSyncMarks(CDC* dc, const floatTMatrix& pageMatrix) {
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
     DrawMarkNumbers(dc, pageMatrix, h);
+}
+
+floatPoint CPrintEngine::SyncMarkArms(int mark) {
+    switch (mark) {
+    case 1:
+        return floatPoint(1, -1);
+    case 2:
+        return floatPoint(1, 1);
+    default:
+        return floatPoint(-1, 1);
+    }
 }
 
 float CPrintEngine::SyncMarkHalfWidth() const {

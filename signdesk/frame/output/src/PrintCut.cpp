@@ -77,9 +77,12 @@ Handedness FaceUpHandedness(const floatTMatrix& toPlot) {
     return det < 0 ? Handedness::Same : Handedness::Mirrored;
 }
 
+floatTMatrix PageToCalibration(CPrintEngine& e) {
+    return e.syncMarks == 2 ? floatTMatrix(1, 0, 0, 1, -e.xPosition, -e.yPosition) : floatTMatrix();
+}
+
 floatTMatrix DefaultCalibration(CPrintEngine& e) {
-    // The block's top edge as the calibration gets it: with two marks the copies arrive moved
-    // to the first mark (CopyCutMatrix).
+    // The block's top edge as the calibration gets it (PageToCalibration).
     const float top = e.syncMarks == 2 ? 0.0f : e.yPosition;
     return floatTMatrix(1, 0, 0, -1, 0, 2 * top + e.blockHeight);
 }
@@ -137,18 +140,57 @@ MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3], Hande
     return f;
 }
 
-int CheckCalibration(const floatPoint t[3], const floatPoint m[3], bool useLaser, double laserX,
-                     double laserY, Handedness expected, MarkFigure* figure) {
-    double minX = useLaser ? laserX : 0.0;
-    double minY = useLaser ? laserY : 0.0;
-    for (int i = 0; i < 3; ++i)
-        if (!(m[i].x >= minX) || !(m[i].y >= minY) || m[i].x < 0 || m[i].y < 0)
+bool FitsOuterCorners(const floatPoint t[3], const floatPoint m[3], float halfWidth,
+                      Handedness expected) {
+    if (!(halfWidth > 0)) return false;
+    floatPoint corners[3];
+    for (int i = 0; i < 3; ++i) {
+        const floatPoint arms = CPrintEngine::SyncMarkArms(i + 1);
+        corners[i] = floatPoint(t[i].x - arms.x * halfWidth, t[i].y - arms.y * halfWidth);
+    }
+    const MarkFigure f = CompareMarkFigure(corners, m, expected);
+    return f.mark == 0 && !f.mirrored;
+}
+
+floatPoint FirstMarkFromTheOthers(const floatPoint t[3], const floatPoint m[3],
+                                  Handedness expected) {
+    // The printed edge from Mark 2 to Mark 3 laid onto the measured one, unscaled: turned, or
+    // turned over where the frame mirrors the page; Mark 1 goes along.
+    const double ta = std::atan2(double(t[2].y) - t[1].y, double(t[2].x) - t[1].x);
+    const double ma = std::atan2(double(m[2].y) - m[1].y, double(m[2].x) - m[1].x);
+    const double dx = double(t[0].x) - t[1].x, dy = double(t[0].y) - t[1].y;
+    double x, y;
+    if (expected == Handedness::Mirrored) {
+        // Turned over (y -> -y) first, which takes the edge's angle to -ta.
+        const double a = ma + ta, c = std::cos(a), s = std::sin(a);
+        x = c * dx + s * dy;
+        y = s * dx - c * dy;
+    } else {
+        const double a = ma - ta, c = std::cos(a), s = std::sin(a);
+        x = c * dx - s * dy;
+        y = s * dx + c * dy;
+    }
+    return floatPoint(float(m[1].x + x), float(m[1].y + y));
+}
+
+int CheckCalibration(const floatPoint t[3], const floatPoint m[3], const MarkFrame& frame,
+                     MarkFigure* figure) {
+    const floatTMatrix& p = frame.toPlot;
+    for (int i = 0; i < 3; ++i) {
+        if (frame.useLaser && (!(m[i].x >= frame.laserX) || !(m[i].y >= frame.laserY)))
             return IDS_OUT_POINT_NOT_MEASURED;
+        // On the cutter: inside its area once in the plot library's axes, where a section that
+        // counts from the middle or from the far edge has mapped its own numbers.
+        const double x = double(p.m11) * m[i].x + double(p.m21) * m[i].y + p.dx;
+        const double y = double(p.m12) * m[i].x + double(p.m22) * m[i].y + p.dy;
+        if (!(x >= 0 && x <= frame.maxX && y >= 0 && y <= frame.maxY))
+            return IDS_OUT_POINT_NOT_MEASURED;
+    }
     floatTMatrix fit;
     if (!MatrixFromThreePoints(fit, m[0], m[1], m[2], m[0], m[1], m[2]) ||
         !MatrixFromThreePoints(fit, t[0], t[1], t[2], m[0], m[1], m[2]))
         return IDS_OUT_BAD_TRIANGLE;
-    MarkFigure f = CompareMarkFigure(t, m, expected);
+    MarkFigure f = CompareMarkFigure(t, m, frame.expected);
     if (figure) *figure = f;
     if (f.mark) return IDS_OUT_MARK_OFF;
     if (f.mirrored) return IDS_OUT_MARKS_MIRRORED;
@@ -158,8 +200,7 @@ int CheckCalibration(const floatPoint t[3], const floatPoint m[3], bool useLaser
 floatTMatrix CopyCutMatrix(CPrintEngine& e, const floatTMatrix& placement,
                            const floatTMatrix& calibration, float stepMM) {
     floatTMatrix m = e.designMatrix * placement;
-    // With two marks the cutter's origin is the first mark, the block's top-left corner.
-    if (e.syncMarks == 2) m *= floatTMatrix(1, 0, 0, 1, -e.xPosition, -e.yPosition);
+    m *= PageToCalibration(e);
     m *= calibration;
     float s = stepMM > 0 ? 1.0f / stepMM : 0.0f;
     m *= floatTMatrix(s, 0, 0, s, 0, 0);

@@ -2,6 +2,7 @@
 // keys, and OK that refuses unusable measurements.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -15,6 +16,7 @@
 
 #include "OutputFixture.h"
 #include "output/CCalibrationDlg.h"
+#include "output/CPrintEngine.h"
 #include "output/OutputIds.h"
 #include "output/PrintCut.h"
 
@@ -115,11 +117,9 @@ TEST_F(CalibrationDlgTest, RecordsTheWorkedExampleTypedAsTheCutterCountsAndAccep
 TEST_F(CalibrationDlgTest, OkRefusesUnusableMeasurements) {
     // Targets 50 mm down and 185 mm across from Mark 2; heads in steps of 0.025 mm. The head
     // counts y up: on a face-up sheet Mark 1 lies 50 mm before Mark 2.
-    CString format, axes, mirrored;
+    CString format, mirrored;
     ASSERT_TRUE(format.LoadString(IDS_OUT_MARKS_MIRRORED));
-    ASSERT_TRUE(axes.LoadString(IDS_OUT_AXES_Y_UP));
-    mirrored.Format(format, static_cast<const char*>(axes));
-    EXPECT_NE(std::string(mirrored).find("Y from Mark 1 towards Mark 2"), std::string::npos);
+    mirrored.Format(format, "X runs from Mark 2 towards Mark 3 and Y from Mark 1 towards Mark 2");
     const std::string mark3Off =
         "Mark 3 does not form the printed figure with the other two marks: it lies 20.0 mm from "
         "where they put it.\nPrinted, the marks are 1-2: 50.0, 2-3: 185.0, 1-3: 191.6 mm apart; "
@@ -181,20 +181,38 @@ TEST_F(CalibrationDlgTest, OkRefusesUnusableMeasurements) {
     }
 }
 
-// The dialog's picture numbers the marks where the print has them (Mark 1 below Mark 2, Mark 3
-// right of it) and shows the axes the positions are given in, X pointing right; the text
-// beside it says the same. The head counts y up, and so does a typed cutter whose axes turn
-// as the plot library's; one whose axes mirror them counts y down the page.
-TEST_F(CalibrationDlgTest, ThePictureNumbersTheMarksAndShowsTheAxes) {
+// The dialog's picture shows the sheet as it lies for Accept, as the cut page does: seen from
+// above with the media running to the right, the page's top towards the media's far end (Mark 2
+// right of Mark 1) and its right edge across (Mark 3 below Mark 2), and the axes the positions
+// are given in; the text beside it says how they run against the marks. The head counts the
+// plot library's axes (X across, Y along); a typed cutter its own: X along the media, Y across
+// from the far edge (OrigoPos=1) or the near one (OrigoPos=0).
+TEST_F(CalibrationDlgTest, ThePictureShowsTheSheetAsItLiesForAcceptWithTheAxes) {
     struct Case {
         const char* name;
         bool manual;
         const char* origoPos;
-        bool yUp;
+        POINT x, y; // the arrows' directions on the screen
+        const char* words;
     } cases[] = {
-        {"head", false, "0", true},
-        {"typed, OrigoPos=1", true, "1", true},
-        {"typed, OrigoPos=0", true, "0", false},
+        {"head",
+         false,
+         "0",
+         {0, 1},
+         {1, 0},
+         "X runs from Mark 2 towards Mark 3 and Y from Mark 1 towards Mark 2"},
+        {"typed, OrigoPos=1",
+         true,
+         "1",
+         {1, 0},
+         {0, -1},
+         "X runs from Mark 1 towards Mark 2 and Y from Mark 3 towards Mark 2"},
+        {"typed, OrigoPos=0",
+         true,
+         "0",
+         {1, 0},
+         {0, 1},
+         "X runs from Mark 1 towards Mark 2 and Y from Mark 2 towards Mark 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,32 +265,161 @@ TEST_F(CalibrationDlgTest, ThePictureNumbersTheMarksAndShowsTheAxes) {
             }
             sdtest::Click(d, IDCANCEL);
         });
+        // Each label's place, and for X and Y the arrow drawn just before it (from the third
+        // move back: the shaft, then the head's two strokes).
         std::map<std::string, POINT> at;
+        std::map<std::string, POINT> arrow;
         std::regex text(R"re(TextOutA\((-?\d+),(-?\d+),"(.)"\))re");
-        for (const std::string& line : log) {
+        std::regex point(R"re((MoveToEx|LineTo)\((-?\d+),(-?\d+)\))re");
+        for (std::size_t i = 0; i < log.size(); ++i) {
             std::smatch m;
-            if (std::regex_match(line, m, text)) at[m[3]] = POINT{std::stoi(m[1]), std::stoi(m[2])};
+            if (!std::regex_match(log[i], m, text)) continue;
+            at[m[3]] = POINT{std::stoi(m[1]), std::stoi(m[2])};
+            if (m[3] != "X" && m[3] != "Y") continue;
+            ASSERT_GE(i, 6u);
+            std::smatch from, to;
+            ASSERT_TRUE(std::regex_match(log[i - 6], from, point)) << log[i - 6];
+            ASSERT_TRUE(std::regex_match(log[i - 5], to, point)) << log[i - 5];
+            arrow[m[3]] =
+                POINT{std::stoi(to[2]) - std::stoi(from[2]), std::stoi(to[3]) - std::stoi(from[3])};
         }
         ASSERT_EQ(at.size(), 5u) << ::testing::PrintToString(log);
-        EXPECT_EQ(at["1"].x, at["2"].x);
-        EXPECT_GT(at["1"].y, at["2"].y);
-        EXPECT_EQ(at["3"].y, at["2"].y);
-        EXPECT_GT(at["3"].x, at["2"].x);
-        EXPECT_GT(at["X"].x, at["2"].x);
-        // X runs along the block's edge next to the axes' start; Y's tip lies towards Mark 2
-        // (above X) or towards Mark 1 (below X).
-        EXPECT_GT(at["Y"].y, at["2"].y);
-        EXPECT_LT(at["Y"].y, at["1"].y);
-        if (c.yUp) {
-            EXPECT_LT(at["Y"].y, at["X"].y);
-            EXPECT_NE(words.find("Y from Mark 1 towards Mark 2"), std::string::npos) << words;
-        } else {
-            EXPECT_GT(at["Y"].y, at["X"].y);
-            EXPECT_NE(words.find("Y from Mark 2 towards Mark 1"), std::string::npos) << words;
-        }
-        // Typing, the note says the same.
+        // The page's up runs right, its right edge down: turned, not mirrored.
+        EXPECT_GT(at["2"].x, at["1"].x);
+        EXPECT_NEAR(at["2"].y, at["1"].y, 10);
+        EXPECT_GT(at["3"].y, at["2"].y);
+        EXPECT_NEAR(at["3"].x, at["2"].x, 10);
+        auto along = [](POINT a, POINT unit) {
+            return a.x * unit.x + a.y * unit.y >
+                   4 * (std::abs(a.x * unit.y) + std::abs(a.y * unit.x));
+        };
+        EXPECT_TRUE(along(arrow["X"], c.x)) << arrow["X"].x << "," << arrow["X"].y;
+        EXPECT_TRUE(along(arrow["Y"], c.y)) << arrow["Y"].x << "," << arrow["Y"].y;
+        EXPECT_EQ(words, std::string(c.words) + ".");
+        // The note says which point of a mark to measure and, typing, how the axes run.
+        EXPECT_NE(note.find("where the centre lines of the mark's two bars cross (0.5 mm inside"),
+                  std::string::npos)
+            << note;
         if (c.manual) {
-            EXPECT_NE(note.find(words.substr(0, words.size() - 1)), std::string::npos) << note;
+            EXPECT_NE(note.find(c.words), std::string::npos) << note;
         }
+    }
+}
+
+// Marks measured at the outer corners of the printed Ls, on a face-up sheet turned by 1
+// degree, do not form the printed figure of the registration points (the diagonal is 1.2 mm
+// long): the refusal says to measure where the bars' centre lines cross. The same sheet
+// measured there is taken.
+TEST_F(CalibrationDlgTest, MarksMeasuredAtTheOuterCornersAreRefusedWithWhereToMeasure) {
+    // Head readings are the plot library's: the face-up sheet's y turned over, turned, moved.
+    const double a = M_PI / 180;
+    auto onCutter = [&](floatPoint p) {
+        const double x = p.x, y = -p.y;
+        return floatPoint(float(40 + x * std::cos(a) - y * std::sin(a)),
+                          float(200 + x * std::sin(a) + y * std::cos(a)));
+    };
+    floatPoint corners[3];
+    for (int i = 0; i < 3; ++i) {
+        const floatPoint arms = CPrintEngine::SyncMarkArms(i + 1);
+        corners[i] = floatPoint(targets[i].x - arms.x * 0.5f, targets[i].y - arms.y * 0.5f);
+    }
+    CString format, hint;
+    ASSERT_TRUE(format.LoadString(IDS_OUT_MEASURED_AT_CORNERS));
+    hint.Format(format, "0.5 mm");
+    for (bool atCorners : {true, false}) {
+        SCOPED_TRACE(atCorners ? "outer corners" : "crossings");
+        SdClearMessageBoxes();
+        CCalibrationDlg dlg(cut_.plotter, targets);
+        dlg.lie.markHalfWidth = 0.5f;
+        if (atCorners) PushMessageBoxAnswer(IDOK);
+        INT_PTR result = Run(dlg, [&](HWND d) {
+            for (int i = 0; i < 3; ++i) {
+                const floatPoint p = onCutter(atCorners ? corners[i] : targets[i]);
+                cut_.plotter.headX = LONG(std::lround(p.x / 0.025));
+                cut_.plotter.headY = LONG(std::lround(p.y / 0.025));
+                sdtest::Click(d, 2700 + i);
+            }
+            sdtest::Click(d, IDOK);
+            if (atCorners) sdtest::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(result, atCorners ? IDCANCEL : IDOK);
+        if (atCorners) {
+            ASSERT_EQ(MessageBoxLog().size(), 1u);
+            EXPECT_EQ(MessageBoxLog()[0].text, std::string(hint));
+        } else {
+            EXPECT_TRUE(MessageBoxLog().empty());
+        }
+    }
+}
+
+// Typed marks are positions on the cutter once its own axes are mapped: the printed figure
+// typed past the media or the steps is refused as outside the cutter's area, and a section that
+// counts from the middle of the media takes the figure typed with negative numbers. Media
+// 610 mm across and 5000 mm along, the paper as large; the block (10, 10) to (195, 60) mm.
+TEST_F(CalibrationDlgTest, TypedMarksMustLieOnTheCuttersMedia) {
+    struct Case {
+        const char* name;
+        const char* origoPos;
+        const char* typed[3][2];
+        bool taken;
+    } cases[] = {
+        {"1e9 mm along",
+         "0",
+         {{"1000000000", "60"}, {"1000000050", "60"}, {"1000000050", "245"}},
+         false},
+        {"10 m along, past the media",
+         "0",
+         {{"10000", "60"}, {"10050", "60"}, {"10050", "245"}},
+         false},
+        {"on the media", "0", {{"100", "60"}, {"150", "60"}, {"150", "245"}}, true},
+        // The face-up figure turned by 3 degrees at (30, 20) mm in the plot library's axes,
+        // as a cutter counting from the middle shows it, and the same 2600 mm further along.
+        {"from the middle, near half",
+         "2",
+         {{"-2480", "275"}, {"-2430.07", "272.38"}, {"-2439.75", "87.64"}},
+         true},
+        {"from the middle, far half",
+         "2",
+         {{"120", "275"}, {"169.93", "272.38"}, {"160.25", "87.64"}},
+         true},
+        {"from the middle, past the media's end",
+         "2",
+         {{"2480", "275"}, {"2529.93", "272.38"}, {"2520.25", "87.64"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdClearMessageBoxes();
+        cut_.plotter.Exit();
+        cut_.plotter.Detach();
+        std::ofstream(devices) << "[Test]\nDriver=cutdrv-coral.dll\nDevice="
+                               << (DataFolder() / "jog.plt").string()
+                               << "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nPaperWidth=0\n"
+                                  "PaperHeight=0\nOrigoPos="
+                               << c.origoPos << "\n";
+        ASSERT_TRUE(cut_.plotter.Attach("cutdrv-coral.dll", "Test", devices.c_str(), nullptr));
+        cut_.plotter.Init(1);
+        CCalibrationDlg dlg(cut_.plotter, targets);
+        dlg.manualEntry = true;
+        dlg.deviceAxes = DeviceFrameToPlot(cut_.plotter);
+        if (!c.taken) PushMessageBoxAnswer(IDOK);
+        INT_PTR result = Run(dlg, [&](HWND d) {
+            for (int i = 0; i < 3; ++i) {
+                sdtest::Type(d, 2600, c.typed[i][0]);
+                sdtest::Type(d, 2601, c.typed[i][1]);
+                sdtest::Click(d, 2700 + i);
+            }
+            sdtest::Click(d, IDOK);
+            if (!c.taken) sdtest::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(result, c.taken ? IDOK : IDCANCEL);
+        if (c.taken) {
+            EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;
+            continue;
+        }
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        CString outside;
+        outside.LoadString(IDS_OUT_POINT_NOT_MEASURED);
+        EXPECT_EQ(MessageBoxLog()[0].text, std::string(outside));
     }
 }

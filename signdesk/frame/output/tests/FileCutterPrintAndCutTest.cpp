@@ -109,10 +109,11 @@ std::string FileCutterPrintAndCutTest::skip_;
 
 } // namespace
 
-// The cutter counts X along the media and Y across it (HP-GL's axes): seen from above, a
-// face-up sheet's y runs against its Y. The user types the marks of the sheet lying 20 mm
-// along and with its top edge 300 mm across; the cut reads as the design (a right triangle
-// tells a mirror), as Cut Design's does on this cutter, and lies on the printed contour.
+// The cutter counts X along the media and Y across it from the far edge (HP-GL's axes). The
+// user lays the sheet face up as the dialog's picture shows it, its left edge along the media
+// and the top of the page towards higher X, and types the marks as the cutter shows them; the
+// cut reads as the design (a right triangle tells a mirror), as Cut Design's does on this
+// cutter, and lies on the printed contour.
 TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTheCut) {
     const std::string previous(10042, 'J');
     std::ofstream(job, std::ios::binary) << previous;
@@ -134,7 +135,9 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
     floatPoint copyCorner;
     bool calibrated = false;
     std::string refusal;
-    auto onCutter = [](floatPoint p) { return floatPoint(p.x + 20, 300 - p.y); };
+    // How the cutter's axes run against the marks of the sheet so lying.
+    const std::string axes = "X runs from Mark 1 towards Mark 2 and Y from Mark 3 towards Mark 2";
+    auto onCutter = [](floatPoint p) { return floatPoint(250 - p.y, 600 - p.x); };
     PushMessageBoxAnswer(IDOK); // the cut is finished
     SetDialogScriptForClass("CPrintSheet", [&](HWND d) {
         CPropertySheet* sheet = Sheet(d);
@@ -159,12 +162,16 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
         copyCorner = floatPoint(engine->xPosition + engine->GetCopyMargin(),
                                 engine->yPosition + engine->GetCopyMargin());
         // The user measures each mark on the cutter and types it: first as the page counts
-        // (y down), the mirror image, which OK refuses by name; then as the cutter counts.
+        // (y down), the mirror image, which OK refuses by name; then as the cutter counts, on
+        // the point the note names.
         SetDialogScript(429, [&](HWND c) {
             EXPECT_EQ(Bytes(job), previous) << "opening the calibration touched the last job";
             const std::string note = sdtest::TextOf(c, 1560);
             EXPECT_NE(note.find(job.string()), std::string::npos);
-            EXPECT_NE(note.find("Y from Mark 1 towards Mark 2"), std::string::npos) << note;
+            EXPECT_NE(note.find(axes), std::string::npos) << note;
+            EXPECT_NE(note.find("where the centre lines of the mark's two bars cross"),
+                      std::string::npos)
+                << note;
             for (int id : {1556, 1557, 1558, 1559, 1561})
                 EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(c, id))) << id;
             auto type = [&](auto place) {
@@ -199,7 +206,7 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
     ASSERT_FALSE(MessageBoxLog().empty());
     EXPECT_EQ(MessageBoxLog().back().text, Text(IDS_OUT_CUT_FINISHED));
     EXPECT_NE(refusal.find("mirror image of the printed ones"), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("Y from Mark 1 towards Mark 2"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(axes), std::string::npos) << refusal;
 
     // The cut (relative HP-GL from the cutter's origin, where its initialisation puts the
     // head): the knife's points, in the cutter's millimetres, are the printed contour as the
@@ -222,15 +229,15 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
-    const floatPoint corner = onCutter(copyCorner);
-    EXPECT_NEAR(minX, corner.x, 0.1) << cut;
-    EXPECT_NEAR(maxY, corner.y, 0.1);
-    EXPECT_NEAR(maxX - minX, 240, 0.1);
-    EXPECT_NEAR(maxY - minY, 131, 0.1);
+    // The copy's bottom-left corner has the least X, its top-left the most Y.
+    EXPECT_NEAR(minX, onCutter(floatPoint(copyCorner.x, copyCorner.y + 131)).x, 0.1) << cut;
+    EXPECT_NEAR(maxY, onCutter(copyCorner).y, 0.1);
+    EXPECT_NEAR(maxX - minX, 131, 0.1);
+    EXPECT_NEAR(maxY - minY, 240, 0.1);
     // The triangle's corners: the right angle at design (150, 40), printed at page
-    // (copy x + 150, copy y + 131 - 40). Its 60 mm leg runs along the cutter's X and its 30 mm
-    // leg along Y, as the design's legs along its x and y: turned as the design, where the
-    // mirror image would have the short leg run to -Y.
+    // (copy x + 150, copy y + 131 - 40). Its 60 mm leg (the design's x) runs towards lower Y
+    // and its 30 mm leg (the design's y) towards higher X, a quarter turn of the design, where
+    // the mirror image would have the short leg run to lower X.
     const floatPoint right = onCutter(floatPoint(copyCorner.x + 150, copyCorner.y + 91));
     auto near = [&](floatPoint p) {
         for (const floatPoint& k : knife)
@@ -238,8 +245,8 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
         return false;
     };
     EXPECT_TRUE(near(right)) << right.x << "," << right.y;
-    EXPECT_TRUE(near(floatPoint(right.x + 60, right.y)));
-    EXPECT_TRUE(near(floatPoint(right.x, right.y + 30)));
+    EXPECT_TRUE(near(floatPoint(right.x, right.y - 60)));
+    EXPECT_TRUE(near(floatPoint(right.x + 30, right.y)));
 
     // The printed page, at the queue's 100 dpi: the marks solid black with arms 1 mm wide
     // reaching 10 mm from their centre lines' corner, numbered, the red design (mid grey here)

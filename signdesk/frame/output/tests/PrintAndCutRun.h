@@ -277,7 +277,9 @@ protected:
     }
 
     // The cut file's points taken back through the cutter's axes and the sheet's placement.
-    std::vector<CutPoint> ReadCut() {
+    // Relative moves start where the plot library's origin lies on the cutter, or, for a job
+    // that initialises the cutter (the cut page's), at the cutter's own origin.
+    std::vector<CutPoint> ReadCut(bool fromCuttersOrigin = false) {
         std::ifstream in(output);
         std::stringstream s;
         s << in.rdbuf();
@@ -285,10 +287,9 @@ protected:
         std::vector<CutPoint> out;
         std::regex re("P([UD])(-?[0-9]+),(-?[0-9]+);");
         floatTMatrix back = placement.Inv();
-        // Relative moves (PR) start where the plot library's origin lies on the cutter.
         const bool relative = text.find("PR;") != std::string::npos;
         float startX = 0, startY = 0;
-        cutterAxes.Inv().Transform(startX, startY);
+        if (!fromCuttersOrigin) cutterAxes.Inv().Transform(startX, startY);
         long X = std::lround(startX / Step), Y = std::lround(startY / Step);
         for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
              it != std::sregex_iterator(); ++it) {

@@ -107,6 +107,12 @@ protected:
     FakeSpooler spooler; // no printers: the device is a file
 };
 
+MarkFrame Frame(Handedness expected) {
+    MarkFrame frame;
+    frame.expected = expected;
+    return frame;
+}
+
 class AbortAfter : public AbortHandler {
 public:
     AbortAfter(int polls, Plotter& plotter) : left(polls), plotter_(plotter) {}
@@ -253,8 +259,12 @@ TEST(PrintCut, JogStepsReadingsAndChecks) {
         {{{0, 100}, {0, 0}, {100, 0}}, false, Handedness::Any, 0},
         {{{0, 0}, {0, 100}, {100, 100}}, false, Handedness::Any, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckCalibration(t, c.m, c.laser, 20, 0, c.frame), c.want);
+    for (const Case& c : cases) {
+        MarkFrame frame = Frame(c.frame);
+        frame.useLaser = c.laser;
+        frame.laserX = 20;
+        EXPECT_EQ(CheckCalibration(t, c.m, frame), c.want);
+    }
 }
 
 // The calibration of marks accepted unmeasured: the page's y turned over about the block of
@@ -273,11 +283,11 @@ TEST_F(PrintCutTest, AcceptedMarksTurnThePageOverAboutTheBlock) {
         EXPECT_NEAR(x, wants[i][0], 1e-4) << i;
         EXPECT_NEAR(y, wants[i][1], 1e-4) << i;
     }
-    EXPECT_EQ(CheckCalibration(t, t, false, 0, 0, Handedness::Mirrored), IDS_OUT_MARKS_MIRRORED);
+    EXPECT_EQ(CheckCalibration(t, t, Frame(Handedness::Mirrored)), IDS_OUT_MARKS_MIRRORED);
     floatPoint turned[3];
     for (int i = 0; i < 3; ++i)
         turned[i] = floatPoint(wants[i][0], wants[i][1]);
-    EXPECT_EQ(CheckCalibration(t, turned, false, 0, 0, Handedness::Mirrored), 0);
+    EXPECT_EQ(CheckCalibration(t, turned, Frame(Handedness::Mirrored)), 0);
     // With two marks the copies reach the calibration moved to the first mark: the block is
     // 0 to 50 mm down.
     engine->syncMarks = 2;
@@ -361,15 +371,14 @@ TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MarkFigure figure;
-        EXPECT_EQ(CheckCalibration(t, c.m, false, 0, 0, Handedness::Same, &figure), c.want);
+        EXPECT_EQ(CheckCalibration(t, c.m, Frame(Handedness::Same), &figure), c.want);
         EXPECT_EQ(figure.mark, c.mark);
         EXPECT_NEAR(figure.off, c.off, 0.01);
         EXPECT_NEAR(figure.printed[2], 273.42, 0.01); // Mark 1 to Mark 3
         const floatPoint turnedOver[3] = {over(c.m[0]), over(c.m[1]), over(c.m[2])};
         MarkFigure onRightHanded;
-        EXPECT_EQ(
-            CheckCalibration(t, turnedOver, false, 0, 0, Handedness::Mirrored, &onRightHanded),
-            c.want);
+        EXPECT_EQ(CheckCalibration(t, turnedOver, Frame(Handedness::Mirrored), &onRightHanded),
+                  c.want);
         EXPECT_EQ(onRightHanded.mark, c.mark);
         EXPECT_NEAR(onRightHanded.off, c.off, 0.01);
     }

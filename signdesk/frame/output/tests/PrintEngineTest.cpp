@@ -120,7 +120,9 @@ TEST_F(PrintEngineTest, WorkedExampleCalibrationCutsThroughTheFit) {
     ExpectNear(measured[2], 215, 21.1f);
     // The readings of a cutter whose axes mirror the plot library's, where the printed figure
     // moved and turned is the face-up sheet.
-    EXPECT_EQ(CheckCalibration(targets, measured, false, 0, 0, Handedness::Same), 0);
+    MarkFrame frame;
+    frame.expected = Handedness::Same;
+    EXPECT_EQ(CheckCalibration(targets, measured, frame), 0);
     floatTMatrix fit;
     ASSERT_TRUE(MatrixFromThreePoints(fit, targets[0], targets[1], targets[2], measured[0],
                                       measured[1], measured[2]));

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -222,6 +225,80 @@ TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {
     // is the plot library's second coordinate.
     EXPECT_NE(cut.find("PU600,600;"), std::string::npos) << cut;
     EXPECT_NE(cut.find("PU600,4400;"), std::string::npos) << cut;
+}
+
+// With two registration marks only Marks 2 and 3 are printed: the calibration asks for those
+// two, and the cut puts each printed mark where it was measured. Typed on the file cutter (X
+// along the media, Y across from its near edge, which mirrors the plot library's axes) for a
+// face-up sheet turned by 2 degrees and moved, every corner of both copies is cut where the
+// sheet puts it, not off by the block's place.
+TEST_F(PrintSheetTest, TwoMarksAreMeasuredAsPrintedAndCutWhereMeasured) {
+    Set("General", "SyncMarks", "2");
+    // The knife's corners where the contour's are.
+    WriteDevices("[Test HP-GL]\nDriver=cutdrv-coral.dll\nDevice=" + output +
+                 "\nStepSize=0.025\nMaxX=5000\nMaxY=610\nAbsoluteCoords=1\nInitialize=IN;\n"
+                 "CutInit=SP1;\nEnd=PU;SP0;\nMoveRel=PU#,#;\nLineRel=PD#,#;\nOrigoPos=0\n"
+                 "ToolOffset=0\n");
+    const double a = 2 * M_PI / 180;
+    auto onCutter = [&](floatPoint p) {
+        return floatPoint(float(40 + p.x * std::cos(a) - p.y * std::sin(a)),
+                          float(30 + p.x * std::sin(a) + p.y * std::cos(a)));
+    };
+    floatPoint targets[3];
+    std::vector<floatPoint> corners;
+    bool measured = false;
+    PushMessageBoxAnswer(IDOK); // finished
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        auto* cutPage = static_cast<CCutPage*>(sheet->GetActivePage());
+        HWND page = cutPage->m_hWnd;
+        for (int i = 0; i < 3; ++i)
+            targets[i] = cutPage->points[i];
+        engine->ForEachCopy(0, [&](const floatTMatrix& placed) {
+            const floatTMatrix m = engine->designMatrix * placed;
+            for (floatPoint p :
+                 {floatPoint(0, 0), floatPoint(80, 0), floatPoint(80, 40), floatPoint(0, 40)}) {
+                m.Transform(p.x, p.y);
+                corners.push_back(p);
+            }
+        });
+        SetDialogScript(429, [&](HWND c) {
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(c, 2700)));
+            EXPECT_EQ(sdtest::TextOf(c, 1562), "not printed");
+            for (int i = 1; i < 3; ++i) {
+                const floatPoint p = onCutter(targets[i]);
+                char x[32], y[32];
+                std::snprintf(x, sizeof x, "%.2f", double(p.x));
+                std::snprintf(y, sizeof y, "%.2f", double(p.y));
+                sdtest::Type(c, 2600, x);
+                sdtest::Type(c, 2601, y);
+                sdtest::Click(c, 2700 + i);
+            }
+            measured = true;
+            sdtest::Click(c, IDOK);
+        });
+        sdtest::Click(page, 2704);
+        ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        sdtest::Click(page, 2709);
+    });
+    EXPECT_TRUE(measured);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
+    ASSERT_EQ(corners.size(), 8u);
+    // The knife's points (absolute HP-GL, X first) in the cutter's millimetres.
+    const std::string cut = Cutfile();
+    std::vector<floatPoint> knife;
+    std::regex point("P[UD](-?[0-9]+),(-?[0-9]+);");
+    for (auto it = std::sregex_iterator(cut.begin(), cut.end(), point);
+         it != std::sregex_iterator(); ++it)
+        knife.emplace_back(std::stof((*it)[1]) * 0.025f, std::stof((*it)[2]) * 0.025f);
+    for (const floatPoint& corner : corners) {
+        const floatPoint want = onCutter(corner);
+        double nearest = 1e9;
+        for (const floatPoint& k : knife)
+            nearest = std::min(nearest, std::hypot(double(k.x) - want.x, double(k.y) - want.y));
+        EXPECT_LT(nearest, 0.05) << corner.x << "," << corner.y << " on the page\n" << cut;
+    }
 }
 
 // 13 copies lie 2 x 5 on a sheet: the user picks the second sheet, which cuts its three

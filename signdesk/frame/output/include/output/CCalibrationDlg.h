@@ -9,6 +9,7 @@
 #include <pathkit/TMatrix.h>
 
 #include "output/PrintCut.h"
+#include "output/SheetLie.h"
 
 class Plotter;
 
@@ -24,8 +25,13 @@ public:
     // The handedness OK asks of the marks: that of a face-up sheet in the frame the positions
     // are given in; any for marks the device found itself.
     Handedness ExpectedHandedness() const;
-    // Records measured point i (0..2) at the shown position.
+    // The frame the positions are given in, mapped onto the plot library's: the cutter's own
+    // axes for typed positions, the plot library's for the head's.
+    floatTMatrix FrameToPlot() const;
+    // Records measured point i (0..2) at the shown position; Mark 1 not where none is printed.
     void Record(int i);
+    // Only Marks 2 and 3 of the targets are printed: Mark 1 follows from them.
+    bool TwoMarks() const;
     // The step a jog makes now (Ctrl and Shift read from the keyboard).
     int CurrentJogStep() const;
 
@@ -49,6 +55,9 @@ public:
     // With manual entry: the map from the positions typed, in the cutter's own axes, into the
     // plot library's (DeviceFrameToPlot); the head's positions are the plot library's.
     floatTMatrix deviceAxes;
+    // How the printed sheet lies for Accept, which the picture shows: its marks, which of them
+    // are printed and their bars' width. Without a print, the lie of the targets.
+    SheetLie lie;
 
 protected:
     BOOL OnInitDialog() override;
@@ -66,7 +75,8 @@ protected:
     void OnReadHead();
     void OnReset();
     void OnLaser();
-    // The picture of the printed marks, numbered, with the axes the positions are given in.
+    // The picture of the sheet as it lies for Accept, its marks numbered, with the axes the
+    // positions are given in.
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     DECLARE_MESSAGE_MAP()
 
@@ -83,8 +93,15 @@ private:
     void FocusCancel();
     // The text that says how X and Y run against the printed marks.
     CString AxesText() const;
+    // With two marks printed: Mark 1 off, and the note's sentence that says so.
+    CString TwoMarksNote();
     Plotter& plotter_;
     bool moveMade_ = false;
     // All three marks come from the device's own search.
     bool marksFound_ = false;
+    bool recorded_[3] = {false, false, false};
+    // The targets are the printed marks' registration points.
+    bool TargetsArePrinted() const;
+    // With Mark 1 not printed: where Marks 2 and 3 put it.
+    void CompleteTwoMarks();
 };

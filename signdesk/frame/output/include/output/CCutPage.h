@@ -9,6 +9,7 @@
 #include <plot/CutSession.h>
 
 #include "output/CPreviewPage.h"
+#include "output/SheetLie.h"
 
 class CCutPage : public CPreviewPage {
 public:
@@ -39,6 +40,9 @@ public:
     // Cutter Setup for the current plotter; a copy it saves under a new name becomes the
     // current plotter.
     void SetupPlotter();
+    // Says in words and the picture where the sheet lies for Accept, in the current cutter's
+    // own axes, which its driver gives.
+    void ShowSheetLie();
 
     CComboBox plotters;
     int plotMode = 0;
@@ -63,6 +67,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPreviewMouse() override;
     void PaintPreview(CDC* dc, const RECT& rect) override;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    DECLARE_MESSAGE_MAP()
 
 private:
     // Escape during the cut asks whether to stop; paint keeps windows drawn; every other
@@ -98,4 +104,9 @@ private:
     CString jobName_;
     AbortPoll abortPoll_{session.plotter};
     bool showingSheet_ = false;
+    // Where the sheet lies for Accept, and the current cutter's axes (mm onto the plot
+    // library's) when its driver loaded.
+    SheetLie lie_;
+    floatTMatrix cutterAxes_;
+    bool cutterAxesKnown_ = false;
 };

@@ -89,6 +89,14 @@ public:
     // Marks and contours (device matrix given), public for the preview painter.
     void DrawCropMarks(CDC* dc, const floatTMatrix& copyMatrix);
     void DrawSyncMarks(CDC* dc, const floatTMatrix& pageMatrix);
+    // Half the printed registration marks' width (0 without them), mm: each mark's registration
+    // point, where the centre lines of its two bars cross, lies that far inside its outer
+    // corner each way.
+    float SyncMarkHalfWidth() const;
+    // The directions of registration mark n's two bars from its registration point, page y
+    // down: Mark 1 bottom-left (right and up), Mark 2 top-left (right and down), Mark 3
+    // top-right (left and down).
+    static floatPoint SyncMarkArms(int mark);
     void DrawCutContour(CDC* dc, const floatTMatrix& copyMatrix);
 
     static constexpr float MarkSize = 5.0f;
@@ -136,8 +144,6 @@ private:
     void DrawTestFrame(CDC* dc);
     void DrawMarksAndContours(CDC* dc, const floatTMatrix& deviceMatrix);
     void DrawMarkNumbers(CDC* dc, const floatTMatrix& pageMatrix, float halfWidth);
-    // Half the printed registration marks' width (0 without them), mm.
-    float SyncMarkHalfWidth() const;
     bool RenderBands(CDC* dc, const RECT& clip, const floatTMatrix& deviceMatrix, bool passThrough);
     floatTMatrix BoxMatrix();
     CString bandFailure;

@@ -49,8 +49,27 @@
 // Typed or measured marks that do not form the printed figure: "%d" the mark, "%s" how far it
 // is off, "%s" the printed and "%s" the given distances, "%d" the mark again.
 #define IDS_OUT_MARK_OFF 3781
-// A figure of the other handedness: "%s" how the axes run (one of the two below).
+// A figure of the other handedness: "%s" how the axes run (IDS_OUT_AXES).
 #define IDS_OUT_MARKS_MIRRORED 3782
-// How X and Y run against the printed marks in the frame the positions are given in.
-#define IDS_OUT_AXES_Y_UP 3783
-#define IDS_OUT_AXES_Y_DOWN 3784
+// How X and Y run against the printed marks in the frame the positions are given in: "%s" and
+// "%s" each a direction, "from Mark %d towards Mark %d" or, without Mark 1, from or towards
+// the printed design.
+#define IDS_OUT_AXES 3783
+#define IDS_OUT_AXIS_MARKS 3784
+#define IDS_OUT_AXIS_FROM_DESIGN 3785
+#define IDS_OUT_AXIS_TO_DESIGN 3786
+// "higher X", "lower Y": "%s" the axis.
+#define IDS_OUT_TOWARDS_HIGHER 3787
+#define IDS_OUT_TOWARDS_LOWER 3788
+// Where the sheet lies for Accept: "%s" where the page's top and "%s" its right edge point,
+// "%d" the first printed mark, "%s" its X and "%s" its Y (the second without marks).
+#define IDS_OUT_SHEET_LIE 3789
+#define IDS_OUT_SHEET_LIE_NO_MARKS 3790
+#define IDS_OUT_LIE_NO_DRIVER 3791
+// Marks refused that fit the printed marks' outer corners: "%s" how far inside them.
+#define IDS_OUT_MEASURED_AT_CORNERS 3792
+// The note of a cutter whose head moves: "%s" how far inside the outer corner.
+#define IDS_OUT_HEAD_MARKS 3794
+// With two marks printed: Mark 1's field, and the note's last sentence.
+#define IDS_OUT_MARK_NOT_PRINTED 3795
+#define IDS_OUT_TWO_MARKS 3796

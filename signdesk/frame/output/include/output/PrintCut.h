@@ -2,6 +2,8 @@
 // Cutting printed copies: the registration points of the layout, the head readings and jog
 // steps of the calibration, the checks of a measurement and the cut of every copy of a
 // sheet through the calibration matrix.
+#include <cmath>
+
 #include <pathkit/BBox.h>
 #include <pathkit/Point.h>
 #include <pathkit/TMatrix.h>
@@ -35,9 +37,14 @@ enum class Handedness { Mirrored = -1, Any = 0, Same = 1 };
 // lies turned over, and in a frame mapped onto it with a mirror, as printed.
 Handedness FaceUpHandedness(const floatTMatrix& toPlot);
 
+// The page's millimetres as the calibration takes them: with two marks the copies reach it
+// moved by the block's position, so that the block's top-left corner is the origin.
+floatTMatrix PageToCalibration(CPrintEngine& engine);
+
 // The calibration of a sheet that lies as printed, face up, unmeasured: the page's y turned
 // over about the block of marks, which keeps its place, so that the cut reads as the design
-// does, as a cut of the design alone does through the same cutter.
+// does, as a cut of the design alone does through the same cutter. It maps what
+// PageToCalibration gives.
 floatTMatrix DefaultCalibration(CPrintEngine& engine);
 
 // The map from millimetres on the bound cutter's own axes (as it counts and shows its head)
@@ -60,16 +67,40 @@ struct MarkFigure {
     bool mirrored = false;
 };
 
+// The frame measured marks are given in and where they may lie.
+struct MarkFrame {
+    // The handedness a face-up sheet's marks show in the frame.
+    Handedness expected = Handedness::Any;
+    // The frame's millimetres onto the plot library's.
+    floatTMatrix toPlot;
+    // The cutter's area in the plot library's millimetres, from 0 to these: a mark past them
+    // is no position on the cutter.
+    double maxX = HUGE_VAL, maxY = HUGE_VAL;
+    // Laser pointer readings: no mark below the pointer's offsets from the head.
+    bool useLaser = false;
+    double laserX = 0, laserY = 0;
+};
+
 // 0 when the measurement may be taken; else the message that refuses it: 381 a point outside
-// the sheet (or never recorded), 380 a degenerate triangle or fit, IDS_OUT_MARK_OFF a mark that
-// does not form the printed figure with the others, IDS_OUT_MARKS_MIRRORED a figure of the
-// other handedness than `expected`. The figure's details go to `figure` when given.
-int CheckCalibration(const floatPoint targets[3], const floatPoint measured[3], bool useLaser,
-                     double laserX, double laserY, Handedness expected,
-                     MarkFigure* figure = nullptr);
+// the cutter's area (or below the laser pointer's offsets), 380 a degenerate triangle or fit,
+// IDS_OUT_MARK_OFF a mark that does not form the printed figure with the others,
+// IDS_OUT_MARKS_MIRRORED a figure of the other handedness than the frame's. The figure's
+// details go to `figure` when given.
+int CheckCalibration(const floatPoint targets[3], const floatPoint measured[3],
+                     const MarkFrame& frame, MarkFigure* figure = nullptr);
 // The measured marks against the printed figure (neither a point check nor a fit).
 MarkFigure CompareMarkFigure(const floatPoint targets[3], const floatPoint measured[3],
                              Handedness expected);
+// Whether marks that do not form the printed figure form that of the printed marks' outer
+// corners, each `halfWidth` outside its registration point along both bars: the marks were
+// measured at the corners.
+bool FitsOuterCorners(const floatPoint targets[3], const floatPoint measured[3], float halfWidth,
+                      Handedness expected);
+// With only Marks 2 and 3 printed: where the printed figure puts Mark 1 when Marks 2 and 3
+// lie at measured[1] and measured[2], in a frame of the given handedness (Any taken as the
+// same as the page's).
+floatPoint FirstMarkFromTheOthers(const floatPoint targets[3], const floatPoint measured[3],
+                                  Handedness expected);
 
 // The matrix of one copy from design coordinates to device steps.
 floatTMatrix CopyCutMatrix(CPrintEngine& engine, const floatTMatrix& copyPlacement,
