@@ -233,6 +233,8 @@ void CutRun::FollowHead() {
     if (plotter_.aborted) return;
     bool wasTiled = job_.IsTiled();
     int copies = job_.copies;
+    const float x = job_.contentX, y = job_.contentY;
+    bool reset = false;
     float step = plotter_.GetStepSize();
     job_.contentX = float(plotter_.headX) * step;
     job_.contentY = float(plotter_.headY) * step;
@@ -245,6 +247,7 @@ void CutRun::FollowHead() {
         if (job_.IsTiled()) {
             Tell(IDS_START_RESET, "The next job starts at the media origin again.");
             job_.contentX = job_.contentY = 0;
+            reset = true;
             job_.copies = copies;
             job_.notifyTileChange(0);
         }
@@ -252,6 +255,14 @@ void CutRun::FollowHead() {
     if (job_.copies != copies) {
         job_.copies = copies;
         job_.notifyTileChange(0);
+    }
+    // The user was told of a reset; a move to the head is said on the layout page.
+    if (reset) {
+        job_.headStartSet = 0;
+    } else if (job_.contentX != x || job_.contentY != y) {
+        job_.headStartSet = 1;
+        job_.headStartX = job_.contentX;
+        job_.headStartY = job_.contentY;
     }
 }
 
@@ -390,8 +401,8 @@ CutRun::Outcome CutRun::Home() {
         // Opening a file for a move home would replace the job it holds.
         plotter_.Detach();
         Tell(IDS_NO_HEAD_TO_MOVE,
-             "\"%s\" is a file or a print queue: there is no head to move from here.", device,
-             {}, MB_OK | MB_ICONINFORMATION);
+             "\"%s\" is a file or a print queue: there is no head to move from here.", device, {},
+             MB_OK | MB_ICONINFORMATION);
         return Refused;
     }
     host_.SetStatus(1);

@@ -50,3 +50,6 @@
 // %s the size the media takes; the second text when a quarter turn avoids the panels.
 #define IDS_PANELS_NOTE 1121
 #define IDS_PANELS_TURN 1122
+// The layout page's note after the position followed the head: %s and %s the new X and Y,
+// each with its unit.
+#define IDS_START_AT_HEAD 1123

@@ -59,6 +59,10 @@ void ShowLength(const CUnit& unit, CWnd* field, float mm) {
     ShowNumber(field, float(unit.FromMM(mm)));
 }
 
+std::string LengthText(const CUnit& unit, float mm) {
+    return Format(float(unit.FromMM(mm))) + " " + unit.GetName();
+}
+
 void DDX_Length(const CUnit& unit, CDataExchange* pDX, int id, float& mm) {
     HWND hwnd = pDX->PrepareEditCtrl(id);
     CWnd* field = CWnd::FromHandle(hwnd);

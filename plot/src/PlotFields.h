@@ -2,6 +2,8 @@
 // Lengths in the plot sheet's fields: held in millimetres, shown and typed in the session's
 // unit, numbers with '.' whatever the locale and shown with "%g".
 
+#include <string>
+
 class CDataExchange;
 class CUnit;
 class CWnd;
@@ -12,6 +14,8 @@ bool ReadNumber(CWnd* field, float& value);
 bool ReadLength(const CUnit& unit, CWnd* field, float& mm);
 void ShowNumber(CWnd* field, float value);
 void ShowLength(const CUnit& unit, CWnd* field, float mm);
+// A length as a field shows it, followed by the unit's name ("215.5 mm").
+std::string LengthText(const CUnit& unit, float mm);
 
 // Exchange of a length; a refused text fails the exchange with the framework's prompt.
 void DDX_Length(const CUnit& unit, CDataExchange* pDX, int id, float& mm);

@@ -131,6 +131,10 @@ public:
     // The plotted extent of the last sheet, steps; valid when extentSet.
     floatBBox extentBox;
     int extentSet;
+    // Where the last run, Home or cut-off moved the job's position (mm) because the head was
+    // left there; valid when headStartSet. The layout page says so while the position stays.
+    int headStartSet = 0;
+    float headStartX = 0, headStartY = 0;
 
 private:
     void PlotDesign(const floatTMatrix& toDevice, const floatBBox& clip, int withWeedBox);

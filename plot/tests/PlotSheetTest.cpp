@@ -638,6 +638,70 @@ TEST_F(PlotSheetTest, HomeOnAFileSaysThereIsNoHeadAndLeavesTheLastJob) {
     EXPECT_EQ(Slurp(out_), last);
 }
 
+// After a cut to a file the job's position follows the head to where the next job starts,
+// and the layout page says why X and Y moved, in the host's unit, until the user moves the
+// design again. A position the head leaves as it was needs no note.
+TEST_F(PlotSheetTest, TheLayoutPageSaysThePositionFollowedTheHead) {
+    AddRectangle(host_.Add(), 0, 0, 100, 50);
+    const std::string moved = "The position moved to X %s, Y %s, where the cutter's head was "
+                              "left: the next job starts there.";
+    auto note = [&](const char* x, const char* y) {
+        std::string text = moved;
+        text.replace(text.find("%s"), 2, x);
+        text.replace(text.find("%s"), 2, y);
+        return text;
+    };
+    struct Case {
+        int headPos;
+        std::uint32_t unit;
+        const char *x, *y;           // typed before the cut
+        const char *xAfter, *yAfter; // shown after it
+        std::string said;
+    } cases[] = {
+        // Left at the start across and the end along: the next job follows this one.
+        {3, CUnit::MM, "10", "20", "10", "70", note("10 mm", "70 mm")},
+        {0, CUnit::INCH, "1", "2", "0", "0", note("0 inch", "0 inch")},
+        {0, CUnit::MM, "0", "0", "0", "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        SdClearMessageBoxes();
+        WritePrivateProfileStringA("General", "HeadPos", std::to_string(c.headPos).c_str(),
+                                   std::string(GetPlotIni()).c_str());
+        std::string before, x, y, after, movedAgain;
+        SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+            HWND layout = Page(sheet, 0);
+            ASSERT_NE(layout, nullptr);
+            ASSERT_TRUE(sdtest::Type(layout, 1083, c.x));
+            ASSERT_TRUE(sdtest::Type(layout, 1084, c.y));
+            sdtest::PumpDialog();
+            before = sdtest::TextOf(layout, 1275);
+            HWND cut = Page(sheet, 3);
+            ASSERT_NE(cut, nullptr);
+            CutOn(cut);
+            layout = Page(sheet, 0);
+            x = sdtest::TextOf(layout, 1083);
+            y = sdtest::TextOf(layout, 1084);
+            after = sdtest::TextOf(layout, 1275);
+            // The user places the design elsewhere: the note has nothing left to explain.
+            ASSERT_TRUE(sdtest::Type(layout, 1083, "3"));
+            sdtest::PumpDialog();
+            movedAgain = sdtest::TextOf(layout, 1275);
+            Close(sheet);
+        });
+        CUnit unit;
+        unit.unit = c.unit;
+        Plot(nullptr, &host_, &unit);
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        EXPECT_EQ(MessageBoxLog()[0].text, "The job is finished.");
+        EXPECT_EQ(before, "");
+        EXPECT_EQ(x, c.xAfter);
+        EXPECT_EQ(y, c.yAfter);
+        EXPECT_EQ(after, c.said);
+        EXPECT_EQ(movedAgain, "");
+    }
+}
+
 TEST_F(PlotSheetTest, TheSpoolDialogNamesAnUntitledJobAndItsCancelCutsNothing) {
     AddRectangle(host_.Add(), 0, 0, 100, 100);
     WritePrivateProfileStringA("General", "UseSpooler", "1", std::string(GetPlotIni()).c_str());

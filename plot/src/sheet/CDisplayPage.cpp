@@ -96,11 +96,13 @@ BOOL CDisplayPage::OnSetActive() {
     BOOL active = CPropertyPage::OnSetActive();
     UpdateScrollBars();
     ShowPanelNote();
+    ShowHeadNote();
     return active;
 }
 
 void CDisplayPage::Refresh(bool now) {
     ShowPanelNote();
+    ShowHeadNote();
     CWnd* p = GetDlgItem(IDC_PREVIEW);
     if (!p) return;
     p->Invalidate(TRUE);
@@ -134,6 +136,23 @@ void CDisplayPage::ShowPanelNote() {
     note->GetWindowText(shown);
     if (shown != text) note->SetWindowText(text);
     if (CWnd* button = GetDlgItem(IDC_TURN)) button->ShowWindow(turn ? SW_SHOW : SW_HIDE);
+}
+
+void CDisplayPage::ShowHeadNote() {
+    CWnd* note = GetDlgItem(IDC_HEAD_NOTE);
+    if (!note) return;
+    CString text;
+    // Half a thousandth of a millimetre: the value typed again as the field shows it.
+    if (job_.headStartSet && std::fabs(job_.contentX - job_.headStartX) < 0.0005f &&
+        std::fabs(job_.contentY - job_.headStartY) < 0.0005f)
+        text = JobSheetText(IDS_START_AT_HEAD,
+                            "The position moved to X %s, Y %s, where the cutter's head was left: "
+                            "the next job starts there.",
+                            LengthText(session_.Unit(), job_.contentX).c_str(),
+                            LengthText(session_.Unit(), job_.contentY).c_str());
+    CString shown;
+    note->GetWindowText(shown);
+    if (shown != text) note->SetWindowText(text);
 }
 
 void CDisplayPage::OnTurn() {

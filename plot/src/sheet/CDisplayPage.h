@@ -85,6 +85,9 @@ private:
     // A job cut in panels says so and why on the pages that have the note; the turn button
     // shows when a quarter turn avoids the panels.
     void ShowPanelNote();
+    // After a run, Home or a cut-off moved the position to where the head was left, the page
+    // with the note says so while the position stays there.
+    void ShowHeadNote();
 };
 
 } // namespace plotsheet

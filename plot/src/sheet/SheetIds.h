@@ -66,6 +66,8 @@
 // The layout and cut pages: why the job is cut in panels, and the turn that avoids them.
 #define IDC_PANEL_NOTE 1273
 #define IDC_TURN 1274
+// The layout page: why the position moved after a cut.
+#define IDC_HEAD_NOTE 1275
 
 // Pictures.
 #define IDB_FIT 1515

@@ -170,6 +170,25 @@ void AxisMap(float a0, float a1, float b0, float b1, float moved, float& scale, 
     }
 }
 
+// Selected lettering, on its own or in a group, that refuses the matrix: lettering takes an
+// unequal scale only up to a small difference between its axes.
+bool LetteringRefuses(CSign& sheet, const floatTMatrix& m) {
+    auto refuses = [&m](CSignObj* obj) {
+        return obj->IsKindOf(RUNTIME_CLASS(CTextObj)) && !obj->AcceptsTransform(m);
+    };
+    for (int i = 0; i < sheet.GetSize(); ++i) {
+        CSignObj* obj = sheet.GetObj(i);
+        if (!obj->m_bSelected) continue;
+        if (refuses(obj)) return true;
+        auto* group = DYNAMIC_DOWNCAST(CGroupObj, obj);
+        if (group == nullptr || obj->IsKindOf(RUNTIME_CLASS(CTextObj))) continue;
+        CObjTreeIterator it(&group->m_children);
+        for (it.First(); !it.IsDone(); it.Next())
+            if (refuses(it.Current())) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace {
@@ -1089,11 +1108,18 @@ BOOL SelectMode::OnFieldEntry(UINT id) {
     AxisMap(b.left, b.right, n.left, n.right, n.left - b.left, sx, dx);
     AxisMap(b.bottom, b.top, n.bottom, n.top, n.bottom - b.bottom, sy, dy);
     const floatTMatrix m(sx, 0, 0, sy, dx, dy);
-    if (std::isfinite(sx) && std::isfinite(sy) && std::isfinite(dx) && std::isfinite(dy) &&
-        sheet.AcceptsTransform(m)) {
+    const bool finite =
+        std::isfinite(sx) && std::isfinite(sy) && std::isfinite(dx) && std::isfinite(dy);
+    if (finite && sheet.AcceptsTransform(m)) {
         TransformSelection(m, size ? "Resize" : "Move");
     } else {
         MessageBeep(0);
+        // A beep alone is not heard everywhere: the status bar says why and what to do.
+        if (finite && LetteringRefuses(sheet, m)) {
+            CString text;
+            text.LoadString(SelectIds::StatusLetteringStretch);
+            if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
+        }
     }
     UpdateSizeFields(&sheet.m_bbSelection);
     return TRUE;

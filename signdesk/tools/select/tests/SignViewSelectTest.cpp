@@ -45,11 +45,15 @@
 #include <testing/InputDriver.h>
 #include <testing/PlatformTest.h>
 #include <text/CTextFrame.h>
+#include <text/CTextLine.h>
 #include <text/CTextObj.h>
+#include <text/FontCache.h>
+#include <text/LetteringSettings.h>
 #include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <view/ToolTable.h>
+#include <win32/FontTesting.h>
 #include <win32/GdiTesting.h>
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
@@ -576,6 +580,88 @@ TEST_F(SignViewSelectTest, TheOptionsFieldsShowTheirWidestValuesAndTheirLabelsSt
     CString x;
     bar->GetDlgItem(1500)->GetWindowText(x);
     EXPECT_STREQ("552.937", LPCSTR(x));
+}
+
+// Lettering takes a width or height typed with Keep Proportions off only as far as it can be
+// stretched unequally; past that the beep is not all: the status bar says why and what to do,
+// for lettering on its own and in a group.
+TEST_F(SignViewSelectTest, AnUnequalStretchRefusedByLetteringIsToldOnTheStatusBar) {
+    SdUseFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    struct SystemFonts {
+        ~SystemFonts() { SdUseSystemFonts(); }
+    } restore;
+    LetteringSettings lettering;
+    lettering.DefaultFont = "DejaVu Sans Bold";
+    lettering.Style.size = 30;
+    auto* text = new CTextObj(600, 500, nullptr, 0, 0);
+    CFontCache cache;
+    for (const char* c = "SIGN"; *c; ++c)
+        text->GetLine(0)->m_children.Add(
+            MakeCharacter(std::uint16_t(*c), nullptr, text, text->GetLine(0), cache, lettering));
+    text->LayoutText(0);
+    text->RefreshBBox();
+    doc->AddObject(text, FALSE, -1);
+    doc->m_sheet.CountLayerObjects();
+    doc->RecalcBounds();
+    const std::string told = "Lettering can be stretched only 5 % more one way than the other. "
+                             "Turn Keep Proportions on in the tool bar, or right-click the "
+                             "lettering and choose Convert to Shapes first.";
+    Command(SelectToolIds::Select);
+    CToolBar* bar = view->GetModeToolBar();
+    ASSERT_NE(nullptr, bar);
+    auto type = [&](UINT id, float mm) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.3f", mm);
+        bar->GetDlgItem(int(id))->SetFocus();
+        bar->GetDlgItem(int(id))->SetWindowText(value);
+        sdtest::PressKey(VK_RETURN);
+    };
+    auto selectOnly = [&](std::initializer_list<CSignObj*> objects) {
+        doc->m_sheet.UnselectAll();
+        for (CSignObj* obj : objects)
+            obj->Select();
+        doc->m_sheet.UpdateSelection();
+        Tool()->ShowSelectionStatus();
+    };
+    CSignObj* star = doc->m_sheet.GetObj(6);
+    // A width out of range is no stretch of lettering: the beep alone, as before.
+    selectOnly({star});
+    const std::string selected = Status();
+    SdResetBeeps();
+    type(1502, 0.001f);
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ(selected, Status());
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "in a group" : "on its own");
+        if (grouped) {
+            selectOnly({text, star});
+            Command(SelectIds::Group);
+            ASSERT_EQ("Group", LastStep());
+        } else {
+            selectOnly({text});
+        }
+        Options().Select.KeepProportions = 0;
+        const floatBBox b = doc->m_sheet.m_bbSelection;
+        const float w = b.right - b.left, h = b.top - b.bottom;
+        const int steps = doc->GetStepCount();
+        SdResetBeeps();
+        type(1502, w * 1.5f);
+        EXPECT_EQ(1, SdBeepCount());
+        EXPECT_EQ(steps, doc->GetStepCount());
+        EXPECT_EQ(told, Status());
+        type(1503, h * 0.5f);
+        EXPECT_EQ(2, SdBeepCount());
+        EXPECT_EQ(told, Status());
+        // What it says works: with the proportions kept the same width is taken.
+        Options().Select.KeepProportions = 1;
+        type(1502, w * 1.5f);
+        EXPECT_EQ("Resize", LastStep());
+        EXPECT_EQ(2, SdBeepCount());
+        EXPECT_NEAR(h * 1.5f, doc->m_sheet.m_bbSelection.top - doc->m_sheet.m_bbSelection.bottom,
+                    0.01);
+        EXPECT_NE(told, Status());
+        EXPECT_EQ(std::string::npos, Status().find("Lettering can")) << Status();
+    }
 }
 
 TEST_F(SignViewSelectTest, TypedSizesOfAStraightLineStayFinite) {

@@ -83,6 +83,8 @@ constexpr UINT StatusMany = 217;
 constexpr UINT StatusGroup = 211, StatusShape = 212, StatusOle = 213, StatusBitmap = 214;
 constexpr UINT StatusClipped = 337, StatusText = 224, StatusTextFrame = 346;
 constexpr UINT StatusDimension = 358;
+// Lettering refused a typed width or height: why, and what to do.
+constexpr UINT StatusLetteringStretch = 233;
 // The properties sheet's title when several objects are selected.
 constexpr UINT PropertiesTitle = 198;
 // Taken by the tool and doing nothing.
