@@ -511,6 +511,15 @@ TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_map_window(probe_, other);
     sync();
+    // However the test ends, Alt is up for the tests after it and the other window goes.
+    struct Finally {
+        std::function<void()> run;
+        ~Finally() { run(); }
+    } cleanUp{[&] {
+        if (serverHolds(kAlt)) Fake(XCB_KEY_RELEASE, kAlt);
+        xcb_destroy_window(probe_, other);
+        sync();
+    }};
 
     // Alt goes down here and up in the other client's window.
     keyLog().clear();
@@ -563,8 +572,6 @@ TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
     Fake(XCB_KEY_RELEASE, kAlt);
     EXPECT_TRUE(PumpUntil([] { return keyLog() == "SKU:12"; })) << keyLog();
     EXPECT_GE(GetKeyState(VK_MENU), 0);
-    xcb_destroy_window(probe_, other);
-    xcb_flush(probe_);
 }
 
 TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
