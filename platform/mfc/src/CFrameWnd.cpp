@@ -267,8 +267,12 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
-    if (m_hAccelTable != nullptr && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
-        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg) != 0;
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+    // Disabled, a modal dialog or sheet runs over the frame: its shortcuts do not act, and a
+    // key still queued for one of its windows (typed before the dialog came) is dropped. The
+    // keys of other windows (the dialog's, a modeless one's) go on as they would.
+    if (!::IsWindowEnabled(m_hWnd)) return pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+    if (m_hAccelTable != nullptr) return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg) != 0;
     return FALSE;
 }
 

@@ -52,8 +52,10 @@ BOOL CWinThread::PumpMessage() {
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->hwnd == nullptr) return FALSE; // thread messages have no window to ask
     CWnd* mainWnd = AfxGetMainWnd();
-    if (CWnd::WalkPreTranslateTree((mainWnd != nullptr ? mainWnd->m_hWnd : nullptr), pMsg)) return TRUE;
-    // A modeless window of its own still gets the main window's accelerators.
+    if (CWnd::WalkPreTranslateTree((mainWnd != nullptr ? mainWnd->m_hWnd : nullptr), pMsg))
+        return TRUE;
+    // A modeless window of its own still gets the main window's accelerators (none while a
+    // modal dialog or sheet has disabled it).
     if (mainWnd != nullptr && mainWnd->m_hWnd != nullptr &&
         ::GetAncestor(pMsg->hwnd, GA_ROOT) != mainWnd->m_hWnd)
         return mainWnd->PreTranslateMessage(pMsg);
@@ -64,7 +66,8 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     if (lCount <= 0) {
         // The main window and its bars bring their items up to date.
         CWnd* mainWnd = GetMainWnd();
-        if (mainWnd != nullptr && mainWnd->m_hWnd != nullptr && ::IsWindowVisible(mainWnd->m_hWnd)) {
+        if (mainWnd != nullptr && mainWnd->m_hWnd != nullptr &&
+            ::IsWindowVisible(mainWnd->m_hWnd)) {
             AfxCallWndProc(mainWnd, mainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
             mainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
+#include "DialogTemplateBuilder.h"
 #include "TestSupport.h"
 #include "data/mfc-test-ids.h"
 #include "mfc/afx.h"
@@ -401,6 +403,65 @@ TEST_F(DocViewTest, CommandsGoToViewDocumentFrameAndApplicationInThatOrder) {
     EXPECT_EQ(g_handled.back(), "frame");
 }
 
+// While a modal dialog or sheet runs over the frame, no key of the frame acts: not its
+// shortcut typed at the dialog, nor one typed at the view before the dialog came and still
+// queued there. The dialog's own keys work, and the frame's shortcuts act again once it went.
+TEST_F(DocViewTest, NoShortcutOfTheFrameActsUnderAModalDialogOrSheet) {
+    static const DialogTemplateBuilder pageTemplate = [] {
+        DialogTemplateBuilder b(WS_CHILD | DS_CONTROL, 150, 80, "Page");
+        b.control("Edit", "", 201, WS_TABSTOP | WS_BORDER, 10, 10, 60, 12);
+        return b;
+    }();
+    // Ctrl+Z, the frame's accelerator, typed at a window.
+    const auto ctrlZ = [](HWND at) {
+        SdSetKeyDown(VK_CONTROL, true);
+        ::PostMessageA(at, WM_KEYDOWN, 'Z', 1);
+        ::PostMessageA(at, WM_KEYUP, 'Z', LPARAM(0xC0000001u));
+        sdtest::PumpDialog();
+        SdSetKeyDown(VK_CONTROL, false);
+    };
+    std::vector<std::string> underTheDialog;
+    bool frameEnabled = true;
+    const SdDialogScript script = [&](HWND dialog) {
+        frameEnabled = frame->IsWindowEnabled() != FALSE;
+        ctrlZ(view->m_hWnd);
+        ctrlZ(::GetFocus());
+        underTheDialog = g_handled;
+        sdtest::PressKey(dialog, VK_ESCAPE);
+    };
+    SetDialogScript(IDD_JOB, script);
+    SetDialogScriptForClass("CPropertySheet", script);
+    const struct Case {
+        const char* kind;
+        std::function<INT_PTR()> run;
+    } cases[] = {
+        {"dialog",
+         [&] {
+             CDialog dialog(IDD_JOB, frame);
+             return dialog.DoModal();
+         }},
+        {"sheet",
+         [&] {
+             CPropertyPage page(0U);
+             page.m_lpDialogTemplate = pageTemplate.get();
+             CPropertySheet sheet("Sheet", frame);
+             sheet.AddPage(&page);
+             return sheet.DoModal();
+         }},
+    };
+    for (const Case& c : cases) {
+        g_handled.clear();
+        underTheDialog = {"not run"};
+        view->SetFocus();
+        EXPECT_EQ(c.run(), IDCANCEL) << c.kind << ": Escape ends it";
+        EXPECT_FALSE(frameEnabled) << c.kind;
+        EXPECT_TRUE(underTheDialog.empty()) << c.kind << ": " << underTheDialog.front();
+        g_handled.clear();
+        ctrlZ(view->m_hWnd);
+        EXPECT_EQ(g_handled, std::vector<std::string>{"frame"}) << c.kind << ": after it";
+    }
+}
+
 TEST_F(DocViewTest, IdleTimeUpdatesToolButtonsAndKeyIndicators) {
     SdSetKeyToggled(VK_CAPITAL, true);
     SdSetKeyToggled(VK_NUMLOCK, false);
@@ -510,7 +571,8 @@ TEST_F(DocViewTest, ImagesAndButtonsAddedToABarCountAndDraw) {
     const UINT checkId = 0x9001, offId = 0x9002;
     TBBUTTON buttons[3] = {};
     buttons[0] = TBBUTTON{12, 0, 0, TBSTYLE_SEP, {}, 0, 0};
-    buttons[1] = TBBUTTON{4, int(checkId), TBSTATE_ENABLED | TBSTATE_CHECKED, TBSTYLE_CHECK, {}, 0, 0};
+    buttons[1] =
+        TBBUTTON{4, int(checkId), TBSTATE_ENABLED | TBSTATE_CHECKED, TBSTYLE_CHECK, {}, 0, 0};
     buttons[2] = TBBUTTON{5, int(offId), 0, TBSTYLE_BUTTON, {}, 0, 0};
     EXPECT_TRUE(tools.SendMessage(TB_ADDBUTTONS, 3, LPARAM(buttons)));
     EXPECT_FALSE(tools.SendMessage(TB_ADDBUTTONS, 0, LPARAM(buttons)));

@@ -233,8 +233,12 @@ HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character
     setPhysicalKey(virtualKey, down);
     UserLock lock = lockUser();
     HWND target = GetFocus();
-    if (!target) return nullptr;
-    if (!PostMessageA(target, message, WPARAM(virtualKey), flags)) return nullptr;
+    if (!target || !PostMessageA(target, message, WPARAM(virtualKey), flags)) {
+        // No message will carry the key: the thread's state follows it now, or a release
+        // that came while no window had the focus would leave the key held for good.
+        noteInputMessage(MSG{nullptr, message, WPARAM(virtualKey), flags, 0, {}});
+        return nullptr;
+    }
     if (down) {
         auto& pending = keyCharacters();
         if (pending.size() >= 64) pending.pop_front();

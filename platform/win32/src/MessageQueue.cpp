@@ -101,7 +101,13 @@ bool validFilter(HWND filter) {
 namespace sduser {
 
 void removePostedFor(HWND hwnd) {
-    std::erase_if(userState().posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(userState().posted, [hwnd](const MSG& m) {
+        if (m.hwnd != hwnd) return false;
+        // A key that goes with its window still moves the thread's key state, as if read: a
+        // release queued for a dialog that closes does not leave the key held.
+        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) noteInputMessage(m);
+        return true;
+    });
 }
 
 void resetQueue() {

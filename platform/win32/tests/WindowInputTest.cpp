@@ -41,7 +41,8 @@ protected:
     std::vector<UserEvent> Pump() {
         events.clear();
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         std::vector<UserEvent> input;
         for (const UserEvent& e : events)
             if (e.msg != WM_PAINT && e.msg != WM_ERASEBKGND) input.push_back(e);
@@ -60,10 +61,11 @@ TEST_F(WindowInputTest, TheDeepestVisibleEnabledWindowUnderThePointGetsTheInput)
     struct Case {
         POINT screen;
         HWND expected;
-    } cases[] = {{{105, 105}, top},         {{115, 115}, child},     {{135, 135}, grandchild},
-                 {{170, 170}, child},       {{260, 120}, top},       {{260, 230}, top},
-                 {{399, 299}, top},         {{400, 300}, nullptr},   {{50, 50}, nullptr}};
-    for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x;
+    } cases[] = {{{105, 105}, top},   {{115, 115}, child},   {{135, 135}, grandchild},
+                 {{170, 170}, child}, {{260, 120}, top},     {{260, 230}, top},
+                 {{399, 299}, top},   {{400, 300}, nullptr}, {{50, 50}, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x;
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{15, 15}), child);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{200, 50}), hidden); // hidden ones count here
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{5, 5}), top);
@@ -98,7 +100,9 @@ TEST_F(WindowInputTest, MouseInputAsksForTheCursorFirstAndCarriesClientPointAndK
     ASSERT_GE(events.size(), 2u);
     std::vector<UINT> asked;
     for (const UserEvent& e : events)
-        if (e.msg == WM_SETCURSOR) asked.push_back(UINT(reinterpret_cast<UINT_PTR>(e.hwnd) == reinterpret_cast<UINT_PTR>(child) ? 1 : 2));
+        if (e.msg == WM_SETCURSOR)
+            asked.push_back(UINT(
+                reinterpret_cast<UINT_PTR>(e.hwnd) == reinterpret_cast<UINT_PTR>(child) ? 1 : 2));
     EXPECT_EQ(asked, (std::vector<UINT>{1, 2}));
     const UserEvent setCursor = EventsOf(child, WM_SETCURSOR).front();
     EXPECT_EQ(LOWORD(DWORD(setCursor.lParam)), HTCLIENT);
@@ -155,8 +159,8 @@ TEST_F(WindowInputTest, ASecondPressSoonAndNearIsADoubleClickOnlyForClassesThatW
     const std::vector<UINT> single{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
                                    WM_LBUTTONDBLCLK};
     EXPECT_EQ(clicks({10, 10}, {11, 12}, 500), doubled);
-    EXPECT_EQ(clicks({10, 10}, {10, 10}, 501), single);  // too late
-    EXPECT_EQ(clicks({10, 10}, {13, 10}, 100), single);  // too far
+    EXPECT_EQ(clicks({10, 10}, {10, 10}, 501), single); // too late
+    EXPECT_EQ(clicks({10, 10}, {13, 10}, 100), single); // too far
     (void)wants;
     events.clear();
     SdResetDoubleClick();
@@ -183,6 +187,32 @@ TEST_F(WindowInputTest, KeysGoToTheFocusAndTheirStateFollowsTheQueue) {
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(DWORD(handled[0].lParam), 0xC0000001u);
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
+// A display's key that no window takes (no focus), or that goes with its window before it is
+// read, still moves the thread's key state: Alt let go then is not held afterwards.
+TEST_F(WindowInputTest, ADisplaysKeyStateFollowsAlsoWhenNoWindowReadsTheKey) {
+    constexpr LPARAM release = LPARAM(0xC0380001u);
+    HWND top = Make(WS_POPUP | WS_VISIBLE);
+    const struct {
+        const char* name;
+        bool destroy; // the release is queued for a window that then goes; else no focus
+    } cases[] = {{"no focus", false}, {"its window goes", true}};
+    for (const auto& c : cases) {
+        HWND w = Make(WS_POPUP | WS_VISIBLE);
+        SetFocus(w);
+        SdRouteDisplayKey(WM_SYSKEYDOWN, VK_MENU, 0x20380001, -1);
+        Pump();
+        ASSERT_LT(GetKeyState(VK_MENU), 0) << c.name;
+        if (!c.destroy) SetFocus(nullptr);
+        EXPECT_EQ(SdRouteDisplayKey(WM_KEYUP, VK_MENU, release, -1), c.destroy ? w : nullptr);
+        if (c.destroy) DestroyWindow(w);
+        EXPECT_GE(GetKeyState(VK_MENU), 0) << c.name;
+        EXPECT_GE(GetAsyncKeyState(VK_MENU), 0) << c.name;
+        if (!c.destroy) DestroyWindow(w);
+        SetFocus(top);
+        Pump();
+    }
 }
 
 TEST_F(WindowInputTest, ADisplaysDoubleByteCharacterIsQueuedWholeBeforeItsLeadIsHandled) {
@@ -214,7 +244,8 @@ TEST_F(WindowInputTest, CursorsComeFromTheSystemAndFromResourceModules) {
     struct {
         LPCSTR id;
         UINT value;
-    } system[] = {{IDC_ARROW, 32512}, {IDC_SIZEWE, 32644}, {IDC_SIZENS, 32645}, {IDC_SIZEALL, 32646}};
+    } system[] = {
+        {IDC_ARROW, 32512}, {IDC_SIZEWE, 32644}, {IDC_SIZENS, 32645}, {IDC_SIZEALL, 32646}};
     for (auto& c : system) {
         HCURSOR cursor = LoadCursorA(nullptr, c.id);
         ASSERT_NE(cursor, nullptr);
@@ -309,11 +340,15 @@ TEST_F(WindowInputTest, ScrollingMovesThePendingUpdateAndInvalidatesTheUncovered
     struct Case {
         int dx, dy;
         RECT expected;
-    } cases[] = {{-30, 0, {170, 0, 200, 100}}, {30, 0, {0, 0, 30, 100}}, {0, 20, {0, 0, 200, 20}},
-                 {0, -20, {0, 80, 200, 100}}, {-30, -20, {0, 80, 200, 100}}};
+    } cases[] = {{-30, 0, {170, 0, 200, 100}},
+                 {30, 0, {0, 0, 30, 100}},
+                 {0, 20, {0, 0, 200, 20}},
+                 {0, -20, {0, 80, 200, 100}},
+                 {-30, -20, {0, 80, 200, 100}}};
     for (const Case& c : cases) {
         ValidateRect(w, nullptr);
-        EXPECT_EQ(ScrollWindowEx(w, c.dx, c.dy, nullptr, nullptr, nullptr, &strip, SW_INVALIDATE), 2);
+        EXPECT_EQ(ScrollWindowEx(w, c.dx, c.dy, nullptr, nullptr, nullptr, &strip, SW_INVALIDATE),
+                  2);
         RECT update{};
         GetUpdateRect(w, &update, FALSE);
         if (c.dx && c.dy) {
@@ -337,7 +372,9 @@ TEST_F(WindowInputTest, ScrollingMovesThePendingUpdateAndInvalidatesTheUncovered
     RECT moved{50, 40, 60, 50};
     EXPECT_TRUE(EqualRect(&update, &moved));
     EXPECT_EQ(ScrollWindowEx(w, 0, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE), 1);
-    EXPECT_EQ(ScrollWindowEx(reinterpret_cast<HWND>(0x42), 1, 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(
+        ScrollWindowEx(reinterpret_cast<HWND>(0x42), 1, 0, nullptr, nullptr, nullptr, nullptr, 0),
+        0);
 }
 
 TEST_F(WindowInputTest, AcceleratorsSendTheirCommandWhenKeyAndModifiersMatch) {
@@ -352,8 +389,11 @@ TEST_F(WindowInputTest, AcceleratorsSendTheirCommandWhenKeyAndModifiersMatch) {
         int key;
         bool control, shift;
         int command; // 0: none
-    } cases[] = {{'Z', true, false, 10000}, {'Z', false, false, 0}, {'Z', true, true, 0},
-                 {VK_F2, false, true, 10001}, {VK_F2, false, false, 0}};
+    } cases[] = {{'Z', true, false, 10000},
+                 {'Z', false, false, 0},
+                 {'Z', true, true, 0},
+                 {VK_F2, false, true, 10001},
+                 {VK_F2, false, false, 0}};
     for (const Case& c : cases) {
         SdSetKeyDown(VK_CONTROL, c.control);
         SdSetKeyDown(VK_SHIFT, c.shift);
@@ -381,7 +421,8 @@ TEST_F(WindowInputTest, PopupMenusChooseWhatTheScriptSaysAfterTheOwnerSetTheItem
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING | MF_GRAYED, 101, "Grey");
     answer = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
-        if (h == owner && m == WM_INITMENUPOPUP) CheckMenuItem(reinterpret_cast<HMENU>(w), 100, MF_CHECKED);
+        if (h == owner && m == WM_INITMENUPOPUP)
+            CheckMenuItem(reinterpret_cast<HMENU>(w), 100, MF_CHECKED);
         return std::nullopt;
     };
     // Nothing scripted: nothing chosen.

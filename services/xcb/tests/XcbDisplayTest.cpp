@@ -477,6 +477,103 @@ TEST_F(XcbDisplayTest, KeysReleasedUnderAnotherClientsGrabAreReleasedHere) {
     EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
+// When the display's focus comes back, the keys held are the server's, whatever happened
+// meanwhile and whether or not a window of ours had the focus as it came: Alt let go in
+// another client's window, or with its release still queued for a window of ours that went
+// (a dialog closed by the window manager's Alt+F4), is up, and Ctrl+N is Ctrl+N; Alt still
+// held stays held.
+TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
+    const std::string us = std::string("setxkbmap -display ") + server().Name() + " us";
+    if (std::system(us.c_str()) != 0) GTEST_SKIP() << "setxkbmap failed";
+    constexpr uint8_t kN = 57;
+    auto sync = [&] {
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    };
+    auto focusTo = [&](xcb_window_t id) {
+        xcb_set_input_focus(probe_, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
+        sync();
+    };
+    auto serverHolds = [&](uint8_t code) {
+        auto* r = xcb_query_keymap_reply(probe_, xcb_query_keymap(probe_), nullptr);
+        const bool held = r && (r->keys[code / 8] & (1u << (code % 8)));
+        free(r);
+        return held;
+    };
+    // Without a window manager (as here) a shown window takes the X focus itself.
+    HWND a = Probe(RECT{0, 0, 200, 100});
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    auto* at = xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr);
+    const xcb_window_t xa = at ? at->focus : 0;
+    free(at);
+    // Another client's window.
+    const xcb_window_t other = xcb_generate_id(probe_);
+    xcb_create_window(probe_, XCB_COPY_FROM_PARENT, other, root_, 600, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(probe_, other);
+    sync();
+    // However the test ends, Alt is up for the tests after it and the other window goes.
+    struct Finally {
+        std::function<void()> run;
+        ~Finally() { run(); }
+    } cleanUp{[&] {
+        if (serverHolds(kAlt)) Fake(XCB_KEY_RELEASE, kAlt);
+        xcb_destroy_window(probe_, other);
+        sync();
+    }};
+
+    // Alt goes down here and up in the other client's window.
+    keyLog().clear();
+    Fake(XCB_KEY_PRESS, kAlt);
+    ASSERT_TRUE(PumpUntil([] { return keyLog() == "SKD:12"; })) << keyLog();
+    focusTo(other);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    Fake(XCB_KEY_RELEASE, kAlt);
+    sync();
+    focusTo(xa);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << "let go in another client's window";
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    keyLog().clear();
+    for (int k : {int(kControl), int(kN), -int(kN), -int(kControl)})
+        Fake(k > 0 ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(std::abs(k)));
+    PumpUntil([] { return keyLog().find("KU:11") != std::string::npos; });
+    EXPECT_EQ(keyLog(), "KD:11 KD:4E C:0E KU:4E KU:11");
+
+    // Alt goes down in an owned window and up while it is still there; the window goes before
+    // its queue is read, and the focus comes back to its owner.
+    HWND b = CreateWindowExA(0, "XcbProbe", "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 0,
+                             200, 100, a, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == b; }));
+    keyLog().clear();
+    Fake(XCB_KEY_PRESS, kAlt);
+    ASSERT_TRUE(PumpUntil([] { return keyLog() == "SKD:12"; })) << keyLog();
+    Fake(XCB_KEY_RELEASE, kAlt);
+    // The display only: the release reaches the queue and waits there.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GetAsyncKeyState(VK_MENU) < 0 && std::chrono::steady_clock::now() < end)
+        SdDisplayPump(20);
+    ASSERT_GE(GetAsyncKeyState(VK_MENU), 0);
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    DestroyWindow(b);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << "released for a window that went";
+
+    // Alt still held when the focus comes back: held, and its release comes here.
+    Fake(XCB_KEY_PRESS, kAlt);
+    ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_MENU) < 0; }));
+    focusTo(other);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    focusTo(xa);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    EXPECT_TRUE(serverHolds(kAlt));
+    EXPECT_LT(GetKeyState(VK_MENU), 0) << "still held";
+    EXPECT_LT(GetAsyncKeyState(VK_MENU), 0);
+    keyLog().clear();
+    Fake(XCB_KEY_RELEASE, kAlt);
+    EXPECT_TRUE(PumpUntil([] { return keyLog() == "SKU:12"; })) << keyLog();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
 TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
