@@ -28,6 +28,8 @@ int CreateObjectsMetafile(CMetaFileDC* dc, CDC* reference, const char* file, con
     // The box's corner (xmin, ymax) at the origin, y downwards.
     const RECT frame{0, 0, LONG(std::lround(w * s * 100)), LONG(std::lround(h * s * 100))};
     if (!dc->CreateEnhanced(reference, file, &frame, Description)) return 0;
+    // The frame in pixels as the metafile's header maps it (its reference device's HORZRES per
+    // HORZSIZE, whole millimetres), so that the picture fills its frame when played.
     const int hPixels = dc->GetDeviceCaps(HORZRES), vPixels = dc->GetDeviceCaps(VERTRES);
     const int hMm = dc->GetDeviceCaps(HORZSIZE), vMm = dc->GetDeviceCaps(VERTSIZE);
     const int deviceX = hMm > 0 ? int(w * hPixels * s / hMm) : 0;

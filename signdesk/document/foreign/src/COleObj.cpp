@@ -215,7 +215,8 @@ HENHMETAFILE COleObj::PictureAsMetafile() {
     CMetaFileDC recorder;
     const RECT frame{0, 0, extent.cx, extent.cy};
     if (!recorder.CreateEnhanced(nullptr, nullptr, &frame, nullptr)) return nullptr;
-    // The frame in the reference device's pixels.
+    // The frame in the reference device's pixels, as the metafile's header maps it (HORZRES
+    // per HORZSIZE, whole millimetres), so that the picture fills its frame when played.
     const int hr = recorder.GetDeviceCaps(HORZRES), hs = recorder.GetDeviceCaps(HORZSIZE);
     const int vr = recorder.GetDeviceCaps(VERTRES), vs = recorder.GetDeviceCaps(VERTSIZE);
     const RECT bounds{0, 0, hs > 0 ? LONG(double(extent.cx) * hr / (hs * 100.0)) : extent.cx,

@@ -12,6 +12,7 @@
 #include <settings/CIniFile.h>
 #include <settings/ProgramFolders.h>
 #include <support/DefaultPrinterPage.h>
+#include <support/DeviceScale.h>
 #include <support/PSWriter.h>
 
 #include "output/CTileLayout.h"
@@ -242,11 +243,8 @@ void CPrintEngine::GetDesignBox(floatBBox& box) {
 }
 
 floatTMatrix CPrintEngine::DeviceMatrix(CDC* dc) {
-    int hs = dc->GetDeviceCaps(HORZSIZE);
-    int vs = dc->GetDeviceCaps(VERTSIZE);
-    float sx = hs > 0 ? float(dc->GetDeviceCaps(HORZRES)) / float(hs) : 0.0f;
-    float sy = vs > 0 ? float(dc->GetDeviceCaps(VERTRES)) / float(vs) : 0.0f;
-    return floatTMatrix(sx, 0, 0, sy, 0, 0);
+    const PixelsPerMm scale = DevicePixelsPerMm(dc);
+    return floatTMatrix(float(scale.x), 0, 0, float(scale.y), 0, 0);
 }
 
 CString CPrintEngine::CheckOutput(CDC* dc) {
@@ -270,7 +268,7 @@ CString CPrintEngine::CheckOutput(CDC* dc) {
     }
     if (!id && dc &&
         (dc->GetDeviceCaps(HORZRES) <= 0 || dc->GetDeviceCaps(VERTRES) <= 0 ||
-         dc->GetDeviceCaps(HORZSIZE) <= 0 || dc->GetDeviceCaps(VERTSIZE) <= 0))
+         !DevicePixelsPerMm(dc).Known()))
         id = IDS_OUT_BAD_PRINTER;
     CString text;
     if (id && !text.LoadString(id)) text.Format("Output refused (%u).", id);
@@ -457,8 +455,7 @@ void CPrintEngine::DrawTestFrame(CDC* dc) {
     // The last pixel row and column: a frame at HORZRES or VERTRES would fall off the page.
     float w = float(dc->GetDeviceCaps(HORZRES) - 1);
     float h = float(dc->GetDeviceCaps(VERTRES) - 1);
-    int hs = dc->GetDeviceCaps(HORZSIZE);
-    float s = hs > 0 ? (w + 1) * OrientationCorner / float(hs) : 0.0f;
+    float s = float(OrientationCorner * DevicePixelsPerMm(dc).x);
     Path frame;
     frame.Append(PC_MOVETO, 0, 0);
     frame.Append(w - s, 0);

@@ -44,6 +44,28 @@ void ExpectNear(const floatPoint& p, float x, float y, float tol = 0.001f) {
     EXPECT_NEAR(p.y, y, tol);
 }
 
+// The middle (pixels) of the ink within `reach` pixels of `around` on one row (across) or one
+// column of the page; -1 without ink there.
+double InkMiddle(const SdGdiImage& img, bool row, int line, double around, int reach) {
+    double sum = 0;
+    int n = 0;
+    for (int i = int(around) - reach; i <= int(around) + reach; ++i) {
+        const int x = row ? i : line, y = row ? line : i;
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height || !Ink(img.at(x, y))) continue;
+        sum += i + 0.5;
+        ++n;
+    }
+    return n ? sum / n : -1;
+}
+
+// Ink pixels on one row (across) or column of the page between two pixel positions.
+int InkCount(const SdGdiImage& img, bool row, int line, int from, int to) {
+    int n = 0;
+    for (int i = from; i < to; ++i)
+        if (Ink(row ? img.at(i, line) : img.at(line, i))) ++n;
+    return n;
+}
+
 } // namespace
 
 TEST_F(PrintEngineTest, WorkedExampleLaysOutTwoCopiesWithTheirMarks) {
@@ -335,4 +357,77 @@ TEST_F(PrintEngineTest, DefaultsWithoutAProfileEntry) {
     EXPECT_EQ(engine->syncMarks, 0);
     EXPECT_EQ(engine->detail, 1);
     EXPECT_EQ(engine->printAndCut, 0);
+}
+
+// A printed millimetre is a millimetre across and down, to a device pixel, also on pages whose
+// printable area is no whole number of millimetres (HORZSIZE and VERTSIZE round it, one up and
+// one down): the registration marks and the design measured in the printed page's pixels.
+TEST_F(PrintEngineTest, MarksAndDesignPrintAtTheirSizeAcrossAndDown) {
+    struct Case {
+        const char* printer;
+        SdPrinterPage page;
+        float designW, designH;
+    } cases[] = {
+        // 210.5 x 298.5 mm: 2486 x 3526 pixels, HORZSIZE 210 and VERTSIZE 299.
+        {"Odd", {2105, 2985, 300, false}, 170, 250},
+        // 297.5 x 211.5 mm, turned: 3514 x 2498 pixels, HORZSIZE 298 and VERTSIZE 211.
+        {"OddLandscape", {2115, 2975, 300, true}, 250, 170},
+    };
+    const double px = 300 / 25.4;
+    Options(0, 5, 0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        SdAddFakePrinter(c.printer);
+        SdGdiDescribePrinter(c.printer, SdPrinterKind::Raster, c.page);
+        design.paths.clear();
+        design.AddRect(0, 0, c.designW, c.designH);
+        design.x = design.y = 20;
+        design.copies = 1;
+        engine->Attach(&design);
+        // The block of one copy with its marks, 5 mm round the design, at (20, 20).
+        CDC& dc = Printer(c.printer);
+        const int width = dc.GetDeviceCaps(HORZRES), height = dc.GetDeviceCaps(VERTRES);
+        // The page is no whole number of millimetres, by more than two pixels each way.
+        ASSERT_GT(std::fabs(width - dc.GetDeviceCaps(HORZSIZE) * px), 2);
+        ASSERT_GT(std::fabs(height - dc.GetDeviceCaps(VERTSIZE) * px), 2);
+        engine->mediaWidth = float(width / px);
+        engine->mediaHeight = float(height / px);
+        tiles->SetTileSize(engine->mediaWidth, engine->mediaHeight);
+        engine->UpdateLayout(1);
+        ASSERT_EQ(engine->GetPageCount(), 1);
+        SdGdiClearPrintedPages();
+        ASSERT_EQ(PrintPages(dc, *engine, c.printer, "sign", false), PrintRunResult::Printed);
+        ReleasePrinter();
+        const auto pages = SdGdiPrintedPages();
+        ASSERT_EQ(pages.size(), 1u);
+        const SdGdiImage& img = pages[0].image;
+
+        floatPoint marks[3]; // bottom-left, top-left, top-right
+        DefaultRegistrationPoints(*engine, marks);
+        const float x1 = marks[1].x, y1 = marks[1].y, x2 = marks[2].x, y2 = marks[0].y;
+        ASSERT_FLOAT_EQ(x2 - x1, c.designW + 10);
+        ASSERT_FLOAT_EQ(y2 - y1, c.designH + 10);
+        // Each mark's arms crossed 6 mm from its corner: the column of the arm running down
+        // or up, the row of the arm running across.
+        const int reach = int(2 * px);
+        const double left = InkMiddle(img, true, int((y1 + 6) * px), x1 * px, reach);
+        const double right = InkMiddle(img, true, int((y1 + 6) * px), x2 * px, reach);
+        const double leftLow = InkMiddle(img, true, int((y2 - 6) * px), x1 * px, reach);
+        const double top = InkMiddle(img, false, int((x1 + 6) * px), y1 * px, reach);
+        const double topRight = InkMiddle(img, false, int((x2 - 6) * px), y1 * px, reach);
+        const double bottom = InkMiddle(img, false, int((x1 + 6) * px), y2 * px, reach);
+        for (double found : {left, right, leftLow, top, topRight, bottom})
+            ASSERT_GE(found, 0);
+        EXPECT_NEAR(right - left, (x2 - x1) * px, 1.0) << "Mark 2 to Mark 3";
+        EXPECT_NEAR(bottom - top, (y2 - y1) * px, 1.0) << "Mark 2 to Mark 1";
+        EXPECT_NEAR(leftLow, left, 1.0);
+        EXPECT_NEAR(topRight, top, 1.0);
+        // The design, through its middle.
+        const int across = InkCount(img, true, int((y1 + 5 + c.designH / 2) * px),
+                                    int((x1 + 2) * px), int((x2 - 2) * px));
+        const int down = InkCount(img, false, int((x1 + 5 + c.designW / 2) * px),
+                                  int((y1 + 2) * px), int((y2 - 2) * px));
+        EXPECT_NEAR(across, c.designW * px, 1.0);
+        EXPECT_NEAR(down, c.designH * px, 1.0);
+    }
 }

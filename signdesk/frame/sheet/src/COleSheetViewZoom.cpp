@@ -7,6 +7,7 @@
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
 #include <support/BoxTransforms.h>
+#include <support/DeviceScale.h>
 #include <support/PrivateMessages.h>
 #include <win32/nls.h>
 
@@ -120,10 +121,9 @@ void COleSheetView::SetFitPageMatrix() {
 void COleSheetView::RealSizeScale(CDC* pDC, double& px, double& py) {
     HDC attrib = pDC && pDC->m_hAttribDC ? pDC->m_hAttribDC : nullptr;
     HDC screen = attrib ? nullptr : ::GetDC(nullptr);
-    HDC dc = attrib ? attrib : screen;
-    const int hs = ::GetDeviceCaps(dc, HORZSIZE), vs = ::GetDeviceCaps(dc, VERTSIZE);
-    px = hs > 0 ? double(::GetDeviceCaps(dc, HORZRES)) / hs : 1;
-    py = vs > 0 ? double(::GetDeviceCaps(dc, VERTRES)) / vs : 1;
+    const PixelsPerMm scale = DevicePixelsPerMm(attrib ? attrib : screen);
+    px = scale.Known() ? scale.x : 1;
+    py = scale.Known() ? scale.y : 1;
     if (screen) ::ReleaseDC(nullptr, screen);
 }
 
@@ -160,7 +160,7 @@ void COleSheetView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     preparingDC = TRUE;
     if (pInfo != nullptr && pDC->IsPrinting()) {
         const int hr = pDC->GetDeviceCaps(HORZRES), vr = pDC->GetDeviceCaps(VERTRES);
-        const int hs = pDC->GetDeviceCaps(HORZSIZE), vs = pDC->GetDeviceCaps(VERTSIZE);
+        const PixelsPerMm scale = DevicePixelsPerMm(pDC);
         floatBBox e;
         if (COleSheetDoc* doc = GetSheetDoc()) doc->GetExtent(e);
         if (printFitToPage) {
@@ -171,13 +171,13 @@ void COleSheetView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
             floatTMatrix fit;
             TransferBBox(e, floatBBox(0, 0, float(hr - 1), float(vr - 1)), fit, 0, 1, 0, 0, 0);
             printMatrix = flip * fit;
-            if (hs > 0 && vs > 0 && hr > 0) {
+            if (scale.Known()) {
                 floatTMatrix square;
-                square.Scale(1, float((double(vr) / vs) / (double(hr) / hs)));
+                square.Scale(1, float(scale.y / scale.x));
                 printMatrix *= square;
             }
         } else {
-            const double px = hs > 0 ? double(hr) / hs : 1, py = vs > 0 ? double(vr) / vs : 1;
+            const double px = scale.Known() ? scale.x : 1, py = scale.Known() ? scale.y : 1;
             printMatrix.BoxTransformation(e.left, e.top, e.right, e.bottom, 0, 0,
                                           float((e.right - e.left) * px),
                                           float((e.top - e.bottom) * py));
@@ -291,8 +291,8 @@ void COleSheetView::ZoomAt(float factor, const CPoint* clientPoint) {
     UpdateScrollSizes();
     float dx = p.x, dy = p.y;
     worldToDevice.Transform(dx, dy);
-    ScrollForRepaint(*this, CPoint(Truncate(dx - float(clientPoint->x)),
-                                   Truncate(dy - float(clientPoint->y))));
+    ScrollForRepaint(
+        *this, CPoint(Truncate(dx - float(clientPoint->x)), Truncate(dy - float(clientPoint->y))));
     Invalidate(TRUE);
 }
 

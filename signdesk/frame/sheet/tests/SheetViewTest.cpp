@@ -213,30 +213,38 @@ TEST_F(SheetViewTest, PageMarginGrowsBySixteenthsUpToItsLimit) {
 }
 
 // Real size is offered whenever the page at real size stays within a zoom's pixel limit, and
-// then shows a millimetre as the screen's millimetre.
+// then shows a millimetre as the screen's millimetre (96 pixels an inch) across and down,
+// whatever the size of the view.
 TEST_F(SheetViewTest, RealSizeWheneverThePageFitsTheZoomLimit) {
+    HDC screen = ::GetDC(nullptr);
+    const int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX),
+              dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_EQ(dpiX, 96);
+    ASSERT_EQ(dpiY, 96);
+    const double px = dpiX / 25.4;
     for (float side : {499.0f, 700.0f, 5.0e6f}) {
-        SCOPED_TRACE(side);
-        StartApp(side, 400);
-        CMenu popup;
-        popup.CreatePopupMenu();
-        popup.AppendMenu(MF_STRING, ID_REAL_SIZE, "Real");
-        popup.TrackPopupMenu(0, 0, 0, frame);
-        const bool offered = side < 1.0e6f;
-        EXPECT_EQ(sdtest::LastPopupMenu().items[0].state & MF_GRAYED,
-                  offered ? 0u : UINT(MF_GRAYED));
-        if (offered) {
-            Command(ID_REAL_SIZE);
-            view->UpdateWindow();
-            EXPECT_EQ(view->zoomKind, ZOOM_REAL_SIZE);
-            HDC screen = ::GetDC(nullptr);
-            const double px =
-                double(::GetDeviceCaps(screen, HORZRES)) / ::GetDeviceCaps(screen, HORZSIZE);
-            ::ReleaseDC(nullptr, screen);
-            EXPECT_NEAR(Client(view, 100, 0).x - Client(view, 0, 0).x, 100 * px, 1.0);
+        for (const CSize viewSize : {CSize(0, 0), CSize(300, 200)}) {
+            SCOPED_TRACE(testing::Message() << side << " mm in a view of " << viewSize.cx);
+            StartApp(side, 400);
+            if (viewSize.cx > 0) SizeView(viewSize.cx, viewSize.cy);
+            CMenu popup;
+            popup.CreatePopupMenu();
+            popup.AppendMenu(MF_STRING, ID_REAL_SIZE, "Real");
+            popup.TrackPopupMenu(0, 0, 0, frame);
+            const bool offered = side < 1.0e6f;
+            EXPECT_EQ(sdtest::LastPopupMenu().items[0].state & MF_GRAYED,
+                      offered ? 0u : UINT(MF_GRAYED));
+            if (offered) {
+                Command(ID_REAL_SIZE);
+                view->UpdateWindow();
+                EXPECT_EQ(view->zoomKind, ZOOM_REAL_SIZE);
+                EXPECT_NEAR(Client(view, side, 0).x - Client(view, 0, 0).x, side * px, 1.0);
+                EXPECT_NEAR(Client(view, 0, 0).y - Client(view, 0, 400).y, 400 * px, 1.0);
+            }
+            frame->DestroyWindow();
+            app.reset();
         }
-        frame->DestroyWindow();
-        app.reset();
     }
 }
 
@@ -442,33 +450,43 @@ TEST_F(SheetViewTest, AWorldBoxInvalidatesItsPixelsWithThePickDistance) {
     EXPECT_EQ(update.bottom, b.y + 5);
 }
 
+// Fitted, a millimetre prints as long across as down; at real size, as a millimetre: also on a
+// page of 210.5 x 298.5 mm, whose HORZSIZE (210) and VERTSIZE (299) round the printable area.
 TEST_F(SheetViewTest, PrintingFitsThePageToThePaperOrPrintsItAtRealSize) {
     StartApp(210, 297);
     SdInstallFakeSpooler();
     SdAddFakePrinter("Proof");
     SdGdiDescribePrinter("Proof", SdPrinterKind::Raster, SdPrinterPage{});
-    {
+    SdAddFakePrinter("Odd");
+    SdGdiDescribePrinter("Odd", SdPrinterKind::Raster, SdPrinterPage{2105, 2985, 300, false});
+    const double pxPerMm = 300 / 25.4;
+    for (const char* name : {"Proof", "Odd"}) {
+        SCOPED_TRACE(name);
         CDC printer;
-        ASSERT_TRUE(printer.CreateDC("WINSPOOL", "Proof", nullptr, nullptr));
+        ASSERT_TRUE(printer.CreateDC("WINSPOOL", name, nullptr, nullptr));
         printer.m_bPrinting = TRUE;
         CPrintInfo info;
         const int width = printer.GetDeviceCaps(HORZRES), height = printer.GetDeviceCaps(VERTRES);
-        const double pxPerMm = double(width) / printer.GetDeviceCaps(HORZSIZE);
+        view->printFitToPage = TRUE;
         view->OnPrepareDC(&printer, &info);
         float x0 = 0, y0 = 297, x1 = 210, y1 = 0;
         view->printMatrix.Transform(x0, y0);
         view->printMatrix.Transform(x1, y1);
-        // Top-left corner up, the page filling the paper's smaller fit, y pointing down.
-        EXPECT_NEAR(x0, 0, 1);
-        EXPECT_NEAR(y0, 0, 1);
-        EXPECT_LE(x1, width);
-        EXPECT_LE(y1, height);
-        EXPECT_TRUE(std::fabs(x1 - (width - 1)) < 1.5 || std::fabs(y1 - (height - 1)) < 1.5);
+        // Top-left corner up, y pointing down, the page filling the paper's smaller fit and
+        // centred on it.
+        EXPECT_LT(x0, x1);
+        EXPECT_LT(y0, y1);
+        EXPECT_NEAR((x0 + x1) / 2, (width - 1) / 2.0, 1);
+        EXPECT_NEAR((y0 + y1) / 2, (height - 1) / 2.0, 1);
+        EXPECT_TRUE(std::fabs(x1 - x0 - (width - 1)) < 1.5 ||
+                    std::fabs(y1 - y0 - (height - 1)) < 1.5);
+        EXPECT_NEAR((y1 - y0) / 297, (x1 - x0) / 210, 0.5 / 297);
         view->printFitToPage = FALSE;
         view->OnPrepareDC(&printer, &info);
         float x2 = 210, y2 = 0;
         view->printMatrix.Transform(x2, y2);
         EXPECT_NEAR(x2, 210 * pxPerMm, 1);
+        EXPECT_NEAR(y2, 297 * pxPerMm, 1);
     }
     SdRemoveFakeSpooler();
 }

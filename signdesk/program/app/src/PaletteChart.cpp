@@ -9,6 +9,7 @@
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
 #include <support/DefaultPrinterPage.h>
+#include <support/DeviceScale.h>
 
 #include "app/AppIds.h"
 #include "app/AppSettings.h"
@@ -95,16 +96,15 @@ void CPaletteBar::PrintPalette() {
     PaletteChartLayout layout;
     CDC dc;
     if (printer == nullptr || !dc.Attach(printer)) return;
-    const int horzSize = dc.GetDeviceCaps(HORZSIZE), vertSize = dc.GetDeviceCaps(VERTSIZE);
+    const PixelsPerMm scale = DevicePixelsPerMm(&dc);
     // A page too small for one cell would never take a colour: refused, not printed.
     if (GetDefaultPrinterPage(pw, ph, paperW, paperH, ox, oy, orientation, paper) != 0 ||
-        !layout.Compute(pw, ph, paperW, paperH, ox, oy) || horzSize <= 0 || vertSize <= 0) {
+        !layout.Compute(pw, ph, paperW, paperH, ox, oy) || !scale.Known()) {
         dc.DeleteDC();
         AfxMessageBox(IDS_CHART_PAGE_TOO_SMALL, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const double sx = double(dc.GetDeviceCaps(HORZRES)) / horzSize;
-    const double sy = double(dc.GetDeviceCaps(VERTRES)) / vertSize;
+    const double sx = scale.x, sy = scale.y;
     // Device pixels are measured from the printable area's corner.
     const double originX = -ox, originY = -oy;
 

@@ -10,6 +10,7 @@
 #include <doc/CColourEditor.h>
 #include <mfc/CPrintDialog.h>
 #include <mfc/CString.h>
+#include <support/DefaultPrinterPage.h>
 #include <support/PrivateMessages.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
@@ -308,6 +309,64 @@ TEST_F(PaletteBarTest, PrintsTheChartOrRefusesAPageWithoutRoom) {
     // Nothing in the fourth cell's box.
     const float x3 = std::trunc(std::trunc(x1 + 25 + layout.gapX) + 25 + layout.gapX);
     EXPECT_EQ(at(x3 + 10, y0 + 4), RGB(255, 255, 255));
+    SdRemoveFakeSpooler();
+}
+
+// Each cell of the chart stands where its millimetres put it, to a printer pixel across and
+// down, also on a page of 210.5 x 298.5 mm, whose HORZSIZE (210) and VERTSIZE (299) round its
+// printable area one down and one up: the first cell and the last of a full page.
+TEST_F(PaletteBarTest, TheChartsCellsStandAtTheirMillimetresOnThePage) {
+    SdInstallFakeSpooler();
+    SdAddFakePrinter("Odd");
+    SdGdiDescribePrinter("Odd", SdPrinterKind::Raster, SdPrinterPage{2105, 2985, 300, false});
+    HGLOBAL mode = nullptr, names = nullptr;
+    ASSERT_TRUE(AfxMakePrinterSetup("Odd", &mode, &names));
+    app->SelectPrinter(names, mode);
+    float pw, ph, paperW, paperH, ox, oy;
+    std::uint8_t orientation;
+    std::uint16_t paper;
+    ASSERT_EQ(GetDefaultPrinterPage(pw, ph, paperW, paperH, ox, oy, orientation, paper), 0);
+    PaletteChartLayout layout;
+    ASSERT_TRUE(layout.Compute(pw, ph, paperW, paperH, ox, oy));
+    ASSERT_EQ(ox, 0.0f);
+    ASSERT_EQ(oy, 0.0f);
+    std::vector<COLORREF> colours;
+    for (int i = 0; i < layout.columns * layout.rows; ++i)
+        colours.push_back(RGB(i, 0, 160));
+    bar->SetColors(colours);
+    SdGdiClearPrintedPages();
+    SetDialogScriptForClass("CPrintDialog", [](HWND hwnd) { sdtest::Click(hwnd, IDOK); });
+    Frame()->SendMessage(WM_COMMAND, ID_PRINT_PALETTE);
+    const auto pages = SdGdiPrintedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const SdGdiImage& page = pages[0].image;
+    const double px = 300 / 25.4;
+    // The cells' corners in millimetres, as the chart steps them.
+    std::vector<float> xs{std::trunc(layout.left)}, ys{std::trunc(layout.top)};
+    while (int(xs.size()) < layout.columns)
+        xs.push_back(std::trunc(xs.back() + PaletteChartLayout::kCellWidth + layout.gapX));
+    while (int(ys.size()) < layout.rows)
+        ys.push_back(std::trunc(ys.back() + PaletteChartLayout::kCellHeight + layout.gapY));
+    // The swatch's black frame within a pixel of its left edge and of its top.
+    auto framed = [&](int x, int y, bool column) {
+        for (int d = -1; d <= 1; ++d) {
+            const int cx = column ? x + d : x, cy = column ? y : y + d;
+            if (cx >= 0 && cy >= 0 && cx < page.width && cy < page.height &&
+                page.at(cx, cy) == RGB(0, 0, 0))
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [column, row] :
+         {std::pair{0, 0}, std::pair{layout.columns - 1, layout.rows - 1}}) {
+        const float x = xs[std::size_t(column)], y = ys[std::size_t(row)];
+        SCOPED_TRACE(testing::Message() << "cell at " << x << ", " << y << " mm");
+        const int left = int(std::lround(x * px)), top = int(std::lround(y * px));
+        EXPECT_TRUE(framed(left, int(std::lround((y + 4) * px)), true));
+        EXPECT_TRUE(framed(int(std::lround((x + 10) * px)), top, false));
+        EXPECT_EQ(page.at(int(std::lround((x + 10) * px)), int(std::lround((y + 4) * px))),
+                  colours[std::size_t(row * layout.columns + column)]);
+    }
     SdRemoveFakeSpooler();
 }
 

@@ -18,6 +18,7 @@
 #include <pathkit/ParalelPath.h>
 #include <pathkit/PathCombination.h>
 #include <pathkit/PathDraw.h>
+#include <support/DeviceScale.h>
 #include <support/GeometryRecords.h>
 
 #include "view/CSignView.h"
@@ -75,8 +76,8 @@ void CSignView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     bool unusable = false;
     if (pInfo != nullptr && pDC->IsPrinting()) {
         const int hr = pDC->GetDeviceCaps(HORZRES), vr = pDC->GetDeviceCaps(VERTRES);
-        const int hs = pDC->GetDeviceCaps(HORZSIZE), vs = pDC->GetDeviceCaps(VERTSIZE);
-        if (hr <= 1 || vr <= 1 || hs <= 0 || vs <= 0) {
+        const PixelsPerMm scale = DevicePixelsPerMm(pDC);
+        if (hr <= 1 || vr <= 1 || !scale.Known()) {
             unusable = true;
         } else {
             floatBBox b;
@@ -92,7 +93,7 @@ void CSignView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
             TransferBBox(b, floatBBox(0, 0, float(hr - 1), float(vr - 1)), fit, 0, 1, 0, 0, 0.0f);
             // Square pixels in millimetres, whatever the printer's two densities.
             floatTMatrix square;
-            square.Scale(1, float((double(vr - 1) / vs) / (double(hr - 1) / hs)));
+            square.Scale(1, float(scale.y / scale.x));
             printMatrix = flip * (fit * square);
         }
     } else if (zoomKind == ZOOM_FIT_PAGE || zoomKind == ZOOM_REAL_SIZE) {

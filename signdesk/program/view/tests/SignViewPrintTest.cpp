@@ -109,26 +109,45 @@ TEST_F(SignViewPrintTest, PrintMatrixFitsTheObjectsUpsideDownWithSquareMillimetr
     StartApp();
     AddSquare(10, 10, 50, RGB(255, 0, 0));
     AddSquare(100, 20, 40, RGB(0, 0, 255));
-    CDC dc;
-    ASSERT_TRUE(dc.CreateDC(nullptr, "Raster", nullptr, nullptr));
-    dc.m_bPrinting = TRUE;
-    CPrintInfo info;
-    view->OnPrepareDC(&dc, &info);
-    const int hr = dc.GetDeviceCaps(HORZRES), vr = dc.GetDeviceCaps(VERTRES);
-    const double pxPerMmX = double(hr - 1) / dc.GetDeviceCaps(HORZSIZE);
-    const double pxPerMmY = double(vr - 1) / dc.GetDeviceCaps(VERTSIZE);
-    // The objects' box (10, 10)-(140, 60) across the paper's width, centred on its height;
-    // y grows downwards.
-    const floatTMatrix& m = view->printMatrix;
-    float x0 = 10, y0 = 60, x1 = 140, y1 = 10;
-    m.Transform(x0, y0);
-    m.Transform(x1, y1);
-    EXPECT_NEAR(x0, 0, 0.5);
-    EXPECT_NEAR(x1, hr - 1, 0.5);
-    EXPECT_GT(y1, y0);
-    EXPECT_NEAR((y0 + y1) / 2, (vr - 1) / 2.0, 2);
-    const double scaleX = (x1 - x0) / 130.0, scaleY = (y1 - y0) / 50.0;
-    EXPECT_NEAR(scaleX / pxPerMmX, scaleY / pxPerMmY, 1e-4);
+    // A4, and 210.5 x 298.5 mm, whose HORZSIZE (210) and VERTSIZE (299) round the printable
+    // area one down and one up.
+    SdAddFakePrinter("Odd");
+    SdGdiDescribePrinter("Odd", SdPrinterKind::Raster, SdPrinterPage{2105, 2985, 300, false});
+    for (const char* printer : {"Raster", "Odd"}) {
+        SCOPED_TRACE(printer);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC(nullptr, printer, nullptr, nullptr));
+        dc.m_bPrinting = TRUE;
+        CPrintInfo info;
+        view->OnPrepareDC(&dc, &info);
+        const int hr = dc.GetDeviceCaps(HORZRES), vr = dc.GetDeviceCaps(VERTRES);
+        // The objects' box (10, 10)-(140, 60) across the paper's width, centred on its height;
+        // y grows downwards.
+        const floatTMatrix& m = view->printMatrix;
+        float x0 = 10, y0 = 60, x1 = 140, y1 = 10;
+        m.Transform(x0, y0);
+        m.Transform(x1, y1);
+        EXPECT_NEAR(x0, 0, 0.5);
+        EXPECT_NEAR(x1, hr - 1, 0.5);
+        EXPECT_GT(y1, y0);
+        EXPECT_NEAR((y0 + y1) / 2, (vr - 1) / 2.0, 2);
+        // Both printers have 300 pixels an inch each way: a millimetre as many pixels down as
+        // across.
+        const double scaleX = (x1 - x0) / 130.0, scaleY = (y1 - y0) / 50.0;
+        EXPECT_NEAR(scaleY / scaleX, 1, 1e-4);
+        // On paper, the red square as many pixels across as down.
+        Print(printer);
+        const SdGdiImage page = Page();
+        ASSERT_GT(page.width, 0);
+        const CPoint centre = OnPaper(35, 35);
+        int across = 0, down = 0;
+        for (int x = 0; x < page.width; ++x)
+            if (page.at(x, centre.y) == RGB(255, 0, 0)) ++across;
+        for (int y = 0; y < page.height; ++y)
+            if (page.at(centre.x, y) == RGB(255, 0, 0)) ++down;
+        EXPECT_NEAR(across, 50 * scaleX, 1.5);
+        EXPECT_NEAR(down, across, 1);
+    }
 }
 
 TEST_F(SignViewPrintTest, RasterPrintingDrawsOnlyBandsThatAreNotWhite) {

@@ -22,6 +22,7 @@
 #include <win32/user.h>
 
 #include "support/CCurvePointDlg.h"
+#include "support/DeviceScale.h"
 
 BEGIN_MESSAGE_MAP(CCurveGraph, CMouseEventButton)
 ON_WM_LBUTTONDBLCLK()
@@ -753,16 +754,15 @@ void CCurveDlg::PrintChart() {
         samplePixels = r.Width();
     }
     HDC screen = ::GetDC(nullptr);
-    const int screenSize = ::GetDeviceCaps(screen, HORZSIZE),
-              screenRes = ::GetDeviceCaps(screen, HORZRES);
+    const PixelsPerMm onScreen = DevicePixelsPerMm(screen);
     ::ReleaseDC(nullptr, screen);
-    const int printerSize = dc.GetDeviceCaps(HORZSIZE), printerRes = dc.GetDeviceCaps(HORZRES);
-    if (samplePixels <= 0 || screenRes <= 0 || printerSize <= 0) {
+    const PixelsPerMm onPrinter = DevicePixelsPerMm(&dc);
+    if (samplePixels <= 0 || !onScreen.Known() || !onPrinter.Known()) {
         dc.DeleteDC();
         return;
     }
-    const double millimetres = double(samplePixels) * screenSize / screenRes * 0.9765625;
-    const int width = int(millimetres * printerRes / printerSize + 0.5);
+    const double millimetres = double(samplePixels) / onScreen.x * 0.9765625;
+    const int width = int(millimetres * onPrinter.x + 0.5);
     const int height = width / 8;
     const CString title = LoadText(IDS_CURVE_CHART_DOCUMENT, "signdesk");
     DOCINFOA info{};

@@ -448,41 +448,50 @@ TEST_F(CurveDlgTest, ThePreviewIsCorrectedByTheCurves) {
 }
 
 // The test chart on a raster printer: one page, four framed strips from the top (cyan,
-// magenta, yellow, black), each the plain ink ramp from left to right.
+// magenta, yellow, black), each the plain ink ramp from left to right, as wide as the sample on
+// the screen (96 pixels an inch) less 2.34 %; also on a page of 210.5 x 298.5 mm, whose
+// HORZSIZE (210) rounds its printable width.
 TEST_F(CurveDlgTest, TheChartPrintsFourRampsOnThePrinterChosen) {
     SdInstallFakeSpooler();
     SdAddFakePrinter("Proof");
-    SdGdiClearPrintedPages();
-    CCurveDlg dialog;
-    int sampleWidth = 0;
-    SetDialogScriptForClass("CPrintDialog", [](HWND hwnd) { sdtest::Click(hwnd, IDOK); });
-    SetDialogScript(IDD_CURVES, [&](HWND hwnd) {
-        RECT r;
-        ::GetClientRect(::GetDlgItem(hwnd, IDC_CURVE_SAMPLE), &r);
-        sampleWidth = r.right;
-        sdtest::Click(hwnd, IDC_CURVE_PRINT_CHART);
-        sdtest::Click(hwnd, IDOK);
-    });
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    const auto pages = SdGdiPrintedPages();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].document, Text(IDS_CURVE_CHART_DOCUMENT));
-    HDC screen = ::GetDC(nullptr);
-    const double mm = double(sampleWidth) * ::GetDeviceCaps(screen, HORZSIZE) /
-                      ::GetDeviceCaps(screen, HORZRES) * 0.9765625;
-    ::ReleaseDC(nullptr, screen);
-    const int width = int(mm * 300 / 25.4 + 0.5), height = width / 8;
-    ASSERT_GT(height, 8);
-    const SdGdiImage& page = pages[0].image;
-    for (int c = 0; c < 4; ++c) {
-        const int top = (c + 1) * (width / 4);
-        const int y = top + height / 2;
-        EXPECT_EQ(page.at(0, y), RGB(0, 0, 0)) << "frame " << c;
-        EXPECT_EQ(page.at(width - 1, y), RGB(0, 0, 0)) << "frame " << c;
-        for (int x : {1, width / 4, width / 2, width - 2}) {
-            EXPECT_EQ(page.at(x, y), InkRampColor(c, double(x) / width)) << c << " at " << x;
+    SdAddFakePrinter("Odd");
+    SdGdiDescribePrinter("Odd", SdPrinterKind::Raster, SdPrinterPage{2105, 2985, 300, false});
+    for (const char* printer : {"Proof", "Odd"}) {
+        SCOPED_TRACE(printer);
+        SdGdiClearPrintedPages();
+        CCurveDlg dialog;
+        int sampleWidth = 0;
+        SetDialogScriptForClass("CPrintDialog", [&](HWND hwnd) {
+            sdtest::Select(hwnd, SD_PRINT_PRINTER, printer);
+            sdtest::Click(hwnd, IDOK);
+        });
+        SetDialogScript(IDD_CURVES, [&](HWND hwnd) {
+            RECT r;
+            ::GetClientRect(::GetDlgItem(hwnd, IDC_CURVE_SAMPLE), &r);
+            sampleWidth = r.right;
+            sdtest::Click(hwnd, IDC_CURVE_PRINT_CHART);
+            sdtest::Click(hwnd, IDOK);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        const auto pages = SdGdiPrintedPages();
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].printer, printer);
+        EXPECT_EQ(pages[0].document, Text(IDS_CURVE_CHART_DOCUMENT));
+        const double mm = double(sampleWidth) * 25.4 / 96 * 0.9765625;
+        const int width = int(mm * 300 / 25.4 + 0.5), height = width / 8;
+        ASSERT_GT(height, 8);
+        const SdGdiImage& page = pages[0].image;
+        for (int c = 0; c < 4; ++c) {
+            const int top = (c + 1) * (width / 4);
+            const int y = top + height / 2;
+            EXPECT_EQ(page.at(0, y), RGB(0, 0, 0)) << "frame " << c;
+            EXPECT_EQ(page.at(width - 1, y), RGB(0, 0, 0)) << "frame " << c;
+            EXPECT_EQ(page.at(width, y), RGB(255, 255, 255)) << "frame " << c;
+            for (int x : {1, width / 4, width / 2, width - 2}) {
+                EXPECT_EQ(page.at(x, y), InkRampColor(c, double(x) / width)) << c << " at " << x;
+            }
+            EXPECT_EQ(page.at(width / 2, top + height + 2), RGB(255, 255, 255)) << "gap " << c;
         }
-        EXPECT_EQ(page.at(width / 2, top + height + 2), RGB(255, 255, 255)) << "gap " << c;
     }
     EXPECT_EQ(InkRampColor(0, 1), RGB(0, 255, 255));
     EXPECT_EQ(InkRampColor(3, 0.5), RGB(127, 127, 127));

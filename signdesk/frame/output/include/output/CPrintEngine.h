@@ -68,7 +68,7 @@ public:
     // The last band that could not be rendered; "" when all were.
     const CString& BandFailure() const { return bandFailure; }
 
-    // Device matrix of a printer: mm to pixels from HORZRES/HORZSIZE and VERTRES/VERTSIZE.
+    // Device matrix of a printer: page millimetres to its pixels, at its own resolution.
     static floatTMatrix DeviceMatrix(CDC* dc);
 
     // Paints the page, its margins, the copies (or the tile grid over the design), the marks
