@@ -19,6 +19,7 @@
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
+#include <model/FiniteGeometry.h>
 #include <pathkit/SubPath.h>
 #include <settings/CUnit.h>
 #include <sheet/COleSheetView.h>
@@ -111,6 +112,16 @@ bool InsideLineCells(CTextLine& line, floatPoint p, float margin) {
 
 // How far beyond the pick distance a press still reaches a line's box, in view pixels.
 constexpr int LineReachPixels = 8;
+
+// Whether the baselines of the lines from `from` on stay within the float range moved by d.
+bool LinesStayFiniteMoved(CTextObj* text, int from, const floatPoint& d) {
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
+    floatTMatrix move;
+    move.Translate(d.x, d.y);
+    for (int i = std::max(from, 0); i < text->GetLineCount(); ++i)
+        if (!PathStaysFinite(text->GetLine(i)->m_baseline, move)) return false;
+    return true;
+}
 
 } // namespace
 
@@ -576,6 +587,13 @@ void TextMode::TypeChar(unsigned code) {
             line = text->GetLine(text->m_nCaretLine);
         }
         const int at = text->m_nCaretLine + 1;
+        // The new line lies one step of its pitch across the caret's line and moves every
+        // later line by that step: past the float range the step could not be recorded.
+        if (!LinesStayFiniteMoved(text, at - 1,
+                                  CTextLine::StepFrom(line->m_baseline, current.Pitch, 0))) {
+            MessageBeep(0);
+            break;
+        }
         InsertLine(text, at);
         CTextLine* old = text->GetLine(at - 1);
         CTextLine* fresh = text->GetLine(at);
