@@ -650,4 +650,90 @@ TEST_F(TextUndoStepTest, EnterLaysNoLinePastTheFloatRange) {
     undoesAndRedoes(states);
 }
 
+// Deleting a line moves the lines after it by the way from it to the line before it. In a text
+// whose lines lie one pitch of 3e38 below, then above, then again above the one before (at 0,
+// -3e38, 0 and 3e38), deleting the second line would put the last at 6e38: Ctrl+Y, Backspace,
+// Delete and a selection from the first line into the second beep and change nothing, text and
+// selection; a selection from the first line into the third moves nothing past the range and
+// is taken, undone and redone byte for byte.
+TEST_F(TextUndoStepTest, KeysThatDeleteALineLayNoLinePastTheFloatRange) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    Tool()->ResetCurrentValues();
+    OpenDesignList("texts-mirrored-and-rtl.bin");
+    auto* made = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+    ASSERT_NE(made, nullptr);
+    Tool()->EditObject(made);
+    PlaceCaret(0, 2);
+    sdtest::TypeText("\ra\rb\r");
+    ASSERT_EQ(4, made->GetLineCount());
+    const float pitches[] = {35, 3e38f, -3e38f, -3e38f};
+    for (int i = 0; i < 4; ++i)
+        made->GetLine(i)->m_fPitch = pitches[i];
+    StoredBytes("apart.wtp");
+    auto open = [this] {
+        EXPECT_TRUE(doc->OnOpenDocument((DataFolder() / "apart.wtp").c_str()));
+        auto* text = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+        if (text != nullptr) Tool()->EditObject(text);
+        return text;
+    };
+    auto select = [this](int la, int pa, int lb, int pb) {
+        PlaceCaret(la, pa);
+        const int from = Text()->GetCaretTextIndex();
+        PlaceCaret(lb, pb);
+        Text()->m_nSelAnchor = from;
+    };
+    // The place in line `line` before its first character (or after its last), as read.
+    auto start = [this](int line) {
+        return Text()->m_bRightToLeft ? Text()->GetLine(line)->GetCount() : 0;
+    };
+    auto end = [this](int line) {
+        return Text()->m_bRightToLeft ? 0 : Text()->GetLine(line)->GetCount();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> place; // the caret or the selection
+        std::function<void()> press;
+        bool taken;
+    };
+    auto type = [](const char* keys) { return [keys] { sdtest::TypeText(keys); }; };
+    const Case cases[] = {
+        {"Ctrl+Y in the second line", [&] { PlaceCaret(1, 0); }, type("\x19"), false},
+        {"Backspace at the start of the second line", [&] { PlaceCaret(1, start(1)); }, type("\b"),
+         false},
+        {"Delete at the end of the first line", [&] { PlaceCaret(0, end(0)); },
+         [&] { Key(VK_DELETE); }, false},
+        {"x over a selection into the second line", [&] { select(0, 1, 1, 0); }, type("x"), false},
+        {"x over a selection into the third line", [&] { select(0, 1, 2, 0); }, type("x"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTextObj* text = open();
+        ASSERT_NE(text, nullptr);
+        c.place();
+        doc->RecordStep("Caret"); // where the caret or the selection now stands
+        const std::vector<BYTE> before = Snapshot();
+        const int steps = doc->GetStepCount();
+        const int anchor = text->m_nSelAnchor, selEnd = text->m_nSelEnd;
+        SdResetBeeps();
+        c.press();
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            EXPECT_TRUE(IsFinitePath(text->GetLine(i)->m_baseline)) << "line " << i;
+        if (!c.taken) {
+            EXPECT_EQ(1, SdBeepCount());
+            EXPECT_EQ(steps, doc->GetStepCount());
+            EXPECT_EQ(4, text->GetLineCount());
+            EXPECT_EQ(anchor, text->m_nSelAnchor);
+            EXPECT_EQ(selEnd, text->m_nSelEnd);
+            EXPECT_TRUE(before == Snapshot()) << "changed by the key refused";
+            continue;
+        }
+        ASSERT_EQ(steps + 1, doc->GetStepCount());
+        const std::vector<BYTE> after = Snapshot();
+        Command(ID_EDIT_UNDO);
+        EXPECT_TRUE(before == Snapshot()) << "undone";
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(after == Snapshot()) << "redone";
+    }
+}
+
 } // namespace
