@@ -24,14 +24,20 @@ longPoint Mid(const longPoint& a, const longPoint& b) {
     return m;
 }
 
+// The pieces halved on this thread (CubicHalvings).
+thread_local std::uint64_t threadHalvings = 0;
+
 // The midpoint subdivision shared by the float and the integer engine: the piece's range is
 // [t0, t0 + Mask[depth]]; flat pieces (or pieces at the depth limit) are output as two halves.
+// Every piece halved counts in `halved`.
 template <class Engine, class Pt>
-void SubdivideCubic(Engine& e, Pt& p0, Pt& c1, Pt& c2, Pt& p3, std::uint32_t t0) {
+void SubdivideCubic(Engine& e, Pt& p0, Pt& c1, Pt& c2, Pt& p3, std::uint32_t t0,
+                    std::uint64_t& halved) {
     std::uint32_t width = longBez3Base::Mask[e.depth];
     e.tStart = t0;
     e.tEnd = t0 + width;
     if (!e.CheckEntry(p0, c1, c2, p3)) return;
+    ++halved;
 
     CubicHalves<Pt> h =
         HalveCubic(p0, c1, c2, p3, [](const Pt& a, const Pt& b) { return Mid(a, b); });
@@ -51,12 +57,16 @@ void SubdivideCubic(Engine& e, Pt& p0, Pt& c1, Pt& c2, Pt& p3, std::uint32_t t0)
         return;
     }
     ++e.depth;
-    SubdivideCubic(e, p0, h.l1, h.l2, h.m, t0);
-    SubdivideCubic(e, h.m, h.r1, h.r2, p3, t0 + half);
+    SubdivideCubic(e, p0, h.l1, h.l2, h.m, t0, halved);
+    SubdivideCubic(e, h.m, h.r1, h.r2, p3, t0 + half, halved);
     --e.depth;
 }
 
 } // namespace
+
+std::uint64_t CubicHalvings() {
+    return threadHalvings;
+}
 
 const std::uint32_t longBez3Base::Mask[32] = {
     0x80000000u, 0x40000000u, 0x20000000u, 0x10000000u, 0x08000000u, 0x04000000u, 0x02000000u,
@@ -151,7 +161,9 @@ void floatBez3Base::CalcCurve(const floatPoint& p0, const floatPoint& c1, const 
 
 void floatBez3Base::Subdivide(floatPoint& p0, floatPoint& c1, floatPoint& c2, floatPoint& p3,
                               std::uint32_t t0) {
-    SubdivideCubic(*this, p0, c1, c2, p3, t0);
+    std::uint64_t halved = 0;
+    SubdivideCubic(*this, p0, c1, c2, p3, t0, halved);
+    threadHalvings += halved;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,5 +205,7 @@ void longBez3Base::CalcCurve(const longPoint& p0, const longPoint& c1, const lon
 
 void longBez3Base::Subdivide(longPoint& p0, longPoint& c1, longPoint& c2, longPoint& p3,
                              std::uint32_t t0) {
-    SubdivideCubic(*this, p0, c1, c2, p3, t0);
+    std::uint64_t halved = 0;
+    SubdivideCubic(*this, p0, c1, c2, p3, t0, halved);
+    threadHalvings += halved;
 }

@@ -1,5 +1,6 @@
 #include "pathkit/CornerIterator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pathkit/Bez3Engines.h"
@@ -20,6 +21,9 @@ public:
         : floatBez3Base(tolerance), out(out), index(index) {}
 
     void Output(floatPoint&, floatPoint&, floatPoint&, floatPoint& p3) override {
+        // Grown by what it holds: a fine flattening grows in a few steps, not one per 50.
+        out.SetGrowStep(
+            std::uint16_t(std::clamp<unsigned>(out.Filled(), CornerGrowStep, MaxCornersPerMember)));
         out.Append(CornerIterator::Corner{p3.x, p3.y, tEnd, index});
     }
     int CheckOutput(floatPoint& p0, floatPoint& mid, floatPoint& p3) override {
@@ -62,7 +66,7 @@ void CornerIterator::Interpolate(const PathMember& m, unsigned index) {
     next = corners[1];
 }
 
-void CornerIterator::Init(SubPath& sp, float acc, unsigned m) {
+void CornerIterator::Attach(SubPath& sp, float acc) {
     subPath = &sp;
     accuracy = (acc > 0 && std::isfinite(acc)) ? acc : Path::ValidAccuracy(sp.accuracy);
     cornerCount = 0;
@@ -70,6 +74,10 @@ void CornerIterator::Init(SubPath& sp, float acc, unsigned m) {
     beforeValid = aheadValid = false;
     corners.Reset();
     prev = cur = next = after = Corner();
+}
+
+void CornerIterator::Init(SubPath& sp, float acc, unsigned m) {
+    Attach(sp, acc);
     std::uint16_t n = sp.members.Filled();
     if (!n) {
         member = 0;

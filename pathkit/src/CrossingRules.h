@@ -37,6 +37,12 @@ struct Ray {
         return Meets(b.left - widen, b.bottom - widen, b.right + widen, b.top + widen);
     }
 
+    // The box lies on the ray's line: no chord inside it has an end point off that line.
+    bool Holds(const longBBox& b) const {
+        if (direction == 0 || direction == 2) return b.bottom == py && b.top == py;
+        return b.left == px && b.right == px;
+    }
+
     // v relative to p, turned so that the ray points to -x.
     void Turn(const longPoint& v, std::int64_t& x, std::int64_t& y) const {
         std::int64_t dx = v.x - px, dy = v.y - py;
@@ -82,7 +88,10 @@ struct Tally {
 };
 
 // Subdivides only the pieces whose control box meets the ray: the chords of a piece lie in its
-// box, so the pieces left out cannot cross.
+// box, so the pieces left out cannot cross. Nor can a piece whose box lies on the ray's line:
+// each of its chords runs along the ray. Saturated units put long stretches of a contour far
+// beyond the range on one such line, where halving them down to the chord tolerance would
+// take as many pieces as the contour is long in units.
 class CurveCrossings : public longBez3Base {
 public:
     CurveCrossings(const Ray& ray, Tally& tally)
@@ -95,7 +104,7 @@ public:
         b += c1;
         b += c2;
         b += p3;
-        return ray.Meets(b);
+        return ray.Meets(b) && !ray.Holds(b);
     }
 
     void Output(longPoint& p0, longPoint&, longPoint&, longPoint& p3) override {
@@ -122,6 +131,5 @@ inline bool IsFinite(const floatPoint& p) {
 
 // Sign of a crossing in the turned frame relative to the documented sign for each direction.
 constexpr int DirectionSign[4] = {1, -1, -1, 1};
-
 
 } // namespace crossing

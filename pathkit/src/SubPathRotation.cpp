@@ -32,16 +32,12 @@ struct Extreme {
     }
 };
 
-void ScanMember(SubPath& sp, CornerIterator& it, float tol, unsigned m, Extreme& best) {
-    it.Init(sp, tol, m);
-    for (int k = 0;; ++k) {
-        best.Offer(it.Current(), m, k);
-        if (it.Overflow()) {
-            best.Offer(it.Next(), m, k + 1);
-            return;
-        }
-        ++it;
-    }
+// The corners of member m alone (a walk from it would flatten its neighbours as well).
+void ScanMember(SubPath& sp, CornerIterator& it, unsigned m, Extreme& best) {
+    it.Interpolate(sp.members[std::uint16_t(m)], m);
+    const CornerIterator::CornerDynArr& corners = it.Corners();
+    for (std::uint16_t k = 0; k < corners.Filled(); ++k)
+        best.Offer(corners[k], m, k);
 }
 
 bool Usable(const CornerIterator::Corner& c, const floatPoint& p) {
@@ -57,6 +53,7 @@ int Sign(double angle) {
 int TurnAtRightMost(SubPath& sp, float tol) {
     std::uint16_t n = sp.members.Filled();
     CornerIterator it;
+    it.Attach(sp, tol);
     Extreme best;
     floatBBox box;
     // Members whose exact box reaches the right edge hold the right-most point of the curve;
@@ -64,14 +61,14 @@ int TurnAtRightMost(SubPath& sp, float tol) {
     // corner further right.
     for (std::uint16_t m = 0; m < n; ++m) {
         sp.members[m].AccBBox(box);
-        if (box.right >= sp.accBox.right) ScanMember(sp, it, tol, m, best);
+        if (box.right >= sp.accBox.right) ScanMember(sp, it, m, best);
     }
     if (!best.found) return 0;
     for (std::uint16_t m = 0; m < n; ++m) {
         sp.members[m].AccBBox(box);
         if (box.right >= sp.accBox.right) continue;
         sp.members[m].CtrlBBox(box);
-        if (box.right >= best.x) ScanMember(sp, it, tol, m, best);
+        if (box.right >= best.x) ScanMember(sp, it, m, best);
     }
 
     floatPoint p(best.x, best.y), before, after;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PathTestUtil.h"
+#include "pathkit/Bez3Engines.h"
 #include "pathkit/Path.h"
 
 namespace {
@@ -340,6 +341,44 @@ TEST(FarFromTheOrigin, FineAccuracyKeepsItsResolution) {
     std::uint32_t param;
     ASSERT_EQ(path.IsBeside({o + 100, o + 50}, 0.01f, s, m, param), 1);
     EXPECT_EQ(s, 1u);
+}
+
+// A curve whose control points all lie on the line of a ray lies along the ray: none of its
+// chords crosses it, and it is not halved. Spread unevenly over 4e8 units (accuracy 0.1), it
+// was halved thousands of times for each such ray; a contour far past the range of the units
+// saturates onto such lines wherever it lies.
+TEST(LargeContours, CurvesAlongTheRayAreNotHalved) {
+    for (float scale : {1.0f, 1e12f}) {
+        SCOPED_TRACE(scale);
+        Path path(0.1f);
+        path.MoveTo({0, 0});
+        path.CurveTo({1e6f * scale, 0}, {9e6f * scale, 0}, {1e7f * scale, 0});
+        path.LineTo({1e7f * scale, 1e6f * scale});
+        path.LineTo({0, 1e6f * scale});
+        path.LineTo({0, 0});
+        path.ClosePath();
+        path.Validate(SP_ALL_INVALID);
+        SubPath& sp = path.subPaths[0];
+        struct Case {
+            floatPoint p;
+            int inside;
+        } cases[] = {
+            {{-5 * scale, 0}, 0},
+            {{2e7f * scale, 0}, 0},
+            {{5e6f * scale, 5e5f * scale}, 1},
+        };
+        for (const Case& c : cases) {
+            const std::uint64_t before = CubicHalvings();
+            for (int d = 0; d < 4; ++d) {
+                const int inside = sp.SimpleInside(c.p, d, 0);
+                // Saturated units keep no answer, only the bound on the work.
+                if (scale == 1.0f) {
+                    EXPECT_EQ(inside, c.inside) << c.p.x << ", " << c.p.y << " ray " << d;
+                }
+            }
+            EXPECT_LE(CubicHalvings() - before, 4u * 64u) << c.p.x << ", " << c.p.y;
+        }
+    }
 }
 
 TEST(LargeContours, AtTheMemberLimit) {

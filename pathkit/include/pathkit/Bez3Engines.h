@@ -53,8 +53,7 @@ public:
 private:
     void Subdivide(floatPoint& p0, floatPoint& c1, floatPoint& c2, floatPoint& p3,
                    std::uint32_t t0);
-    bool HalvesNearChords(const floatPoint& p0, const floatPoint& mid,
-                          const floatPoint& p3) const;
+    bool HalvesNearChords(const floatPoint& p0, const floatPoint& mid, const floatPoint& p3) const;
 
     floatPoint controls_[6];
     bool controlsKnown_ = false;
@@ -93,3 +92,7 @@ public:
 private:
     void Subdivide(longPoint& p0, longPoint& c1, longPoint& c2, longPoint& p3, std::uint32_t t0);
 };
+
+// The pieces the two engines have halved on the calling thread since it started: the work of
+// every flattening and crossing search, counted where it is done.
+PATHKIT_API std::uint64_t CubicHalvings();

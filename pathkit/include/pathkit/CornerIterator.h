@@ -42,6 +42,9 @@ public:
     bool Overflow() const;
     // Refills the corner array with the points of m, recorded as member index.
     void Interpolate(const PathMember& m, unsigned index);
+    // Takes the sub-path and the accuracy (as Init does) and flattens nothing: the iterator
+    // holds no corners until Interpolate or Init.
+    void Attach(SubPath& sp, float accuracy);
 
     const Corner& Previous() const { return prev; }
     const Corner& Current() const { return cur; }

@@ -329,23 +329,26 @@ void CTextLine::GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int ca
     PlaceAt(PositionOf(index, caret), ch, caretStyle, walker, turns, m);
 }
 
+floatPoint CTextLine::StepFrom(const SubPath& above, float pitch, BYTE mirrored) {
+    if (above.members.Filled() == 0) return floatPoint(0, 0);
+    const floatPoint& a = above.members.first()->start;
+    const floatPoint& b = above.members.last()->end;
+    float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length != 0) {
+        dx = dx / length * pitch;
+        dy = dy / length * pitch;
+    }
+    // A quarter turn clockwise: the next line lies below (beyond a mirrored line, above).
+    return mirrored ? floatPoint(-dy, dx) : floatPoint(dy, -dx);
+}
+
 void CTextLine::Layout(const CStringArray& fontNames, CFontCache& cache, CTextLine* previous) {
     if (previous != nullptr && previous->m_baseline.members.Filled() != 0) {
         const SubPath& above = previous->m_baseline;
-        const floatPoint& a = above.members.first()->start;
-        const floatPoint& b = above.members.last()->end;
-        float dx = b.x - a.x, dy = b.y - a.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length != 0) {
-            dx = dx / length * m_fPitch;
-            dy = dy / length * m_fPitch;
-        }
-        // A quarter turn clockwise: the next line lies below (beyond a mirrored line, above).
+        const floatPoint step = StepFrom(above, m_fPitch, m_bMirrored);
         floatTMatrix move;
-        if (m_bMirrored)
-            move.Translate(-dy, dx);
-        else
-            move.Translate(dy, -dx);
+        move.Translate(step.x, step.y);
         m_baseline = SubPath(above);
         m_baseline.Transform(move);
         m_baseline.CtrlBBox();
@@ -483,6 +486,8 @@ float CTextLine::FitToLength(int mode, float target) {
     }
     case 1: {
         const float r = target / length;
+        // A pitch past the float range would take the next line's baseline with it.
+        if (!std::isfinite(r) || !std::isfinite(m_fPitch * r)) return 1;
         m_fPitch *= r;
         // Spaces keep their width through a layout: they grow with the glyphs here.
         for (int k = 0; k < n; ++k) {

@@ -170,6 +170,11 @@ void CTextObj::Serialize(CArchive& ar) {
     }
     m_bRightToLeft = 0;
     if (schema >= 4) ar >> m_bRightToLeft;
+    // A pitch that is no finite number is damage, also where no line is yet laid out by it:
+    // a line Enter makes takes the pitch of the line it leaves.
+    for (int i = 0; i < GetLineCount(); ++i)
+        if (!std::isfinite(GetLine(i)->m_fPitch))
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     NameFontsPastTheNames(*this);
     LayoutText(0);
     // Each line's baseline is laid out one pitch across the one before: finite pitches may

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 #include "LetteringTestSupport.h"
 #include "StandInDoc.h"
 #include "model/CSign.h"
 #include "model/FiniteGeometry.h"
+#include "pathkit/Bez3Engines.h"
 #include "text/CTextFrame.h"
 #include "text/CTextObj.h"
 
@@ -217,6 +219,74 @@ TEST_F(FloatRangeTest, TransformsAreRefusedWhenAnyPartWouldPassTheFloatRange) {
         const Bytes before = StoreSign(sign);
         sign.TransformObjects(twice, 1);
         EXPECT_EQ(StoreSign(sign), before);
+    }
+}
+
+// A line's pitch places the line after it, and the line Enter makes takes the pitch of the line
+// it leaves: a pitch that is no finite number is damage, also in a text of one line, which no
+// pitch lays out. (The fixture is a one-line text whose pitch is NaN.)
+TEST_F(FloatRangeTest, LinePitchesThatAreNoFiniteNumberAreRefusedWhenLoaded) {
+    EXPECT_EQ(LoadCause(RangeFixture("r8-design-list-text-nan-pitch.bin")),
+              CArchiveException::badIndex);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int lines;
+        float pitch;
+        int cause;
+    };
+    const Case cases[] = {
+        {1, nan, CArchiveException::badIndex},
+        {1, inf, CArchiveException::badIndex},
+        {1, -inf, CArchiveException::badIndex},
+        {2, nan, CArchiveException::badIndex},
+        {1, 3e38f, -1},
+        {1, -3e38f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " line(s) of pitch " + std::to_string(c.pitch));
+        CTextObj* text = Text(c.lines, "MH");
+        for (int i = 0; i < c.lines; ++i)
+            text->GetLine(i)->m_fPitch = c.pitch;
+        EXPECT_EQ(LoadCause(DesignOf(text)), c.cause);
+    }
+}
+
+// Two frames whose finite boxes and matrices lay their text out to some 1e33 and 6e18 mm, where
+// the path library's integer units (a quarter of the accuracy) saturate and long stretches of
+// the outlines fall onto the lines along which it casts its rays. Their curves were halved
+// 6.3 and 102 million times as the outlines were prepared (a minute or two in the sanitizer
+// build); the work is bounded by the flattening's own limit per member. The first opens and
+// stores what opens again, the second places its text past the float range by its margins.
+TEST_F(FloatRangeTest, EnormousFramesOpenOrAreRefusedAfterBoundedWork) {
+    struct Case {
+        const char* file;
+        int cause;
+        bool fontMissing; // said once
+    };
+    const Case cases[] = {
+        {"r8-design-list-text-frame-slow-load-540.bin", -1, false},
+        {"r8-design-list-text-frame-slow-load-597.bin", CArchiveException::badIndex, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.fontMissing) PushMessageBoxAnswer(IDOK);
+        const std::uint64_t before = CubicHalvings();
+        const Bytes fixture = RangeFixture(c.file);
+        ASSERT_FALSE(fixture.empty());
+        KeepSerials keep;
+        CSign sign;
+        EXPECT_EQ(ArchiveCause([&] { LoadSign(sign, fixture); }), c.cause);
+        EXPECT_LT(CubicHalvings() - before, std::uint64_t(1) << 20);
+        if (c.cause != -1) continue;
+        auto* frame = dynamic_cast<CTextFrame*>(sign.GetAt(0));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GT(frame->m_path.subPaths.Filled(), 0);
+        EXPECT_TRUE(IsFinitePath(frame->m_path));
+        const Bytes stored = StoreSign(sign);
+        CSign again;
+        EXPECT_EQ(ArchiveCause([&] { LoadSign(again, stored); }), -1);
+        EXPECT_EQ(StoreSign(again), stored);
     }
 }
 

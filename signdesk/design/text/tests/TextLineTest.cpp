@@ -360,6 +360,14 @@ TEST_F(TextLineTest, FittingToALength) {
     EXPECT_FLOAT_EQ(2, scaled.FitToLength(1, 52));
     EXPECT_FLOAT_EQ(60, scaled.m_fPitch);
     EXPECT_FLOAT_EQ(20, scaled.GetChar(2)->m_style.size);
+    // A scale that would take the pitch past the float range leaves the line as it was: the
+    // next line would lie there.
+    CTextLine far(0, 0, nullptr, 0, 0);
+    make(far);
+    far.m_fPitch = 3e38f;
+    EXPECT_EQ(1, far.FitToLength(1, 52));
+    EXPECT_EQ(3e38f, far.m_fPitch);
+    EXPECT_EQ(10, far.GetChar(2)->m_style.size);
     CTextLine wide(0, 0, nullptr, 0, 0);
     make(wide);
     EXPECT_EQ(1, wide.FitToLength(2, 52));

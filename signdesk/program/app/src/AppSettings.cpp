@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -76,7 +77,9 @@ LetteringSettings AppSettings::Lettering() const {
     style.slant = std::uint32_t(Slant);
     style.charAlign = ChrAlign;
     lettering.WordSpacingFactor = WordSpacing * 0.01f;
-    lettering.Pitch = CharSize * LineSpacing * 0.01f;
+    // The profile's size and spacing may multiply past the float range: a new line would lie
+    // there. The tool bar takes no pitch beyond the largest either.
+    lettering.Pitch = std::clamp(CharSize * LineSpacing * 0.01f, -MaxLinePitch, MaxLinePitch);
     lettering.Align = DefAlign;
     lettering.AutoKerning = DefAutoKerning;
     lettering.CustomKerning = DefCustomKerning;

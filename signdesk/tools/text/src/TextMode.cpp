@@ -19,6 +19,7 @@
 #include <model/COwnedObArray.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
+#include <model/FiniteGeometry.h>
 #include <pathkit/SubPath.h>
 #include <settings/CUnit.h>
 #include <sheet/COleSheetView.h>
@@ -111,6 +112,28 @@ bool InsideLineCells(CTextLine& line, floatPoint p, float margin) {
 
 // How far beyond the pick distance a press still reaches a line's box, in view pixels.
 constexpr int LineReachPixels = 8;
+
+// Whether the baselines of the lines from `from` on stay within the float range moved by d.
+bool LinesStayFiniteMoved(CTextObj* text, int from, const floatPoint& d) {
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
+    floatTMatrix move;
+    move.Translate(d.x, d.y);
+    for (int i = std::max(from, 0); i < text->GetLineCount(); ++i)
+        if (!PathStaysFinite(text->GetLine(i)->m_baseline, move)) return false;
+    return true;
+}
+
+// Whether the lines after line `removed` stay within the float range when it goes and they
+// follow line `kept` instead: each lies one step from the line before it, so they move by the
+// way from the one to the other.
+bool LinesStayFiniteWithout(CTextObj* text, int kept, int removed) {
+    const SubPath& from = text->GetLine(removed)->m_baseline;
+    const SubPath& to = text->GetLine(kept)->m_baseline;
+    if (from.members.Filled() == 0 || to.members.Filled() == 0) return true;
+    const floatPoint& a = from.members.first()->start;
+    const floatPoint& b = to.members.first()->start;
+    return LinesStayFiniteMoved(text, removed + 1, floatPoint(b.x - a.x, b.y - a.y));
+}
 
 } // namespace
 
@@ -475,11 +498,10 @@ void TextMode::JoinLines(CTextObj* text, int index) {
     RemoveLine(text, index + 1);
 }
 
-void TextMode::DeleteSelection(CTextObj* text) {
+bool TextMode::DeleteSelection(CTextObj* text) {
     const int a = std::min(text->m_nSelAnchor, text->m_nSelEnd);
     const int b = std::max(text->m_nSelAnchor, text->m_nSelEnd);
-    if (a == b) return;
-    HideSelection();
+    if (a == b) return true;
     int la = 0, pa = 0, lb = 0, pb = 0;
     text->TextIndexToCaret(a, la, pa);
     text->TextIndexToCaret(b, lb, pb);
@@ -493,6 +515,9 @@ void TextMode::DeleteSelection(CTextObj* text) {
             pb = text->m_bRightToLeft ? 0 : text->GetLine(lb)->GetCount();
         }
     }
+    // The lines after the selection follow the line it starts in.
+    if (la != lb && !LinesStayFiniteWithout(text, la, lb)) return false;
+    HideSelection();
     const bool rtl = text->m_bRightToLeft != 0;
     if (la == lb) {
         CTextLine* line = text->GetLine(la);
@@ -528,6 +553,7 @@ void TextMode::DeleteSelection(CTextObj* text) {
     text->m_nCaretLine = line;
     text->m_nCaretPos = pos;
     text->RefreshBBox();
+    return true;
 }
 
 void TextMode::TypeChar(unsigned code) {
@@ -549,13 +575,20 @@ void TextMode::TypeChar(unsigned code) {
     switch (code) {
     case Backspace:
         if (hasSelection) {
-            DeleteSelection(text);
+            if (!DeleteSelection(text)) {
+                MessageBeep(0);
+                return;
+            }
         } else if (!rtl && pos > 0) {
             DeleteChar(line, pos - 1);
             --pos;
         } else if (rtl && pos < line->GetCount()) {
             DeleteChar(line, pos);
         } else if (text->m_nCaretLine > 0) {
+            if (!LinesStayFiniteWithout(text, text->m_nCaretLine - 1, text->m_nCaretLine)) {
+                MessageBeep(0);
+                return;
+            }
             const int moved = line->GetCount();
             --text->m_nCaretLine;
             const int kept = text->GetLine(text->m_nCaretLine)->GetCount();
@@ -572,10 +605,20 @@ void TextMode::TypeChar(unsigned code) {
             return;
         }
         if (hasSelection) {
-            DeleteSelection(text);
+            if (!DeleteSelection(text)) {
+                MessageBeep(0);
+                return;
+            }
             line = text->GetLine(text->m_nCaretLine);
         }
         const int at = text->m_nCaretLine + 1;
+        // The new line lies one step of its pitch across the caret's line and moves every
+        // later line by that step: past the float range the step could not be recorded.
+        if (!LinesStayFiniteMoved(text, at - 1,
+                                  CTextLine::StepFrom(line->m_baseline, current.Pitch, 0))) {
+            MessageBeep(0);
+            break;
+        }
         InsertLine(text, at);
         CTextLine* old = text->GetLine(at - 1);
         CTextLine* fresh = text->GetLine(at);
@@ -609,8 +652,20 @@ void TextMode::TypeChar(unsigned code) {
         break;
     }
     case CtrlY:
-        if (hasSelection) DeleteSelection(text);
+        if (hasSelection && !DeleteSelection(text)) {
+            MessageBeep(0);
+            return;
+        }
         clampCaret();
+        // The lines after the one deleted follow the one before it; the first line's place
+        // goes to the second.
+        if (text->GetLineCount() > 1 &&
+            !(text->m_nCaretLine > 0
+                  ? LinesStayFiniteWithout(text, text->m_nCaretLine - 1, text->m_nCaretLine)
+                  : LinesStayFiniteWithout(text, 0, 1))) {
+            MessageBeep(0);
+            return;
+        }
         if (text->GetLineCount() == 1) {
             CTextLine* only = text->GetLine(0);
             only->RefreshBBox();
@@ -624,7 +679,10 @@ void TextMode::TypeChar(unsigned code) {
         break;
     default: {
         if (hasSelection) {
-            DeleteSelection(text);
+            if (!DeleteSelection(text)) {
+                MessageBeep(0);
+                return;
+            }
             line = text->GetLine(text->m_nCaretLine);
         }
         const LetteringSettings lettering = CurrentLettering();
@@ -1201,21 +1259,29 @@ void TextMode::OnKeyDown(UINT nChar, UINT, UINT) {
     } else {
         const int pos = text->m_nCaretPos;
         const int deleteAt = text->m_bRightToLeft ? pos - 1 : pos;
+        // A delete that would take a line past the float range leaves text and selection.
+        bool refused = false;
         if (text->m_nSelAnchor != text->m_nSelEnd) {
             CWaitCursor wait;
-            DeleteSelection(text);
+            refused = !DeleteSelection(text);
         } else if (deleteAt >= 0 && deleteAt < line->GetCount()) {
             DeleteChar(line, deleteAt);
             if (text->m_bRightToLeft) --text->m_nCaretPos;
         } else if (text->m_nCaretLine < text->GetLineCount() - 1) {
-            const int kept = line->GetCount();
-            const int moved = text->GetLine(text->m_nCaretLine + 1)->GetCount();
-            JoinLines(text, text->m_nCaretLine);
-            text->m_nCaretPos = text->m_bRightToLeft ? moved : kept;
+            refused = !LinesStayFiniteWithout(text, text->m_nCaretLine, text->m_nCaretLine + 1);
+            if (!refused) {
+                const int kept = line->GetCount();
+                const int moved = text->GetLine(text->m_nCaretLine + 1)->GetCount();
+                JoinLines(text, text->m_nCaretLine);
+                text->m_nCaretPos = text->m_bRightToLeft ? moved : kept;
+            }
         } else {
             MessageBeep(0);
         }
-        text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
+        if (refused)
+            MessageBeep(0);
+        else
+            text->m_nSelAnchor = text->m_nSelEnd = text->GetCaretTextIndex();
     }
     if (CSignDoc* doc = Doc()) doc->RecalcBounds();
     SyncFromCaret();

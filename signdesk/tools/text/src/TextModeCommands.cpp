@@ -363,7 +363,7 @@ void TextMode::OnDeleteText() {
     HideFeedback();
     {
         CWaitCursor wait;
-        DeleteSelection(text);
+        if (!DeleteSelection(text)) MessageBeep(0);
     }
     ScrollCaretIntoView();
     RecordChange("Delete text");

@@ -295,13 +295,14 @@ void TextMode::UpdateToolBar(int apply, UINT controlId) {
         bool empty = text == nullptr;
         if (text != nullptr && text->GetLineCount() == 1 && text->GetLine(0)->GetCount() == 0)
             empty = true;
-        if (empty && Finite(ratio)) current.Pitch *= ratio;
+        // A new line takes the pitch: one that is no finite number would take its baseline.
+        if (empty && Finite(current.Pitch * ratio)) current.Pitch *= ratio;
         UpdateToolBar(0, 0);
         UpdateToolBar(1, IDC_TEXT_PITCH);
         return;
     }
     case IDC_TEXT_PITCH: {
-        if (!(std::fabs(v) <= 100000.0f)) return;
+        if (!(std::fabs(v) <= MaxLinePitch)) return;
         current.Pitch = v;
         if (text == nullptr) return;
         int from = text->m_nCaretLine;

@@ -20,6 +20,7 @@
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
+#include <model/FiniteGeometry.h>
 #include <model/UndoList.h>
 #include <shared/SharedObjRef.h>
 #include <support/GeometryRecords.h>
@@ -37,6 +38,7 @@
 #include <tooltest/LetterOutlines.h>
 #include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
+#include <win32/UserTesting.h>
 
 namespace {
 
@@ -576,6 +578,162 @@ TEST_F(TextUndoStepTest, EnterAndJoinSetTheLinesOfALineReadFromAnOlderRecordAsTh
     sdtest::TypeText("\r\b");
     ASSERT_EQ(1, text->GetLineCount());
     keepsItsOutlinesWhenOpenedAgain("Enter and Backspace");
+}
+
+// Enter lays the new line one pitch across the caret's line and moves every line after it by
+// that step. Where a baseline would pass the float range the step could not be read back (Redo
+// said "the step cannot be undone" and the design stayed changed): Enter beeps and changes
+// nothing. Settings whose size and line spacing multiply past the float range give new lines
+// the largest pitch the tool bar takes. Each step recorded undoes and redoes byte for byte.
+TEST_F(TextUndoStepTest, EnterLaysNoLinePastTheFloatRange) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    // From the last step back: undone, redone and undone again, each gives its state back.
+    auto undoesAndRedoes = [this](const std::vector<std::vector<BYTE>>& states) {
+        for (std::size_t k = states.size() - 1; k > 0; --k) {
+            SCOPED_TRACE("step " + std::to_string(k));
+            Command(ID_EDIT_UNDO);
+            EXPECT_TRUE(states[k - 1] == Snapshot()) << "undone";
+            Command(ID_EDIT_REDO);
+            EXPECT_TRUE(states[k] == Snapshot()) << "redone";
+            Command(ID_EDIT_UNDO);
+            EXPECT_TRUE(states[k - 1] == Snapshot()) << "undone again";
+        }
+    };
+    auto laidWithin = [](CTextObj* text) {
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            if (!std::isfinite(text->GetLine(i)->m_fPitch) ||
+                !IsFinitePath(text->GetLine(i)->m_baseline))
+                return false;
+        return true;
+    };
+
+    // A text of one line whose pitch is 3e38 opens (no line lies by it); Enter puts a line at
+    // -3e38, a second one would lie past the float range.
+    Tool()->ResetCurrentValues();
+    OpenDesignList("texts-mirrored-and-rtl.bin");
+    dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0))->GetLine(0)->m_fPitch = 3e38f;
+    StoredBytes("far.wtp");
+    ASSERT_TRUE(doc->OnOpenDocument((DataFolder() / "far.wtp").c_str()));
+    auto* text = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+    ASSERT_NE(text, nullptr);
+    Tool()->EditObject(text);
+    std::vector<std::vector<BYTE>> states{Snapshot()};
+    PlaceCaret(0, 2);
+    sdtest::TypeText("\r");
+    ASSERT_EQ(2, text->GetLineCount());
+    states.push_back(Snapshot());
+    const int steps = doc->GetStepCount();
+    SdResetBeeps();
+    PlaceCaret(1, 0);
+    sdtest::TypeText("\r");
+    EXPECT_EQ(1, SdBeepCount());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(2, text->GetLineCount());
+    EXPECT_TRUE(laidWithin(text));
+    EXPECT_TRUE(states.back() == Snapshot()) << "changed by the Enter refused";
+    undoesAndRedoes(states);
+
+    // Character size 5000 mm, line spacing 1e38 %: a pitch past the float range.
+    Settings().CharSize = 5000;
+    Settings().LineSpacing = 1e38f;
+    ASSERT_TRUE(doc->OnNewDocument());
+    StartText("ab");
+    ASSERT_NE(Text(), nullptr);
+    states = {Snapshot()};
+    for (const char* key : {"\r", "c", "\r", "d"}) {
+        sdtest::TypeText(key);
+        states.push_back(Snapshot());
+    }
+    ASSERT_EQ(3, Text()->GetLineCount());
+    EXPECT_EQ(MaxLinePitch, Text()->GetLine(1)->m_fPitch);
+    EXPECT_TRUE(laidWithin(Text()));
+    undoesAndRedoes(states);
+}
+
+// Deleting a line moves the lines after it by the way from it to the line before it. In a text
+// whose lines lie one pitch of 3e38 below, then above, then again above the one before (at 0,
+// -3e38, 0 and 3e38), deleting the second line would put the last at 6e38: Ctrl+Y, Backspace,
+// Delete and a selection from the first line into the second beep and change nothing, text and
+// selection; a selection from the first line into the third moves nothing past the range and
+// is taken, undone and redone byte for byte.
+TEST_F(TextUndoStepTest, KeysThatDeleteALineLayNoLinePastTheFloatRange) {
+    if (!HasFont()) GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    Tool()->ResetCurrentValues();
+    OpenDesignList("texts-mirrored-and-rtl.bin");
+    auto* made = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+    ASSERT_NE(made, nullptr);
+    Tool()->EditObject(made);
+    PlaceCaret(0, 2);
+    sdtest::TypeText("\ra\rb\r");
+    ASSERT_EQ(4, made->GetLineCount());
+    const float pitches[] = {35, 3e38f, -3e38f, -3e38f};
+    for (int i = 0; i < 4; ++i)
+        made->GetLine(i)->m_fPitch = pitches[i];
+    StoredBytes("apart.wtp");
+    auto open = [this] {
+        EXPECT_TRUE(doc->OnOpenDocument((DataFolder() / "apart.wtp").c_str()));
+        auto* text = dynamic_cast<CTextObj*>(doc->m_sheet.GetAt(0));
+        if (text != nullptr) Tool()->EditObject(text);
+        return text;
+    };
+    auto select = [this](int la, int pa, int lb, int pb) {
+        PlaceCaret(la, pa);
+        const int from = Text()->GetCaretTextIndex();
+        PlaceCaret(lb, pb);
+        Text()->m_nSelAnchor = from;
+    };
+    // The place in line `line` before its first character (or after its last), as read.
+    auto start = [this](int line) {
+        return Text()->m_bRightToLeft ? Text()->GetLine(line)->GetCount() : 0;
+    };
+    auto end = [this](int line) {
+        return Text()->m_bRightToLeft ? 0 : Text()->GetLine(line)->GetCount();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> place; // the caret or the selection
+        std::function<void()> press;
+        bool taken;
+    };
+    auto type = [](const char* keys) { return [keys] { sdtest::TypeText(keys); }; };
+    const Case cases[] = {
+        {"Ctrl+Y in the second line", [&] { PlaceCaret(1, 0); }, type("\x19"), false},
+        {"Backspace at the start of the second line", [&] { PlaceCaret(1, start(1)); }, type("\b"),
+         false},
+        {"Delete at the end of the first line", [&] { PlaceCaret(0, end(0)); },
+         [&] { Key(VK_DELETE); }, false},
+        {"x over a selection into the second line", [&] { select(0, 1, 1, 0); }, type("x"), false},
+        {"x over a selection into the third line", [&] { select(0, 1, 2, 0); }, type("x"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTextObj* text = open();
+        ASSERT_NE(text, nullptr);
+        c.place();
+        doc->RecordStep("Caret"); // where the caret or the selection now stands
+        const std::vector<BYTE> before = Snapshot();
+        const int steps = doc->GetStepCount();
+        const int anchor = text->m_nSelAnchor, selEnd = text->m_nSelEnd;
+        SdResetBeeps();
+        c.press();
+        for (int i = 0; i < text->GetLineCount(); ++i)
+            EXPECT_TRUE(IsFinitePath(text->GetLine(i)->m_baseline)) << "line " << i;
+        if (!c.taken) {
+            EXPECT_EQ(1, SdBeepCount());
+            EXPECT_EQ(steps, doc->GetStepCount());
+            EXPECT_EQ(4, text->GetLineCount());
+            EXPECT_EQ(anchor, text->m_nSelAnchor);
+            EXPECT_EQ(selEnd, text->m_nSelEnd);
+            EXPECT_TRUE(before == Snapshot()) << "changed by the key refused";
+            continue;
+        }
+        ASSERT_EQ(steps + 1, doc->GetStepCount());
+        const std::vector<BYTE> after = Snapshot();
+        Command(ID_EDIT_UNDO);
+        EXPECT_TRUE(before == Snapshot()) << "undone";
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(after == Snapshot()) << "redone";
+    }
 }
 
 } // namespace

@@ -61,6 +61,10 @@ public:
     // caret position `index` for characters of caretStyle.
     void GetCharMatrix(int index, CCharacter* ch, floatTMatrix& m, int caret,
                        const CharStyle& caretStyle = CharStyle{});
+    // The move from the line above (its baseline `above`) to a line of this pitch: one pitch
+    // across the direction from above's start to its end, to the right of it (a mirrored
+    // line: to the left).
+    static floatPoint StepFrom(const SubPath& above, float pitch, BYTE mirrored);
     // Builds every glyph and places it; with previous, the baseline first becomes the one of
     // previous moved one pitch across it.
     void Layout(const CStringArray& fontNames, CFontCache& cache, CTextLine* previous);
@@ -80,8 +84,9 @@ public:
     float GetMaxTop();
     float GetMinBottom();
     // Mode 0 spreads the gaps, 1 scales the sizes, 2 the widths, 3 stretches the spaces so that
-    // the line would measure `length`; nothing for a target that is not positive. Returns the
-    // factor the sizes were scaled by (1 but in mode 1), for the caller's own size to follow.
+    // the line would measure `length`; nothing for a target that is not positive, nor in mode 1
+    // for a scale that would take the pitch past the float range. Returns the factor the sizes
+    // were scaled by (1 but in mode 1), for the caller's own size to follow.
     float FitToLength(int mode, float length);
     void MergeLineOutlines(Path& out);
 

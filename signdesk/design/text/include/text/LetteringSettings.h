@@ -9,6 +9,9 @@
 #include "text/FontFolders.h"
 #include "win32/base.h"
 
+// The largest pitch (mm, either way) the text tool gives a line.
+inline constexpr float MaxLinePitch = 100000.0f;
+
 struct LetteringSettings {
     // Font of new characters; empty: the resource library's default font.
     CString DefaultFont;

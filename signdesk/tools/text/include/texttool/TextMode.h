@@ -68,7 +68,9 @@ public:
     void InsertLine(CTextObj* text, int index);
     void RemoveLine(CTextObj* text, int index);
     void JoinLines(CTextObj* text, int index);
-    void DeleteSelection(CTextObj* text);
+    // false, and nothing deleted, where the lines after the selection would pass the float
+    // range following the line it starts in.
+    bool DeleteSelection(CTextObj* text);
     void RelayoutLine(CTextLine* line, int fromPos, BOOL redraw);
     void PlaceChar(CTextLine* line, int i, BOOL redraw);
     void ScrollCaretIntoView();
