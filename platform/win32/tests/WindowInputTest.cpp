@@ -1,6 +1,7 @@
 // Where input goes (the router, hit tests, double clicks, cursors), a window's own scroll
 // bars, scrolling contents, accelerators, scripted popup menus and clipboard format names.
 
+#include <algorithm>
 #include <vector>
 
 #include "UserTestWindow.h"
@@ -41,7 +42,8 @@ protected:
     std::vector<UserEvent> Pump() {
         events.clear();
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         std::vector<UserEvent> input;
         for (const UserEvent& e : events)
             if (e.msg != WM_PAINT && e.msg != WM_ERASEBKGND) input.push_back(e);
@@ -60,10 +62,11 @@ TEST_F(WindowInputTest, TheDeepestVisibleEnabledWindowUnderThePointGetsTheInput)
     struct Case {
         POINT screen;
         HWND expected;
-    } cases[] = {{{105, 105}, top},         {{115, 115}, child},     {{135, 135}, grandchild},
-                 {{170, 170}, child},       {{260, 120}, top},       {{260, 230}, top},
-                 {{399, 299}, top},         {{400, 300}, nullptr},   {{50, 50}, nullptr}};
-    for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x;
+    } cases[] = {{{105, 105}, top},   {{115, 115}, child},   {{135, 135}, grandchild},
+                 {{170, 170}, child}, {{260, 120}, top},     {{260, 230}, top},
+                 {{399, 299}, top},   {{400, 300}, nullptr}, {{50, 50}, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x;
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{15, 15}), child);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{200, 50}), hidden); // hidden ones count here
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{5, 5}), top);
@@ -98,7 +101,9 @@ TEST_F(WindowInputTest, MouseInputAsksForTheCursorFirstAndCarriesClientPointAndK
     ASSERT_GE(events.size(), 2u);
     std::vector<UINT> asked;
     for (const UserEvent& e : events)
-        if (e.msg == WM_SETCURSOR) asked.push_back(UINT(reinterpret_cast<UINT_PTR>(e.hwnd) == reinterpret_cast<UINT_PTR>(child) ? 1 : 2));
+        if (e.msg == WM_SETCURSOR)
+            asked.push_back(UINT(
+                reinterpret_cast<UINT_PTR>(e.hwnd) == reinterpret_cast<UINT_PTR>(child) ? 1 : 2));
     EXPECT_EQ(asked, (std::vector<UINT>{1, 2}));
     const UserEvent setCursor = EventsOf(child, WM_SETCURSOR).front();
     EXPECT_EQ(LOWORD(DWORD(setCursor.lParam)), HTCLIENT);
@@ -155,8 +160,8 @@ TEST_F(WindowInputTest, ASecondPressSoonAndNearIsADoubleClickOnlyForClassesThatW
     const std::vector<UINT> single{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
                                    WM_LBUTTONDBLCLK};
     EXPECT_EQ(clicks({10, 10}, {11, 12}, 500), doubled);
-    EXPECT_EQ(clicks({10, 10}, {10, 10}, 501), single);  // too late
-    EXPECT_EQ(clicks({10, 10}, {13, 10}, 100), single);  // too far
+    EXPECT_EQ(clicks({10, 10}, {10, 10}, 501), single); // too late
+    EXPECT_EQ(clicks({10, 10}, {13, 10}, 100), single); // too far
     (void)wants;
     events.clear();
     SdResetDoubleClick();
@@ -166,6 +171,48 @@ TEST_F(WindowInputTest, ASecondPressSoonAndNearIsADoubleClickOnlyForClassesThatW
     for (const UserEvent& e : Pump())
         if (e.hwnd == plain) plainButtons.push_back(e.msg);
     EXPECT_EQ(plainButtons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+// A display's presses pair by the display's own time: a program that reads the second press
+// late (a busy machine) still gets the user's double click, and one read at once that the
+// user made late is none. The display's clock and the program's are never compared.
+TEST_F(WindowInputTest, ADisplaysPressesPairByTheTimeTheDisplayGivesThem) {
+    CreateWindowExA(0, "SdDoubleClickWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                    nullptr, nullptr, nullptr);
+    // A press and its release; time 0: routed without the display's time.
+    auto click = [](DWORD time) {
+        if (time == 0) {
+            SdRouteMouse(WM_LBUTTONDOWN, {10, 10});
+            SdRouteMouse(WM_LBUTTONUP, {10, 10});
+        } else {
+            SdRouteDisplayMouse(WM_LBUTTONDOWN, {10, 10}, time);
+            SdRouteDisplayMouse(WM_LBUTTONUP, {10, 10}, time);
+        }
+    };
+    struct Case {
+        const char* what;
+        DWORD first, second; // the display's times (0: none)
+        DWORD readLate;      // what passes on the program's clock between them
+        bool doubled;
+    } cases[] = {
+        {"made 400 ms apart, read 5 s apart", 7000, 7400, 5000, true},
+        {"made 600 ms apart, read at once", 7000, 7600, 0, false},
+        {"the display's clock wraps between them", 0xFFFFFF00u, 0x10u, 0, true},
+        {"the first without the display's time", 0, 100000, 0, false},
+        {"the second without the display's time", 100000, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdResetDoubleClick();
+        received.clear();
+        click(c.first);
+        SdAdvanceFakeClock(c.readLate);
+        click(c.second);
+        Pump();
+        const size_t doubles =
+            size_t(std::count(received.begin(), received.end(), UINT(WM_LBUTTONDBLCLK)));
+        EXPECT_EQ(doubles, c.doubled ? 1u : 0u);
+    }
 }
 
 TEST_F(WindowInputTest, KeysGoToTheFocusAndTheirStateFollowsTheQueue) {
@@ -214,7 +261,8 @@ TEST_F(WindowInputTest, CursorsComeFromTheSystemAndFromResourceModules) {
     struct {
         LPCSTR id;
         UINT value;
-    } system[] = {{IDC_ARROW, 32512}, {IDC_SIZEWE, 32644}, {IDC_SIZENS, 32645}, {IDC_SIZEALL, 32646}};
+    } system[] = {
+        {IDC_ARROW, 32512}, {IDC_SIZEWE, 32644}, {IDC_SIZENS, 32645}, {IDC_SIZEALL, 32646}};
     for (auto& c : system) {
         HCURSOR cursor = LoadCursorA(nullptr, c.id);
         ASSERT_NE(cursor, nullptr);
@@ -309,11 +357,15 @@ TEST_F(WindowInputTest, ScrollingMovesThePendingUpdateAndInvalidatesTheUncovered
     struct Case {
         int dx, dy;
         RECT expected;
-    } cases[] = {{-30, 0, {170, 0, 200, 100}}, {30, 0, {0, 0, 30, 100}}, {0, 20, {0, 0, 200, 20}},
-                 {0, -20, {0, 80, 200, 100}}, {-30, -20, {0, 80, 200, 100}}};
+    } cases[] = {{-30, 0, {170, 0, 200, 100}},
+                 {30, 0, {0, 0, 30, 100}},
+                 {0, 20, {0, 0, 200, 20}},
+                 {0, -20, {0, 80, 200, 100}},
+                 {-30, -20, {0, 80, 200, 100}}};
     for (const Case& c : cases) {
         ValidateRect(w, nullptr);
-        EXPECT_EQ(ScrollWindowEx(w, c.dx, c.dy, nullptr, nullptr, nullptr, &strip, SW_INVALIDATE), 2);
+        EXPECT_EQ(ScrollWindowEx(w, c.dx, c.dy, nullptr, nullptr, nullptr, &strip, SW_INVALIDATE),
+                  2);
         RECT update{};
         GetUpdateRect(w, &update, FALSE);
         if (c.dx && c.dy) {
@@ -337,7 +389,9 @@ TEST_F(WindowInputTest, ScrollingMovesThePendingUpdateAndInvalidatesTheUncovered
     RECT moved{50, 40, 60, 50};
     EXPECT_TRUE(EqualRect(&update, &moved));
     EXPECT_EQ(ScrollWindowEx(w, 0, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE), 1);
-    EXPECT_EQ(ScrollWindowEx(reinterpret_cast<HWND>(0x42), 1, 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(
+        ScrollWindowEx(reinterpret_cast<HWND>(0x42), 1, 0, nullptr, nullptr, nullptr, nullptr, 0),
+        0);
 }
 
 TEST_F(WindowInputTest, AcceleratorsSendTheirCommandWhenKeyAndModifiersMatch) {
@@ -352,8 +406,11 @@ TEST_F(WindowInputTest, AcceleratorsSendTheirCommandWhenKeyAndModifiersMatch) {
         int key;
         bool control, shift;
         int command; // 0: none
-    } cases[] = {{'Z', true, false, 10000}, {'Z', false, false, 0}, {'Z', true, true, 0},
-                 {VK_F2, false, true, 10001}, {VK_F2, false, false, 0}};
+    } cases[] = {{'Z', true, false, 10000},
+                 {'Z', false, false, 0},
+                 {'Z', true, true, 0},
+                 {VK_F2, false, true, 10001},
+                 {VK_F2, false, false, 0}};
     for (const Case& c : cases) {
         SdSetKeyDown(VK_CONTROL, c.control);
         SdSetKeyDown(VK_SHIFT, c.shift);
@@ -381,7 +438,8 @@ TEST_F(WindowInputTest, PopupMenusChooseWhatTheScriptSaysAfterTheOwnerSetTheItem
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING | MF_GRAYED, 101, "Grey");
     answer = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
-        if (h == owner && m == WM_INITMENUPOPUP) CheckMenuItem(reinterpret_cast<HMENU>(w), 100, MF_CHECKED);
+        if (h == owner && m == WM_INITMENUPOPUP)
+            CheckMenuItem(reinterpret_cast<HMENU>(w), 100, MF_CHECKED);
         return std::nullopt;
     };
     // Nothing scripted: nothing chosen.

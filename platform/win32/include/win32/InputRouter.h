@@ -5,14 +5,20 @@
 // (WM_SETCURSOR, hit test and mouse message in lParam). A second press of a button on a
 // window of a CS_DBLCLKS class soon enough and near enough becomes a double click. Points
 // on a window's non-client parts (frame, caption, menu bar, its own scroll bars) become the
-// non-client messages (WM_NCLBUTTONDOWN ..., the hit test code, screen point). Keys go to the focus window. Everything is posted,
-// with the key flags of the moment (MK_ bits), so message loops see it as input.
+// non-client messages (WM_NCLBUTTONDOWN ..., the hit test code, screen point). Keys go to the focus
+// window. Everything is posted, with the key flags of the moment (MK_ bits), so message loops see
+// it as input.
 
 #include "win32/user.h"
 
 // message: WM_MOUSEMOVE, WM_{L,R,M}BUTTONDOWN or WM_{L,R,M}BUTTONUP. Moves the cursor there.
 // Returns the window the message went to (NULL: nowhere).
 WIN32_API HWND SdRouteMouse(UINT message, POINT screen);
+// The same as a display delivers it, with the display's time of the input (milliseconds of
+// its own clock): a press pairs into a double click by when the two were made, not by when
+// the program came to read them. A press with the display's time never pairs with one
+// without.
+WIN32_API HWND SdRouteDisplayMouse(UINT message, POINT screen, DWORD time);
 // message: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP. The physical key state
 // follows. Returns the window the key went to.
 WIN32_API HWND SdRouteKey(UINT message, int virtualKey);
