@@ -124,7 +124,8 @@ protected:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, trial, root, 0, 0, 10, 10, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &structure);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A loaded machine may take many seconds to start it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool framed = false;
         while (!framed && std::chrono::steady_clock::now() < end) {
             xcb_map_window(c, trial);
@@ -267,9 +268,10 @@ protected:
         std::lock_guard<std::mutex> lock(seenMutex);
         return seen;
     }
-    // Waits until the condition holds on what is seen (10 s at most); records each new status.
+    // Waits until the condition holds on what is seen (60 s at most: a loaded machine runs the
+    // program slowly); records each new status.
     bool Until(const std::function<bool(const Seen&)>& holds, const char* what) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end) {
             const Seen s = Now();
             if (!s.status.empty() && (statuses.empty() || statuses.back() != s.status))
@@ -283,6 +285,36 @@ protected:
     }
     bool UntilStatus(const std::string& start) {
         return Until([&](const Seen& s) { return s.status.rfind(start, 0) == 0; }, start.c_str());
+    }
+    // The title of the top window the server sends the keys to ("" for none).
+    std::string KeyboardOn() {
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(input, xcb_get_input_focus(input), nullptr);
+        xcb_window_t w = focus != nullptr ? focus->focus : 0;
+        free(focus);
+        // The focus may be a child of the window that carries the title.
+        while (w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != root) {
+            xcb_get_property_reply_t* name = xcb_get_property_reply(
+                input, xcb_get_property(input, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256),
+                nullptr);
+            std::string title;
+            if (name != nullptr)
+                title.assign(static_cast<const char*>(xcb_get_property_value(name)),
+                             size_t(xcb_get_property_value_length(name)));
+            free(name);
+            if (!title.empty()) return title;
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(input, xcb_query_tree(input, w), nullptr);
+            w = tree != nullptr ? tree->parent : XCB_NONE;
+            free(tree);
+        }
+        return "";
+    }
+    // Waits until keys typed now reach the program's active window: the window manager gives
+    // a new window the keyboard some time after the program showed it.
+    bool UntilKeysReachTheActiveWindow() {
+        return Until([&](const Seen& s) { return !s.active.empty() && KeyboardOn() == s.active; },
+                     "the keyboard on the active window");
     }
     void Move(POINT p) {
         xcb_test_fake_input(input, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(p.x),
@@ -548,6 +580,7 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         Keys({'o'});
         if (!Until([](const Seen& s) { return s.active == "Outline"; }, "the Outline dialog"))
             return Bail();
+        if (!UntilKeysReachTheActiveWindow()) return Bail();
         Type("3");
         Keys({kReturn});
         if (!Until([](const Seen& s) { return s.objects.size() == 2; }, "the contour"))
@@ -572,8 +605,10 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         if (!Until([](const Seen& s) { return s.active != "Cut"; }, "the cut's message"))
             return Bail();
         // "Cutting finished." taken, the sheet closed.
+        if (!UntilKeysReachTheActiveWindow()) return Bail();
         Keys({kReturn});
         Until([](const Seen& s) { return s.active == "Cut"; }, "the sheet again");
+        UntilKeysReachTheActiveWindow();
         Keys({kEscape});
         Until([](const Seen& s) { return s.active != "Cut"; }, "the sheet closed");
         Bail();
