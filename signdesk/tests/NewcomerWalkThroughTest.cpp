@@ -369,17 +369,13 @@ protected:
         }
     }
 
-    // Alt and the menu's letter, again if the menu did not open (a key taken while the window
-    // was busy).
+    // Alt and the menu's letter, once the keys reach the program's window; a second press
+    // while the first was still on its way would work the open menu.
     bool OpenMenu(uint32_t letter) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Keys({kAlt, letter});
-            for (int i = 0; i < 100 && !Now().menu; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (Now().menu) return true;
-        }
-        failures.push_back("the menu of Alt+" + std::string(1, char(letter)) + " did not open");
-        return false;
+        if (!UntilKeysReachTheActiveWindow()) return false;
+        Keys({kAlt, letter});
+        const std::string what = "the menu of Alt+" + std::string(1, char(letter));
+        return Until([](const Seen& s) { return s.menu; }, what.c_str());
     }
 
     static constexpr uint32_t kShift = 0xFFE1, kControl = 0xFFE3, kAlt = 0xFFE9, kReturn = 0xFF0D,
@@ -531,11 +527,12 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         }
         Click(Now().fontList);
         // Down through the faces until the bold one shows (it lies below the current one).
+        // One key at a time: a second before the list took the first would pass the face.
         for (int i = 0; i < 50 && Now().font != "DejaVu Sans Bold"; ++i) {
             const std::string before = Now().font;
             Keys({kDown});
-            for (int k = 0; k < 100 && Now().font == before; ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!Until([&](const Seen& s) { return s.font != before; }, "the next face"))
+                return Bail();
         }
         Keys({kReturn});
         if (!Until([](const Seen& s) { return s.font == "DejaVu Sans Bold" && !s.fontListOpen; },
