@@ -271,7 +271,17 @@ protected:
     // Waits until the condition holds on what is seen (60 s at most: a loaded machine runs the
     // program slowly); records each new status.
     bool Until(const std::function<bool(const Seen&)>& holds, const char* what) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        if (WaitFor(holds, std::chrono::seconds(60))) return true;
+        const Seen s = Now();
+        failures.push_back(std::string("waited in vain: ") + what + " (status \"" + s.status +
+                           "\", active \"" + s.active + "\", keyboard on \"" + KeyboardOn() +
+                           "\", face \"" + s.font + (s.fontListOpen ? "\" listed" : "\"") +
+                           ", size \"" + s.size + "\")");
+        return false;
+    }
+    // The same without a failure: false once the limit passed.
+    bool WaitFor(const std::function<bool(const Seen&)>& holds, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             const Seen s = Now();
             if (!s.status.empty() && (statuses.empty() || statuses.back() != s.status))
@@ -279,8 +289,6 @@ protected:
             if (holds(s)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        failures.push_back(std::string("waited in vain: ") + what + " (status \"" + Now().status +
-                           "\", active \"" + Now().active + "\", size \"" + Now().size + "\")");
         return false;
     }
     bool UntilStatus(const std::string& start) {
@@ -369,13 +377,18 @@ protected:
         }
     }
 
-    // Alt and the menu's letter, once the keys reach the program's window; a second press
-    // while the first was still on its way would work the open menu.
+    // Alt and the menu's letter, once the keys reach the program's window; once more if the
+    // menu did not open within 20 s (the keys went astray), not sooner: a second press while
+    // the first is still on its way would work the open menu.
     bool OpenMenu(uint32_t letter) {
-        if (!UntilKeysReachTheActiveWindow()) return false;
-        Keys({kAlt, letter});
-        const std::string what = "the menu of Alt+" + std::string(1, char(letter));
-        return Until([](const Seen& s) { return s.menu; }, what.c_str());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!UntilKeysReachTheActiveWindow()) return false;
+            Keys({kAlt, letter});
+            if (WaitFor([](const Seen& s) { return s.menu; }, std::chrono::seconds(20)))
+                return true;
+        }
+        failures.push_back("the menu of Alt+" + std::string(1, char(letter)) + " did not open");
+        return false;
     }
 
     static constexpr uint32_t kShift = 0xFFE1, kControl = 0xFFE3, kAlt = 0xFFE9, kReturn = 0xFF0D,
@@ -527,7 +540,13 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         }
         Click(Now().fontList);
         // Down through the faces until the bold one shows (it lies below the current one).
-        // One key at a time: a second before the list took the first would pass the face.
+        // One key at a time, once the list is open (its box has the focus) and the keys reach
+        // the window: a key on its way when the next goes would pass the face, one read before
+        // the click gave the box the focus goes to the page, and one sent before the window
+        // manager gave the window the keyboard is lost.
+        if (!Until([](const Seen& s) { return s.fontListOpen; }, "the open face list"))
+            return Bail();
+        if (!UntilKeysReachTheActiveWindow()) return Bail();
         for (int i = 0; i < 50 && Now().font != "DejaVu Sans Bold"; ++i) {
             const std::string before = Now().font;
             Keys({kDown});
