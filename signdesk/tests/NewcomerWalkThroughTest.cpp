@@ -386,9 +386,32 @@ protected:
             Keys({kAlt, letter});
             if (WaitFor([](const Seen& s) { return s.menu; }, std::chrono::seconds(20)))
                 return true;
+            std::printf("Alt+%c: again (status \"%s\", active \"%s\")\n", char(letter),
+                        Now().status.c_str(), Now().active.c_str());
         }
         failures.push_back("the menu of Alt+" + std::string(1, char(letter)) + " did not open");
         return false;
+    }
+
+    // A menu's command by the keys: Alt and the menu's letter, then the item's. Once more when
+    // the menu closed and what the command shows did not come within 20 s (the item's key
+    // went astray); the last wait records the failure.
+    bool MenuCommand(uint32_t menu, uint32_t item, const std::function<bool(const Seen&)>& shown,
+                     const char* what) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!OpenMenu(menu)) return false;
+            Keys({item});
+            if (WaitFor(shown, std::chrono::seconds(20))) return true;
+            if (Now().menu) break;
+            std::printf("Alt+%c then %c: again (status \"%s\", active \"%s\")\n", char(menu),
+                        char(item), Now().status.c_str(), Now().active.c_str());
+        }
+        return Until(shown, what);
+    }
+    bool MenuCommand(uint32_t menu, uint32_t item, const std::string& status) {
+        return MenuCommand(
+            menu, item, [&](const Seen& s) { return s.status.rfind(status, 0) == 0; },
+            status.c_str());
     }
 
     static constexpr uint32_t kShift = 0xFFE1, kControl = 0xFFE3, kAlt = 0xFFE9, kReturn = 0xFF0D,
@@ -571,9 +594,7 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         Click(Now().selectTool);
         if (!UntilStatus("1 lettering selected")) return Bail();
         // Arrange > Weld, then the lettering itself: its letters become one path.
-        if (!OpenMenu('a')) return Bail();
-        Keys({'w'});
-        if (!UntilStatus("Click the object to weld the selection onto")) return Bail();
+        if (!MenuCommand('a', 'w', "Click the object to weld the selection onto")) return Bail();
         if (!Until([](const Seen& s) { return s.hasPoint; }, "a point on the lettering"))
             return Bail();
         Click(Now().onFirst);
@@ -592,9 +613,9 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
             return Bail();
         Click(Now().onFirst);
         if (!UntilStatus("1 path object selected")) return Bail();
-        if (!OpenMenu('a')) return Bail();
-        Keys({'o'});
-        if (!Until([](const Seen& s) { return s.active == "Outline"; }, "the Outline dialog"))
+        if (!MenuCommand(
+                'a', 'o', [](const Seen& s) { return s.active == "Outline"; },
+                "the Outline dialog"))
             return Bail();
         if (!UntilKeysReachTheActiveWindow()) return Bail();
         Type("3");
@@ -605,13 +626,11 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         Click(Now().blank); // a click on the page: nothing selected, the keys to the page
         if (!UntilStatus("No object selected")) return Bail();
         // Edit > Select All.
-        if (!OpenMenu('e')) return Bail();
-        Keys({'a'});
-        if (!UntilStatus("2 objects selected")) return Bail();
+        if (!MenuCommand('e', 'a', "2 objects selected")) return Bail();
         // File > Cut Design...
-        if (!OpenMenu('f')) return Bail();
-        Keys({'c'});
-        if (!Until([](const Seen& s) { return s.active == "Cut"; }, "the Cut sheet")) return Bail();
+        if (!MenuCommand(
+                'f', 'c', [](const Seen& s) { return s.active == "Cut"; }, "the Cut sheet"))
+            return Bail();
         // Its last page, Cut, and the page's Cut button.
         if (!Until([](const Seen& s) { return s.lastTab.x > 0; }, "the sheet's tabs"))
             return Bail();
