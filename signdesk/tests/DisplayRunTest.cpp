@@ -1,7 +1,6 @@
 // signdesk on a display: the program's entry without one, and the main window under an Xvfb
 // of the test program's own against PrintWindow.
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <xcb/xcb.h>
@@ -21,6 +20,7 @@
 #include <mfc/CMenu.h>
 #include <sheet/FrameworkModes.h>
 #include <sheet/SheetIds.h>
+#include <testing/BoundedProgram.h>
 #include <testing/XvfbServer.h>
 #include <view/CSignView.h>
 #include <view/Services.h>
@@ -53,8 +53,7 @@ ProgramRun RunProgram(const std::string& environment, const std::string& args,
                                 "' '" SIGNDESK_PROGRAM "' " + args + " >/dev/null 2>'" +
                                 err.string() + "'";
     ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = BoundedProgram::Run(command);
     run.err = ReadText(err);
     return run;
 }

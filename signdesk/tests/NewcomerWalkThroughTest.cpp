@@ -124,7 +124,8 @@ protected:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, trial, root, 0, 0, 10, 10, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &structure);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A loaded machine may take many seconds to start it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool framed = false;
         while (!framed && std::chrono::steady_clock::now() < end) {
             xcb_map_window(c, trial);
@@ -267,9 +268,20 @@ protected:
         std::lock_guard<std::mutex> lock(seenMutex);
         return seen;
     }
-    // Waits until the condition holds on what is seen (10 s at most); records each new status.
+    // Waits until the condition holds on what is seen (60 s at most: a loaded machine runs the
+    // program slowly); records each new status.
     bool Until(const std::function<bool(const Seen&)>& holds, const char* what) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        if (WaitFor(holds, std::chrono::seconds(60))) return true;
+        const Seen s = Now();
+        failures.push_back(std::string("waited in vain: ") + what + " (status \"" + s.status +
+                           "\", active \"" + s.active + "\", keyboard on \"" + KeyboardOn() +
+                           "\", face \"" + s.font + (s.fontListOpen ? "\" listed" : "\"") +
+                           ", size \"" + s.size + "\")");
+        return false;
+    }
+    // The same without a failure: false once the limit passed.
+    bool WaitFor(const std::function<bool(const Seen&)>& holds, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             const Seen s = Now();
             if (!s.status.empty() && (statuses.empty() || statuses.back() != s.status))
@@ -277,12 +289,40 @@ protected:
             if (holds(s)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        failures.push_back(std::string("waited in vain: ") + what + " (status \"" + Now().status +
-                           "\", active \"" + Now().active + "\", size \"" + Now().size + "\")");
         return false;
     }
     bool UntilStatus(const std::string& start) {
         return Until([&](const Seen& s) { return s.status.rfind(start, 0) == 0; }, start.c_str());
+    }
+    // The title of the top window the server sends the keys to ("" for none).
+    std::string KeyboardOn() {
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(input, xcb_get_input_focus(input), nullptr);
+        xcb_window_t w = focus != nullptr ? focus->focus : 0;
+        free(focus);
+        // The focus may be a child of the window that carries the title.
+        while (w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != root) {
+            xcb_get_property_reply_t* name = xcb_get_property_reply(
+                input, xcb_get_property(input, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256),
+                nullptr);
+            std::string title;
+            if (name != nullptr)
+                title.assign(static_cast<const char*>(xcb_get_property_value(name)),
+                             size_t(xcb_get_property_value_length(name)));
+            free(name);
+            if (!title.empty()) return title;
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(input, xcb_query_tree(input, w), nullptr);
+            w = tree != nullptr ? tree->parent : XCB_NONE;
+            free(tree);
+        }
+        return "";
+    }
+    // Waits until keys typed now reach the program's active window: the window manager gives
+    // a new window the keyboard some time after the program showed it.
+    bool UntilKeysReachTheActiveWindow() {
+        return Until([&](const Seen& s) { return !s.active.empty() && KeyboardOn() == s.active; },
+                     "the keyboard on the active window");
     }
     void Move(POINT p) {
         xcb_test_fake_input(input, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(p.x),
@@ -337,17 +377,41 @@ protected:
         }
     }
 
-    // Alt and the menu's letter, again if the menu did not open (a key taken while the window
-    // was busy).
+    // Alt and the menu's letter, once the keys reach the program's window; once more if the
+    // menu did not open within 20 s (the keys went astray), not sooner: a second press while
+    // the first is still on its way would work the open menu.
     bool OpenMenu(uint32_t letter) {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!UntilKeysReachTheActiveWindow()) return false;
             Keys({kAlt, letter});
-            for (int i = 0; i < 100 && !Now().menu; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (Now().menu) return true;
+            if (WaitFor([](const Seen& s) { return s.menu; }, std::chrono::seconds(20)))
+                return true;
+            std::printf("Alt+%c: again (status \"%s\", active \"%s\")\n", char(letter),
+                        Now().status.c_str(), Now().active.c_str());
         }
         failures.push_back("the menu of Alt+" + std::string(1, char(letter)) + " did not open");
         return false;
+    }
+
+    // A menu's command by the keys: Alt and the menu's letter, then the item's. Once more when
+    // the menu closed and what the command shows did not come within 20 s (the item's key
+    // went astray); the last wait records the failure.
+    bool MenuCommand(uint32_t menu, uint32_t item, const std::function<bool(const Seen&)>& shown,
+                     const char* what) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!OpenMenu(menu)) return false;
+            Keys({item});
+            if (WaitFor(shown, std::chrono::seconds(20))) return true;
+            if (Now().menu) break;
+            std::printf("Alt+%c then %c: again (status \"%s\", active \"%s\")\n", char(menu),
+                        char(item), Now().status.c_str(), Now().active.c_str());
+        }
+        return Until(shown, what);
+    }
+    bool MenuCommand(uint32_t menu, uint32_t item, const std::string& status) {
+        return MenuCommand(
+            menu, item, [&](const Seen& s) { return s.status.rfind(status, 0) == 0; },
+            status.c_str());
     }
 
     static constexpr uint32_t kShift = 0xFFE1, kControl = 0xFFE3, kAlt = 0xFFE9, kReturn = 0xFF0D,
@@ -499,11 +563,18 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         }
         Click(Now().fontList);
         // Down through the faces until the bold one shows (it lies below the current one).
+        // One key at a time, once the list is open (its box has the focus) and the keys reach
+        // the window: a key on its way when the next goes would pass the face, one read before
+        // the click gave the box the focus goes to the page, and one sent before the window
+        // manager gave the window the keyboard is lost.
+        if (!Until([](const Seen& s) { return s.fontListOpen; }, "the open face list"))
+            return Bail();
+        if (!UntilKeysReachTheActiveWindow()) return Bail();
         for (int i = 0; i < 50 && Now().font != "DejaVu Sans Bold"; ++i) {
             const std::string before = Now().font;
             Keys({kDown});
-            for (int k = 0; k < 100 && Now().font == before; ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!Until([&](const Seen& s) { return s.font != before; }, "the next face"))
+                return Bail();
         }
         Keys({kReturn});
         if (!Until([](const Seen& s) { return s.font == "DejaVu Sans Bold" && !s.fontListOpen; },
@@ -523,9 +594,7 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         Click(Now().selectTool);
         if (!UntilStatus("1 lettering selected")) return Bail();
         // Arrange > Weld, then the lettering itself: its letters become one path.
-        if (!OpenMenu('a')) return Bail();
-        Keys({'w'});
-        if (!UntilStatus("Click the object to weld the selection onto")) return Bail();
+        if (!MenuCommand('a', 'w', "Click the object to weld the selection onto")) return Bail();
         if (!Until([](const Seen& s) { return s.hasPoint; }, "a point on the lettering"))
             return Bail();
         Click(Now().onFirst);
@@ -544,10 +613,11 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
             return Bail();
         Click(Now().onFirst);
         if (!UntilStatus("1 path object selected")) return Bail();
-        if (!OpenMenu('a')) return Bail();
-        Keys({'o'});
-        if (!Until([](const Seen& s) { return s.active == "Outline"; }, "the Outline dialog"))
+        if (!MenuCommand(
+                'a', 'o', [](const Seen& s) { return s.active == "Outline"; },
+                "the Outline dialog"))
             return Bail();
+        if (!UntilKeysReachTheActiveWindow()) return Bail();
         Type("3");
         Keys({kReturn});
         if (!Until([](const Seen& s) { return s.objects.size() == 2; }, "the contour"))
@@ -556,13 +626,11 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         Click(Now().blank); // a click on the page: nothing selected, the keys to the page
         if (!UntilStatus("No object selected")) return Bail();
         // Edit > Select All.
-        if (!OpenMenu('e')) return Bail();
-        Keys({'a'});
-        if (!UntilStatus("2 objects selected")) return Bail();
+        if (!MenuCommand('e', 'a', "2 objects selected")) return Bail();
         // File > Cut Design...
-        if (!OpenMenu('f')) return Bail();
-        Keys({'c'});
-        if (!Until([](const Seen& s) { return s.active == "Cut"; }, "the Cut sheet")) return Bail();
+        if (!MenuCommand(
+                'f', 'c', [](const Seen& s) { return s.active == "Cut"; }, "the Cut sheet"))
+            return Bail();
         // Its last page, Cut, and the page's Cut button.
         if (!Until([](const Seen& s) { return s.lastTab.x > 0; }, "the sheet's tabs"))
             return Bail();
@@ -572,8 +640,10 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         if (!Until([](const Seen& s) { return s.active != "Cut"; }, "the cut's message"))
             return Bail();
         // "Cutting finished." taken, the sheet closed.
+        if (!UntilKeysReachTheActiveWindow()) return Bail();
         Keys({kReturn});
         Until([](const Seen& s) { return s.active == "Cut"; }, "the sheet again");
+        UntilKeysReachTheActiveWindow();
         Keys({kEscape});
         Until([](const Seen& s) { return s.active != "Cut"; }, "the sheet closed");
         Bail();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <doc/CSignDoc.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
+#include <testing/BoundedProgram.h>
 #include <testing/DialogDriver.h>
 #include <win32/DialogTesting.h>
 #include <win32/module.h>
@@ -59,6 +62,22 @@ public:
 };
 
 const auto* const saneConfig = ::testing::AddGlobalTestEnvironment(new SaneConfigFolder);
+
+} // namespace
+
+// The test backend's reader thread asks for asynchronous cancellation, and the backend cancels
+// it at the end of every pass: a cancel that lands inside malloc leaves the thread's heap
+// locked, and the thread hangs as it ends, the scan with it. Deferred, the cancel ends the
+// thread at its next write or sleep. The program exports this (signdesk/CMakeLists.txt), so
+// that the backend's call comes here.
+extern "C" __attribute__((visibility("default"))) int pthread_setcanceltype(int type, int* old) {
+    static const auto real =
+        reinterpret_cast<int (*)(int, int*)>(::dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    (void)type;
+    return real(PTHREAD_CANCEL_DEFERRED, old);
+}
+
+namespace {
 
 constexpr UINT Acquire = 32910, SelectSource = 32911;
 constexpr float PixelSize = 25.4f / 150;
@@ -122,13 +141,18 @@ protected:
         }
         command += " 2>/dev/null";
         Pnm pnm;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return pnm;
+        // scanimage runs the test backend's reader thread too, which can hang it as it ends
+        // (asynchronous cancellation): one that overran its bound is asked again.
         std::string bytes;
-        char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            bytes.append(buffer, n);
-        EXPECT_EQ(0, ::pclose(pipe)) << command;
+        int status = -1;
+        for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
+            BoundedProgram scanimage(command, 60);
+            while (!scanimage.Ended())
+                ::usleep(20000);
+            status = scanimage.Status();
+            bytes = scanimage.Output();
+        }
+        EXPECT_EQ(0, status) << command;
         // "P4\n# comment\nW H\n[maxval\n]" then the samples.
         size_t at = 0;
         auto line = [&] {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <imaging/ImagingToolkit.h>
+#include <testing/BoundedProgram.h>
 #include <win32/kernel.h>
 #include <win32/wingdi.h>
 
@@ -66,7 +67,7 @@ TEST(SnapshotTest, TheSampleDesignsWindowIsWrittenWithTheDesignPaletteAndStatusD
     const std::string command = "env -u DISPLAY XDG_CONFIG_HOME='" + work.string() + "' '" +
                                 SIGNDESK_PROGRAM + "' --snapshot '" + png.string() + "' '" +
                                 sample.string() + "' >'" + out.string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(BoundedProgram::Run(command), 0);
     std::stringstream said;
     said << std::ifstream(out).rdbuf();
     std::smatch size;

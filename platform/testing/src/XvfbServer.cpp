@@ -39,8 +39,9 @@ XvfbServer::XvfbServer(int display) {
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char c = 0;
-    // The server writes its display number once it accepts connections.
-    while (pid > 0 && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+    // The server writes its display number once it accepts connections (a loaded machine may
+    // take many seconds to start it).
+    while (pid > 0 && poll(&p, 1, 60000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(fds[0]);
     if (number.empty()) {

@@ -23,6 +23,7 @@ struct LastPress {
     DWORD time = 0;
     POINT screen{0, 0};
     bool valid = false;
+    bool displayTime = false; // time is the display's clock, not GetTickCount
 };
 
 LastPress& lastPress() {
@@ -106,12 +107,14 @@ bool doubleClicks(HWND hwnd) {
     return w && w->windowClass && (w->windowClass->style & CS_DBLCLKS);
 }
 
-// The press becomes a double click when it repeats the last one.
-UINT pressMessage(HWND hwnd, UINT message, POINT screen) {
+// The press becomes a double click when it repeats the last one. Times of the display's clock
+// (displayTime) and of GetTickCount are never compared.
+UINT pressMessage(HWND hwnd, UINT message, POINT screen, const DWORD* displayTime) {
     LastPress& last = lastPress();
-    const DWORD now = GetTickCount();
+    const DWORD now = displayTime ? *displayTime : GetTickCount();
     const bool repeat =
         last.valid && last.hwnd == hwnd && last.message == message &&
+        last.displayTime == (displayTime != nullptr) &&
         DWORD(now - last.time) <= GetDoubleClickTime() &&
         std::abs(screen.x - last.screen.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
         std::abs(screen.y - last.screen.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -119,7 +122,7 @@ UINT pressMessage(HWND hwnd, UINT message, POINT screen) {
         last.valid = false; // a third press starts afresh
         return message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
     }
-    last = LastPress{hwnd, message, now, screen, true};
+    last = LastPress{hwnd, message, now, screen, true, displayTime != nullptr};
     return message;
 }
 
@@ -180,7 +183,9 @@ void SdResetDoubleClick() {
     lastPress().valid = false;
 }
 
-HWND SdRouteMouse(UINT message, POINT screen) {
+namespace {
+
+HWND routeMouse(UINT message, POINT screen, const DWORD* displayTime) {
     SetCursorPos(screen.x, screen.y);
     if (int vk = buttonKey(message)) setPhysicalKey(vk, isDown(message));
     HWND capture = GetCapture();
@@ -199,7 +204,7 @@ HWND SdRouteMouse(UINT message, POINT screen) {
     if (isDown(message)) {
         sdctl::closeDropListOnPress(target);
         if (!IsWindow(target)) return nullptr;
-        message = pressMessage(target, message, screen);
+        message = pressMessage(target, message, screen, displayTime);
     }
     if (hit != HTCLIENT && hit > HTNOWHERE) {
         // The non-client messages carry the hit test and the screen point.
@@ -211,6 +216,16 @@ HWND SdRouteMouse(UINT message, POINT screen) {
     ScreenToClient(target, &client);
     PostMessageA(target, message, keyFlags(), MAKELPARAM(WORD(client.x), WORD(client.y)));
     return target;
+}
+
+} // namespace
+
+HWND SdRouteMouse(UINT message, POINT screen) {
+    return routeMouse(message, screen, nullptr);
+}
+
+HWND SdRouteDisplayMouse(UINT message, POINT screen, DWORD time) {
+    return routeMouse(message, screen, &time);
 }
 
 HWND SdRouteKey(UINT message, int virtualKey) {

@@ -1,6 +1,7 @@
 // Where input goes (the router, hit tests, double clicks, cursors), a window's own scroll
 // bars, scrolling contents, accelerators, scripted popup menus and clipboard format names.
 
+#include <algorithm>
 #include <vector>
 
 #include "UserTestWindow.h"
@@ -170,6 +171,48 @@ TEST_F(WindowInputTest, ASecondPressSoonAndNearIsADoubleClickOnlyForClassesThatW
     for (const UserEvent& e : Pump())
         if (e.hwnd == plain) plainButtons.push_back(e.msg);
     EXPECT_EQ(plainButtons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+// A display's presses pair by the display's own time: a program that reads the second press
+// late (a busy machine) still gets the user's double click, and one read at once that the
+// user made late is none. The display's clock and the program's are never compared.
+TEST_F(WindowInputTest, ADisplaysPressesPairByTheTimeTheDisplayGivesThem) {
+    CreateWindowExA(0, "SdDoubleClickWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                    nullptr, nullptr, nullptr);
+    // A press and its release; time 0: routed without the display's time.
+    auto click = [](DWORD time) {
+        if (time == 0) {
+            SdRouteMouse(WM_LBUTTONDOWN, {10, 10});
+            SdRouteMouse(WM_LBUTTONUP, {10, 10});
+        } else {
+            SdRouteDisplayMouse(WM_LBUTTONDOWN, {10, 10}, time);
+            SdRouteDisplayMouse(WM_LBUTTONUP, {10, 10}, time);
+        }
+    };
+    struct Case {
+        const char* what;
+        DWORD first, second; // the display's times (0: none)
+        DWORD readLate;      // what passes on the program's clock between them
+        bool doubled;
+    } cases[] = {
+        {"made 400 ms apart, read 5 s apart", 7000, 7400, 5000, true},
+        {"made 600 ms apart, read at once", 7000, 7600, 0, false},
+        {"the display's clock wraps between them", 0xFFFFFF00u, 0x10u, 0, true},
+        {"the first without the display's time", 0, 100000, 0, false},
+        {"the second without the display's time", 100000, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdResetDoubleClick();
+        received.clear();
+        click(c.first);
+        SdAdvanceFakeClock(c.readLate);
+        click(c.second);
+        Pump();
+        const size_t doubles =
+            size_t(std::count(received.begin(), received.end(), UINT(WM_LBUTTONDBLCLK)));
+        EXPECT_EQ(doubles, c.doubled ? 1u : 0u);
+    }
 }
 
 TEST_F(WindowInputTest, KeysGoToTheFocusAndTheirStateFollowsTheQueue) {

@@ -585,7 +585,7 @@ private:
             if (e->detail == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
             if (e->detail == 2) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
             if (e->detail == 3) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            if (message) SdRouteMouse(message, at);
+            if (message) SdRouteDisplayMouse(message, at, e->time);
             break;
         }
         case XCB_KEY_PRESS:

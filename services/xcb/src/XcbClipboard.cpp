@@ -135,7 +135,10 @@ xcb_atom_t XcbClipboard::atom(const char* name) {
 
 void XcbClipboard::owned() {
     xcb_set_selection_owner(conn_, window_, clipboard_, XCB_CURRENT_TIME);
-    xcb_flush(conn_);
+    // A round trip: the server has taken the ownership before the caller goes on, so that
+    // another program asking from then on is sent to us (the server reads each client's
+    // requests in its own order, and would otherwise answer it that no one owns it).
+    free(xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, clipboard_), nullptr));
 }
 
 bool XcbClipboard::handle(const xcb_generic_event_t* event) {

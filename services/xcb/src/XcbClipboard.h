@@ -31,7 +31,8 @@ public:
     XcbClipboard(const XcbClipboard&) = delete;
     XcbClipboard& operator=(const XcbClipboard&) = delete;
 
-    // The process put new data on the clipboard: the selection is ours.
+    // The process put new data on the clipboard: the selection is ours, on the server too, once
+    // this returns.
     void owned();
     // Another program's clipboard replaces the layer's, when another program owns it and has
     // not been read since it took the selection.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "XcbTestSupport.h"
+#include "testing/BoundedProgram.h"
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
@@ -133,6 +134,11 @@ LRESULT CALLBACK recordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// X key codes of a PC keyboard (evdev).
+constexpr uint8_t kNumLock = 77, kShift = 50, kControl = 37, kAlt = 64, kAltGr = 108, kE = 26,
+                  kF = 41, kG = 42, kZ = 52, kKeypad7 = 79, kAcute = 21, kSleep = 150, kA = 38,
+                  kOne = 10;
+
 class XcbDisplayTest : public PlatformTest {
 protected:
     void SetUp() override {
@@ -237,6 +243,27 @@ protected:
         Fake(XCB_BUTTON_RELEASE, 1);
     }
 
+    // The server's keyboard layout set by setxkbmap ("us", "de"); false when that fails.
+    bool SetLayout(const std::string& layout) {
+        return BoundedProgram::Run("setxkbmap -display " + server().Name() + " " + layout) == 0;
+    }
+    // The backend follows a new layout through an event: the key Z (Y on a German keyboard)
+    // is typed until it gives the layout's character. Leaves the key log empty.
+    bool TypesIn(const std::string& layout) {
+        const std::string z = layout == "de" ? "KD:59 C:79 KU:59" : "KD:5A C:7A KU:5A";
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            keyLog().clear();
+            Fake(XCB_KEY_PRESS, kZ);
+            Fake(XCB_KEY_RELEASE, kZ);
+            if (!PumpUntil([] { return keyLog().find("KU:") != std::string::npos; })) break;
+            if (keyLog() == z) break;
+        }
+        const bool typed = keyLog() == z;
+        keyLog().clear();
+        keyFlags().clear();
+        return typed;
+    }
+
     size_t Count(UINT message) const {
         return size_t(std::count(seen().begin(), seen().end(), message));
     }
@@ -253,8 +280,9 @@ protected:
             if (IsWindowVisible(h) && std::strcmp(name, "#32770") == 0) box = h;
         }
         if (!t || !box) return;
-        // Never a hang: a box not answered within 5 s ends, and the answer is wrong.
-        if (++t->boxTicks > 500) {
+        // Never a hang: a box not answered within 6000 looks (a minute, a loaded machine's
+        // pace) ends, and the answer is wrong.
+        if (++t->boxTicks > 6000) {
             KillTimer(nullptr, id);
             EndDialog(box, -1);
             return;
@@ -388,13 +416,13 @@ TEST_F(XcbDisplayTest, ALargeWindowShowsThroughSharedMemoryAndInStripsUnderTheRe
 TEST_F(XcbDisplayTest, ClicksReachTheWindowUnderThePointerAndPairsBecomeDoubleClicks) {
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
+    // The second at once, 1 px off: the second press of a double click, by the display's times
+    // of the two however late the loop reads them.
     Click(150, 150);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_LBUTTONUP) == 1; }));
-    EXPECT_EQ(Count(WM_LBUTTONDOWN), 1u);
-    Click(151, 150); // at once, 1 px off: the second press of a double click
+    Click(151, 150);
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_LBUTTONUP) == 2; }));
-    EXPECT_EQ(Count(WM_LBUTTONDBLCLK), 1u);
     EXPECT_EQ(Count(WM_LBUTTONDOWN), 1u);
+    EXPECT_EQ(Count(WM_LBUTTONDBLCLK), 1u);
     Click(190, 150); // far from the last press: a single click again
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_LBUTTONUP) == 3; }));
     EXPECT_EQ(Count(WM_LBUTTONDOWN), 2u);
@@ -418,10 +446,6 @@ TEST_F(XcbDisplayTest, TheCaptureGetsPressesOutsideItsWindow) {
     EXPECT_EQ(lastPress(), MAKELPARAM(600, 400)); // client coordinates, outside the client area
     ReleaseCapture();
 }
-
-// X key codes of a PC keyboard (evdev).
-constexpr uint8_t kNumLock = 77, kShift = 50, kControl = 37, kAlt = 64, kAltGr = 108, kE = 26,
-                  kF = 41, kG = 42, kZ = 52, kKeypad7 = 79, kAcute = 21, kSleep = 150, kA = 38;
 
 struct KeyCase {
     const char* layout;
@@ -447,14 +471,12 @@ struct KeyboardGrab {
 constexpr uint8_t kEscape = 9, kO = 32;
 
 TEST_F(XcbDisplayTest, KeysReleasedUnderAnotherClientsGrabAreReleasedHere) {
-    const std::string us = std::string("setxkbmap -display ") + server().Name() + " us";
-    if (std::system(us.c_str()) != 0) GTEST_SKIP() << "setxkbmap failed";
+    if (!SetLayout("us")) GTEST_SKIP() << "setxkbmap failed";
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
     SetFocus(w);
     Fake(XCB_MOTION_NOTIFY, 0, 150, 150);
-    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-    keyLog().clear();
+    ASSERT_TRUE(TypesIn("us"));
     Fake(XCB_KEY_PRESS, kAlt);
     ASSERT_TRUE(PumpUntil([] { return keyLog() == "SKD:12"; })) << keyLog();
     {
@@ -646,16 +668,19 @@ TEST_F(XcbDisplayTest, KeysBecomeVirtualKeysAndCharactersOfTheLayout) {
         {"de", {kAltGr, kG, -kG, -kAltGr}, "KD:12 KD:47 C:3F KU:47 KU:12"},
     };
     for (const KeyCase& c : cases) {
-        const std::string command =
-            std::string("setxkbmap -display ") + server().Name() + " " + c.layout;
-        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "setxkbmap failed: " << command;
-        // The keymap changes through an event: let the backend see it before the keys.
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-        keyLog().clear();
+        if (!SetLayout(c.layout)) GTEST_SKIP() << "setxkbmap failed: " << c.layout;
+        ASSERT_TRUE(TypesIn(c.layout)) << c.layout;
         for (int k : c.keys)
             Fake(k > 0 ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(std::abs(k)));
-        PumpUntil([&] { return keyLog() == c.messages; }, std::chrono::milliseconds(1000));
-        EXPECT_EQ(keyLog(), c.messages) << c.layout << " case " << (&c - cases);
+        // Then the key 1, which no case types: the case's messages are all in once its are.
+        Fake(XCB_KEY_PRESS, kOne);
+        Fake(XCB_KEY_RELEASE, kOne);
+        const std::string one = "KD:31 C:31 KU:31";
+        PumpUntil([&] { return keyLog().ends_with(one); });
+        std::string log = keyLog();
+        if (log.ends_with(one)) log.resize(log.size() - one.size());
+        if (!log.empty() && log.back() == ' ') log.pop_back();
+        EXPECT_EQ(log, c.messages) << c.layout << " case " << (&c - cases);
     }
 }
 
@@ -1125,39 +1150,38 @@ TEST_F(XcbDisplayTest, AMessageBoxWaitsForTheUsersAnswer) {
 
 TEST_F(XcbDisplayTest, AMessagePostedFromAnotherThreadEndsTheWaitAtOnce) {
     HWND w = Probe(RECT{0, 0, 10, 10});
-    std::thread poster([w] {
+    std::atomic<bool> got{false}, nudged{false};
+    std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         PostMessageA(w, WM_USER, 0, 0);
+        // Never a hang: a wait the post did not end is ended by an event of the display (a
+        // property of the root window changed, which the backend follows).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!got && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (got) return;
+        nudged = true;
+        xcb_change_property(probe_, XCB_PROP_MODE_REPLACE, root_, XCB_ATOM_CUT_BUFFER0,
+                            XCB_ATOM_STRING, 8, 1, "x");
+        xcb_flush(probe_);
     });
-    const auto start = std::chrono::steady_clock::now();
-    MSG msg;
+    MSG msg{};
     // With a display GetMessage does not end for idleness: it waits for the post.
-    ASSERT_EQ(GetMessageA(&msg, nullptr, WM_USER, WM_USER), 1);
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const BOOL result = GetMessageA(&msg, nullptr, WM_USER, WM_USER);
+    got = true;
     poster.join();
-    EXPECT_EQ(msg.message, WM_USER);
-    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(msg.message, UINT(WM_USER));
+    EXPECT_FALSE(nudged) << "the post did not end the wait";
 }
 
-// Runs an xclip command while the test pumps the display; its standard output.
+// Runs a command (under its bound) while the test pumps the display, until it has ended;
+// its standard output.
 std::string RunWhilePumping(const std::string& command, const std::function<void()>& pump) {
-    std::atomic<bool> done{false};
-    std::string output;
-    std::thread runner([&] {
-        if (FILE* f = popen(command.c_str(), "r")) {
-            char buffer[256];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                output.append(buffer, n);
-            pclose(f);
-        }
-        done = true;
-    });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done && std::chrono::steady_clock::now() < end)
+    BoundedProgram program(command);
+    while (!program.Ended())
         pump();
-    runner.join();
-    return output;
+    return program.Output();
 }
 
 TEST_F(XcbDisplayTest, ClipboardTextGoesBothWaysInTheCodePageWithCrLf) {
@@ -1180,8 +1204,7 @@ TEST_F(XcbDisplayTest, ClipboardTextGoesBothWaysInTheCodePageWithCrLf) {
     const std::string give =
         "printf 'x\\ny\\303\\274\\305\\213' | " + xclip + " -i -quiet -loops 1 -t UTF8_STRING";
     // In the foreground (no daemon left behind), served once, ended if it is never asked.
-    std::thread giver(
-        [&] { (void)!std::system(("timeout 10 sh -c \"" + give + "\" >/dev/null 2>&1").c_str()); });
+    BoundedProgram giver(give);
     std::string pasted;
     PumpUntil([&] {
         if (!OpenClipboard(w)) return false;
@@ -1191,9 +1214,9 @@ TEST_F(XcbDisplayTest, ClipboardTextGoesBothWaysInTheCodePageWithCrLf) {
                 GlobalUnlock(h);
             }
         CloseClipboard();
-        return !pasted.empty();
+        return !pasted.empty() || giver.Ended();
     });
-    giver.join();
+    PumpUntil([&] { return giver.Ended(); });
     EXPECT_EQ(pasted, "x\r\ny\xFC?");
 }
 
@@ -1219,9 +1242,7 @@ TEST_F(XcbDisplayTest, PrivateFormatsGoByteForByteUnderTheNamesAtom) {
     const std::string theirs("\x00\x03\x04", 3);
     std::fwrite(theirs.data(), 1, theirs.size(), f);
     std::fclose(f);
-    const std::string give = xclip + " -i -quiet -t 'SignDesk Test Objects' " + file;
-    std::thread giver(
-        [&] { (void)!std::system(("timeout 10 " + give + " >/dev/null 2>&1").c_str()); });
+    BoundedProgram giver(xclip + " -i -quiet -t 'SignDesk Test Objects' " + file);
     std::string pasted;
     PumpUntil([&] {
         if (!OpenClipboard(w)) return false;
@@ -1231,14 +1252,13 @@ TEST_F(XcbDisplayTest, PrivateFormatsGoByteForByteUnderTheNamesAtom) {
                 GlobalUnlock(h);
             }
         CloseClipboard();
-        return !pasted.empty();
+        return !pasted.empty() || giver.Ended();
     });
     // Taking the clipboard back ends the other program.
     ASSERT_TRUE(OpenClipboard(w));
     EmptyClipboard();
     CloseClipboard();
-    SdDisplayPump(0);
-    giver.join();
+    PumpUntil([&] { return giver.Ended(); });
     EXPECT_EQ(pasted, theirs);
 }
 
@@ -1505,7 +1525,8 @@ protected:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, trial, root, 0, 0, 10, 10, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &structure);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A loaded machine may take many seconds to start it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool framed = false;
         while (!framed && std::chrono::steady_clock::now() < end) {
             xcb_map_window(c, trial); // again: a request before it ran went unanswered
@@ -1578,8 +1599,9 @@ TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
     const xcb_window_t id = Managed(w);
     ASSERT_NE(id, 0u);
     XcbWindowState x(probe_, root_);
-    const RECT normal = x.Place(id);
-    EXPECT_TRUE(Same(normal, RECT{100, 100, 500, 400})) << "framed around the model's place";
+    const RECT normal{100, 100, 500, 400};
+    EXPECT_TRUE(PumpUntil([&] { return Same(x.Place(id), normal) && Same(ModelRect(w), normal); }))
+        << "framed around the model's place";
     SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_TRUE(IsZoomed(w));
     // The window manager maximises it inside its frame, and the model takes that place.
@@ -1668,7 +1690,8 @@ TEST_F(XcbManagedTest, TheUsersMaximiseMinimiseRestoreAndCloseReachTheModel) {
     const xcb_window_t id = Managed(w);
     ASSERT_NE(id, 0u);
     XcbWindowState x(probe_, root_);
-    const RECT normal = x.Place(id);
+    const RECT normal{100, 100, 500, 400};
+    ASSERT_TRUE(PumpUntil([&] { return Same(x.Place(id), normal) && Same(ModelRect(w), normal); }));
     x.Ask(id, "_NET_WM_STATE", 1, x.Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
           x.Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
     ASSERT_TRUE(PumpUntil([&] {
@@ -1767,8 +1790,14 @@ TEST_F(XcbManagedTest, ADialogPlacedAndSizedAfterItShowsIsShownWholeAtOnce) {
     const xcb_window_t id = Managed(w);
     ASSERT_NE(id, 0u);
     XcbWindowState x(probe_, root_);
-    EXPECT_TRUE(PumpUntil([&] { return Same(x.Place(id), RECT{300, 200, 720, 530}); }));
-    EXPECT_TRUE(Same(ModelRect(w), RECT{300, 200, 720, 530}));
+    // The model follows the server's events, which may bring the window manager's earlier
+    // places before the last one: both end where the program put the window.
+    EXPECT_TRUE(PumpUntil([&] {
+        return Same(x.Place(id), RECT{300, 200, 720, 530}) &&
+               Same(ModelRect(w), RECT{300, 200, 720, 530});
+    })) << "at "
+        << ModelRect(w).left << "," << ModelRect(w).top << " "
+        << ModelRect(w).right - ModelRect(w).left << "x" << ModelRect(w).bottom - ModelRect(w).top;
     EXPECT_TRUE(ScreenShows(w));
     // Without a sizing frame or a maximise box the window manager offers neither.
     std::vector<uint32_t> allowed;

@@ -198,6 +198,19 @@ protected:
         xcb_flush(probe_);
     }
     void MoveTo(POINT at) { Fake(XCB_MOTION_NOTIFY, 0, at); }
+    // No client holds the pointer grabbed: the probe's own grab is taken (and let go).
+    bool PointerFree() {
+        xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(
+            probe_,
+            xcb_grab_pointer(probe_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool taken = grab != nullptr && grab->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(grab);
+        if (taken) xcb_ungrab_pointer(probe_, XCB_CURRENT_TIME);
+        xcb_flush(probe_);
+        return taken;
+    }
     void Click(POINT at, uint8_t button = 1) {
         MoveTo(at);
         Fake(XCB_BUTTON_PRESS, button);
@@ -209,8 +222,8 @@ protected:
     }
 
     // The user's part while a menu's own loop runs: each step acts once its condition holds,
-    // looked at every 10 ms from a timer of the loop. A run not done within 5 s ends the
-    // menus, and the test fails.
+    // looked at every 10 ms from a timer of the loop. A run not done within 6000 looks (a
+    // minute, a loaded machine's pace) ends the menus, and the test fails.
     struct Step {
         std::function<bool()> ready;
         std::function<void()> act;
@@ -226,8 +239,8 @@ protected:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         XcbMenuTest* t = active;
         if (!t) return;
-        if (++t->ticks_ > 500) {
-            ADD_FAILURE() << "still open after 5 s, " << t->next_ << " steps played";
+        if (++t->ticks_ > 6000) {
+            ADD_FAILURE() << "still open after 6000 looks, " << t->next_ << " steps played";
             t->steps_.clear();
             t->next_ = 0;
             SdEndMenuTracking();
@@ -428,9 +441,9 @@ TEST_F(XcbMenuTest, TheMenuBarWorksByAltMnemonicsArrowsAndByThePointer) {
     Click(POINT{400, 350});
     EXPECT_TRUE(PumpUntil([&] { return SdMenuBarHighlight(frame) == -1 && !PopupOf(edit); }));
     EXPECT_TRUE(heard().clicks.empty());
-    // And then the frame has its clicks again, once the display has let the pointer go (the
-    // next turns of the loop; a click sent at once can still meet the menus' grab).
-    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    // And then the frame has its clicks again, once the display has let the pointer go (a
+    // click sent at once can still meet the menus' grab).
+    ASSERT_TRUE(PumpUntil([&] { return PointerFree(); }));
     Click(POINT{400, 350});
     EXPECT_TRUE(PumpUntil([&] { return heard().clicks.size() == 2; }));
     EXPECT_EQ(heard().commands, std::vector<WORD>{102});

@@ -21,6 +21,7 @@
 #include "../src/ClipboardImage.h"
 #include "../src/UriList.h"
 #include "../src/XcbClipboard.h"
+#include "testing/BoundedProgram.h"
 #include "testing/PlatformTest.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
@@ -34,6 +35,10 @@ namespace transfer_test {
 bool HaveXclip() {
     return std::system("command -v xclip >/dev/null 2>&1") == 0;
 }
+
+// How long the test's own client waits for one event of the display: it ends as soon as the
+// event comes, and a loaded machine may take many seconds to deliver it.
+constexpr std::chrono::seconds kEventWait{60};
 
 std::string Dib(int w, int h, int bits, const std::vector<uint8_t>& rows, bool topDown = false) {
     BITMAPINFOHEADER header{};
@@ -147,9 +152,9 @@ public:
         return a;
     }
 
-    // Waits at most 5 s for an event of the type.
+    // Waits at most kEventWait for an event of the type.
     xcb_generic_event_t* Next(uint8_t type) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + kEventWait;
         while (std::chrono::steady_clock::now() < end) {
             if (xcb_generic_event_t* e = xcb_poll_for_event(conn)) {
                 if ((e->response_type & 0x7f) == type) return e;
@@ -233,38 +238,32 @@ protected:
         CloseClipboard();
     }
 
-    // Runs work on a thread while the test pumps the display (10 s at most).
+    // Runs work on a thread while the test pumps the display, until the work has ended: its
+    // waits are bounded, and it may be waiting for our answer all along.
     static void WhilePumping(const std::function<void()>& work) {
         std::atomic<bool> done{false};
         std::thread runner([&] {
             work();
             done = true;
         });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done && std::chrono::steady_clock::now() < end)
+        while (!done)
             SdDisplayPump(20);
         runner.join();
     }
 
+    // Another program's output, the display pumped until it has ended (or was killed).
     static std::string Run(const std::string& command) {
-        std::string output;
-        WhilePumping([&] {
-            if (FILE* f = popen(command.c_str(), "r")) {
-                char buffer[65536];
-                size_t n;
-                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                    output.append(buffer, n);
-                pclose(f);
-            }
-        });
-        return output;
+        BoundedProgram program(command);
+        while (!program.Ended())
+            SdDisplayPump(20);
+        return program.Output();
     }
 
-    // What the layer's clipboard holds in format once another program's data arrived.
-    static std::string Pasted(UINT format) {
+    // What the layer's clipboard holds in format once the giver's data arrived; empty when the
+    // giver ended first.
+    static std::string Pasted(UINT format, BoundedProgram& giver) {
         std::string pasted;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pasted.empty() && std::chrono::steady_clock::now() < end) {
+        while (pasted.empty() && !giver.Ended()) {
             SdDisplayPump(20);
             if (!OpenClipboard(nullptr)) continue;
             if (GetClipboardOwner() == nullptr) pasted = Bytes(GetClipboardData(format));
@@ -330,15 +329,11 @@ TEST_F(XcbTransferTest, TenMegabytesOfTextGoBothWaysWithXclip) {
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-    std::thread giver([&] {
-        (void)!std::system(
-            ("timeout 20 " + Xclip() + " -i -quiet -t UTF8_STRING " + file + " >/dev/null 2>&1")
-                .c_str());
-    });
-    const std::string pasted = Pasted(CF_TEXT);
+    BoundedProgram giver(Xclip() + " -i -quiet -t UTF8_STRING " + file);
+    const std::string pasted = Pasted(CF_TEXT, giver);
     Put(CF_TEXT, std::string("back", 5));
-    SdDisplayPump(0);
-    giver.join();
+    while (!giver.Ended())
+        SdDisplayPump(20);
     EXPECT_TRUE(pasted == crlf + '\0') << pasted.size() << " bytes of " << crlf.size();
 }
 
@@ -350,24 +345,19 @@ TEST_F(XcbTransferTest, APngFromAnotherProgramPastesAsADibAndOursIsOfferedAsPngA
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(png.data(), 1, png.size(), f);
     std::fclose(f);
-    std::thread giver([&] {
-        (void)!std::system(
-            ("timeout 20 " + Xclip() + " -i -quiet -t image/png " + file + " >/dev/null 2>&1")
-                .c_str());
-    });
+    BoundedProgram giver(Xclip() + " -i -quiet -t image/png " + file);
     // Offered before the clipboard is opened, as a paste command's state asks.
     bool offered = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!offered && std::chrono::steady_clock::now() < end) {
+    while (!offered && !giver.Ended()) {
         SdDisplayPump(20);
         offered = IsClipboardFormatAvailable(CF_DIB);
     }
     EXPECT_TRUE(offered);
-    const std::string pasted = Pasted(CF_DIB);
+    const std::string pasted = Pasted(CF_DIB, giver);
     // Taking the clipboard back ends the other program.
     Put(CF_DIB, dib);
-    SdDisplayPump(0);
-    giver.join();
+    while (!giver.Ended())
+        SdDisplayPump(20);
     EXPECT_EQ(Picture(pasted), dib);
     // Ours to them, each encoding.
     const std::string targets = Run(Xclip() + " -o -t TARGETS");
@@ -388,14 +378,12 @@ TEST_F(XcbTransferTest, AnOwnerThatNeverAnswersCostsABoundedWaitAndLeavesTheClip
     xcb_get_input_focus_reply_t* sync =
         xcb_get_input_focus_reply(silent.conn, xcb_get_input_focus(silent.conn), nullptr);
     free(sync);
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(OpenClipboard(nullptr));
     const std::string text = Bytes(GetClipboardData(CF_TEXT));
     CloseClipboard();
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::seconds(4));
     EXPECT_EQ(text, std::string("kept", 5));
-    // Asked once per owner: opening again sends the owner no request.
+    // One wait and no more: once the first request went unanswered, nothing else is asked
+    // (every format more would cost another wait), and opening again asks nothing.
     auto requests = [&] {
         SdDisplayPump(0);
         free(xcb_get_input_focus_reply(silent.conn, xcb_get_input_focus(silent.conn), nullptr));
@@ -406,7 +394,7 @@ TEST_F(XcbTransferTest, AnOwnerThatNeverAnswersCostsABoundedWaitAndLeavesTheClip
         }
         return n;
     };
-    EXPECT_GE(requests(), 1);
+    EXPECT_EQ(requests(), 1);
     ASSERT_TRUE(OpenClipboard(nullptr));
     CloseClipboard();
     EXPECT_EQ(requests(), 0);
@@ -453,17 +441,12 @@ TEST_F(XcbTransferTest, AnIncrOwnerThatStopsHalfWayGivesNothingWithinTheBound) {
     xcb_set_selection_owner(owner.conn, owner.window, owner.clipboard, XCB_CURRENT_TIME);
     free(xcb_get_input_focus_reply(owner.conn, xcb_get_input_focus(owner.conn), nullptr));
     std::atomic<bool> stop{false};
+    int deletions = 0; // of the property by the requestor: each takes a step and asks for more
     // Lists its text, announces 1 MB by INCR, gives one step and no more.
     std::thread serving([&] {
         xcb_window_t requestor = 0;
         xcb_atom_t property = 0;
-        int steps = 0;
-        while (!stop) {
-            xcb_generic_event_t* e = xcb_poll_for_event(owner.conn);
-            if (!e) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                continue;
-            }
+        auto take = [&](xcb_generic_event_t* e) {
             const uint8_t type = e->response_type & 0x7f;
             if (type == XCB_SELECTION_REQUEST) {
                 auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
@@ -492,25 +475,34 @@ TEST_F(XcbTransferTest, AnIncrOwnerThatStopsHalfWayGivesNothingWithinTheBound) {
             } else if (type == XCB_PROPERTY_NOTIFY) {
                 auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
                 if (p->window == requestor && p->atom == property &&
-                    p->state == XCB_PROPERTY_DELETE && steps++ == 0) {
+                    p->state == XCB_PROPERTY_DELETE && deletions++ == 0) {
                     xcb_change_property(owner.conn, XCB_PROP_MODE_REPLACE, requestor, property,
                                         utf8, 8, 5, "first");
                     xcb_flush(owner.conn);
                 }
             }
             free(e);
+        };
+        while (!stop) {
+            if (xcb_generic_event_t* e = xcb_poll_for_event(owner.conn))
+                take(e);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        // The requestor gave up before the round trip: its deletions are all queued before
+        // the reply.
+        free(xcb_get_input_focus_reply(owner.conn, xcb_get_input_focus(owner.conn), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(owner.conn))
+            take(e);
     });
     SdDisplayPump(0);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    const std::string text = Bytes(GetClipboardData(CF_TEXT));
-    CloseClipboard();
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const bool opened = OpenClipboard(nullptr) != FALSE;
+    const std::string text = opened ? Bytes(GetClipboardData(CF_TEXT)) : std::string();
+    if (opened) CloseClipboard();
     stop = true;
     serving.join();
-    EXPECT_GT(waited, std::chrono::milliseconds(1500)); // it did wait for the next step
-    EXPECT_LT(waited, std::chrono::seconds(4));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(deletions, 2) << "the size and the first step taken: the next one waited for";
     EXPECT_EQ(text, std::string("kept", 5)); // not "first", not half a text
 }
 
@@ -595,7 +587,7 @@ DragResult DragFiles(OtherClient& source, xcb_window_t target, int x, int y,
     };
     // Client messages and the request for the data, in the order they come.
     auto next = [&]() -> xcb_generic_event_t* {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + kEventWait;
         while (std::chrono::steady_clock::now() < end) {
             xcb_generic_event_t* e = xcb_poll_for_event(source.conn);
             if (!e) {

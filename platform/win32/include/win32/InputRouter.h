@@ -14,6 +14,11 @@
 // message: WM_MOUSEMOVE, WM_{L,R,M}BUTTONDOWN or WM_{L,R,M}BUTTONUP. Moves the cursor there.
 // Returns the window the message went to (NULL: nowhere).
 WIN32_API HWND SdRouteMouse(UINT message, POINT screen);
+// The same as a display delivers it, with the display's time of the input (milliseconds of
+// its own clock): a press pairs into a double click by when the two were made, not by when
+// the program came to read them. A press with the display's time never pairs with one
+// without.
+WIN32_API HWND SdRouteDisplayMouse(UINT message, POINT screen, DWORD time);
 // message: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP. The physical key state
 // follows. Returns the window the key went to.
 WIN32_API HWND SdRouteKey(UINT message, int virtualKey);

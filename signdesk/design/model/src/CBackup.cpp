@@ -20,6 +20,7 @@ IMPLEMENT_DYNAMIC(CSignObjBackup, CBackup)
 namespace {
 std::uint64_t g_serialisedBytes = 0;
 std::uint64_t g_serialisedObjects = 0;
+std::uint64_t g_recordsLookedAt = 0;
 } // namespace
 
 std::uint64_t CBackup::GetSerialisedBytes() {
@@ -36,6 +37,14 @@ std::uint64_t CBackup::GetSerialisedObjects() {
 
 void CBackup::SetSerialisedObjects(std::uint64_t objects) {
     g_serialisedObjects = objects;
+}
+
+std::uint64_t CBackup::GetRecordsLookedAt() {
+    return g_recordsLookedAt;
+}
+
+void CBackup::CountRecordsLookedAt(std::uint64_t records) {
+    g_recordsLookedAt += records;
 }
 
 CBackup::~CBackup() {
@@ -294,6 +303,7 @@ int FindBackup(CObArray& baseline, DWORD serial, int hint) {
     const int end = baseline.GetSize() - 1; // the document record is not searched
     if (end < 1) return -1;
     auto matches = [&](int i) {
+        CBackup::CountRecordsLookedAt(1);
         return static_cast<CBackup*>(baseline.GetAt(i))->m_nSerial == serial;
     };
     if (hint >= 0 && hint < end) {

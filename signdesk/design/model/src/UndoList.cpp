@@ -143,6 +143,7 @@ BOOL UndoList::RecordStep(const char* name) {
             if (pObj == nullptr) continue;
             pObj->StoreStamp();
             int found = -1;
+            if (next < end) CBackup::CountRecordsLookedAt(1);
             if (next < end && RecordAt(m_baseline, next)->m_nSerial == pObj->m_nSerial) {
                 found = next;
             } else {

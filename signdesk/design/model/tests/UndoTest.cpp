@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -458,12 +458,6 @@ Bytes ReadFile(const std::filesystem::path& path) {
 
 const floatTMatrix kMoveAndScale(2, 0, 0, 3, 5, -7);
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 } // namespace
 
 // Every stored sample that loads, damaged ones too, opened as the document opens it: moved
@@ -589,38 +583,52 @@ TEST(UndoTest, TheWholeLayerWordComesBack) {
     }
 }
 
-// The first step looks every object up in a baseline that grows with it: the time must grow
-// with the object count, not with its square. The least of a few runs counts, in the thread's
-// own processor time, so that a busy machine does not blur it.
+// The first step grows with the design, not with its square: it writes each object's record
+// once, and finds records at a bounded cost per object (a search of the baseline for every
+// object would look at much of it each time). The work is counted, not timed. The step after
+// it, over the design reversed, finds every record away from where the walk expects it.
 TEST(UndoTest, FirstStepGrowsLinearly) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int Runs = 1;
-#else
-    constexpr int Runs = 3;
-#endif
-    auto firstStep = [](int count) {
-        double best = 1e9;
-        for (int run = 0; run < Runs; ++run) {
-            StandInDoc doc;
-            for (int i = 0; i < count; ++i) {
-                auto* obj = new CPathObj;
-                AddSquare(obj->m_path, float(i % 100), float(i / 100), 0.5f);
-                doc.m_sign.Add(obj);
-            }
-            const double start = ThreadSeconds();
-            doc.RecordStep("Open");
-            best = std::min(best, ThreadSeconds() - start);
-            EXPECT_EQ(doc.m_baseline.GetSize(), count + 1);
-        }
-        return best;
+    struct Cost {
+        std::uint64_t objects, bytes, lookedAt, reversedLookedAt;
     };
-#if defined(__SANITIZE_ADDRESS__)
-    // Too slow under the sanitizers to judge the time: one design, the records alone.
-    firstStep(6300);
-#else
-    const double small = firstStep(6300), middle = firstStep(12600), large = firstStep(25200);
-    // Linear: about 2 and 4, a little more as the caches fill (quadratic: 4 and 16 and more).
-    EXPECT_LT(middle / small, 3.5) << small << " s, " << middle << " s";
-    EXPECT_LT(large / small, 10.0) << small << " s, " << large << " s";
-#endif
+    auto firstStep = [](int count) {
+        StandInDoc doc;
+        for (int i = 0; i < count; ++i) {
+            auto* obj = new CPathObj;
+            AddSquare(obj->m_path, float(i % 100), float(i / 100), 0.5f);
+            doc.m_sign.Add(obj);
+        }
+        const std::uint64_t objects = CBackup::GetSerialisedObjects();
+        const std::uint64_t bytes = CBackup::GetSerialisedBytes();
+        std::uint64_t lookedAt = CBackup::GetRecordsLookedAt();
+        EXPECT_EQ(doc.RecordStep("Open"), 1);
+        EXPECT_EQ(doc.m_baseline.GetSize(), count + 1);
+        Cost cost{CBackup::GetSerialisedObjects() - objects, CBackup::GetSerialisedBytes() - bytes,
+                  CBackup::GetRecordsLookedAt() - lookedAt, 0};
+        std::vector<CObject*> reversed;
+        for (int i = count - 1; i >= 0; --i)
+            reversed.push_back(doc.m_sign.GetAt(i));
+        doc.m_sign.RemoveAll();
+        for (CObject* obj : reversed)
+            doc.m_sign.Add(obj);
+        lookedAt = CBackup::GetRecordsLookedAt();
+        EXPECT_EQ(doc.RecordStep("Reverse"), 1);
+        cost.reversedLookedAt = CBackup::GetRecordsLookedAt() - lookedAt;
+        return cost;
+    };
+    const int counts[] = {1000, 2000, 4000};
+    std::vector<Cost> costs;
+    for (int count : counts)
+        costs.push_back(firstStep(count));
+    // Every object's state written once, each the same number of bytes; a few records looked
+    // at per object.
+    const std::uint64_t perObject = (costs[1].bytes - costs[0].bytes) / 1000;
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        SCOPED_TRACE(counts[i]);
+        const std::uint64_t more = std::uint64_t(counts[i] - counts[0]);
+        EXPECT_EQ(costs[i].objects, costs[0].objects + more);
+        EXPECT_EQ(costs[i].bytes, costs[0].bytes + more * perObject);
+        EXPECT_LE(costs[i].lookedAt, 8u * std::uint64_t(counts[i]));
+        EXPECT_LE(costs[i].reversedLookedAt, 8u * std::uint64_t(counts[i]));
+    }
 }

@@ -40,6 +40,10 @@ public:
     static void SetSerialisedBytes(std::uint64_t bytes);
     static std::uint64_t GetSerialisedObjects();
     static void SetSerialisedObjects(std::uint64_t objects);
+    // Baseline records read to find objects' records (where the walk expects them, into an
+    // index, through it or by search) in this process, so far.
+    static std::uint64_t GetRecordsLookedAt();
+    static void CountRecordsLookedAt(std::uint64_t records);
 
     DWORD m_nSerial = 0;
     DWORD m_nStamp = 0;
