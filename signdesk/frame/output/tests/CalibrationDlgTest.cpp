@@ -194,25 +194,36 @@ TEST_F(CalibrationDlgTest, ThePictureShowsTheSheetAsItLiesForAcceptWithTheAxes) 
         const char* origoPos;
         POINT x, y; // the arrows' directions on the screen
         const char* words;
+        bool twoMarks; // Mark 1 not printed
     } cases[] = {
         {"head",
          false,
          "0",
          {0, 1},
          {1, 0},
-         "X runs from Mark 2 towards Mark 3 and Y from Mark 1 towards Mark 2"},
+         "X runs from Mark 2 towards Mark 3 and Y from Mark 1 towards Mark 2",
+         false},
         {"typed, OrigoPos=1",
          true,
          "1",
          {1, 0},
          {0, -1},
-         "X runs from Mark 1 towards Mark 2 and Y from Mark 3 towards Mark 2"},
+         "X runs from Mark 1 towards Mark 2 and Y from Mark 3 towards Mark 2",
+         false},
         {"typed, OrigoPos=0",
          true,
          "0",
          {1, 0},
          {0, 1},
-         "X runs from Mark 1 towards Mark 2 and Y from Mark 2 towards Mark 3"},
+         "X runs from Mark 1 towards Mark 2 and Y from Mark 2 towards Mark 3",
+         false},
+        {"typed, OrigoPos=1, two marks",
+         true,
+         "1",
+         {1, 0},
+         {0, -1},
+         "X runs from the printed design towards Mark 2 and Y from Mark 3 towards Mark 2",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +238,7 @@ TEST_F(CalibrationDlgTest, ThePictureShowsTheSheetAsItLiesForAcceptWithTheAxes) 
         CCalibrationDlg dlg(cut_.plotter, targets);
         dlg.manualEntry = c.manual;
         dlg.deviceAxes = DeviceFrameToPlot(cut_.plotter);
+        dlg.lie.printed[0] = !c.twoMarks;
         std::vector<std::string> log;
         std::string words, note;
         Run(dlg, [&](HWND d) {
@@ -283,10 +295,13 @@ TEST_F(CalibrationDlgTest, ThePictureShowsTheSheetAsItLiesForAcceptWithTheAxes) 
             arrow[m[3]] =
                 POINT{std::stoi(to[2]) - std::stoi(from[2]), std::stoi(to[3]) - std::stoi(from[3])};
         }
-        ASSERT_EQ(at.size(), 5u) << ::testing::PrintToString(log);
+        // Mark 1 is drawn where it is printed.
+        ASSERT_EQ(at.size(), c.twoMarks ? 4u : 5u) << ::testing::PrintToString(log);
         // The page's up runs right, its right edge down: turned, not mirrored.
-        EXPECT_GT(at["2"].x, at["1"].x);
-        EXPECT_NEAR(at["2"].y, at["1"].y, 10);
+        if (!c.twoMarks) {
+            EXPECT_GT(at["2"].x, at["1"].x);
+            EXPECT_NEAR(at["2"].y, at["1"].y, 10);
+        }
         EXPECT_GT(at["3"].y, at["2"].y);
         EXPECT_NEAR(at["3"].x, at["2"].x, 10);
         auto along = [](POINT a, POINT unit) {
