@@ -1615,12 +1615,14 @@ TEST_F(XcbManagedTest, TheProgramsMaximiseAndMinimiseReachTheWindowManager) {
     EXPECT_EQ(sizeKinds().back(), SIZE_MAXIMIZED);
     EXPECT_TRUE(ScreenShows(w));
     SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+    // The window manager's events reach the model after the server has the place: the
+    // model is waited for too, or the minimise below keeps a passing place to restore to.
     ASSERT_TRUE(PumpUntil([&] {
         const RECT r = x.Place(id);
-        return !x.Has(id, "_NET_WM_STATE_MAXIMIZED_VERT") && EqualRect(&r, &normal);
+        return !x.Has(id, "_NET_WM_STATE_MAXIMIZED_VERT") && EqualRect(&r, &normal) &&
+               Same(ModelRect(w), normal);
     }));
     EXPECT_FALSE(IsZoomed(w));
-    EXPECT_TRUE(Same(ModelRect(w), normal));
     ShowWindow(w, SW_MINIMIZE);
     EXPECT_TRUE(PumpUntil([&] {
         const std::vector<uint32_t> state = x.Property(id, x.Atom("WM_STATE"));
