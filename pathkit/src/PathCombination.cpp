@@ -15,6 +15,9 @@
 
 namespace {
 
+// The members combinations prepared on this thread (CombinedMembers).
+thread_local std::uint64_t threadCombinedMembers = 0;
+
 // Overlay, selection, containment and insertion marks.
 constexpr std::uint16_t CombinationMarks = PM_OVERLAYED | PM_SELECTED | PM_CONTAINED | PM_INSERTED;
 
@@ -123,6 +126,9 @@ void ScaleClusters(Path& path) {
 // Breaks a and b where they touch and cross, and marks every member of each as lying on the
 // other, inside it or outside it. Both paths are prepared first.
 void PrepareCombination(Path& a, Path& b) {
+    for (const Path* p : {&a, &b})
+        for (const SubPath& sp : p->subPaths)
+            threadCombinedMembers += sp.members.Filled();
     ClearMarks(a, CombinationMarks);
     ClearMarks(b, CombinationMarks);
     // Before Prepare too, so that the clusters it builds are those the searches use.
@@ -161,6 +167,10 @@ void ReplaceSubPaths(Path& out, Path& from) {
 }
 
 } // namespace
+
+std::uint64_t CombinedMembers() {
+    return threadCombinedMembers;
+}
 
 int BuildPath(Path& a, Path& b, Path& out) {
     FragmentArray fragments;

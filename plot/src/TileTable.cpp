@@ -166,6 +166,7 @@ void TileTable::indexOrders() {
     for (int i = 0; i < lines.Filled(); ++i)
         count += lines[std::uint16_t(i)].tiles.Filled();
     orderIndex_.assign(std::size_t(count), {-1, -1});
+    tilesLookedAt_ += std::uint64_t(count);
     for (int i = 0; i < lines.Filled(); ++i) {
         const TileLine& line = lines[std::uint16_t(i)];
         for (int j = 0; j < line.tiles.Filled(); ++j) {
@@ -180,6 +181,7 @@ void TileTable::indexOrders() {
 bool TileTable::findOrder(int order, int& line, int& tile) {
     if (order <= 0) return false;
     auto holds = [this, order](const std::pair<int, int>& at) {
+        ++tilesLookedAt_;
         return at.first >= 0 && at.first < lines.Filled() &&
                at.second < lines[std::uint16_t(at.first)].tiles.Filled() &&
                lines[std::uint16_t(at.first)].tiles[std::uint16_t(at.second)].select == order;
@@ -193,6 +195,7 @@ bool TileTable::findOrder(int order, int& line, int& tile) {
     for (int i = 0; i < lines.Filled(); ++i) {
         const TileLine& l = lines[std::uint16_t(i)];
         for (int j = 0; j < l.tiles.Filled(); ++j) {
+            ++tilesLookedAt_;
             if (l.tiles[std::uint16_t(j)].select != order) continue;
             line = i;
             tile = j;

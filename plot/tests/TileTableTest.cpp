@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <time.h>
-
-#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "plot/Layout.h"
@@ -209,12 +207,6 @@ TEST(TileTable, TheMouseFindsEdgesAndTilesAndClicksToggleThem) {
 
 namespace {
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // What each order number names, found by walking every tile.
 struct Found {
     int ok, row, column;
@@ -267,28 +259,19 @@ TEST(TileTable, TheTileOfEachOrderNumberIsFound) {
     }
 }
 
-// Looking up every panel of a job costs the same for each panel, however many there are
-// (32,865 panels were 220 ms an arrange when each lookup walked the table).
+// Looking up every panel of a job looks at one index entry a panel, however many panels there
+// are (32,865 panels were 220 ms an arrange when each lookup walked the table: half of it a
+// panel).
 TEST(TileTable, LookingUpEveryPanelIsLinearInThePanels) {
-    auto everyPanel = [](float side) {
+    for (const auto& [side, panels] :
+         {std::pair{2560.0f, 52 * 26}, std::pair{12800.0f, 256 * 128}}) {
         Tiling g(50, 100, 0, 0, side, side);
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            const double start = ThreadSeconds();
-            int row = 0, column = 0;
-            float x, y, w, h;
-            for (int order = 1; order <= g.t.getSelTiles(); ++order)
-                EXPECT_EQ(g.t.getTileData(order, row, column, x, y, w, h), 1);
-            best = std::min(best, ThreadSeconds() - start);
-        }
-        return std::make_pair(g.t.getSelTiles(), best);
-    };
-    const auto small = everyPanel(2560), large = everyPanel(12800);
-    ASSERT_EQ(small.first, 52 * 26);
-    ASSERT_EQ(large.first, 256 * 128); // 32,768 panels
-#if !defined(__SANITIZE_ADDRESS__)
-    // 24 times the panels: about 24 times the time (a walk per lookup: about 580 times).
-    EXPECT_LT(large.second / std::max(small.second, 1e-6), 100.0)
-        << small.second << " s, " << large.second << " s";
-#endif
+        ASSERT_EQ(g.t.getSelTiles(), panels);
+        const std::uint64_t before = g.t.tilesLookedAt();
+        int row = 0, column = 0;
+        float x, y, w, h;
+        for (int order = 1; order <= panels; ++order)
+            ASSERT_EQ(g.t.getTileData(order, row, column, x, y, w, h), 1) << order;
+        EXPECT_EQ(g.t.tilesLookedAt() - before, std::uint64_t(panels)) << panels << " panels";
+    }
 }

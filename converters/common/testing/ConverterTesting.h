@@ -1,12 +1,13 @@
 #pragma once
 // What the converter tests share: binding a plug-in as the import does, a handler that records
-// the progress calls, file bytes and decoded Bezier records.
+// the progress calls, file bytes and decoded Bezier records, input that counts what is taken.
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "converters/ConverterEntries.h"
 #include "pathkit/AbortHandler.h"
+#include "pathkit/InStrStream.h"
 #include "win32/module.h"
 
 // A converter bound by its binding name ("DXF2BEZ.dll") through the platform's loader.
@@ -111,6 +113,35 @@ inline std::vector<std::string> FilesStartingWith(const std::filesystem::path& f
             names.push_back(entry.path().filename().string());
     return names;
 }
+
+// Input from a string that counts what a core takes: the bytes handed out, the steps back and
+// seeks (a byte read again), and the reads past the end. A core that reads each byte once takes
+// the input's size with no step back; one that keeps reading at the end is stopped by an
+// exception at the thousandth read there instead of hanging the test.
+class CountingInStream : public InStrStream {
+public:
+    explicit CountingInStream(const std::string& text)
+        : InStrStream(text.data(), long(text.size())) {}
+    int Get() override {
+        const int c = InStrStream::Get();
+        if (c >= 0) {
+            ++taken;
+        } else if (++pastTheEnd > 1000) {
+            throw std::runtime_error("the input was read past its end a thousand times");
+        }
+        return c;
+    }
+    int UnGet() override {
+        ++stepsBack;
+        return InStrStream::UnGet();
+    }
+    int SeekG(long offset, int whence) override {
+        ++seeks;
+        return InStrStream::SeekG(offset, whence);
+    }
+
+    std::uint64_t taken = 0, stepsBack = 0, seeks = 0, pastTheEnd = 0;
+};
 
 #include "pathkit/OutStream.h"
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -69,11 +68,16 @@ double Distance(const Piece& p, floatPoint q) {
     return std::hypot(q.x - (p.a + t * dx), q.y - (p.b + t * dy));
 }
 
+// Every conversion reads each byte at most once: nothing again, and past the end only the
+// reads that found it (one for each line then asked for).
 int ConvertText(const std::string& text, std::string* bytes = nullptr,
                 dxf::Stats* stats = nullptr) {
-    InStrStream in(text.data(), long(text.size()));
+    CountingInStream in(text);
     StringOutStream out;
     int result = dxf::ConvertDxf(in, long(text.size()), out, nullptr, stats);
+    EXPECT_LE(in.taken, text.size());
+    EXPECT_EQ(in.stepsBack + in.seeks, 0u);
+    EXPECT_LE(in.pastTheEnd, 2u);
     if (bytes) *bytes = out.bytes;
     return result;
 }
@@ -343,14 +347,17 @@ TEST_F(DxfConverterTest, BadInputGivesAResult) {
          Dxf({"0",  "ARC", "40", "1e30", "50", "1e300",  "51", "-1e300", "0", "ARC",
               "40", "nan", "50", "inf",  "0",  "CIRCLE", "40", "1e38",   "0", "EOF"})},
         {"garbage codes", Dxf({"x", "LINE", "-5", "ARC", "99999999999", "0", "0", "EOF"})},
+        {"a billion degrees of a small arc",
+         Dxf({"0", "ARC", "40", "1", "50", "-1e9", "51", "1e9", "0", "EOF"})},
     };
+    // Read once (ConvertText), and written in a few turns of an arc at most: a conversion that
+    // went back, stuck at the end or drew without end fails here instead of taking its time.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto start = std::chrono::steady_clock::now();
         int result = ConvertText(c.text, &bytes);
         EXPECT_TRUE(result == 0 || result == -1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(bytes.size() % 9, 0u);
+        EXPECT_LE(bytes.size() / 9, 64u);
     }
 }
 
@@ -441,7 +448,6 @@ TEST_F(DxfConverterTest, LibreCadLibraryConverts) {
     if (!fs::is_directory(root / "library")) GTEST_SKIP() << "librecad-data is not installed";
     BoundConverter convert("DXF2BEZ.dll");
     int files = 0, converted = 0;
-    auto start = std::chrono::steady_clock::now();
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".dxf") continue;
         ++files;
@@ -458,7 +464,11 @@ TEST_F(DxfConverterTest, LibreCadLibraryConverts) {
         if (entry.path().extension() != ".dxf") continue;
         const std::string text = FileBytes(entry.path());
         dxf::Stats stats;
-        ConvertText(text, nullptr, &stats);
+        std::string bytes;
+        ConvertText(text, &bytes, &stats);
+        // Read once (ConvertText), and no more records than bytes: these drawings make one
+        // for every 39 bytes at most, and only an arc of many turns makes more.
+        EXPECT_LE(bytes.size() / 9, text.size()) << entry.path();
         if (stats.badNumber) continue;
         long left = 0;
         for (const auto& kind : stats.passedOverKinds)
@@ -468,7 +478,6 @@ TEST_F(DxfConverterTest, LibreCadLibraryConverts) {
         if (left > 0) ++told;
     }
     EXPECT_GT(told, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
 
     std::ifstream in(Data / "librecad.txt");
     std::string name;

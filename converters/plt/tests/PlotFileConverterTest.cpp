@@ -3,7 +3,6 @@
 #include <cstring>
 #include <map>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -321,13 +320,20 @@ TEST(PlotFileConverterTest, BadInputEnds) {
         {"open escape", "\x1b.I" + std::string(5000, '1')},
         {"letters only", std::string(1 << 16, 'P')},
     };
+    // Each byte is taken once and none again, and the output is a stroke or two: a reader that
+    // went back, stuck at the end or wrote without reading would fail here instead of taking
+    // its time.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto start = std::chrono::steady_clock::now();
-        std::string out = Plot(c.hpgl);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_NE(out.find("EndPath"), std::string::npos);
-        ReadPaths(out);
+        CountingInStream in(c.hpgl);
+        StringOutStream out;
+        plt::ConvertPlot(in, long(c.hpgl.size()), out, nullptr, TestPens());
+        EXPECT_EQ(in.taken, c.hpgl.size());
+        EXPECT_EQ(in.stepsBack + in.seeks, 0u);
+        EXPECT_LE(in.pastTheEnd, 1u);
+        EXPECT_LT(out.bytes.size(), 256u);
+        EXPECT_NE(out.bytes.find("EndPath"), std::string::npos);
+        ReadPaths(out.bytes);
     }
 }
 

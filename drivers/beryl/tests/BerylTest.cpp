@@ -138,7 +138,7 @@ TEST_F(BerylTest, ALongJobGoesInBlocksEachAfterTheCuttersReadyByte) {
     });
     expected += "PU;SP0;";
     ASSERT_GT(expected.size(), 2u * 4096);
-    EXPECT_TRUE(cutter_.WaitForReceived("SP0;", 5000));
+    EXPECT_TRUE(cutter_.WaitForReceived("SP0;"));
     EXPECT_EQ(cutter_.Received(), expected);
     EXPECT_TRUE(TempFolderEmpty());
 }

@@ -44,13 +44,22 @@ TEST_F(SerialTest, CutWaitsWhileTheCutterHoldsTheLine) {
     // The cutter stops the line once the port is open (opening discards what came before).
     cutter_.Hold();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string passedWhileHeld;
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The job's waits pass on the fake clock; the cutter reads on at the first poll after
+    // 300 ms of them, having taken nothing while it held the line.
+    SYSTEMTIME noon{};
+    noon.wYear = 2026;
+    noon.wMonth = 1;
+    noon.wDay = 1;
+    noon.wHour = 12;
+    SdInstallFakeClock(1000, noon);
+    bool released = false;
+    std::string passedWhileHeld = "(never released)";
+    plotter_.onPoll = [&] {
+        if (released || GetTickCount() - 1000 < 300) return;
         passedWhileHeld = cutter_.Received();
         cutter_.Release();
-    });
-    auto start = std::chrono::steady_clock::now();
+        released = true;
+    };
     d->HPStart();
     d->HPEnd();
     d->Start(1);
@@ -61,15 +70,16 @@ TEST_F(SerialTest, CutWaitsWhileTheCutterHoldsTheLine) {
     d->LineTo(400, 1200);
     d->LineTo(400, 400);
     d->End();
-    auto took = std::chrono::steady_clock::now() - start;
+    const bool releasedBeforeEndReturned = released;
     d->Exit();
-    release.join();
+    SdRemoveFakeClock();
+    plotter_.onPoll = nullptr;
+    if (!released) cutter_.Release();
     EXPECT_TRUE(cutter_.LineSettings().xonXoff);
+    EXPECT_TRUE(releasedBeforeEndReturned) << "the job waited for the cutter to read on";
     EXPECT_TRUE(cutter_.WaitForReceived(expected));
     EXPECT_EQ(cutter_.Received(), expected);
     EXPECT_EQ(passedWhileHeld, "");
-    EXPECT_GE(took, std::chrono::milliseconds(250)); // End waited for the line to drain
-    EXPECT_GT(plotter_.polls, 0);
     EXPECT_EQ(plotter_.aborted, 0);
 }
 

@@ -112,7 +112,7 @@ TEST_F(EmberTest, ACutterThatTakesNothingBringsTheQuestionAndNothingIsSentTwice)
             d->LineTo(i % 2 ? 0 : 1000, 0);
     });
     release.join();
-    EXPECT_TRUE(cutter_.WaitForReceivedCount(expected.size(), 60000));
+    EXPECT_TRUE(cutter_.WaitForReceivedCount(expected.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(cutter_.Received(), expected);
     EXPECT_EQ(plotter_.aborted, 0);

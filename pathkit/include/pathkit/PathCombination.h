@@ -8,6 +8,8 @@
 // flags into both inputs and prepare them; the plain forms append to out. A non-zero result
 // means the selected pieces did not close into contours.
 
+#include <cstdint>
+
 #include "pathkit/export.h"
 
 class Fragment;
@@ -42,6 +44,12 @@ PATHKIT_API int SafeMerge(Path& a, Path& b, Path& out);
 PATHKIT_API int SafeSection(Path& a, Path& b, Path& out);
 // out := b minus a.
 PATHKIT_API int SafeSubtract(Path& a, Path& b, Path& out);
+
+// The members of both paths of every combination prepared on this thread (broken against each
+// other and classified) since it started: each combination's work grows with these, so a union
+// of many outlines merged pairwise counts each member a few times, merged one by one into a
+// growing result once for every merge after it.
+PATHKIT_API std::uint64_t CombinedMembers();
 
 // Unites all contours of source, each taken as a filled area, into out (prepared, flags
 // cleared). The source is left empty. Returns 0, or -1 when some merge could not be assembled

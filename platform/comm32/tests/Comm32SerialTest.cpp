@@ -47,10 +47,11 @@ protected:
         return handle;
     }
     // Offers single bytes until the port refuses one (an XOFF takes effect a moment after it
-    // was sent); the bytes it took meanwhile. At most two seconds.
+    // was sent); the bytes it took meanwhile. At most a minute, which only a port that ignores
+    // the XOFF reaches, however busy the machine.
     std::string SendUntilRefused(HANDLE handle) {
         std::string sent;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             int n = comm.bufferedTransmit(handle, "x", 1, 0);
             if (n <= 0) {
@@ -236,11 +237,10 @@ TEST_F(Comm32SerialTest, ASlowCutterStillGetsEverything) {
     HANDLE handle = Open();
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     const std::string job(80, 'P');
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(comm.transmitAll(handle, job), 80);
     ASSERT_TRUE(cutter->WaitForReceivedCount(80));
-    // Ten reads of 8 bytes with 20 ms between them.
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
+    // Ten reads of 8 bytes at least, with 20 ms between them.
+    EXPECT_GE(cutter->Reads(), 10u);
     EXPECT_EQ(cutter->Received(), job);
 }
 
@@ -252,7 +252,6 @@ TEST_F(Comm32SerialTest, WaitsAreBoundedAndRunOnTheFakeClock) {
     SendUntilRefused(handle);
 
     SdInstallFakeClock(1000, SYSTEMTIME{});
-    const auto started = std::chrono::steady_clock::now();
     char buffer[16];
     EXPECT_EQ(comm.receive(handle, buffer, sizeof buffer), 0);
     EXPECT_EQ(GetTickCount(), 1050u) << "one wait of 50 ms";
@@ -269,19 +268,19 @@ TEST_F(Comm32SerialTest, WaitsAreBoundedAndRunOnTheFakeClock) {
     }
     EXPECT_EQ(passes, 20) << "each pass that takes nothing waits 50 ms";
     EXPECT_EQ(stalled, 20);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     cutter->Release();
 }
 
-TEST_F(Comm32SerialTest, ARealClockWaitIsShort) {
+// Without the fake clock the wait is a real one (how long it is, the fake clock shows above:
+// one wait of 50 ms), and the read gives up with nothing.
+TEST_F(Comm32SerialTest, ARealClockWaitWaitsAndGivesUp) {
     HANDLE handle = Open();
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     char buffer[16];
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(comm.receive(handle, buffer, sizeof buffer), 0);
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, std::chrono::milliseconds(40));
-    EXPECT_LT(waited, std::chrono::seconds(1));
+    // A busy machine only makes the wait longer.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(40));
 }
 
 TEST_F(Comm32SerialTest, HandlesAreCheckedAndNeverReused) {

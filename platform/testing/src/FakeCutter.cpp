@@ -99,6 +99,11 @@ void FakeCutter::ClearReceived() {
     bytes_.clear();
 }
 
+std::size_t FakeCutter::Reads() const {
+    std::lock_guard lock(mutex_);
+    return reads_;
+}
+
 bool FakeCutter::WaitForReceived(const std::string& text, int milliseconds) const {
     std::unique_lock lock(mutex_);
     return received_.wait_for(lock, std::chrono::milliseconds(milliseconds),
@@ -214,6 +219,7 @@ void FakeCutter::Run() {
         std::string replies;
         {
             std::lock_guard lock(mutex_);
+            ++reads_;
             ReceiveBytes(buffer, std::size_t(n));
             if (bytes_.size() >= vanishAt_) {
                 mutex_.unlock();

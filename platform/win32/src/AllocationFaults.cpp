@@ -22,6 +22,11 @@ void AllocationFaults::noteRefused() {
     ++refused_;
 }
 
+void AllocationFaults::noteMoved(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    movedBytes_ += bytes;
+}
+
 void AllocationFaults::failNext(int count, int after) {
     std::lock_guard lock(mutex_);
     fail_ = std::max(count, 0);
@@ -38,9 +43,15 @@ int AllocationFaults::refused() const {
     return refused_;
 }
 
+std::uint64_t AllocationFaults::movedBytes() const {
+    std::lock_guard lock(mutex_);
+    return movedBytes_;
+}
+
 void AllocationFaults::reset() {
     std::lock_guard lock(mutex_);
     requests_ = refused_ = skip_ = fail_ = 0;
+    movedBytes_ = 0;
 }
 
 AllocationFaults& heapFaults() {

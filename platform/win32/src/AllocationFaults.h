@@ -1,6 +1,9 @@
 #pragma once
-// Counts memory requests and refuses the ones a test asked to fail.
+// Counts memory requests and the bytes resizing moved, and refuses the requests a test asked
+// to fail.
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 class AllocationFaults {
@@ -9,16 +12,20 @@ public:
     bool admit();
     // A request that was admitted but could not be served.
     void noteRefused();
+    // A resize that left the block at another address, carrying `bytes` over.
+    void noteMoved(std::size_t bytes);
 
     void failNext(int count, int after);
     int requests() const;
     int refused() const;
+    std::uint64_t movedBytes() const;
     void reset();
 
 private:
     mutable std::mutex mutex_;
     int requests_ = 0;
     int refused_ = 0;
+    std::uint64_t movedBytes_ = 0;
     int skip_ = 0;
     int fail_ = 0;
 };

@@ -211,6 +211,7 @@ LPVOID HeapReAlloc(HANDLE handle, DWORD flags, LPVOID block, SIZE_T bytes) {
     if (grown == block) {
         *size = bytes;
     } else {
+        heapFaults().noteMoved(std::min(oldBytes, bytes));
         heap->blocks.erase(block);
         heap->blocks.insert(grown, bytes);
     }

@@ -18,6 +18,10 @@ int SdHeapRefusedCount() {
     return heapFaults().refused();
 }
 
+std::uint64_t SdHeapMovedBytes() {
+    return heapFaults().movedBytes();
+}
+
 int SdGlobalRequestCount() {
     return globalFaults().requests();
 }

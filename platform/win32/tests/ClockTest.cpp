@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <thread>
+#include <time.h>
 
 #include "win32/KernelTesting.h"
 #include "win32/kernel.h"
@@ -25,13 +30,21 @@ TEST_F(ClockTest, FakeClockStandsStillUntilSleep) {
     EXPECT_TRUE(SdFakeClockInstalled());
     EXPECT_EQ(GetTickCount(), 0xFFFFFF00u);
 
-    auto before = std::chrono::steady_clock::now();
+    // A sleep of 24 days returns: one that waited would not come back within the minute the
+    // test gives it, however busy the machine (the thread is left behind then).
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> slept = done->get_future();
+    std::thread([done] {
+        Sleep(0x7FFFFFFF);
+        done->set_value();
+    }).detach();
+    ASSERT_EQ(slept.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 0x7FFFFFFFu);
     Sleep(60000);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 60000u); // wraps like the original
+    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 0x7FFFFFFFu + 60000u); // wraps like the original
 
     SdAdvanceFakeClock(5);
-    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 60005u);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 0x7FFFFFFFu + 60005u);
 
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -48,11 +61,19 @@ TEST_F(ClockTest, RealClockAfterRemoval) {
     SdRemoveFakeClock();
     EXPECT_FALSE(SdFakeClockInstalled());
 
+    // The tick count is the system's monotonic clock in milliseconds, read between two readings
+    // of it; a real Sleep waits (a busy machine only makes it longer).
+    auto monotonic = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return DWORD(std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u);
+    };
+    const DWORD before = monotonic();
     DWORD start = GetTickCount();
+    const DWORD after = monotonic();
+    EXPECT_LE(start - before, after - before);
     Sleep(30);
-    DWORD elapsed = GetTickCount() - start;
-    EXPECT_GE(elapsed, 29u);
-    EXPECT_LT(elapsed, 10000u);
+    EXPECT_GE(GetTickCount() - start, 29u);
 
     SYSTEMTIME now{};
     GetLocalTime(&now);

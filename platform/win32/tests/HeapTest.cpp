@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -121,7 +120,7 @@ TEST_F(HeapTest, ReAllocKeepsContentAndZeroesGrowth) {
 }
 
 // The arrays grow by fixed steps: 10,000 steps to 6.5 MB copied the whole block every time
-// (seconds, mostly in the kernel) before reallocation could grow in place.
+// (32 GB carried over, seconds mostly in the kernel) before reallocation could grow in place.
 TEST_F(HeapTest, ReAllocInSmallStepsKeepsContentAndIsNotQuadratic) {
     constexpr SIZE_T step = 650;
 #if !defined(__SANITIZE_ADDRESS__)
@@ -130,7 +129,7 @@ TEST_F(HeapTest, ReAllocInSmallStepsKeepsContentAndIsNotQuadratic) {
     // The sanitizer's allocator moves every block, so the copies are quadratic there.
     constexpr int steps = 1500;
 #endif
-    auto begin = std::chrono::steady_clock::now();
+    SdResetMemoryTesting();
     auto* block = static_cast<unsigned char*>(HeapAlloc(heap, 0, step));
     ASSERT_NE(block, nullptr);
     std::memset(block, 0, step);
@@ -141,18 +140,15 @@ TEST_F(HeapTest, ReAllocInSmallStepsKeepsContentAndIsNotQuadratic) {
         block = grown;
         block[SIZE_T(i) * step] = static_cast<unsigned char>(i);
     }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     for (int i = 0; i < steps; ++i) {
         ASSERT_EQ(block[SIZE_T(i) * step], static_cast<unsigned char>(i)) << i;
         ASSERT_EQ(block[SIZE_T(i) * step + 1], 0) << i;
     }
     EXPECT_EQ(HeapSize(heap, 0, block), step * steps);
 #if !defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's allocator always moves a block; elsewhere this takes milliseconds.
-    EXPECT_LT(seconds, 2.0);
-#else
-    (void)seconds;
+    // The C allocator grows the block where it lies, moving it now and then: what it carried
+    // over is one to three times the final size; a copy every step carries 5,000 times it.
+    EXPECT_LE(SdHeapMovedBytes(), 16u * step * steps);
 #endif
 }
 

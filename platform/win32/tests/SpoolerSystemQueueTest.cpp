@@ -40,7 +40,7 @@ std::vector<std::string> PrinterNames(DWORD flags = PRINTER_ENUM_LOCAL) {
 class SilentServer {
 public:
     SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -51,8 +51,25 @@ public:
     }
     ~SilentServer() {
         if (fd_ >= 0) ::close(fd_);
+        for (int c : connections_)
+            ::close(c);
     }
     int Port() const { return port_; }
+    // The requests sent to it so far (the HTTP requests in what came, all of which the kernel
+    // keeps for it until it reads them).
+    int Requests() {
+        for (int c;
+             fd_ >= 0 && (c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
+            connections_.push_back(c);
+        char buffer[4096];
+        for (int c : connections_)
+            for (ssize_t n; (n = ::recv(c, buffer, sizeof buffer, 0)) > 0;)
+                received_.append(buffer, std::size_t(n));
+        int n = 0;
+        for (std::size_t at = 0; (at = received_.find("POST ", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    }
     // Closed: nobody listens on the port any more.
     void Close() {
         ::close(fd_);
@@ -62,6 +79,8 @@ public:
 private:
     int fd_ = -1;
     int port_ = 0;
+    std::vector<int> connections_;
+    std::string received_;
 };
 
 class SpoolerSystemQueueTest : public PlatformTest {
@@ -103,11 +122,12 @@ TEST_F(SpoolerSystemQueueTest, AServiceThatDoesNotAnswerIsGivenUp) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), DWORD(buffer.size()),
                               &needed, &count));
-    const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(count, 0u);
-    EXPECT_GE(waited, std::chrono::milliseconds(150)) << "the answer was waited for";
-    // libcups looks at its time-out about once a second: one question, then no more.
-    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    // A busy machine only makes the wait longer.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150))
+        << "the answer was waited for";
+    // One cheap question, then no more (libcups waits about a second at least for each).
+    EXPECT_EQ(silent.Requests(), 1);
 }
 
 // One private service for the whole suite, started again by a test that stops it.
@@ -154,9 +174,8 @@ std::string SpoolerCupsTest::skip_;
 
 TEST_F(SpoolerCupsTest, QueuesAreListedAndJobsHandedOverRaw) {
     // The service's default first.
-    EXPECT_EQ(PrinterNames(),
-              (std::vector<std::string>{PrivateCupsd::Queue, PrivateCupsd::A4Queue,
-                                        PrivateCupsd::RawQueue}));
+    EXPECT_EQ(PrinterNames(), (std::vector<std::string>{PrivateCupsd::Queue, PrivateCupsd::A4Queue,
+                                                        PrivateCupsd::RawQueue}));
     EXPECT_EQ(PrinterNames(PRINTER_ENUM_DEFAULT), std::vector<std::string>{PrivateCupsd::Queue});
 
     const int before = cupsd_->WaitIdle();

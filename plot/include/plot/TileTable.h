@@ -3,6 +3,7 @@
 // numbered in cutting order. In order modes 0 to 2 a line is a row along x (line position y,
 // tile position x); in mode 3 (manual feed) a line is a column. Lengths are millimetres.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
     int getTileData(int order, int& row, int& column, float& x, float& y, float& width,
                     float& height);
     void getContinuousTileRange(int order, int& first, int& last);
+    // Tiles the order lookups of this table have looked at (each index entry tried, each tile
+    // a search or an indexing passed), so far: the lookups' work, counted where it is done.
+    std::uint64_t tilesLookedAt() const { return tilesLookedAt_; }
     void getOverlapSize(int row, int column, float& ox, float& oy);
 
     // Display points go through the owner's display matrix.
@@ -135,4 +139,5 @@ private:
     void indexOrders();
     // orderIndex_[n - 1]: the first tile (line, index) numbered n, in line order.
     std::vector<std::pair<int, int>> orderIndex_;
+    std::uint64_t tilesLookedAt_ = 0;
 };

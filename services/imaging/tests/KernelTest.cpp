@@ -2,7 +2,6 @@
 // size limits every reader applies before it allocates.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <zlib.h>
 
 #include <win32/KernelTesting.h>
@@ -185,15 +184,13 @@ TEST(KernelTest, OversizedPicturesRefusedBeforeAllocating) {
         KOVABITMAP b;
         KovaInitBitmap(&b, 1, 1, 1);
         SdResetMemoryTesting();
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(KovaMemoryInfo(block, &info, DWORD(c.bytes->size())), c.result);
         EXPECT_EQ(KovaLoadMemory(block, &b, 0, 1, 0, nullptr, nullptr, DWORD(c.bytes->size())),
                   c.result);
-        const auto took = std::chrono::steady_clock::now() - start;
+        // Refused from what the headers say: no memory was asked for, so no picture was made
+        // to decode into (each of these decoded whole is hundreds of megabytes).
         EXPECT_EQ(SdGlobalRequestCount(), 0);
         EXPECT_EQ(SdHeapRequestCount(), 0);
-        // Decoding the pictures whole would take many seconds.
-        EXPECT_LT(took, std::chrono::seconds(3));
         EXPECT_FALSE(b.allocated);
         GlobalFree(block);
     }

@@ -4,6 +4,7 @@
 
 int TestPlotter::IsAborted() {
     ++polls;
+    if (onPoll) onPoll();
     if (abortAtPoll > 0 && polls >= abortAtPoll) aborted = 1;
     return aborted;
 }

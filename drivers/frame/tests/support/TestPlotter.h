@@ -1,11 +1,13 @@
 #pragma once
 // The plot library's binding as driver tests need it: the driver contract's owner with the
-// slots answered plainly. IsAborted counts its polls and can turn the aborted flag on at a
-// given poll. Driver messages are left to the driver's own box unless the test has the owner
-// take them: it then records each and gives the scripted answers in turn (IDOK when none).
-// Each section a setup reports saving under a new name is recorded.
+// slots answered plainly. IsAborted counts its polls, can turn the aborted flag on at a given
+// poll, and calls the test back at each (what a cutter does while a driver waits on it). Driver
+// messages are left to the driver's own box unless the test has the owner take them: it then
+// records each and gives the scripted answers in turn (IDOK when none). Each section a setup
+// reports saving under a new name is recorded.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ public:
 
     int polls = 0;
     int abortAtPoll = 0; // 0: never
+    std::function<void()> onPoll;
     bool takesMessages = false;
     std::deque<int> answers;
     std::vector<Told> told;

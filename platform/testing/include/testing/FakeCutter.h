@@ -51,10 +51,13 @@ public:
 
     std::string Received() const;
     void ClearReceived();
+    // Reads from the line that took bytes, so far: a slow cutter takes at most its rate in each.
+    std::size_t Reads() const;
     // Waits until the bytes received contain `text` (or number at least `count`), at most
-    // `milliseconds` of real time.
-    bool WaitForReceived(const std::string& text, int milliseconds = 2000) const;
-    bool WaitForReceivedCount(std::size_t count, int milliseconds = 2000) const;
+    // `milliseconds` of real time: a bound only a port that never sends them reaches, however
+    // busy the machine.
+    bool WaitForReceived(const std::string& text, int milliseconds = 60000) const;
+    bool WaitForReceivedCount(std::size_t count, int milliseconds = 60000) const;
 
     void Hold();
     void Release();
@@ -86,6 +89,7 @@ private:
     mutable std::condition_variable received_;
     std::mutex writeMutex_;
     std::string bytes_;
+    std::size_t reads_ = 0;
     std::string unmatched_;
     std::map<std::string, std::string> replies_;
     std::string heldReplies_;

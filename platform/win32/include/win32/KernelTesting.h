@@ -19,7 +19,11 @@ WIN32_API int SdHeapRefusedCount();
 WIN32_API int SdGlobalRequestCount();
 WIN32_API int SdGlobalRefusedCount();
 
-// Clears pending failures and both pairs of counters.
+// Bytes that HeapReAlloc carried over to a block at another address, since the last reset:
+// what growing blocks may have copied (a block that grows where it lies moves nothing).
+WIN32_API std::uint64_t SdHeapMovedBytes();
+
+// Clears pending failures and the counters above.
 WIN32_API void SdResetMemoryTesting();
 
 // Blocks still held in heaps that have not been destroyed, and live global memory objects.

@@ -8,8 +8,8 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -21,6 +21,8 @@
 #include "model/CPathObj.h"
 #include "model/CSign.h"
 #include "model/Weld.h"
+#include "pathkit/Bez3Engines.h"
+#include "pathkit/PathCombination.h"
 #include "pathkit/PathDraw.h"
 #include "testing/DibCanvas.h"
 #include "text/CTextObj.h"
@@ -324,7 +326,8 @@ TEST_F(WeldLetteringTest, WeldedWordPaintsItsCountersWholeAndInBands) {
         int top, bottom;
     };
     for (const std::vector<Band>& bands :
-         {std::vector<Band>{{0, height}}, std::vector<Band>{{0, int(split)}, {int(split), height}}}) {
+         {std::vector<Band>{{0, height}},
+          std::vector<Band>{{0, int(split)}, {int(split), height}}}) {
         SCOPED_TRACE(bands.size() == 1 ? "whole" : "in bands");
         for (const Band& b : bands) {
             const SdGdiImage image = paint(b.top, b.bottom)->Read();
@@ -349,11 +352,14 @@ TEST_F(WeldLetteringTest, WeldedWordPaintsItsCountersWholeAndInBands) {
 // `count` letters in all.
 std::vector<Path> Block(WeldLetteringTest& test, int count);
 
-TEST_F(WeldLetteringTest, ManyLettersAtOnceAsTheLetterByLetterMergeAndInNearLinearTime) {
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "timed in the optimised build only";
-#else
-    auto weld = [](const std::vector<Path>& letters, double& seconds) {
+// The letters are united pairwise in a balanced tree: each member goes through a few merges,
+// where merging them one by one into the growing outline took each through every merge after
+// it (quadratic: 630 letters took about 100 times the work of 63).
+TEST_F(WeldLetteringTest, ManyLettersAtOnceAsTheLetterByLetterMergeAndInNearLinearWork) {
+    struct Work {
+        std::uint64_t members, halvings;
+    };
+    auto weld = [](const std::vector<Path>& letters, Work& work) {
         CSign sign;
         for (const Path& letter : letters) {
             auto* o = new CPathObj;
@@ -365,25 +371,16 @@ TEST_F(WeldLetteringTest, ManyLettersAtOnceAsTheLetterByLetterMergeAndInNearLine
         sign.CountLayerObjects();
         sign.RefreshBounds(1);
         Weld w(sign, Weld::Union);
-        const auto start = std::chrono::steady_clock::now();
+        const Work before{CombinedMembers(), CubicHalvings()};
         EXPECT_EQ(Weld::Done, w.Click(sign.GetObj(0)));
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        work = {CombinedMembers() - before.members, CubicHalvings() - before.halvings};
         return Measure(*sign.GetObj(0)->GetPath());
     };
     const std::vector<Path> few = Block(*this, 63), many = Block(*this, 630);
     ASSERT_EQ(630u, many.size());
-    double tFew = 0, tMany = 0;
-    // The best of three for the small one, which a stray pause would spoil most.
-    for (int i = 0; i < 3; ++i) {
-        double t = 0;
-        weld(few, t);
-        tFew = i ? std::min(tFew, t) : t;
-    }
-    // The large one twice as well: on a loaded machine one run can lose its time slice.
-    const Topology ours = weld(many, tMany);
-    double again = 0;
-    weld(many, again);
-    tMany = std::min(tMany, again);
+    Work small{}, large{};
+    weld(few, small);
+    const Topology ours = weld(many, large);
 
     Path merged;
     for (const Path& letter : many) {
@@ -394,8 +391,13 @@ TEST_F(WeldLetteringTest, ManyLettersAtOnceAsTheLetterByLetterMergeAndInNearLine
     EXPECT_NEAR(reference.area, ours.area, 1e-4 * reference.area);
     EXPECT_EQ(reference.parts, ours.parts);
     EXPECT_EQ(reference.holes, ours.holes);
-    EXPECT_LT(tMany / tFew, 25) << tMany << " s for 630 letters, " << tFew << " s for 63";
-#endif
+    // Ten times the letters: about ten times the members merged (13 times: the tree has a level
+    // more), and the crossing searches' halvings within a few times that (19 times); one by one
+    // both were a hundred times.
+    ASSERT_GT(small.members, 0u);
+    ASSERT_GT(small.halvings, 0u);
+    EXPECT_LT(large.members, 20 * small.members) << small.members << " members for 63 letters";
+    EXPECT_LT(large.halvings, 40 * small.halvings) << small.halvings << " halvings for 63 letters";
 }
 
 std::vector<Path> Block(WeldLetteringTest& test, int count) {

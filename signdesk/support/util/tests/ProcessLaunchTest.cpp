@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Children of this process that have ended but were never reaped.
-int Zombies() {
+// Children of this process: all of them, or only those that have ended but were never reaped.
+int Children(bool zombiesOnly) {
     int n = 0;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
@@ -25,10 +25,13 @@ int Zombies() {
         char state = 0;
         long parent = 0;
         if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 &&
-            parent == ::getpid() && state == 'Z')
+            parent == ::getpid() && (state == 'Z' || !zombiesOnly))
             ++n;
     }
     return n;
+}
+int Zombies() {
+    return Children(true);
 }
 
 TEST(SplitCommandLine, WindowsQuotingRules) {
@@ -61,13 +64,33 @@ TEST_F(ProcessLaunchTest, WaitsForTheProcessWithinItsTime) {
     EXPECT_EQ(Zombies(), 0);
 }
 
+// -1, and a wait shorter than the child's life, return while the child still runs; both
+// children are reaped once they end, never left as zombies.
 TEST_F(ProcessLaunchTest, MinusOneReturnsAtOnceAndLeavesNoZombie) {
-    auto start = std::chrono::steady_clock::now();
-    RunProcessAndWait("sleep 0.3", -1);
-    RunProcessAndWait("sleep 5", 50); // outlives its wait
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const fs::path go = DataFolder() / "go";
+    // A child that ends once `go` exists (or after a minute of looking: bounded on its side
+    // too), leaving `ended` behind.
+    auto child = [&](const fs::path& ended) {
+        return "sh -c \"i=0; while [ ! -e '" + go.string() +
+               "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done; : > '" + ended.string() +
+               "'\"";
+    };
+    const fs::path first = DataFolder() / "first", second = DataFolder() / "second";
+    RunProcessAndWait(child(first).c_str(), -1);
+    RunProcessAndWait(child(second).c_str(), 50); // outlives its wait
+    // Neither call waited for its child's end: neither could end before `go`.
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    std::ofstream(go).close();
+    // A minute is more than a child takes to see `go` however busy the machine: only a child
+    // never reaped is still there after it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Children(false) > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
     EXPECT_EQ(Zombies(), 0);
+    EXPECT_EQ(Children(false), 0);
 }
 
 TEST_F(ProcessLaunchTest, AFailedStartIsReported) {
