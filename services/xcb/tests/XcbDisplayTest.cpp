@@ -505,8 +505,7 @@ TEST_F(XcbDisplayTest, KeysReleasedUnderAnotherClientsGrabAreReleasedHere) {
 // (a dialog closed by the window manager's Alt+F4), is up, and Ctrl+N is Ctrl+N; Alt still
 // held stays held.
 TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
-    const std::string us = std::string("setxkbmap -display ") + server().Name() + " us";
-    if (std::system(us.c_str()) != 0) GTEST_SKIP() << "setxkbmap failed";
+    if (!SetLayout("us")) GTEST_SKIP() << "setxkbmap failed";
     constexpr uint8_t kN = 57;
     auto sync = [&] {
         free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
@@ -514,6 +513,12 @@ TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
     auto focusTo = [&](xcb_window_t id) {
         xcb_set_input_focus(probe_, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
         sync();
+    };
+    auto serverFocus = [&] {
+        auto* r = xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr);
+        const xcb_window_t id = r ? r->focus : 0;
+        free(r);
+        return id;
     };
     auto serverHolds = [&](uint8_t code) {
         auto* r = xcb_query_keymap_reply(probe_, xcb_query_keymap(probe_), nullptr);
@@ -577,7 +582,9 @@ TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
     ASSERT_GE(GetAsyncKeyState(VK_MENU), 0);
     ASSERT_LT(GetKeyState(VK_MENU), 0);
     DestroyWindow(b);
-    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    // The program gives the display's focus back to its owner as well: the focus is moved
+    // away below once the server has it, or the program's request would take it back.
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a && serverFocus() == xa; }));
     EXPECT_GE(GetKeyState(VK_MENU), 0) << "released for a window that went";
 
     // Alt still held when the focus comes back: held, and its release comes here.
