@@ -83,12 +83,7 @@ TEST_F(BerylTest, TheJobIsReplayedUpToTheFirstPenPutAway) {
 }
 
 TEST_F(BerylTest, TheJobWaitsItsPauseOnTheClock) {
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    noon.wHour = 12;
-    SdInstallFakeClock(1000, noon);
+    SdInstallFakeClockAtNoon(1000);
     cutter_.SetReadyByte("E");
     PlotterDriver* d = AttachUsb("Pause=2500\nMoveRel=PU#,#;\nEnd=PU;SP0;\nToolOffset=0");
     const DWORD start = GetTickCount();

@@ -46,12 +46,7 @@ TEST_F(SerialTest, CutWaitsWhileTheCutterHoldsTheLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The job's waits pass on the fake clock; the cutter reads on at the first poll after
     // 300 ms of them, having taken nothing while it held the line.
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    noon.wHour = 12;
-    SdInstallFakeClock(1000, noon);
+    SdInstallFakeClockAtNoon(1000);
     bool released = false;
     std::string passedWhileHeld = "(never released)";
     plotter_.onPoll = [&] {
@@ -121,12 +116,7 @@ TEST_F(SerialTest, ADeviceFileGetsTheSectionsLineAndIsHeldByTheCutter) {
 }
 
 TEST_F(SerialTest, ACutterThatStopsReadingGetsTheTimeOutQuestion) {
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    noon.wHour = 12;
-    SdInstallFakeClock(1000, noon);
+    SdInstallFakeClockAtNoon(1000);
     PlotterDriver* d = Attach("Device=" + cutter_.PortPath() +
                               "\nFlowCtrl=2\nTimeOut=1\nMoveRel=PU#,#;\nToolOffset=0");
     d->Init();

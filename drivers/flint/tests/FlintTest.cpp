@@ -118,12 +118,7 @@ TEST_F(FlintSerialTest, HeadReplyGivesXFirstAndOnlyComPortsAnswer) {
 }
 
 TEST_F(FlintSerialTest, TheTimeOutIsAFixedMinute) {
-    SYSTEMTIME noon{};
-    noon.wYear = 2026;
-    noon.wMonth = 1;
-    noon.wDay = 1;
-    noon.wHour = 12;
-    SdInstallFakeClock(1000, noon);
+    SdInstallFakeClockAtNoon(1000);
     PlotterDriver* d = Attach("Device=COM4\nFlowCtrl=2\nTimeOut=1\nMoveRel=PU#,#;");
     d->Init();
     cutter_.Hold();

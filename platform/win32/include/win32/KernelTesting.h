@@ -34,6 +34,15 @@ WIN32_API SIZE_T SdLiveGlobalCount();
 // While installed, GetTickCount answers the fake tick count, GetLocalTime the fake local time,
 // and Sleep(n) adds n to the tick count and returns at once. The local time stays as set.
 WIN32_API void SdInstallFakeClock(DWORD tickCount, const SYSTEMTIME& localTime);
+// The fake clock at `tickCount` on 1 January 2026, 12:00 local time.
+inline void SdInstallFakeClockAtNoon(DWORD tickCount) {
+    SYSTEMTIME noon{};
+    noon.wYear = 2026;
+    noon.wMonth = 1;
+    noon.wDay = 1;
+    noon.wHour = 12;
+    SdInstallFakeClock(tickCount, noon);
+}
 WIN32_API void SdRemoveFakeClock();
 WIN32_API bool SdFakeClockInstalled();
 WIN32_API void SdAdvanceFakeClock(DWORD milliseconds);
