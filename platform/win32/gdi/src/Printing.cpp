@@ -217,6 +217,12 @@ HDC createPrinterDc(LPCSTR device, LPCSTR, const DEVMODEA* init, bool infoOnly) 
     int w = int((std::int64_t(page.widthTenthsMm) * page.dpi + 127) / 254);
     int h = int((std::int64_t(page.heightTenthsMm) * page.dpi + 127) / 254);
     if (page.landscape) std::swap(w, h);
+    int margin[4];
+    for (int i = 0; i < 4; ++i)
+        margin[i] = int((std::int64_t(std::max(0, page.marginTenthsMm[i])) * page.dpi + 127) / 254);
+    const int paperW = w, paperH = h;
+    w -= margin[0] + margin[2];
+    h -= margin[1] + margin[3];
     if (w <= 0 || h <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -229,6 +235,10 @@ HDC createPrinterDc(LPCSTR device, LPCSTR, const DEVMODEA* init, bool infoOnly) 
     dc->depth = 24;
     dc->width = w;
     dc->height = h;
+    dc->physicalWidth = paperW;
+    dc->physicalHeight = paperH;
+    dc->physicalOffsetX = margin[0];
+    dc->physicalOffsetY = margin[1];
     dc->logging = dc->printer == PrinterKind::PostScript;
     if (!infoOnly) {
         dc->ownSurface = Surface::create(w, h, 24, true);

@@ -207,7 +207,7 @@ BOOL CCutPage::OnSetActive() {
 }
 
 void CCutPage::ShowSheetLie() {
-    lie_ = AcceptedSheetLie(engine);
+    media_ = CutterMedia();
     cutterAxesKnown_ = false;
     if (!currentPlotter.IsEmpty()) {
         CString driver;
@@ -217,11 +217,13 @@ void CCutPage::ShowSheetLie() {
         }
         // Bound for the moment, quietly: only the driver knows how its device counts.
         if (session.plotter.Attach(driver, currentPlotter, devicesPath, nullptr)) {
-            cutterAxes_ = DeviceFrameToPlot(session.plotter);
+            media_ = MediaOfCutter(session.plotter);
+            cutterAxes_ = media_.deviceToPlot;
             cutterAxesKnown_ = true;
         }
         session.plotter.Detach();
     }
+    lie_ = AcceptedSheetLie(engine, media_);
     CString text;
     if (cutterAxesKnown_)
         text = SheetLieText(lie_, cutterAxes_);
@@ -229,6 +231,8 @@ void CCutPage::ShowSheetLie() {
         text = "Choose a cutter whose driver loads.";
     SetDlgItemText(IDC_LIE_TEXT, text);
     if (CWnd* w = GetDlgItem(IDC_LIE_PICTURE)) w->Invalidate();
+    // A paper that does not fit on the media cannot be accepted where it lies.
+    if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced() && lie_.fits);
 }
 
 void CCutPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
@@ -262,7 +266,7 @@ void CCutPage::UpdateControls() {
         reason.LoadString(IDS_OUT_CUT_NEEDS_MARKS);
     SetDlgItemText(IDC_CUT_REASON, reason);
     if (CWnd* w = GetDlgItem(IDC_CALIBRATE)) w->EnableWindow(PointsPlaced());
-    if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced());
+    if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced() && lie_.fits);
     RepaintPreview();
 }
 
@@ -469,7 +473,7 @@ void CCutPage::Calibrate() {
         dlg.manualEntry = !headMoves;
         dlg.device = device;
         dlg.deviceAxes = DeviceFrameToPlot(session.plotter);
-        dlg.lie = AcceptedSheetLie(engine);
+        dlg.lie = AcceptedSheetLie(engine, MediaOfCutter(session.plotter));
         INT_PTR answer = dlg.DoModal();
         session.plotter.abortHandler = &abortPoll_;
         if (headMoves) ShowBusy(true);
@@ -668,7 +672,8 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         Calibrate();
         return TRUE;
     case IDC_ACCEPT:
-        calibration = DefaultCalibration(engine);
+        if (!lie_.fits) return TRUE;
+        calibration = DefaultCalibration(engine, media_);
         engine.calibrationValid = 1;
         UpdateControls();
         return TRUE;

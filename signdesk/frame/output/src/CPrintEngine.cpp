@@ -65,9 +65,18 @@ void CPrintEngine::LoadPrintOptions() {
         pw > 0 && ph > 0) {
         mediaWidth = pw;
         mediaHeight = ph;
+        // A printer whose paper does not hold its printable area is taken without margins.
+        const bool paperKnown = std::isfinite(paperW) && std::isfinite(paperH) &&
+                                std::isfinite(ox) && std::isfinite(oy) && ox >= 0 && oy >= 0 &&
+                                ox + pw <= paperW + 0.5f && oy + ph <= paperH + 0.5f;
+        paperWidth = paperKnown ? paperW : pw;
+        paperHeight = paperKnown ? paperH : ph;
+        paperOffsetX = paperKnown ? ox : 0.0f;
+        paperOffsetY = paperKnown ? oy : 0.0f;
     } else {
-        mediaWidth = 210.0f;
-        mediaHeight = 297.0f;
+        mediaWidth = paperWidth = 210.0f;
+        mediaHeight = paperHeight = 297.0f;
+        paperOffsetX = paperOffsetY = 0;
     }
     tiles.SetTileSize(mediaWidth - leftMargin - rightMargin,
                       mediaHeight - topMargin - bottomMargin);

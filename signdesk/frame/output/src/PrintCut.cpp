@@ -81,12 +81,6 @@ floatTMatrix PageToCalibration(CPrintEngine& e) {
     return e.syncMarks == 2 ? floatTMatrix(1, 0, 0, 1, -e.xPosition, -e.yPosition) : floatTMatrix();
 }
 
-floatTMatrix DefaultCalibration(CPrintEngine& e) {
-    // The block's top edge as the calibration gets it (PageToCalibration).
-    const float top = e.syncMarks == 2 ? 0.0f : e.yPosition;
-    return floatTMatrix(1, 0, 0, -1, 0, 2 * top + e.blockHeight);
-}
-
 floatTMatrix DeviceFrameToPlot(Plotter& plotter) {
     // The device's axes differ from the plot library's by exchanges, reversals and an offset
     // of whole steps: three points give the map exactly.
@@ -97,6 +91,61 @@ floatTMatrix DeviceFrameToPlot(Plotter& plotter) {
     return floatTMatrix(float(p[1][0] - p[0][0]), float(p[1][1] - p[0][1]),
                         float(p[2][0] - p[0][0]), float(p[2][1] - p[0][1]), float(p[0][0]) * step,
                         float(p[0][1]) * step);
+}
+
+CutterMedia MediaOfCutter(Plotter& plotter) {
+    CutterMedia media;
+    media.deviceToPlot = DeviceFrameToPlot(plotter);
+    const double step = plotter.GetStepSize();
+    if (step > 0) {
+        media.across = float(std::max(0.0, double(plotter.GetMaxXStep()) * step));
+        media.along = float(std::max(0.0, double(plotter.GetMaxYStep()) * step));
+    }
+    return media;
+}
+
+PaperRect PaperOnPage(CPrintEngine& e) {
+    PaperRect paper;
+    if (e.paperWidth > 0 && e.paperHeight > 0) {
+        paper.left = -e.paperOffsetX;
+        paper.top = -e.paperOffsetY;
+        paper.right = paper.left + e.paperWidth;
+        paper.bottom = paper.top + e.paperHeight;
+    } else {
+        paper.left = paper.top = 0;
+        paper.right = e.mediaWidth;
+        paper.bottom = e.mediaHeight;
+    }
+    return paper;
+}
+
+floatTMatrix DefaultCalibration(CPrintEngine& e, const CutterMedia& media) {
+    const PaperRect paper = PaperOnPage(e);
+    const floatTMatrix turned(1, 0, 0, -1, 0, 0);
+    const floatTMatrix toDevice = media.deviceToPlot.Inv();
+    // Lowest X and Y in the cutter's axes, which exchange and reverse the plot library's only:
+    // of the paper turned over, and of the media.
+    const floatTMatrix paperOnDevice = PageToCalibration(e) * turned * toDevice;
+    double paperLow[2] = {HUGE_VAL, HUGE_VAL}, mediaLow[2] = {HUGE_VAL, HUGE_VAL};
+    for (float x : {paper.left, paper.right})
+        for (float y : {paper.top, paper.bottom}) {
+            float px = x, py = y;
+            paperOnDevice.Transform(px, py);
+            paperLow[0] = std::min(paperLow[0], double(px));
+            paperLow[1] = std::min(paperLow[1], double(py));
+        }
+    for (float x : {0.0f, media.across})
+        for (float y : {0.0f, media.along}) {
+            float px = x, py = y;
+            toDevice.Transform(px, py);
+            mediaLow[0] = std::min(mediaLow[0], double(px));
+            mediaLow[1] = std::min(mediaLow[1], double(py));
+        }
+    // The move that lays the one corner on the other, from the cutter's axes into the plot
+    // library's.
+    float dx = float(mediaLow[0] - paperLow[0]), dy = float(mediaLow[1] - paperLow[1]);
+    media.deviceToPlot.dTransform(dx, dy);
+    return floatTMatrix(1, 0, 0, -1, dx, dy);
 }
 
 MarkFigure CompareMarkFigure(const floatPoint t[3], const floatPoint m[3], Handedness expected) {

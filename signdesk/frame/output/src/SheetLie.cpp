@@ -1,6 +1,7 @@
 #include "output/SheetLie.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <mfc/CDC.h>
@@ -77,6 +78,12 @@ CString Towards(FrameDirection d) {
     return text;
 }
 
+// The paper's corners: the page's top left, top right, bottom right, bottom left.
+std::array<floatPoint, 4> PaperCorners(const PaperRect& p) {
+    return {floatPoint(p.left, p.top), floatPoint(p.right, p.top), floatPoint(p.right, p.bottom),
+            floatPoint(p.left, p.bottom)};
+}
+
 void DrawArrow(CDC& dc, POINT from, POINT to) {
     dc.MoveTo(from.x, from.y);
     dc.LineTo(to.x, to.y);
@@ -93,16 +100,26 @@ void DrawArrow(CDC& dc, POINT from, POINT to) {
 
 } // namespace
 
-SheetLie AcceptedSheetLie(CPrintEngine& e) {
+SheetLie AcceptedSheetLie(CPrintEngine& e, const CutterMedia& media) {
     SheetLie lie;
-    lie.pageToPlot = PageToCalibration(e) * DefaultCalibration(e);
+    lie.pageToPlot = PageToCalibration(e) * DefaultCalibration(e, media);
     DefaultRegistrationPoints(e, lie.marks);
     const bool marks = e.syncMarks == 1 || e.syncMarks == 2;
     for (int i = 0; i < 3; ++i)
         lie.printed[i] = marks && !(e.syncMarks == 2 && i == 0);
     lie.markHalfWidth = e.SyncMarkHalfWidth();
-    lie.pageWidth = e.mediaWidth;
-    lie.pageHeight = e.mediaHeight;
+    lie.paper = PaperOnPage(e);
+    lie.media = media;
+    if (media.across > 0 && media.along > 0) {
+        // A hundredth of a millimetre for the float sums that laid it there.
+        const float slack = 0.01f;
+        for (floatPoint p : PaperCorners(lie.paper)) {
+            lie.pageToPlot.Transform(p.x, p.y);
+            if (!(p.x >= -slack && p.x <= media.across + slack && p.y >= -slack &&
+                  p.y <= media.along + slack))
+                lie.fits = false;
+        }
+    }
     return lie;
 }
 
@@ -112,8 +129,8 @@ SheetLie MarksLie(const floatPoint marks[3]) {
     lie.pageToPlot = floatTMatrix(1, 0, 0, -1, 0, 2 * top + height);
     for (int i = 0; i < 3; ++i)
         lie.marks[i] = marks[i];
-    lie.pageWidth = std::max(marks[1].x, marks[2].x);
-    lie.pageHeight = std::max(marks[0].y, marks[1].y);
+    lie.paper.right = std::max(marks[1].x, marks[2].x);
+    lie.paper.bottom = std::max(marks[0].y, marks[1].y);
     return lie;
 }
 
@@ -139,29 +156,130 @@ CString AxesAgainstMarks(const SheetLie& lie, const floatTMatrix& frameToPlot) {
 }
 
 CString SheetLieText(const SheetLie& lie, const floatTMatrix& frameToPlot) {
+    CString text;
+    if (!lie.fits) {
+        // Across and along the media, as the paper would lie.
+        float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF, alongHi = -HUGE_VALF;
+        for (floatPoint p : PaperCorners(lie.paper)) {
+            lie.pageToPlot.Transform(p.x, p.y);
+            acrossLo = std::min(acrossLo, p.x), acrossHi = std::max(acrossHi, p.x);
+            alongLo = std::min(alongLo, p.y), alongHi = std::max(alongHi, p.y);
+        }
+        text.Format(Loaded(IDS_OUT_SHEET_NOT_ON_MEDIA,
+                           "The printed paper, %s across the media and %s along it, does not fit "
+                           "on this cutter's media (%s by %s): Accept cannot take it. Lay the "
+                           "paper on the media and measure its marks with Calibrate."),
+                    static_cast<const char*>(Length(acrossHi - acrossLo)),
+                    static_cast<const char*>(Length(alongHi - alongLo)),
+                    static_cast<const char*>(Length(lie.media.across)),
+                    static_cast<const char*>(Length(lie.media.along)));
+        return text;
+    }
     const CString up = Towards(PageDirectionInFrame(lie, frameToPlot, floatPoint(0, -1)));
     const CString right = Towards(PageDirectionInFrame(lie, frameToPlot, floatPoint(1, 0)));
+    // The paper's corner lowest in the frame's X and Y: the one on the media's corner.
+    static const UINT cornerIds[4] = {IDS_OUT_CORNER_UPPER_LEFT, IDS_OUT_CORNER_UPPER_RIGHT,
+                                      IDS_OUT_CORNER_LOWER_RIGHT, IDS_OUT_CORNER_LOWER_LEFT};
+    static const char* const cornerNames[4] = {"upper left", "upper right", "lower right",
+                                               "lower left"};
+    const auto corners = PaperCorners(lie.paper);
+    int low = 0;
+    floatPoint at[4];
+    for (int i = 0; i < 4; ++i) {
+        at[i] = LieInFrame(lie, frameToPlot, corners[i]);
+        if (at[i].x + at[i].y < at[low].x + at[low].y) low = i;
+    }
+    const CString corner = Loaded(cornerIds[low], cornerNames[low]);
     const int mark = FirstPrintedMark(lie);
     // Without marks, the block's lower left corner, where Mark 1 would be.
-    const floatPoint at = LieInFrame(lie, frameToPlot, lie.marks[mark ? mark - 1 : 0]);
-    CString text;
+    const floatPoint check = LieInFrame(lie, frameToPlot, lie.marks[mark ? mark - 1 : 0]);
     if (mark)
         text.Format(Loaded(IDS_OUT_SHEET_LIE,
-                           "For Accept, lay the printed sheet face up with its left edge along "
-                           "the media: the top of the page towards %s and its right edge "
-                           "towards %s, with Mark %d at X %s, Y %s, where the centre lines of "
-                           "its two bars cross."),
-                    static_cast<const char*>(up), static_cast<const char*>(right), mark,
-                    static_cast<const char*>(Length(at.x)), static_cast<const char*>(Length(at.y)));
+                           "For Accept, lay the printed paper face up with its %s corner on the "
+                           "corner of the media at X %s, Y %s and its edges along the media's "
+                           "edges: the top of the page towards %s, its right edge towards %s. "
+                           "Mark %d then lies at X %s, Y %s, where the centre lines of its two "
+                           "bars cross."),
+                    static_cast<const char*>(corner), static_cast<const char*>(Length(at[low].x)),
+                    static_cast<const char*>(Length(at[low].y)), static_cast<const char*>(up),
+                    static_cast<const char*>(right), mark,
+                    static_cast<const char*>(Length(check.x)),
+                    static_cast<const char*>(Length(check.y)));
     else
         text.Format(Loaded(IDS_OUT_SHEET_LIE_NO_MARKS,
-                           "For Accept, lay the printed sheet face up with its left edge along "
-                           "the media: the top of the page towards %s and its right edge "
-                           "towards %s, with the lower left corner of the printed block at X %s, "
-                           "Y %s."),
-                    static_cast<const char*>(up), static_cast<const char*>(right),
-                    static_cast<const char*>(Length(at.x)), static_cast<const char*>(Length(at.y)));
+                           "For Accept, lay the printed paper face up with its %s corner on the "
+                           "corner of the media at X %s, Y %s and its edges along the media's "
+                           "edges: the top of the page towards %s, its right edge towards %s. "
+                           "The lower left corner of the printed block then lies at X %s, Y %s."),
+                    static_cast<const char*>(corner), static_cast<const char*>(Length(at[low].x)),
+                    static_cast<const char*>(Length(at[low].y)), static_cast<const char*>(up),
+                    static_cast<const char*>(right), static_cast<const char*>(Length(check.x)),
+                    static_cast<const char*>(Length(check.y)));
     return text;
+}
+
+SheetLiePicture LayOutSheetLie(const RECT& rect, const SheetLie& lie) {
+    SheetLiePicture pic;
+    const CRect r(rect);
+    const auto corners = PaperCorners(lie.paper);
+    // Across the media (the plot library's x) down, along it (its y) to the right: seen from
+    // above, which shows a face-up sheet unmirrored.
+    float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF, alongHi = -HUGE_VALF;
+    for (floatPoint p : corners) {
+        lie.pageToPlot.Transform(p.x, p.y);
+        acrossLo = std::min(acrossLo, p.x), acrossHi = std::max(acrossHi, p.x);
+        alongLo = std::min(alongLo, p.y), alongHi = std::max(alongHi, p.y);
+    }
+    const float paperAlong = std::max(1.0f, alongHi - alongLo);
+    const float paperAcross = std::max(1.0f, acrossHi - acrossLo);
+    pic.mediaKnown = lie.media.across > 0 && lie.media.along > 0;
+    // To scale: the media's width, or on a media far wider than the paper the stretch of it
+    // by the edge the paper lies at, and its start where the paper lies there. Without a
+    // media, a band behind the paper.
+    float showFrom = alongLo, bandLo = acrossLo, bandHi = acrossHi;
+    if (pic.mediaKnown) {
+        const float shown = std::min(lie.media.across, 2.5f * paperAcross);
+        bandLo = 0;
+        bandHi = lie.media.across;
+        if (acrossLo + acrossHi <= lie.media.across) {
+            bandHi = std::min(bandHi, std::max(acrossHi, shown));
+            pic.farEdgeShown = bandHi >= lie.media.across;
+            pic.nearEdgeShown = true;
+        } else {
+            bandLo = std::max(bandLo, std::min(acrossLo, lie.media.across - shown));
+            pic.nearEdgeShown = bandLo <= 0;
+            pic.farEdgeShown = true;
+        }
+        acrossLo = std::min(acrossLo, bandLo);
+        acrossHi = std::max(acrossHi, bandHi);
+        showFrom = alongLo > paperAlong ? alongLo - paperAlong / 4 : std::min(alongLo, 0.0f);
+    }
+    const float across = std::max(1.0f, acrossHi - acrossLo);
+    const int top = r.top + 4, bottom = r.bottom - 4, left = r.left + 6;
+    pic.scale = std::min(double(bottom - top - 1) / across,
+                         double(r.Width()) * 0.55 / (alongHi - showFrom + paperAlong * 0.05));
+    auto screen = [&](float acrossMm, float alongMm) {
+        return POINT{LONG(std::lround(left + (alongMm - showFrom) * pic.scale)),
+                     LONG(std::lround(top + (acrossMm - acrossLo) * pic.scale))};
+    };
+    if (pic.mediaKnown) {
+        const POINT start = screen(bandLo, 0), end = screen(bandHi, lie.media.along);
+        pic.band = RECT{std::max(LONG(r.left), start.x), start.y,
+                        std::min(LONG(r.right), end.x + 1), end.y + 1};
+    } else {
+        pic.band = RECT{r.left, top, r.right, bottom};
+    }
+    for (int i = 0; i < 4; ++i) {
+        floatPoint p = corners[i];
+        lie.pageToPlot.Transform(p.x, p.y);
+        pic.paper[i] = screen(p.x, p.y);
+    }
+    for (int i = 0; i < 3; ++i) {
+        floatPoint p = lie.marks[i];
+        lie.pageToPlot.Transform(p.x, p.y);
+        pic.marks[i] = screen(p.x, p.y);
+    }
+    return pic;
 }
 
 void DrawSheetLie(CDC& dc, const RECT& rect, HFONT font, const SheetLie& lie,
@@ -170,51 +288,39 @@ void DrawSheetLie(CDC& dc, const RECT& rect, HFONT font, const SheetLie& lie,
     dc.FillSolidRect(&r, RGB(255, 255, 255));
     const int w = r.Width(), h = r.Height();
     if (w < 40 || h < 30) return;
-    // Seen from above: along the media (the plot library's y) to the right, across it (its x)
-    // down, which shows a face-up sheet unmirrored. The media is a band not drawn to scale:
-    // the sheet's left edge lies along its near edge, where the page's x starts.
-    const int bandTop = r.top + 4, bandBottom = r.bottom - 4;
+    const SheetLiePicture pic = LayOutSheetLie(rect, lie);
+    const double scale = pic.scale;
+    const int bandTop = pic.band.top, bandBottom = pic.band.bottom;
     {
-        CRect band(r.left, bandTop, r.right, bandBottom);
+        CRect band(pic.band);
         dc.FillSolidRect(&band, RGB(220, 220, 220));
         CPen edge(PS_SOLID, 1, RGB(128, 128, 128));
         CPen* old = dc.SelectObject(&edge);
-        dc.MoveTo(r.left, bandTop);
-        dc.LineTo(r.right, bandTop);
-        dc.MoveTo(r.left, bandBottom);
-        dc.LineTo(r.right, bandBottom);
+        // The media's edges, where the picture reaches them.
+        if (pic.nearEdgeShown) {
+            dc.MoveTo(band.left, band.top);
+            dc.LineTo(band.right, band.top);
+        }
+        if (pic.farEdgeShown) {
+            dc.MoveTo(band.left, band.bottom - 1);
+            dc.LineTo(band.right, band.bottom - 1);
+        }
+        // The media's start, where the cutter counts from.
+        if (pic.mediaKnown && band.left > r.left) {
+            dc.MoveTo(band.left, band.top);
+            dc.LineTo(band.left, band.bottom);
+        }
         dc.SelectObject(old);
     }
-    // The page's corners where the sheet lies, in the plot library's millimetres.
-    const floatPoint pageCorners[4] = {
-        {0, 0}, {lie.pageWidth, 0}, {lie.pageWidth, lie.pageHeight}, {0, lie.pageHeight}};
-    float acrossMin = 1e30f, acrossMax = -1e30f, alongMin = 1e30f, alongMax = -1e30f;
-    for (floatPoint p : pageCorners) {
-        lie.pageToPlot.Transform(p.x, p.y);
-        acrossMin = std::min(acrossMin, p.x), acrossMax = std::max(acrossMax, p.x);
-        alongMin = std::min(alongMin, p.y), alongMax = std::max(alongMax, p.y);
-    }
-    const float across = std::max(1.0f, acrossMax - acrossMin);
-    const float along = std::max(1.0f, alongMax - alongMin);
-    const float scale =
-        std::min(float(bandBottom - bandTop) * 0.8f / across, float(w) * 0.55f / along);
-    const int left = r.left + 6, top = bandTop + 1;
-    auto screen = [&](floatPoint page) {
-        lie.pageToPlot.Transform(page.x, page.y);
-        return POINT{LONG(std::lround(left + (page.y - alongMin) * scale)),
-                     LONG(std::lround(top + (page.x - acrossMin) * scale))};
-    };
     auto screenDirection = [&](floatPoint d) {
         lie.pageToPlot.dTransform(d.x, d.y);
         const float len = std::hypot(d.x, d.y);
         return len > 0 ? floatPoint(d.y / len, d.x / len) : floatPoint(0, 0);
     };
-    // The sheet.
-    LONG sheetRight = left;
+    // The paper.
+    LONG sheetRight = r.left + 6;
     {
-        POINT c[4];
-        for (int i = 0; i < 4; ++i)
-            c[i] = screen(pageCorners[i]);
+        const POINT* c = pic.paper;
         CRect sheet(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y),
                     std::max(c[0].x, c[2].x) + 1, std::max(c[0].y, c[2].y) + 1);
         sheetRight = sheet.right;
@@ -222,8 +328,8 @@ void DrawSheetLie(CDC& dc, const RECT& rect, HFONT font, const SheetLie& lie,
         CPen edge(PS_SOLID, 1, RGB(96, 96, 96));
         CPen* old = dc.SelectObject(&edge);
         dc.MoveTo(c[3].x, c[3].y);
-        for (const POINT& p : c)
-            dc.LineTo(p.x, p.y);
+        for (int i = 0; i < 4; ++i)
+            dc.LineTo(c[i].x, c[i].y);
         dc.SelectObject(old);
     }
     HGDIOBJ oldFont = font ? dc.SelectObject(HGDIOBJ(font)) : nullptr;
@@ -236,7 +342,7 @@ void DrawSheetLie(CDC& dc, const RECT& rect, HFONT font, const SheetLie& lie,
     for (int i = 0; i < 3; ++i) {
         if (!lie.printed[i]) continue;
         const floatPoint arms = CPrintEngine::SyncMarkArms(i + 1);
-        const POINT at = screen(lie.marks[i]);
+        const POINT at = pic.marks[i];
         const floatPoint a = screenDirection(floatPoint(arms.x, 0));
         const floatPoint b = screenDirection(floatPoint(0, arms.y));
         CPen bar(PS_SOLID, 2, RGB(0, 0, 0));

@@ -66,10 +66,11 @@ protected:
     }
     void TearDown() override { OutputTest::TearDown(); }
 
-    // Lays the design out and takes its cut contour.
-    void LayOut() {
+    // Lays the design out, its block's top `top` mm down the page, and takes its cut contour.
+    void LayOut(float top = 10) {
         Options(10, 5, 1, 1);
-        design.x = design.y = 10;
+        design.x = 10;
+        design.y = top;
         design.copies = 2;
         design.gap = 5;
         engine->Attach(&design);
@@ -317,8 +318,10 @@ protected:
         return best;
     }
 
-    // Off the page's edge: the head's moves before and after the copies.
-    static bool OnPage(const CutPoint& p) { return p.x > 1 && p.y > 1 && p.x < 209 && p.y < 296; }
+    // Off the printed page's edge: the head's moves before and after the copies.
+    bool OnPage(const CutPoint& p) const {
+        return p.x > 1 && p.y > 1 && p.x < page.width / px - 1 && p.y < page.height / px - 1;
+    }
 
     // Whether both ink and paper lie within r mm of a page point (a printed edge).
     bool OnPrintedEdge(double x, double y, double r) const {

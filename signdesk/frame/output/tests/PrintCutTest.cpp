@@ -267,34 +267,71 @@ TEST(PrintCut, JogStepsReadingsAndChecks) {
     }
 }
 
-// The calibration of marks accepted unmeasured: the page's y turned over about the block of
-// marks, hand-checked on the worked example's block (10, 10) to (195, 60).
-TEST_F(PrintCutTest, AcceptedMarksTurnThePageOverAboutTheBlock) {
+// The calibration of marks accepted unmeasured: the page's y turned over, the paper laid with
+// its corner lowest in the cutter's X and Y on the media's corner lowest in them, wherever the
+// block lies on the page. Hand-checked on A4 paper whose printable area starts 5 mm from its
+// left and 4 mm from its top edge (the paper from (-5, -4) to (205, 293) on the page), on a
+// media 610 mm wide: the plot library's own axes, and the shipped HP-GL section's (X along,
+// Y = 610 - x across), where the paper's lower right corner lies at the cutter's origin.
+TEST_F(PrintCutTest, AcceptedMarksLayThePaperOnTheMediasCorner) {
     WorkedExample();
+    engine->paperWidth = 210;
+    engine->paperHeight = 297;
+    engine->paperOffsetX = 5;
+    engine->paperOffsetY = 4;
     floatPoint t[3];
     DefaultRegistrationPoints(*engine, t);
     EXPECT_NEAR(t[0].y, 60, 1e-4);
     EXPECT_NEAR(t[2].x, 195, 1e-4);
-    const floatTMatrix m = DefaultCalibration(*engine);
-    const float wants[3][2] = {{10, 10}, {10, 60}, {195, 60}};
-    for (int i = 0; i < 3; ++i) {
-        float x = t[i].x, y = t[i].y;
-        m.Transform(x, y);
-        EXPECT_NEAR(x, wants[i][0], 1e-4) << i;
-        EXPECT_NEAR(y, wants[i][1], 1e-4) << i;
+    struct Case {
+        const char* name;
+        floatTMatrix deviceToPlot;
+        float marks[3][2]; // plot library's mm of Marks 1, 2, 3
+    } cases[] = {
+        // (x, y) -> (x + 5, 293 - y): the paper's lower left corner on (0, 0).
+        {"plot library's axes", floatTMatrix(), {{15, 233}, {15, 283}, {200, 283}}},
+        // (x, y) -> (x + 405, 293 - y): its lower right corner on X 0, Y 0, at x 610.
+        {"shipped HP-GL", floatTMatrix(0, 1, -1, 0, 610, 0), {{415, 233}, {415, 283}, {600, 283}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutterMedia media;
+        media.deviceToPlot = c.deviceToPlot;
+        media.across = 610;
+        media.along = 5000;
+        engine->syncMarks = 1;
+        for (float blockTop : {10.0f, 200.0f}) {
+            engine->yPosition = blockTop;
+            DefaultRegistrationPoints(*engine, t);
+            const floatTMatrix m = DefaultCalibration(*engine, media);
+            for (int i = 0; i < 3; ++i) {
+                // The block moved down the page moves the marks on the paper, not the paper.
+                const float wantX = c.marks[i][0], wantY = c.marks[i][1] - (blockTop - 10);
+                float x = t[i].x, y = t[i].y;
+                m.Transform(x, y);
+                EXPECT_NEAR(x, wantX, 1e-3) << i << " block at " << blockTop;
+                EXPECT_NEAR(y, wantY, 1e-3) << i << " block at " << blockTop;
+            }
+        }
+        engine->yPosition = 10;
+        DefaultRegistrationPoints(*engine, t);
+        // A face-up sheet: the marks so laid are taken in the plot library's frame.
+        floatPoint laid[3];
+        const floatTMatrix m = DefaultCalibration(*engine, media);
+        for (int i = 0; i < 3; ++i) {
+            laid[i] = t[i];
+            m.Transform(laid[i].x, laid[i].y);
+        }
+        EXPECT_EQ(CheckCalibration(t, laid, Frame(Handedness::Mirrored)), 0);
+        // With two marks the copies reach the calibration moved to the block's corner: the
+        // same page lies in the same place.
+        engine->syncMarks = 2;
+        const floatTMatrix two = DefaultCalibration(*engine, media);
+        float x = 0, y = 0;
+        two.Transform(x, y);
+        EXPECT_NEAR(x, c.marks[1][0], 1e-3);
+        EXPECT_NEAR(y, c.marks[1][1], 1e-3);
     }
-    EXPECT_EQ(CheckCalibration(t, t, Frame(Handedness::Mirrored)), IDS_OUT_MARKS_MIRRORED);
-    floatPoint turned[3];
-    for (int i = 0; i < 3; ++i)
-        turned[i] = floatPoint(wants[i][0], wants[i][1]);
-    EXPECT_EQ(CheckCalibration(t, turned, Frame(Handedness::Mirrored)), 0);
-    // With two marks the copies reach the calibration moved to the first mark: the block is
-    // 0 to 50 mm down.
-    engine->syncMarks = 2;
-    const floatTMatrix two = DefaultCalibration(*engine);
-    float x = 0, y = 0;
-    two.Transform(x, y);
-    EXPECT_NEAR(y, 50, 1e-4);
 }
 
 // Millimetres on a cutter's own axes into the plot library's: the template driver's axes

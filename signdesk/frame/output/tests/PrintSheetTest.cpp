@@ -219,12 +219,13 @@ TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
     std::string cut = Cutfile();
-    // Both copies, accepted unmeasured: the page turned over about the block (10 to 60 mm
-    // down). Each is cut from the design's (0, 0), printed at (15, 55) and (110, 55), which lie
-    // at (15, 15) and (110, 15) on the cutter: (600, 600) and (4400, 600) steps; the cutter's X
-    // is the plot library's second coordinate.
-    EXPECT_NE(cut.find("PU600,600;"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("PU600,4400;"), std::string::npos) << cut;
+    // Both copies, accepted unmeasured: the paper (A4, 3508 pixels at 300 dpi, 297.01 mm long)
+    // face up with its lower left corner on the cutter's origin, the page turned over. Each is
+    // cut from the design's (0, 0), printed at (15, 55) and (110, 55), which lie at (15, 242.01)
+    // and (110, 242.01) on the cutter: (600, 9680) and (4400, 9680) steps; the cutter's X is
+    // the plot library's second coordinate.
+    EXPECT_NE(cut.find("PU9680,600;"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("PU9680,4400;"), std::string::npos) << cut;
 }
 
 // With two registration marks only Marks 2 and 3 are printed: the calibration asks for those
@@ -334,13 +335,14 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
     EXPECT_EQ(sheetText, "2/2");
     std::string cut = Cutfile();
     // Cells (15, 15), (110, 15), (15, 70) are cut; (110, 70) holds no copy on this sheet. The
-    // page is turned over about the block of five rows (10 to 280 mm down): each copy's first
-    // corner, the design's (0, 0), printed 40 mm below the cell's top, lies at (15, 235),
-    // (110, 235) and (15, 180) on the cutter; the empty cell's would lie at (110, 180).
-    EXPECT_NE(cut.find("PU9400,600;"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("PU9400,4400;"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("PU7200,600;"), std::string::npos) << cut;
-    EXPECT_EQ(cut.find("PU7200,4400;"), std::string::npos) << cut;
+    // paper, 297.01 mm long, lies with its lower left corner on the cutter's origin, the page
+    // turned over: each copy's first corner, the design's (0, 0), printed 40 mm below the
+    // cell's top, lies at (15, 242.01), (110, 242.01) and (15, 187.01) on the cutter; the empty
+    // cell's would lie at (110, 187.01).
+    EXPECT_NE(cut.find("PU9680,600;"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("PU9680,4400;"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("PU7480,600;"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("PU7480,4400;"), std::string::npos) << cut;
 }
 
 // Contours past the cutter's area are asked about before the device is opened: No leaves the
@@ -360,7 +362,21 @@ TEST_F(PrintSheetTest, ContoursPastTheCutterAreAskedAboutBeforeTheDeviceIsOpened
         std::ofstream(output, std::ios::binary | std::ios::trunc) << previous;
         PushMessageBoxAnswer(answer);
         if (answer == IDYES) PushMessageBoxAnswer(IDOK); // finished
-        RunCut();
+        // The paper does not fit on this media to be accepted, and the page says so; a
+        // calibration that turns the page over about the block (10 to 60 mm down), as measured
+        // marks of a sheet lying there give.
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            auto* cutPage = static_cast<CCutPage*>(sheet->GetActivePage());
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(cutPage->m_hWnd, 2705)));
+            EXPECT_EQ(sdtest::TextOf(cutPage->m_hWnd, 1572),
+                      "The printed paper, 210.0 mm across the media and 297.0 mm along it, does "
+                      "not fit on this cutter's media (100.0 mm by 100.0 mm): Accept cannot take "
+                      "it. Lay the paper on the media and measure its marks with Calibrate.");
+            cutPage->calibration = floatTMatrix(1, 0, 0, -1, 0, 70);
+            engine->calibrationValid = 1;
+            ::SendMessageA(cutPage->m_hWnd, WM_COMMAND, 2709, 0);
+        });
         ASSERT_FALSE(MessageBoxLog().empty());
         EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CONTOURS_CLIPPED));
         if (answer == IDNO) {

@@ -1,9 +1,14 @@
 #include "support/DefaultPrinterPage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <mfc/CPrintDialog.h>
 #include <mfc/CWinApp.h>
 #include <win32/kernel.h>
 #include <win32/wingdi.h>
+
+#include "support/DeviceScale.h"
 
 namespace {
 
@@ -22,17 +27,23 @@ void Measure(HDC dc, PageMeasures& m) {
     const int horzRes = ::GetDeviceCaps(dc, HORZRES);
     const int vertRes = ::GetDeviceCaps(dc, VERTRES);
     if (horzRes <= 0 || vertRes <= 0) return;
-    const float mmPerPixelX = float(horzSize) / float(horzRes);
-    const float mmPerPixelY = float(vertSize) / float(vertRes);
-    m.printableWidth = float(horzSize);
-    m.printableHeight = float(vertSize);
-    m.offsetX = float(::GetDeviceCaps(dc, PHYSICALOFFSETX)) * mmPerPixelX;
-    m.offsetY = float(::GetDeviceCaps(dc, PHYSICALOFFSETY)) * mmPerPixelY;
-    m.paperWidth = float(::GetDeviceCaps(dc, PHYSICALWIDTH)) * mmPerPixelX;
-    m.paperHeight = float(::GetDeviceCaps(dc, PHYSICALHEIGHT)) * mmPerPixelY;
-    if (m.offsetX + m.printableWidth > m.paperWidth) m.printableWidth = m.paperWidth - m.offsetX;
-    if (m.offsetY + m.printableHeight > m.paperHeight)
-        m.printableHeight = m.paperHeight - m.offsetY;
+    // The printable area in the whole millimetres of HORZSIZE and VERTSIZE, kept within the
+    // paper measured in the same way.
+    const float wholeX = float(horzSize) / float(horzRes);
+    const float wholeY = float(vertSize) / float(vertRes);
+    const int offX = ::GetDeviceCaps(dc, PHYSICALOFFSETX), offY = ::GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const int paperX = ::GetDeviceCaps(dc, PHYSICALWIDTH), paperY = ::GetDeviceCaps(dc, PHYSICALHEIGHT);
+    m.printableWidth = std::min(float(horzSize), float(paperX - offX) * wholeX);
+    m.printableHeight = std::min(float(vertSize), float(paperY - offY) * wholeY);
+    // The paper and the margins in true millimetres, from the device's resolution where it has
+    // one.
+    const PixelsPerMm scale = DevicePixelsPerMm(dc);
+    const float mmX = scale.Known() ? float(1 / scale.x) : wholeX;
+    const float mmY = scale.Known() ? float(1 / scale.y) : wholeY;
+    m.offsetX = float(offX) * mmX;
+    m.offsetY = float(offY) * mmY;
+    m.paperWidth = float(paperX) * mmX;
+    m.paperHeight = float(paperY) * mmY;
 }
 
 } // namespace
@@ -87,8 +98,9 @@ int GetDefaultPaperSize(float& width, float& height) {
         height = 250.0f;
         return -1;
     }
-    // Exchanged whatever the orientation: the default sheet has always been given so.
-    width = paperHeight;
-    height = paperWidth;
+    // Exchanged whatever the orientation: the default sheet has always been given so. To a
+    // tenth of a millimetre: the paper is whole device pixels (A4 at 300 dpi 209.97 mm wide).
+    width = std::round(paperHeight * 10) / 10;
+    height = std::round(paperWidth * 10) / 10;
     return 0;
 }

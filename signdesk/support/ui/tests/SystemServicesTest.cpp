@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <mfc/afx.h>
 #include <win32/GdiTesting.h>
 #include <win32/SpoolerTesting.h>
@@ -77,10 +79,10 @@ TEST_F(SystemServicesTest, DefaultPrinterPage) {
         EXPECT_NEAR(values[3], 297.0f, 0.5f);
         EXPECT_EQ(values[4], 0.0f);
         EXPECT_EQ(values[5], 0.0f);
-        // The sheet is the paper with its sides exchanged.
+        // The sheet is the paper with its sides exchanged, to a tenth of a millimetre.
         EXPECT_EQ(GetDefaultPaperSize(w, h), 0);
-        EXPECT_EQ(w, values[3]);
-        EXPECT_EQ(h, values[2]);
+        EXPECT_FLOAT_EQ(w, std::round(values[3] * 10) / 10);
+        EXPECT_FLOAT_EQ(h, std::round(values[2] * 10) / 10);
     }
     {
         // The application's set-up carries the orientation and paper size.

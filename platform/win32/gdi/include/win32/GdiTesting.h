@@ -90,6 +90,9 @@ struct SdPrinterPage {
     int heightTenthsMm = 2970;
     int dpi = 300;
     bool landscape = false;
+    // The margins the printer cannot print on, of the page as it prints (turned when
+    // landscape): left, top, right, bottom.
+    int marginTenthsMm[4] = {0, 0, 0, 0};
 };
 WIN32_API void SdGdiDescribePrinter(const char* name, SdPrinterKind kind,
                                     const SdPrinterPage& page = SdPrinterPage{});

@@ -104,9 +104,10 @@ private:
     CString jobName_;
     AbortPoll abortPoll_{session.plotter};
     bool showingSheet_ = false;
-    // Where the sheet lies for Accept, and the current cutter's axes (mm onto the plot
-    // library's) when its driver loaded.
+    // Where the sheet lies for Accept on the current cutter's media, and the cutter's axes (mm
+    // onto the plot library's) when its driver loaded.
     SheetLie lie_;
+    CutterMedia media_;
     floatTMatrix cutterAxes_;
     bool cutterAxesKnown_ = false;
 };

@@ -113,6 +113,10 @@ public:
     static constexpr float OrientationCorner = 20.0f;
 
     int currentPage = 0;
+    // The paper the page prints on (mm) and where the printable area, whose corner is the
+    // page's origin, lies on it: the printer's left and top margins. 0 × 0: the printable area.
+    float paperWidth = 0, paperHeight = 0;
+    float paperOffsetX = 0, paperOffsetY = 0;
     float markerDistance = 5.0f;
     int syncMarks = 2;
     int cropMarks = 1;

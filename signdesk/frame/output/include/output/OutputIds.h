@@ -61,10 +61,19 @@
 // "higher X", "lower Y": "%s" the axis.
 #define IDS_OUT_TOWARDS_HIGHER 3787
 #define IDS_OUT_TOWARDS_LOWER 3788
-// Where the sheet lies for Accept: "%s" where the page's top and "%s" its right edge point,
-// "%d" the first printed mark, "%s" its X and "%s" its Y (the second without marks).
+// Where the sheet lies for Accept: "%s" the paper's corner on the media's corner, "%s" its X
+// and "%s" its Y, "%s" where the page's top and "%s" its right edge point, "%d" the first
+// printed mark, "%s" its X and "%s" its Y (without marks, the block's corner's X and Y).
 #define IDS_OUT_SHEET_LIE 3789
 #define IDS_OUT_SHEET_LIE_NO_MARKS 3790
+// The paper's corners, as the lie names them.
+#define IDS_OUT_CORNER_UPPER_LEFT 3830
+#define IDS_OUT_CORNER_UPPER_RIGHT 3831
+#define IDS_OUT_CORNER_LOWER_RIGHT 3832
+#define IDS_OUT_CORNER_LOWER_LEFT 3833
+// The paper does not fit on the media: "%s" its size across and along the media, "%s" the
+// media's width and length.
+#define IDS_OUT_SHEET_NOT_ON_MEDIA 3834
 #define IDS_OUT_LIE_NO_DRIVER 3791
 // Marks refused that fit the printed marks' outer corners: "%s" how far inside them.
 #define IDS_OUT_MEASURED_AT_CORNERS 3792

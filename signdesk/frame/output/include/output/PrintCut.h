@@ -41,15 +41,33 @@ Handedness FaceUpHandedness(const floatTMatrix& toPlot);
 // moved by the block's position, so that the block's top-left corner is the origin.
 floatTMatrix PageToCalibration(CPrintEngine& engine);
 
-// The calibration of a sheet that lies as printed, face up, unmeasured: the page's y turned
-// over about the block of marks, which keeps its place, so that the cut reads as the design
-// does, as a cut of the design alone does through the same cutter. It maps what
-// PageToCalibration gives.
-floatTMatrix DefaultCalibration(CPrintEngine& engine);
-
 // The map from millimetres on the bound cutter's own axes (as it counts and shows its head)
 // into millimetres of the plot library's axes, where the calibration measures.
 floatTMatrix DeviceFrameToPlot(Plotter& plotter);
+
+// A cutter as a sheet is laid on it: its own axes onto the plot library's (DeviceFrameToPlot)
+// and its media in the plot library's millimetres, across from 0 to `across`, along from 0 to
+// `along`. Without a cutter, the plot library's axes and no media.
+struct CutterMedia {
+    floatTMatrix deviceToPlot;
+    float across = 0, along = 0;
+};
+CutterMedia MediaOfCutter(Plotter& plotter);
+
+// The paper in page millimetres, y down (the page's origin is the printable area's corner): the
+// printable area widened by the printer's margins.
+struct PaperRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+PaperRect PaperOnPage(CPrintEngine& engine);
+
+// The calibration of a sheet laid unmeasured: the printed paper face up with its page's y turned
+// over, so that the cut reads as the design does, as a cut of the design alone does through the
+// same cutter; laid with the paper's corner that is lowest in the cutter's own X and Y on the
+// media's corner lowest in them (where the cutter counts from), its edges along the media's.
+// Neither the block's place on the page nor the printer's margins move where the paper lies. It
+// maps what PageToCalibration gives.
+floatTMatrix DefaultCalibration(CPrintEngine& engine, const CutterMedia& media);
 
 // The measured marks against the printed ones. The three marks must form the printed figure,
 // moved and turned as the sheet lies on the cutter but neither mirrored against the frame's

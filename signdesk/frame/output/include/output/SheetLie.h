@@ -8,6 +8,8 @@
 #include <pathkit/TMatrix.h>
 #include <win32/base.h>
 
+#include "output/PrintCut.h"
+
 class CDC;
 class CPrintEngine;
 
@@ -21,14 +23,17 @@ struct SheetLie {
     // Half the width of a mark's bars (mm): its registration point lies that far inside its
     // outer corner each way; 0 where the print is not known.
     float markHalfWidth = 0;
-    // The printed page (mm).
-    float pageWidth = 0, pageHeight = 0;
+    // The printed paper on the page (mm).
+    PaperRect paper;
+    // The cutter's media, where it is known (across > 0), and whether the paper lies on it.
+    CutterMedia media;
+    bool fits = true;
 };
 
-// The lie for which Accept cuts on the engine's print.
-SheetLie AcceptedSheetLie(CPrintEngine& engine);
+// The lie for which Accept cuts on the engine's print, on the cutter's media.
+SheetLie AcceptedSheetLie(CPrintEngine& engine, const CutterMedia& media);
 // The same lie for three registration points alone: the block they span turned over about
-// itself, the page no larger than the block.
+// itself, the paper no larger than the block, no media.
 SheetLie MarksLie(const floatPoint marks[3]);
 
 // The first printed mark (1..3; 0 without marks).
@@ -40,10 +45,26 @@ floatPoint LieInFrame(const SheetLie& lie, const floatTMatrix& frameToPlot, floa
 // How the frame's X and Y run against the printed marks of a sheet so lying, e.g. "X runs from
 // Mark 1 towards Mark 2 and Y from Mark 3 towards Mark 2".
 CString AxesAgainstMarks(const SheetLie& lie, const floatTMatrix& frameToPlot);
-// Where the sheet lies for Accept, in words: the edge along the media and which way the page
-// runs in the frame's axes, and where the first printed mark's registration point lies.
+// Where the sheet lies for Accept, in words: the paper's corner on the media's corner, where
+// that lies in the frame's axes and which way the page runs in them, and, to check by, where the
+// first printed mark's registration point lies; or that the paper does not fit on the media.
 CString SheetLieText(const SheetLie& lie, const floatTMatrix& frameToPlot);
-// The picture: the media running to the right, the sheet on it as it lies with its marks
-// numbered and the point to measure on each, and the frame's X and Y.
+// The picture: the media running to the right from its start, its width to scale where known,
+// the paper on it where the words put it with its marks numbered and the point to measure on
+// each, and the frame's X and Y.
 void DrawSheetLie(CDC& dc, const RECT& r, HFONT font, const SheetLie& lie,
                   const floatTMatrix& frameToPlot);
+
+// Where the picture in `r` puts the media and the paper: the media's band (its start edge on
+// the left where the media is known), the paper's corners (the page's top left, top right,
+// bottom right, bottom left) and the marks' registration points, and its pixels per mm.
+struct SheetLiePicture {
+    RECT band{};
+    bool mediaKnown = false;
+    // Whether the band reaches the media's edge across at 0 (its top) and at its width.
+    bool nearEdgeShown = true, farEdgeShown = true;
+    POINT paper[4]{};
+    POINT marks[3]{};
+    double scale = 0;
+};
+SheetLiePicture LayOutSheetLie(const RECT& r, const SheetLie& lie);
