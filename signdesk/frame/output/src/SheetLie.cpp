@@ -159,7 +159,8 @@ CString SheetLieText(const SheetLie& lie, const floatTMatrix& frameToPlot) {
     CString text;
     if (!lie.fits) {
         // Across and along the media, as the paper would lie.
-        float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF, alongHi = -HUGE_VALF;
+        float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF,
+              alongHi = -HUGE_VALF;
         for (floatPoint p : PaperCorners(lie.paper)) {
             lie.pageToPlot.Transform(p.x, p.y);
             acrossLo = std::min(acrossLo, p.x), acrossHi = std::max(acrossHi, p.x);

@@ -97,7 +97,8 @@ protected:
             EXPECT_NEAR(sheet.bottom, media.bottom, 1);
         }
         const double scale = double(sheet.right - sheet.left) / (alongHi - alongLo);
-        EXPECT_NEAR((sheet.bottom - sheet.top) / scale, acrossHi - acrossLo, 0.05 * (acrossHi - acrossLo));
+        EXPECT_NEAR((sheet.bottom - sheet.top) / scale, acrossHi - acrossLo,
+                    0.05 * (acrossHi - acrossLo));
         if (mediaAcross <= 2.5f * (acrossHi - acrossLo))
             EXPECT_NEAR((media.bottom - media.top) / scale, mediaAcross, 0.05 * mediaAcross);
     }
@@ -144,9 +145,9 @@ TEST_F(PrintAndCutEndToEndTest, CutsThePrintedShapesThroughTheShippedHpglSection
 // The cut page says where the paper lies for Accept: face up, one corner on the media's corner
 // where the cutter counts from, its edges along the media's, and which way the page runs in the
 // cutter's own axes; Mark 1's place to check by. Printed on a printer whose margins the paper
-// shows (A4 landscape at 300 dpi, 12.7 mm unprinted on the left and 6.6 mm at the bottom), with the block
-// above and below the page's middle, a paper laid there, as a user reads it off the screen, lies
-// on the media and is cut on its print by Accept, through a cutter whose axes mirror the plot
+// shows (A4 landscape at 300 dpi, 12.7 mm unprinted on the left and 6.6 mm at the bottom), with the
+// block above and below the page's middle, a paper laid there, as a user reads it off the screen,
+// lies on the media and is cut on its print by Accept, through a cutter whose axes mirror the plot
 // library's and through the shipped HP-GL section. The picture beside the words draws the paper
 // at the media's corner they name, to scale.
 TEST_F(PrintAndCutEndToEndTest, AcceptCutsOnThePrintOfAPaperLaidAtTheMediasCorner) {

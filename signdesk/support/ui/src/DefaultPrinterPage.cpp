@@ -31,8 +31,10 @@ void Measure(HDC dc, PageMeasures& m) {
     // paper measured in the same way.
     const float wholeX = float(horzSize) / float(horzRes);
     const float wholeY = float(vertSize) / float(vertRes);
-    const int offX = ::GetDeviceCaps(dc, PHYSICALOFFSETX), offY = ::GetDeviceCaps(dc, PHYSICALOFFSETY);
-    const int paperX = ::GetDeviceCaps(dc, PHYSICALWIDTH), paperY = ::GetDeviceCaps(dc, PHYSICALHEIGHT);
+    const int offX = ::GetDeviceCaps(dc, PHYSICALOFFSETX),
+              offY = ::GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const int paperX = ::GetDeviceCaps(dc, PHYSICALWIDTH),
+              paperY = ::GetDeviceCaps(dc, PHYSICALHEIGHT);
     m.printableWidth = std::min(float(horzSize), float(paperX - offX) * wholeX);
     m.printableHeight = std::min(float(vertSize), float(paperY - offY) * wholeY);
     // The paper and the margins in true millimetres, from the device's resolution where it has
