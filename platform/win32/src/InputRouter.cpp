@@ -153,6 +153,20 @@ int sduser::takeKeyCharacter(const MSG& key) {
     return -1;
 }
 
+void sduser::keyRead(const MSG& queued, HWND target) {
+    auto& pending = keyCharacters();
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        if (it->key.hwnd == queued.hwnd && it->key.message == queued.message &&
+            it->key.wParam == queued.wParam && it->key.lParam == queued.lParam &&
+            it->key.time == queued.time) {
+            if (target)
+                it->key.hwnd = target;
+            else
+                pending.erase(it);
+            return;
+        }
+}
+
 HWND WindowFromPoint(POINT point) {
     UserLock lock = lockUser();
     for (HWND top : desktopWindow()->children) {
@@ -228,36 +242,43 @@ HWND SdRouteDisplayMouse(UINT message, POINT screen, DWORD time) {
     return routeMouse(message, screen, &time);
 }
 
+namespace {
+
+// The key waits in the queue for whichever window has the focus when it is read, so that keys
+// typed ahead follow the focus that the input before them moves. The display's character
+// (withCharacter) goes with a press. Returns the focus window of now.
+HWND queueKey(UINT message, int virtualKey, LPARAM flags, bool withCharacter, int character) {
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    setPhysicalKey(virtualKey, down);
+    UserLock lock = lockUser();
+    MSG queued{};
+    if (!postForFocus(message, WPARAM(virtualKey), flags, &queued)) {
+        // No message will carry the key: the thread's state follows it now, or a release
+        // would leave the key held for good.
+        noteInputMessage(MSG{nullptr, message, WPARAM(virtualKey), flags, 0, {}});
+        return nullptr;
+    }
+    if (down && withCharacter) {
+        auto& pending = keyCharacters();
+        if (pending.size() >= 64) pending.pop_front();
+        pending.push_back(KeyCharacter{queued, character});
+    }
+    return userState().focus;
+}
+
+} // namespace
+
 HWND SdRouteKey(UINT message, int virtualKey) {
     // F10 and keys pressed with Alt held are the system's keys.
     if ((message == WM_KEYDOWN || message == WM_KEYUP) &&
         (virtualKey == VK_F10 || (virtualKey != VK_MENU && GetAsyncKeyState(VK_MENU) < 0)))
         message = message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    setPhysicalKey(virtualKey, down);
-    HWND target = GetFocus();
-    if (!target) return nullptr;
     // Repeat count 1; a release has the previous-state and transition bits.
     const LPARAM flags = down ? 1 : LPARAM(0xC0000001u);
-    PostMessageA(target, message, WPARAM(virtualKey), flags);
-    return target;
+    return queueKey(message, virtualKey, flags, false, -1);
 }
 
 HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character) {
-    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    setPhysicalKey(virtualKey, down);
-    UserLock lock = lockUser();
-    HWND target = GetFocus();
-    if (!target || !PostMessageA(target, message, WPARAM(virtualKey), flags)) {
-        // No message will carry the key: the thread's state follows it now, or a release
-        // that came while no window had the focus would leave the key held for good.
-        noteInputMessage(MSG{nullptr, message, WPARAM(virtualKey), flags, 0, {}});
-        return nullptr;
-    }
-    if (down) {
-        auto& pending = keyCharacters();
-        if (pending.size() >= 64) pending.pop_front();
-        pending.push_back(KeyCharacter{userState().posted.back(), character});
-    }
-    return target;
+    return queueKey(message, virtualKey, flags, true, character);
 }

@@ -8,5 +8,8 @@ namespace sduser {
 // The ANSI character of a key message routed with one (-1: none given, -2: no character at
 // all). Taking it forgets it.
 int takeKeyCharacter(const MSG& key);
+// A key queued for the focus (as postForFocus gave it) is read for `target`: its character
+// goes with it, or is forgotten when the key goes nowhere (NULL). The lock is held.
+void keyRead(const MSG& queued, HWND target);
 
 } // namespace sduser

@@ -16,6 +16,8 @@ using namespace sduser;
 namespace {
 
 const HWND threadMessages = reinterpret_cast<HWND>(-1);
+// The window of a queued key not yet given one: the focus window of when it is read.
+const HWND forTheFocus = reinterpret_cast<HWND>(-2);
 std::atomic<int> idleQuits{0};
 
 bool inRange(UINT msg, UINT filterMin, UINT filterMax) {
@@ -39,13 +41,33 @@ bool isMouseMessage(UINT msg) {
     return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL;
 }
 
-// Takes the next message that passes the filter. The lock is held throughout.
+// Takes the next message that passes the filter. The lock is held throughout. A key queued
+// for the focus goes to the window that has the focus as it is read, after the input before
+// it was handled (a Tab that moved the focus, a click on a field); read by a loop that takes
+// any window's messages while no window has the focus, it goes nowhere.
 bool retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
     UserState& state = userState();
-    for (auto it = state.posted.begin(); it != state.posted.end(); ++it) {
-        if (!forWindow(it->hwnd, filter) || !inRange(it->message, filterMin, filterMax)) continue;
-        *out = *it;
+    for (auto it = state.posted.begin(); it != state.posted.end();) {
+        if (!inRange(it->message, filterMin, filterMax)) {
+            ++it;
+            continue;
+        }
+        MSG taken = *it;
+        const bool forFocus = taken.hwnd == forTheFocus;
+        if (forFocus) taken.hwnd = state.focus;
+        if (forFocus && !taken.hwnd && remove && !filter) {
+            keyRead(*it, nullptr);
+            it = state.posted.erase(it);
+            noteInputMessage(taken);
+            continue;
+        }
+        if ((forFocus && !taken.hwnd) || !forWindow(taken.hwnd, filter)) {
+            ++it;
+            continue;
+        }
+        *out = taken;
         if (remove) {
+            if (forFocus) keyRead(*it, taken.hwnd);
             state.posted.erase(it);
             noteInputMessage(*out);
         }
@@ -108,6 +130,16 @@ void removePostedFor(HWND hwnd) {
         if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) noteInputMessage(m);
         return true;
     });
+}
+
+bool postForFocus(UINT msg, WPARAM wParam, LPARAM lParam, MSG* queued) {
+    UserLock lock = lockUser();
+    UserState& state = userState();
+    if (state.posted.size() >= size_t(SD_POSTED_MESSAGE_LIMIT)) return false;
+    state.posted.push_back(MSG{forTheFocus, msg, wParam, lParam, GetTickCount(), state.cursor});
+    if (queued) *queued = state.posted.back();
+    SdDisplayWake();
+    return true;
 }
 
 void resetQueue() {

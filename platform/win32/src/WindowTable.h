@@ -152,6 +152,9 @@ void invalidateWhole(Window* window, bool erase);
 void addToUpdate(Window* window, const RECT& r, bool erase);
 void removeTimersOf(HWND hwnd);
 void removePostedFor(HWND hwnd);
+// Queues a key for the window that has the focus when it is read (its hwnd a mark no window
+// has until then); false when the queue is full. `queued` gets the message as queued.
+bool postForFocus(UINT msg, WPARAM wParam, LPARAM lParam, MSG* queued);
 int systemMetric(int index);
 
 // A window's own scroll bars (SB_HORZ, SB_VERT). The lock must not be held: showing or

@@ -2,11 +2,13 @@
 // functions and modal dialogs driven by scripts.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "UserTestWindow.h"
 #include "testing/DialogDriver.h"
+#include "win32/InputRouter.h"
 #include "win32/dialog.h"
 #include "win32/kernel.h"
 #include "win32/menu.h"
@@ -232,6 +234,94 @@ TEST_F(DialogTest, KeyboardInterface) {
     // Messages of other windows are not the dialog's.
     MSG other{owner, WM_KEYDOWN, VK_TAB, 0, 0, {}};
     EXPECT_FALSE(IsDialogMessageA(dialog, &other));
+}
+
+// Keys read from the display in one go, all queued before the first is handled, go where the
+// input before them left the focus: a letter after Tab or Shift+Tab lands in the field the Tab
+// reached, letters after a click in the clicked field.
+TEST_F(DialogTest, KeysTypedAheadGoWhereTheInputBeforeThemMovedTheFocus) {
+    constexpr int IDC_PORT = 102, IDC_STEP = 103, IDC_PAGE = 104;
+    const int fields[] = {IDC_NAME, IDC_PORT, IDC_STEP, IDC_PAGE};
+    TemplateWriter t(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 10, 20, 200, 100, "Setup");
+    for (int i = 0; i < 4; ++i)
+        t.item(kEdit, "", WORD(fields[i]), WS_TABSTOP | ES_AUTOHSCROLL, 50, short(4 + 16 * i), 80,
+               12);
+    t.item(kButton, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 80, 50, 14);
+    HWND dialog = CreateDialogIndirectParamA(nullptr, t.get(), owner, sampleProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    state.endOnCommand = false;
+    const auto key = [](int vk, int character) {
+        SdRouteDisplayKey(WM_KEYDOWN, vk, 1, character);
+        SdRouteDisplayKey(WM_KEYUP, vk, LPARAM(0xC0000001u), -1);
+    };
+    const auto shiftTab = [] {
+        SdRouteDisplayKey(WM_KEYDOWN, VK_SHIFT, 1, -1);
+        SdRouteDisplayKey(WM_KEYDOWN, VK_TAB, 1, '\t');
+        SdRouteDisplayKey(WM_KEYUP, VK_TAB, LPARAM(0xC0000001u), -1);
+        SdRouteDisplayKey(WM_KEYUP, VK_SHIFT, LPARAM(0xC0000001u), -1);
+    };
+    const auto click = [&](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dialog, id), &r);
+        const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        SdRouteDisplayMouse(WM_LBUTTONDOWN, at, 1000);
+        SdRouteDisplayMouse(WM_LBUTTONUP, at, 1010);
+    };
+    const struct Case {
+        const char* what;
+        int start; // the control that has the focus before
+        std::function<void()> type;
+        std::vector<std::string> expected; // Name, Port, Step size, Page size
+    } cases[] = {
+        {"Tab and a letter, forward",
+         IDC_NAME,
+         [&] {
+             for (int i = 0; i < 4; ++i) {
+                 if (i) key(VK_TAB, '\t');
+                 key('X', 'x');
+             }
+         },
+         {"x", "x", "x", "x"}},
+        {"Shift+Tab and a letter, from the button back",
+         IDOK,
+         [&] {
+             for (int i = 0; i < 4; ++i) {
+                 shiftTab();
+                 key('X', 'x');
+             }
+         },
+         {"x", "x", "x", "x"}},
+        {"a click on a field, then letters",
+         IDC_NAME,
+         [&] {
+             click(IDC_STEP);
+             key('A', 'a');
+             key('B', 'b');
+         },
+         {"", "", "ab", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int id : fields)
+            SetDlgItemTextA(dialog, id, "");
+        SetFocus(GetDlgItem(dialog, c.start));
+        SdResetDoubleClick();
+        c.type(); // one read: everything queued before anything is handled
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageA(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        std::vector<std::string> texts;
+        for (int id : fields) {
+            char text[16] = {};
+            GetDlgItemTextA(dialog, id, text, sizeof text);
+            texts.emplace_back(text);
+        }
+        EXPECT_EQ(texts, c.expected);
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    }
 }
 
 // In a drop-down combo box the focus lies in the box's field, a child of the box: Tab, Shift+Tab

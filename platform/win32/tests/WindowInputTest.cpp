@@ -232,8 +232,37 @@ TEST_F(WindowInputTest, KeysGoToTheFocusAndTheirStateFollowsTheQueue) {
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
-// A display's key that no window takes (no focus), or that goes with its window before it is
-// read, still moves the thread's key state: Alt let go then is not held afterwards.
+// A key waits in the queue for the window that has the focus when it is read, with the
+// display's character. A loop that looks for keys by message (an abort check peeking for
+// Escape, then taking it from the window it found) sees it there.
+TEST_F(WindowInputTest, AQueuedKeyGoesToTheFocusOfWhenItIsRead) {
+    HWND a = Make(WS_POPUP | WS_VISIBLE);
+    HWND b = Make(WS_POPUP | WS_VISIBLE);
+    SetFocus(a);
+    EXPECT_EQ(SdRouteDisplayKey(WM_KEYDOWN, VK_ESCAPE, 1, 0x1B), a);
+    EXPECT_EQ(SdRouteDisplayKey(WM_KEYDOWN, 'E', 1, 0xE9), a);
+    SetFocus(b);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageA(&msg, a, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, b);
+    EXPECT_GE(GetKeyState(VK_ESCAPE), 0); // only looked at
+    ASSERT_TRUE(PeekMessageA(&msg, msg.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM(VK_ESCAPE));
+    EXPECT_LT(GetKeyState(VK_ESCAPE), 0);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, b);
+    EXPECT_EQ(msg.wParam, WPARAM('E'));
+    EXPECT_TRUE(TranslateMessage(&msg));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, b);
+    EXPECT_EQ(msg.message, UINT(WM_CHAR));
+    EXPECT_EQ(msg.wParam, WPARAM(0xE9)); // the display's, not a guess from the key
+}
+
+// A display's key read while no window has the focus (none as it came, or its window went
+// before it was read) still moves the thread's key state: Alt let go then is not held
+// afterwards.
 TEST_F(WindowInputTest, ADisplaysKeyStateFollowsAlsoWhenNoWindowReadsTheKey) {
     constexpr LPARAM release = LPARAM(0xC0380001u);
     HWND top = Make(WS_POPUP | WS_VISIBLE);
@@ -250,8 +279,10 @@ TEST_F(WindowInputTest, ADisplaysKeyStateFollowsAlsoWhenNoWindowReadsTheKey) {
         if (!c.destroy) SetFocus(nullptr);
         EXPECT_EQ(SdRouteDisplayKey(WM_KEYUP, VK_MENU, release, -1), c.destroy ? w : nullptr);
         if (c.destroy) DestroyWindow(w);
-        EXPECT_GE(GetKeyState(VK_MENU), 0) << c.name;
         EXPECT_GE(GetAsyncKeyState(VK_MENU), 0) << c.name;
+        EXPECT_LT(GetKeyState(VK_MENU), 0) << c.name << ": not read yet";
+        Pump();
+        EXPECT_GE(GetKeyState(VK_MENU), 0) << c.name;
         if (!c.destroy) DestroyWindow(w);
         SetFocus(top);
         Pump();

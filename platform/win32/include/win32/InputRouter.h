@@ -5,9 +5,12 @@
 // (WM_SETCURSOR, hit test and mouse message in lParam). A second press of a button on a
 // window of a CS_DBLCLKS class soon enough and near enough becomes a double click. Points
 // on a window's non-client parts (frame, caption, menu bar, its own scroll bars) become the
-// non-client messages (WM_NCLBUTTONDOWN ..., the hit test code, screen point). Keys go to the focus
-// window. Everything is posted, with the key flags of the moment (MK_ bits), so message loops see
-// it as input.
+// non-client messages (WM_NCLBUTTONDOWN ..., the hit test code, screen point). Keys wait in the
+// queue, in order with the mouse input, for the window that has the focus when they are read:
+// a key typed after a Tab or a click that moves the focus goes where the focus went. A key
+// read while no window has the focus goes nowhere, and the thread's key state follows it.
+// Everything is posted, with the key flags of the moment (MK_ bits), so message loops see it as
+// input.
 
 #include "win32/user.h"
 
@@ -20,13 +23,13 @@ WIN32_API HWND SdRouteMouse(UINT message, POINT screen);
 // without.
 WIN32_API HWND SdRouteDisplayMouse(UINT message, POINT screen, DWORD time);
 // message: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP. The physical key state
-// follows. Returns the window the key went to.
+// follows. Returns the window that has the focus as the key comes (NULL: none).
 WIN32_API HWND SdRouteKey(UINT message, int virtualKey);
 // A key as a display delivers it: the lParam bits (scan code, extended, context, previous
 // state, transition) as they come, and the character the layout gives (an ANSI byte, or a
 // double-byte character as lead byte x 256 + trail byte; -1 none), which TranslateMessage
 // posts as WM_CHAR (WM_SYSCHAR for a system key) in place of its own guess: a double-byte
-// character as two messages, both queued before the first is handled. With no focus window
+// character as two messages, both queued before the first is handled. When the queue is full
 // the key goes nowhere and the thread's key state (GetKeyState) follows it at once.
 WIN32_API HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character);
 // Forgets the last press, so that the next one is not taken as the second of a double
