@@ -99,8 +99,9 @@ protected:
         const double scale = double(sheet.right - sheet.left) / (alongHi - alongLo);
         EXPECT_NEAR((sheet.bottom - sheet.top) / scale, acrossHi - acrossLo,
                     0.05 * (acrossHi - acrossLo));
-        if (mediaAcross <= 2.5f * (acrossHi - acrossLo))
+        if (mediaAcross <= 2.5f * (acrossHi - acrossLo)) {
             EXPECT_NEAR((media.bottom - media.top) / scale, mediaAcross, 0.05 * mediaAcross);
+        }
     }
 
     void Run(bool laser) {
