@@ -1,6 +1,7 @@
 #include "dimension/CDimLinePage.h"
 
 #include <mfc/CDataExchange.h>
+#include <model/FiniteGeometry.h>
 #include <settings/CUnit.h>
 #include <support/MeasureFields.h>
 #include <text/FontCombo.h>
@@ -110,23 +111,65 @@ void CDimLinePage::OnFontChosen() {
     if (i >= 0) fontList.GetLBText(i, fontName);
 }
 
+void CDimLinePage::PutInto(CDimensionalLine& l) const {
+    l.m_first = {firstX, firstY};
+    l.m_second = {secondX, secondY};
+    l.m_offset = offset;
+    l.m_letterSize = letterSize;
+    l.m_prefix = prefix;
+    l.m_suffix = suffix;
+    l.m_fontName = fontName;
+    l.m_arrowSize = arrowSize;
+    if (precision >= 0) l.m_precision = BYTE(precision);
+    if (textPos >= 0) l.m_textPos = BYTE(textPos);
+    if (align >= 0) l.m_align = BYTE(align);
+    if (kind >= 0) l.m_kind = BYTE(kind);
+    if (arrowType >= 0) l.m_arrowType = BYTE(arrowType);
+    l.m_unitPerMM = SelectedUnitPerMM();
+}
+
+bool CDimLinePage::BuildsFiniteOutline() const {
+    // Tried on the line itself, which is then given back its values and outline.
+    CDimensionalLine& l = *line;
+    const floatPoint first = l.m_first, second = l.m_second;
+    const float offsetWas = l.m_offset, letterWas = l.m_letterSize, arrowWas = l.m_arrowSize;
+    const float unitWas = l.m_unitPerMM;
+    const CString prefixWas = l.m_prefix, suffixWas = l.m_suffix, fontWas = l.m_fontName;
+    const BYTE precisionWas = l.m_precision, textPosWas = l.m_textPos, alignWas = l.m_align;
+    const BYTE kindWas = l.m_kind, arrowTypeWas = l.m_arrowType;
+    const DWORD stamp = l.m_nStamp;
+    PutInto(l);
+    l.BuildGeometry(TRUE);
+    const bool finite = IsFinitePath(l.m_path);
+    l.m_first = first;
+    l.m_second = second;
+    l.m_offset = offsetWas;
+    l.m_letterSize = letterWas;
+    l.m_arrowSize = arrowWas;
+    l.m_unitPerMM = unitWas;
+    l.m_prefix = prefixWas;
+    l.m_suffix = suffixWas;
+    l.m_fontName = fontWas;
+    l.m_precision = precisionWas;
+    l.m_textPos = textPosWas;
+    l.m_align = alignWas;
+    l.m_kind = kindWas;
+    l.m_arrowType = arrowTypeWas;
+    l.BuildGeometry(TRUE);
+    l.m_nStamp = stamp;
+    return finite;
+}
+
 BOOL CDimLinePage::OnApply() {
     if (line == nullptr) return CPropertyPage::OnApply();
+    // Values that would build the outline past the float range are not taken: a design holds
+    // finite coordinates only. Said with a beep; the page stays open.
+    if (!BuildsFiniteOutline()) {
+        MessageBeep(0);
+        return FALSE;
+    }
     if (lineChanged) lineChanged(line, true);
-    line->m_first = {firstX, firstY};
-    line->m_second = {secondX, secondY};
-    line->m_offset = offset;
-    line->m_letterSize = letterSize;
-    line->m_prefix = prefix;
-    line->m_suffix = suffix;
-    line->m_fontName = fontName;
-    line->m_arrowSize = arrowSize;
-    if (precision >= 0) line->m_precision = BYTE(precision);
-    if (textPos >= 0) line->m_textPos = BYTE(textPos);
-    if (align >= 0) line->m_align = BYTE(align);
-    if (kind >= 0) line->m_kind = BYTE(kind);
-    if (arrowType >= 0) line->m_arrowType = BYTE(arrowType);
-    line->m_unitPerMM = SelectedUnitPerMM();
+    PutInto(*line);
     line->BuildGeometry(TRUE);
     line->RefreshBBox();
     if (lineChanged) lineChanged(line, false);

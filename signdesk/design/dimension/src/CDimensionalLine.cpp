@@ -9,6 +9,7 @@
 #include <mfc/CMenu.h>
 #include <mfc/CPropertySheet.h>
 #include <mfc/CWnd.h>
+#include <model/FiniteGeometry.h>
 #include <model/HashBytes.h>
 #include <pathkit/NumericToolkit.h>
 #include <pathkit/Path.h>
@@ -56,6 +57,15 @@ void EmptyPath(Path& p) {
 
 void ThrowBadIndex(CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+}
+
+// A length the outline is built from: one that is no finite number is damage, as a stored
+// coordinate is.
+float ReadLength(CArchive& ar) {
+    float v;
+    ar >> v;
+    if (!std::isfinite(v)) ThrowBadIndex(ar);
+    return v;
 }
 
 } // namespace
@@ -131,9 +141,15 @@ void CDimensionalLine::SerializeFields(CArchive& ar) {
            << m_unitPerMM << m_textPos << m_align << m_precision;
         return;
     }
-    // The end points are finite, or the record is damaged.
-    ar >> m_first >> m_second >> m_offset >> m_kind >> m_arrowSize >> m_arrowType >> m_letterSize >>
-        m_prefix >> m_suffix >> m_fontName >> m_unitPerMM >> m_textPos >> m_align >> m_precision;
+    // The end points and the lengths are finite, or the record is damaged; a unit per
+    // millimetre that is none is kept (the label divides by 1 then).
+    ar >> m_first >> m_second;
+    m_offset = ReadLength(ar);
+    ar >> m_kind;
+    m_arrowSize = ReadLength(ar);
+    ar >> m_arrowType;
+    m_letterSize = ReadLength(ar);
+    ar >> m_prefix >> m_suffix >> m_fontName >> m_unitPerMM >> m_textPos >> m_align >> m_precision;
 }
 
 void CDimensionalLine::Serialize(CArchive& ar) {
@@ -150,6 +166,9 @@ void CDimensionalLine::Serialize(CArchive& ar) {
     SerializeFields(ar);
     if (m_kind > Aligned || m_textPos > 2 || m_align > 2) ThrowBadIndex(ar);
     BuildGeometry(TRUE);
+    // Finite values may still build the outline past the float range, where it could not be
+    // stored again.
+    if (!IsFinitePath(m_path)) ThrowBadIndex(ar);
 }
 
 DWORD CDimensionalLine::StoreStamp() {

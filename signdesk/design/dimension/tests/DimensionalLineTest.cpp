@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "dimension/DimLineSettings.h"
 #include "mfc/CArchiveException.h"
 #include "model/CSign.h"
+#include "model/FiniteGeometry.h"
 #include "settings/CUnit.h"
 #include "text/CTextObj.h"
 
@@ -355,6 +357,53 @@ TEST_F(DimensionalLineTest, ALaterSchemaOrAKindOutOfRangeRaiseCause5) {
         CDimensionalLine line(settings);
         EXPECT_EQ(ArchiveCause([&] { LoadObj(line, damaged); }), CArchiveException::badIndex)
             << c.what;
+    }
+}
+
+// The outline is rebuilt from the lengths at load and stored as built: a length that is no
+// number is damage, as a stored coordinate is, and so are finite ones that build the outline
+// past the float range; what builds a finite outline loads and stores again unchanged.
+TEST_F(DimensionalLineTest, LengthsThatBuildNoFiniteOutlineAreDamage) {
+    const Bytes golden = ReadFixture("dimline-record.bin");
+    ASSERT_FALSE(golden.empty());
+    const std::size_t fields = golden.size() - GoldenFields().size();
+    const std::size_t offset = fields + 16, arrowSize = fields + 21, letterSize = fields + 26;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    float negativeNan; // the arrow size of a design that saved unreadable: bits FFFF0000
+    const std::uint32_t bits = 0xFFFF0000u;
+    std::memcpy(&negativeNan, &bits, 4);
+    const int damaged = CArchiveException::badIndex;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        float value;
+        int cause;
+        std::size_t alsoAt = 0; // 0: one value
+        float alsoValue = 0;
+    } cases[] = {
+        {"arrow size FFFF0000", arrowSize, negativeNan, damaged},
+        {"arrow size not a number", arrowSize, nan, damaged},
+        {"offset infinite", offset, -inf, damaged},
+        {"letter size infinite", letterSize, inf, damaged},
+        {"extension lines past the float range", offset, 3e38f, damaged, arrowSize, 3e38f},
+        {"offset past the float range", offset, 3.4e38f, damaged},
+        {"large arrow size", arrowSize, 1e30f, -1},
+        {"large offset", offset, -1e30f, -1},
+    };
+    KeepSerials keep;
+    for (const Case& c : cases) {
+        Bytes bytes = golden;
+        std::memcpy(&bytes[c.at], &c.value, 4);
+        if (c.alsoAt != 0) std::memcpy(&bytes[c.alsoAt], &c.alsoValue, 4);
+        CDimensionalLine line(settings);
+        EXPECT_EQ(ArchiveCause([&] { LoadObj(line, bytes); }), c.cause) << c.what;
+        if (c.cause != -1) continue;
+        EXPECT_TRUE(IsFinitePath(line.m_path)) << c.what;
+        const Bytes stored = StoreObj([&](CArchive& ar) { line.Serialize(ar); });
+        CDimensionalLine again(settings);
+        EXPECT_EQ(ArchiveCause([&] { LoadObj(again, stored); }), -1) << c.what;
+        EXPECT_EQ(StoreObj([&](CArchive& ar) { again.Serialize(ar); }), stored) << c.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <effects/DimLineEditMode.h>
 #include <mfc/CToolBar.h>
 #include <model/CPathObj.h>
+#include <model/FiniteGeometry.h>
 #include <select/SelectMode.h>
 #include <testing/DialogDriver.h>
 
@@ -258,5 +259,53 @@ TEST_F(DimLineViewTest, ThePropertiesPageWritesTheLineAndItsDefaults) {
     EXPECT_STREQ(LPCSTR(line->LabelText()), "L=40.00 mm");
     EXPECT_STREQ(LPCSTR(Settings().DimLine.Prefix), "L=");
     EXPECT_EQ(Settings().DimLine.Precision, 3);
+    EXPECT_EQ(LastStep(), "Property change");
+}
+
+// Typed values that would build the line past the float range are refused with a beep, and
+// the page stays: OK takes nothing (the line, its outline and the steps stay as they were);
+// values in range are then taken.
+TEST_F(DimLineViewTest, ThePropertiesPageRefusesValuesThatBuildPastTheFloatRange) {
+    Command(ID_TOOL_DIMLINE);
+    AddLine({20, 20}, {60, 20});
+    ClickAt({40, 20});
+    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
+    CDimensionalLine* line = Line(1);
+    doc->m_sheet.UnselectAll();
+    line->Select();
+    doc->m_sheet.UpdateSelection();
+    const float offset = line->m_offset;
+    const int outlineMembers = line->m_path.subPaths.Filled();
+    const int steps = doc->GetStepCount();
+    const int beeps = SdBeepCount();
+    // 3.4e38 mm: the dimension line's middle lies past the float range.
+    const char* const farOffset = "340000000000000000000000000000000000000";
+    bool stayed = false;
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        HWND page = PageWith(sheet, IDC_DL_OFFSET);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_DL_OFFSET, farOffset);
+        sdtest::Click(sheet, IDOK);
+        stayed = ::IsWindow(sheet) && ::IsWindowVisible(sheet);
+        sdtest::Click(sheet, IDCANCEL);
+    });
+    Command(SelectIds::Properties);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(SdBeepCount(), beeps + 1);
+    ASSERT_EQ(Line(1), line);
+    EXPECT_EQ(line->m_offset, offset);
+    EXPECT_EQ(line->m_path.subPaths.Filled(), outlineMembers);
+    EXPECT_TRUE(IsFinitePath(line->m_path));
+    EXPECT_EQ(doc->GetStepCount(), steps);
+
+    SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
+        HWND page = PageWith(sheet, IDC_DL_OFFSET);
+        ASSERT_NE(page, nullptr);
+        sdtest::Type(page, IDC_DL_OFFSET, "12");
+        sdtest::Click(sheet, IDOK);
+    });
+    Command(SelectIds::Properties);
+    EXPECT_EQ(line->m_offset, 12);
+    EXPECT_EQ(SdBeepCount(), beeps + 1);
     EXPECT_EQ(LastStep(), "Property change");
 }

@@ -2,7 +2,8 @@
 // The dimension line's page of the object properties (362): points, offset, sizes, texts,
 // kind, arrow type, precision, text position, alignment, font and unit. Apply writes every
 // value into the line and rebuilds it; Make Default makes the label's values the settings of
-// new lines.
+// new lines. Values that would build the line past the float range are refused with a beep
+// (sizes alone cannot: the lettering leaves out what would pass it).
 
 #include <functional>
 
@@ -52,6 +53,11 @@ protected:
 private:
     // Millimetres per unit of the unit list's selection (1 without one).
     float SelectedUnitPerMM() const;
+    // The page's values into the line (not built).
+    void PutInto(CDimensionalLine& l) const;
+    // Whether the line with the page's values builds an outline of finite numbers; the line
+    // is left as it was.
+    bool BuildsFiniteOutline() const;
     CComboBox fontList;
     CDimensionalLine* line = nullptr;
 };

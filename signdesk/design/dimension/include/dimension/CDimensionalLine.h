@@ -25,8 +25,9 @@ public:
     ~CDimensionalLine() override;
 
     // u16 version 1, the path object's record, then the parameters (see the .cpp); loading
-    // rebuilds the outline. A version above 1, a kind, text position or alignment above 2
-    // raise cause 5.
+    // rebuilds the outline. A version above 1, a kind, text position or alignment above 2, an
+    // offset, arrow size or letter size that is no finite number, and values that build the
+    // outline past the float range raise cause 5.
     void Serialize(CArchive& ar) override;
     DWORD StoreStamp() override;
     void SerializeState(CArchive& ar, CSignDoc* pDoc) override;
