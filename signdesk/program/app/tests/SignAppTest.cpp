@@ -1170,12 +1170,12 @@ TEST_F(SignAppTest, FileOpenAndSaveAsGoThroughThePreviewingDocumentDialog) {
 }
 
 TEST_F(SignAppTest, PrintSetupKeepsTheChosenPrinterWithItsNameCutInTheDeviceMode) {
-    ASSERT_TRUE(Start());
-    // No printer: told, and nothing set up.
+    // No printer, whatever print queues the machine has: told, and nothing set up.
     SdInstallFakeSpooler();
     struct SpoolerRemoved {
         ~SpoolerRemoved() { SdRemoveFakeSpooler(); }
     } spoolerRemoved;
+    ASSERT_TRUE(Start());
     PushMessageBoxAnswer(IDOK);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
     ASSERT_EQ(MessageBoxLog().size(), 1u);
