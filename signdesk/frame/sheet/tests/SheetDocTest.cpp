@@ -12,6 +12,7 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/InputDriver.h>
+#include <win32/SpoolerTesting.h>
 
 #include "SheetTestApp.h"
 
@@ -141,6 +142,11 @@ TEST_F(SheetDocTest, ADocumentMadeBesideAnotherLeavesGridAndSizeAlone) {
 }
 
 TEST_F(SheetDocTest, AJunkSheetSizeInTheProfileGivesTheDefault) {
+    // No printer, whatever print queues the machine has.
+    SdInstallFakeSpooler();
+    struct SpoolerRemoved {
+        ~SpoolerRemoved() { SdRemoveFakeSpooler(); }
+    } spoolerRemoved;
     app = std::make_unique<SheetTestApp>();
     app->m_pszProfileName = strdup((DataFolder() / "Application.ini").c_str());
     app->WriteProfileString("Settings", "DocWidth", "junk");
