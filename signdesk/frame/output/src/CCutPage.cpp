@@ -460,6 +460,7 @@ void CCutPage::Calibrate() {
         ShowBusy(false);
     }
     engine.calibrationValid = 0;
+    bool flattened = false;
     if (!session.plotter.aborted) {
         CIniFile ini(devicesPath, 1);
         dlg.laserX = ini.GetFloat(currentPlotter, "CalOffsetX", 0);
@@ -490,10 +491,13 @@ void CCutPage::Calibrate() {
                 from[i] = points[i];
                 toCalibration.Transform(from[i].x, from[i].y);
             }
+            // A fit that flattens the page is no calibration, whatever handed the marks over.
             floatTMatrix fit;
-            engine.calibrationValid =
-                MatrixFromThreePoints(fit, from[0], from[1], from[2], marks[0], marks[1], marks[2]);
-            if (engine.calibrationValid) calibration = fit;
+            engine.calibrationValid = CalibrationFit(fit, from, marks) ? 1 : 0;
+            if (engine.calibrationValid)
+                calibration = fit;
+            else
+                flattened = true;
         } else if (headMoves) {
             session.plotter.HPEnd();
         }
@@ -502,6 +506,7 @@ void CCutPage::Calibrate() {
     ShowBusy(false);
     session.plotter.Detach();
     UpdateControls();
+    if (flattened) AfxMessageBox(IDS_OUT_BAD_TRIANGLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCutPage::DeleteDevice() {

@@ -452,6 +452,34 @@ TEST_F(PrintSheetTest, TheCutPreviewShowsEachPointAsItsIcon) {
     });
 }
 
+// Whatever hands the marks over, a fit that flattens the page onto a point or a line is never
+// the calibration: the marks typed as one point, refused by the dialog, then forced through.
+TEST_F(PrintSheetTest, TheCutPageNeverTakesAFlatteningFit) {
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        HWND page = sheet->GetActivePage()->m_hWnd;
+        SetDialogScript(429, [&](HWND c) {
+            for (int i = 0; i < 3; ++i) {
+                sdtest::Type(c, 2600, "30");
+                sdtest::Type(c, 2601, "20");
+                sdtest::Click(c, 2700 + i);
+            }
+            PushMessageBoxAnswer(IDOK);
+            sdtest::Click(c, IDOK);
+            ASSERT_TRUE(::IsWindow(c)) << "one point taken as marks";
+            PushMessageBoxAnswer(IDOK);
+            static_cast<CDialog*>(CWnd::FromHandlePermanent(c))->EndDialog(IDOK);
+        });
+        sdtest::Click(page, 2704);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(engine->calibrationValid, 0);
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_MARKS));
+    });
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_BAD_TRIANGLE));
+    EXPECT_EQ(MessageBoxLog()[1].text, Text(IDS_OUT_BAD_TRIANGLE));
+}
+
 TEST_F(PrintSheetTest, DeviceListOvercutAndSpooledCutCancelled) {
     WriteDevices("[First]\nDriver=cutdrv-coral.dll\nDevice=" + output +
                  "\n[Test HP-GL]\nDriver=cutdrv-coral.dll\nDevice=" + output +
