@@ -254,16 +254,34 @@ void CCutPage::UpdateControls() {
     bool contours = (engine.outlinePaths && engine.outlinePaths->subPaths.Filled() > 0) ||
                     (engine.linePaths && engine.linePaths->subPaths.Filled() > 0);
     if (CWnd* w = GetDlgItem(IDC_CUT)) w->EnableWindow(engine.calibrationValid && contours);
-    // A greyed Cut says what it waits for.
+    // A greyed Cut says what it waits for, an enabled one which marks it uses.
+    if (!engine.calibrationValid) calibrationMade_ = CalibrationMade::None;
     CString reason;
     if (!contours)
         reason.LoadString(IDS_OUT_CUT_NEEDS_CONTOURS);
     else if (!engine.calibrationValid)
         reason.LoadString(IDS_OUT_CUT_NEEDS_MARKS);
+    else if (calibrationMade_ == CalibrationMade::Measured)
+        reason.LoadString(IDS_OUT_CUT_USES_MEASURED);
+    else if (calibrationMade_ == CalibrationMade::Accepted)
+        reason.LoadString(IDS_OUT_CUT_USES_ACCEPTED);
     SetDlgItemText(IDC_CUT_REASON, reason);
     if (CWnd* w = GetDlgItem(IDC_CALIBRATE)) w->EnableWindow(PointsPlaced());
     if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced());
     RepaintPreview();
+}
+
+bool CCutPage::PointShown(int i) const {
+    if (engine.syncMarks != 2 || i != 0) return true;
+    // As the calibration asks: Mark 1 follows from Marks 2 and 3 while they are the printed
+    // ones; points placed by hand elsewhere are all measured.
+    floatPoint printed[3];
+    DefaultRegistrationPoints(engine, printed);
+    for (int k = 1; k < 3; ++k)
+        if (!(std::fabs(points[k].x - printed[k].x) < 1e-3f &&
+              std::fabs(points[k].y - printed[k].y) < 1e-3f))
+            return true;
+    return false;
 }
 
 void CCutPage::SelectSheet(int index) {
@@ -494,10 +512,12 @@ void CCutPage::Calibrate() {
             // A fit that flattens the page is no calibration, whatever handed the marks over.
             floatTMatrix fit;
             engine.calibrationValid = CalibrationFit(fit, from, marks) ? 1 : 0;
-            if (engine.calibrationValid)
+            if (engine.calibrationValid) {
                 calibration = fit;
-            else
+                calibrationMade_ = CalibrationMade::Measured;
+            } else {
                 flattened = true;
+            }
         } else if (headMoves) {
             session.plotter.HPEnd();
         }
@@ -586,7 +606,7 @@ void CCutPage::OnPreviewMouse() {
     case CMouseEventButton::LeftDown:
         for (int i = 0; i < 3; ++i) {
             POINT q = engine.PageToPreview(points[i]);
-            if (std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) {
+            if (PointShown(i) && std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) {
                 pickedPoint = i;
                 points[i] = floatPoint(-1, -1);
                 ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(208 + i))));
@@ -612,9 +632,9 @@ void CCutPage::OnPreviewMouse() {
         break;
     case CMouseEventButton::MouseMove: {
         bool over = false;
-        for (const floatPoint& p : points) {
-            POINT q = engine.PageToPreview(p);
-            if (std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) over = true;
+        for (int i = 0; i < 3; ++i) {
+            POINT q = engine.PageToPreview(points[i]);
+            if (PointShown(i) && std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) over = true;
         }
         if (pickedPoint < 0) ::SetCursor(::LoadCursorA(nullptr, over ? IDC_SIZEALL : IDC_ARROW));
         break;
@@ -635,7 +655,7 @@ void CCutPage::PaintPreview(CDC* dc, const RECT& rect) {
     // icon cannot be loaded.
     static const POINT hotSpots[3] = {{5, 26}, {5, 5}, {26, 5}};
     for (int i = 0; i < 3; ++i) {
-        if (points[i].x < 0 || points[i].y < 0) continue;
+        if (points[i].x < 0 || points[i].y < 0 || !PointShown(i)) continue;
         POINT p = engine.PageToPreview(points[i]);
         HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(205 + i)));
         if (icon && dc->DrawIcon(p.x - hotSpots[i].x, p.y - hotSpots[i].y, icon)) continue;
@@ -675,6 +695,7 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_ACCEPT:
         calibration = DefaultCalibration(engine);
         engine.calibrationValid = 1;
+        calibrationMade_ = CalibrationMade::Accepted;
         UpdateControls();
         return TRUE;
     case IDC_CUT:
