@@ -194,11 +194,16 @@ int CheckCalibration(const floatPoint t[3], const floatPoint m[3], const MarkFra
         p.Transform(onPlot[i].x, onPlot[i].y);
     }
     floatTMatrix fit;
-    if (!CalibrationFit(fit, t, onPlot)) return IDS_OUT_BAD_TRIANGLE;
+    if (!MatrixFromThreePoints(fit, onPlot[0], onPlot[1], onPlot[2], onPlot[0], onPlot[1],
+                               onPlot[2]) ||
+        !MatrixFromThreePoints(fit, t[0], t[1], t[2], onPlot[0], onPlot[1], onPlot[2]))
+        return IDS_OUT_BAD_TRIANGLE;
     MarkFigure f = CompareMarkFigure(t, m, frame.expected);
     if (figure) *figure = f;
     if (f.mark) return IDS_OUT_MARK_OFF;
     if (f.mirrored) return IDS_OUT_MARKS_MIRRORED;
+    // Marks within the tolerance of a figure narrower than it may still flatten the page.
+    if (!CalibrationFit(fit, t, onPlot)) return IDS_OUT_BAD_TRIANGLE;
     return 0;
 }
 

@@ -373,7 +373,8 @@ TEST_F(CalibrationDlgTest, MarksMeasuredAtTheOuterCornersAreRefusedWithWhereToMe
 // 610 mm across and 5000 mm along, the paper as large; the block (10, 10) to (195, 60) mm.
 // There half the media's length is added to the typed X in float: marks typed 0.01 um apart
 // (closer than the figure's tolerance to a block 0.5 mm wide) are one point where the fit takes
-// them, and are refused as no triangle; the same block's marks typed 0.5 mm apart are taken.
+// them, and 0.5 um apart all but one: both are refused as no triangle; the same block's marks
+// typed 0.5 mm apart are taken.
 TEST_F(CalibrationDlgTest, TypedMarksMustLieOnTheCuttersMedia) {
     const floatPoint narrow[3] = {{10, 60}, {10, 10}, {10.5f, 10}};
     struct Case {
@@ -417,6 +418,13 @@ TEST_F(CalibrationDlgTest, TypedMarksMustLieOnTheCuttersMedia) {
          "2",
          {{"0", "-50"}, {"0", "0"}, {"0.00001", "0"}},
          IDS_OUT_BAD_TRIANGLE,
+         true},
+        // Two steps of float apart at 2500 mm: a triangle, but one that flattens the page.
+        {"from the middle, two marks 0.5 um apart",
+         "2",
+         {{nullptr, nullptr}, {"0", "0"}, {"0.0005", "0"}},
+         IDS_OUT_BAD_TRIANGLE,
+         true,
          true},
         {"from the middle, two marks 0.5 mm apart",
          "2",

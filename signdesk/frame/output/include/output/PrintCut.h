@@ -82,11 +82,12 @@ struct MarkFrame {
 };
 
 // 0 when the measurement may be taken; else the message that refuses it: 381 a point outside
-// the cutter's area (or below the laser pointer's offsets), 380 marks that are no calibration
-// once in the plot library's millimetres, where the fit takes them (CalibrationFit),
+// the cutter's area (or below the laser pointer's offsets), 380 a degenerate triangle,
 // IDS_OUT_MARK_OFF a mark that does not form the printed figure with the others,
-// IDS_OUT_MARKS_MIRRORED a figure of the other handedness than the frame's. The figure's
-// details go to `figure` when given.
+// IDS_OUT_MARKS_MIRRORED a figure of the other handedness than the frame's, and 380 marks that
+// form the figure but no calibration (CalibrationFit). The triangle and the fit are those of
+// the marks in the plot library's millimetres, as the fit takes them. The figure's details go
+// to `figure` when given.
 int CheckCalibration(const floatPoint targets[3], const floatPoint measured[3],
                      const MarkFrame& frame, MarkFigure* figure = nullptr);
 // The measured marks against the printed figure (neither a point check nor a fit).
