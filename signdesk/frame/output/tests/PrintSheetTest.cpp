@@ -316,10 +316,12 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
         sdtest::Type(page, 2605, "3"); // no third sheet
         EXPECT_EQ(engine->sheetIndex, 0);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_USES_ACCEPTED));
         sdtest::Type(page, 2605, "2");
         EXPECT_EQ(engine->sheetIndex, 1);
         // Another sheet on the cutter: its marks are measured or accepted again.
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_MARKS));
         sdtest::Click(page, 2705);
         sdtest::Click(page, 2709);
         sheetText =
