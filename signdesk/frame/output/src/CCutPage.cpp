@@ -258,16 +258,34 @@ void CCutPage::UpdateControls() {
     bool contours = (engine.outlinePaths && engine.outlinePaths->subPaths.Filled() > 0) ||
                     (engine.linePaths && engine.linePaths->subPaths.Filled() > 0);
     if (CWnd* w = GetDlgItem(IDC_CUT)) w->EnableWindow(engine.calibrationValid && contours);
-    // A greyed Cut says what it waits for.
+    // A greyed Cut says what it waits for, an enabled one which marks it uses.
+    if (!engine.calibrationValid) calibrationMade_ = CalibrationMade::None;
     CString reason;
     if (!contours)
         reason.LoadString(IDS_OUT_CUT_NEEDS_CONTOURS);
     else if (!engine.calibrationValid)
         reason.LoadString(IDS_OUT_CUT_NEEDS_MARKS);
+    else if (calibrationMade_ == CalibrationMade::Measured)
+        reason.LoadString(IDS_OUT_CUT_USES_MEASURED);
+    else if (calibrationMade_ == CalibrationMade::Accepted)
+        reason.LoadString(IDS_OUT_CUT_USES_ACCEPTED);
     SetDlgItemText(IDC_CUT_REASON, reason);
     if (CWnd* w = GetDlgItem(IDC_CALIBRATE)) w->EnableWindow(PointsPlaced());
     if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced() && lie_.fits);
     RepaintPreview();
+}
+
+bool CCutPage::PointShown(int i) const {
+    if (engine.syncMarks != 2 || i != 0) return true;
+    // As the calibration asks: Mark 1 follows from Marks 2 and 3 while they are the printed
+    // ones; points placed by hand elsewhere are all measured.
+    floatPoint printed[3];
+    DefaultRegistrationPoints(engine, printed);
+    for (int k = 1; k < 3; ++k)
+        if (!(std::fabs(points[k].x - printed[k].x) < 1e-3f &&
+              std::fabs(points[k].y - printed[k].y) < 1e-3f))
+            return true;
+    return false;
 }
 
 void CCutPage::SelectSheet(int index) {
@@ -464,6 +482,7 @@ void CCutPage::Calibrate() {
         ShowBusy(false);
     }
     engine.calibrationValid = 0;
+    bool flattened = false;
     if (!session.plotter.aborted) {
         CIniFile ini(devicesPath, 1);
         dlg.laserX = ini.GetFloat(currentPlotter, "CalOffsetX", 0);
@@ -494,10 +513,15 @@ void CCutPage::Calibrate() {
                 from[i] = points[i];
                 toCalibration.Transform(from[i].x, from[i].y);
             }
+            // A fit that flattens the page is no calibration, whatever handed the marks over.
             floatTMatrix fit;
-            engine.calibrationValid =
-                MatrixFromThreePoints(fit, from[0], from[1], from[2], marks[0], marks[1], marks[2]);
-            if (engine.calibrationValid) calibration = fit;
+            engine.calibrationValid = CalibrationFit(fit, from, marks) ? 1 : 0;
+            if (engine.calibrationValid) {
+                calibration = fit;
+                calibrationMade_ = CalibrationMade::Measured;
+            } else {
+                flattened = true;
+            }
         } else if (headMoves) {
             session.plotter.HPEnd();
         }
@@ -506,6 +530,7 @@ void CCutPage::Calibrate() {
     ShowBusy(false);
     session.plotter.Detach();
     UpdateControls();
+    if (flattened) AfxMessageBox(IDS_OUT_BAD_TRIANGLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCutPage::DeleteDevice() {
@@ -585,7 +610,7 @@ void CCutPage::OnPreviewMouse() {
     case CMouseEventButton::LeftDown:
         for (int i = 0; i < 3; ++i) {
             POINT q = engine.PageToPreview(points[i]);
-            if (std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) {
+            if (PointShown(i) && std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) {
                 pickedPoint = i;
                 points[i] = floatPoint(-1, -1);
                 ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(208 + i))));
@@ -611,9 +636,9 @@ void CCutPage::OnPreviewMouse() {
         break;
     case CMouseEventButton::MouseMove: {
         bool over = false;
-        for (const floatPoint& p : points) {
-            POINT q = engine.PageToPreview(p);
-            if (std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) over = true;
+        for (int i = 0; i < 3; ++i) {
+            POINT q = engine.PageToPreview(points[i]);
+            if (PointShown(i) && std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) over = true;
         }
         if (pickedPoint < 0) ::SetCursor(::LoadCursorA(nullptr, over ? IDC_SIZEALL : IDC_ARROW));
         break;
@@ -634,7 +659,7 @@ void CCutPage::PaintPreview(CDC* dc, const RECT& rect) {
     // icon cannot be loaded.
     static const POINT hotSpots[3] = {{5, 26}, {5, 5}, {26, 5}};
     for (int i = 0; i < 3; ++i) {
-        if (points[i].x < 0 || points[i].y < 0) continue;
+        if (points[i].x < 0 || points[i].y < 0 || !PointShown(i)) continue;
         POINT p = engine.PageToPreview(points[i]);
         HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(205 + i)));
         if (icon && dc->DrawIcon(p.x - hotSpots[i].x, p.y - hotSpots[i].y, icon)) continue;
@@ -675,6 +700,7 @@ BOOL CCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (!lie_.fits) return TRUE;
         calibration = DefaultCalibration(engine, media_);
         engine.calibrationValid = 1;
+        calibrationMade_ = CalibrationMade::Accepted;
         UpdateControls();
         return TRUE;
     case IDC_CUT:

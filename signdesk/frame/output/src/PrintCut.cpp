@@ -235,15 +235,35 @@ int CheckCalibration(const floatPoint t[3], const floatPoint m[3], const MarkFra
         if (!(x >= 0 && x <= frame.maxX && y >= 0 && y <= frame.maxY))
             return IDS_OUT_POINT_NOT_MEASURED;
     }
+    // The marks as the fit gets them, in float as the dialog hands them over: a cutter that
+    // counts from the middle adds hundreds of millimetres, which can merge marks typed apart.
+    floatPoint onPlot[3];
+    for (int i = 0; i < 3; ++i) {
+        onPlot[i] = m[i];
+        p.Transform(onPlot[i].x, onPlot[i].y);
+    }
     floatTMatrix fit;
-    if (!MatrixFromThreePoints(fit, m[0], m[1], m[2], m[0], m[1], m[2]) ||
-        !MatrixFromThreePoints(fit, t[0], t[1], t[2], m[0], m[1], m[2]))
+    if (!MatrixFromThreePoints(fit, onPlot[0], onPlot[1], onPlot[2], onPlot[0], onPlot[1],
+                               onPlot[2]) ||
+        !MatrixFromThreePoints(fit, t[0], t[1], t[2], onPlot[0], onPlot[1], onPlot[2]))
         return IDS_OUT_BAD_TRIANGLE;
     MarkFigure f = CompareMarkFigure(t, m, frame.expected);
     if (figure) *figure = f;
     if (f.mark) return IDS_OUT_MARK_OFF;
     if (f.mirrored) return IDS_OUT_MARKS_MIRRORED;
+    // Marks within the tolerance of a figure narrower than it may still flatten the page.
+    if (!CalibrationFit(fit, t, onPlot)) return IDS_OUT_BAD_TRIANGLE;
     return 0;
+}
+
+bool CalibrationFit(floatTMatrix& fit, const floatPoint from[3], const floatPoint marks[3]) {
+    floatTMatrix m;
+    if (!MatrixFromThreePoints(m, from[0], from[1], from[2], marks[0], marks[1], marks[2]))
+        return false;
+    const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
+    if (!(std::fabs(det) >= MinCalibrationScale)) return false;
+    fit = m;
+    return true;
 }
 
 floatTMatrix CopyCutMatrix(CPrintEngine& e, const floatTMatrix& placement,

@@ -371,36 +371,67 @@ TEST_F(CalibrationDlgTest, MarksMeasuredAtTheOuterCornersAreRefusedWithWhereToMe
 // typed past the media or the steps is refused as outside the cutter's area, and a section that
 // counts from the middle of the media takes the figure typed with negative numbers. Media
 // 610 mm across and 5000 mm along, the paper as large; the block (10, 10) to (195, 60) mm.
+// There half the media's length is added to the typed X in float: marks typed 0.01 um apart
+// (closer than the figure's tolerance to a block 0.5 mm wide) are one point where the fit takes
+// them, and 0.5 um apart all but one: both are refused as no triangle; the same block's marks
+// typed 0.5 mm apart are taken.
 TEST_F(CalibrationDlgTest, TypedMarksMustLieOnTheCuttersMedia) {
+    const floatPoint narrow[3] = {{10, 60}, {10, 10}, {10.5f, 10}};
     struct Case {
         const char* name;
         const char* origoPos;
         const char* typed[3][2];
-        bool taken;
+        int refusal; // 0: taken
+        // The narrow block, with Mark 1 printed or not (left untyped).
+        bool narrowBlock = false, twoMarks = false;
     } cases[] = {
         {"1e9 mm along",
          "0",
          {{"1000000000", "60"}, {"1000000050", "60"}, {"1000000050", "245"}},
-         false},
+         IDS_OUT_POINT_NOT_MEASURED},
         {"10 m along, past the media",
          "0",
          {{"10000", "60"}, {"10050", "60"}, {"10050", "245"}},
-         false},
-        {"on the media", "0", {{"100", "60"}, {"150", "60"}, {"150", "245"}}, true},
+         IDS_OUT_POINT_NOT_MEASURED},
+        {"on the media", "0", {{"100", "60"}, {"150", "60"}, {"150", "245"}}, 0},
         // The face-up figure turned by 3 degrees at (30, 20) mm in the plot library's axes,
         // as a cutter counting from the middle shows it, and the same 2600 mm further along.
         {"from the middle, near half",
          "2",
          {{"-2480", "275"}, {"-2430.07", "272.38"}, {"-2439.75", "87.64"}},
-         true},
+         0},
         {"from the middle, far half",
          "2",
          {{"120", "275"}, {"169.93", "272.38"}, {"160.25", "87.64"}},
-         true},
+         0},
         {"from the middle, past the media's end",
          "2",
          {{"2480", "275"}, {"2529.93", "272.38"}, {"2520.25", "87.64"}},
-         false},
+         IDS_OUT_POINT_NOT_MEASURED},
+        {"from the middle, two marks 0.01 um apart",
+         "2",
+         {{nullptr, nullptr}, {"0", "0"}, {"0.00001", "0"}},
+         IDS_OUT_BAD_TRIANGLE,
+         true,
+         true},
+        {"from the middle, three marks, two 0.01 um apart",
+         "2",
+         {{"0", "-50"}, {"0", "0"}, {"0.00001", "0"}},
+         IDS_OUT_BAD_TRIANGLE,
+         true},
+        // Two steps of float apart at 2500 mm: a triangle, but one that flattens the page.
+        {"from the middle, two marks 0.5 um apart",
+         "2",
+         {{nullptr, nullptr}, {"0", "0"}, {"0.0005", "0"}},
+         IDS_OUT_BAD_TRIANGLE,
+         true,
+         true},
+        {"from the middle, two marks 0.5 mm apart",
+         "2",
+         {{nullptr, nullptr}, {"0", "0"}, {"0.5", "0"}},
+         0,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,27 +445,29 @@ TEST_F(CalibrationDlgTest, TypedMarksMustLieOnTheCuttersMedia) {
                                << c.origoPos << "\n";
         ASSERT_TRUE(cut_.plotter.Attach("cutdrv-coral.dll", "Test", devices.c_str(), nullptr));
         cut_.plotter.Init(1);
-        CCalibrationDlg dlg(cut_.plotter, targets);
+        CCalibrationDlg dlg(cut_.plotter, c.narrowBlock ? narrow : targets);
         dlg.manualEntry = true;
         dlg.deviceAxes = DeviceFrameToPlot(cut_.plotter);
-        if (!c.taken) PushMessageBoxAnswer(IDOK);
+        if (c.twoMarks) dlg.lie.printed[0] = false;
+        if (c.refusal) PushMessageBoxAnswer(IDOK);
         INT_PTR result = Run(dlg, [&](HWND d) {
             for (int i = 0; i < 3; ++i) {
+                if (!c.typed[i][0]) continue;
                 sdtest::Type(d, 2600, c.typed[i][0]);
                 sdtest::Type(d, 2601, c.typed[i][1]);
                 sdtest::Click(d, 2700 + i);
             }
             sdtest::Click(d, IDOK);
-            if (!c.taken) sdtest::Click(d, IDCANCEL);
+            if (c.refusal) sdtest::Click(d, IDCANCEL);
         });
-        EXPECT_EQ(result, c.taken ? IDOK : IDCANCEL);
-        if (c.taken) {
+        EXPECT_EQ(result, c.refusal ? IDCANCEL : IDOK);
+        if (!c.refusal) {
             EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;
             continue;
         }
-        ASSERT_EQ(MessageBoxLog().size(), 1u);
-        CString outside;
-        outside.LoadString(IDS_OUT_POINT_NOT_MEASURED);
-        EXPECT_EQ(MessageBoxLog()[0].text, std::string(outside));
+        CString refusal;
+        refusal.LoadString(UINT(c.refusal));
+        EXPECT_EQ(MessageBoxLog().size(), 1u);
+        EXPECT_EQ(MessageBoxLog().empty() ? "" : MessageBoxLog()[0].text, std::string(refusal));
     }
 }

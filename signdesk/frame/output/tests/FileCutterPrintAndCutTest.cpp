@@ -198,7 +198,7 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
         EXPECT_TRUE(calibrated);
         EXPECT_EQ(Bytes(job), previous);
         ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
-        EXPECT_EQ(sdtest::TextOf(page, 1252), "");
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_USES_MEASURED));
         sdtest::Click(page, 2709);
         if (::IsWindow(d)) sheet->EndDialog(IDCANCEL);
     });

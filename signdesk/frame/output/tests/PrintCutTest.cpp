@@ -421,6 +421,80 @@ TEST(PrintCut, TypedMarksMustFormThePrintedFigure) {
     }
 }
 
+// The fit of a block 0.5 x 50 mm printed at (10, 10) mm onto marks in the plot library's
+// millimetres: a sheet moved, turned or lying face up is taken; marks that are one point (a
+// cutter counting from the middle adds 2500 mm to marks typed 0.01 um apart), on a line or a
+// block a twentieth as wide would cut every copy all but flat, and are no calibration.
+TEST(PrintCut, AFitThatFlattensThePageIsNoCalibration) {
+    const floatPoint page[3] = {{10, 60}, {10, 10}, {10.5f, 10}};
+    const double turn = 30 * 3.14159265358979 / 180;
+    auto turned = [&](floatPoint p) {
+        return floatPoint(float(300 + p.x * std::cos(turn) - p.y * std::sin(turn)),
+                          float(2500 + p.x * std::sin(turn) + p.y * std::cos(turn)));
+    };
+    const float merged = 2500.0f + 0.00001f;
+    struct Case {
+        const char* name;
+        floatPoint from[3], marks[3];
+        bool taken;
+        double det;
+    } cases[] = {
+        {"moved and turned",
+         {page[0], page[1], page[2]},
+         {turned(page[0]), turned(page[1]), turned(page[2])},
+         true,
+         1},
+        {"face up",
+         {page[0], page[1], page[2]},
+         {{305, 2450}, {305, 2500}, {305.5f, 2500}},
+         true,
+         -1},
+        {"Marks 2 and 3 one point",
+         {page[0], page[1], page[2]},
+         {{255, 2500}, {305, 2500}, {305, merged}},
+         false,
+         0},
+        {"on a line",
+         {page[0], page[1], page[2]},
+         {{305, 2450}, {305, 2500}, {305, 2550}},
+         false,
+         0},
+        // The block's width measured a fifth and a twentieth of its printed 0.5 mm.
+        {"a fifth as wide",
+         {page[0], page[1], page[2]},
+         {{305, 2450}, {305, 2500}, {305.1f, 2500}},
+         true,
+         -0.2},
+        {"a twentieth as wide",
+         {page[0], page[1], page[2]},
+         {{305, 2450}, {305, 2500}, {305.025f, 2500}},
+         false,
+         0},
+        {"the page's points on a line",
+         {{10, 60}, {10, 10}, {10, 35}},
+         {{305, 2450}, {305, 2500}, {305.5f, 2500}},
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        floatTMatrix fit(2, 0, 0, 2, 7, 7);
+        EXPECT_EQ(CalibrationFit(fit, c.from, c.marks), c.taken);
+        const double det = double(fit.m11) * fit.m22 - double(fit.m12) * fit.m21;
+        if (!c.taken) {
+            EXPECT_EQ(det, 4) << "a refused fit changed the matrix";
+            continue;
+        }
+        EXPECT_NEAR(det, c.det, 1e-3);
+        for (int i = 0; i < 3; ++i) {
+            floatPoint p = c.from[i];
+            fit.Transform(p.x, p.y);
+            EXPECT_NEAR(p.x, c.marks[i].x, 1e-3);
+            EXPECT_NEAR(p.y, c.marks[i].y, 1e-3);
+        }
+    }
+}
+
 // What may be opened for head moves: ports, device files and USB; never a file or a queue.
 TEST(PrintCut, OnlyPortsAndDevicesTakeHeadMoves) {
     struct Case {

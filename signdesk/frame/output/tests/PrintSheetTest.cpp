@@ -317,10 +317,12 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
         sdtest::Type(page, 2605, "3"); // no third sheet
         EXPECT_EQ(engine->sheetIndex, 0);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_USES_ACCEPTED));
         sdtest::Type(page, 2605, "2");
         EXPECT_EQ(engine->sheetIndex, 1);
         // Another sheet on the cutter: its marks are measured or accepted again.
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_MARKS));
         sdtest::Click(page, 2705);
         sdtest::Click(page, 2709);
         sheetText =
@@ -448,24 +450,116 @@ TEST_F(PrintSheetTest, APointDroppedNearACopyCornerSnapsOntoIt) {
     EXPECT_NEAR(dropped.y, 15, 1e-3);
 }
 
-// The preview shows each registration point as its icon, the icon's red dot on the point.
+// The preview shows each registration point as its icon, the icon's red dot on the point: the
+// three printed marks, the printed Marks 2 and 3 only (nothing is printed at Mark 1's place), or
+// without marks the three points the user places.
 TEST_F(PrintSheetTest, TheCutPreviewShowsEachPointAsItsIcon) {
+    for (int marks : {1, 2, 0}) {
+        SCOPED_TRACE(marks);
+        Set("General", "SyncMarks", std::to_string(marks).c_str());
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            auto* page = static_cast<CCutPage*>(sheet->GetActivePage());
+            HWND preview = ::GetDlgItem(page->m_hWnd, 2770);
+            ::InvalidateRect(preview, nullptr, TRUE);
+            ::UpdateWindow(preview);
+            HDC dc = ::GetDC(preview);
+            SdGdiImage img = SdGdiReadDC(dc);
+            ::ReleaseDC(preview, dc);
+            ASSERT_GT(img.width, 0);
+            for (int i = 0; i < 3; ++i) {
+                POINT p = engine->PageToPreview(page->points[i]);
+                ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < img.width && p.y < img.height) << i;
+                if (marks == 2 && i == 0)
+                    EXPECT_NE(img.at(p.x, p.y), RGB(220, 0, 0)) << "Mark 1 is not printed";
+                else
+                    EXPECT_EQ(img.at(p.x, p.y), RGB(220, 0, 0)) << i;
+            }
+        });
+    }
+}
+
+// Cut enabled says which marks it uses: the sheet lying as the page shows after Accept, the
+// marks measured after Calibrate, each whole in its label; without a calibration (a measure
+// cancelled) the words go back to what Cut waits for.
+TEST_F(PrintSheetTest, TheCutPageSaysWhichMarksTheNextCutUses) {
     Run([&](HWND, CPropertySheet* sheet) {
         ASSERT_TRUE(sheet->SetActivePage(4));
-        auto* page = static_cast<CCutPage*>(sheet->GetActivePage());
-        HWND preview = ::GetDlgItem(page->m_hWnd, 2770);
-        ::InvalidateRect(preview, nullptr, TRUE);
-        ::UpdateWindow(preview);
-        HDC dc = ::GetDC(preview);
-        SdGdiImage img = SdGdiReadDC(dc);
-        ::ReleaseDC(preview, dc);
-        ASSERT_GT(img.width, 0);
-        for (int i = 0; i < 3; ++i) {
-            POINT p = engine->PageToPreview(page->points[i]);
-            ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < img.width && p.y < img.height) << i;
-            EXPECT_EQ(img.at(p.x, p.y), RGB(220, 0, 0)) << i;
+        auto* cutPage = static_cast<CCutPage*>(sheet->GetActivePage());
+        HWND page = cutPage->m_hWnd;
+        HWND label = ::GetDlgItem(page, 1252);
+        auto says = [&](UINT id) {
+            const std::string text = sdtest::TextOf(page, 1252);
+            EXPECT_EQ(text, Text(id));
+            // Wrapped in the label's font, the words fit its box.
+            RECT box{}, need{};
+            ::GetClientRect(label, &box);
+            need.right = box.right;
+            HDC dc = ::GetDC(label);
+            HGDIOBJ old = ::SelectObject(
+                dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(label, WM_GETFONT, 0, 0)));
+            ::DrawTextA(dc, text.c_str(), int(text.size()), &need, DT_CALCRECT | DT_WORDBREAK);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(label, dc);
+            EXPECT_LE(need.right, box.right) << text;
+            EXPECT_LE(need.bottom, box.bottom) << text;
+        };
+        says(IDS_OUT_CUT_NEEDS_MARKS);
+        sdtest::Click(page, 2705);
+        ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        says(IDS_OUT_CUT_USES_ACCEPTED);
+        // The printed marks typed as the file cutter counts them (its axes mirror the plot
+        // library's: the page's figure moved is the face-up sheet).
+        for (bool measure : {true, false}) {
+            SetDialogScript(429, [&](HWND c) {
+                if (!measure) {
+                    sdtest::Click(c, IDCANCEL);
+                    return;
+                }
+                for (int i = 0; i < 3; ++i) {
+                    char x[32], y[32];
+                    std::snprintf(x, sizeof x, "%.2f", double(cutPage->points[i].x) + 30);
+                    std::snprintf(y, sizeof y, "%.2f", double(cutPage->points[i].y) + 20);
+                    sdtest::Type(c, 2600, x);
+                    sdtest::Type(c, 2601, y);
+                    sdtest::Click(c, 2700 + i);
+                }
+                sdtest::Click(c, IDOK);
+            });
+            sdtest::Click(page, 2704);
+            EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(page, 2709)), measure ? TRUE : FALSE);
+            says(measure ? IDS_OUT_CUT_USES_MEASURED : IDS_OUT_CUT_NEEDS_MARKS);
         }
     });
+    EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;
+}
+
+// Whatever hands the marks over, a fit that flattens the page onto a point or a line is never
+// the calibration: the marks typed as one point, refused by the dialog, then forced through.
+TEST_F(PrintSheetTest, TheCutPageNeverTakesAFlatteningFit) {
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        HWND page = sheet->GetActivePage()->m_hWnd;
+        SetDialogScript(429, [&](HWND c) {
+            for (int i = 0; i < 3; ++i) {
+                sdtest::Type(c, 2600, "30");
+                sdtest::Type(c, 2601, "20");
+                sdtest::Click(c, 2700 + i);
+            }
+            PushMessageBoxAnswer(IDOK);
+            sdtest::Click(c, IDOK);
+            ASSERT_TRUE(::IsWindow(c)) << "one point taken as marks";
+            PushMessageBoxAnswer(IDOK);
+            static_cast<CDialog*>(CWnd::FromHandlePermanent(c))->EndDialog(IDOK);
+        });
+        sdtest::Click(page, 2704);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+        EXPECT_EQ(engine->calibrationValid, 0);
+        EXPECT_EQ(sdtest::TextOf(page, 1252), Text(IDS_OUT_CUT_NEEDS_MARKS));
+    });
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_BAD_TRIANGLE));
+    EXPECT_EQ(MessageBoxLog()[1].text, Text(IDS_OUT_BAD_TRIANGLE));
 }
 
 TEST_F(PrintSheetTest, DeviceListOvercutAndSpooledCutCancelled) {

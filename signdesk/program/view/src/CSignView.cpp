@@ -428,12 +428,18 @@ void CSignView::OnUpdateAlwaysDisabled(CCmdUI* pCmdUI) {
 }
 
 void CSignView::OnCutJob() {
-    if (ProgramServices().view.cutJob) ProgramServices().view.cutJob(*this);
+    if (!ProgramServices().view.cutJob) return;
+    CSignDoc* doc = GetSignDoc();
+    if (doc != nullptr && doc->m_sheet.GetSize() == 0) {
+        // Run from its key as from the menu: an empty design says why nothing happens.
+        if (CFrameWnd* frame = GetParentFrame()) frame->SetMessageText(SignViewIds::NothingToCut);
+        return;
+    }
+    ProgramServices().view.cutJob(*this);
 }
 
 void CSignView::OnUpdateCutJob(CCmdUI* pCmdUI) {
-    CSignDoc* doc = GetSignDoc();
-    pCmdUI->Enable(ProgramServices().view.cutJob && doc != nullptr && doc->m_sheet.GetSize() > 0);
+    pCmdUI->Enable(ProgramServices().view.cutJob && GetSignDoc() != nullptr);
 }
 
 void CSignView::OnPlotJob() {

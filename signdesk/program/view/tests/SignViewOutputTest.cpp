@@ -25,6 +25,7 @@
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <win32/SpoolerTesting.h>
+#include <win32/UserTesting.h>
 #include <win32/user.h>
 
 #include "SignViewTestSupport.h"
@@ -128,6 +129,31 @@ TEST_F(SignViewOutputTest, CutSelectionKeepsDocumentOrder) {
     EXPECT_EQ(seen[1].first, -7);
     Cut(true);
     EXPECT_NE(Cutfile().find("PD"), std::string::npos);
+}
+
+// Cut Design run by its key on an empty design opens nothing and says why on the status bar;
+// with an object the same key opens the cut sheet.
+TEST_F(SignViewOutputTest, CutDesignOnAnEmptyDesignSaysWhyOnTheStatusBar) {
+    int sheets = 0;
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        ++sheets;
+        static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet))->EndDialog(IDCANCEL);
+    });
+    auto ctrlK = [&] {
+        SdSetKeyDown(VK_CONTROL, true);
+        MSG msg{view->m_hWnd, WM_KEYDOWN, 'K', 0, 0, {}};
+        EXPECT_TRUE(app->PreTranslateMessage(&msg));
+        PumpMessages();
+        SdSetKeyDown(VK_CONTROL, false);
+    };
+    const std::string said = "Nothing to cut: the design is empty.";
+    ctrlK();
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(std::string(LPCSTR(frame->statusBar.GetPaneText(0))), said);
+    EXPECT_TRUE(MessageBoxLog().empty());
+    AddSquare(10, 10, 20, RGB(0, 0, 0), 1);
+    ctrlK();
+    EXPECT_EQ(sheets, 1);
 }
 
 TEST_F(SignViewOutputTest, JobAndLayerNames) {

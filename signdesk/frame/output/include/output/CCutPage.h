@@ -83,6 +83,9 @@ private:
         Plotter& plotter_;
     };
     void UpdateControls();
+    // Whether the preview shows point i: not Mark 1's place where only Marks 2 and 3 are
+    // printed and asked for.
+    bool PointShown(int i) const;
     // The combo filled with the sections of Devices.ini in file order, the current plotter
     // chosen (the first section when there is none).
     void FillPlotters();
@@ -110,4 +113,7 @@ private:
     CutterMedia media_;
     floatTMatrix cutterAxes_;
     bool cutterAxesKnown_ = false;
+    // How the calibration in use was made, which the page says while it holds.
+    enum class CalibrationMade { None, Measured, Accepted };
+    CalibrationMade calibrationMade_ = CalibrationMade::None;
 };

@@ -45,6 +45,10 @@
 // Why the Cut button is greyed.
 #define IDS_OUT_CUT_NEEDS_CONTOURS 3732
 #define IDS_OUT_CUT_NEEDS_MARKS 3733
+// An enabled Cut says which marks it uses: those measured with Calibrate, or the sheet lying as
+// the page shows for Accept.
+#define IDS_OUT_CUT_USES_MEASURED 3810
+#define IDS_OUT_CUT_USES_ACCEPTED 3811
 #define IDS_OUT_CLOSE 3734
 // Typed or measured marks that do not form the printed figure: "%d" the mark, "%s" how far it
 // is off, "%s" the printed and "%s" the given distances, "%d" the mark again.

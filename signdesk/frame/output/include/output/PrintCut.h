@@ -100,10 +100,12 @@ struct MarkFrame {
 };
 
 // 0 when the measurement may be taken; else the message that refuses it: 381 a point outside
-// the cutter's area (or below the laser pointer's offsets), 380 a degenerate triangle or fit,
+// the cutter's area (or below the laser pointer's offsets), 380 a degenerate triangle,
 // IDS_OUT_MARK_OFF a mark that does not form the printed figure with the others,
-// IDS_OUT_MARKS_MIRRORED a figure of the other handedness than the frame's. The figure's
-// details go to `figure` when given.
+// IDS_OUT_MARKS_MIRRORED a figure of the other handedness than the frame's, and 380 marks that
+// form the figure but no calibration (CalibrationFit). The triangle and the fit are those of
+// the marks in the plot library's millimetres, as the fit takes them. The figure's details go
+// to `figure` when given.
 int CheckCalibration(const floatPoint targets[3], const floatPoint measured[3],
                      const MarkFrame& frame, MarkFigure* figure = nullptr);
 // The measured marks against the printed figure (neither a point check nor a fit).
@@ -119,6 +121,17 @@ bool FitsOuterCorners(const floatPoint targets[3], const floatPoint measured[3],
 // same as the page's).
 floatPoint FirstMarkFromTheOthers(const floatPoint targets[3], const floatPoint measured[3],
                                   Handedness expected);
+
+// The least share of the page's areas a calibration keeps (the absolute determinant): a sheet
+// lies on the cutter as printed, give or take a printer's and a cutter's few percent, and marks
+// within MarkTolerance of a small printed figure still keep most of it. A fit that shrinks the
+// page to a tenth would cut every copy all but flattened onto a line: its marks are one point or
+// lie on a line.
+constexpr double MinCalibrationScale = 0.1;
+// The calibration that carries the page's points `from` onto `marks` in the plot library's
+// millimetres; false, fit unchanged, when the points are a degenerate triangle or the fit keeps
+// less than MinCalibrationScale of the page's areas.
+bool CalibrationFit(floatTMatrix& fit, const floatPoint from[3], const floatPoint marks[3]);
 
 // The matrix of one copy from design coordinates to device steps.
 floatTMatrix CopyCutMatrix(CPrintEngine& engine, const floatTMatrix& copyPlacement,

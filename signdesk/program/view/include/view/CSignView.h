@@ -238,7 +238,8 @@ protected:
     void OnPageColor();
     void OnOutputSheet();
     void OnOutputSheetPrint();
-    // 32940, 33140 (and 33138): while the document holds an object.
+    // 32940, 33140: while the document holds an object. 33138 (OnUpdateCutJob) with a document:
+    // on an empty one it says why it cuts nothing.
     void OnUpdatePrint(CCmdUI* pCmdUI);
     void OnDisplayDither();
     void OnUpdateDisplayDither(CCmdUI* pCmdUI);

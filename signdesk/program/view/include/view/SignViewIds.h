@@ -64,6 +64,8 @@ constexpr UINT BitmapSheetCaption = 332;
 constexpr UINT PrintAsImageQuestion = 368;
 // The printer reports no usable page size or resolution.
 constexpr UINT PrinterUnusable = 369;
+// Cut Design on a design without objects, on the status bar.
+constexpr UINT NothingToCut = 3830;
 
 // Cursors of palette-colour drags: over the sheet, over an object, over an object with
 // Shift held.
