@@ -71,13 +71,13 @@
 #define IDS_OUT_SHEET_LIE 3789
 #define IDS_OUT_SHEET_LIE_NO_MARKS 3790
 // The paper's corners, as the lie names them.
-#define IDS_OUT_CORNER_UPPER_LEFT 3830
-#define IDS_OUT_CORNER_UPPER_RIGHT 3831
-#define IDS_OUT_CORNER_LOWER_RIGHT 3832
-#define IDS_OUT_CORNER_LOWER_LEFT 3833
+#define IDS_OUT_CORNER_UPPER_LEFT 3840
+#define IDS_OUT_CORNER_UPPER_RIGHT 3841
+#define IDS_OUT_CORNER_LOWER_RIGHT 3842
+#define IDS_OUT_CORNER_LOWER_LEFT 3843
 // The paper does not fit on the media: "%s" its size across and along the media, "%s" the
 // media's width and length.
-#define IDS_OUT_SHEET_NOT_ON_MEDIA 3834
+#define IDS_OUT_SHEET_NOT_ON_MEDIA 3844
 #define IDS_OUT_LIE_NO_DRIVER 3791
 // Marks refused that fit the printed marks' outer corners: "%s" how far inside them.
 #define IDS_OUT_MEASURED_AT_CORNERS 3792
