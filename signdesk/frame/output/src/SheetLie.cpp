@@ -98,6 +98,19 @@ void DrawArrow(CDC& dc, POINT from, POINT to) {
     }
 }
 
+// Where the picture in `r` puts the media and the paper: the media's band (its start edge on
+// the left where the media is known), the paper's corners (the page's top left, top right,
+// bottom right, bottom left) and the marks' registration points, and its pixels per mm.
+struct SheetLiePicture {
+    RECT band{};
+    bool mediaKnown = false;
+    // Whether the band reaches the media's edge across at 0 (its top) and at its width.
+    bool nearEdgeShown = true, farEdgeShown = true;
+    POINT paper[4]{};
+    POINT marks[3]{};
+    double scale = 0;
+};
+
 } // namespace
 
 SheetLie AcceptedSheetLie(CPrintEngine& e, const CutterMedia& media) {
@@ -219,6 +232,8 @@ CString SheetLieText(const SheetLie& lie, const floatTMatrix& frameToPlot) {
     return text;
 }
 
+namespace {
+
 SheetLiePicture LayOutSheetLie(const RECT& rect, const SheetLie& lie) {
     SheetLiePicture pic;
     const CRect r(rect);
@@ -234,12 +249,12 @@ SheetLiePicture LayOutSheetLie(const RECT& rect, const SheetLie& lie) {
     const float paperAlong = std::max(1.0f, alongHi - alongLo);
     const float paperAcross = std::max(1.0f, acrossHi - acrossLo);
     pic.mediaKnown = lie.media.across > 0 && lie.media.along > 0;
-    // To scale: the media's width, or on a media far wider than the paper the stretch of it
-    // by the edge the paper lies at, and its start where the paper lies there. Without a
-    // media, a band behind the paper.
+    // To scale: the media's width, or on a media wider than one and a half papers the stretch
+    // of that width by the edge the paper lies at, and its start where the paper lies there.
+    // Without a media, a band behind the paper.
     float showFrom = alongLo, bandLo = acrossLo, bandHi = acrossHi;
     if (pic.mediaKnown) {
-        const float shown = std::min(lie.media.across, 2.5f * paperAcross);
+        const float shown = std::min(lie.media.across, 1.5f * paperAcross);
         bandLo = 0;
         bandHi = lie.media.across;
         if (acrossLo + acrossHi <= lie.media.across) {
@@ -282,6 +297,8 @@ SheetLiePicture LayOutSheetLie(const RECT& rect, const SheetLie& lie) {
     }
     return pic;
 }
+
+} // namespace
 
 void DrawSheetLie(CDC& dc, const RECT& rect, HFONT font, const SheetLie& lie,
                   const floatTMatrix& frameToPlot) {

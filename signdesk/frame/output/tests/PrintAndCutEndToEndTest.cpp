@@ -63,8 +63,8 @@ protected:
 
     // The picture draws the paper where `placement` lays it (page mm onto the plot library's):
     // its corner on the corner of the media (the band's start and the edge across that the
-    // paper lies at), its sides in the paper's proportions and, on a media up to two and a half
-    // papers wide, the media's width to the same scale.
+    // paper lies at), its sides in the paper's proportions, and the media's width to the same
+    // scale, or one and a half papers of it on a wider media.
     static void CheckPictureAgrees(const SdGdiImage& img, const floatTMatrix& placement,
                                    float mediaAcross, const float paper[4]) {
         auto box = [&](COLORREF colour) {
@@ -99,9 +99,8 @@ protected:
         const double scale = double(sheet.right - sheet.left) / (alongHi - alongLo);
         EXPECT_NEAR((sheet.bottom - sheet.top) / scale, acrossHi - acrossLo,
                     0.05 * (acrossHi - acrossLo));
-        if (mediaAcross <= 2.5f * (acrossHi - acrossLo)) {
-            EXPECT_NEAR((media.bottom - media.top) / scale, mediaAcross, 0.05 * mediaAcross);
-        }
+        const double shown = std::min<double>(mediaAcross, 1.5 * (acrossHi - acrossLo));
+        EXPECT_NEAR((media.bottom - media.top) / scale, shown, 0.05 * shown);
     }
 
     void Run(bool laser) {

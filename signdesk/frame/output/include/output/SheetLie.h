@@ -54,17 +54,3 @@ CString SheetLieText(const SheetLie& lie, const floatTMatrix& frameToPlot);
 // each, and the frame's X and Y.
 void DrawSheetLie(CDC& dc, const RECT& r, HFONT font, const SheetLie& lie,
                   const floatTMatrix& frameToPlot);
-
-// Where the picture in `r` puts the media and the paper: the media's band (its start edge on
-// the left where the media is known), the paper's corners (the page's top left, top right,
-// bottom right, bottom left) and the marks' registration points, and its pixels per mm.
-struct SheetLiePicture {
-    RECT band{};
-    bool mediaKnown = false;
-    // Whether the band reaches the media's edge across at 0 (its top) and at its width.
-    bool nearEdgeShown = true, farEdgeShown = true;
-    POINT paper[4]{};
-    POINT marks[3]{};
-    double scale = 0;
-};
-SheetLiePicture LayOutSheetLie(const RECT& r, const SheetLie& lie);
