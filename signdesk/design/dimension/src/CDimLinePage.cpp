@@ -1,5 +1,7 @@
 #include "dimension/CDimLinePage.h"
 
+#include <memory>
+
 #include <mfc/CDataExchange.h>
 #include <model/FiniteGeometry.h>
 #include <settings/CUnit.h>
@@ -129,35 +131,12 @@ void CDimLinePage::PutInto(CDimensionalLine& l) const {
 }
 
 bool CDimLinePage::BuildsFiniteOutline() const {
-    // Tried on the line itself, which is then given back its values and outline.
-    CDimensionalLine& l = *line;
-    const floatPoint first = l.m_first, second = l.m_second;
-    const float offsetWas = l.m_offset, letterWas = l.m_letterSize, arrowWas = l.m_arrowSize;
-    const float unitWas = l.m_unitPerMM;
-    const CString prefixWas = l.m_prefix, suffixWas = l.m_suffix, fontWas = l.m_fontName;
-    const BYTE precisionWas = l.m_precision, textPosWas = l.m_textPos, alignWas = l.m_align;
-    const BYTE kindWas = l.m_kind, arrowTypeWas = l.m_arrowType;
-    const DWORD stamp = l.m_nStamp;
+    // Tried on a copy: the line keeps its values and outline.
+    std::unique_ptr<CSignObj> trial(line->Duplicate());
+    auto& l = static_cast<CDimensionalLine&>(*trial);
     PutInto(l);
     l.BuildGeometry(TRUE);
-    const bool finite = IsFinitePath(l.m_path);
-    l.m_first = first;
-    l.m_second = second;
-    l.m_offset = offsetWas;
-    l.m_letterSize = letterWas;
-    l.m_arrowSize = arrowWas;
-    l.m_unitPerMM = unitWas;
-    l.m_prefix = prefixWas;
-    l.m_suffix = suffixWas;
-    l.m_fontName = fontWas;
-    l.m_precision = precisionWas;
-    l.m_textPos = textPosWas;
-    l.m_align = alignWas;
-    l.m_kind = kindWas;
-    l.m_arrowType = arrowTypeWas;
-    l.BuildGeometry(TRUE);
-    l.m_nStamp = stamp;
-    return finite;
+    return IsFinitePath(l.m_path);
 }
 
 BOOL CDimLinePage::OnApply() {

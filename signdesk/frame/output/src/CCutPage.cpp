@@ -202,7 +202,6 @@ BOOL CCutPage::OnSetActive() {
     if (!(engine.calibrationValid && PointsPlaced())) SetDefaultPoints();
     ShowSheet();
     ShowSheetLie();
-    UpdateControls();
     return CPreviewPage::OnSetActive();
 }
 
@@ -231,8 +230,8 @@ void CCutPage::ShowSheetLie() {
         text = "Choose a cutter whose driver loads.";
     SetDlgItemText(IDC_LIE_TEXT, text);
     if (CWnd* w = GetDlgItem(IDC_LIE_PICTURE)) w->Invalidate();
-    // A paper that does not fit on the media cannot be accepted where it lies.
-    if (CWnd* w = GetDlgItem(IDC_ACCEPT)) w->EnableWindow(PointsPlaced() && lie_.fits);
+    // Accept follows whether the paper fits on this cutter's media.
+    UpdateControls();
 }
 
 void CCutPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {

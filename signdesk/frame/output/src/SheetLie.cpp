@@ -84,6 +84,21 @@ std::array<floatPoint, 4> PaperCorners(const PaperRect& p) {
             floatPoint(p.left, p.bottom)};
 }
 
+// The paper's extent where it lies, in the plot library's millimetres: across the media (x)
+// and along it (y).
+struct PaperExtent {
+    float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF, alongHi = -HUGE_VALF;
+};
+PaperExtent PaperOnMedia(const SheetLie& lie) {
+    PaperExtent e;
+    for (floatPoint p : PaperCorners(lie.paper)) {
+        lie.pageToPlot.Transform(p.x, p.y);
+        e.acrossLo = std::min(e.acrossLo, p.x), e.acrossHi = std::max(e.acrossHi, p.x);
+        e.alongLo = std::min(e.alongLo, p.y), e.alongHi = std::max(e.alongHi, p.y);
+    }
+    return e;
+}
+
 void DrawArrow(CDC& dc, POINT from, POINT to) {
     dc.MoveTo(from.x, from.y);
     dc.LineTo(to.x, to.y);
@@ -126,12 +141,9 @@ SheetLie AcceptedSheetLie(CPrintEngine& e, const CutterMedia& media) {
     if (media.across > 0 && media.along > 0) {
         // A hundredth of a millimetre for the float sums that laid it there.
         const float slack = 0.01f;
-        for (floatPoint p : PaperCorners(lie.paper)) {
-            lie.pageToPlot.Transform(p.x, p.y);
-            if (!(p.x >= -slack && p.x <= media.across + slack && p.y >= -slack &&
-                  p.y <= media.along + slack))
-                lie.fits = false;
-        }
+        const PaperExtent paper = PaperOnMedia(lie);
+        lie.fits = paper.acrossLo >= -slack && paper.acrossHi <= media.across + slack &&
+                   paper.alongLo >= -slack && paper.alongHi <= media.along + slack;
     }
     return lie;
 }
@@ -172,19 +184,13 @@ CString SheetLieText(const SheetLie& lie, const floatTMatrix& frameToPlot) {
     CString text;
     if (!lie.fits) {
         // Across and along the media, as the paper would lie.
-        float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF,
-              alongHi = -HUGE_VALF;
-        for (floatPoint p : PaperCorners(lie.paper)) {
-            lie.pageToPlot.Transform(p.x, p.y);
-            acrossLo = std::min(acrossLo, p.x), acrossHi = std::max(acrossHi, p.x);
-            alongLo = std::min(alongLo, p.y), alongHi = std::max(alongHi, p.y);
-        }
+        const PaperExtent paper = PaperOnMedia(lie);
         text.Format(Loaded(IDS_OUT_SHEET_NOT_ON_MEDIA,
                            "The printed paper, %s across the media and %s along it, does not fit "
                            "on this cutter's media (%s by %s): Accept cannot take it. Lay the "
                            "paper on the media and measure its marks with Calibrate."),
-                    static_cast<const char*>(Length(acrossHi - acrossLo)),
-                    static_cast<const char*>(Length(alongHi - alongLo)),
+                    static_cast<const char*>(Length(paper.acrossHi - paper.acrossLo)),
+                    static_cast<const char*>(Length(paper.alongHi - paper.alongLo)),
                     static_cast<const char*>(Length(lie.media.across)),
                     static_cast<const char*>(Length(lie.media.along)));
         return text;
@@ -240,12 +246,9 @@ SheetLiePicture LayOutSheetLie(const RECT& rect, const SheetLie& lie) {
     const auto corners = PaperCorners(lie.paper);
     // Across the media (the plot library's x) down, along it (its y) to the right: seen from
     // above, which shows a face-up sheet unmirrored.
-    float acrossLo = HUGE_VALF, acrossHi = -HUGE_VALF, alongLo = HUGE_VALF, alongHi = -HUGE_VALF;
-    for (floatPoint p : corners) {
-        lie.pageToPlot.Transform(p.x, p.y);
-        acrossLo = std::min(acrossLo, p.x), acrossHi = std::max(acrossHi, p.x);
-        alongLo = std::min(alongLo, p.y), alongHi = std::max(alongHi, p.y);
-    }
+    const PaperExtent paper = PaperOnMedia(lie);
+    float acrossLo = paper.acrossLo, acrossHi = paper.acrossHi;
+    const float alongLo = paper.alongLo, alongHi = paper.alongHi;
     const float paperAlong = std::max(1.0f, alongHi - alongLo);
     const float paperAcross = std::max(1.0f, acrossHi - acrossLo);
     pic.mediaKnown = lie.media.across > 0 && lie.media.along > 0;

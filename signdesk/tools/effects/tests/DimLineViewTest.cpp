@@ -53,6 +53,19 @@ protected:
         return dynamic_cast<CDimensionalLine*>(doc->m_sheet.GetObj(i));
     }
     DimLineEditMode* Tool() const { return dynamic_cast<DimLineEditMode*>(view->mode); }
+    // A line measured along a path 40 mm long, the only object selected; null when none was
+    // made.
+    CDimensionalLine* SelectedNewLine() {
+        Command(ID_TOOL_DIMLINE);
+        AddLine({20, 20}, {60, 20});
+        ClickAt({40, 20});
+        CDimensionalLine* line = doc->m_sheet.GetSize() == 2 ? Line(1) : nullptr;
+        if (!line) return nullptr;
+        doc->m_sheet.UnselectAll();
+        line->Select();
+        doc->m_sheet.UpdateSelection();
+        return line;
+    }
     static void ExpectNear(floatPoint got, floatPoint want, float tol, const char* what) {
         EXPECT_NEAR(got.x, want.x, tol) << what;
         EXPECT_NEAR(got.y, want.y, tol) << what;
@@ -231,14 +244,8 @@ HWND PageWith(HWND sheet, int id) {
 // The line's properties page: typed values go into the line, which is built again; Make
 // Default makes the label's values those of new lines.
 TEST_F(DimLineViewTest, ThePropertiesPageWritesTheLineAndItsDefaults) {
-    Command(ID_TOOL_DIMLINE);
-    AddLine({20, 20}, {60, 20});
-    ClickAt({40, 20});
-    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
-    CDimensionalLine* line = Line(1);
-    doc->m_sheet.UnselectAll();
-    line->Select();
-    doc->m_sheet.UpdateSelection();
+    CDimensionalLine* line = SelectedNewLine();
+    ASSERT_NE(line, nullptr);
     std::string title;
     SetDialogScriptForClass("CPropertySheet", [&](HWND sheet) {
         char text[128] = {};
@@ -266,14 +273,8 @@ TEST_F(DimLineViewTest, ThePropertiesPageWritesTheLineAndItsDefaults) {
 // the page stays: OK takes nothing (the line, its outline and the steps stay as they were);
 // values in range are then taken.
 TEST_F(DimLineViewTest, ThePropertiesPageRefusesValuesThatBuildPastTheFloatRange) {
-    Command(ID_TOOL_DIMLINE);
-    AddLine({20, 20}, {60, 20});
-    ClickAt({40, 20});
-    ASSERT_EQ(doc->m_sheet.GetSize(), 2);
-    CDimensionalLine* line = Line(1);
-    doc->m_sheet.UnselectAll();
-    line->Select();
-    doc->m_sheet.UpdateSelection();
+    CDimensionalLine* line = SelectedNewLine();
+    ASSERT_NE(line, nullptr);
     const float offset = line->m_offset;
     const int outlineMembers = line->m_path.subPaths.Filled();
     const int steps = doc->GetStepCount();

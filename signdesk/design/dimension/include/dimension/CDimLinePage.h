@@ -56,7 +56,7 @@ private:
     // The page's values into the line (not built).
     void PutInto(CDimensionalLine& l) const;
     // Whether the line with the page's values builds an outline of finite numbers; the line
-    // is left as it was.
+    // itself is not touched.
     bool BuildsFiniteOutline() const;
     CComboBox fontList;
     CDimensionalLine* line = nullptr;
