@@ -23,8 +23,21 @@ INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
         RECT made{};
         ::GetWindowRect(hWnd, &made);
-        dialog->PreInitDialog();
-        const BOOL focusFirst = dialog->OnInitDialog();
+        BOOL focusFirst = TRUE;
+        try {
+            dialog->PreInitDialog();
+            focusFirst = dialog->OnInitDialog();
+        } catch (...) {
+            // A dialog that could not be set up is reported and, when modal, ends as Cancel.
+            const MSG msg{hWnd, message, 0, 0, 0, {0, 0}};
+            CException* e = SdCurrentException();
+            if (CWinThread* thread = AfxGetThread())
+                thread->ProcessWndProcException(e, &msg);
+            else
+                sdwnd::reportWndProcException(e, &msg);
+            if (dialog->m_bModal) dialog->EndDialog(IDCANCEL);
+            return FALSE;
+        }
         sdmodal::placeAfterInit(hWnd, made);
         // FALSE: the dialog chose the focus itself; it is kept after creation.
         dialog->m_hWndInitFocus = focusFirst ? nullptr : ::GetFocus();

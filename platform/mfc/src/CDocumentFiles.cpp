@@ -80,7 +80,9 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
         Serialize(ar);
         ar.Close();
         ReleaseFile(file, FALSE);
-    } catch (CException* e) {
+    } catch (...) {
+        // Whatever the reading let out, a library's own exceptions too: the open fails aloud.
+        CException* e = SdCurrentException();
         ReleaseFile(file, TRUE);
         DeleteContents();
         ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -141,7 +143,8 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
         file = nullptr;
         if (::rename(temp.c_str(), target.c_str()) != 0)
             CFileException::ThrowErrno(errno, lpszPathName);
-    } catch (CException* e) {
+    } catch (...) {
+        CException* e = SdCurrentException();
         if (file != nullptr) ReleaseFile(file, TRUE);
         std::remove(temp.c_str());
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);

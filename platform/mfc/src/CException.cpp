@@ -1,5 +1,8 @@
 #include "mfc/CException.h"
 
+#include <exception>
+#include <new>
+
 #include "ErrorText.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
@@ -7,6 +10,7 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CForeignException, CException)
 
 CException::CException(BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete) {}
 
@@ -51,4 +55,47 @@ void AfxThrowInvalidArgException() {
 
 void AfxThrowUserException() {
     throw new CUserException;
+}
+
+CForeignException::CForeignException(const char* what) : m_strWhat(what != nullptr ? what : "") {}
+
+BOOL CForeignException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
+    if (pnHelpContext != nullptr) *pnHelpContext = 0;
+    if (m_strWhat.IsEmpty())
+        return copyErrorText("The operation stopped on an error of an unknown kind.", lpszError,
+                             nMaxError);
+    return copyErrorText(std::string("The operation stopped on an error: ") +
+                             static_cast<const char*>(m_strWhat),
+                         lpszError, nMaxError);
+}
+
+namespace {
+SdExceptionTranslator translator = nullptr;
+} // namespace
+
+SdExceptionTranslator SdSetExceptionTranslator(SdExceptionTranslator next) {
+    SdExceptionTranslator previous = translator;
+    translator = next;
+    return previous;
+}
+
+CException* SdCurrentException() {
+    try {
+        throw;
+    } catch (CException* e) {
+        return e;
+    } catch (...) {
+    }
+    if (translator != nullptr) {
+        if (CException* e = translator()) return e;
+    }
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return new CMemoryException;
+    } catch (const std::exception& e) {
+        return new CForeignException(e.what());
+    } catch (...) {
+        return new CForeignException;
+    }
 }

@@ -11,6 +11,7 @@
 #include "mfc/CCommandLineInfo.h"
 #include "mfc/CDocTemplate.h"
 #include "mfc/CDocument.h"
+#include "mfc/CException.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
 #include "mfc/FrameworkIds.h"
@@ -40,9 +41,13 @@ bool dispatchQueued(CWinApp& app) {
             app.m_msgCur = msg;
             return false;
         }
-        if (!app.PreTranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+        try {
+            if (!app.PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        } catch (...) {
+            app.ProcessWndProcException(SdCurrentException(), &msg);
         }
     }
     return true;

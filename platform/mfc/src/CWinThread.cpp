@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "WndState.h"
+#include "mfc/CException.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CMenu.h"
 #include "mfc/CWnd.h"
@@ -42,11 +43,33 @@ int CWinThread::Run() {
 BOOL CWinThread::PumpMessage() {
     const BOOL got = ::GetMessageA(&m_msgCur, nullptr, 0, 0);
     if (got == 0 || got == -1) return FALSE;
-    if (!PreTranslateMessage(&m_msgCur)) {
-        ::TranslateMessage(&m_msgCur);
-        ::DispatchMessageA(&m_msgCur);
+    // Window procedures report their own exceptions; this takes what the pre-translation or a
+    // timer procedure lets out, so that no message ends the run.
+    try {
+        if (!PreTranslateMessage(&m_msgCur)) {
+            ::TranslateMessage(&m_msgCur);
+            ::DispatchMessageA(&m_msgCur);
+        }
+    } catch (...) {
+        const MSG msg = m_msgCur;
+        ProcessWndProcException(SdCurrentException(), &msg);
     }
     return TRUE;
+}
+
+LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
+    return sdwnd::reportWndProcException(e, pMsg);
+}
+
+LRESULT sdwnd::reportWndProcException(CException* e, const MSG* pMsg) {
+    const UINT message = pMsg != nullptr ? pMsg->message : 0;
+    if (message == WM_PAINT && pMsg->hwnd != nullptr) ::ValidateRect(pMsg->hwnd, nullptr);
+    const bool repeatedPaint =
+        message == WM_PAINT && pMsg->hwnd != nullptr && !sdwnd::notePaintFailed(pMsg->hwnd);
+    if (!repeatedPaint && !e->IsKindOf(RUNTIME_CLASS(CUserException)))
+        e->ReportError(MB_ICONEXCLAMATION);
+    e->Delete();
+    return message == WM_CREATE ? -1 : 0;
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {

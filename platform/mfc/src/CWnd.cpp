@@ -32,6 +32,10 @@ WndState::~WndState() {
     temporary.clear();
 }
 
+bool notePaintFailed(HWND hWnd) {
+    return state().failedPaints.insert(hWnd).second;
+}
+
 void deleteTemporaries() {
     WndState& s = state();
     if (s.tempLocks > 0) return;
@@ -77,16 +81,15 @@ void forgetDestroyed(HWND hWnd) {
 
 } // namespace
 
-// A framework exception that a handler lets out ends with its message, as the framework
-// reports it: a window being created fails, a window being painted counts as painted, and a
-// user's cancel (CUserException) has been told already.
+// What a handler lets out ends with its message, as the thread reports it: a window being
+// created fails, a window being painted counts as painted, and a user's cancel
+// (CUserException) has been told already. No exception leaves a window procedure.
 namespace {
-LRESULT ProcessWndProcException(CException* e, HWND hWnd, UINT nMsg) {
-    if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError(MB_ICONEXCLAMATION);
-    e->Delete();
-    if (nMsg == WM_CREATE) return -1;
-    if (nMsg == WM_PAINT) ::ValidateRect(hWnd, nullptr);
-    return 0;
+LRESULT ProcessWndProcException(CException* e, HWND hWnd, UINT nMsg, WPARAM wParam,
+                                LPARAM lParam) {
+    const MSG msg{hWnd, nMsg, wParam, lParam, 0, {0, 0}};
+    if (CWinThread* thread = AfxGetThread()) return thread->ProcessWndProcException(e, &msg);
+    return sdwnd::reportWndProcException(e, &msg);
 }
 } // namespace
 
@@ -96,11 +99,15 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
         CallScope scope(hWnd, nMsg, wParam, lParam);
         try {
             result = pWnd->WindowProc(nMsg, wParam, lParam);
-        } catch (CException* e) {
-            result = ProcessWndProcException(e, hWnd, nMsg);
+            if (nMsg == WM_PAINT) state().failedPaints.erase(hWnd);
+        } catch (...) {
+            result = ProcessWndProcException(SdCurrentException(), hWnd, nMsg, wParam, lParam);
         }
     }
-    if (nMsg == WM_NCDESTROY) forgetDestroyed(hWnd);
+    if (nMsg == WM_NCDESTROY) {
+        state().failedPaints.erase(hWnd);
+        forgetDestroyed(hWnd);
+    }
     return result;
 }
 

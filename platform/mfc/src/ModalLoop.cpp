@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WndState.h"
+#include "mfc/CException.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"
@@ -97,11 +98,20 @@ int run(HWND dialog, int templateId, const char* className, const std::function<
             end(IDCANCEL);
             break;
         }
-        const bool taken = thread != nullptr ? thread->PreTranslateMessage(&msg)
-                                             : CWnd::WalkPreTranslateTree(dialog, &msg);
-        if (!taken && !::IsDialogMessageA(dialog, &msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+        try {
+            const bool taken = thread != nullptr ? thread->PreTranslateMessage(&msg)
+                                                 : CWnd::WalkPreTranslateTree(dialog, &msg);
+            if (!taken && !::IsDialogMessageA(dialog, &msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        } catch (...) {
+            // What a pre-translation or a timer procedure lets out; the dialog goes on.
+            CException* e = SdCurrentException();
+            if (thread != nullptr)
+                thread->ProcessWndProcException(e, &msg);
+            else
+                sdwnd::reportWndProcException(e, &msg);
         }
     }
     const int value = ended() ? result() : IDCANCEL;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,22 @@ TEST_F(DialogTest, UnscriptedModalDialogIsCancelled) {
     EXPECT_EQ(dialog.m_count, 3);
     CDialog missing(4242);
     EXPECT_EQ(missing.DoModal(), -1) << "no such template";
+}
+
+// A dialog whose set-up meets an exception (of any kind) is reported and ends as Cancel; its
+// script never runs.
+TEST_F(DialogTest, ADialogThatCannotBeSetUpEndsAsCancel) {
+    struct Unworkable : JobDialog {
+        BOOL OnInitDialog() override { throw std::length_error("too many points"); }
+    } dialog;
+    bool scripted = false;
+    SetDialogScript(IDD_JOB, [&](HWND) { scripted = true; });
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(scripted);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find("too many points"), std::string::npos);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
 TEST_F(DialogTest, ModelessDialogAndUpdateData) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "DialogTemplateBuilder.h"
@@ -41,11 +42,15 @@ class TestItem : public CDocItem {
     DECLARE_SERIAL(TestItem)
 public:
     void Serialize(CArchive& ar) override {
-        if (ar.IsStoring())
+        if (ar.IsStoring()) {
             ar << m_value;
-        else
-            ar >> m_value;
+            return;
+        }
+        ar >> m_value;
+        // A value that a library of the program cannot lay out.
+        if (m_value == Unworkable) throw std::length_error("the outline has too many points");
     }
+    static constexpr LONG Unworkable = 0xBAD;
     BOOL IsBlank() const override { return m_value == 0; }
     LONG m_value = 0;
 };
@@ -336,6 +341,21 @@ TEST_F(DocViewTest, OpeningAFileReadsItIntoTheOneDocument) {
     EXPECT_EQ(doc->GetItemCount(), 0);
     EXPECT_TRUE(doc->GetPathName().IsEmpty());
     EXPECT_EQ(doc->GetTitle(), CString("Sheet"));
+
+    // A reader that lets out an exception not of the framework's kind fails the open alike.
+    auto* unworkable = new TestItem;
+    unworkable->m_value = TestItem::Unworkable;
+    doc->AddItem(unworkable);
+    const std::string bad = (DataFolder() / "bad.doc").string();
+    ASSERT_TRUE(doc->OnSaveDocument(bad.c_str()));
+    Command(ID_FILE_NEW);
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_EQ(m_app->OpenDocumentFile(bad.c_str()), nullptr);
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_NE(MessageBoxLog()[1].text.find("too many points"), std::string::npos)
+        << MessageBoxLog()[1].text;
+    EXPECT_EQ(doc->GetItemCount(), 0);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
 }
 
 TEST_F(DocViewTest, BarsTakeTheirSidesInOrderAndTheViewTheRest) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,22 @@ protected:
     void OnFieldChange() { note("change 5"); }
     // A handler reading outside data that a damaged block stops.
     void OnRead() { AfxThrowArchiveException(CArchiveException::endOfFile, "clip.bin"); }
+    // Handlers that meet a library's own exception, a standard one, memory running out.
+    void OnLibraryLimit() { throw LibraryLimit{}; }
+    void OnStandardError() { throw std::runtime_error("the disk went away"); }
+    void OnNoMemory() { throw std::bad_alloc(); }
+    void OnPaint() {
+        CPaintDC dc(this);
+        ++paints;
+        if (paintFails) throw LibraryLimit{};
+    }
+
+public:
+    struct LibraryLimit {};
+    bool paintFails = false;
+    int paints = 0;
+
+protected:
     void OnDelta(NMHDR* header, LRESULT* result) {
         note("notify " + std::to_string(header->idFrom));
         *result = 42;
@@ -56,6 +75,10 @@ ON_UPDATE_COMMAND_UI(100, OnUpdateEdit)
 ON_COMMAND_RANGE(200, 210, OnTool)
 ON_UPDATE_COMMAND_UI_RANGE(200, 210, OnUpdateTool)
 ON_COMMAND(300, OnRead)
+ON_COMMAND(301, OnLibraryLimit)
+ON_COMMAND(302, OnStandardError)
+ON_COMMAND(303, OnNoMemory)
+ON_WM_PAINT()
 ON_CONTROL(0x0300, 5, OnFieldChange)
 ON_NOTIFY(UINT(-722), 6, OnDelta)
 ON_MESSAGE(WM_APP + 1, OnPrivate)
@@ -78,6 +101,19 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         g_log.clear();
+    }
+};
+
+// What a program's translator makes of a library's limit.
+class TooComplex : public CException {
+public:
+    BOOL GetErrorMessage(LPSTR text, UINT max, UINT* = nullptr) override {
+        const std::string words = "The outlines are too complex.";
+        if (max == 0) return FALSE;
+        const size_t n = std::min<size_t>(words.size(), max - 1);
+        words.copy(text, n);
+        text[n] = '\0';
+        return TRUE;
     }
 };
 
@@ -111,19 +147,102 @@ TEST_F(MessageMapTest, MenuCommandAsksTheUpdateHandlerFirst) {
     EXPECT_FALSE(wnd.OnCmdMsg(101, CN_COMMAND, nullptr, &info));
 }
 
-// A framework exception that a command handler lets out ends in the framework: its message is
-// shown and the sender carries on.
+// What a command handler lets out ends in the framework, whatever its type: its message is
+// shown and the sender carries on. A library's own type is told in the words the program's
+// translator gives it.
 TEST_F(MessageMapTest, ExceptionsOfHandlersAreReportedNotPassedOn) {
     CommandWnd wnd;
     ASSERT_TRUE(wnd.CreateTop());
+    struct Case {
+        UINT id;
+        bool translator;
+        const char* shown;
+    } cases[] = {
+        {300, false, "Unexpected end of clip.bin."},
+        {301, true, "The outlines are too complex."},
+        {301, false, "The operation stopped on an error of an unknown kind."},
+        {302, true, "The operation stopped on an error: the disk went away"},
+        {303, true, "Out of memory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const SdExceptionTranslator before = SdSetExceptionTranslator(
+            c.translator ? +[]() -> CException* {
+                try {
+                    throw;
+                } catch (const CommandWnd::LibraryLimit&) {
+                    return new TooComplex;
+                } catch (...) {
+                    return nullptr;
+                }
+            }
+                         : nullptr);
+        const size_t boxes = MessageBoxLog().size();
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_NO_THROW(command(wnd, c.id));
+        SdSetExceptionTranslator(before);
+        const auto shown = MessageBoxLog();
+        ASSERT_EQ(shown.size(), boxes + 1);
+        EXPECT_EQ(shown.back().text, c.shown);
+        g_log.clear();
+        command(wnd, 100);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"update 100", "cmd 100"}));
+    }
+}
+
+// A paint that fails is reported once, not at every paint after it (the box itself uncovers
+// the window), and the window counts as painted; once a paint succeeded, a new failure is
+// told again.
+TEST_F(MessageMapTest, AFailingPaintIsReportedOnceUntilAPaintSucceeds) {
+    CommandWnd wnd;
+    ASSERT_TRUE(wnd.CreateTop());
+    wnd.ShowWindow(SW_SHOW);
+    PumpMessages();
+    wnd.paints = 0;
+    wnd.paintFails = true;
     PushMessageBoxAnswer(IDOK);
-    EXPECT_NO_THROW(command(wnd, 300));
-    const auto shown = MessageBoxLog();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Unexpected end of clip.bin.");
-    g_log.clear();
-    command(wnd, 100);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"update 100", "cmd 100"}));
+    for (int i = 0; i < 3; ++i) {
+        wnd.Invalidate();
+        EXPECT_NO_THROW(wnd.UpdateWindow());
+        EXPECT_FALSE(::GetUpdateRect(wnd.m_hWnd, nullptr, FALSE)) << "painted " << i;
+    }
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+    wnd.paintFails = false;
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    wnd.paintFails = true;
+    PushMessageBoxAnswer(IDOK);
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    EXPECT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_EQ(wnd.paints, 5);
+}
+
+// The thread object is the one home of what handlers let out: a program that overrides it sees
+// each exception with its message, also one let out by a posted message's pre-translation.
+TEST_F(MessageMapTest, TheThreadObjectSeesWhatHandlersLetOut) {
+    struct HomeApp : CWinApp {
+        HomeApp() : CWinApp("home") {}
+        LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override {
+            seen.push_back(pMsg->message);
+            e->Delete();
+            return 0;
+        }
+        BOOL PreTranslateMessage(MSG* pMsg) override {
+            if (pMsg->message == WM_APP + 7) throw std::runtime_error("pre-translation");
+            return CWinApp::PreTranslateMessage(pMsg);
+        }
+        std::vector<UINT> seen;
+    } app;
+    CommandWnd wnd;
+    ASSERT_TRUE(wnd.CreateTop());
+    command(wnd, 301);
+    wnd.PostMessage(WM_APP + 7, 0, 0);
+    wnd.PostMessage(WM_COMMAND, 302, 0);
+    ::PostQuitMessage(0);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.seen, (std::vector<UINT>{WM_COMMAND, WM_APP + 7, WM_COMMAND}));
+    EXPECT_TRUE(MessageBoxLog().empty());
 }
 
 TEST_F(MessageMapTest, RangesCoverTheirIdsOnly) {

@@ -3,6 +3,7 @@
 // CException* and released with Delete().
 
 #include "mfc/CObject.h"
+#include "mfc/CString.h"
 
 class MFC_API CException : public CObject {
     DECLARE_DYNAMIC(CException)
@@ -52,6 +53,29 @@ class MFC_API CUserException : public CException {
 public:
     CUserException() = default;
 };
+
+// An exception of a type the framework does not know (a standard one, or a type of its own
+// that no translator took), carried as a framework exception. Its message is the standard
+// exception's what() when there is one, else a general text.
+class MFC_API CForeignException : public CException {
+    DECLARE_DYNAMIC(CForeignException)
+public:
+    explicit CForeignException(const char* what = nullptr);
+    BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) override;
+
+    CString m_strWhat;
+};
+
+// The program's own exception types as framework exceptions. Called inside a catch (...)
+// handler: it rethrows (throw;), catches the types it knows and returns a new framework
+// exception for the one in flight, or null for a type it does not know.
+using SdExceptionTranslator = CException* (*)();
+// Sets the translator (null: none) and returns the previous one.
+MFC_API SdExceptionTranslator SdSetExceptionTranslator(SdExceptionTranslator translator);
+// Inside a catch handler: the exception being handled as a framework exception, never null.
+// A framework exception is itself; the translator is asked next; std::bad_alloc becomes a
+// CMemoryException; anything else a CForeignException. The caller deletes it.
+MFC_API CException* SdCurrentException();
 
 [[noreturn]] MFC_API void AfxThrowUserException();
 [[noreturn]] MFC_API void AfxThrowMemoryException();

@@ -4,6 +4,7 @@
 #include "mfc/CCmdTarget.h"
 #include "win32/user.h"
 
+class CException;
 class CWnd;
 
 class MFC_API CWinThread : public CCmdTarget {
@@ -29,6 +30,13 @@ public:
     virtual BOOL OnIdle(LONG lCount);
     // The WM_QUIT code by default.
     virtual int ExitInstance();
+    // An exception that a message's handler let out (a framework exception, or another made
+    // one by SdCurrentException), with the message; takes and deletes e. By default it is
+    // reported (a CUserException was told already); the result stands for the handler's: -1
+    // for WM_CREATE (the window is not made), else 0. A window being painted counts as
+    // painted before anything is shown, and a paint that fails again before one succeeds is
+    // not reported again.
+    virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
 
     CWnd* m_pMainWnd = nullptr;
     MSG m_msgCur{};
