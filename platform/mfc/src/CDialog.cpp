@@ -29,12 +29,7 @@ INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
             focusFirst = dialog->OnInitDialog();
         } catch (...) {
             // A dialog that could not be set up is reported and, when modal, ends as Cancel.
-            const MSG msg{hWnd, message, 0, 0, 0, {0, 0}};
-            CException* e = SdCurrentException();
-            if (CWinThread* thread = AfxGetThread())
-                thread->ProcessWndProcException(e, &msg);
-            else
-                sdwnd::reportWndProcException(e, &msg);
+            sdwnd::handOverException(SdCurrentException(), MSG{hWnd, message, 0, 0, 0, {0, 0}});
             if (dialog->m_bModal) dialog->EndDialog(IDCANCEL);
             return FALSE;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "WndState.h"
 #include "mfc/CCommandLineInfo.h"
 #include "mfc/CDocTemplate.h"
 #include "mfc/CDocument.h"
@@ -47,7 +48,7 @@ bool dispatchQueued(CWinApp& app) {
                 ::DispatchMessageA(&msg);
             }
         } catch (...) {
-            app.ProcessWndProcException(SdCurrentException(), &msg);
+            sdwnd::handOverException(SdCurrentException(), msg);
         }
     }
     return true;

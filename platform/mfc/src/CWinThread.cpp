@@ -51,8 +51,7 @@ BOOL CWinThread::PumpMessage() {
             ::DispatchMessageA(&m_msgCur);
         }
     } catch (...) {
-        const MSG msg = m_msgCur;
-        ProcessWndProcException(SdCurrentException(), &msg);
+        sdwnd::handOverException(SdCurrentException(), m_msgCur);
     }
     return TRUE;
 }
@@ -64,10 +63,7 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
 LRESULT sdwnd::reportWndProcException(CException* e, const MSG* pMsg) {
     const UINT message = pMsg != nullptr ? pMsg->message : 0;
     if (message == WM_PAINT && pMsg->hwnd != nullptr) ::ValidateRect(pMsg->hwnd, nullptr);
-    const bool repeatedPaint =
-        message == WM_PAINT && pMsg->hwnd != nullptr && !sdwnd::notePaintFailed(pMsg->hwnd);
-    if (!repeatedPaint && !e->IsKindOf(RUNTIME_CLASS(CUserException)))
-        e->ReportError(MB_ICONEXCLAMATION);
+    if (!e->IsKindOf(RUNTIME_CLASS(CUserException))) e->ReportError(MB_ICONEXCLAMATION);
     e->Delete();
     return message == WM_CREATE ? -1 : 0;
 }

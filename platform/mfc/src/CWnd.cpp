@@ -14,6 +14,7 @@
 #include "mfc/CException.h"
 #include "mfc/CMenu.h"
 #include "mfc/CWinApp.h"
+#include "mfc/FrameworkIds.h"
 #include "win32/Screen.h"
 #include "win32/controls.h"
 
@@ -32,8 +33,51 @@ WndState::~WndState() {
     temporary.clear();
 }
 
-bool notePaintFailed(HWND hWnd) {
-    return state().failedPaints.insert(hWnd).second;
+namespace {
+bool comesAgainByItself(UINT message) {
+    switch (message) {
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_TIMER:
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+    case WM_IDLEUPDATECMDUI:
+        return true;
+    default:
+        return false;
+    }
+}
+std::uint64_t failureKey(HWND hWnd, UINT message) {
+    return (std::uint64_t(reinterpret_cast<std::uintptr_t>(hWnd)) << 16) ^ message;
+}
+} // namespace
+
+LRESULT handOverException(CException* e, const MSG& msg) {
+    if (msg.message == WM_PAINT && msg.hwnd != nullptr) ::ValidateRect(msg.hwnd, nullptr);
+    if (comesAgainByItself(msg.message) &&
+        !state().failedRepeats.insert(failureKey(msg.hwnd, msg.message)).second) {
+        e->Delete();
+        e = new CUserException;
+    }
+    if (CWinThread* thread = AfxGetThread()) return thread->ProcessWndProcException(e, &msg);
+    return reportWndProcException(e, &msg);
+}
+
+void noteHandled(HWND hWnd, UINT message) {
+    if (!state().failedRepeats.empty() && comesAgainByItself(message))
+        state().failedRepeats.erase(failureKey(hWnd, message));
+}
+
+void forgetFailures(HWND hWnd) {
+    auto& failed = state().failedRepeats;
+    if (failed.empty()) return;
+    for (UINT message : {UINT(WM_PAINT), UINT(WM_NCPAINT), UINT(WM_ERASEBKGND), UINT(WM_TIMER),
+                         UINT(WM_MOUSEMOVE), UINT(WM_NCMOUSEMOVE), UINT(WM_SETCURSOR),
+                         UINT(WM_NCHITTEST), WM_IDLEUPDATECMDUI})
+        failed.erase(failureKey(hWnd, message));
 }
 
 void deleteTemporaries() {
@@ -81,31 +125,22 @@ void forgetDestroyed(HWND hWnd) {
 
 } // namespace
 
-// What a handler lets out ends with its message, as the thread reports it: a window being
-// created fails, a window being painted counts as painted, and a user's cancel
-// (CUserException) has been told already. No exception leaves a window procedure.
-namespace {
-LRESULT ProcessWndProcException(CException* e, HWND hWnd, UINT nMsg, WPARAM wParam,
-                                LPARAM lParam) {
-    const MSG msg{hWnd, nMsg, wParam, lParam, 0, {0, 0}};
-    if (CWinThread* thread = AfxGetThread()) return thread->ProcessWndProcException(e, &msg);
-    return sdwnd::reportWndProcException(e, &msg);
-}
-} // namespace
-
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     {
         CallScope scope(hWnd, nMsg, wParam, lParam);
+        // No exception leaves a window procedure: what a handler lets out ends with the thread
+        // object, which reports it.
         try {
             result = pWnd->WindowProc(nMsg, wParam, lParam);
-            if (nMsg == WM_PAINT) state().failedPaints.erase(hWnd);
+            sdwnd::noteHandled(hWnd, nMsg);
         } catch (...) {
-            result = ProcessWndProcException(SdCurrentException(), hWnd, nMsg, wParam, lParam);
+            result = sdwnd::handOverException(SdCurrentException(),
+                                              MSG{hWnd, nMsg, wParam, lParam, 0, {0, 0}});
         }
     }
     if (nMsg == WM_NCDESTROY) {
-        state().failedPaints.erase(hWnd);
+        sdwnd::forgetFailures(hWnd);
         forgetDestroyed(hWnd);
     }
     return result;

@@ -107,11 +107,7 @@ int run(HWND dialog, int templateId, const char* className, const std::function<
             }
         } catch (...) {
             // What a pre-translation or a timer procedure lets out; the dialog goes on.
-            CException* e = SdCurrentException();
-            if (thread != nullptr)
-                thread->ProcessWndProcException(e, &msg);
-            else
-                sdwnd::reportWndProcException(e, &msg);
+            sdwnd::handOverException(SdCurrentException(), msg);
         }
     }
     const int value = ended() ? result() : IDCANCEL;

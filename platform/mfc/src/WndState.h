@@ -2,6 +2,7 @@
 // The window objects of the process: the permanent and temporary handle maps, the message
 // being handled, and the object that CreateEx is making.
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,8 +21,9 @@ struct WndState {
     CWnd* creating = nullptr;       // by CreateEx: attached at its first message
     CWnd* creatingDialog = nullptr; // by CDialog: attached by the dialog procedure
     MSG current{};
-    // Windows whose last paint failed: told once, until one of their paints succeeds.
-    std::unordered_set<HWND> failedPaints;
+    // Messages that come again by themselves (paints, timers, pointer moves, idle updates)
+    // whose handler failed, by window and message: told once, until one succeeds again.
+    std::unordered_set<std::uint64_t> failedRepeats;
     ~WndState();
 };
 
@@ -31,8 +33,15 @@ WndState& state();
 std::unique_ptr<CWnd> makeTemporary(HWND hWnd);
 // The thread's default for an exception a handler let out (CWinThread::ProcessWndProcException).
 LRESULT reportWndProcException(CException* e, const MSG* pMsg);
-// Notes that a paint of the window failed; false when its paint before failed too.
-bool notePaintFailed(HWND hWnd);
+// Hands an exception let out while msg was handled to the current thread object (its
+// default without one) and returns the result that stands for the handler's. A window being
+// painted counts as painted first; a message that comes again by itself and failed before
+// without succeeding since is handed over as told already (a CUserException).
+LRESULT handOverException(CException* e, const MSG& msg);
+// The message was handled without an exception.
+void noteHandled(HWND hWnd, UINT message);
+// The window is gone.
+void forgetFailures(HWND hWnd);
 // Deletes the temporary objects unless the maps are locked.
 void deleteTemporaries();
 

@@ -30,12 +30,13 @@ public:
     virtual BOOL OnIdle(LONG lCount);
     // The WM_QUIT code by default.
     virtual int ExitInstance();
-    // An exception that a message's handler let out (a framework exception, or another made
-    // one by SdCurrentException), with the message; takes and deletes e. By default it is
-    // reported (a CUserException was told already); the result stands for the handler's: -1
-    // for WM_CREATE (the window is not made), else 0. A window being painted counts as
-    // painted before anything is shown, and a paint that fails again before one succeeds is
-    // not reported again.
+    // The one home of what a message's handler lets out (a framework exception, or another
+    // made one by SdCurrentException), with the message; takes and deletes e. By default it
+    // is reported (a CUserException was told already); the result stands for the handler's:
+    // -1 for WM_CREATE (the window is not made), else 0. A window being painted counts as
+    // painted before this is called; a message that comes again by itself (a paint, a timer,
+    // a pointer move, an idle update) and fails again before it succeeded once comes here as
+    // a CUserException, so that it is not told at every repetition.
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
 
     CWnd* m_pMainWnd = nullptr;
