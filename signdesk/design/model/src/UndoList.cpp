@@ -12,6 +12,7 @@
 #include "BackupIndex.h"
 #include "mfc/CMemFile.h"
 #include "mfc/CWaitCursor.h"
+#include "pathkit/Exceptions.h"
 #include "model/CBackup.h"
 #include "model/CGroupObj.h"
 #include "model/CObjTreeIterator.h"
@@ -353,6 +354,23 @@ void UndoList::ApplyStep() {
                 break;
             }
         }
+        // Derived state (a text's placed characters) is made good once the whole step is in.
+        for (it.First(); !it.IsDone(); it.Next()) {
+            CSignObj* pObj = it.Current();
+            if (pObj == nullptr) continue;
+            const floatBBox* pBefore = pObj->GetBBox();
+            const floatBBox before = pBefore != nullptr ? *pBefore : floatBBox();
+            if (!pObj->UndoStepApplied()) continue;
+            if (pBefore != nullptr) InvalidateUndoBox(&before);
+            if (const floatBBox* pAfter = pObj->GetBBox()) InvalidateUndoBox(pAfter);
+            extentChanged = true;
+        }
+    } catch (const RuntimeError&) {
+        // The path library's limits, met while the step's objects were made: the step is
+        // sound and stays the newest, and the design is put back as it was.
+        m_steps.Add(pStep);
+        RestoreBaseline();
+        throw;
     } catch (...) {
         delete pStep;
         // A record that cannot be read: nothing of the step stays half applied.
@@ -360,19 +378,36 @@ void UndoList::ApplyStep() {
         throw;
     }
     delete pStep;
-    // Derived state (a text's placed characters) is made good once the whole step is in.
-    for (it.First(); !it.IsDone(); it.Next()) {
-        CSignObj* pObj = it.Current();
-        if (pObj == nullptr) continue;
-        const floatBBox* pBefore = pObj->GetBBox();
-        const floatBBox before = pBefore != nullptr ? *pBefore : floatBBox();
-        if (!pObj->UndoStepApplied()) continue;
-        if (pBefore != nullptr) InvalidateUndoBox(&before);
-        if (const floatBBox* pAfter = pObj->GetBBox()) InvalidateUndoBox(pAfter);
-        extentChanged = true;
-    }
     sign.CountLayerObjects();
     if (extentChanged) sign.RefreshBounds(1);
+}
+
+bool UndoList::DiffersFromBaseline() {
+    CSign& sign = GetUndoSign();
+    CMemFile scratch(1024);
+    std::unordered_set<DWORD> recorded;
+    const int end = m_baseline.GetSize() - 1; // the document record is last
+    CObjTreeIterator it(&sign);
+    it.First();
+    for (int i = 0; i < end; ++i) {
+        auto* pRecord = static_cast<CSignObjBackup*>(RecordAt(m_baseline, i));
+        recorded.insert(pRecord->m_nSerial);
+        CSignObj* pObj = FindObjectBySerial(pRecord->m_nSerial, it);
+        if (pObj == nullptr || pRecord->IsChanged(pObj, it, this, &scratch)) return true;
+    }
+    for (it.First(); !it.IsDone(); it.Next()) {
+        CSignObj* pObj = it.Current();
+        if (pObj != nullptr && recorded.count(pObj->m_nSerial) == 0) return true;
+    }
+    return end >= 0 &&
+           static_cast<CDocumentBackup*>(RecordAt(m_baseline, end))->IsChanged(this, &scratch);
+}
+
+BOOL UndoList::RevertToBaseline() {
+    // Without a baseline nothing was recorded to go back to.
+    if (m_baseline.IsEmpty() || !DiffersFromBaseline()) return FALSE;
+    RestoreBaseline();
+    return TRUE;
 }
 
 void UndoList::RestoreBaseline() {
@@ -423,6 +458,8 @@ void UndoList::Undo() {
     if (m_steps.IsEmpty()) return;
     try {
         ApplyStep();
+    } catch (const RuntimeError&) {
+        throw; // the step stayed, and the older ones still fit the design
     } catch (...) {
         // The older steps were recorded against the state the failed step would have brought.
         for (int i = 0; i < m_steps.GetSize(); ++i)
@@ -446,9 +483,19 @@ BOOL UndoList::CanRedo() {
 
 void UndoList::Redo() {
     if (m_pRedoStep == nullptr) return;
-    m_steps.Add(m_pRedoStep);
+    CUndoStep* pRedo = m_pRedoStep;
+    m_steps.Add(pRedo);
     m_pRedoStep = nullptr;
-    ApplyStep();
+    try {
+        ApplyStep();
+    } catch (const RuntimeError&) {
+        // The step stayed: it is the one to redo again.
+        if (!m_steps.IsEmpty() && GetStep(m_steps.GetUpperBound()) == pRedo) {
+            m_steps.RemoveAt(m_steps.GetUpperBound());
+            m_pRedoStep = pRedo;
+        }
+        throw;
+    }
     RecordStep("For Redo");
 }
 

@@ -156,12 +156,18 @@ void CTextFrame::Serialize(CArchive& ar) {
     // A finite matrix may still lay the frame out past the float range, where it could not be
     // stored again. The frame path is the rectangle through the matrix: that is known before
     // any font is asked for.
-    if (!BoxStaysFinite(m_frameBox, m_frameMatrix))
+    if (!BoxStaysFinite(m_frameBox, m_frameMatrix) || !AttributesCanBeLaidOut())
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     Layout();
     // Margins may place the text beyond the rectangle.
     if (!IsFinitePath(m_path))
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+}
+
+BOOL CTextFrame::AttributesCanBeLaidOut() const {
+    for (float v : {m_fCharSpacing, m_fWordSpacing, m_fLineSpacing, m_fAspect})
+        if (!std::isfinite(v)) return FALSE;
+    return std::fabs(m_fAspect) <= MaxStoredAspect;
 }
 
 DWORD CTextFrame::StoreStamp() {

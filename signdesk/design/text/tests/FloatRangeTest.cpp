@@ -96,6 +96,44 @@ TEST_F(FloatRangeTest, DesignsLaidOutPastTheFloatRangeAreRefusedWhenLoaded) {
              return frame;
          },
          CArchiveException::badIndex},
+        // A frame's aspect and spacings are laid out before anything is known of its
+        // outlines: an aspect past ten times what its page takes, or one that is no number,
+        // is refused before the layout (of 7e28, a welded frame's merge would pass the path
+        // library's limits after seconds of work).
+        {"a welded frame of aspect 7e28",
+         [] {
+             auto* frame = new CTextFrame;
+             frame->m_text = "MHMHMH";
+             frame->m_fontName = "Fixture Sans";
+             frame->m_bWeld = 1;
+             frame->m_fAspect = 7.4e28f;
+             return frame;
+         },
+         CArchiveException::badIndex},
+        {"a frame of aspect 100",
+         [] {
+             auto* frame = new CTextFrame;
+             frame->m_text = "MH";
+             frame->m_fontName = "Fixture Sans";
+             frame->m_bWeld = 1;
+             frame->m_fAspect = 100;
+             return frame;
+         },
+         -1},
+        {"a frame of aspect -101",
+         [] {
+             auto* frame = new CTextFrame;
+             frame->m_fAspect = -101;
+             return frame;
+         },
+         CArchiveException::badIndex},
+        {"a frame whose word spacing is no number",
+         [] {
+             auto* frame = new CTextFrame;
+             frame->m_fWordSpacing = std::numeric_limits<float>::quiet_NaN();
+             return frame;
+         },
+         CArchiveException::badIndex},
         // Each line's baseline lies one pitch below the one before: the third at -6e38.
         {"three lines 3e38 apart",
          [] {
@@ -257,7 +295,8 @@ TEST_F(FloatRangeTest, LinePitchesThatAreNoFiniteNumberAreRefusedWhenLoaded) {
 // the outlines fall onto the lines along which it casts its rays. Their curves were halved
 // 6.3 and 102 million times as the outlines were prepared (a minute or two in the sanitizer
 // build); the work is bounded by the flattening's own limit per member. The first opens and
-// stores what opens again, the second places its text past the float range by its margins.
+// stores what opens again; the second's aspect (7e28) is damage, refused before its text is
+// laid out (and its missing font asked for).
 TEST_F(FloatRangeTest, EnormousFramesOpenOrAreRefusedAfterBoundedWork) {
     struct Case {
         const char* file;
@@ -266,7 +305,7 @@ TEST_F(FloatRangeTest, EnormousFramesOpenOrAreRefusedAfterBoundedWork) {
     };
     const Case cases[] = {
         {"r8-design-list-text-frame-slow-load-540.bin", -1, false},
-        {"r8-design-list-text-frame-slow-load-597.bin", CArchiveException::badIndex, true},
+        {"r8-design-list-text-frame-slow-load-597.bin", CArchiveException::badIndex, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

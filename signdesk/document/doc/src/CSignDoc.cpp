@@ -19,6 +19,7 @@
 #include <model/CUndoStep.h>
 #include <model/HashBytes.h>
 #include <sheet/SheetSettings.h>
+#include <support/CPathLibraryException.h>
 #include <support/DefaultPrinterPage.h>
 #include <support/ProfileSettings.h>
 #include <unordered_set>
@@ -296,10 +297,20 @@ void CSignDoc::TakeDesignFrom(CSignDoc& from, BOOL compound) {
 
 void CSignDoc::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
                                        UINT nIDPDefault) {
-    if (m_pReadFor != nullptr)
+    if (m_pReadFor != nullptr) {
         m_pReadFor->ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
-    else
-        COleSheetDoc::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+        return;
+    }
+    char reason[512] = "";
+    if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CPathLibraryException)) &&
+        e->GetErrorMessage(reason, sizeof reason)) {
+        CString format, text;
+        format.LoadString(bSaving ? IDS_SAVE_FAILED_REASON : IDS_OPEN_FAILED_REASON);
+        text.Format(format, lpszPathName != nullptr ? lpszPathName : "", reason);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return;
+    }
+    COleSheetDoc::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
 }
 
 BOOL CSignDoc::OpenPlainFile(LPCSTR lpszPathName) {
@@ -498,6 +509,18 @@ void CSignDoc::Redo() {
     m_sheet.CountLayerObjects();
     m_sheet.UpdateSelection();
     PostChangedToViews();
+}
+
+BOOL CSignDoc::RevertUnrecordedChanges() {
+    floatBBox before;
+    GetExtent(before);
+    if (!RevertToBaseline()) return FALSE;
+    m_sheet.RefreshBounds(1);
+    FullRedrawIfExtentChanged(before);
+    m_sheet.CountLayerObjects();
+    m_sheet.UpdateSelection();
+    PostChangedToViews();
+    return TRUE;
 }
 
 // ---- undo's side ----

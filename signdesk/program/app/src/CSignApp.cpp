@@ -38,6 +38,7 @@
 #include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
 #include <support/CCurveDlg.h>
+#include <support/CPathLibraryException.h>
 #include <support/ColorProfile.h>
 #include <support/HalftonePalette.h>
 #include <support/SectionLineReader.h>
@@ -127,9 +128,12 @@ CString LoadText(UINT id) {
 
 CSignApp::CSignApp() : CWinApp("signdesk") {
     m_settings.InstalledFonts = &m_fonts;
+    m_previousTranslator = SdSetExceptionTranslator(&TranslatePathLibraryError);
 }
 
-CSignApp::~CSignApp() = default;
+CSignApp::~CSignApp() {
+    SdSetExceptionTranslator(m_previousTranslator);
+}
 
 FontFolders CSignApp::GetFontFolders() const {
     const AppSettings& s = Settings();

@@ -27,13 +27,19 @@ public:
     virtual BOOL RecordStep(const char* name);
     // Applies the newest step to the design and deletes it. A record that cannot be read
     // (CArchiveException) leaves the design as the baseline holds it, the step deleted, and
-    // the exception goes on; Undo then also drops the older steps, which no longer fit.
+    // the exception goes on; Undo then also drops the older steps, which no longer fit. An
+    // error of the path library (RuntimeError) leaves the design as the baseline holds it and
+    // the step in its place, for Undo and Redo alike: the list stays whole.
     virtual void ApplyStep();
     virtual BOOL CanUndo();
     virtual void Undo();
     virtual BOOL CanRedo();
     virtual void Redo();
     virtual void Clear();
+    // The design made as the newest step left it again: what changed since and was not
+    // recorded (a command that stopped halfway) is put back. FALSE when nothing had changed
+    // or nothing was ever recorded.
+    BOOL RevertToBaseline();
     // After the list's own operations, so that they keep their slots.
     virtual ~UndoList();
 
@@ -81,4 +87,5 @@ private:
     void DeleteStep(CUndoStep* pStep);
     // The design made as the baseline holds it again, after a step failed halfway.
     void RestoreBaseline();
+    bool DiffersFromBaseline();
 };

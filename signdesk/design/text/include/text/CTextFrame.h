@@ -30,7 +30,8 @@ public:
     // The object part, u16 version, u32 colour, u16 layer, u16 flags, the matrix, the box,
     // text, font name, fit mode, the attributes, the frame path record, and what versions 2
     // to 4 added. A newer version raises cause 5. Loading lays out; finite values laid out
-    // past the float range are damage (CArchiveException::badIndex).
+    // past the float range are damage (CArchiveException::badIndex), and so are spacings or
+    // an aspect that cannot be laid out (AttributesCanBeLaidOut).
     void Serialize(CArchive& ar) override;
     DWORD StoreStamp() override;
     void SerializeState(CArchive& ar, CSignDoc* pDoc) override;
@@ -54,6 +55,13 @@ public:
 
     // Generates the outlines and the frame path again.
     void Layout();
+    // The spacings and the aspect are numbers, and the aspect is no more than ten times what
+    // the properties page takes (1000 %). A wider aspect lays the characters out to sizes
+    // whose outlines no merge works in bounded time (an aspect of 7e28 makes each glyph
+    // some 4e31 mm wide, where every curve flattens into thousands of pieces and a welded
+    // frame's crossings pass the path library's limits).
+    static constexpr float MaxStoredAspect = 100.0f;
+    BOOL AttributesCanBeLaidOut() const;
 
     floatTMatrix m_frameMatrix;
     floatBBox m_frameBox;

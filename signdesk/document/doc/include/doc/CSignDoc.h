@@ -73,7 +73,8 @@ public:
     // the Save As dialog), No drops the changes; FALSE when the user cancels the question or
     // the dialog, or the save fails; the document is then as it was.
     BOOL SaveModified() override;
-    // A document read for another one reports its failures through that one.
+    // A document read for another one reports its failures through that one. An error of the
+    // path library names the file and what could not be done with it.
     void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
                                  UINT nIDPDefault) override;
     // Opens a plain archive into this document (a temporary one of a .wmp open).
@@ -105,6 +106,10 @@ public:
     void RedrawLayer(signed char layer);
     void Undo() override;
     void Redo() override;
+    // After a command or a tool stopped halfway on an error: what it changed and did not
+    // record goes back, so that the design is as the newest undo step left it, and the views
+    // are told. FALSE when nothing had changed.
+    BOOL RevertUnrecordedChanges();
 
     // A foreign file (another design, text paths, pictures, files of the converters) made
     // into one selected object in one undo step "Import": 1, or 0 when nothing was added

@@ -42,6 +42,10 @@
 #define IDS_PASTE_NATIVE_UNREADABLE 3760
 // An undo or redo step whose record cannot be read: the design stays as it was.
 #define IDS_UNDO_STEP_UNREADABLE 3761
+// A design that could not be opened or saved for an error of the path library: the file's
+// name, then the reason.
+#define IDS_OPEN_FAILED_REASON 3767
+#define IDS_SAVE_FAILED_REASON 3768
 // An autosave copy found at start: the design, the copy's time and path; the name of an
 // untitled design in that text.
 #define IDS_AUTOSAVE_FOUND 3750

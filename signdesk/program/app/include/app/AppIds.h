@@ -10,6 +10,14 @@
 #define IDR_PALETTE_MENU 178
 
 #define IDS_OLE_INIT_FAILED 101
+// An error of the path library that stopped a command (its name, the reason), a tool's mouse
+// or key work (the reason) or a paint (the reason); after the first two, the sentence that the
+// design is as it was.
+#define IDS_COMMAND_FAILED 3769
+#define IDS_ACTION_FAILED 3770
+#define IDS_PAINT_FAILED 3771
+#define IDS_DESIGN_AS_BEFORE 3772
+#define IDS_THE_COMMAND 3773
 // Help asked for without the help file beside the program; %s is its path.
 #define IDS_HELP_MISSING 3752
 #define IDS_MAIN_TOOLBAR 170

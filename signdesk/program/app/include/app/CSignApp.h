@@ -53,6 +53,11 @@ public:
     void OfferAutoSaveCopies();
     // The start-up picture sees every message first.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The one home of what a command, a tool's mouse or key work, a paste, an undo or a paint
+    // lets out: unless it was a paint, a held pointer capture is let go and the active
+    // design is put back as its newest undo step left it (the undo list stays whole); then it
+    // is reported, an error of the path library in words that say what could not be done.
+    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
 
     // The services the program's wiring hands over before start-up (the view class of the
     // document template among them); without them, as in tests of the application alone, the
@@ -82,6 +87,8 @@ protected:
     BOOL m_bPaletteAcquired = FALSE;
     std::unique_ptr<CFontCache> m_fontCache;
     unsigned m_fontListGeneration = 0; // the font lists the kept fonts were made from
+    // The framework's translator of other exceptions before this object set the program's.
+    CException* (*m_previousTranslator)() = nullptr;
 
     // From the "WMPPath" folder, through the document manager's dialog.
     void OnFileOpen();

@@ -1,0 +1,71 @@
+// The application's home of the exceptions that messages' handlers let out.
+#include <mfc/CFrameWnd.h>
+#include <mfc/CString.h>
+#include <doc/CSignDoc.h>
+#include <support/CPathLibraryException.h>
+
+#include "app/AppIds.h"
+#include "app/CSignApp.h"
+
+namespace {
+
+bool IsPaint(UINT message) {
+    return message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
+}
+
+// The command's short name: the tip of its prompt ("prompt\ntip"), else the prompt.
+CString CommandName(UINT id) {
+    CString text;
+    if (id == 0 || !text.LoadString(id) || text.IsEmpty()) {
+        text.LoadString(IDS_THE_COMMAND);
+        return text;
+    }
+    const int newline = text.Find('\n');
+    if (newline >= 0 && newline + 1 < text.GetLength()) return text.Mid(newline + 1);
+    return newline >= 0 ? text.Left(newline) : text;
+}
+
+} // namespace
+
+LRESULT CSignApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
+    const UINT message = pMsg != nullptr ? pMsg->message : 0;
+    bool designAsBefore = false;
+    if (!IsPaint(message)) {
+        // A drag that stopped lets the pointer go, so that the message can be answered.
+        if (::GetCapture() != nullptr) ::ReleaseCapture();
+        auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+        if (auto* doc = dynamic_cast<CSignDoc*>(frame != nullptr ? frame->GetActiveDocument()
+                                                                 : nullptr)) {
+            try {
+                doc->RevertUnrecordedChanges();
+                designAsBefore = true;
+            } catch (CException* again) {
+                again->Delete();
+            } catch (...) {
+            }
+        }
+    }
+    char reason[512] = "";
+    if (!e->IsKindOf(RUNTIME_CLASS(CPathLibraryException)) ||
+        !e->GetErrorMessage(reason, sizeof reason))
+        return CWinApp::ProcessWndProcException(e, pMsg);
+    e->Delete();
+    CString format, text;
+    if (IsPaint(message)) {
+        format.LoadString(IDS_PAINT_FAILED);
+        text.Format(format, reason);
+    } else if (message == WM_COMMAND) {
+        format.LoadString(IDS_COMMAND_FAILED);
+        text.Format(format, static_cast<const char*>(CommandName(LOWORD(pMsg->wParam))), reason);
+    } else {
+        format.LoadString(IDS_ACTION_FAILED);
+        text.Format(format, reason);
+    }
+    if (designAsBefore) {
+        CString asBefore;
+        asBefore.LoadString(IDS_DESIGN_AS_BEFORE);
+        text += "\n" + asBefore;
+    }
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return message == WM_CREATE ? -1 : 0;
+}
