@@ -194,6 +194,14 @@ void CCutPage::SetDefaultPoints() {
     DefaultRegistrationPoints(engine, points);
 }
 
+bool CCutPage::MeasuredMarksInUse() const {
+    if (!engine.calibrationValid || calibrationMade_ != CalibrationMade::Measured) return false;
+    for (int i = 0; i < 3; ++i)
+        if (points[i].x != measuredAgainst_[i].x || points[i].y != measuredAgainst_[i].y)
+            return false;
+    return true;
+}
+
 BOOL CCutPage::OnSetActive() {
     if (engine.tiles.IsTiled()) {
         AfxMessageBox(IDS_OUT_TILED_NO_CUT, MB_OK | MB_ICONINFORMATION);
@@ -480,7 +488,8 @@ void CCutPage::Calibrate() {
         session.plotter.headX = session.plotter.headY = 0;
         ShowBusy(false);
     }
-    engine.calibrationValid = 0;
+    // The marks in use hold until OK takes new ones: the sheet has not moved for a Cancel, nor
+    // for a cutter that stopped before anything was measured.
     bool flattened = false;
     if (!session.plotter.aborted) {
         CIniFile ini(devicesPath, 1);
@@ -492,6 +501,7 @@ void CCutPage::Calibrate() {
         dlg.device = device;
         dlg.deviceAxes = DeviceFrameToPlot(session.plotter);
         dlg.lie = AcceptedSheetLie(engine, MediaOfCutter(session.plotter));
+        if (MeasuredMarksInUse()) dlg.TakeEarlierMarks(measuredMarks_, measuredFound_);
         INT_PTR answer = dlg.DoModal();
         session.plotter.abortHandler = &abortPoll_;
         if (headMoves) ShowBusy(true);
@@ -518,6 +528,9 @@ void CCutPage::Calibrate() {
             if (engine.calibrationValid) {
                 calibration = fit;
                 calibrationMade_ = CalibrationMade::Measured;
+                std::copy(marks, marks + 3, measuredMarks_);
+                std::copy(points, points + 3, measuredAgainst_);
+                measuredFound_ = dlg.MarksFound();
             } else {
                 flattened = true;
             }
