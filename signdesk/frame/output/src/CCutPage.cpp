@@ -192,6 +192,7 @@ bool CCutPage::PointsPlaced() const {
 
 void CCutPage::SetDefaultPoints() {
     DefaultRegistrationPoints(engine, points);
+    pointsAtDefaults_ = true;
 }
 
 bool CCutPage::MeasuredMarksInUse() const {
@@ -207,7 +208,8 @@ BOOL CCutPage::OnSetActive() {
         AfxMessageBox(IDS_OUT_TILED_NO_CUT, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    if (!(engine.calibrationValid && PointsPlaced())) SetDefaultPoints();
+    // Points at the print's marks follow the layout; measured or placed ones stay.
+    if (pointsAtDefaults_ || !(engine.calibrationValid && PointsPlaced())) SetDefaultPoints();
     ShowSheet();
     ShowSheetLie();
     return CPreviewPage::OnSetActive();
@@ -531,6 +533,7 @@ void CCutPage::Calibrate() {
                 std::copy(marks, marks + 3, measuredMarks_);
                 std::copy(points, points + 3, measuredAgainst_);
                 measuredFound_ = dlg.MarksFound();
+                pointsAtDefaults_ = false;
             } else {
                 flattened = true;
             }
@@ -624,6 +627,7 @@ void CCutPage::OnPreviewMouse() {
             POINT q = engine.PageToPreview(points[i]);
             if (PointShown(i) && std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) {
                 pickedPoint = i;
+                pointsAtDefaults_ = false;
                 points[i] = floatPoint(-1, -1);
                 ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(208 + i))));
                 RepaintPreview();

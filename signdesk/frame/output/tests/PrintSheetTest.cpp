@@ -479,6 +479,74 @@ TEST_F(PrintSheetTest, TheCutPreviewShowsEachPointAsItsIcon) {
     }
 }
 
+// Points at their default places follow the layout: with the marks accepted and the block
+// moved down from 10 to 120 mm on the Layout page, the preview shows them on the marks of the
+// print as it now is. Points measured with Calibrate, or placed by hand, stay where they were.
+TEST_F(PrintSheetTest, PointsAtTheirDefaultPlacesFollowTheLayout) {
+    enum class Placed { Default, Measured, Dragged };
+    for (Placed placed : {Placed::Default, Placed::Measured, Placed::Dragged}) {
+        SCOPED_TRACE(int(placed));
+        design.y = 10; // the sheet stores the layout it closes with
+        if (placed == Placed::Dragged) PushMessageBoxAnswer(IDYES); // place the marks by hand
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            auto* page = static_cast<CCutPage*>(sheet->GetActivePage());
+            HWND preview = ::GetDlgItem(page->m_hWnd, 2770);
+            if (placed == Placed::Measured) {
+                // The printed marks typed as the file cutter counts them, the sheet moved.
+                SetDialogScript(429, [&](HWND c) {
+                    for (int i = 0; i < 3; ++i) {
+                        char x[32], y[32];
+                        std::snprintf(x, sizeof x, "%.2f", double(page->points[i].x) + 30);
+                        std::snprintf(y, sizeof y, "%.2f", double(page->points[i].y) + 20);
+                        sdtest::Type(c, 2600, x);
+                        sdtest::Type(c, 2601, y);
+                        sdtest::Click(c, 2700 + i);
+                    }
+                    sdtest::Click(c, IDOK);
+                });
+                sdtest::Click(page->m_hWnd, 2704);
+            } else {
+                if (placed == Placed::Dragged) {
+                    // Point 3 dropped on the page's open paper, below the copies.
+                    sdtest::Click(page->m_hWnd, 2660);
+                    POINT from = engine->PageToPreview(page->points[2]);
+                    POINT to = engine->PageToPreview(floatPoint(150, 120));
+                    ::SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+                    ::SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+                }
+                sdtest::Click(page->m_hWnd, 2705);
+            }
+            ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, 2709)));
+            floatPoint before[3];
+            std::copy(page->points, page->points + 3, before);
+
+            ASSERT_TRUE(sheet->SetActivePage(0));
+            sdtest::Type(sheet->GetActivePage()->m_hWnd, 2604, "120"); // Y
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            floatPoint printed[3];
+            DefaultRegistrationPoints(*engine, printed);
+            ASSERT_NEAR(printed[1].y, before[1].y + 110, 1e-3) << "the block moved down";
+
+            ::InvalidateRect(preview, nullptr, TRUE);
+            ::UpdateWindow(preview);
+            HDC dc = ::GetDC(preview);
+            SdGdiImage img = SdGdiReadDC(dc);
+            ::ReleaseDC(preview, dc);
+            for (int i = 0; i < 3; ++i) {
+                const floatPoint want = placed == Placed::Default ? printed[i] : before[i];
+                EXPECT_NEAR(page->points[i].x, want.x, 1e-3) << i;
+                EXPECT_NEAR(page->points[i].y, want.y, 1e-3) << i;
+                POINT p = engine->PageToPreview(want);
+                ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < img.width && p.y < img.height) << i;
+                EXPECT_EQ(img.at(p.x, p.y), RGB(220, 0, 0)) << i;
+            }
+            // The marks in use are still those the cut takes.
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, 2709)));
+        });
+    }
+}
+
 // Calibrate and Cancel leave the marks in use as they were, as does a calibration that stops
 // before its dialog opens (the cutter's port cannot be opened): after Accept or a measured
 // calibration Cut stays enabled, says the same marks and cuts where it cut before. The dialog

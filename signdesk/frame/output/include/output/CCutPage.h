@@ -22,6 +22,7 @@ public:
     void SavePlotterSettings();
     // Binds the current plotter; false, told, when its driver gives no cutter.
     bool AttachCurrentPlotter();
+    // Puts the points where the print has its marks; there they follow the layout.
     void SetDefaultPoints();
     bool PointsPlaced() const;
     // The job name: the document's file name less its last extension, the untitled name
@@ -119,6 +120,9 @@ private:
     // How the calibration in use was made, which the page says while it holds.
     enum class CalibrationMade { None, Measured, Accepted };
     CalibrationMade calibrationMade_ = CalibrationMade::None;
+    // The points lie where the print has its marks, neither measured nor placed by hand: they
+    // move with the layout.
+    bool pointsAtDefaults_ = false;
     // The marks of the measured calibration (the plot library's mm), the points they were
     // measured against and whether the device found them.
     floatPoint measuredMarks_[3];
