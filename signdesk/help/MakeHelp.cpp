@@ -11,9 +11,10 @@
 // the pages of a sheet on one page. A key is "<id>" for the program's module or "<name>:<id>"
 // for another module named on the command line. "dialogs.txt" says of each dialog ("[key]")
 // what it is for and, by control id, what each control does; a leading "[Name]" names a
-// control that shows no words. The context ids are the framework's: 0x10000 + command for
-// menu items and buttons, 0x20000 + help id for dialogs and the frame, a dialog's help id
-// being its template id plus its module's offset.
+// control that shows no words, and OK (1) and Cancel (2) are said after the list, in the
+// dialog's own words where it gives them. The context ids are the framework's: 0x10000 + command
+// for menu items and buttons, 0x20000 + help id for dialogs and the frame, a dialog's help id being
+// its template id plus its module's offset.
 
 #include <dlfcn.h>
 
@@ -415,9 +416,26 @@ std::string DialogBody(const Dialog& d, const DialogText* text) {
         ok = ok || c.id == 1;
         cancel = cancel || c.id == 2;
     }
-    if (ok || cancel)
+    if (!ok && !cancel) return s.str();
+    // OK and Cancel in the dialog's own words where it gives them ("1 ...", "2 ..."), else
+    // what they do in every dialog.
+    auto own = [&](unsigned id) {
+        if (text == nullptr) return std::string();
+        auto t = text->controls.find(id);
+        return t == text->controls.end() ? std::string() : t->second;
+    };
+    const std::string okWords = ok ? own(1) : "", cancelWords = cancel ? own(2) : "";
+    if (okWords.empty() && cancelWords.empty()) {
         s << "<p>" << (ok ? "OK takes what you set; " : "")
           << "Cancel leaves everything as it was.</p>\n";
+        return s.str();
+    }
+    std::string closing;
+    if (ok) closing = okWords.empty() ? "OK takes what you set." : okWords;
+    if (cancel)
+        closing += (closing.empty() ? "" : " ") +
+                   (cancelWords.empty() ? "Cancel leaves everything as it was." : cancelWords);
+    s << "<p>" << Escape(closing) << "</p>\n";
     return s.str();
 }
 

@@ -107,6 +107,16 @@ void CCalibrationDlg::MarksOnCutter(floatPoint marks[3]) const {
     }
 }
 
+void CCalibrationDlg::TakeEarlierMarks(const floatPoint marks[3], bool found) {
+    const floatTMatrix toFrame = FrameToPlot().Inv();
+    for (int i = 0; i < 3; ++i) {
+        measured[i] = marks[i];
+        toFrame.Transform(measured[i].x, measured[i].y);
+        recorded_[i] = true;
+    }
+    marksFound_ = found;
+}
+
 floatTMatrix CCalibrationDlg::FrameToPlot() const {
     return manualEntry ? deviceAxes : floatTMatrix();
 }
@@ -153,6 +163,8 @@ BOOL CCalibrationDlg::OnInitDialog() {
         HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(1565 + i)));
         if (b && bmp) b->SetBitmap(bmp);
     }
+    for (int i = 0; i < 3; ++i)
+        if (recorded_[i]) ShowRecorded(i);
     if (manualEntry) {
         for (int id : {IDC_JOG_LEFT, IDC_JOG_RIGHT, IDC_JOG_UP, IDC_JOG_DOWN, IDC_READ_HEAD,
                        IDC_RESET_HEAD, IDC_AUTO_SEARCH, IDC_USE_LASER})

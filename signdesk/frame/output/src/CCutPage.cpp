@@ -192,6 +192,15 @@ bool CCutPage::PointsPlaced() const {
 
 void CCutPage::SetDefaultPoints() {
     DefaultRegistrationPoints(engine, points);
+    pointsAtDefaults_ = true;
+}
+
+bool CCutPage::MeasuredMarksInUse() const {
+    if (!engine.calibrationValid || calibrationMade_ != CalibrationMade::Measured) return false;
+    for (int i = 0; i < 3; ++i)
+        if (points[i].x != measuredAgainst_[i].x || points[i].y != measuredAgainst_[i].y)
+            return false;
+    return true;
 }
 
 BOOL CCutPage::OnSetActive() {
@@ -199,7 +208,8 @@ BOOL CCutPage::OnSetActive() {
         AfxMessageBox(IDS_OUT_TILED_NO_CUT, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    if (!(engine.calibrationValid && PointsPlaced())) SetDefaultPoints();
+    // Points at the print's marks follow the layout; measured or placed ones stay.
+    if (pointsAtDefaults_ || !(engine.calibrationValid && PointsPlaced())) SetDefaultPoints();
     ShowSheet();
     ShowSheetLie();
     return CPreviewPage::OnSetActive();
@@ -480,7 +490,8 @@ void CCutPage::Calibrate() {
         session.plotter.headX = session.plotter.headY = 0;
         ShowBusy(false);
     }
-    engine.calibrationValid = 0;
+    // The marks in use hold until OK takes new ones: the sheet has not moved for a Cancel, nor
+    // for a cutter that stopped before anything was measured.
     bool flattened = false;
     if (!session.plotter.aborted) {
         CIniFile ini(devicesPath, 1);
@@ -492,6 +503,7 @@ void CCutPage::Calibrate() {
         dlg.device = device;
         dlg.deviceAxes = DeviceFrameToPlot(session.plotter);
         dlg.lie = AcceptedSheetLie(engine, MediaOfCutter(session.plotter));
+        if (MeasuredMarksInUse()) dlg.TakeEarlierMarks(measuredMarks_, measuredFound_);
         INT_PTR answer = dlg.DoModal();
         session.plotter.abortHandler = &abortPoll_;
         if (headMoves) ShowBusy(true);
@@ -518,6 +530,10 @@ void CCutPage::Calibrate() {
             if (engine.calibrationValid) {
                 calibration = fit;
                 calibrationMade_ = CalibrationMade::Measured;
+                std::copy(marks, marks + 3, measuredMarks_);
+                std::copy(points, points + 3, measuredAgainst_);
+                measuredFound_ = dlg.MarksFound();
+                pointsAtDefaults_ = false;
             } else {
                 flattened = true;
             }
@@ -611,6 +627,7 @@ void CCutPage::OnPreviewMouse() {
             POINT q = engine.PageToPreview(points[i]);
             if (PointShown(i) && std::abs(q.x - at.x) < 9 && std::abs(q.y - at.y) < 9) {
                 pickedPoint = i;
+                pointsAtDefaults_ = false;
                 points[i] = floatPoint(-1, -1);
                 ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(WORD(208 + i))));
                 RepaintPreview();

@@ -479,9 +479,213 @@ TEST_F(PrintSheetTest, TheCutPreviewShowsEachPointAsItsIcon) {
     }
 }
 
+// Points at their default places follow the layout: with the marks accepted and the block
+// moved down from 10 to 120 mm on the Layout page, the preview shows them on the marks of the
+// print as it now is. Points measured with Calibrate, or placed by hand, stay where they were.
+TEST_F(PrintSheetTest, PointsAtTheirDefaultPlacesFollowTheLayout) {
+    enum class Placed { Default, Measured, Dragged };
+    for (Placed placed : {Placed::Default, Placed::Measured, Placed::Dragged}) {
+        SCOPED_TRACE(int(placed));
+        design.y = 10; // the sheet stores the layout it closes with
+        if (placed == Placed::Dragged) PushMessageBoxAnswer(IDYES); // place the marks by hand
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            auto* page = static_cast<CCutPage*>(sheet->GetActivePage());
+            HWND preview = ::GetDlgItem(page->m_hWnd, 2770);
+            if (placed == Placed::Measured) {
+                // The printed marks typed as the file cutter counts them, the sheet moved.
+                SetDialogScript(429, [&](HWND c) {
+                    for (int i = 0; i < 3; ++i) {
+                        char x[32], y[32];
+                        std::snprintf(x, sizeof x, "%.2f", double(page->points[i].x) + 30);
+                        std::snprintf(y, sizeof y, "%.2f", double(page->points[i].y) + 20);
+                        sdtest::Type(c, 2600, x);
+                        sdtest::Type(c, 2601, y);
+                        sdtest::Click(c, 2700 + i);
+                    }
+                    sdtest::Click(c, IDOK);
+                });
+                sdtest::Click(page->m_hWnd, 2704);
+            } else {
+                if (placed == Placed::Dragged) {
+                    // Point 3 dropped on the page's open paper, below the copies.
+                    sdtest::Click(page->m_hWnd, 2660);
+                    POINT from = engine->PageToPreview(page->points[2]);
+                    POINT to = engine->PageToPreview(floatPoint(150, 120));
+                    ::SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+                    ::SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+                }
+                sdtest::Click(page->m_hWnd, 2705);
+            }
+            ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, 2709)));
+            floatPoint before[3];
+            std::copy(page->points, page->points + 3, before);
+
+            ASSERT_TRUE(sheet->SetActivePage(0));
+            sdtest::Type(sheet->GetActivePage()->m_hWnd, 2604, "120"); // Y
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            floatPoint printed[3];
+            DefaultRegistrationPoints(*engine, printed);
+            ASSERT_NEAR(printed[1].y, before[1].y + 110, 1e-3) << "the block moved down";
+
+            ::InvalidateRect(preview, nullptr, TRUE);
+            ::UpdateWindow(preview);
+            HDC dc = ::GetDC(preview);
+            SdGdiImage img = SdGdiReadDC(dc);
+            ::ReleaseDC(preview, dc);
+            for (int i = 0; i < 3; ++i) {
+                const floatPoint want = placed == Placed::Default ? printed[i] : before[i];
+                EXPECT_NEAR(page->points[i].x, want.x, 1e-3) << i;
+                EXPECT_NEAR(page->points[i].y, want.y, 1e-3) << i;
+                POINT p = engine->PageToPreview(want);
+                ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < img.width && p.y < img.height) << i;
+                EXPECT_EQ(img.at(p.x, p.y), RGB(220, 0, 0)) << i;
+            }
+            // The marks in use are still those the cut takes.
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, 2709)));
+        });
+    }
+}
+
+// Calibrate and Cancel leave the marks in use as they were, as does a calibration that stops
+// before its dialog opens (the cutter's port cannot be opened): after Accept or a measured
+// calibration Cut stays enabled, says the same marks and cuts where it cut before. The dialog
+// shows the measured marks in use, which OK takes as they are; new ones replace them.
+TEST_F(PrintSheetTest, CalibrateLeavesTheMarksInUseUnlessOkTakesNewOnes) {
+    enum class Then { Cancel, Stopped, Ok, Measure };
+    const struct Row {
+        const char* name;
+        bool measured; // the marks in use; else accepted
+        Then then;
+    } rows[] = {
+        {"accepted, cancelled", false, Then::Cancel},
+        {"measured, cancelled", true, Then::Cancel},
+        {"accepted, stopped", false, Then::Stopped},
+        {"measured, stopped", true, Then::Stopped},
+        {"measured, OK at once", true, Then::Ok},
+        {"accepted, measured", false, Then::Measure},
+        {"measured, measured anew", true, Then::Measure},
+    };
+    const std::string fileCutter = [&] {
+        std::ifstream in{std::string(GetDataFilePath("Devices.ini"))};
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SdClearMessageBoxes();
+        std::string firstCut, secondCut;
+        std::vector<std::string> earlier, shown;
+        bool opened = false;
+        Run([&](HWND, CPropertySheet* sheet) {
+            ASSERT_TRUE(sheet->SetActivePage(4));
+            auto* cutPage = static_cast<CCutPage*>(sheet->GetActivePage());
+            HWND page = cutPage->m_hWnd;
+            // The printed marks typed as the file cutter counts them, on a sheet moved by
+            // (dx, dy): what the dialog showed beside each mark as it opened goes to `seen`,
+            // what it showed once recorded to `recorded`.
+            auto measure = [&](double dx, double dy, std::vector<std::string>& seen,
+                               std::vector<std::string>& recorded) {
+                SetDialogScript(429, [&, dx, dy](HWND c) {
+                    opened = true;
+                    for (int id : {1562, 1563, 1564})
+                        seen.push_back(sdtest::TextOf(c, id));
+                    for (int i = 0; i < 3; ++i) {
+                        char x[32], y[32];
+                        std::snprintf(x, sizeof x, "%.2f", double(cutPage->points[i].x) + dx);
+                        std::snprintf(y, sizeof y, "%.2f", double(cutPage->points[i].y) + dy);
+                        sdtest::Type(c, 2600, x);
+                        sdtest::Type(c, 2601, y);
+                        sdtest::Click(c, 2700 + i);
+                        recorded.push_back(sdtest::TextOf(c, 1562 + i));
+                    }
+                    sdtest::Click(c, IDOK);
+                });
+                sdtest::Click(page, 2704);
+            };
+            std::vector<std::string> unused;
+            if (row.measured)
+                measure(30, 20, unused, earlier);
+            else
+                sdtest::Click(page, 2705);
+            const std::string words =
+                Text(row.measured ? IDS_OUT_CUT_USES_MEASURED : IDS_OUT_CUT_USES_ACCEPTED);
+            ASSERT_EQ(sdtest::TextOf(page, 1252), words);
+            const floatTMatrix before = cutPage->calibration;
+            PushMessageBoxAnswer(IDOK); // finished
+            sdtest::Click(page, 2709);
+            firstCut = Cutfile();
+            if (!row.measured) earlier.assign(3, "");
+            opened = false;
+            switch (row.then) {
+            case Then::Cancel:
+                SetDialogScript(429, [&](HWND c) {
+                    opened = true;
+                    for (int id : {1562, 1563, 1564})
+                        shown.push_back(sdtest::TextOf(c, id));
+                    sdtest::Click(c, IDCANCEL);
+                });
+                sdtest::Click(page, 2704);
+                EXPECT_TRUE(opened);
+                break;
+            case Then::Stopped:
+                WriteDevices("[Test HP-GL]\nDriver=cutdrv-coral.dll\n"
+                             "Device=/dev/signdesk-test-unplugged\nStepSize=0.025\nMaxX=5000\n"
+                             "MaxY=610\n");
+                PushMessageBoxAnswer(IDOK); // the port does not open
+                SetDialogScript(429, [&](HWND c) {
+                    opened = true;
+                    sdtest::Click(c, IDCANCEL);
+                });
+                sdtest::Click(page, 2704);
+                EXPECT_FALSE(opened);
+                WriteDevices(fileCutter);
+                break;
+            case Then::Ok:
+                SetDialogScript(429, [&](HWND c) {
+                    opened = true;
+                    for (int id : {1562, 1563, 1564})
+                        shown.push_back(sdtest::TextOf(c, id));
+                    sdtest::Click(c, IDOK);
+                    EXPECT_FALSE(::IsWindowVisible(c)) << "OK refused the marks in use";
+                    if (::IsWindowVisible(c)) sdtest::Click(c, IDCANCEL);
+                });
+                sdtest::Click(page, 2704);
+                EXPECT_TRUE(opened);
+                break;
+            case Then::Measure:
+                measure(32, 21, shown, unused);
+                EXPECT_TRUE(opened);
+                break;
+            }
+            const bool replaced = row.then == Then::Measure;
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+            EXPECT_EQ(sdtest::TextOf(page, 1252),
+                      replaced ? Text(IDS_OUT_CUT_USES_MEASURED) : words);
+            EXPECT_EQ(cutPage->calibration == before, !replaced);
+            PushMessageBoxAnswer(IDOK); // finished
+            sdtest::Click(page, 2709);
+            secondCut = Cutfile();
+        });
+        EXPECT_NE(firstCut.find("PD"), std::string::npos) << firstCut;
+        if (row.then == Then::Measure)
+            EXPECT_NE(secondCut, firstCut);
+        else
+            EXPECT_EQ(secondCut, firstCut);
+        // Reopened, the dialog shows the measured marks in use beside their buttons.
+        if (row.then != Then::Stopped) {
+            ASSERT_EQ(earlier.size(), 3u);
+            ASSERT_EQ(shown.size(), 3u);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(shown[i], earlier[i]) << i;
+        }
+        EXPECT_EQ(MessageBoxLog().size(), row.then == Then::Stopped ? 3u : 2u);
+    }
+}
+
 // Cut enabled says which marks it uses: the sheet lying as the page shows after Accept, the
-// marks measured after Calibrate, each whole in its label; without a calibration (a measure
-// cancelled) the words go back to what Cut waits for.
+// marks measured after Calibrate, each whole in its label; a measure cancelled keeps them.
 TEST_F(PrintSheetTest, TheCutPageSaysWhichMarksTheNextCutUses) {
     Run([&](HWND, CPropertySheet* sheet) {
         ASSERT_TRUE(sheet->SetActivePage(4));
@@ -527,8 +731,8 @@ TEST_F(PrintSheetTest, TheCutPageSaysWhichMarksTheNextCutUses) {
                 sdtest::Click(c, IDOK);
             });
             sdtest::Click(page, 2704);
-            EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(page, 2709)), measure ? TRUE : FALSE);
-            says(measure ? IDS_OUT_CUT_USES_MEASURED : IDS_OUT_CUT_NEEDS_MARKS);
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, 2709)));
+            says(IDS_OUT_CUT_USES_MEASURED);
         }
     });
     EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;

@@ -22,6 +22,12 @@ public:
     void Jog(LONG dx, LONG dy);
     // The measured marks in the plot library's frame (mm), where the calibration fits them.
     void MarksOnCutter(floatPoint marks[3]) const;
+    // Marks measured before (as MarksOnCutter gave them), recorded as this dialog's own
+    // readings: shown as it opens and taken by OK unless recorded anew. Set the frame
+    // (manualEntry, deviceAxes) and the lie first.
+    void TakeEarlierMarks(const floatPoint marks[3], bool found);
+    // The device's own search found the marks.
+    bool MarksFound() const { return marksFound_; }
     // The handedness OK asks of the marks: that of a face-up sheet in the frame the positions
     // are given in; any for marks the device found itself.
     Handedness ExpectedHandedness() const;

@@ -22,6 +22,7 @@ public:
     void SavePlotterSettings();
     // Binds the current plotter; false, told, when its driver gives no cutter.
     bool AttachCurrentPlotter();
+    // Puts the points where the print has its marks; there they follow the layout.
     void SetDefaultPoints();
     bool PointsPlaced() const;
     // The job name: the document's file name less its last extension, the untitled name
@@ -95,6 +96,9 @@ private:
     // Moves the head to the device origin and makes that the head.
     void MoveToOrigin();
     void SnapPoint(floatPoint& p);
+    // The calibration in use was measured against the points as they are: the dialog shows
+    // its marks again.
+    bool MeasuredMarksInUse() const;
     // The refusal of a value in the settings file that is not a finite number or lies
     // outside the range the page accepts, naming the key, the value and the file; empty when
     // there is none. The page stands in its default for such a value and never writes it
@@ -116,4 +120,12 @@ private:
     // How the calibration in use was made, which the page says while it holds.
     enum class CalibrationMade { None, Measured, Accepted };
     CalibrationMade calibrationMade_ = CalibrationMade::None;
+    // The points lie where the print has its marks, neither measured nor placed by hand: they
+    // move with the layout.
+    bool pointsAtDefaults_ = false;
+    // The marks of the measured calibration (the plot library's mm), the points they were
+    // measured against and whether the device found them.
+    floatPoint measuredMarks_[3];
+    floatPoint measuredAgainst_[3];
+    bool measuredFound_ = false;
 };
