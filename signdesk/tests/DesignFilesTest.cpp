@@ -20,6 +20,7 @@
 #include <model/CShapeObj.h>
 #include <model/CTextureFill.h>
 #include <model/FiniteGeometry.h>
+#include <pathkit/Bez3Engines.h>
 #include <rasterkit/CDib.h>
 #include <testing/CompoundImage.h>
 #include <text/CCharacter.h>
@@ -225,6 +226,28 @@ TEST_F(DesignFilesTest, ADesignWhoseDimensionLineBuildsNoFiniteOutlineIsRefused)
     const std::string damaged = SD_TEST_DATA_DIR "/r9-design-dimension-line-saves-unreadable.wtp";
     PushMessageBoxAnswer(IDOK);
     EXPECT_FALSE(doc.OnOpenDocument(damaged.c_str()));
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.back().text,
+              damaged + " has an invalid format or was written by a newer version.");
+    ASSERT_EQ(doc.m_sheet.GetSize(), 1);
+    EXPECT_EQ(doc.m_sheet.GetObj(0)->GetRuntimeClass(), RUNTIME_CLASS(CPathObj));
+}
+
+// A design of one text frame (349 bytes) whose aspect of 7e28 lays each glyph out some 4e31 mm
+// wide: merging its welded line's outlines passed the path library's limit on touch points after
+// a second or two (and ended the program). Such an aspect is damage: the design is refused
+// before anything is laid out, with the usual words, and the design open stays.
+TEST_F(DesignFilesTest, ADesignWhoseFrameCannotBeLaidOutIsRefusedAndTheOpenOneStays) {
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    doc.m_sheet.Add(Square(10, 10, 40, RGB(255, 0, 0)));
+    const std::string damaged =
+        SD_TEST_DATA_DIR "/r10-design-text-frame-path-limit-ends-program.wtp";
+    const std::uint64_t halvings = CubicHalvings();
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_NO_THROW(EXPECT_FALSE(doc.OnOpenDocument(damaged.c_str())));
+    EXPECT_LT(CubicHalvings() - halvings, std::uint64_t(1) << 16);
     const auto log = MessageBoxLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log.back().text,

@@ -7,6 +7,7 @@
 #include "model/CSign.h"
 #include "model/UndoList.h"
 #include "pathkit/AbortHandler.h"
+#include "pathkit/Exceptions.h"
 #include "pathkit/PathUnion.h"
 
 namespace {
@@ -90,6 +91,13 @@ Weld::Outcome Weld::Click(CSignObj* pClicked) {
             Finish();
             return Failed;
         }
+    } catch (const LimitCheckError&) {
+        // Outlines past the library's limits: the design is as it was, and the caller says why.
+        Finish();
+        throw;
+    } catch (const RangeCheckError&) {
+        Finish();
+        throw;
     } catch (...) {
         Finish();
         return Aborted;
@@ -249,6 +257,10 @@ Weld::Outcome Weld::Fuse(CSignObj* pGroup) {
         int code = 0;
         pFused = FuseLeaves(pGroup, code);
         if (pFused == nullptr) return Failed;
+    } catch (const LimitCheckError&) {
+        throw;
+    } catch (const RangeCheckError&) {
+        throw;
     } catch (...) {
         return Aborted;
     }

@@ -26,6 +26,7 @@
 #include "model/CUndoStep.h"
 #include "model/HashBytes.h"
 #include "model/UndoList.h"
+#include "pathkit/Exceptions.h"
 
 namespace {
 
@@ -295,6 +296,81 @@ TEST(UndoTest, AStepThatCannotBeReadLeavesTheDesignAsItWas) {
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_FALSE(doc.CanRedo());
     EXPECT_FLOAT_EQ(doc.m_sign.m_bbExtent.right, 105);
+}
+
+namespace {
+// A test object whose derived state, made good after an undo or redo step, passes the path
+// library's limits while asked to.
+bool g_limitReached = false;
+class CLimitedObj : public CTestObj {
+public:
+    using CTestObj::CTestObj;
+    BOOL UndoStepApplied() override {
+        if (g_limitReached) throw LimitCheckError();
+        return CTestObj::UndoStepApplied();
+    }
+};
+} // namespace
+
+// An undo or redo that meets the path library's limits leaves the design as it was and the
+// list whole: the step is still there to undo (or redo) once the limit is no longer met.
+TEST(UndoTest, AStepThatMeetsALibraryLimitStaysAndTheDesignIsAsItWas) {
+    StandInDoc doc;
+    auto* limited = new CLimitedObj(0, 0, 1, 1);
+    doc.m_sign.Add(limited);
+    Add(doc, 4);
+    doc.RecordStep("Create");
+    const Bytes created = StoreSign(doc.m_sign);
+    limited->MoveBy(10, 0);
+    ASSERT_EQ(doc.RecordStep("Move"), 1);
+    const Bytes moved = StoreSign(doc.m_sign);
+    const int steps = doc.GetStepCount();
+
+    g_limitReached = true;
+    EXPECT_THROW(doc.Undo(), LimitCheckError);
+    EXPECT_EQ(StoreSign(doc.m_sign), moved);
+    EXPECT_EQ(doc.GetStepCount(), steps);
+    g_limitReached = false;
+    doc.Undo();
+    EXPECT_EQ(StoreSign(doc.m_sign), created);
+
+    g_limitReached = true;
+    EXPECT_THROW(doc.Redo(), LimitCheckError);
+    EXPECT_EQ(StoreSign(doc.m_sign), created);
+    EXPECT_TRUE(doc.CanRedo());
+    g_limitReached = false;
+    doc.Redo();
+    EXPECT_EQ(StoreSign(doc.m_sign), moved);
+    EXPECT_EQ(doc.GetStepCount(), steps);
+}
+
+// What changed since the newest step and was not recorded goes back: a moved object, one
+// added, one taken out; nothing else moves, and the steps stay as they were.
+TEST(UndoTest, RevertingPutsBackWhatWasNotRecorded) {
+    StandInDoc doc;
+    CTestObj* a = Add(doc, 0);
+    Add(doc, 2);
+    CTestObj* c = Add(doc, 4);
+    EXPECT_FALSE(doc.RevertToBaseline()) << "nothing recorded: nothing to go back to";
+    EXPECT_EQ(doc.m_sign.GetSize(), 3);
+    doc.RecordStep("Create");
+    a->MoveBy(1, 0);
+    ASSERT_EQ(doc.RecordStep("Move"), 1);
+    const Bytes recorded = StoreSign(doc.m_sign);
+    const DWORD newest = doc.GetNewestStepId();
+
+    EXPECT_FALSE(doc.RevertToBaseline());
+    a->MoveBy(5, 5);
+    Add(doc, 8);
+    doc.m_sign.RemoveAt(doc.m_sign.GetUpperBound() - 1);
+    delete c;
+    ASSERT_NE(StoreSign(doc.m_sign), recorded);
+    EXPECT_TRUE(doc.RevertToBaseline());
+    EXPECT_EQ(StoreSign(doc.m_sign), recorded);
+    EXPECT_EQ(doc.GetNewestStepId(), newest);
+    EXPECT_FALSE(doc.RevertToBaseline());
+    doc.Undo();
+    EXPECT_FLOAT_EQ(static_cast<CTestObj*>(doc.m_sign.GetObj(0))->m_box.left, 0);
 }
 
 TEST(UndoTest, ANewActionDropsTheRedoStep) {

@@ -572,7 +572,8 @@ TEST_F(WeldTest, AUnionPastTheContourLimitLeavesTheDesignAsItWas) {
     const Bytes before = StoreSign(Sign());
     auto wp = NewWeld(Weld::Union);
     Weld& w = *wp;
-    EXPECT_EQ(Weld::Aborted, w.Click(up));
+    // Not a cancel: the limit goes on for the program to name it.
+    EXPECT_THROW(w.Click(up), LimitCheckError);
     EXPECT_EQ(before, StoreSign(Sign()));
     EXPECT_EQ(1, doc_.GetStepCount());
 }

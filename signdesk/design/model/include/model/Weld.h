@@ -33,7 +33,7 @@ public:
         Missed,  // no object (or a locked one) was clicked: nothing happened
         Refused, // nothing to combine the clicked object with: nothing changed
         Failed,  // the combination could not be assembled even at the finest accuracy
-        Aborted, // the abort handler or a library error stopped the work
+        Aborted, // the abort handler stopped the work, or memory was refused
     };
 
     Weld(CSign& sign, int kind);
@@ -45,7 +45,9 @@ public:
     static const char* StepName(int kind);
 
     // The click on a top-level object of the sheet (null: none). With other objects selected
-    // it is the target they are combined into; alone, a group is fused (weld only).
+    // it is the target they are combined into; alone, a group is fused (weld only). Outlines
+    // past the path library's limits (its LimitCheckError, RangeCheckError) leave the design
+    // as it was and the error goes on to the caller, which says why.
     Outcome Click(CSignObj* pClicked);
 
     // The steps of Click, each on copies; only Commit changes the sheet.
