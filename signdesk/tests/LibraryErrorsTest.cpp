@@ -133,8 +133,8 @@ TEST_F(LibraryErrorsTest, ACommandAToolsPressAndAPaintThatMeetTheLimitAreToldAnd
 
     PushMessageBoxAnswer(IDOK);
     sdtest::Click(View()->m_hWnd, 300, 200);
-    EXPECT_EQ(LastMessage(), std::string("What you did could not be finished. ") + TooComplex +
-                                 asBefore);
+    EXPECT_EQ(LastMessage(),
+              std::string("What you did could not be finished. ") + TooComplex + asBefore);
     EXPECT_EQ(::GetCapture(), nullptr) << "the message can be answered with the mouse";
     EXPECT_EQ(Design(), before);
     EXPECT_EQ(doc->GetStepCount(), steps);

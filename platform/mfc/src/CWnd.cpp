@@ -50,8 +50,9 @@ bool comesAgainByItself(UINT message) {
         return false;
     }
 }
+// The window in the high bits, the message (below 0x10000) in the low 16.
 std::uint64_t failureKey(HWND hWnd, UINT message) {
-    return (std::uint64_t(reinterpret_cast<std::uintptr_t>(hWnd)) << 16) ^ message;
+    return (std::uint64_t(reinterpret_cast<std::uintptr_t>(hWnd)) << 16) | (message & 0xFFFF);
 }
 } // namespace
 
@@ -73,11 +74,8 @@ void noteHandled(HWND hWnd, UINT message) {
 
 void forgetFailures(HWND hWnd) {
     auto& failed = state().failedRepeats;
-    if (failed.empty()) return;
-    for (UINT message : {UINT(WM_PAINT), UINT(WM_NCPAINT), UINT(WM_ERASEBKGND), UINT(WM_TIMER),
-                         UINT(WM_MOUSEMOVE), UINT(WM_NCMOUSEMOVE), UINT(WM_SETCURSOR),
-                         UINT(WM_NCHITTEST), WM_IDLEUPDATECMDUI})
-        failed.erase(failureKey(hWnd, message));
+    std::erase_if(failed,
+                  [hWnd](std::uint64_t key) { return (key >> 16) == failureKey(hWnd, 0) >> 16; });
 }
 
 void deleteTemporaries() {

@@ -12,13 +12,13 @@
 #include "BackupIndex.h"
 #include "mfc/CMemFile.h"
 #include "mfc/CWaitCursor.h"
-#include "pathkit/Exceptions.h"
 #include "model/CBackup.h"
 #include "model/CGroupObj.h"
 #include "model/CObjTreeIterator.h"
 #include "model/COwnedObArray.h"
 #include "model/CSign.h"
 #include "model/CUndoStep.h"
+#include "pathkit/Exceptions.h"
 
 void UndoList::SetUndoLimits(DWORD maxUndoMem, int minUndoSteps) {
     m_maxUndoMem = maxUndoMem;

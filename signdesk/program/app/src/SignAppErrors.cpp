@@ -1,7 +1,7 @@
 // The application's home of the exceptions that messages' handlers let out.
+#include <doc/CSignDoc.h>
 #include <mfc/CFrameWnd.h>
 #include <mfc/CString.h>
-#include <doc/CSignDoc.h>
 #include <support/CPathLibraryException.h>
 
 #include "app/AppIds.h"
@@ -34,8 +34,8 @@ LRESULT CSignApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
         // A drag that stopped lets the pointer go, so that the message can be answered.
         if (::GetCapture() != nullptr) ::ReleaseCapture();
         auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
-        if (auto* doc = dynamic_cast<CSignDoc*>(frame != nullptr ? frame->GetActiveDocument()
-                                                                 : nullptr)) {
+        if (auto* doc =
+                dynamic_cast<CSignDoc*>(frame != nullptr ? frame->GetActiveDocument() : nullptr)) {
             try {
                 doc->RevertUnrecordedChanges();
                 designAsBefore = true;

@@ -27,8 +27,7 @@ const Reason reasons[] = {
 
 } // namespace
 
-BOOL CPathLibraryException::GetErrorMessage(LPSTR lpszError, UINT nMaxError,
-                                            UINT* pnHelpContext) {
+BOOL CPathLibraryException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
     if (pnHelpContext != nullptr) *pnHelpContext = 0;
     if (lpszError == nullptr || nMaxError == 0) return FALSE;
     const Reason& reason = reasons[std::clamp(int(m_kind), 0, int(other))];
