@@ -216,6 +216,7 @@ TEST_F(LibraryErrorsTest, AWeldPastTheContourLimitIsToldAndChangesNothing) {
                                  "\nThe design is as it was before.");
     EXPECT_EQ(Design(), before);
     EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(doc->m_sheet.GetObj(0), up) << "the clicked object is the one it was";
 }
 
 // A design that meets the path library's limits as it is read (a font other than the one it
