@@ -53,6 +53,20 @@ CPathObj* ClosedPath(std::initializer_list<floatPoint> corners, COLORREF colour)
 
 class DesignFilesTest : public SignDocTest {
 protected:
+    // Opens the damaged design over one holding a square: it is refused with the usual words, and
+    // the square stays.
+    void ExpectRefusedAndTheOpenDesignKept(const std::string& damaged) {
+        CSignDoc doc;
+        doc.UseDocSettings(docSettings);
+        doc.m_sheet.Add(Square(10, 10, 40, RGB(255, 0, 0)));
+        EXPECT_NO_THROW(EXPECT_FALSE(doc.OnOpenDocument(damaged.c_str())));
+        const auto log = MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.back().text,
+                  damaged + " has an invalid format or was written by a newer version.");
+        ASSERT_EQ(doc.m_sheet.GetSize(), 1);
+        EXPECT_EQ(doc.m_sheet.GetObj(0)->GetRuntimeClass(), RUNTIME_CLASS(CPathObj));
+    }
     // The runtime class names of the design's objects, in order.
     static std::vector<std::string> Kinds(CSignDoc& doc) {
         std::vector<std::string> kinds;
@@ -220,18 +234,9 @@ TEST_F(DesignFilesTest, ADesignOfEveryKindOfObjectSavesOpensAndSavesTheSameBytes
 // outline would be stored with coordinates that are no number, and the saved file would not
 // open. It is refused as any design holding such a coordinate is, and the design open stays.
 TEST_F(DesignFilesTest, ADesignWhoseDimensionLineBuildsNoFiniteOutlineIsRefused) {
-    CSignDoc doc;
-    doc.UseDocSettings(docSettings);
-    doc.m_sheet.Add(Square(10, 10, 40, RGB(255, 0, 0)));
-    const std::string damaged = SD_TEST_DATA_DIR "/r9-design-dimension-line-saves-unreadable.wtp";
     PushMessageBoxAnswer(IDOK);
-    EXPECT_FALSE(doc.OnOpenDocument(damaged.c_str()));
-    const auto log = MessageBoxLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log.back().text,
-              damaged + " has an invalid format or was written by a newer version.");
-    ASSERT_EQ(doc.m_sheet.GetSize(), 1);
-    EXPECT_EQ(doc.m_sheet.GetObj(0)->GetRuntimeClass(), RUNTIME_CLASS(CPathObj));
+    ExpectRefusedAndTheOpenDesignKept(SD_TEST_DATA_DIR
+                                      "/r9-design-dimension-line-saves-unreadable.wtp");
 }
 
 // A design of one text frame (349 bytes) whose aspect of 7e28 lays each glyph out some 4e31 mm
@@ -239,19 +244,9 @@ TEST_F(DesignFilesTest, ADesignWhoseDimensionLineBuildsNoFiniteOutlineIsRefused)
 // a second or two (and ended the program). Such an aspect is damage: the design is refused
 // before anything is laid out, with the usual words, and the design open stays.
 TEST_F(DesignFilesTest, ADesignWhoseFrameCannotBeLaidOutIsRefusedAndTheOpenOneStays) {
-    CSignDoc doc;
-    doc.UseDocSettings(docSettings);
-    doc.m_sheet.Add(Square(10, 10, 40, RGB(255, 0, 0)));
-    const std::string damaged =
-        SD_TEST_DATA_DIR "/r10-design-text-frame-path-limit-ends-program.wtp";
     const std::uint64_t halvings = CubicHalvings();
     PushMessageBoxAnswer(IDOK);
-    EXPECT_NO_THROW(EXPECT_FALSE(doc.OnOpenDocument(damaged.c_str())));
+    ExpectRefusedAndTheOpenDesignKept(SD_TEST_DATA_DIR
+                                      "/r10-design-text-frame-path-limit-ends-program.wtp");
     EXPECT_LT(CubicHalvings() - halvings, std::uint64_t(1) << 16);
-    const auto log = MessageBoxLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log.back().text,
-              damaged + " has an invalid format or was written by a newer version.");
-    ASSERT_EQ(doc.m_sheet.GetSize(), 1);
-    EXPECT_EQ(doc.m_sheet.GetObj(0)->GetRuntimeClass(), RUNTIME_CLASS(CPathObj));
 }

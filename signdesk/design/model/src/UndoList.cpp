@@ -382,41 +382,19 @@ void UndoList::ApplyStep() {
     if (extentChanged) sign.RefreshBounds(1);
 }
 
-bool UndoList::DiffersFromBaseline() {
-    CSign& sign = GetUndoSign();
-    CMemFile scratch(1024);
-    std::unordered_set<DWORD> recorded;
-    const int end = m_baseline.GetSize() - 1; // the document record is last
-    CObjTreeIterator it(&sign);
-    it.First();
-    for (int i = 0; i < end; ++i) {
-        auto* pRecord = static_cast<CSignObjBackup*>(RecordAt(m_baseline, i));
-        recorded.insert(pRecord->m_nSerial);
-        CSignObj* pObj = FindObjectBySerial(pRecord->m_nSerial, it);
-        if (pObj == nullptr || pRecord->IsChanged(pObj, it, this, &scratch)) return true;
-    }
-    for (it.First(); !it.IsDone(); it.Next()) {
-        CSignObj* pObj = it.Current();
-        if (pObj != nullptr && recorded.count(pObj->m_nSerial) == 0) return true;
-    }
-    return end >= 0 &&
-           static_cast<CDocumentBackup*>(RecordAt(m_baseline, end))->IsChanged(this, &scratch);
-}
-
 BOOL UndoList::RevertToBaseline() {
     // Without a baseline nothing was recorded to go back to.
-    if (m_baseline.IsEmpty() || !DiffersFromBaseline()) return FALSE;
-    RestoreBaseline();
-    return TRUE;
+    return !m_baseline.IsEmpty() && RestoreBaseline();
 }
 
-void UndoList::RestoreBaseline() {
+bool UndoList::RestoreBaseline() {
     CSign& sign = GetUndoSign();
     CMemFile scratch(1024);
     std::unordered_set<DWORD> recorded;
     const int end = m_baseline.GetSize() - 1; // the document record is last
     CObjTreeIterator it(&sign);
     it.First();
+    bool changed = false;
     // In the baseline's depth-first order, so that parents and earlier siblings are in place
     // before the objects that stand on them.
     for (int i = 0; i < end; ++i) {
@@ -424,6 +402,7 @@ void UndoList::RestoreBaseline() {
         recorded.insert(pRecord->m_nSerial);
         CSignObj* pObj = FindObjectBySerial(pRecord->m_nSerial, it);
         if (pObj != nullptr && !pRecord->IsChanged(pObj, it, this, &scratch)) continue;
+        changed = true;
         if (pObj != nullptr) InvalidateUndoBox(pObj->GetBBox());
         pObj = pRecord->Restore(pObj, it, this);
         if (pObj != nullptr) InvalidateUndoBox(pObj->GetBBox());
@@ -435,6 +414,7 @@ void UndoList::RestoreBaseline() {
             it.Next();
             continue;
         }
+        changed = true;
         InvalidateUndoBox(pObj->GetBBox());
         CObArray* pArray;
         int index;
@@ -443,11 +423,18 @@ void UndoList::RestoreBaseline() {
         delete pObj;
         it.First();
     }
-    if (end >= 0) static_cast<CDocumentBackup*>(RecordAt(m_baseline, end))->Restore(this);
+    if (end >= 0) {
+        auto* pDocRecord = static_cast<CDocumentBackup*>(RecordAt(m_baseline, end));
+        if (pDocRecord->IsChanged(this, &scratch)) {
+            pDocRecord->Restore(this);
+            changed = true;
+        }
+    }
     for (it.First(); !it.IsDone(); it.Next())
         if (CSignObj* pObj = it.Current()) pObj->UndoStepApplied();
     sign.CountLayerObjects();
     sign.RefreshBounds(1);
+    return changed;
 }
 
 BOOL UndoList::CanUndo() {

@@ -30,6 +30,17 @@
 
 namespace {
 
+// In the calibration dialog of a file cutter: types mark i's position as the cutter shows it
+// and records it with the mark's button.
+void TypeMark(HWND dialog, int i, double x, double y) {
+    char text[2][32];
+    std::snprintf(text[0], sizeof text[0], "%.2f", x);
+    std::snprintf(text[1], sizeof text[1], "%.2f", y);
+    sdtest::Type(dialog, 2600, text[0]);
+    sdtest::Type(dialog, 2601, text[1]);
+    sdtest::Click(dialog, 2700 + i);
+}
+
 class PrintSheetTest : public OutputTest {
 protected:
     void SetUp() override {
@@ -268,12 +279,7 @@ TEST_F(PrintSheetTest, TwoMarksAreMeasuredAsPrintedAndCutWhereMeasured) {
             EXPECT_EQ(sdtest::TextOf(c, 1562), "not printed");
             for (int i = 1; i < 3; ++i) {
                 const floatPoint p = onCutter(targets[i]);
-                char x[32], y[32];
-                std::snprintf(x, sizeof x, "%.2f", double(p.x));
-                std::snprintf(y, sizeof y, "%.2f", double(p.y));
-                sdtest::Type(c, 2600, x);
-                sdtest::Type(c, 2601, y);
-                sdtest::Click(c, 2700 + i);
+                TypeMark(c, i, p.x, p.y);
             }
             measured = true;
             sdtest::Click(c, IDOK);
@@ -495,14 +501,9 @@ TEST_F(PrintSheetTest, PointsAtTheirDefaultPlacesFollowTheLayout) {
             if (placed == Placed::Measured) {
                 // The printed marks typed as the file cutter counts them, the sheet moved.
                 SetDialogScript(429, [&](HWND c) {
-                    for (int i = 0; i < 3; ++i) {
-                        char x[32], y[32];
-                        std::snprintf(x, sizeof x, "%.2f", double(page->points[i].x) + 30);
-                        std::snprintf(y, sizeof y, "%.2f", double(page->points[i].y) + 20);
-                        sdtest::Type(c, 2600, x);
-                        sdtest::Type(c, 2601, y);
-                        sdtest::Click(c, 2700 + i);
-                    }
+                    for (int i = 0; i < 3; ++i)
+                        TypeMark(c, i, double(page->points[i].x) + 30,
+                                 double(page->points[i].y) + 20);
                     sdtest::Click(c, IDOK);
                 });
                 sdtest::Click(page->m_hWnd, 2704);
@@ -592,12 +593,8 @@ TEST_F(PrintSheetTest, CalibrateLeavesTheMarksInUseUnlessOkTakesNewOnes) {
                     for (int id : {1562, 1563, 1564})
                         seen.push_back(sdtest::TextOf(c, id));
                     for (int i = 0; i < 3; ++i) {
-                        char x[32], y[32];
-                        std::snprintf(x, sizeof x, "%.2f", double(cutPage->points[i].x) + dx);
-                        std::snprintf(y, sizeof y, "%.2f", double(cutPage->points[i].y) + dy);
-                        sdtest::Type(c, 2600, x);
-                        sdtest::Type(c, 2601, y);
-                        sdtest::Click(c, 2700 + i);
+                        TypeMark(c, i, double(cutPage->points[i].x) + dx,
+                                 double(cutPage->points[i].y) + dy);
                         recorded.push_back(sdtest::TextOf(c, 1562 + i));
                     }
                     sdtest::Click(c, IDOK);
@@ -720,14 +717,9 @@ TEST_F(PrintSheetTest, TheCutPageSaysWhichMarksTheNextCutUses) {
                     sdtest::Click(c, IDCANCEL);
                     return;
                 }
-                for (int i = 0; i < 3; ++i) {
-                    char x[32], y[32];
-                    std::snprintf(x, sizeof x, "%.2f", double(cutPage->points[i].x) + 30);
-                    std::snprintf(y, sizeof y, "%.2f", double(cutPage->points[i].y) + 20);
-                    sdtest::Type(c, 2600, x);
-                    sdtest::Type(c, 2601, y);
-                    sdtest::Click(c, 2700 + i);
-                }
+                for (int i = 0; i < 3; ++i)
+                    TypeMark(c, i, double(cutPage->points[i].x) + 30,
+                             double(cutPage->points[i].y) + 20);
                 sdtest::Click(c, IDOK);
             });
             sdtest::Click(page, 2704);

@@ -85,7 +85,7 @@ private:
 
     void Trim();
     void DeleteStep(CUndoStep* pStep);
-    // The design made as the baseline holds it again, after a step failed halfway.
-    void RestoreBaseline();
-    bool DiffersFromBaseline();
+    // The design made as the baseline holds it again, after a step failed halfway; true when
+    // anything had to be put back.
+    bool RestoreBaseline();
 };

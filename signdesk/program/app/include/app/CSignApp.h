@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <mfc/CException.h>
 #include <mfc/CStringArray.h>
 #include <mfc/CWinApp.h>
 #include <text/FontRegistry.h>
@@ -88,7 +89,7 @@ protected:
     std::unique_ptr<CFontCache> m_fontCache;
     unsigned m_fontListGeneration = 0; // the font lists the kept fonts were made from
     // The framework's translator of other exceptions before this object set the program's.
-    CException* (*m_previousTranslator)() = nullptr;
+    SdExceptionTranslator m_previousTranslator = nullptr;
 
     // From the "WMPPath" folder, through the document manager's dialog.
     void OnFileOpen();
