@@ -1,12 +1,15 @@
 // Drawing paths on a device context. The band painter flattens sub-paths into device points
 // and hands them to GDI in calls of at most kPointLimit points; a fill whose call fails or
 // whose points reach the limit is split into two horizontal bands, each clipped to its rows,
-// down to bands of one row, which are given up (and reported) when GDI still fails there.
+// down to bands of one row, which are painted in pieces of a few points each (RowPieces);
+// a row is given up (and reported) only when GDI fails on a single piece.
 
 #include "pathkit/PathDraw.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "mfc/CDC.h"
@@ -165,9 +168,13 @@ class BandPainter {
 public:
     BandPainter(const floatTMatrix& m, Path& path) : m_(m), path_(path) {}
 
-    // Polygons of the closed sub-paths meeting the band; false when they reach the limit.
+    // Polygons of the closed sub-paths meeting the band; false when they reach the cap.
     bool Collect(long top, long bottom, bool banded, std::vector<POINT>& points,
                  std::vector<INT>& counts) {
+        return Collect(top, bottom, banded, points, counts, std::size_t(limit));
+    }
+    bool Collect(long top, long bottom, bool banded, std::vector<POINT>& points,
+                 std::vector<INT>& counts, std::size_t cap) {
         points.clear();
         counts.clear();
         std::vector<POINT> one;
@@ -184,7 +191,7 @@ public:
                 one.pop_back();
             if (banded) one = ClipToBand(one, top, bottom);
             if (one.size() < 3) continue;
-            if (points.size() + one.size() >= std::size_t(limit)) return false;
+            if (points.size() + one.size() >= cap) return false;
             points.insert(points.end(), one.begin(), one.end());
             counts.push_back(INT(one.size()));
         }
@@ -213,12 +220,37 @@ public:
             }
             limit = std::max(limit / 2, 1);
         }
-        // Split; a band of one row cannot be split further.
-        if (bottom - top <= 1) return false;
+        // Split; a band of one row cannot be split further and goes in pieces.
+        if (bottom - top <= 1) return FillRow(dc, proc, top, bottom);
         long mid = top + (bottom - top) / 2;
         bool a = Fill(dc, proc, top, mid, true);
         bool b = Fill(dc, proc, mid, bottom, true);
         return a && b;
+    }
+
+    // The pieces of a band of one row, in calls of fewer than `limit` points; false when GDI
+    // fails on a single piece.
+    bool FillRow(CDC* dc, ContourProcessor* proc, long top, long bottom) {
+        std::vector<POINT> pieces;
+        RowPieces(top, bottom, pieces);
+        std::vector<INT> counts;
+        for (std::size_t at = 0; at < pieces.size();) {
+            const std::size_t n = std::min((pieces.size() - at) / 4, PiecesPerCall());
+            counts.assign(n, 4);
+            BOOL ok = n == 1 ? dc->Polygon(pieces.data() + at, 4)
+                             : dc->PolyPolygon(pieces.data() + at, counts.data(), int(n));
+            if (!ok) {
+                if (n == 1) return false;
+                limit = std::max(limit / 2, 1);
+                continue;
+            }
+            for (std::size_t i = 0; i < n; ++i, at += 4)
+                Contour(
+                    proc, dc,
+                    std::vector<POINT>(pieces.begin() + long(at), pieces.begin() + long(at + 4)),
+                    true);
+        }
+        return true;
     }
 
     // Region of band [top, bottom], OR-combined from halves where one call cannot take it.
@@ -231,7 +263,8 @@ public:
                                       : out.CreatePolyPolygonRgn(points.data(), counts.data(),
                                                                  int(counts.size()), ALTERNATE);
         }
-        if (bottom - top <= 1 || depth > 40) return false;
+        if (bottom - top <= 1) return RowRegion(out, top, bottom);
+        if (depth > 40) return false;
         long mid = top + (bottom - top) / 2;
         CRgn upper, lower;
         if (!Region(upper, top, mid, true, depth + 1) ||
@@ -241,9 +274,74 @@ public:
         return out.CombineRgn(&upper, &lower, RGN_OR) != ERROR;
     }
 
+    // The region of a band of one row, OR-combined from calls of its pieces.
+    bool RowRegion(CRgn& out, long top, long bottom) {
+        std::vector<POINT> pieces;
+        RowPieces(top, bottom, pieces);
+        if (!out.CreateRectRgn(0, 0, 0, 0)) return false;
+        std::vector<INT> counts;
+        for (std::size_t at = 0; at < pieces.size();) {
+            const std::size_t n = std::min((pieces.size() - at) / 4, PiecesPerCall());
+            counts.assign(n, 4);
+            CRgn part;
+            if (!(n == 1 ? part.CreatePolygonRgn(pieces.data() + at, 4, ALTERNATE)
+                         : part.CreatePolyPolygonRgn(pieces.data() + at, counts.data(), int(n),
+                                                     ALTERNATE)) ||
+                out.CombineRgn(&out, &part, RGN_OR) == ERROR)
+                return false;
+            at += 4 * n;
+        }
+        return true;
+    }
+
     int limit = kPointLimit;
 
 private:
+    // A band of one row holds polygons clipped to its two lines, so every vertex lies on the
+    // top or the bottom line and the row's pixels, whose centres lie half-way between, are
+    // decided only by the edges that run from one line to the other (the rungs), whatever
+    // joins them along the lines. Sorted by where they cross the middle, rungs 2k and 2k + 1
+    // bound the row's k-th span under the alternate rule: a four-point piece between the two
+    // paints exactly that span, and the pieces of a row share no pixel, so calls of any number
+    // of them paint what one call of all the polygons would.
+    void RowPieces(long top, long bottom, std::vector<POINT>& pieces) {
+        std::vector<POINT> points;
+        std::vector<INT> counts;
+        Collect(top, bottom, true, points, counts, std::numeric_limits<std::size_t>::max());
+        struct Rung {
+            long atTop, atBottom;
+            std::int64_t Middle() const { return std::int64_t(atTop) + atBottom; }
+        };
+        std::vector<Rung> rungs;
+        std::size_t at = 0;
+        for (INT n : counts) {
+            for (std::size_t i = 0; i < std::size_t(n); ++i) {
+                POINT a = points[at + i], b = points[at + (i + 1) % std::size_t(n)];
+                if (a.y == b.y) continue;
+                if (a.y > b.y) std::swap(a, b);
+                rungs.push_back(Rung{a.x, b.x});
+            }
+            at += std::size_t(n);
+        }
+        std::sort(rungs.begin(), rungs.end(), [](const Rung& a, const Rung& b) {
+            return a.Middle() != b.Middle() ? a.Middle() < b.Middle() : a.atTop < b.atTop;
+        });
+        pieces.clear();
+        for (std::size_t i = 0; i + 1 < rungs.size(); i += 2) {
+            const Rung &l = rungs[i], &r = rungs[i + 1];
+            if (l.Middle() == r.Middle()) continue; // an empty span
+            pieces.insert(pieces.end(),
+                          {POINT{LONG(l.atTop), LONG(top)}, POINT{LONG(r.atTop), LONG(top)},
+                           POINT{LONG(r.atBottom), LONG(bottom)},
+                           POINT{LONG(l.atBottom), LONG(bottom)}});
+        }
+    }
+
+    // Four-point pieces in one call: fewer than `limit` points, at least one piece.
+    std::size_t PiecesPerCall() const {
+        return std::max<std::size_t>(std::size_t(std::max(limit - 1, 0)) / 4, 1);
+    }
+
     const floatTMatrix& m_;
     Path& path_;
 };

@@ -100,6 +100,102 @@ TEST_F(PathDrawTest, BandsGiveIdenticalPixelsAndGivingUpIsReported) {
     SdGdiClearFailures();
 }
 
+// A panel crossed by more thin contours than one GDI call takes in a single row: vertical
+// teeth on the middle rows and 45-degree bars that cross each other (every edge crosses each
+// row at a whole pixel, so cutting into bands is exact). Holes where teeth lie inside the
+// panel, and where two bars overlap, show that the alternate rule holds across the pieces.
+struct Comb {
+    static constexpr int kWidth = 4500, kHeight = 16;
+    std::vector<std::vector<POINT>> polygons;
+    Path path;
+    Comb() {
+        polygons.push_back({{0, 2}, {kWidth, 2}, {kWidth, 14}, {0, 14}});
+        for (int x = 1; x + 1 < 4220; x += 2) // 2,110 teeth: 8,440 points on rows 5 to 10
+            polygons.push_back({{x, 5}, {x + 1, 5}, {x + 1, 11}, {x, 11}});
+        for (int x = 4230; x + 16 < kWidth; x += 9) { // crossing pairs of bars over every row
+            polygons.push_back(
+                {{x, 0}, {x + 3, 0}, {x + 3 + kHeight, kHeight}, {x + kHeight, kHeight}});
+            polygons.push_back(
+                {{x + kHeight, 0}, {x + 3 + kHeight, 0}, {x + 3, kHeight}, {x, kHeight}});
+        }
+        for (const auto& poly : polygons) {
+            path.MoveTo(floatPoint(float(poly[0].x), float(poly[0].y)));
+            for (std::size_t i = 1; i < poly.size(); ++i)
+                path.LineTo(floatPoint(float(poly[i].x), float(poly[i].y)));
+            path.LineTo(floatPoint(float(poly[0].x), float(poly[0].y)));
+            path.ClosePath();
+        }
+    }
+    // The platform's own fill of all the polygons in one call: no point limit there.
+    SdGdiImage Reference() const {
+        Canvas c(kWidth, kHeight);
+        std::vector<POINT> points;
+        std::vector<INT> counts;
+        for (const auto& poly : polygons) {
+            points.insert(points.end(), poly.begin(), poly.end());
+            counts.push_back(INT(poly.size()));
+        }
+        c.dc.SelectStockObject(NULL_PEN);
+        c.dc.SetPolyFillMode(ALTERNATE);
+        EXPECT_TRUE(c.dc.PolyPolygon(points.data(), counts.data(), int(counts.size())));
+        return c.Read();
+    }
+};
+
+TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
+    Comb comb;
+    Path& path = comb.path;
+    const SdGdiImage expected = comb.Reference();
+    ASSERT_EQ(expected.at(1, 3), Black);
+    ASSERT_EQ(expected.at(1, 7), White); // a tooth inside the panel
+    ASSERT_EQ(expected.at(2, 7), Black);
+
+    Canvas filled(Comb::kWidth, Comb::kHeight);
+    EXPECT_EQ(Paint(&filled.dc, identity, path, PP_FILL), 1);
+    EXPECT_EQ(Differing(filled.Read(), expected), 0);
+
+    // Regions, whole and cut to what can be seen, and a clip through them.
+    const RECT visible{100, 0, 4400, Comb::kHeight};
+    for (const RECT* seen : {static_cast<const RECT*>(nullptr), &visible}) {
+        SCOPED_TRACE(seen ? "visible rows" : "whole");
+        Canvas c(Comb::kWidth, Comb::kHeight);
+        CRgn rgn;
+        ASSERT_EQ(PathRegion(&rgn, identity, path, seen), 1);
+        FillRgn(c.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
+                static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EXPECT_EQ(Differing(c.Read(), expected), 0);
+    }
+    Canvas clipped(Comb::kWidth, Comb::kHeight);
+    ASSERT_EQ(Clip(&clipped.dc, identity, path), 1);
+    RECT all{0, 0, Comb::kWidth, Comb::kHeight};
+    FillRect(clipped.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(Differing(clipped.Read(), expected), 0);
+
+    // GDI failing on calls of many pieces: the pieces go in smaller calls, nothing is lost.
+    Canvas retried(Comb::kWidth, Comb::kHeight);
+    SdGdiFailCall("PolyPolygon", 40);
+    EXPECT_EQ(Paint(&retried.dc, identity, path, PP_FILL), 1);
+    SdGdiClearFailures();
+    EXPECT_EQ(Differing(retried.Read(), expected), 0);
+}
+
+// A contour of more points than one Polyline takes is stroked whole.
+TEST_F(PathDrawTest, StrokesOfMoreThanOneCallTakesAreWhole) {
+    std::vector<POINT> zigzag;
+    for (int i = 0; i < 20000; ++i)
+        zigzag.push_back(POINT{i / 8, (i % 2) * 30 + (i / 4000) * 2});
+    Path path;
+    path.MoveTo(floatPoint(float(zigzag[0].x), float(zigzag[0].y)));
+    for (std::size_t i = 1; i < zigzag.size(); ++i)
+        path.LineTo(floatPoint(float(zigzag[i].x), float(zigzag[i].y)));
+    path.ClosePath(); // ends the sub-path; its ends differ, so it stays open
+    Canvas stroked(2600, 50), expected(2600, 50);
+    EXPECT_EQ(Paint(&stroked.dc, identity, path, PP_STROKE), 1);
+    ASSERT_TRUE(expected.dc.Polyline(zigzag.data(), int(zigzag.size())));
+    EXPECT_EQ(Differing(stroked.Read(), expected.Read()), 0);
+    EXPECT_GT(Count(stroked.Read(), Black), 20000);
+}
+
 TEST_F(PathDrawTest, OpenPathsFillNothingAndTwoPointContoursDrop) {
     Canvas c(50, 50);
     Path open;
