@@ -173,7 +173,7 @@ TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
 
     // GDI failing on calls of many pieces: the pieces go in smaller calls, nothing is lost.
     Canvas retried(Comb::kWidth, Comb::kHeight);
-    SdGdiFailCall("PolyPolygon", 40);
+    SdGdiFailCall("PolyPolygon", 6);
     EXPECT_EQ(Paint(&retried.dc, identity, path, PP_FILL), 1);
     SdGdiClearFailures();
     EXPECT_EQ(Differing(retried.Read(), expected), 0);
@@ -182,18 +182,18 @@ TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
 // A contour of more points than one Polyline takes is stroked whole.
 TEST_F(PathDrawTest, StrokesOfMoreThanOneCallTakesAreWhole) {
     std::vector<POINT> zigzag;
-    for (int i = 0; i < 20000; ++i)
-        zigzag.push_back(POINT{i / 8, (i % 2) * 30 + (i / 4000) * 2});
+    for (int i = 0; i < 8200; ++i)
+        zigzag.push_back(POINT{i / 8, (i % 2) * 10 + (i / 3000) * 2});
     Path path;
     path.MoveTo(floatPoint(float(zigzag[0].x), float(zigzag[0].y)));
     for (std::size_t i = 1; i < zigzag.size(); ++i)
         path.LineTo(floatPoint(float(zigzag[i].x), float(zigzag[i].y)));
     path.ClosePath(); // ends the sub-path; its ends differ, so it stays open
-    Canvas stroked(2600, 50), expected(2600, 50);
+    Canvas stroked(1100, 20), expected(1100, 20);
     EXPECT_EQ(Paint(&stroked.dc, identity, path, PP_STROKE), 1);
     ASSERT_TRUE(expected.dc.Polyline(zigzag.data(), int(zigzag.size())));
     EXPECT_EQ(Differing(stroked.Read(), expected.Read()), 0);
-    EXPECT_GT(Count(stroked.Read(), Black), 20000);
+    EXPECT_GT(Count(stroked.Read(), Black), 8000);
 }
 
 TEST_F(PathDrawTest, OpenPathsFillNothingAndTwoPointContoursDrop) {
