@@ -19,6 +19,22 @@ namespace {
 constexpr size_t defaultLimit = 32767;
 constexpr size_t largestLimit = 0x7FFFFFFE;
 
+// What a change was, for joining the next one to it.
+enum class Run { None, Typing, Backspace, Delete };
+
+// The one change that undo takes back: at `at`, `inserted` took the place of `removed`.
+// Undoing it swaps the two, so that a second undo puts the change back. Characters typed one
+// after the other, and Backspaces or Deletes pressed one after the other, join the change
+// they continue; anything else (a paste, a cut, a selection replaced by a message, a caret
+// moved away first) starts a new one. A change that cannot be undone empties the buffer, as
+// WM_SETTEXT does.
+struct UndoBuffer {
+    size_t at = 0;
+    std::string removed;
+    std::string inserted;
+    Run run = Run::None;
+};
+
 struct EditState {
     std::string text;
     size_t anchor = 0; // the selection runs from anchor to caret
@@ -26,7 +42,7 @@ struct EditState {
     size_t limit = defaultLimit;
     bool modified = false;
     bool canUndo = false;
-    std::string undoText;
+    UndoBuffer undo;
     char passwordChar = 0;
     HFONT font = nullptr;
     SdEditView view;        // what the painter shows of the text
@@ -45,9 +61,48 @@ void changed(HWND hwnd) {
     notifyCommand(hwnd, EN_CHANGE);
 }
 
+void emptyUndo(EditState& s) {
+    s.canUndo = false;
+    s.undo = UndoBuffer{};
+}
+
+// Notes the change about to be made: `inserted` replaces `removed` at `at`.
+void recordUndo(EditState& s, size_t at, std::string removed, const std::string& inserted,
+                Run run) {
+    UndoBuffer& u = s.undo;
+    bool joins = false;
+    if (s.canUndo && run != Run::None && run == u.run) {
+        switch (run) {
+        case Run::Typing:
+            joins = removed.empty() && at == u.at + u.inserted.size();
+            break;
+        case Run::Backspace:
+            joins = inserted.empty() && at + removed.size() == u.at;
+            break;
+        case Run::Delete:
+            joins = inserted.empty() && at == u.at;
+            break;
+        case Run::None:
+            break;
+        }
+    }
+    if (!joins) {
+        u = UndoBuffer{at, std::move(removed), inserted, run};
+        s.canUndo = true;
+    } else if (run == Run::Typing) {
+        u.inserted += inserted;
+    } else if (run == Run::Backspace) {
+        u.removed.insert(0, removed);
+        u.at = at;
+    } else {
+        u.removed += removed;
+    }
+}
+
 // Replaces the selection. Typing and EM_REPLACESEL keep the limit (what does not fit is
 // cut, with EN_MAXTEXT); typing also keeps ES_NUMBER, ES_UPPERCASE and ES_LOWERCASE.
-bool replaceSelection(HWND hwnd, EditState& s, std::string insert, bool typed, bool undoable) {
+bool replaceSelection(HWND hwnd, EditState& s, std::string insert, bool typed, bool undoable,
+                      Run run = Run::None) {
     DWORD style = styleOf(hwnd);
     if (typed && (style & ES_READONLY)) {
         MessageBeep(MB_OK);
@@ -77,10 +132,10 @@ bool replaceSelection(HWND hwnd, EditState& s, std::string insert, bool typed, b
         notifyCommand(hwnd, EN_MAXTEXT);
         if (insert.empty() && from == to) return false;
     }
-    if (undoable) {
-        s.undoText = s.text;
-        s.canUndo = true;
-    }
+    if (undoable)
+        recordUndo(s, from, s.text.substr(from, to - from), insert, run);
+    else
+        emptyUndo(s);
     s.text.replace(from, to - from, insert);
     s.caret = s.anchor = from + insert.size();
     s.modified = true;
@@ -93,7 +148,9 @@ void deleteSpan(HWND hwnd, EditState& s, bool forward) {
         MessageBeep(MB_OK);
         return;
     }
+    Run run = Run::None;
     if (s.anchor == s.caret) {
+        run = forward ? Run::Delete : Run::Backspace;
         if (forward) {
             if (s.caret >= s.text.size()) return;
             s.anchor = s.caret + (s.text.compare(s.caret, 2, "\r\n") == 0 ? 2 : 1);
@@ -102,7 +159,7 @@ void deleteSpan(HWND hwnd, EditState& s, bool forward) {
             s.anchor = s.caret - (s.caret >= 2 && s.text.compare(s.caret - 2, 2, "\r\n") == 0 ? 2 : 1);
         }
     }
-    replaceSelection(hwnd, s, "", false, true);
+    replaceSelection(hwnd, s, "", false, true, run);
 }
 
 void setSelection(EditState& s, LONG_PTR start, LONG_PTR end) {
@@ -224,11 +281,11 @@ LRESULT onChar(HWND hwnd, EditState& s, WPARAM code) {
         return 0;
     case '\r':
         if ((style & ES_MULTILINE) && (style & ES_WANTRETURN))
-            replaceSelection(hwnd, s, "\r\n", true, true);
+            replaceSelection(hwnd, s, "\r\n", true, true, Run::Typing);
         return 0;
     default:
         if (code >= 0x20 && code <= 0xFF)
-            replaceSelection(hwnd, s, std::string(1, char(code)), true, true);
+            replaceSelection(hwnd, s, std::string(1, char(code)), true, true, Run::Typing);
         return 0;
     }
 }
@@ -243,6 +300,7 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                                 {WM_MOUSEMOVE, Redraw::IfDragging},
                                 {WM_KEYDOWN},
                                 {WM_CHAR},
+                                {WM_SYSCHAR},
                                 {WM_CUT},
                                 {WM_CLEAR},
                                 {WM_PASTE},
@@ -288,7 +346,7 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         s->anchor = s->caret = 0;
         s->modified = false;
-        s->canUndo = false;
+        emptyUndo(*s);
         notifyCommand(hwnd, EN_UPDATE);
         if (!(styleOf(hwnd) & ES_MULTILINE)) notifyCommand(hwnd, EN_CHANGE);
         return TRUE;
@@ -339,6 +397,13 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return onKeyDown(hwnd, *s, wParam);
     case WM_CHAR:
         return onChar(hwnd, *s, wParam);
+    case WM_SYSCHAR:
+        // Alt+Backspace undoes, as Ctrl+Z does; other Alt keys are the menus'.
+        if (wParam == WPARAM(VK_BACK)) {
+            SendMessageA(hwnd, EM_UNDO, 0, 0);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_COPY:
         copySelection(*s, hwnd);
         return 0;
@@ -355,8 +420,13 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
     case EM_UNDO: {
         if (!s->canUndo) return FALSE;
-        std::swap(s->text, s->undoText);
-        s->anchor = s->caret = s->text.size();
+        UndoBuffer& u = s->undo;
+        s->text.replace(u.at, u.inserted.size(), u.removed);
+        std::swap(u.removed, u.inserted);
+        u.run = Run::None; // typing after an undo is a change of its own
+        // What came back is selected; with nothing back, the caret stands where the change was.
+        s->anchor = u.at;
+        s->caret = u.at + u.inserted.size();
         s->modified = true;
         changed(hwnd);
         return TRUE;
@@ -364,8 +434,7 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_CANUNDO:
         return s->canUndo;
     case EM_EMPTYUNDOBUFFER:
-        s->canUndo = false;
-        s->undoText.clear();
+        emptyUndo(*s);
         return 0;
     case EM_GETSEL: {
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(selMin(*s));

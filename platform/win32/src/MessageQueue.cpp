@@ -283,9 +283,9 @@ BOOL TranslateMessage(const MSG* msg) {
         return TRUE;
     }
     if (msg->message == WM_SYSKEYDOWN) {
-        // Alt with a letter or digit: the character of a mnemonic.
+        // Alt with a letter or digit: the character of a mnemonic; Alt+Backspace: an edit's undo.
         const int vk = int(msg->wParam & 0xFF);
-        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_BACK) {
             const int ch = vk >= 'A' && vk <= 'Z' ? vk + ('a' - 'A') : vk;
             UserLock lock = lockUser();
             userState().posted.insert(

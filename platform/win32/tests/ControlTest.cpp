@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,92 @@ TEST_F(ControlTest, EditSelectionReplaceAndUndo) {
     SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("llo"));
     EXPECT_EQ(Text(edit), "hell");
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 4);
+}
+
+// One level of undo, which a second undo puts back: a run of typed characters, of Backspaces or
+// of Deletes is one change; WM_SETTEXT, a change made without undo and EM_EMPTYUNDOBUFFER leave
+// nothing to undo. Ctrl+Z and Alt+Backspace undo as the messages do.
+TEST_F(ControlTest, EditUndoTakesBackTheLastChangeAndAUndoAgainRedoesIt) {
+    struct Case {
+        const char* name;
+        const char* initial;
+        int selFrom, selTo; // before the changes
+        std::function<void(HWND)> change;
+        const char* changed; // the text after the changes
+        const char* undone;  // after an undo: the same when there is nothing to undo
+        DWORD undoneSel;     // what comes back is selected
+    };
+    auto typed = [](const char* text) { return [text](HWND e) { Chars(e, text); }; };
+    auto deletes = [](HWND e) {
+        SendMessageA(e, WM_KEYDOWN, VK_DELETE, 0);
+        SendMessageA(e, WM_KEYDOWN, VK_DELETE, 0);
+    };
+    const Case cases[] = {
+        {"typing over a selection", "12.5", 0, -1, typed("30"), "30", "12.5", MAKELONG(0, 4)},
+        {"typing after the caret moved", "", 0, 0,
+         [](HWND e) {
+             Chars(e, "ab");
+             SendMessageA(e, EM_SETSEL, 0, 0);
+             Chars(e, "c");
+         },
+         "cab", "ab", MAKELONG(0, 0)},
+        {"Backspaces", "abcd", 4, 4, typed("\b\b"), "ab", "abcd", MAKELONG(2, 4)},
+        {"Deletes", "abcd", 1, 1, deletes, "ad", "abcd", MAKELONG(1, 3)},
+        {"a Backspace after typing", "x", 1, 1, typed("ab\b"), "xa", "xab", MAKELONG(2, 3)},
+        {"a paste after typing", "ab", 0, 1,
+         [](HWND e) {
+             SendMessageA(e, WM_COPY, 0, 0);
+             SendMessageA(e, EM_SETSEL, 2, 2);
+             Chars(e, "c");
+             SendMessageA(e, WM_PASTE, 0, 0);
+         },
+         "abca", "abc", MAKELONG(3, 3)},
+        {"nothing changed", "abc", 1, 1, [](HWND) {}, "abc", "abc", MAKELONG(1, 1)},
+        {"a text set after typing", "a", 1, 1,
+         [](HWND e) {
+             Chars(e, "b");
+             SetWindowTextA(e, "new");
+         },
+         "new", "new", MAKELONG(0, 0)},
+        {"the buffer emptied", "a", 1, 1,
+         [](HWND e) {
+             Chars(e, "b");
+             SendMessageA(e, EM_EMPTYUNDOBUFFER, 0, 0);
+         },
+         "ab", "ab", MAKELONG(2, 2)},
+        {"a replacement without undo", "a", 1, 1,
+         [](HWND e) {
+             Chars(e, "b");
+             SendMessageA(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("c"));
+         },
+         "abc", "abc", MAKELONG(3, 3)},
+    };
+    struct Way {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+    };
+    const Way ways[] = {{"EM_UNDO", EM_UNDO, 0},
+                        {"WM_UNDO", WM_UNDO, 0},
+                        {"Ctrl+Z", WM_CHAR, 0x1A},
+                        {"Alt+Backspace", WM_SYSCHAR, VK_BACK}};
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            HWND edit = Control("Edit", 0, 100, c.initial);
+            SendMessageA(edit, EM_SETSEL, WPARAM(c.selFrom), LPARAM(c.selTo));
+            c.change(edit);
+            EXPECT_EQ(Text(edit), c.changed);
+            const bool canUndo = std::string(c.changed) != c.undone;
+            EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), LRESULT(canUndo));
+            SendMessageA(edit, way.msg, way.wParam, 0);
+            EXPECT_EQ(Text(edit), c.undone);
+            EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), LRESULT(c.undoneSel));
+            EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), LRESULT(canUndo));
+            EXPECT_EQ(Text(edit), c.changed);
+            DestroyWindow(edit);
+        }
+    }
 }
 
 TEST_F(ControlTest, EditCutAndPasteGoThroughTheClipboard) {

@@ -459,26 +459,36 @@ TEST_F(UserMessageTest, TranslateMakesCharactersFromKeys) {
         {VK_RETURN, false, false, false, '\r'}, {VK_BACK, false, false, false, '\b'},
         {VK_F1, false, false, false, -1},       {VK_LEFT, false, false, false, -1},
     };
-    for (const Case& c : cases) {
+    // With Alt held: a mnemonic's letter, and Backspace (an edit's undo).
+    const Case altCases[] = {
+        {'A', false, false, false, 'a'},
+        {VK_BACK, false, false, false, '\b'},
+        {VK_LEFT, false, false, false, -1},
+    };
+    auto check = [hwnd](const Case& c, UINT keyMessage, UINT charMessage) {
         SCOPED_TRACE(c.vk);
         SdResetKeyState();
         SdSetKeyDown(VK_SHIFT, c.shift);
         SdSetKeyDown(VK_CONTROL, c.control);
         SdSetKeyToggled(VK_CAPITAL, c.capsLock);
-        PostMessageA(hwnd, WM_KEYDOWN, WPARAM(c.vk), 0x1E0001);
+        PostMessageA(hwnd, keyMessage, WPARAM(c.vk), 0x1E0001);
         PostMessageA(hwnd, WM_USER, 0, 0);
         MSG msg;
         ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
         EXPECT_EQ(TranslateMessage(&msg), c.ch >= 0);
         ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
         if (c.ch >= 0) {
-            EXPECT_EQ(msg.message, WM_CHAR); // before what was posted after the key
+            EXPECT_EQ(msg.message, charMessage); // before what was posted after the key
             EXPECT_EQ(msg.wParam, WPARAM(c.ch));
             EXPECT_EQ(msg.lParam, 0x1E0001);
             ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
         }
         EXPECT_EQ(msg.message, WM_USER);
-    }
+    };
+    for (const Case& c : cases)
+        check(c, WM_KEYDOWN, WM_CHAR);
+    for (const Case& c : altCases)
+        check(c, WM_SYSKEYDOWN, WM_SYSCHAR);
     EXPECT_FALSE(TranslateMessage(nullptr));
 }
 

@@ -19,6 +19,7 @@
 #include <sheet/SheetIds.h>
 #include <support/ColorDragSource.h>
 #include <support/PrivateMessages.h>
+#include <support/TextFieldKeys.h>
 #include <win32/shellapi.h>
 
 #include <string>
@@ -63,6 +64,13 @@ BOOL CSignFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (paletteBar.m_hWnd != nullptr && paletteBar.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return COleSheetFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CSignFrame::PreTranslateMessage(MSG* pMsg) {
+    // A field's editing keys are the field's, not the design's shortcuts. A disabled frame
+    // (a modal dialog over it) still drops what was typed for its windows.
+    if (::IsWindowEnabled(m_hWnd) && IsTextFieldKey(*pMsg)) return FALSE;
+    return COleSheetFrame::PreTranslateMessage(pMsg);
 }
 
 BOOL CSignFrame::PreCreateWindow(CREATESTRUCT& cs) {

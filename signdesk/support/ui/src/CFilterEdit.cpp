@@ -11,25 +11,6 @@ BOOL CFilterEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 }
 
 BOOL CFilterEdit::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 &&
-        ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {
-        switch (pMsg->wParam) {
-        case 'A':
-            SetSel(0, -1);
-            return TRUE;
-        case 'C':
-            Copy();
-            return TRUE;
-        case 'X':
-            Cut();
-            return TRUE;
-        case 'V':
-            Paste();
-            return TRUE;
-        default:
-            break;
-        }
-    }
     if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         CWnd* target = notifyWnd ? notifyWnd : GetParent();
         if (target)

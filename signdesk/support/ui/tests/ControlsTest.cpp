@@ -135,7 +135,7 @@ TEST_F(ControlsTest, FilterEditTakesOnlyItsCharactersAndCommitsOnEnter) {
 }
 
 // A value field: the click or Tab that brings the focus selects the text, so typing replaces
-// it; Ctrl+A selects the field's text, not what a frame's shortcut would.
+// it; Ctrl+A selects the field's text.
 TEST_F(ControlsTest, FilterEditSelectsItsTextOnFocusAndTakesCtrlA) {
     CFilterEdit edit, other;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 80, 20), &parent, 5));
@@ -162,7 +162,7 @@ TEST_F(ControlsTest, FilterEditSelectsItsTextOnFocusAndTakesCtrlA) {
     // A second click in the focused field places the caret.
     click(2);
     EXPECT_NE(edit.SendMessage(EM_GETSEL), LRESULT(MAKELONG(0, 2)));
-    // Ctrl+A through the loop's pre-translation, where a frame's shortcuts would take it.
+    // Ctrl+A through the loop, as typed.
     SdSetKeyDown(VK_CONTROL, true);
     edit.PostMessage(WM_KEYDOWN, 'A', 0);
     Pump();

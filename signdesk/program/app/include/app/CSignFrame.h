@@ -23,6 +23,8 @@ public:
     ~CSignFrame() override;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The shortcuts, except for the keys a focused text field keeps (IsTextFieldKey).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Takes the settings of the template that makes the frame.
     BOOL OnCreateClient(CREATESTRUCT* lpcs, CCreateContext* pContext) override;

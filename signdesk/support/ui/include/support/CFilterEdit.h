@@ -1,8 +1,8 @@
 #pragma once
 // An edit field that takes only the characters it allows, and commits on Enter by posting
 // WM_COMMAND (its id, its window) to the notify window. Focus by Tab or by a click selects its
-// text, so that typing replaces the value; Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V work on its
-// text before the frame's shortcuts see them.
+// text, so that typing replaces the value. Its editing keys (Ctrl+Z, Ctrl+A...) are its own:
+// the main frame leaves them to it (IsTextFieldKey).
 
 #include <mfc/CControls.h>
 #include <mfc/CString.h>
@@ -12,8 +12,7 @@ public:
     // An "EDIT" window with the client edge.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    // Enter posts the commit command; the key then goes on as usual. The editing shortcuts
-    // are taken here.
+    // Enter posts the commit command; the key then goes on as usual.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Empty: every character. Control characters (below 32) always pass.
