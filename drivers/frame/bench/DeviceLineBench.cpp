@@ -48,8 +48,8 @@ void PortBoxKey(benchmark::State& state) {
         << "\r\n";
 
     HMODULE plugin = ::LoadLibraryA("cutdrv-coral.dll");
-    auto attach = plugin ? reinterpret_cast<AttachProc>(reinterpret_cast<void (*)()>(
-                               ::GetProcAddress(plugin, "Attach")))
+    auto attach = plugin ? reinterpret_cast<AttachProc>(
+                               reinterpret_cast<void (*)()>(::GetProcAddress(plugin, "Attach")))
                          : nullptr;
     PlotterDriver* driver = attach ? attach("Cutter", ini.c_str()) : nullptr;
     if (!driver) {
