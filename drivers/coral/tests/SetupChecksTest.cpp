@@ -17,6 +17,7 @@
 #include <testing/FakeUsbTree.h>
 #include <win32/KernelTesting.h>
 #include <win32/ProfileLock.h>
+#include <win32/SpoolerTesting.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
 
@@ -299,6 +300,49 @@ TEST_F(SetupChecksTest, DeviceLineSaysWhatTheTextReaches) {
         EXPECT_TRUE(sdtest::Select(Page(s, General), 1001, usb.DevRoot() + "/ttyACM0") ||
                     sdtest::Select(Page(s, General), 1001, usb.DevRoot() + "/ttyUSB0"));
         EXPECT_TRUE(Enabled(s, Serial, 1019)) << "a terminal takes the serial settings";
+        Cancel(s);
+    });
+}
+
+// The page lists the printers once, when it opens; keys in the Port box and picks from its
+// list ask the spooler nothing, and the line still tells a printer's exact name from a file's.
+TEST_F(SetupChecksTest, ThePortBoxAsksForThePrintersOnlyWhenThePageOpens) {
+    spooler_->AddPrinter("Shop Cutter");
+    const auto file = [](const std::string& name) {
+        return "file " + (std::filesystem::current_path() / name).string() + ", will be created";
+    };
+    struct Row {
+        std::string keys;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"Shop Cutte", file("Shop Cutte")},        {"Shop Cutter", "printer Shop Cutter"},
+        {"  Shop Cutter ", "printer Shop Cutter"}, {"shop cutter", file("shop cutter")},
+        {"Shop Cutter2", file("Shop Cutter2")},
+    };
+    PlotterDriver* driver = Load("[Cutter]\r\nDevice=" + Path("old.plt") + "\r\n");
+    const unsigned before = SdPrinterListingCount();
+    unsigned opened = 0, keys = 0;
+    RunSheet(driver, [&](HWND s) {
+        opened = SdPrinterListingCount();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.keys);
+            EXPECT_TRUE(Type(s, General, 1001, row.keys));
+            EXPECT_EQ(Text(s, General, 1050), row.line);
+        }
+        EXPECT_TRUE(sdtest::Select(Page(s, General), 1001, "Shop Cutter"));
+        EXPECT_EQ(Text(s, General, 1050), "printer Shop Cutter");
+        keys = SdPrinterListingCount() - opened;
+        Cancel(s);
+    });
+    EXPECT_EQ(opened - before, 2u) << "one listing when the page opens: its size, its entries";
+    EXPECT_EQ(keys, 0u) << "listings while typing";
+
+    // Each opening lists them afresh.
+    spooler_->AddPrinter("Plotter 2");
+    driver = Load("[Cutter]\r\nDevice=Plotter 2\r\n");
+    RunSheet(driver, [&](HWND s) {
+        EXPECT_EQ(Text(s, General, 1050), "printer Plotter 2");
         Cancel(s);
     });
 }

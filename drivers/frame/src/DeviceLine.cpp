@@ -100,12 +100,12 @@ std::vector<std::string> PresentDeviceFiles() {
 }
 
 std::string DescribeDevice(const std::string& device, const std::string& usbId,
-                           const SetupVariant& variant) {
+                           const SetupVariant& variant, const CStringArray& printers) {
     std::string trimmed = device;
     trimmed.erase(0, trimmed.find_first_not_of(" \t"));
     trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
     if (trimmed.empty()) return "no device";
-    if (IsLocalPrinter(trimmed)) return "printer " + trimmed;
+    if (IsListedPrinter(trimmed, printers)) return "printer " + trimmed;
     std::string upper;
     for (char c : trimmed)
         upper += char(std::toupper(static_cast<unsigned char>(c)));

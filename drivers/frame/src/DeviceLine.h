@@ -9,6 +9,7 @@
 #include <win32/base.h>
 #include <win32/controls.h>
 
+class CStringArray;
 struct SetupVariant;
 class AxisTransform;
 
@@ -18,9 +19,11 @@ std::vector<std::string> PresentDeviceFiles();
 
 // "COM1 -> /dev/ttyS0 (Ports.ini)", "USB: no cutter with these ids", "printer NAME",
 // "file /abs/path", "file /abs/new.plt, will be created", "file new.plt: the folder /abs/no
-// does not exist", "/dev/ttyUSB3: missing", ... as ANSI text.
+// does not exist", "/dev/ttyUSB3: missing", ... as ANSI text. Whether the text names a printer
+// is decided on `printers`, the local printers as GetPrinterNames listed them: the line is made
+// at every key and never waits for the print service.
 std::string DescribeDevice(const std::string& device, const std::string& usbId,
-                           const SetupVariant& variant);
+                           const SetupVariant& variant, const CStringArray& printers);
 
 // Whether the text names a device file (directly or through a port name) that is a terminal.
 bool DeviceReachesTerminal(const std::string& device);

@@ -20,6 +20,10 @@ void GetPrinterNames(CStringArray& names) {
 bool IsLocalPrinter(const std::string& name) {
     CStringArray printers;
     GetPrinterNames(printers);
+    return IsListedPrinter(name, printers);
+}
+
+bool IsListedPrinter(const std::string& name, const CStringArray& printers) {
     for (int i = 0; i < printers.GetSize(); ++i)
         if (printers[i].Compare(name.c_str()) == 0) return true;
     return false;

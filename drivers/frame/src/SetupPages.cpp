@@ -85,11 +85,14 @@ const CString& CGeneralPage::PortText() const {
 }
 
 void CGeneralPage::FillLists() {
-    CStringArray printers;
-    GetPrinterNames(printers);
+    // The one listing of the printers while the page is open: the list and the line under it
+    // at every key are made from it, so typing never waits for the print service. A printer
+    // added meanwhile shows when the sheet opens again.
+    printers_.RemoveAll();
+    GetPrinterNames(printers_);
     if (CWnd* device = GetDlgItem(1001)) {
-        for (int i = 0; i < printers.GetSize(); ++i)
-            device->SendMessage(CB_ADDSTRING, 0, LPARAM(static_cast<const char*>(printers[i])));
+        for (int i = 0; i < printers_.GetSize(); ++i)
+            device->SendMessage(CB_ADDSTRING, 0, LPARAM(static_cast<const char*>(printers_[i])));
         if (!m_windowsUSBID.empty()) device->SendMessage(CB_ADDSTRING, 0, LPARAM("USB"));
         for (const char* port : kPortNames)
             device->SendMessage(CB_ADDSTRING, 0, LPARAM(port));
@@ -146,7 +149,7 @@ void CGeneralPage::ControlChanged(int control, int code) {
 
 void CGeneralPage::UpdateDeviceLine() {
     std::string line =
-        DescribeDevice(static_cast<const char*>(PortText()), m_windowsUSBID, variant_);
+        DescribeDevice(static_cast<const char*>(PortText()), m_windowsUSBID, variant_, printers_);
     SetDlgItemText(IDC_DEVICE_LINE, line.c_str());
 }
 

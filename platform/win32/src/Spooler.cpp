@@ -1,5 +1,6 @@
 // The spooler functions over the system's print queues or the fake spooler.
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +55,11 @@ PrinterHandle* find(HANDLE printer) {
     return nullptr;
 }
 
+// Every listing of the printers, for SdPrinterListingCount.
+std::atomic<unsigned> listings{0};
+
 std::vector<std::string> printerNames(bool fake) {
+    listings.fetch_add(1, std::memory_order_relaxed);
     return fake ? sdspool::fakePrinters() : sdspool::systemPrinters();
 }
 
@@ -278,4 +283,8 @@ BOOL EndDocPrinter(HANDLE printer) {
 int SdOpenPrinterCount() {
     Lock lock(state().mutex);
     return int(state().handles.size());
+}
+
+unsigned SdPrinterListingCount() {
+    return listings.load(std::memory_order_relaxed);
 }

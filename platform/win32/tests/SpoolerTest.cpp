@@ -84,6 +84,27 @@ TEST_F(SpoolerTest, FakePrintersAreListedInOrderAtLevelFive) {
     EXPECT_EQ(count, 0u);
 }
 
+// The hook counts what asks for the list of printers, and nothing else of the spooler.
+TEST_F(SpoolerTest, ListingsOfThePrintersAreCounted) {
+    FakeSpooler spooler;
+    spooler.AddPrinter("Cutter");
+    const unsigned before = SdPrinterListingCount();
+    EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Cutter"});
+    EXPECT_EQ(SdPrinterListingCount() - before, 2u) << "the size, then the entries";
+
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(OpenPrinterA("Cutter", &handle, nullptr));
+    ClosePrinter(handle);
+    EXPECT_EQ(SdPrinterListingCount() - before, 3u);
+
+    // Refused before the list is asked for.
+    DWORD needed = 0, count = 0;
+    EXPECT_FALSE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count));
+    EXPECT_TRUE(EnumPrintersA(0, nullptr, 5, nullptr, 0, &needed, &count));
+    EXPECT_FALSE(OpenPrinterA("", &handle, nullptr));
+    EXPECT_EQ(SdPrinterListingCount() - before, 3u);
+}
+
 TEST_F(SpoolerTest, ARawJobIsCapturedByteForByte) {
     const std::string folder = DataFolder().string();
     FakeSpooler spooler(folder);

@@ -2,6 +2,8 @@
 // The pages of the template-language drivers' setup sheet (dialogs 201, 204, 203 and 209 of
 // every driver's resource library) and the ids of their controls.
 
+#include <mfc/CStringArray.h>
+
 #include "driverframe/CSetupPage.h"
 #include "driverframe/SetupVariant.h"
 
@@ -39,6 +41,7 @@ private:
     const SetupVariant& variant_;
     std::string unitName_;
     mutable CString portText_;
+    CStringArray printers_; // the local printers, listed when the page opened
 };
 
 class CCommandPage : public CSetupPage {

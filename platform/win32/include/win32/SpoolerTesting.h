@@ -38,6 +38,10 @@ WIN32_API std::vector<SdSpooledJob> SdSpooledJobs();
 
 // Printer handles not yet closed, fake or not.
 WIN32_API int SdOpenPrinterCount();
+// How many times the spooler has listed its printers (fake or the system's) in this process:
+// once for each EnumPrintersA that asks for them and each OpenPrinterA that gets a name.
+// Tests compare two readings; it wraps around after 2^32 listings.
+WIN32_API unsigned SdPrinterListingCount();
 
 // How long the system's print service may take to accept a connection and to give each
 // answer before the request counts as failed; 0 restores the default of 10 seconds.
