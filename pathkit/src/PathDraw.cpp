@@ -228,29 +228,18 @@ public:
         return a && b;
     }
 
-    // The pieces of a band of one row, in calls of fewer than `limit` points; false when GDI
-    // fails on a single piece.
+    // The pieces of a band of one row; false when GDI fails on a single piece.
     bool FillRow(CDC* dc, ContourProcessor* proc, long top, long bottom) {
         std::vector<POINT> pieces;
         RowPieces(top, bottom, pieces);
-        std::vector<INT> counts;
-        for (std::size_t at = 0; at < pieces.size();) {
-            const std::size_t n = std::min((pieces.size() - at) / 4, PiecesPerCall());
-            counts.assign(n, 4);
-            BOOL ok = n == 1 ? dc->Polygon(pieces.data() + at, 4)
-                             : dc->PolyPolygon(pieces.data() + at, counts.data(), int(n));
-            if (!ok) {
-                if (n == 1) return false;
-                limit = std::max(limit / 2, 1);
-                continue;
-            }
-            for (std::size_t i = 0; i < n; ++i, at += 4)
-                Contour(
-                    proc, dc,
-                    std::vector<POINT>(pieces.begin() + long(at), pieces.begin() + long(at + 4)),
-                    true);
-        }
-        return true;
+        return InCalls(pieces, [&](const POINT* first, const std::vector<INT>& counts) {
+            const int n = int(counts.size());
+            if (!(n == 1 ? dc->Polygon(first, 4) : dc->PolyPolygon(first, counts.data(), n)))
+                return false;
+            for (const POINT* piece = first; piece != first + 4 * n; piece += 4)
+                Contour(proc, dc, std::vector<POINT>(piece, piece + 4), true);
+            return true;
+        });
     }
 
     // Region of band [top, bottom], OR-combined from halves where one call cannot take it.
@@ -279,19 +268,13 @@ public:
         std::vector<POINT> pieces;
         RowPieces(top, bottom, pieces);
         if (!out.CreateRectRgn(0, 0, 0, 0)) return false;
-        std::vector<INT> counts;
-        for (std::size_t at = 0; at < pieces.size();) {
-            const std::size_t n = std::min((pieces.size() - at) / 4, PiecesPerCall());
-            counts.assign(n, 4);
+        return InCalls(pieces, [&](const POINT* first, const std::vector<INT>& counts) {
+            const int n = int(counts.size());
             CRgn part;
-            if (!(n == 1 ? part.CreatePolygonRgn(pieces.data() + at, 4, ALTERNATE)
-                         : part.CreatePolyPolygonRgn(pieces.data() + at, counts.data(), int(n),
-                                                     ALTERNATE)) ||
-                out.CombineRgn(&out, &part, RGN_OR) == ERROR)
-                return false;
-            at += 4 * n;
-        }
-        return true;
+            return (n == 1 ? part.CreatePolygonRgn(first, 4, ALTERNATE)
+                           : part.CreatePolyPolygonRgn(first, counts.data(), n, ALTERNATE)) &&
+                   out.CombineRgn(&out, &part, RGN_OR) != ERROR;
+        });
     }
 
     int limit = kPointLimit;
@@ -337,9 +320,23 @@ private:
         }
     }
 
-    // Four-point pieces in one call: fewer than `limit` points, at least one piece.
-    std::size_t PiecesPerCall() const {
-        return std::max<std::size_t>(std::size_t(std::max(limit - 1, 0)) / 4, 1);
+    // Hands the four-point pieces to `call` (the first point, the counts) in calls of fewer
+    // than `limit` points and at least one piece; a call that fails halves the limit and is
+    // made again in smaller calls. False when a call of a single piece fails.
+    template <class Call> bool InCalls(const std::vector<POINT>& pieces, Call call) {
+        std::vector<INT> counts;
+        for (std::size_t at = 0; at < pieces.size();) {
+            const std::size_t perCall =
+                std::max<std::size_t>(std::size_t(std::max(limit - 1, 0)) / 4, 1);
+            counts.assign(std::min((pieces.size() - at) / 4, perCall), 4);
+            if (call(pieces.data() + at, counts)) {
+                at += 4 * counts.size();
+            } else {
+                if (counts.size() == 1) return false;
+                limit = std::max(limit / 2, 1);
+            }
+        }
+        return true;
     }
 
     const floatTMatrix& m_;
