@@ -92,7 +92,7 @@ bool ParseCopyName(const std::string& name, std::string& designName) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -109,8 +109,8 @@ bool ModifiedTime(const std::string& path, long long& when) {
 namespace AutoSaveCopies {
 
 CString PathFor(const CString& designPath) {
-    return CString((Folder() + CopyName(designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath)), 1))
-                       .c_str());
+    return CString(
+        (Folder() + CopyName(designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath)), 1)).c_str());
 }
 
 CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {

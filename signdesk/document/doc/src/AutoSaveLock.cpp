@@ -16,7 +16,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // Whether the open lock file is still the one its name reaches.
 bool StillNamed(int fd, const std::string& path) {
-    struct stat held{}, named{};
+    struct stat held = {};
+    struct stat named = {};
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named);
 }
 

@@ -542,10 +542,9 @@ TEST_F(SignDocSaveTest, ACopyLeftByARunThatEndedWaitsForTheNextStart) {
     EXPECT_EQ(CopyOf(untitled), data / "AutoSave-2.wtp");
     EXPECT_EQ(CopyOf(plan), data / "plan.autosave.wtp");
     EXPECT_EQ(ReadAll(data / "AutoSave.wtp"), left);
-    EXPECT_EQ(FilesIn(data),
-              (std::vector<std::string>{"AutoSave-2.wtp", "AutoSave-2.wtp.lock", "AutoSave.ini",
-                                        "AutoSave.wtp", "plan.autosave.wtp",
-                                        "plan.autosave.wtp.lock"}));
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{
+                                 "AutoSave-2.wtp", "AutoSave-2.wtp.lock", "AutoSave.ini",
+                                 "AutoSave.wtp", "plan.autosave.wtp", "plan.autosave.wtp.lock"}));
 }
 
 // Where no lock can be had (here the lock files cannot be made), nothing tells whether a
