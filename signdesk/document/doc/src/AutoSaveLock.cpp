@@ -24,33 +24,28 @@ bool StillNamed(int fd, const std::string& path) {
 } // namespace
 
 AutoSaveLock::AutoSaveLock(AutoSaveLock&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
 
 AutoSaveLock& AutoSaveLock::operator=(AutoSaveLock&& other) noexcept {
     if (this != &other) {
         Release();
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
-        error_ = other.error_;
     }
     return *this;
 }
 
 AutoSaveLock::Result AutoSaveLock::Take(const std::string& copyPath) {
     Release();
-    const std::string path = LockFileOf(copyPath);
+    const std::string path = copyPath + ".lock";
     // A holder that lets go removes the file: the one locked must still be the one named.
     for (int round = 0; round < 100; ++round) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error_ = errno;
-            return Failed;
-        }
+        if (fd < 0) return Failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EINTR) continue;
-            error_ = error;
             return error == EWOULDBLOCK ? InUse : Failed;
         }
         if (StillNamed(fd, path)) {
@@ -61,7 +56,6 @@ AutoSaveLock::Result AutoSaveLock::Take(const std::string& copyPath) {
         ::close(fd);
     }
     // Others take and let go of it faster than it can be looked at: someone is there.
-    error_ = EWOULDBLOCK;
     return InUse;
 }
 

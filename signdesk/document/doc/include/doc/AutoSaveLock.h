@@ -28,15 +28,9 @@ public:
 
     // Lets go of the lock held, then tries once, without waiting, to take that of the copy.
     Result Take(const std::string& copyPath);
-    bool Held() const { return fd_ >= 0; }
-    // The errno of the last Take that failed.
-    int Error() const { return error_; }
     void Release();
-
-    static std::string LockFileOf(const std::string& copyPath) { return copyPath + ".lock"; }
 
 private:
     std::string path_;
     int fd_ = -1;
-    int error_ = 0;
 };
