@@ -181,6 +181,7 @@ void CSignDoc::DeleteContents() {
         AutoSaveCopies::Forget(m_strAutoSavePath);
         m_strAutoSavePath.Empty();
     }
+    m_autoSaveLock.Release();
 }
 
 BOOL CSignDoc::OnNewDocument() {
@@ -345,6 +346,8 @@ BOOL CSignDoc::SaveCopy(LPCSTR lpszPathName) {
 void CSignDoc::OnCloseDocument() {
     const CString autoSave = m_strAutoSavePath;
     m_strAutoSavePath.Empty();
+    // Let go only once the copy is gone: the framework's close deletes the document.
+    const AutoSaveLock lock = std::move(m_autoSaveLock);
     COleSheetDoc::OnCloseDocument();
     if (!autoSave.IsEmpty()) {
         std::remove(autoSave);

@@ -10,6 +10,7 @@
 #include <model/UndoList.h>
 #include <sheet/COleSheetDoc.h>
 
+#include "doc/AutoSaveLock.h"
 #include "doc/CPaletteColors.h"
 #include "doc/DocResourceIds.h"
 #include "doc/DocumentServices.h"
@@ -129,6 +130,9 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnAutoSave();
+    // A copy of a run that ended, opened into this design, goes on as its autosave copy under
+    // the lock taken on it.
+    void AdoptAutoSaveCopy(const CString& path, AutoSaveLock&& lock);
     // The page frame, then the design, as a text path file; FALSE after reporting a write
     // failure (string 203 and the path).
     BOOL WriteWpfCopy(LPCSTR path, int selectedOnly);
@@ -196,8 +200,14 @@ protected:
     CPaletteColors* palette = &ownPalette;
     static const DocumentServices noServices;
     const DocumentServices* services = &noServices;
+    // Held from the first autosave until the copy goes with the design (none where the data
+    // folder takes no locks).
+    AutoSaveLock m_autoSaveLock;
 
     void ResetOutputLayout();
+    // The copy this design autosaves to from now on, with its lock; FALSE after saying why
+    // none could be had.
+    BOOL ClaimAutoSaveCopy();
     BOOL OpenDesign(LPCSTR lpszPathName, BOOL moveFolder);
     // Moves what a document read from a file holds into this emptied one; a compound file's
     // objects and layout values only.
