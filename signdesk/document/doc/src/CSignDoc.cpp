@@ -22,6 +22,7 @@
 #include <support/CPathLibraryException.h>
 #include <support/DefaultPrinterPage.h>
 #include <support/ProfileSettings.h>
+#include <support/RefuseControlCharacters.h>
 #include <unordered_set>
 #include <vector>
 
@@ -328,6 +329,7 @@ CFile* CSignDoc::GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* p
 }
 
 BOOL CSignDoc::OnSaveDocument(LPCSTR lpszPathName) {
+    if (RefuseControlCharacters(lpszPathName)) return FALSE;
     m_strFilePath = lpszPathName;
     if (DocFileExtension(lpszPathName) == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return COleSheetDoc::OnSaveDocument(lpszPathName);
@@ -380,6 +382,7 @@ BOOL CSignDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
 }
 
 int CSignDoc::ExportFile(LPCSTR path) {
+    if (path != nullptr && RefuseControlCharacters(path)) return 0;
     return services->exporter && path != nullptr ? services->exporter(*this, path) : 0;
 }
 

@@ -62,7 +62,9 @@ public:
     // The stored default page of new designs, else 1000 x 600 mm.
     void ApplyDefaultSheetSize() override;
     BOOL OnNewDocument() override;
-    // Opening and saving a .wtp moves the document folder (WMPPath) to the file's.
+    // Opening and saving a .wtp moves the document folder (WMPPath) to the file's. A path
+    // with a control character is not saved to (the user is told where it stands); the
+    // design and its modified state stay as they were.
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     // The same for an autosave copy: the document folder stays, and a saved copy leaves the
@@ -117,7 +119,8 @@ public:
     // (the reason shown). The readers are the services' importer; without one: 0.
     int ImportFile(LPCSTR path);
     // The design, or its selection, written in the format the path's extension names: 1, or
-    // 0 when nothing was written. The services' exporter writes; without one: 0.
+    // 0 when nothing was written. The services' exporter writes; without one: 0. A path with a
+    // control character is refused (0), the user told where it stands.
     int ExportFile(LPCSTR path);
 
     // The readers, writers and scanned-picture maker of the program, handed by the template
