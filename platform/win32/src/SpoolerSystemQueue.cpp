@@ -56,6 +56,12 @@ std::string serviceReason(const char* doing) {
     return reason;
 }
 
+// Where the service is asked: a socket's path, or host and port.
+std::string serviceAddress() {
+    const std::string server = cupsServer();
+    return server.empty() || server[0] == '/' ? server : server + ":" + std::to_string(ippPort());
+}
+
 // A connection to the service; null with the reason when it cannot be reached.
 Connection connectService(std::string& reason) {
     cupsSetServer(nullptr); // reads CUPS_SERVER afresh
@@ -66,8 +72,7 @@ Connection connectService(std::string& reason) {
     Connection http(httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                  int(timeout), nullptr));
     if (!http) {
-        reason = "the print service at " + server +
-                 (server.empty() || server[0] == '/' ? "" : ":" + std::to_string(port)) +
+        reason = "the print service at " + serviceAddress() +
                  " cannot be reached: " + (errno ? std::strerror(errno) : "no answer");
         return nullptr;
     }
@@ -130,15 +135,18 @@ DWORD submit(const std::string& printer, const std::string& title, const std::st
 
 } // namespace
 
-std::vector<std::string> systemPrinters() {
-    std::vector<std::string> printers;
-    std::string reason;
+bool systemPrinters(std::vector<std::string>& printers, std::string& reason) {
+    printers.clear();
     Connection http = connectService(reason);
-    if (!http) return printers;
+    if (!http) return false;
     // One cheap question first: a service that does not answer it is not asked the two
     // that listing the queues takes (libcups waits about a second at least for each).
     ipp_t* probe = cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    if (!probe) return printers;
+    if (!probe) {
+        reason = serviceReason(
+            ("the print service at " + serviceAddress() + " does not answer").c_str());
+        return false;
+    }
     ippDelete(probe);
     DestsFree list;
     list.count = cupsGetDests2(http.get(), &list.dests);
@@ -152,7 +160,7 @@ std::vector<std::string> systemPrinters() {
         else
             printers.push_back(name);
     }
-    return printers;
+    return true;
 }
 
 bool submitSystemJob(const std::string& printer, const std::string& title,
