@@ -817,7 +817,7 @@ TEST_F(PlotSheetTest, AQueueIsNoFileOnceThePrintServiceStopped) {
     const std::string queue = PrivateCupsd::RawQueue;
     WritePrivateProfileStringA(kSection, "Device", queue.c_str(), ini_.c_str());
     AddRectangle(host_.Add(), 0, 0, 100, 100);
-    const std::string down = "the print service cannot be reached; for a file, write ./" + queue;
+    const std::string down = "print service cannot be reached; for a file: ./" + queue;
     struct Step {
         const char* name;
         bool stopBeforeSheet, stopBeforeCut;

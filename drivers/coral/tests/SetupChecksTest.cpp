@@ -360,10 +360,10 @@ TEST_F(SetupChecksTest, TheLineTellsControlCharactersAndAPrintServiceThatCannotB
         std::string line;
     };
     const Row rows[] = {
-        {"\x7f", "invisible character (code 0x7F) at place 1: type the port again"},
-        {Path("job\x01.plt"), "invisible character (code 0x01) at place " +
-                                  std::to_string(Path("job").size() + 1) + ": type the port again"},
-        {"SignRaw", "the print service cannot be reached; for a file, write ./SignRaw"},
+        {"\x7f", "invisible character 0x7F at place 1: type it again"},
+        {Path("job\x01.plt"), "invisible character 0x01 at place " +
+                                  std::to_string(Path("job").size() + 1) + ": type it again"},
+        {"SignRaw", "print service cannot be reached; for a file: ./SignRaw"},
         {"./SignRaw", "file " + cwd + "/SignRaw, will be created"},
         {Path("new.plt"), "file " + Path("new.plt") + ", will be created"},
     };
@@ -399,7 +399,7 @@ TEST_F(SetupChecksTest, AQueueIsNoFileWhenThePrintServiceStopped) {
     cupsd.Stop();
     RunSheet(driver, [&](HWND s) {
         EXPECT_EQ(Text(s, General, 1050),
-                  "the print service cannot be reached; for a file, write ./" + queue);
+                  "print service cannot be reached; for a file: ./" + queue);
         Cancel(s);
     });
     SdClearMessageBoxes();

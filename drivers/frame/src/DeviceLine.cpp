@@ -111,8 +111,7 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
     // The line is one short row: what is wrong comes first, the name's own text not at all.
     if (const std::size_t place = ControlCharacterPlace(trimmed.c_str())) {
         char line[128];
-        std::snprintf(line, sizeof line,
-                      "invisible character (code 0x%02X) at place %zu: type the port again",
+        std::snprintf(line, sizeof line, "invisible character 0x%02X at place %zu: type it again",
                       unsigned(static_cast<unsigned char>(trimmed[place - 1])), place);
         return line;
     }
@@ -138,7 +137,7 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
     }
     // The cut writes no file under a name that may be a print queue it could not ask for.
     if (!listingFailure.empty() && PortTransport::IsBareFileName(trimmed))
-        return "the print service cannot be reached; for a file, write ./" + trimmed;
+        return "print service cannot be reached; for a file: ./" + trimmed;
     // The line shows the ANSI name; whether it exists is asked of its UTF-8 form. The cut
     // creates a new file but never its folder.
     namespace fs = std::filesystem;

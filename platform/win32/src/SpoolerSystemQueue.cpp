@@ -68,12 +68,11 @@ Connection connectService(std::string& reason) {
     const std::string server = cupsServer();
     const int port = ippPort();
     const DWORD timeout = serviceTimeout.load();
-    errno = 0;
     Connection http(httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                  int(timeout), nullptr));
     if (!http) {
-        reason = "the print service at " + serviceAddress() +
-                 " cannot be reached: " + (errno ? std::strerror(errno) : "no answer");
+        // libcups closes its sockets before it returns: errno tells nothing of the cause.
+        reason = "the print service at " + serviceAddress() + " cannot be reached";
         return nullptr;
     }
     httpSetTimeout(http.get(), timeout / 1000.0, giveUp, nullptr);
