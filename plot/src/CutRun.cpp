@@ -13,6 +13,7 @@
 #include <plotterdriver/DeviceFile.h>
 #include <settings/CIniFile.h>
 #include <settings/NumericText.h>
+#include <settings/PathNames.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
@@ -365,6 +366,14 @@ CutRun::Outcome CutRun::Cut() {
         host_.SetStatus(0);
     }
 
+    // One output file (or print queue job) for the whole job is closed after its last sheet.
+    // A close that fails (a full disk, a queue that does not take the job) is told by the
+    // driver and aborts the job: it is not finished.
+    if (!plotter_.aborted && !port && !spooling) {
+        host_.SetStatus(1);
+        plotter_.End();
+        host_.SetStatus(0);
+    }
     if (plotter_.aborted) {
         // The sheet begun is closed (its driver ends what it began); a spooled sheet that
         // stopped is no job for the spooler.
@@ -380,14 +389,37 @@ CutRun::Outcome CutRun::Cut() {
              std::to_string(sheets));
         return Stopped;
     }
-    host_.SetStatus(1);
-    if (!port && !spooling) plotter_.End();
-    host_.SetStatus(0);
     plotter_.spoolFile = "";
     plotter_.Detach();
-    Tell(IDS_JOB_FINISHED, "The job is finished.", {}, {}, MB_OK | MB_ICONINFORMATION);
+    host_.Tell(FinishedText(sheets), MB_OK | MB_ICONINFORMATION);
     FollowHead();
     return declined ? Declined : Finished;
+}
+
+CString CutRun::FinishedText(int sheets) {
+    const std::string place = static_cast<const char*>(plotter_.OutputPlace());
+    if (place.empty()) return JobSheetText(IDS_JOB_FINISHED, "The job is finished.");
+    if (plotter_.useSpooler) {
+        if (sheets == 1)
+            return JobSheetText(IDS_JOB_SPOOLED,
+                                "The job is finished: it waits for the spooler in %s.",
+                                place.c_str());
+        return JobSheetText(IDS_JOB_SPOOLED_SHEETS,
+                            "The job is finished: its %s sheets wait for the spooler in the "
+                            "folder %s.",
+                            std::to_string(sheets).c_str(), GetPathDirectory(place.c_str()));
+    }
+    switch (DriverOutput(plotter_.OutputKind())) {
+    case DriverOutput::File:
+        return JobSheetText(IDS_JOB_WRITTEN, "The job is finished: it was written to the file %s.",
+                            place.c_str());
+    case DriverOutput::PrintQueue:
+        return JobSheetText(IDS_JOB_QUEUED, "The job is finished: the print queue %s has taken it.",
+                            place.c_str());
+    case DriverOutput::Port:
+        return JobSheetText(IDS_JOB_SENT, "The job is finished: it was sent to %s.", place.c_str());
+    }
+    return JobSheetText(IDS_JOB_FINISHED, "The job is finished.");
 }
 
 CutRun::Outcome CutRun::Home() {
