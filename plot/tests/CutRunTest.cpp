@@ -424,7 +424,7 @@ TEST_F(CutRunTest, NamesWithControlCharactersAreRefusedAtTheCut) {
         const std::vector<std::string> texts = Texts();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0].find(c.says), std::string::npos) << texts[0];
-        EXPECT_NE(texts[0].find("Type it again without that character."), std::string::npos);
+        EXPECT_NE(texts[0].find("Use a name without it."), std::string::npos);
         EXPECT_EQ(session_.plotter.driver, nullptr);
     }
     EXPECT_EQ(listing(), before) << "nothing was written";

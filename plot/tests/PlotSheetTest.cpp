@@ -796,7 +796,7 @@ TEST_F(PlotSheetTest, TheSpoolDialogRefusesAFolderWithAControlCharacter) {
                                            "?\" has an invisible character (code "
                                            "0x7F) at place " +
                                            std::to_string(spool.string().size() + 1) +
-                                           ". Type it again without that character.");
+                                           ". Use a name without it.");
     EXPECT_EQ(MessageBoxLog()[1].text.rfind(
                   "The job is finished: it waits for the spooler in " + spool.string() + "/", 0),
               0u)

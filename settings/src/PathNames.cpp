@@ -55,8 +55,8 @@ CString ControlCharacterMessage(const char* what, const char* name) {
         if (IsControl(c)) c = '?';
     char tail[160];
     std::snprintf(tail, sizeof tail,
-                  "\" has an invisible character (code 0x%02X) at place %zu. Type it again "
-                  "without that character.",
+                  "\" has an invisible character (code 0x%02X) at place %zu. Use a name "
+                  "without it.",
                   code, place);
     return Text(std::string(what ? what : "The name") + " \"" + shown + tail);
 }

@@ -184,16 +184,16 @@ TEST(PathNames, ControlCharactersAreFoundAndNamedByPlace) {
         {"\x7F"
          "elkey.wtp",
          1,
-         "The file name \"?elkey.wtp\" has an invisible character (code 0x7F) at place 1. Type "
-         "it again without that character."},
+         "The file name \"?elkey.wtp\" has an invisible character (code 0x7F) at place 1. Use a "
+         "name without it."},
         {"tab\there.wpf", 4,
-         "The file name \"tab?here.wpf\" has an invisible character (code 0x09) at place 4. "
-         "Type it again without that character."},
+         "The file name \"tab?here.wpf\" has an invisible character (code 0x09) at place 4. Use a "
+         "name without it."},
         {"a\x1B"
          "b\x01",
          2,
-         "The file name \"a?b?\" has an invisible character (code 0x1B) at place 2. Type it "
-         "again without that character."},
+         "The file name \"a?b?\" has an invisible character (code 0x1B) at place 2. Use a name "
+         "without it."},
         // Bytes of other code pages are letters, not controls.
         {"Stra\xDF"
          "e \xE4\x80\xFF",

@@ -63,7 +63,7 @@ protected:
     static std::string Message(const std::string& what, const std::string& shown, const char* code,
                                size_t place) {
         return what + " \"" + shown + "\" has an invisible character (code " + code +
-               ") at place " + std::to_string(place) + ". Type it again without that character.";
+               ") at place " + std::to_string(place) + ". Use a name without it.";
     }
 
     // Each refused name given to the dialog's name field as a paste from elsewhere would

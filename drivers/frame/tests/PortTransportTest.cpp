@@ -369,7 +369,7 @@ TEST_F(PortTransportTest, ANameWithAControlCharacterIsRefused) {
         const std::string text = MessageBoxLog()[0].text;
         EXPECT_EQ(text.rfind("cannot open The port \"", 0), 0u) << text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        EXPECT_NE(text.find("Type it again without that character."), std::string::npos) << text;
+        EXPECT_NE(text.find("Use a name without it."), std::string::npos) << text;
         EXPECT_EQ(plotter_.aborted, 1);
     }
     EXPECT_EQ(openCount_(), 0);
