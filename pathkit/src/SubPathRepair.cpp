@@ -183,7 +183,7 @@ int SubPath::BreakAtSelfConnections() {
     Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
 
     float tol = accuracy, curveAccuracy = accuracy / 4;
-    UnitMap map(ScaleFactor(), ctrlBox);
+    const UnitMap map = UnitMap::Within(ScaleFactor(), ctrlBox);
     bool closed = IsClosed();
     unsigned n = members.Filled();
     int touches = 0;
@@ -221,7 +221,7 @@ bool SubPath::ConnectsAtNewMembers(const char* isNew) {
     if (!n) return false;
     sp.Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
     const float tol = sp.accuracy, curveAccuracy = sp.accuracy / 4;
-    UnitMap map(sp.ScaleFactor(), sp.ctrlBox);
+    const UnitMap map = UnitMap::Within(sp.ScaleFactor(), sp.ctrlBox);
     const std::int64_t reach = map.Length(tol);
     // The members' boxes in the map's units, as the pair search boxes them; only the members
     // whose box comes near the new ones' can pair with one.
