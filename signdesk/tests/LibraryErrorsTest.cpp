@@ -344,6 +344,7 @@ TEST_F(OutlineTest, EscapeStopsTheUnitingOfTheOutlines) {
     EXPECT_EQ(SdBeepCount(), 1);
     EXPECT_LT(SdMemberPairsPeak(), SdMemberPairsLimit());
     EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(std::string(LPCSTR(Frame()->GetStatusBar()->GetPaneText(0))), "Cancelled.");
     EXPECT_EQ(Design(), before);
     EXPECT_EQ(doc->GetStepCount(), steps);
     EXPECT_EQ(DefAbortHandler, nullptr);

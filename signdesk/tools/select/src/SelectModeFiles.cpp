@@ -145,7 +145,8 @@ void SelectMode::OnOutline() {
         }
     }
     if (aborted) {
-        EndBusyIndicator();
+        // After the handler's end, so that the status bar tells the work was stopped.
+        ShowBusyPrompt();
         view->Invalidate(FALSE);
         return;
     }
