@@ -6,9 +6,14 @@
 
 namespace {
 
+std::atomic<std::size_t> limitInForce{memberpairs::DefaultMaxPairs};
 std::atomic<std::size_t> peakHeld{0};
 
 } // namespace
+
+std::size_t memberpairs::MaxPairs() {
+    return limitInForce.load(std::memory_order_relaxed);
+}
 
 void memberpairs::NoteHeld(std::size_t pairs) {
     std::size_t peak = peakHeld.load(std::memory_order_relaxed);
@@ -26,5 +31,11 @@ void SdResetMemberPairsPeak() {
 }
 
 std::size_t SdMemberPairsLimit() {
-    return memberpairs::MaxPairs;
+    return memberpairs::MaxPairs();
+}
+
+void SdSetMemberPairsLimit(std::size_t pairs) {
+    const std::size_t limit =
+        pairs == 0 || pairs > memberpairs::DefaultMaxPairs ? memberpairs::DefaultMaxPairs : pairs;
+    limitInForce.store(limit, std::memory_order_relaxed);
 }

@@ -184,8 +184,11 @@ int GetSelfIntersections(SubPath& sp, const std::vector<std::pair<unsigned, unsi
     sp.Validate(SP_CTRLBOX_INVALID);
     const UnitMap map = UnitMap::Within(sp.ScaleFactor(), Union(sp, sp));
     CrossingSearch search(sp, sp, map);
-    for (const auto& [i, j] : pairs)
+    memberpairs::Poller poller(memberpairs::VisitsPerPoll);
+    for (const auto& [i, j] : pairs) {
+        poller.Step();
         search.Pair(i, j);
+    }
     return search.found;
 }
 

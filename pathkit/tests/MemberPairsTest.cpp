@@ -14,6 +14,7 @@
 #include "PathTestUtil.h"
 #include "pathkit/MemberPairsTesting.h"
 #include "pathkit/Path.h"
+#include "pathkit/PathCombination.h"
 
 namespace {
 
@@ -110,17 +111,79 @@ private:
     int at_;
 };
 
-// 4,201 members that all meet one another would make 17.6 million pairs. The search holds no
-// more than the limit and throws LimitCheckError, the contour as it was.
+// A smaller limit of pairs for one test.
+class PairsLimit {
+public:
+    explicit PairsLimit(std::size_t pairs) { SdSetMemberPairsLimit(pairs); }
+    ~PairsLimit() { SdSetMemberPairsLimit(0); }
+    PairsLimit(const PairsLimit&) = delete;
+    PairsLimit& operator=(const PairsLimit&) = delete;
+};
+
+// 201 members that all meet one another make 40,200 pairs, 20,100 of them with the first member
+// the lower. The search, and the check around new members, hold no more than the limit and
+// throw LimitCheckError, the contour as it was; below the limit they work.
 TEST(MemberPairs, MembersInAHeapStopAtTheLimit) {
+    EXPECT_EQ(SdMemberPairsLimit(), std::size_t(1) << 24);
     Path star(0.01f);
-    Star(star, 4201);
+    Star(star, 201);
     star.Prepare();
-    const std::string before = pathtest::Describe(star);
+    SubPath& sp = star.subPaths[0];
+    const std::string before = pathtest::Describe(sp);
+    const std::vector<char> isNew(sp.members.Filled(), 1);
+    {
+        PairsLimit limit(10'000);
+        SdResetMemberPairsPeak();
+        EXPECT_THROW(sp.BreakAtSelfConnections(), LimitCheckError);
+        EXPECT_EQ(SdMemberPairsPeak(), 10'000u);
+        EXPECT_EQ(pathtest::Describe(sp), before);
+        SdResetMemberPairsPeak();
+        EXPECT_THROW(sp.ConnectsAtNewMembers(isNew.data()), LimitCheckError);
+        EXPECT_EQ(SdMemberPairsPeak(), 10'000u);
+        EXPECT_EQ(pathtest::Describe(sp), before);
+    }
     SdResetMemberPairsPeak();
-    EXPECT_THROW(star.subPaths[0].BreakAtSelfConnections(), LimitCheckError);
-    EXPECT_EQ(SdMemberPairsPeak(), memberpairs::MaxPairs);
-    EXPECT_EQ(pathtest::Describe(star), before);
+    SubPath whole(sp);
+    EXPECT_NE(whole.BreakAtSelfConnections(), 0) << "every member crosses the others";
+    EXPECT_EQ(SdMemberPairsPeak(), 40'200u);
+    EXPECT_TRUE(sp.ConnectsAtNewMembers(isNew.data()));
+}
+
+// A comb of 100 slanted teeth 1,000 mm long, whose long members' boxes all overlap, in normal
+// form, united with a square across a few teeth: the check that would show the union in normal
+// form searches the whole new contour with itself, 82,000 pairs. Past a limit below that, the
+// check shows nothing and the union stands as it is without the limit.
+TEST(MemberPairs, AUnionStandsWhenTheCheckOfItsFormMeetsTheLimit) {
+    Path comb(0.01f);
+    comb.MoveTo({0, 0});
+    for (int k = 0; k < 100; ++k) {
+        const float x = float(k) * 2;
+        comb.LineTo({x + 1000, 1000});
+        comb.LineTo({x + 1001, 1000});
+        comb.LineTo({x + 1, 0});
+        comb.LineTo({x + 2, 0});
+    }
+    comb.LineTo({200, -5});
+    comb.LineTo({0, -5});
+    comb.LineTo({0, 0});
+    comb.ClosePath();
+    comb.Prepare();
+    comb.Normalize();
+    ASSERT_TRUE(comb.IsNormal());
+    auto unite = [&] {
+        Path square(0.01f);
+        pathtest::Square(square, 600, 500, 10, false);
+        square.Prepare();
+        Path teeth(comb), out(0.01f);
+        teeth.MarkNormal();
+        EXPECT_EQ(SafeMerge(square, teeth, out), 0);
+        return pathtest::Describe(out);
+    };
+    const std::string whole = unite();
+    PairsLimit limit(5'000);
+    SdResetMemberPairsPeak();
+    EXPECT_EQ(unite(), whole);
+    EXPECT_EQ(SdMemberPairsPeak(), 5'000u) << "the check met the limit";
 }
 
 // A long search polls the abort handler, sweeping and visiting: stopped at any of its polls, it

@@ -11,3 +11,5 @@ PATHKIT_API std::size_t SdMemberPairsPeak();
 PATHKIT_API void SdResetMemberPairsPeak();
 // The most pairs a search may hold; one that would hold more throws LimitCheckError.
 PATHKIT_API std::size_t SdMemberPairsLimit();
+// A smaller limit, so that a test reaches it with few members; 0 puts the library's back.
+PATHKIT_API void SdSetMemberPairsLimit(std::size_t pairs);
