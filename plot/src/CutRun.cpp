@@ -391,35 +391,11 @@ CutRun::Outcome CutRun::Cut() {
     }
     plotter_.spoolFile = "";
     plotter_.Detach();
-    host_.Tell(FinishedText(sheets), MB_OK | MB_ICONINFORMATION);
+    CString finished = plotter_.FinishedText(sheets);
+    if (finished.IsEmpty()) finished = JobSheetText(IDS_JOB_FINISHED, "The job is finished.");
+    host_.Tell(finished, MB_OK | MB_ICONINFORMATION);
     FollowHead();
     return declined ? Declined : Finished;
-}
-
-CString CutRun::FinishedText(int sheets) {
-    const std::string place = static_cast<const char*>(plotter_.OutputPlace());
-    if (place.empty()) return JobSheetText(IDS_JOB_FINISHED, "The job is finished.");
-    if (plotter_.useSpooler) {
-        if (sheets == 1)
-            return JobSheetText(IDS_JOB_SPOOLED,
-                                "The job is finished: it waits for the spooler in %s.",
-                                place.c_str());
-        return JobSheetText(IDS_JOB_SPOOLED_SHEETS,
-                            "The job is finished: its %s sheets wait for the spooler in the "
-                            "folder %s.",
-                            std::to_string(sheets).c_str(), GetPathDirectory(place.c_str()));
-    }
-    switch (DriverOutput(plotter_.OutputKind())) {
-    case DriverOutput::File:
-        return JobSheetText(IDS_JOB_WRITTEN, "The job is finished: it was written to the file %s.",
-                            place.c_str());
-    case DriverOutput::PrintQueue:
-        return JobSheetText(IDS_JOB_QUEUED, "The job is finished: the print queue %s has taken it.",
-                            place.c_str());
-    case DriverOutput::Port:
-        return JobSheetText(IDS_JOB_SENT, "The job is finished: it was sent to %s.", place.c_str());
-    }
-    return JobSheetText(IDS_JOB_FINISHED, "The job is finished.");
 }
 
 CutRun::Outcome CutRun::Home() {

@@ -86,9 +86,6 @@ private:
     void FollowHead();
     bool SheetsFit(int sheets, const floatBBox& clip);
     void SheetTexts(int sheet, int sheets);
-    // The end of a job that went where the driver said: the file's whole path, the print
-    // queue, the port, or the spool file (the spool folder for several sheets).
-    CString FinishedText(int sheets);
     int Tell(UINT id, const char* fallback, const std::string& first = {},
              const std::string& second = {}, UINT style = MB_OK | MB_ICONEXCLAMATION);
 

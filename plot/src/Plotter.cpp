@@ -175,6 +175,32 @@ void Plotter::OutputOpened(DriverOutput kind, const char* place) {
     outputPlace_ = place ? place : "";
 }
 
+CString Plotter::FinishedText(int sheets) const {
+    const std::string place = static_cast<const char*>(outputPlace_);
+    if (place.empty()) return CString();
+    if (useSpooler) {
+        if (sheets == 1)
+            return JobSheetText(IDS_JOB_SPOOLED,
+                                "The job is finished: it waits for the spooler in %s.",
+                                place.c_str());
+        return JobSheetText(IDS_JOB_SPOOLED_SHEETS,
+                            "The job is finished: its %s sheets wait for the spooler in the "
+                            "folder %s.",
+                            std::to_string(sheets).c_str(), GetPathDirectory(place.c_str()));
+    }
+    switch (DriverOutput(outputKind_)) {
+    case DriverOutput::File:
+        return JobSheetText(IDS_JOB_WRITTEN, "The job is finished: it was written to the file %s.",
+                            place.c_str());
+    case DriverOutput::PrintQueue:
+        return JobSheetText(IDS_JOB_QUEUED, "The job is finished: the print queue %s has taken it.",
+                            place.c_str());
+    case DriverOutput::Port:
+        return JobSheetText(IDS_JOB_SENT, "The job is finished: it was sent to %s.", place.c_str());
+    }
+    return CString();
+}
+
 Plotter::Teller Plotter::SetTeller(Teller teller) {
     std::swap(teller_, teller);
     return teller;

@@ -46,7 +46,7 @@ public:
     int Tell(UINT cause, const char* text, UINT style) override;
     // Slot 6: kept for SetupSavedAs.
     void SavedAs(const char* deviceName) override;
-    // Slot 7: kept for OutputKind and OutputPlace.
+    // Slot 7: kept for FinishedText.
     void OutputOpened(DriverOutput kind, const char* place) override;
 
     // Who tells the user what the driver reports: a host's function (the cut run's host),
@@ -87,10 +87,10 @@ public:
     // Opens the job; with spooling the output goes to a new spool job file. A spool folder
     // whose name holds a control character is refused: told, the job aborted, nothing opened.
     void Init(int setHead);
-    // What the driver opened at the last Init and where it lies (a file's whole path, a print
-    // queue, a port); 0 and empty when it opened nothing or did not say.
-    int OutputKind() const { return outputKind_; }
-    const CString& OutputPlace() const { return outputPlace_; }
+    // What to tell the user at the end of a job that went where the driver said at the last
+    // Init: the file's whole path, the print queue, the port, or the spool file (the spool
+    // folder for several sheets); empty when the driver said nothing.
+    CString FinishedText(int sheets) const;
     void Exit();
     void HPStart();
     void HPEnd();
