@@ -8,6 +8,13 @@ namespace {
 
 std::atomic<std::size_t> limitInForce{memberpairs::DefaultMaxPairs};
 std::atomic<std::size_t> peakHeld{0};
+std::atomic<std::size_t> subPathPeakHeld{0};
+
+void NotePeak(std::atomic<std::size_t>& peakOf, std::size_t held) {
+    std::size_t peak = peakOf.load(std::memory_order_relaxed);
+    while (held > peak && !peakOf.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+    }
+}
 
 } // namespace
 
@@ -16,10 +23,11 @@ std::size_t memberpairs::MaxPairs() {
 }
 
 void memberpairs::NoteHeld(std::size_t pairs) {
-    std::size_t peak = peakHeld.load(std::memory_order_relaxed);
-    while (pairs > peak &&
-           !peakHeld.compare_exchange_weak(peak, pairs, std::memory_order_relaxed)) {
-    }
+    NotePeak(peakHeld, pairs);
+}
+
+void memberpairs::NoteSubPathPairsHeld(std::size_t pairs) {
+    NotePeak(subPathPeakHeld, pairs);
 }
 
 std::size_t SdMemberPairsPeak() {
@@ -38,4 +46,12 @@ void SdSetMemberPairsLimit(std::size_t pairs) {
     const std::size_t limit =
         pairs == 0 || pairs > memberpairs::DefaultMaxPairs ? memberpairs::DefaultMaxPairs : pairs;
     limitInForce.store(limit, std::memory_order_relaxed);
+}
+
+std::size_t SdSubPathPairsPeak() {
+    return subPathPeakHeld.load(std::memory_order_relaxed);
+}
+
+void SdResetSubPathPairsPeak() {
+    subPathPeakHeld.store(0, std::memory_order_relaxed);
 }

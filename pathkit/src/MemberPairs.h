@@ -36,6 +36,8 @@ constexpr unsigned VisitsPerPoll = 1u << 12;
 
 // Counts the pairs one search held, for the test hook (MemberPairsTesting.h).
 void NoteHeld(std::size_t pairs);
+// The same for the pairs of contours of a search between the contours of paths.
+void NoteSubPathPairsHeld(std::size_t pairs);
 
 // What a search past MaxPairs throws.
 struct TooManyPairs : LimitCheckError {};

@@ -1,8 +1,6 @@
 #include "pathkit/PathBreak.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "SubPathPairs.h"
 
@@ -23,17 +21,13 @@ template <class Find> void ForPairs(Path& a, Path& b, float tol, int closedOnly,
     a.Validate(SP_ALL_INVALID);
     if (&b != &a) b.Validate(SP_ALL_INVALID);
     bool same = &a == &b;
-    std::vector<std::uint32_t> pairs; // q << 16 | p
-    VisitSubPathXOverlaps(a, b, tol, [&](unsigned i, unsigned k) {
+    VisitSubPathXOverlapsInOrder(a, b, tol, [&](unsigned i, unsigned k) {
         if (same && i == k) return;
         SubPath& p = a.subPaths[std::uint16_t(i)];
         SubPath& q = b.subPaths[std::uint16_t(k)];
         if (closedOnly && (q.IsOpen() || p.IsOpen())) return;
-        if (Overlap(p.ctrlBox, q.ctrlBox, tol)) pairs.push_back(std::uint32_t(k) << 16 | i);
+        if (Overlap(p.ctrlBox, q.ctrlBox, tol)) find(p, q);
     });
-    std::sort(pairs.begin(), pairs.end());
-    for (std::uint32_t pq : pairs)
-        find(a.subPaths[std::uint16_t(pq & 0xFFFF)], b.subPaths[std::uint16_t(pq >> 16)]);
 }
 
 // Breaks every sub-path and validates the bits asked for.

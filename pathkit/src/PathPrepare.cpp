@@ -9,6 +9,7 @@
 
 #include "ContainedBy.h"
 #include "ContainmentIndex.h"
+#include "MemberPairs.h"
 #include "NormalForm.h"
 #include "pathkit/Path.h"
 
@@ -18,6 +19,8 @@ namespace {
 // at least IndexedFrom members.
 constexpr std::uint32_t IndexedAfter = 4;
 constexpr std::uint16_t IndexedFrom = 32;
+// Containment questions between two polls of the abort handler.
+constexpr unsigned AskedPerPoll = 1u << 10;
 
 // Closed intervals in x and y; a NaN edge overlaps nothing.
 bool Overlap(const floatBBox& a, const floatBBox& b) {
@@ -209,21 +212,27 @@ unsigned Prepare(Path& path, bool knowTurns, Path* source, const std::vector<int
             std::fill(carried.begin(), carried.end(), 0);
         }
     }
+    // The pairs are gone through twice, counting and then asking, rather than held: contours
+    // whose boxes all overlap make some 4e9 of them.
     BoxGrid grid(path, closed);
     std::vector<std::uint16_t> near;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
-    std::vector<std::uint32_t> asked(n);
-    for (std::uint16_t i = 0; i < n; ++i) {
-        if (!closed[i]) continue;
-        grid.Near(i, near);
-        for (std::uint16_t j : near) {
-            if (j == i || !closed[j] || (carried[i] && carried[j]) ||
-                !Overlap(subPaths[i].ctrlBox, subPaths[j].ctrlBox))
-                continue;
-            pairs.emplace_back(i, j);
-            ++asked[j];
+    memberpairs::Poller tests(memberpairs::TestsPerPoll), poller(AskedPerPoll);
+    auto eachPair = [&](auto&& visit) {
+        for (std::uint16_t i = 0; i < n; ++i) {
+            if (!closed[i]) continue;
+            grid.Near(i, near);
+            memberpairs::NoteSubPathPairsHeld(near.size());
+            for (std::uint16_t j : near) {
+                tests.Step();
+                if (j == i || !closed[j] || (carried[i] && carried[j]) ||
+                    !Overlap(subPaths[i].ctrlBox, subPaths[j].ctrlBox))
+                    continue;
+                visit(i, j);
+            }
         }
-    }
+    };
+    std::vector<std::uint32_t> asked(n);
+    eachPair([&](std::uint16_t, std::uint16_t j) { ++asked[j]; });
     // A long contour asked about many times is answered by an index of its chords, which gives
     // the same answers.
     std::vector<char> indexed(n);
@@ -235,9 +244,8 @@ unsigned Prepare(Path& path, bool knowTurns, Path* source, const std::vector<int
     std::unique_ptr<ContainmentIndex> index;
     if (anyIndexed) index = std::make_unique<ContainmentIndex>(path, indexed);
 
-    for (const auto& pair : pairs) {
-        // Named copies, not a structured binding: clang 14 lets no lambda capture one.
-        const std::uint16_t i = pair.first, j = pair.second;
+    eachPair([&](std::uint16_t i, std::uint16_t j) {
+        poller.Step();
         SubPath& sp = subPaths[i];
         int in;
         if (indexed[j]) {
@@ -249,7 +257,7 @@ unsigned Prepare(Path& path, bool knowTurns, Path* source, const std::vector<int
             in = sp.IsContainedBy(subPaths[j]);
         }
         if (in && depth[i] < INT16_MAX) ++depth[i];
-    }
+    });
     for (std::uint16_t i = 0; i < n; ++i)
         subPaths[i].depth = closed[i] ? std::int16_t(depth[i]) : std::int16_t(-1);
 

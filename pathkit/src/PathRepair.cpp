@@ -78,20 +78,16 @@ void MarkEqualMembers(SubPath& p, SubPath& q, float tol) {
     });
 }
 
+// The marks are only ever set, so the order of the pairs does not matter.
 void MarkEqualPM(Path& a, Path& b, float tol) {
     if (!(tol > 0)) tol = 4 * a.accuracy;
     a.Validate(SP_ALL_INVALID);
     if (&b != &a) b.Validate(SP_ALL_INVALID);
-    std::vector<std::uint32_t> pairs; // p << 16 | q
     VisitSubPathXOverlaps(a, b, tol, [&](unsigned i, unsigned k) {
-        if (Overlap(a.subPaths[std::uint16_t(i)].ctrlBox, b.subPaths[std::uint16_t(k)].ctrlBox,
-                    tol))
-            pairs.push_back(std::uint32_t(i) << 16 | k);
+        SubPath& p = a.subPaths[std::uint16_t(i)];
+        SubPath& q = b.subPaths[std::uint16_t(k)];
+        if (Overlap(p.ctrlBox, q.ctrlBox, tol)) MarkEqualMembers(p, q, tol);
     });
-    std::sort(pairs.begin(), pairs.end());
-    for (std::uint32_t pq : pairs)
-        MarkEqualMembers(a.subPaths[std::uint16_t(pq >> 16)],
-                         b.subPaths[std::uint16_t(pq & 0xFFFF)], tol);
 }
 
 void Path::Snap() {
@@ -99,61 +95,74 @@ void Path::Snap() {
         sp.Snap();
 }
 
+namespace {
+
+// The sub-paths of a path as they were, put back when a step on the way throws (a limit met, the
+// abort handler): the searches mark and break the contours in place.
+class SubPathsBackup {
+public:
+    explicit SubPathsBackup(Path& path)
+        : path_(path), ctrlBox_(path.ctrlBox), accBox_(path.accBox) {
+        saved_ += path.subPaths;
+    }
+    void Restore() noexcept {
+        path_.subPaths = saved_;
+        path_.ctrlBox = ctrlBox_;
+        path_.accBox = accBox_;
+    }
+
+private:
+    Path& path_;
+    SubPathEClassDynArr saved_;
+    floatBBox ctrlBox_, accBox_;
+};
+
 // Open sub-paths take no part in the breaking: overlaps are a matter of areas. Contours that
 // only touch at existing nodes are broken there and built again as they were: the rebuilt
 // path replaces them all the same, but counts as no change, so that such a path reaches the
 // normal form (a node put into a member on the way is a change).
-int Path::RemoveSPConnections() {
-    Validate(SP_ALL_INVALID);
-    if (!subPaths.Filled()) return 0;
-    ClearMarks(*this);
+int RemoveConnections(Path& path) {
+    path.Validate(SP_ALL_INVALID);
+    if (!path.subPaths.Filled()) return 0;
+    ClearMarks(path);
     unsigned members = 0;
-    for (const SubPath& sp : subPaths)
+    for (const SubPath& sp : path.subPaths)
         members += sp.members.Filled();
-    BreakAtTouchPoints(*this, *this, 0, 1);
-    BreakAtIntersections(*this, *this, 1);
-    if (!Count(PM_INSERTED, PM_INSERTED)) return 0;
+    BreakAtTouchPoints(path, path, 0, 1);
+    BreakAtIntersections(path, path, 1);
+    if (!path.Count(PM_INSERTED, PM_INSERTED)) return 0;
 
-    MarkEqualPM(*this, *this, 0);
-    SelectAllButOverlaid(*this);
+    MarkEqualPM(path, path, 0);
+    SelectAllButOverlaid(path);
     FragmentArray fragments;
-    fragments.FillWithSelected(*this);
-    Path rebuilt(accuracy);
+    fragments.FillWithSelected(path);
+    Path rebuilt(path.accuracy);
     fragments.BuildPath(rebuilt);
     unsigned broken = 0;
-    for (const SubPath& sp : subPaths)
+    for (const SubPath& sp : path.subPaths)
         broken += sp.members.Filled();
-    const bool same = broken == members && SameContours(*this, rebuilt);
-    subPaths = rebuilt.subPaths;
+    const bool same = broken == members && SameContours(path, rebuilt);
+    path.subPaths = rebuilt.subPaths;
     return same ? 0 : 1;
 }
 
-// The sub-paths are replaced only once all pieces are made, so that a failure on the way
-// leaves every contour in the path. A run that changes nothing records the normal form: run
-// again on the same contours it would find the same nothing.
-void Path::Normalize() {
-    if (IsNormal()) {
-        // What a run that finds nothing leaves: no overlay or insertion marks, no intersection
-        // lists, valid caches.
-        ClearMarks(*this);
-        for (SubPath& sp : subPaths)
-            sp.intersections.Destroy();
-        Validate(SP_ALL_INVALID);
-        return;
-    }
-    auto size = [this] {
+// The sub-paths are replaced only once all pieces are made. A run that changes nothing records
+// the normal form: run again on the same contours it would find the same nothing.
+void NormalizeInPlace(Path& path) {
+    SubPathEClassDynArr& subPaths = path.subPaths;
+    auto size = [&subPaths] {
         unsigned n = subPaths.Filled();
         for (const SubPath& sp : subPaths)
             n += sp.members.Filled();
         return n;
     };
     unsigned before = size();
-    Clean();
+    path.Clean();
     // Clusters are built where a search needs them, not for contours replaced on the way.
-    Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
+    path.Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
     bool changed = size() != before;
 
-    Path pieces(accuracy);
+    Path pieces(path.accuracy);
     DynArr<std::uint16_t> replaced;
     for (std::uint16_t i = 0; i < subPaths.Filled(); ++i) {
         SubPath& sp = subPaths[i];
@@ -187,8 +196,41 @@ void Path::Normalize() {
         if (made > replaced.Filled()) subPaths.Grow(std::uint16_t(made - replaced.Filled()));
         for (std::uint16_t k = replaced.Filled(); k-- > 0;)
             subPaths.DeleteAt(replaced[k], 1);
-        Concat(pieces);
+        path.Concat(pieces);
     }
-    if (RemoveSPConnections()) changed = true;
-    if (!PrepareCountingReversals(*this, true) && !changed) MarkNormal();
+    if (RemoveConnections(path)) changed = true;
+    if (!PrepareCountingReversals(path, true) && !changed) path.MarkNormal();
+}
+
+} // namespace
+
+// A limit met or the abort handler on the way leaves the path as it was.
+int Path::RemoveSPConnections() {
+    SubPathsBackup backup(*this);
+    try {
+        return RemoveConnections(*this);
+    } catch (...) {
+        backup.Restore();
+        throw;
+    }
+}
+
+// A limit met or the abort handler on the way leaves the path as it was.
+void Path::Normalize() {
+    if (IsNormal()) {
+        // What a run that finds nothing leaves: no overlay or insertion marks, no intersection
+        // lists, valid caches.
+        ClearMarks(*this);
+        for (SubPath& sp : subPaths)
+            sp.intersections.Destroy();
+        Validate(SP_ALL_INVALID);
+        return;
+    }
+    SubPathsBackup backup(*this);
+    try {
+        NormalizeInPlace(*this);
+    } catch (...) {
+        backup.Restore();
+        throw;
+    }
 }

@@ -37,6 +37,8 @@ constexpr float FloorFactor = 2.5e-7f;
 constexpr float StartFactor = 0.0005f;
 // Tenfold refinements at most; bounds the loop whatever the floor is.
 constexpr int MaxAttempts = 12;
+// Searches between two contours, between two polls of the abort handler.
+constexpr unsigned PairsPerPoll = 1u << 10;
 
 // The union of the sub-paths' boxes after validating bits; false without sub-paths.
 bool UnitedBox(Path& path, unsigned bits, bool exact, floatBBox& box) {
@@ -271,38 +273,40 @@ bool ShownNormal(Path& out, const Path& source) {
     if (!selfClean) return false;
 
     // The pairs of Path::RemoveSPConnections (BreakAtTouchPoints and BreakAtIntersections of
-    // the path with itself) that hold a new contour.
+    // the path with itself) that hold a new contour, gone through once for each search rather
+    // than held: all contours may be new and meet one another.
     // Which pair is searched first does not matter: any find ends in false. The few contours
     // not carried are tested against every other one directly.
     float tol = out.accuracy;
-    std::vector<std::uint32_t> pairs; // p << 16 | q
-    auto consider = [&](std::uint16_t i, std::uint16_t k) {
-        const SubPath& p = out.subPaths[i];
-        const SubPath& q = out.subPaths[k];
-        if (p.IsOpen() || q.IsOpen()) return;
-        const floatBBox &a = p.ctrlBox, &b = q.ctrlBox;
-        if (a.left - tol <= b.right && b.left <= a.right + tol && a.bottom - tol <= b.top &&
-            b.bottom <= a.top + tol)
-            pairs.push_back(std::uint32_t(i) << 16 | k);
-    };
-    for (std::uint16_t i = 0; i < n; ++i) {
-        if (old[i]) continue;
-        for (std::uint16_t k = 0; k < n; ++k) {
-            // A pair of two new contours is taken when the first of them comes.
-            if (k == i || (!old[k] && k < i)) continue;
-            consider(i, k);
-            consider(k, i);
+    memberpairs::Poller tests(memberpairs::TestsPerPoll), searches(PairsPerPoll);
+    auto eachPair = [&](auto&& search) {
+        auto consider = [&](std::uint16_t i, std::uint16_t k) {
+            const SubPath& p = out.subPaths[i];
+            const SubPath& q = out.subPaths[k];
+            if (p.IsOpen() || q.IsOpen()) return false;
+            const floatBBox &a = p.ctrlBox, &b = q.ctrlBox;
+            if (!(a.left - tol <= b.right && b.left <= a.right + tol && a.bottom - tol <= b.top &&
+                  b.bottom <= a.top + tol))
+                return false;
+            searches.Step();
+            return search(copy(i), copy(k));
+        };
+        for (std::uint16_t i = 0; i < n; ++i) {
+            if (old[i]) continue;
+            for (std::uint16_t k = 0; k < n; ++k) {
+                tests.Step();
+                // A pair of two new contours is taken when the first of them comes.
+                if (k == i || (!old[k] && k < i)) continue;
+                if (consider(i, k) || consider(k, i)) return true;
+            }
         }
-    }
-    for (std::uint32_t pq : pairs)
-        if (GetTouchPoints(copy(std::uint16_t(pq >> 16)), copy(std::uint16_t(pq & 0xFFFF)), tol))
-            return false;
+        return false;
+    };
+    if (eachPair([&](SubPath& p, SubPath& q) { return GetTouchPoints(p, q, tol) != 0; }))
+        return false;
     for (const auto& c : copies)
         if (c && c->Count(PM_INSERTED, PM_INSERTED)) return false;
-    for (std::uint32_t pq : pairs)
-        if (GetIntersections(copy(std::uint16_t(pq >> 16)), copy(std::uint16_t(pq & 0xFFFF))))
-            return false;
-    return true;
+    return !eachPair([](SubPath& p, SubPath& q) { return GetIntersections(p, q) != 0; });
 }
 
 // ShownNormal, showing nothing where a search would pass the limit of pairs: the next

@@ -183,6 +183,39 @@ TEST(CombinationIdentity, LetterByLetterWeld) {
     }
 }
 
+// Paths of many contours that all meet one another, normalised and united: squares crossing
+// along a slant, squares one inside the other, random polygons around one centre, rings of
+// circles that cross and touch.
+TEST(CombinationIdentity, HeapsOfContours) {
+    using pathtest::Square;
+    Path crossing(Acc), nested(Acc), polygons(Acc), circles(Acc);
+    for (int i = 0; i < 50; ++i)
+        Square(crossing, float(i) * 1.3f, float(i) * 0.7f, 100, i % 3 == 0);
+    for (int i = 0; i < 40; ++i)
+        Square(nested, -float(i), -float(i), 10 + 2 * float(i), i % 2 != 0);
+    for (unsigned seed = 31; seed < 51; ++seed) {
+        Path p = pathtest::RandomPolygon(24, seed, 0.2, Acc);
+        polygons.Concat(p);
+    }
+    for (int i = 0; i < 24; ++i)
+        Circle(circles, 400 + float(i % 6) * 15, 300 + float(i / 6) * 15, i % 2 ? 10 : 7.5f);
+    struct Heap {
+        const char* name;
+        Path& path;
+    };
+    for (const Heap& h : {Heap{"crossing", crossing}, Heap{"nested", nested},
+                          Heap{"polygons", polygons}, Heap{"circles", circles}}) {
+        h.path.Prepare();
+        Path normal(h.path);
+        normal.Normalize();
+        Identity id;
+        id.Add(normal);
+        Table().Check(std::string("heap-") + h.name + "/normalize", id);
+    }
+    Combine("heap-polygons-circles", polygons, circles);
+    Combine("heap-crossing-nested", crossing, nested);
+}
+
 // The stored path files of the reader tests, each united into one outline and cut by a band
 // through its middle.
 TEST(CombinationIdentity, StoredPathFiles) {

@@ -119,6 +119,17 @@ protected:
         const auto log = MessageBoxLog();
         return log.empty() ? std::string() : log.back().text;
     }
+    // Outline at 0.1 mm, one contour, with Escape pressed as it starts when asked.
+    void Outline(bool escape) {
+        SetDialogScript(COutlineDlg::IDD, [escape](HWND d) {
+            sdtest::Type(d, 2600, "0.1");
+            sdtest::Type(d, 2601, "1");
+            sdtest::Click(d, IDOK);
+            if (escape) ::PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        Frame()->SendMessage(WM_COMMAND, SelectIds::Outline, 0);
+        sdtest::PumpInput();
+    }
 };
 
 TEST_F(LibraryErrorsTest, ACommandAToolsPressAndAPaintThatMeetTheLimitAreToldAndChangeNothing) {
@@ -296,17 +307,6 @@ protected:
         o->RefreshBBox();
         Doc()->AddObject(o, FALSE, -1);
     }
-    // Outline at 0.1 mm, one contour, with Escape pressed as it starts when asked.
-    void Outline(bool escape) {
-        SetDialogScript(COutlineDlg::IDD, [escape](HWND d) {
-            sdtest::Type(d, 2600, "0.1");
-            sdtest::Type(d, 2601, "1");
-            sdtest::Click(d, IDOK);
-            if (escape) ::PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        Frame()->SendMessage(WM_COMMAND, SelectIds::Outline, 0);
-        sdtest::PumpInput();
-    }
 };
 
 TEST_F(OutlineTest, OutlinesThatMeetPastTheLimitOfPairsAreToldAndChangeNothing) {
@@ -343,6 +343,110 @@ TEST_F(OutlineTest, EscapeStopsTheUnitingOfTheOutlines) {
     Outline(true);
     EXPECT_EQ(SdBeepCount(), 1);
     EXPECT_LT(SdMemberPairsPeak(), SdMemberPairsLimit());
+    EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(std::string(LPCSTR(Frame()->GetStatusBar()->GetPaneText(0))), "Cancelled.");
+    EXPECT_EQ(Design(), before);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(DefAbortHandler, nullptr);
+}
+
+// 60 squares that all cross one another, each an object of its own. Welding or outlining them
+// searches every pair of contours; Escape stops the searches, and a limit of pairs met on the
+// way (a small one here, so that few squares reach it) is told as the library's other limits
+// are. The design stays as it was, with its undo.
+class CrossingSquaresTest : public LibraryErrorsTest {
+protected:
+    static constexpr int Squares = 60;
+
+    void SetUp() override {
+        LibraryErrorsTest::SetUp();
+        CSignDoc* doc = Doc();
+        while (doc->m_sheet.GetSize() > 0) {
+            CSignObj* obj = doc->m_sheet.GetObj(0);
+            doc->m_sheet.RemoveAt(0);
+            delete obj;
+        }
+        for (int i = 0; i < Squares; ++i) {
+            auto* o = new CPathObj;
+            Path& p = o->m_path;
+            const float x = float(i) * 1.3f, y = float(i) * 0.7f;
+            p.MoveTo({x, y});
+            p.LineTo({x + 100, y});
+            p.LineTo({x + 100, y + 100});
+            p.LineTo({x, y + 100});
+            p.LineTo({x, y});
+            p.ClosePath();
+            p.Prepare();
+            o->SetColor(RGB(0, 0, 0));
+            o->RefreshBBox();
+            doc->AddObject(o, FALSE, -1);
+        }
+        doc->RecordStep("Squares");
+    }
+    void TearDown() override {
+        SdSetMemberPairsLimit(0);
+        LibraryErrorsTest::TearDown();
+    }
+
+    // The weld tool's click on the first square, the others selected.
+    void WeldOntoTheFirst() {
+        CSignDoc* doc = Doc();
+        for (int i = 1; i < Squares; ++i)
+            doc->m_sheet.GetObj(i)->Select();
+        doc->m_sheet.UpdateSelection();
+        Frame()->SendMessage(WM_COMMAND, SelectIds::WeldFirst, 0);
+        sdtest::PumpInput();
+        ASSERT_NE(dynamic_cast<WeldMode*>(View()->mode), nullptr);
+        // Close up on the first square's left side, where no other square is.
+        View()->ZoomToBox(floatBBox(-5, 40, 10, 60));
+        sdtest::PumpInput();
+        CPoint at;
+        View()->WorldToClient(0.5f, 50, at);
+        sdtest::Click(View()->m_hWnd, at.x, at.y);
+        sdtest::PumpInput();
+    }
+};
+
+TEST_F(CrossingSquaresTest, AWeldThatMeetsALimitIsToldAndChangesNothing) {
+    CSignDoc* doc = Doc();
+    const int steps = doc->GetStepCount();
+    const std::vector<BYTE> before = Design();
+    SdSetMemberPairsLimit(8);
+    PushMessageBoxAnswer(IDOK);
+    WeldOntoTheFirst();
+    SdSetMemberPairsLimit(0);
+    EXPECT_EQ(LastMessage(), std::string("What you did could not be finished. ") + TooComplex +
+                                 "\nThe design is as it was before.");
+    EXPECT_EQ(Design(), before);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(DefAbortHandler, nullptr);
+
+    // The newest step is undone and redone as before.
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    sdtest::PumpInput();
+    EXPECT_EQ(doc->GetStepCount(), steps - 1);
+    EXPECT_NE(Design(), before);
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+    sdtest::PumpInput();
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(Design(), before);
+
+    // Without the small limit the same weld goes through.
+    WeldOntoTheFirst();
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(doc->GetStepCount(), steps + 1);
+    EXPECT_NE(Design(), before);
+}
+
+TEST_F(CrossingSquaresTest, EscapeStopsAnOutline) {
+    CSignDoc* doc = Doc();
+    Frame()->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
+    sdtest::PumpInput();
+    const std::vector<BYTE> before = Design();
+    const int steps = doc->GetStepCount();
+    SdResetBeeps();
+    Outline(true);
+    EXPECT_EQ(SdBeepCount(), 1);
     EXPECT_TRUE(MessageBoxLog().empty());
     EXPECT_EQ(std::string(LPCSTR(Frame()->GetStatusBar()->GetPaneText(0))), "Cancelled.");
     EXPECT_EQ(Design(), before);

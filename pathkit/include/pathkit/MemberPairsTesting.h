@@ -1,6 +1,7 @@
 #pragma once
-// Test hook of the searches between members (touch points, crossings, coinciding members): how
-// many candidate pairs one search held at once.
+// Test hooks of the searches between members (touch points, crossings, coinciding members) and
+// between the contours of paths (breaking, coinciding members, depths): how many candidate pairs
+// one search held at once.
 
 #include <cstddef>
 
@@ -13,3 +14,8 @@ PATHKIT_API void SdResetMemberPairsPeak();
 PATHKIT_API std::size_t SdMemberPairsLimit();
 // A smaller limit, so that a test reaches it with few members; 0 puts the library's back.
 PATHKIT_API void SdSetMemberPairsLimit(std::size_t pairs);
+
+// The most pairs of contours a search between the contours of paths held at once since the last
+// reset.
+PATHKIT_API std::size_t SdSubPathPairsPeak();
+PATHKIT_API void SdResetSubPathPairsPeak();
