@@ -7,6 +7,7 @@
 #include "outline/OutlineManager.h"
 #include "pathkit/AbortHandler.h"
 #include "pathkit/BezRecordFile.h"
+#include "pathkit/Exceptions.h"
 #include "pathkit/Path.h"
 #include "win32/kernel.h"
 #include "win32/module.h"
@@ -72,6 +73,20 @@ private:
     TAbsOutlineManager* manager_ = nullptr;
 };
 
+// The manager's answer when the path library failed inside it (a limit, or memory).
+constexpr int ManagerLibraryError = 2;
+
+// Runs the manager and reads what it wrote. A library error inside the manager is not taken for
+// an empty outline: a stop by the abort handler unwinds as such, anything else as a limit.
+void RunOnce(TAbsOutlineManager* manager, const TempRecordFile& input,
+             const TempRecordFile& output, TBaseOutlineParams* params, Path& out) {
+    if (manager->Outline(input.Name(), output.Name(), params, nullptr) == ManagerLibraryError) {
+        DefAbortProc();
+        throw LimitCheckError();
+    }
+    ReadBezFile(output.Name(), out, 1, 1);
+}
+
 // Runs the manager on the source's record file and appends what it wrote to out (and, with
 // bothSides, what it wrote for the other side).
 void RunManager(const OutlineModule& module, const TempRecordFile& input,
@@ -85,15 +100,13 @@ void RunManager(const OutlineModule& module, const TempRecordFile& input,
     params->limitAngle = OutlineLimitAngle;
 
     TAbsOutlineManager* manager = module.Manager();
-    manager->Outline(input.Name(), output.Name(), params, nullptr);
-    ReadBezFile(output.Name(), out, 1, 1);
+    RunOnce(manager, input, output, params, out);
     if (!bothSides) return;
 
     std::remove(output.Name());
     params->side = params->side ? 0 : 1;
-    manager->Outline(input.Name(), output.Name(), params, nullptr);
     Path other(out.accuracy);
-    ReadBezFile(output.Name(), other, 1, 1);
+    RunOnce(manager, input, output, params, other);
     out.Concat(other);
 }
 

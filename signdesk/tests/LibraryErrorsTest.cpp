@@ -454,6 +454,31 @@ TEST_F(CrossingSquaresTest, EscapeStopsAnOutline) {
     EXPECT_EQ(DefAbortHandler, nullptr);
 }
 
+// With both sides each square goes to the outline module as it is, and the limit is met inside
+// the module: that is told as well, not taken for an outline of nothing.
+TEST_F(CrossingSquaresTest, ALimitMetInsideTheOutlineModuleIsTold) {
+    CSignDoc* doc = Doc();
+    Frame()->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
+    sdtest::PumpInput();
+    const std::vector<BYTE> before = Design();
+    const int steps = doc->GetStepCount();
+    SetDialogScript(COutlineDlg::IDD, [](HWND d) {
+        sdtest::Type(d, 2600, "0.1");
+        sdtest::Click(d, 2660); // both sides
+        SdSetMemberPairsLimit(8);
+        sdtest::Click(d, IDOK);
+    });
+    PushMessageBoxAnswer(IDOK);
+    Frame()->SendMessage(WM_COMMAND, SelectIds::Outline, 0);
+    sdtest::PumpInput();
+    SdSetMemberPairsLimit(0);
+    EXPECT_EQ(LastMessage(), std::string("Outline could not be done. ") + TooComplex +
+                                 "\nThe design is as it was before.");
+    EXPECT_EQ(Design(), before);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(DefAbortHandler, nullptr);
+}
+
 // A design that meets the path library's limits as it is read (a font other than the one it
 // was made with can lay a welded frame out otherwise) is refused naming the file and the
 // reason, as a save that meets them is.

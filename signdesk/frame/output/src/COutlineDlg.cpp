@@ -3,6 +3,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CDataExchange.h>
 #include <mfc/CGdiObject.h>
+#include <pathkit/Exceptions.h>
 #include <pathkit/ParalelPath.h>
 #include <pathkit/Path.h>
 #include <pathkit/PathDraw.h>
@@ -73,6 +74,19 @@ void COutlineDlg::OnOK() {
     EndDialog(IDOK);
 }
 
+namespace {
+
+// The preview's contours; one the path library cannot make is left out of the picture.
+void PreviewOffset(Path& shape, float distance, int mode, Path& out, int bothSides) {
+    try {
+        ParalelPath(shape, distance, 0, mode, out, bothSides);
+    } catch (const LimitCheckError&) {
+        out.subPaths.Destroy();
+    }
+}
+
+} // namespace
+
 void COutlineDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
     if (id != 2770 || !item) {
         CDialog::OnDrawItem(id, item);
@@ -87,16 +101,16 @@ void COutlineDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
     shape.ClosePath();
     shape.Prepare();
     Path inner(0);
-    ParalelPath(shape, -15, 0, 0, inner, 0);
+    PreviewOffset(shape, -15, 0, inner, 0);
     Path outline(0);
     if (!values.outerOnly || values.inward) {
         Path copy(inner);
         shape.Concat(copy);
         shape.Prepare();
-        ParalelPath(shape, values.inward ? -5.0f : 5.0f, 0, values.corner, outline,
-                    values.bothSides);
+        PreviewOffset(shape, values.inward ? -5.0f : 5.0f, values.corner, outline,
+                      values.bothSides);
     } else {
-        ParalelPath(shape, 5, 0, values.corner, outline, values.bothSides);
+        PreviewOffset(shape, 5, values.corner, outline, values.bothSides);
         Path copy(inner);
         shape.Concat(copy);
     }

@@ -15,6 +15,7 @@
 #include <model/CGroupObj.h>
 #include <model/CPathObj.h>
 #include <model/PathConnections.h>
+#include <pathkit/Exceptions.h>
 #include <pathkit/ParalelPath.h>
 #include <pathkit/PathCombination.h>
 #include <pathkit/PathDraw.h>
@@ -225,7 +226,11 @@ void CSignView::OutlinePrint(CDC* pDC, const floatTMatrix& m, CSignObj* obj, int
         Path source(pathObj->m_path);
         DetectPathConnections(source);
         Path grown;
-        ParalelPath(source, distance, 0.0f, 0, grown, 0);
+        try {
+            ParalelPath(source, distance, 0.0f, 0, grown, 0);
+        } catch (const LimitCheckError&) {
+            grown.subPaths.Destroy(); // too complex to grow: nothing is put under it
+        }
         PaintOutlineCopy(pDC, m, obj, grown, layer, TRUE);
         return;
     }
