@@ -77,13 +77,11 @@ private:
 constexpr int ManagerLibraryError = 2;
 
 // Runs the manager and reads what it wrote. A library error inside the manager is not taken for
-// an empty outline: a stop by the abort handler unwinds as such, anything else as a limit.
-void RunOnce(TAbsOutlineManager* manager, const TempRecordFile& input,
-             const TempRecordFile& output, TBaseOutlineParams* params, Path& out) {
-    if (manager->Outline(input.Name(), output.Name(), params, nullptr) == ManagerLibraryError) {
-        DefAbortProc();
+// an empty outline (a stop by the abort handler passes through the manager as it is).
+void RunOnce(TAbsOutlineManager* manager, const TempRecordFile& input, const TempRecordFile& output,
+             TBaseOutlineParams* params, Path& out) {
+    if (manager->Outline(input.Name(), output.Name(), params, nullptr) == ManagerLibraryError)
         throw LimitCheckError();
-    }
     ReadBezFile(output.Name(), out, 1, 1);
 }
 

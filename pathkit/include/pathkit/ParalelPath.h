@@ -13,6 +13,6 @@ class Path;
 // the manager's corner treatment (0 round, 1 mitred, 2 bevelled). The abort handler is polled
 // once at the end. Always returns 0: when the temporary files cannot be made or the manager
 // cannot be loaded, out receives nothing. When the path library fails inside the manager (a
-// limit, or memory) LimitCheckError is thrown, or AbortedError when the abort handler stopped it.
+// limit, or memory) LimitCheckError is thrown; a stop by the abort handler passes as thrown.
 PATHKIT_API int ParalelPath(Path& source, float distance, float unused, int mode, Path& out,
                             int bothSides);

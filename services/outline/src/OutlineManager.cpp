@@ -52,6 +52,8 @@ public:
                 Truncate(outputFile);
                 return 3;
             }
+        } catch (const AbortedError&) {
+            throw; // stopped by the abort handler: the caller's to tell
         } catch (const RuntimeError&) {
             return 2;
         } catch (const std::bad_alloc&) {

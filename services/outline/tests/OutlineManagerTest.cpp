@@ -15,6 +15,7 @@
 #include "outline/OutlineManager.h"
 #include "pathkit/AbortHandler.h"
 #include "pathkit/BezRecordFile.h"
+#include "pathkit/Exceptions.h"
 #include "testing/PlatformTest.h"
 #include "win32/module.h"
 
@@ -163,6 +164,16 @@ TEST_F(OutlineModuleTest, CancelPassesToTheCallerWithNoOutput) {
     AbortHandler* saved = DefAbortHandler;
     DefAbortHandler = &handler;
     EXPECT_THROW(manager_->Outline(input_.c_str(), output_.c_str(), p, nullptr), Cancel);
+    EXPECT_EQ(OutputSize(), 0u);
+
+    // The library's own stop (Escape in the program) is no error of the library: it passes too.
+    class Stopping : public Cancelling {
+    public:
+        void CheckAbort() override { throw AbortedError(); }
+    } stopping;
+    DefAbortHandler = &stopping;
+    std::ofstream(output_) << "stale";
+    EXPECT_THROW(manager_->Outline(input_.c_str(), output_.c_str(), p, nullptr), AbortedError);
     DefAbortHandler = saved;
     EXPECT_EQ(OutputSize(), 0u);
 }
