@@ -100,6 +100,36 @@ TEST_F(PathDrawTest, BandsGiveIdenticalPixelsAndGivingUpIsReported) {
     SdGdiClearFailures();
 }
 
+using Polygons = std::vector<std::vector<POINT>>;
+
+// A path of closed polygons of device points.
+Path PathOf(const Polygons& polygons) {
+    Path path;
+    for (const auto& poly : polygons) {
+        path.MoveTo(floatPoint(float(poly[0].x), float(poly[0].y)));
+        for (std::size_t i = 1; i < poly.size(); ++i)
+            path.LineTo(floatPoint(float(poly[i].x), float(poly[i].y)));
+        path.LineTo(floatPoint(float(poly[0].x), float(poly[0].y)));
+        path.ClosePath();
+    }
+    return path;
+}
+
+// The platform's own fill of all the polygons in one call: no point limit there.
+SdGdiImage OneCallFill(int w, int h, const Polygons& polygons) {
+    Canvas c(w, h);
+    std::vector<POINT> points;
+    std::vector<INT> counts;
+    for (const auto& poly : polygons) {
+        points.insert(points.end(), poly.begin(), poly.end());
+        counts.push_back(INT(poly.size()));
+    }
+    c.dc.SelectStockObject(NULL_PEN);
+    c.dc.SetPolyFillMode(ALTERNATE);
+    EXPECT_TRUE(c.dc.PolyPolygon(points.data(), counts.data(), int(counts.size())));
+    return c.Read();
+}
+
 // A panel crossed by more thin contours than one GDI call takes in a single row: vertical
 // teeth on the middle rows and 45-degree bars that cross each other (every edge crosses each
 // row at a whole pixel, so cutting into bands is exact). Holes where teeth lie inside the
@@ -118,28 +148,9 @@ struct Comb {
             polygons.push_back(
                 {{x + kHeight, 0}, {x + 3 + kHeight, 0}, {x + 3, kHeight}, {x, kHeight}});
         }
-        for (const auto& poly : polygons) {
-            path.MoveTo(floatPoint(float(poly[0].x), float(poly[0].y)));
-            for (std::size_t i = 1; i < poly.size(); ++i)
-                path.LineTo(floatPoint(float(poly[i].x), float(poly[i].y)));
-            path.LineTo(floatPoint(float(poly[0].x), float(poly[0].y)));
-            path.ClosePath();
-        }
+        path = PathOf(polygons);
     }
-    // The platform's own fill of all the polygons in one call: no point limit there.
-    SdGdiImage Reference() const {
-        Canvas c(kWidth, kHeight);
-        std::vector<POINT> points;
-        std::vector<INT> counts;
-        for (const auto& poly : polygons) {
-            points.insert(points.end(), poly.begin(), poly.end());
-            counts.push_back(INT(poly.size()));
-        }
-        c.dc.SelectStockObject(NULL_PEN);
-        c.dc.SetPolyFillMode(ALTERNATE);
-        EXPECT_TRUE(c.dc.PolyPolygon(points.data(), counts.data(), int(counts.size())));
-        return c.Read();
-    }
+    SdGdiImage Reference() const { return OneCallFill(kWidth, kHeight, polygons); }
 };
 
 TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
@@ -177,6 +188,99 @@ TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
     EXPECT_EQ(Paint(&retried.dc, identity, path, PP_FILL), 1);
     SdGdiClearFailures();
     EXPECT_EQ(Differing(retried.Read(), expected), 0);
+}
+
+// Shapes whose edges a cut into bands must not move: two contours sharing an edge in opposite
+// directions (a cut edge that moves by a different amount in each leaves a seam along it) and
+// edges closer than a pixel (a tilted edge changes pixels far from the cut): a zigzag running
+// past the picture at both ends, rings alternately reversed. Filled with the first call
+// failing, filled as they are (past the point limit where they are large), through Clip (cut
+// to the picture's rows) and as a whole region: each paints what the platform's one call does.
+TEST_F(PathDrawTest, BandsPaintWhatTheWholeFillPaints) {
+    struct Case {
+        const char* what;
+        int width, height;
+        Polygons polygons;
+    };
+    std::vector<Case> cases;
+    // The halves of a 60 x 42 panel, of which the picture holds the upper half.
+    const Polygons halves{{{0, 0}, {10, 0}, {31, 42}, {0, 42}},
+                          {{10, 0}, {60, 0}, {60, 42}, {31, 42}}};
+    cases.push_back({"shared edge", 60, 21, halves});
+    // The same with the panel's outer sides as zigzags of 4,100 points left and right of the
+    // picture (each row crosses a zigzag once): past the point limit.
+    Polygons sides = halves;
+    for (int k = 0; k < 4100; ++k) {
+        const LONG y = LONG(k * 42 / 4100);
+        sides[0].push_back(POINT{-10 - 20 * (k % 2), 42 - y});
+        sides[1].insert(sides[1].begin() + 2 + k, POINT{70 + 20 * (k % 2), y});
+    }
+    cases.push_back({"shared edge, past the limit", 60, 21, sides});
+    // Teeth a pixel or less apart, from 37 rows above the picture to 51 below: 3,003 points.
+    std::vector<POINT> zigzag;
+    for (int k = 0; k <= 3000; ++k)
+        zigzag.push_back(POINT{20 + k * 7 / 23, k % 2 ? 251 : -37});
+    zigzag.push_back(POINT{zigzag.back().x, 300});
+    zigzag.push_back(POINT{20, 300});
+    cases.push_back({"dense zigzag", 960, 200, {zigzag}});
+    // Its first 600 teeth reaching 20 times the picture's height beyond it: a region for the
+    // picture's rows does not reach that far, yet keeps their pixels.
+    zigzag.resize(1201);
+    for (POINT& p : zigzag)
+        p.y = p.y < 0 ? p.y - 4000 : p.y + 4000;
+    zigzag.push_back(POINT{zigzag.back().x, 4300});
+    zigzag.push_back(POINT{20, 4300});
+    cases.push_back({"dense zigzag reaching far", 400, 200, {zigzag}});
+    // 400 rings a pixel apart, alternately reversed, of 42 points each: twice the limit.
+    Polygons rings;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<POINT> ring;
+        for (int j = 0; j < 42; ++j) {
+            const double a = 2 * M_PI * (i % 2 ? 42 - j : j) / 42;
+            ring.push_back(POINT{LONG(std::lround(430 + (20 + i) * std::cos(a))),
+                                 LONG(std::lround(430 + (20 + i) * std::sin(a)))});
+        }
+        rings.push_back(ring);
+    }
+    cases.push_back({"rings", 860, 860, rings});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path path = PathOf(c.polygons);
+        const SdGdiImage expected = OneCallFill(c.width, c.height, c.polygons);
+        ASSERT_GT(Count(expected, Black), 0);
+        {
+            SCOPED_TRACE("the first call failing");
+            Canvas failing(c.width, c.height);
+            SdGdiFailCall(c.polygons.size() == 1 ? "Polygon" : "PolyPolygon", 1);
+            EXPECT_EQ(Paint(&failing.dc, identity, path, PP_FILL), 1);
+            SdGdiClearFailures();
+            EXPECT_EQ(Differing(failing.Read(), expected), 0);
+        }
+        {
+            SCOPED_TRACE("as it is");
+            Canvas filled(c.width, c.height);
+            EXPECT_EQ(Paint(&filled.dc, identity, path, PP_FILL), 1);
+            EXPECT_EQ(Differing(filled.Read(), expected), 0);
+        }
+        {
+            SCOPED_TRACE("through Clip");
+            Canvas clipped(c.width, c.height);
+            ASSERT_EQ(Clip(&clipped.dc, identity, path), 1);
+            const RECT all{0, 0, c.width, c.height};
+            FillRect(clipped.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EXPECT_EQ(Differing(clipped.Read(), expected), 0);
+        }
+        {
+            SCOPED_TRACE("whole region");
+            Canvas region(c.width, c.height);
+            CRgn rgn;
+            ASSERT_EQ(PathRegion(&rgn, identity, path), 1);
+            FillRgn(region.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
+                    static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EXPECT_EQ(Differing(region.Read(), expected), 0);
+        }
+    }
 }
 
 // A contour of more points than one Polyline takes is stroked whole.
@@ -332,6 +436,21 @@ TEST_F(PathDrawTest, ClipWithViewportOriginAndOutside) {
     EXPECT_EQ(Clip(&c.dc, identity, far), 0);
     Path empty;
     EXPECT_EQ(Clip(&c.dc, identity, empty), 1);
+
+    // The origin moves the region by whole pixels, as it moves a fill: an edge a hair left of a
+    // half pixel lies where the fill's does, however far the origin lies (the view gives each
+    // of its bands an origin of its own).
+    Path panel;
+    pathtest::Polygon(panel, {{0.49999997f, 0}, {20, 0}, {20, 8}, {0.49999997f, 8}});
+    Canvas filled(1040, 8), clipped(1040, 8);
+    filled.dc.SetViewportOrg(1000, 0);
+    clipped.dc.SetViewportOrg(1000, 0);
+    ASSERT_EQ(Paint(&filled.dc, identity, panel, PP_FILL), 1);
+    ASSERT_EQ(Clip(&clipped.dc, identity, panel), 1);
+    const RECT all{-1000, 0, 40, 8};
+    FillRect(clipped.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(Count(filled.Read(), Black), 20 * 8);
+    EXPECT_EQ(Differing(filled.Read(), clipped.Read()), 0);
 }
 
 TEST_F(PathDrawTest, ClipOnAPreviewContext) {
@@ -492,6 +611,14 @@ TEST_F(PathDrawTest, ContourProcessorWalksTheOutline) {
     ASSERT_EQ(Paint(&c.dc, identity, square, &col, PP_FILL), 1);
     // Four sides of ten steps each, every point once.
     EXPECT_EQ(col.points.size(), 40u);
+    // A fill that went in bands: the same outline, once.
+    Collector banded;
+    SdGdiFailCall("Polygon", 1);
+    ASSERT_EQ(Paint(&c.dc, identity, square, &banded, PP_FILL), 1);
+    SdGdiClearFailures();
+    ASSERT_EQ(banded.points.size(), 40u);
+    for (std::size_t i = 0; i < 40; ++i)
+        EXPECT_TRUE(banded.points[i].x == col.points[i].x && banded.points[i].y == col.points[i].y);
     Collector line;
     line.ContourProcessor::Output(nullptr, 0, 0, 5, 2);
     std::vector<std::pair<int, int>> got;
