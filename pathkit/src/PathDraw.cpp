@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "DevicePoints.h"
 #include "mfc/CDC.h"
 #include "mfc/CPreviewDC.h"
 #include "pathkit/IntBez3Base.h"
@@ -77,21 +78,18 @@ int Side(POINT p, long top, long bottom) {
 // one side of the rows its first and last point, joined by an edge on that side. Elsewhere the
 // result is not the polygon: the caller paints only the band's rows. Empty when the polygon
 // lies on one side.
-void KeepBandEdges(const std::vector<POINT>& in, long top, long bottom, std::vector<POINT>& out) {
+void KeepBandEdges(const POINT* in, std::size_t n, long top, long bottom, std::vector<POINT>& out) {
     out.clear();
-    const std::size_t n = in.size();
-    std::vector<signed char> side(n);
-    for (std::size_t i = 0; i < n; ++i)
-        side[i] = static_cast<signed char>(Side(in[i], top, bottom));
+    auto side = [&](std::size_t i) { return Side(in[i % n], top, bottom); };
     // Start where a run starts, so that no run wraps round the end.
     std::size_t start = n;
     for (std::size_t i = 0; i < n && start == n; ++i)
-        if (side[i] == 0 || side[i] != side[(i + n - 1) % n]) start = i;
+        if (side(i) == 0 || side(i) != side(i + n - 1)) start = i;
     if (start == n) return;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (start + k) % n;
-        const signed char s = side[i];
-        if (s == 0 || s != side[(i + n - 1) % n] || s != side[(i + 1) % n]) out.push_back(in[i]);
+        const std::size_t i = start + k;
+        const int s = side(i);
+        if (s == 0 || s != side(i + n - 1) || s != side(i + 1)) out.push_back(in[i % n]);
     }
 }
 
@@ -202,9 +200,21 @@ private:
 };
 
 void SubPathPoints(const floatTMatrix& m, const SubPath& sp, std::vector<POINT>& out) {
+    devicepoints::Counted();
     Flattener f(out, m);
     for (std::uint16_t i = 0; i < sp.members.Filled(); ++i)
         f.Member(sp.members[i], i == 0);
+}
+
+// The device points of sp under m: those a DevicePointScope keeps, else flattened into `own`
+// (and kept when a scope lives).
+const std::vector<POINT>& DevicePoints(const floatTMatrix& m, const SubPath& sp,
+                                       std::vector<POINT>& own) {
+    if (const std::vector<POINT>* found = devicepoints::Find(sp, m)) return *found;
+    own.clear();
+    SubPathPoints(m, sp, own);
+    if (const std::vector<POINT>* kept = devicepoints::Keep(sp, m, own)) return *kept;
+    return own;
 }
 
 // The context painting only rows [top, bottom) (logical units) while it lives, when `on`.
@@ -247,7 +257,26 @@ void Contour(ContourProcessor* proc, CDC* dc, const std::vector<POINT>& pts, boo
 class BandPainter {
 public:
     BandPainter(const floatTMatrix& m, Path& path, bool region, POINT shift = POINT{0, 0})
-        : m_(m), path_(path), region_(region), shift_(shift) {}
+        : m_(m), path_(path), region_(region), shift_(shift), points_(path.subPaths.Filled()),
+          own_(path.subPaths.Filled()) {
+        // The closed sub-paths with their device boxes, for the bands to pick from.
+        for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
+            const SubPath& sp = path_.subPaths[i];
+            if (!sp.IsClosed()) continue;
+            CRect box;
+            floatBBox b = sp.ctrlBox;
+            Transform(m_, b, box);
+            box.OffsetRect(shift_.x, shift_.y);
+            closed_.push_back(Closed{i, box});
+        }
+    }
+
+    // Leaves out the sub-paths wholly left or right of the columns of `seen`: a closed polygon
+    // crosses every row an even number of times, so those on one side change no pixel in it.
+    void Columns(const RECT& seen) {
+        cull_ = true;
+        seen_ = seen;
+    }
 
     // Polygons of the closed sub-paths meeting the band; false when they reach the cap. In a
     // band (banded) they keep the edges that decide its rows: what is painted of them must be
@@ -260,26 +289,22 @@ public:
                  std::vector<INT>& counts, std::size_t cap) {
         points.clear();
         counts.clear();
-        std::vector<POINT> whole, one;
-        for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
-            const SubPath& sp = path_.subPaths[i];
-            if (!sp.IsClosed()) continue;
-            CRect box;
-            floatBBox b = sp.ctrlBox;
-            Transform(m_, b, box);
-            box.OffsetRect(shift_.x, shift_.y);
-            if (box.bottom < top || box.top > bottom) continue;
-            Polygon(sp, whole);
+        std::vector<POINT> one;
+        for (const Closed& c : closed_) {
+            if (!Meets(c, top, bottom)) continue;
+            const Span poly = Polygon(c.index);
+            const POINT* first = poly.first;
+            std::size_t n = poly.count;
             if (banded) {
-                KeepBandEdges(whole, top, bottom, one);
+                KeepBandEdges(first, n, top, bottom, one);
                 if (region_) TameFarEdges(one, top, bottom, std::max<long>(bottom - top, 64));
-            } else {
-                one.swap(whole);
+                first = one.data();
+                n = one.size();
             }
-            if (one.size() < 3) continue;
-            if (points.size() + one.size() >= cap) return false;
-            points.insert(points.end(), one.begin(), one.end());
-            counts.push_back(INT(one.size()));
+            if (n < 3) continue;
+            if (points.size() + n >= cap) return false;
+            points.insert(points.end(), first, first + n);
+            counts.push_back(INT(n));
         }
         return true;
     }
@@ -325,17 +350,11 @@ public:
     // went in bands.
     void Outline(CDC* dc, ContourProcessor* proc, long top, long bottom) {
         if (!proc) return;
-        std::vector<POINT> one;
-        for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
-            const SubPath& sp = path_.subPaths[i];
-            if (!sp.IsClosed()) continue;
-            CRect box;
-            floatBBox b = sp.ctrlBox;
-            Transform(m_, b, box);
-            box.OffsetRect(shift_.x, shift_.y);
-            if (box.bottom < top || box.top > bottom) continue;
-            Polygon(sp, one);
-            if (one.size() >= 3) Contour(proc, dc, one, true);
+        for (const Closed& c : closed_) {
+            if (!Meets(c, top, bottom)) continue;
+            const Span poly = Polygon(c.index);
+            if (poly.count >= 3)
+                Contour(proc, dc, std::vector<POINT>(poly.first, poly.first + poly.count), true);
         }
     }
 
@@ -395,17 +414,46 @@ public:
     bool split = false; // the fill went in bands
 
 private:
-    // The device polygon of a closed sub-path: its flattened points, moved by the shift, the
-    // closing repeats of the first point left out.
-    void Polygon(const SubPath& sp, std::vector<POINT>& out) {
-        out.clear();
-        SubPathPoints(m_, sp, out);
-        while (out.size() > 1 && Same(out.front(), out.back()))
-            out.pop_back();
-        if (shift_.x != 0 || shift_.y != 0)
-            for (POINT& p : out)
-                p = POINT{SdDeviceCoord(std::int64_t(p.x) + shift_.x),
-                          SdDeviceCoord(std::int64_t(p.y) + shift_.y)};
+    struct Span {
+        const POINT* first;
+        std::size_t count;
+    };
+    struct Closed {
+        std::uint16_t index;
+        CRect box; // on the device
+    };
+
+    // Whether the sub-path's box meets the rows [top, bottom] (and the columns seen).
+    bool Meets(const Closed& c, long top, long bottom) const {
+        const CRect& box = c.box;
+        if (box.bottom < top || box.top > bottom) return false;
+        // Two pixels spare for the rounding of the box's corners.
+        return !cull_ || (std::int64_t(box.right) + 2 >= seen_.left &&
+                          std::int64_t(box.left) - 2 <= seen_.right);
+    }
+
+    // The device polygon of closed sub-path i: its points, flattened once for the painter (or
+    // the scope), moved by the shift, the closing repeats of the first point left out.
+    Span Polygon(std::uint16_t i) {
+        if (!points_[i]) {
+            const std::vector<POINT>& raw = DevicePoints(m_, path_.subPaths[i], own_[i]);
+            if (shift_.x != 0 || shift_.y != 0) {
+                std::vector<POINT> moved;
+                moved.reserve(raw.size());
+                for (POINT p : raw)
+                    moved.push_back(POINT{SdDeviceCoord(std::int64_t(p.x) + shift_.x),
+                                          SdDeviceCoord(std::int64_t(p.y) + shift_.y)});
+                own_[i].swap(moved);
+                points_[i] = &own_[i];
+            } else {
+                points_[i] = &raw;
+            }
+        }
+        const std::vector<POINT>& pts = *points_[i];
+        std::size_t n = pts.size();
+        while (n > 1 && Same(pts.front(), pts[n - 1]))
+            --n;
+        return Span{pts.data(), n};
     }
 
     // A band of one row holds polygons of KeepBandEdges: each point lies on or above its top
@@ -469,6 +517,12 @@ private:
     Path& path_;
     bool region_;
     POINT shift_;
+    bool cull_ = false;
+    RECT seen_{};
+    std::vector<Closed> closed_;
+    // Each sub-path's device points once flattened (own_ holds those no scope keeps).
+    std::vector<const std::vector<POINT>*> points_;
+    std::vector<std::vector<POINT>> own_;
 };
 
 bool PathBox(const floatTMatrix& m, Path& path, CRect& box) {
@@ -698,7 +752,10 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, un
         dc->SetPolyFillMode(ALTERNATE);
         BandPainter bands(m, path, false);
         long top = std::max(box.top, clip.top), bottom = std::min(box.bottom, clip.bottom);
-        if (flags & PP_NO_CLIP_TEST) top = box.top, bottom = box.bottom;
+        if (flags & PP_NO_CLIP_TEST)
+            top = box.top, bottom = box.bottom;
+        else
+            bands.Columns(clip);
         if (!bands.Fill(dc, proc, top, bottom, false)) {
             SetLastError(ERROR_CAN_NOT_COMPLETE);
             result = 0;
@@ -713,11 +770,10 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, un
             for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i)
                 Paint(dc, m, path.subPaths[i], spFlags);
         } else {
-            std::vector<POINT> pts;
+            std::vector<POINT> own;
             for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i) {
                 SubPath& sp = path.subPaths[i];
-                pts.clear();
-                SubPathPoints(m, sp, pts);
+                const std::vector<POINT>& pts = DevicePoints(m, sp, own);
                 if (pts.size() < 2) continue;
                 if (pts.size() <= std::size_t(kPointLimit) &&
                     dc->Polyline(pts.data(), int(pts.size()))) {
@@ -757,6 +813,7 @@ int ShiftedPathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* 
         if (box.top >= box.bottom || box.right < seen.left || box.left > seen.right) return 0;
     }
     BandPainter bands(m, path, true, shift);
+    if (banded) bands.Columns(*visible);
     std::vector<POINT> points;
     std::vector<INT> counts;
     if (bands.Collect(box.top, box.bottom, banded, points, counts)) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PathTestUtil.h"
 #include "mfc/CDC.h"
 #include "mfc/CPreviewDC.h"
+#include "pathkit/DevicePointScope.h"
 #include "pathkit/NodeEdit.h"
 #include "pathkit/PathDraw.h"
 #include "testing/DibCanvas.h"
@@ -165,16 +167,22 @@ TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
     EXPECT_EQ(Paint(&filled.dc, identity, path, PP_FILL), 1);
     EXPECT_EQ(Differing(filled.Read(), expected), 0);
 
-    // Regions, whole and cut to what can be seen, and a clip through them.
+    // Regions, whole and made for what can be seen (exact there), and a clip through them.
     const RECT visible{100, 0, 4400, Comb::kHeight};
     for (const RECT* seen : {static_cast<const RECT*>(nullptr), &visible}) {
-        SCOPED_TRACE(seen ? "visible rows" : "whole");
+        SCOPED_TRACE(seen ? "visible part" : "whole");
         Canvas c(Comb::kWidth, Comb::kHeight);
         CRgn rgn;
         ASSERT_EQ(PathRegion(&rgn, identity, path, seen), 1);
         FillRgn(c.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
                 static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        EXPECT_EQ(Differing(c.Read(), expected), 0);
+        const SdGdiImage got = c.Read();
+        const RECT part = seen ? *seen : RECT{0, 0, Comb::kWidth, Comb::kHeight};
+        int differing = 0;
+        for (LONG y = part.top; y < part.bottom; ++y)
+            for (LONG x = part.left; x < part.right; ++x)
+                differing += got.at(x, y) != expected.at(x, y);
+        EXPECT_EQ(differing, 0);
     }
     Canvas clipped(Comb::kWidth, Comb::kHeight);
     ASSERT_EQ(Clip(&clipped.dc, identity, path), 1);
@@ -279,6 +287,122 @@ TEST_F(PathDrawTest, BandsPaintWhatTheWholeFillPaints) {
             FillRgn(region.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
                     static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             EXPECT_EQ(Differing(region.Read(), expected), 0);
+        }
+    }
+}
+
+// Rings of two circles, the inner one reversed, 20 pixels apart: the boxes of the outer ones
+// span [20i + 2, 20i + 18] across and down.
+Path RingGrid(int columns, int rows) {
+    Path path;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Circle(path, float(20 * c + 10), float(20 * r + 10), 8);
+            Circle(path, float(20 * c + 10), float(20 * r + 10), 5, true);
+        }
+    return path;
+}
+
+// One paint of a path of many contours as a view makes it: bands with origins of their own,
+// each past the point limit and split further, the path filled and clipped in each. Within a
+// DevicePointScope every sub-path is flattened once for all of it; without one, once a call.
+TEST_F(PathDrawTest, APaintFlattensEachSubPathOnce) {
+    Path rings = RingGrid(40, 30);
+    const unsigned long long count = rings.subPaths.Filled();
+    Canvas whole(800, 600);
+    unsigned long long before = DevicePointScope::Flattenings();
+    EXPECT_EQ(Paint(&whole.dc, identity, rings, PP_FILL), 1);
+    EXPECT_EQ(DevicePointScope::Flattenings() - before, count);
+    const SdGdiImage expected = whole.Read();
+
+    before = DevicePointScope::Flattenings();
+    {
+        DevicePointScope scope;
+        for (int top = 0; top < 600; top += 200) {
+            Canvas band(800, 200);
+            band.dc.SetViewportOrg(0, -top);
+            SdGdiSetLogging(band.dc.m_hDC, true);
+            EXPECT_EQ(Paint(&band.dc, identity, rings, PP_FILL), 1);
+            int calls = 0;
+            for (const std::string& line : SdGdiCallLog(band.dc.m_hDC))
+                calls += line.rfind("Poly", 0) == 0;
+            EXPECT_GT(calls, 1); // split
+            const SdGdiImage got = band.Read();
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 800; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, top + y)) << x << ',' << top + y;
+            ASSERT_EQ(Clip(&band.dc, identity, rings), 1);
+        }
+    }
+    EXPECT_EQ(DevicePointScope::Flattenings() - before, count);
+}
+
+// Within a scope a sub-path that changed, or another in its place, is flattened afresh.
+TEST_F(PathDrawTest, AScopeTakesKeptPointsOnlyForTheMembersTheyWereMadeFrom) {
+    DevicePointScope scope;
+    auto square = std::make_unique<Path>();
+    pathtest::Square(*square, 10, 10, 20, false);
+    Canvas a(60, 60);
+    ASSERT_EQ(Paint(&a.dc, identity, *square, PP_FILL), 1);
+    unsigned long long before = DevicePointScope::Flattenings();
+    ASSERT_EQ(Paint(&a.dc, identity, *square, PP_FILL), 1);
+    EXPECT_EQ(DevicePointScope::Flattenings(), before); // kept
+    // A corner moved: flattened again, painted where it is now.
+    square->subPaths[0].members[1].start = floatPoint(40, 10);
+    square->subPaths[0].members[0].end = floatPoint(40, 10);
+    Canvas moved(60, 60);
+    ASSERT_EQ(Paint(&moved.dc, identity, *square, PP_FILL), 1);
+    EXPECT_EQ(DevicePointScope::Flattenings(), before + 1);
+    EXPECT_EQ(moved.Read().at(35, 12), Black);
+    // Another path in the same place: its own points.
+    square.reset();
+    Path triangle;
+    pathtest::Polygon(triangle, {{0, 0}, {50, 0}, {0, 50}});
+    Canvas other(60, 60), fresh(60, 60);
+    ASSERT_EQ(Paint(&other.dc, identity, triangle, PP_FILL), 1);
+    {
+        Path copy(triangle);
+        ASSERT_EQ(Paint(&fresh.dc, identity, copy, PP_FILL), 1);
+    }
+    EXPECT_EQ(Differing(other.Read(), fresh.Read()), 0);
+    EXPECT_EQ(Count(other.Read(), Black), 49 * 50 / 2);
+}
+
+// A paint into a strip, as a scroll uncovers, flattens only the sub-paths whose boxes meet it,
+// and paints there what the whole paint does.
+TEST_F(PathDrawTest, AStripFlattensOnlyTheSubPathsThatMeetIt) {
+    Path rings = RingGrid(40, 30);
+    Canvas whole(800, 600);
+    ASSERT_EQ(Paint(&whole.dc, identity, rings, PP_FILL), 1);
+    const SdGdiImage expected = whole.Read();
+    const struct {
+        RECT strip;
+        unsigned long long meeting; // sub-paths
+    } cases[] = {
+        {{0, 0, 800, 19}, 2 * 40},   // the top row of rings
+        {{0, 0, 19, 600}, 2 * 30},   // the left column
+        {{401, 301, 419, 319}, 2},   // one ring
+        {{0, 580, 800, 600}, 2 * 40} // the bottom row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strip.left << ',' << c.strip.top);
+        for (bool clip : {false, true}) {
+            Canvas strip(800, 600);
+            IntersectClipRect(strip.dc.m_hDC, c.strip.left, c.strip.top, c.strip.right,
+                              c.strip.bottom);
+            const unsigned long long before = DevicePointScope::Flattenings();
+            if (clip) {
+                ASSERT_EQ(Clip(&strip.dc, identity, rings), 1);
+                const RECT all{0, 0, 800, 600};
+                FillRect(strip.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            } else {
+                ASSERT_EQ(Paint(&strip.dc, identity, rings, PP_FILL), 1);
+            }
+            EXPECT_EQ(DevicePointScope::Flattenings() - before, c.meeting);
+            const SdGdiImage got = strip.Read();
+            for (LONG y = c.strip.top; y < c.strip.bottom; ++y)
+                for (LONG x = c.strip.left; x < c.strip.right; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, y)) << x << ',' << y;
         }
     }
 }
