@@ -12,12 +12,48 @@
 #include <vector>
 
 #include "UnitMap.h"
+#include "pathkit/AbortHandler.h"
 #include "pathkit/BBox.h"
+#include "pathkit/Exceptions.h"
 #include "pathkit/LPathMember.h"
 #include "pathkit/SubPath.h"
 #include "pathkit/ValueArrays.h"
 
 namespace memberpairs {
+
+// The most pairs one search holds at once: 8 bytes each, as much again while they are sorted.
+// Members that meet one another that often lie in a heap (far more than the densest lettering
+// or hatching gives) and would take as long to work through as the memory is large: past it
+// the search throws LimitCheckError.
+constexpr std::size_t DefaultMaxPairs = std::size_t(1) << 24;
+// The limit in force: DefaultMaxPairs, unless a test set a smaller one (MemberPairsTesting.h).
+std::size_t MaxPairs();
+// Buffers of a thread's workspace grown past this are given back when the search ends.
+constexpr std::size_t KeptPairs = std::size_t(1) << 20;
+// Box tests of the sweep, and pairs visited, between two polls of the abort handler.
+constexpr unsigned TestsPerPoll = 1u << 20;
+constexpr unsigned VisitsPerPoll = 1u << 12;
+
+// Counts the pairs one search held, for the test hook (MemberPairsTesting.h).
+void NoteHeld(std::size_t pairs);
+
+// What a search past MaxPairs throws.
+struct TooManyPairs : LimitCheckError {};
+
+// Polls the abort handler once every `every` steps.
+class Poller {
+public:
+    explicit Poller(unsigned every) : every_(every) {}
+    void Step() {
+        if (++steps_ < every_) return;
+        steps_ = 0;
+        DefAbortProc();
+    }
+
+private:
+    unsigned every_;
+    unsigned steps_ = 0;
+};
 
 inline bool Overlap(const longBBox& a, const longBBox& b, std::int64_t tol) {
     return std::int64_t(a.left) - tol <= b.right && std::int64_t(b.left) - tol <= a.right &&
@@ -162,7 +198,10 @@ public:
         }
     }
     ~BorrowedWorkspace() {
-        if (ws_ == &kept_) kept_.busy = false;
+        if (ws_ != &kept_) return;
+        for (std::vector<std::uint64_t>* v : {&kept_.pairs, &kept_.spread})
+            if (v->capacity() > KeptPairs) std::vector<std::uint64_t>().swap(*v);
+        kept_.busy = false;
     }
     BorrowedWorkspace(const BorrowedWorkspace&) = delete;
     BorrowedWorkspace& operator=(const BorrowedWorkspace&) = delete;
@@ -199,6 +238,7 @@ void Sweep(Workspace& ws, const Side& a, const Side* b, std::int64_t tol, bool a
     std::vector<ActiveBox>&activeA = ws.activeA, &activeB = ws.activeB;
     activeA.clear();
     activeB.clear();
+    Poller poller(TestsPerPoll);
     for (const Item& it : items) {
         bool onB = b && (it.pos & SideB);
         std::uint32_t pos = it.pos & ~SideB;
@@ -213,6 +253,7 @@ void Sweep(Workspace& ws, const Side& a, const Side* b, std::int64_t tol, bool a
                 other.pop_back();
                 continue;
             }
+            poller.Step();
             if (Overlap(box, q.box, tol)) {
                 if (onB) {
                     found(q.pos, pos);
@@ -311,6 +352,8 @@ inline void SortKeys(Workspace& ws, std::vector<std::uint64_t>& keys, unsigned s
 // within tol, in the order of (i's group, j's group, i, j). Only the members in clusters that
 // may come near the other sub-path get boxes, and the pairs are found by a sweep. With
 // ascending and a sub-path paired with itself, only the pairs with i < j, in the same order.
+// More than MaxPairs pairs throw TooManyPairs before any is visited; the sweep and the visits
+// poll the abort handler.
 template <class Visit>
 void VisitMemberPairs(SubPath& a, SubPath& b, const UnitMap& map, std::int64_t tol, Visit&& visit,
                       bool ascending = false) {
@@ -360,22 +403,34 @@ void VisitMemberPairs(SubPath& a, SubPath& b, const UnitMap& map, std::int64_t t
         return std::uint64_t(i / sa.step) << 48 | std::uint64_t(j / other.step) << 32 |
                std::uint64_t(i) << 16 | j;
     };
+    const std::size_t limit = memberpairs::MaxPairs();
+    auto hold = [&](std::uint64_t k) {
+        if (pairs.size() >= limit) {
+            memberpairs::NoteHeld(pairs.size());
+            throw memberpairs::TooManyPairs();
+        }
+        pairs.push_back(k);
+    };
     memberpairs::Sweep(ws, sa, self ? nullptr : &sb, tol, alongX,
                        [&](std::uint32_t p, std::uint32_t q) {
                            unsigned i = sa.index[p], j = other.index[q];
                            if (self) {
                                if (i == j) return;
                                if (ascending) {
-                                   pairs.push_back(i < j ? key(i, j) : key(j, i));
+                                   hold(i < j ? key(i, j) : key(j, i));
                                    return;
                                }
-                               pairs.push_back(key(j, i));
+                               hold(key(j, i));
                            }
-                           pairs.push_back(key(i, j));
+                           hold(key(i, j));
                        });
+    memberpairs::NoteHeld(pairs.size());
     memberpairs::SortKeys(ws, pairs, sa.step);
-    for (std::uint64_t k : pairs)
+    memberpairs::Poller poller(memberpairs::VisitsPerPoll);
+    for (std::uint64_t k : pairs) {
+        poller.Step();
         visit(unsigned(k >> 16 & 0xFFFF), unsigned(k & 0xFFFF));
+    }
 }
 
 // Sets the overlay bits of the members of p and q that coincide (IsEqual within tol): 0x1 in

@@ -66,7 +66,7 @@ void MarkEqualMembers(SubPath& p, SubPath& q, float tol) {
     q.Validate(SP_CTRLBOX_INVALID);
     floatBBox box = p.ctrlBox;
     box += q.ctrlBox;
-    UnitMap map(p.ScaleFactor(), box);
+    const UnitMap map = UnitMap::Within(p.ScaleFactor(), box);
     VisitMemberPairs(p, q, map, map.Length(tol), [&](unsigned i, unsigned j) {
         PathMember& m = p.members[std::uint16_t(i)];
         PathMember& n = q.members[std::uint16_t(j)];

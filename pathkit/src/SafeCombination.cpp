@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MemberPairs.h"
 #include "NormalForm.h"
 #include "SubPathPairs.h"
 #include "pathkit/Path.h"
@@ -304,6 +305,16 @@ bool ShownNormal(Path& out, const Path& source) {
     return true;
 }
 
+// ShownNormal, showing nothing where a search would pass the limit of pairs: the next
+// normalisation then searches in full, and the combination stands.
+bool ShownNormalWithinLimit(Path& out, const Path& source) {
+    try {
+        return ShownNormal(out, source);
+    } catch (const memberpairs::TooManyPairs&) {
+        return false;
+    }
+}
+
 // A copy at the same accuracy knows what its original knows: boxes, clusters, turns, freedom
 // from self-connections and the normal form.
 void CarryNormal(const Path& from, Path& copy) {
@@ -380,7 +391,7 @@ int SafeCombine(Path& a, Path& b, Path& out, Operation op) {
                              : PrepareCountingReversals(out, true)) != 0;
     // The running outline of a weld comes back as b: shown in normal form here, it is not
     // worked through again on the next call.
-    if (carried && !reversed && ShownNormal(out, b)) out.MarkNormal();
+    if (carried && !reversed && ShownNormalWithinLimit(out, b)) out.MarkNormal();
     for (SubPath& sp : out.subPaths)
         sp.state = std::uint16_t(sp.state & ~SP_CARRIED);
     return code;

@@ -16,7 +16,8 @@
 
 namespace {
 
-// The crossing search works at a tolerance of 4 units: the accuracy.
+// The crossing search works at a tolerance of 4 units: the accuracy, or more where the contours
+// reach too far for units that fine (UnitMap::Within).
 constexpr std::int32_t SearchTolerance = 4;
 constexpr int MaxDepth = 31;
 // Search steps allowed per member pair; only members lying on each other for a long stretch at
@@ -169,7 +170,7 @@ int GetIntersections(SubPath& a, SubPath& b) {
     if (!a.members.Filled() || !b.members.Filled()) return 0;
     a.Validate(SP_CTRLBOX_INVALID);
     b.Validate(SP_CTRLBOX_INVALID);
-    UnitMap map(a.ScaleFactor(), Union(a, b));
+    const UnitMap map = UnitMap::Within(a.ScaleFactor(), Union(a, b));
     CrossingSearch search(a, b, map);
     bool self = &a == &b;
     // With itself, the pair (j, i) would find what (i, j) found.
@@ -181,10 +182,13 @@ int GetIntersections(SubPath& a, SubPath& b) {
 int GetSelfIntersections(SubPath& sp, const std::vector<std::pair<unsigned, unsigned>>& pairs) {
     if (!sp.members.Filled()) return 0;
     sp.Validate(SP_CTRLBOX_INVALID);
-    UnitMap map(sp.ScaleFactor(), Union(sp, sp));
+    const UnitMap map = UnitMap::Within(sp.ScaleFactor(), Union(sp, sp));
     CrossingSearch search(sp, sp, map);
-    for (const auto& [i, j] : pairs)
+    memberpairs::Poller poller(memberpairs::VisitsPerPoll);
+    for (const auto& [i, j] : pairs) {
+        poller.Step();
         search.Pair(i, j);
+    }
     return search.found;
 }
 
@@ -194,7 +198,7 @@ int GetTouchPoints(SubPath& a, SubPath& b, float tol) {
     float curveAccuracy = a.accuracy / 4;
     a.Validate(SP_CTRLBOX_INVALID);
     b.Validate(SP_CTRLBOX_INVALID);
-    UnitMap map(a.ScaleFactor(), Union(a, b));
+    const UnitMap map = UnitMap::Within(a.ScaleFactor(), Union(a, b));
     bool self = &a == &b;
     int appended = 0;
     VisitMemberPairs(a, b, map, map.Length(tol), [&](unsigned i, unsigned j) {

@@ -183,7 +183,7 @@ int SubPath::BreakAtSelfConnections() {
     Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
 
     float tol = accuracy, curveAccuracy = accuracy / 4;
-    UnitMap map(ScaleFactor(), ctrlBox);
+    const UnitMap map = UnitMap::Within(ScaleFactor(), ctrlBox);
     bool closed = IsClosed();
     unsigned n = members.Filled();
     int touches = 0;
@@ -221,7 +221,7 @@ bool SubPath::ConnectsAtNewMembers(const char* isNew) {
     if (!n) return false;
     sp.Validate(SP_CTRLBOX_INVALID | SP_ACCBOX_INVALID);
     const float tol = sp.accuracy, curveAccuracy = sp.accuracy / 4;
-    UnitMap map(sp.ScaleFactor(), sp.ctrlBox);
+    const UnitMap map = UnitMap::Within(sp.ScaleFactor(), sp.ctrlBox);
     const std::int64_t reach = map.Length(tol);
     // The members' boxes in the map's units, as the pair search boxes them; only the members
     // whose box comes near the new ones' can pair with one.
@@ -250,8 +250,10 @@ bool SubPath::ConnectsAtNewMembers(const char* isNew) {
 
     // Touch points, as the first search of BreakAtSelfConnections finds them.
     const bool closed = sp.IsClosed();
+    memberpairs::Poller poller(memberpairs::TestsPerPoll);
     for (unsigned i : near)
         for (unsigned j : near) {
+            poller.Step();
             if (i == j || !(isNew[i] || isNew[j]) ||
                 !memberpairs::Overlap(boxes[i], boxes[j], reach))
                 continue;
@@ -266,12 +268,22 @@ bool SubPath::ConnectsAtNewMembers(const char* isNew) {
             }
             return true;
         }
-    // Crossings, as GetIntersections of the contour with itself finds them.
+    // Crossings, as GetIntersections of the contour with itself finds them; held within the
+    // limit of that search.
     std::vector<std::pair<unsigned, unsigned>> pairs;
+    const std::size_t limit = memberpairs::MaxPairs();
     for (unsigned i : near)
-        for (unsigned j : near)
-            if (i < j && (isNew[i] || isNew[j]) && memberpairs::Overlap(boxes[i], boxes[j], 0))
+        for (unsigned j : near) {
+            poller.Step();
+            if (i < j && (isNew[i] || isNew[j]) && memberpairs::Overlap(boxes[i], boxes[j], 0)) {
+                if (pairs.size() >= limit) {
+                    memberpairs::NoteHeld(pairs.size());
+                    throw memberpairs::TooManyPairs();
+                }
                 pairs.emplace_back(i, j);
+            }
+        }
+    memberpairs::NoteHeld(pairs.size());
     const int crossings = GetSelfIntersections(sp, pairs);
     sp.intersections.Reset();
     return crossings != 0;

@@ -24,6 +24,18 @@ public:
         oy = Origin((double(around.bottom) + around.top) / 2);
     }
 
+    // A map for the searches between members within `around`: at the factor, or, where the
+    // box would reach the limit at it, at the factor halved as often as it takes to keep the box
+    // inside. Saturated members far apart would share units at the limit, and each would pair
+    // with all the others; coordinates that far out are coarser as floats than such units.
+    static UnitMap Within(double factor, const floatBBox& around) {
+        UnitMap map(factor, around);
+        if (!IsFinite(around)) return map;
+        for (int halvings = 0; map.Reaches(around) && halvings < MaxHalvings; ++halvings)
+            map = UnitMap(map.factor / 2, around);
+        return map;
+    }
+
     std::int32_t X(float v) const { return Saturate(std::floor(double(v) * factor - ox + 0.5)); }
     std::int32_t Y(float v) const { return Saturate(std::floor(double(v) * factor - oy + 0.5)); }
 
@@ -70,6 +82,21 @@ private:
         if (u >= Limit) return Limit;
         if (u <= -Limit) return -Limit;
         return std::int32_t(u);
+    }
+
+    // From the largest float to one unit of the limit, and on to the smallest factor.
+    static constexpr int MaxHalvings = 1100;
+
+    static bool IsFinite(const floatBBox& b) {
+        return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.bottom) &&
+               std::isfinite(b.top);
+    }
+
+    // Whether a corner of the box saturates; the map keeps the order of values, so no point
+    // inside it does otherwise.
+    bool Reaches(const floatBBox& b) const {
+        auto at = [](std::int32_t u) { return u >= Limit || u <= -Limit; };
+        return at(X(b.left)) || at(X(b.right)) || at(Y(b.bottom)) || at(Y(b.top));
     }
 
     // Whole units, small enough to be subtracted exactly; 0 for a box that is not finite.

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "PathTestUtil.h"
+#include "pathkit/MemberPairsTesting.h"
 #include "pathkit/Path.h"
 #include "pathkit/PathBreak.h"
+#include "pathkit/TMatrix.h"
 
 namespace {
 
@@ -218,6 +220,51 @@ TEST(SelfConnections, FarFromTheOriginAtFineAccuracy) {
     ASSERT_EQ(tie.subPaths[0].RemoveSelfConnections(out), 1);
     ExpectClosedPieces(out, {25, 25});
     EXPECT_EQ(out.subPaths[0].members[0].start, floatPoint(o + 5, o + 5));
+}
+
+// Contours far too wide for their accuracy's units (a comb 2e16 mm long, a figure-eight placed
+// at 1e30, at 0.01) are searched in coarser units: the comb's members meet their neighbours
+// only, as at any size, and the figure-eight still comes apart into its loops.
+TEST(SelfConnections, ContoursTooWideForTheirAccuracy) {
+    struct Case {
+        double scale, at;
+    };
+    const Case cases[] = {{1, 0}, {1e13, 5e15}, {3e28, 1e30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at);
+        const floatTMatrix place(float(c.scale), 0, 0, float(c.scale), float(c.at), float(c.at));
+        Path comb(0.01f);
+        comb.MoveTo({0, 0});
+        for (int i = 0; i < 1000; ++i) {
+            const float x = float(i) * 2;
+            for (floatPoint p : {floatPoint{x, 10}, floatPoint{x + 1, 10}, floatPoint{x + 1, 0},
+                                 floatPoint{x + 2, 0}})
+                comb.LineTo(p);
+        }
+        comb.LineTo({2000, -2});
+        comb.LineTo({0, -2});
+        comb.LineTo({0, 0});
+        comb.ClosePath();
+        comb.Transform(place);
+        SubPath& teeth = comb.subPaths[0];
+        const std::string before = Describe(teeth);
+        SdResetMemberPairsPeak();
+        EXPECT_EQ(teeth.BreakAtSelfConnections(), 0);
+        EXPECT_EQ(Describe(teeth), before);
+        // Each member meets its two neighbours, each pair seen both ways.
+        EXPECT_LE(SdMemberPairsPeak(), 2u * teeth.members.Filled());
+
+        Path eight(0.01f);
+        Polygon(eight, {{0, 0}, {10, 10}, {20, 0}, {20, 20}, {10, 10}, {0, 20}});
+        eight.Transform(place);
+        Path out(0.01f);
+        ASSERT_EQ(eight.subPaths[0].RemoveSelfConnections(out), 1);
+        ASSERT_EQ(out.subPaths.Filled(), 2) << Describe(out);
+        for (const SubPath& sp : out.subPaths) {
+            EXPECT_TRUE(sp.IsClosed());
+            EXPECT_NEAR(Area(sp) / (c.scale * c.scale), 100, 1e-3) << Describe(sp);
+        }
+    }
 }
 
 // ---- connections between sub-paths

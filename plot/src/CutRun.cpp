@@ -13,6 +13,7 @@
 #include <plotterdriver/DeviceFile.h>
 #include <settings/CIniFile.h>
 #include <settings/NumericText.h>
+#include <settings/PathNames.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
@@ -365,6 +366,14 @@ CutRun::Outcome CutRun::Cut() {
         host_.SetStatus(0);
     }
 
+    // One output file (or print queue job) for the whole job is closed after its last sheet.
+    // A close that fails (a full disk, a queue that does not take the job) is told by the
+    // driver and aborts the job: it is not finished.
+    if (!plotter_.aborted && !port && !spooling) {
+        host_.SetStatus(1);
+        plotter_.End();
+        host_.SetStatus(0);
+    }
     if (plotter_.aborted) {
         // The sheet begun is closed (its driver ends what it began); a spooled sheet that
         // stopped is no job for the spooler.
@@ -380,12 +389,11 @@ CutRun::Outcome CutRun::Cut() {
              std::to_string(sheets));
         return Stopped;
     }
-    host_.SetStatus(1);
-    if (!port && !spooling) plotter_.End();
-    host_.SetStatus(0);
     plotter_.spoolFile = "";
     plotter_.Detach();
-    Tell(IDS_JOB_FINISHED, "The job is finished.", {}, {}, MB_OK | MB_ICONINFORMATION);
+    CString finished = plotter_.FinishedText(sheets);
+    if (finished.IsEmpty()) finished = JobSheetText(IDS_JOB_FINISHED, "The job is finished.");
+    host_.Tell(finished, MB_OK | MB_ICONINFORMATION);
     FollowHead();
     return declined ? Declined : Finished;
 }

@@ -45,6 +45,15 @@
 #define IDS_PANEL_TOO_MANY 1112
 // Home on a file or a print queue. %s the device.
 #define IDS_NO_HEAD_TO_MOVE 1113
+// The end of a job, saying where it went: %s the file's whole path, the print queue, the port.
+#define IDS_JOB_WRITTEN 1114
+#define IDS_JOB_QUEUED 1115
+#define IDS_JOB_SENT 1116
+// A spooled job: %s its spool file; or %s its sheets and %s the spool folder.
+#define IDS_JOB_SPOOLED 1117
+#define IDS_JOB_SPOOLED_SHEETS 1118
+// %s what is wrong with the spool folder's name.
+#define IDS_SPOOL_FOLDER_REFUSED 1119
 
 // The layout and cut pages' note on a job cut in panels: %s the panels, %s the design's size,
 // %s the size the media takes; the second text when a quarter turn avoids the panels.

@@ -14,6 +14,7 @@
 #include <plotterdriver/PlotterDriver.h>
 #include <settings/CIniFile.h>
 #include <settings/CUnit.h>
+#include <settings/PathNames.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
 #include <win32/user.h>
@@ -79,7 +80,8 @@ Plotter::Plotter(const Plotter& other)
       color(other.color), deviceName(other.deviceName), savedDevice(other.savedDevice),
       sheetText(other.sheetText), sheetSizeText(other.sheetSizeText), copies(other.copies),
       spoolFile(other.spoolFile), unit_(other.unit_), teller_(other.teller_),
-      setupSavedAs_(other.setupSavedAs_), ownsBinding_(false) {}
+      setupSavedAs_(other.setupSavedAs_), outputKind_(other.outputKind_),
+      outputPlace_(other.outputPlace_), ownsBinding_(false) {}
 
 Plotter& Plotter::operator=(const Plotter& other) {
     if (this == &other) return *this;
@@ -104,6 +106,8 @@ Plotter& Plotter::operator=(const Plotter& other) {
     unit_ = other.unit_;
     teller_ = other.teller_;
     setupSavedAs_ = other.setupSavedAs_;
+    outputKind_ = other.outputKind_;
+    outputPlace_ = other.outputPlace_;
     ownsBinding_ = keepsOwnBinding;
     return *this;
 }
@@ -164,6 +168,37 @@ int Plotter::Tell(UINT cause, const char* text, UINT style) {
 
 void Plotter::SavedAs(const char* name) {
     setupSavedAs_ = name ? name : "";
+}
+
+void Plotter::OutputOpened(DriverOutput kind, const char* place) {
+    outputKind_ = int(kind);
+    outputPlace_ = place ? place : "";
+}
+
+CString Plotter::FinishedText(int sheets) const {
+    const std::string place = static_cast<const char*>(outputPlace_);
+    if (place.empty()) return CString();
+    if (useSpooler) {
+        if (sheets == 1)
+            return JobSheetText(IDS_JOB_SPOOLED,
+                                "The job is finished: it waits for the spooler in %s.",
+                                place.c_str());
+        return JobSheetText(IDS_JOB_SPOOLED_SHEETS,
+                            "The job is finished: its %s sheets wait for the spooler in the "
+                            "folder %s.",
+                            std::to_string(sheets).c_str(), GetPathDirectory(place.c_str()));
+    }
+    switch (DriverOutput(outputKind_)) {
+    case DriverOutput::File:
+        return JobSheetText(IDS_JOB_WRITTEN, "The job is finished: it was written to the file %s.",
+                            place.c_str());
+    case DriverOutput::PrintQueue:
+        return JobSheetText(IDS_JOB_QUEUED, "The job is finished: the print queue %s has taken it.",
+                            place.c_str());
+    case DriverOutput::Port:
+        return JobSheetText(IDS_JOB_SENT, "The job is finished: it was sent to %s.", place.c_str());
+    }
+    return CString();
 }
 
 Plotter::Teller Plotter::SetTeller(Teller teller) {
@@ -291,7 +326,19 @@ void Plotter::Abort() {
 
 void Plotter::Init(int setHead) {
     if (!driver) return;
+    outputKind_ = 0;
+    outputPlace_.Empty();
     if (useSpooler) {
+        // The spool file would be made under a name nobody can see or type back.
+        const CString refusal = ControlCharacterMessage("The spool folder", spoolDirectory);
+        if (!refusal.IsEmpty()) {
+            Tell(
+                0,
+                JobSheetText(IDS_SPOOL_FOLDER_REFUSED, "The job cannot be spooled.\n\n%s", refusal),
+                MB_OK | MB_ICONEXCLAMATION);
+            aborted = 1;
+            return;
+        }
         CIniFile ini(GetDevicesIni());
         savedDevice = ini.GetCString(deviceName, "Device", "LPT1:");
         SYSTEMTIME now;

@@ -4,12 +4,15 @@
 // The default section sends relative moves "PU dX,dY;" and lines "PD dX,dY;" at 40 steps a
 // millimetre with (X, Y) = (job y, 610 mm - job x): X runs along the media.
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
 
 #include <mfc/CString.h>
 #include <mfc/CWinApp.h>
@@ -150,7 +153,8 @@ TEST_F(CutRunTest, TheBannerIsCutInThreePanelsOnOneSheet) {
 
     PushMessageBoxAnswer(IDOK);
     EXPECT_EQ(Run(), CutRun::Finished);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"The job is finished."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The job is finished: it was written to the file " +
+                                                out_ + "."});
     HpglRead r = ReadHpgl(ReadFile(out_));
     ASSERT_TRUE(r.whole);
     ASSERT_GE(r.commands.size(), 4u);
@@ -285,7 +289,11 @@ TEST_F(CutRunTest, CopiesTheQuestionBetweenSheetsAndTheSpooler) {
         if (c.answer)
             expected.push_back("The next sheet is ready. Load the media and choose Yes "
                                "to cut it, or No to stop here.");
-        expected.push_back("The job is finished.");
+        expected.push_back(c.spool
+                               ? "The job is finished: its 2 sheets wait for the spooler in "
+                                 "the folder " +
+                                     spool.string() + "."
+                               : "The job is finished: it was written to the file " + out_ + ".");
         EXPECT_EQ(Texts(), expected);
         if (c.spool) {
             std::vector<std::string> files;
@@ -313,6 +321,135 @@ TEST_F(CutRunTest, CopiesTheQuestionBetweenSheetsAndTheSpooler) {
         EXPECT_EQ(rectangles, std::size_t(std::min(c.copies, 3 * c.sheetsCut)));
         EXPECT_EQ(std::count(r.commands.begin(), r.commands.end(), "SP0"), 1);
     }
+}
+
+// Runs in another folder for as long as it lives.
+struct InFolder {
+    explicit InFolder(const std::filesystem::path& folder)
+        : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+};
+
+// The end of a job says where it went: a file by its whole path however the section names
+// it, a print queue by its name, a spooled sheet by its spool file.
+TEST_F(CutRunTest, TheEndSaysWhereTheJobWent) {
+    PlotIni("weedBox=0\npanelMarkers=0\n");
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    job_.SetDesign(&host_);
+    spooler_->AddPrinter("Shop Cutter");
+    std::filesystem::create_directories(DataFolder() / "jobs");
+    InFolder here(DataFolder());
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        std::string device;
+        std::string said;
+    };
+    const Case cases[] = {
+        {out_, "it was written to the file " + out_},
+        {"./jobs/../jobs\\sign.plt", "it was written to the file " + cwd + "/jobs/sign.plt"},
+        {"Shop Cutter", "the print queue Shop Cutter has taken it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        SdClearMessageBoxes();
+        WritePrivateProfileStringA(kSection, "Device", c.device.c_str(), ini_.c_str());
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_EQ(Run(), CutRun::Finished);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"The job is finished: " + c.said + "."});
+    }
+    EXPECT_NE(ReadFile(cwd + "/jobs/sign.plt").find("PU;SP0;"), std::string::npos);
+    ASSERT_EQ(spooler_->Jobs().size(), 1u);
+    EXPECT_TRUE(spooler_->Jobs()[0].ended);
+
+    // One spooled sheet: its spool file.
+    const std::filesystem::path spool = DataFolder() / "spool";
+    std::filesystem::create_directories(spool);
+    PlotIni("weedBox=0\npanelMarkers=0\nUseSpooler=1\nSpoolDirectory=" + spool.string() + "\n");
+    SdClearMessageBoxes();
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_EQ(Run(), CutRun::Finished);
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(spool))
+        files.push_back(f.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Texts(),
+              std::vector<std::string>{"The job is finished: it waits for the spooler in " +
+                                       files[0].string() + "."});
+}
+
+// A device or a spool folder named with a character nobody can see is refused at the cut,
+// naming the character's place: one message, nothing written, nothing finished.
+TEST_F(CutRunTest, NamesWithControlCharactersAreRefusedAtTheCut) {
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    job_.SetDesign(&host_);
+    const std::string data = DataFolder().string();
+    struct Case {
+        std::string device;
+        std::string spool; // spooling into it when not empty
+        std::string says;
+    };
+    const Case cases[] = {
+        {"\x7f", "", "The port \"?\" has an invisible character (code 0x7F) at place 1."},
+        {data + "/jo\x01/job.plt", "",
+         "(code 0x01) at place " + std::to_string(data.size() + 4) + "."},
+        {out_, data + "/spo\x1fol",
+         "The spool folder \"" + data +
+             "/spo?ol\" has an invisible character (code 0x1F) at "
+             "place " +
+             std::to_string(data.size() + 5) + "."},
+    };
+    const auto listing = [this] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+            files.push_back(entry.path().string());
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    PlotIni("weedBox=0\npanelMarkers=0\n");
+    const std::vector<std::string> before = listing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        SdClearMessageBoxes();
+        PlotIni(
+            "weedBox=0\npanelMarkers=0\n" +
+            (c.spool.empty() ? std::string() : "UseSpooler=1\nSpoolDirectory=" + c.spool + "\n"));
+        WritePrivateProfileStringA(kSection, "Device", c.device.c_str(), ini_.c_str());
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_EQ(Run(), CutRun::Failed);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.says), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("Use a name without it."), std::string::npos);
+        EXPECT_EQ(session_.plotter.driver, nullptr);
+    }
+    EXPECT_EQ(listing(), before) << "nothing was written";
+}
+
+// A file that cannot take the job as it is closed (the disk is full) is told once, by the
+// driver, and the job is not said to be finished.
+TEST_F(CutRunTest, AFileThatFailsAsItIsClosedIsNotFinished) {
+    PlotIni("weedBox=0\npanelMarkers=0\n");
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    job_.SetDesign(&host_);
+    // The job stays in the file's buffer until the close; a limit on file sizes fails that
+    // write as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{16, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    PushMessageBoxAnswer(IDOK);
+    const CutRun::Outcome outcome = Run();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(outcome, CutRun::Failed);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Writing to " + out_ +
+                                                " failed. The job has been cancelled."});
 }
 
 TEST_F(CutRunTest, EveryRefusalIsToldOnceAndNothingIsCut) {
@@ -466,6 +603,7 @@ TEST_F(CutRunPortTest, TheCutterGetsTheFilesBytesAndItsLossIsToldOnce) {
     SdClearMessageBoxes();
     PushMessageBoxAnswer(IDOK);
     ASSERT_EQ(Run(), CutRun::Finished);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The job is finished: it was sent to COM1."});
     EXPECT_TRUE(cutter.WaitForReceivedCount(file.size()));
     EXPECT_EQ(cutter.Received(), file);
 

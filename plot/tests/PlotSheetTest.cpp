@@ -14,6 +14,7 @@
 #include <mfc/CWnd.h>
 #include <testing/DialogDriver.h>
 #include <testing/FakeSpooler.h>
+#include <testing/PrivateCupsd.h>
 #include <win32/GdiTesting.h>
 #include <win32/ModuleTesting.h>
 #include <win32/UserTesting.h>
@@ -73,6 +74,11 @@ protected:
         sdtest::PumpDialog();
     }
 
+    // The end of a job cut into the test's file.
+    std::string Finished() const {
+        return "The job is finished: it was written to the file " + out_ + ".";
+    }
+
     static void Close(HWND sheet) {
         if (auto* s = static_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet)))
             s->EndDialog(IDCANCEL);
@@ -105,7 +111,7 @@ TEST_F(PlotSheetTest, TheBannerIsCutFromTheSheetWithTheOverlapTypedOnTheTilePage
     std::vector<std::string> texts;
     for (const auto& m : MessageBoxLog())
         texts.push_back(m.text);
-    EXPECT_EQ(texts, std::vector<std::string>{"The job is finished."});
+    EXPECT_EQ(texts, std::vector<std::string>{Finished()});
     // The three panels' rectangles reached the file: X runs along the media, 40 steps a mm.
     const std::string file = Slurp(out_);
     ASSERT_FALSE(file.empty());
@@ -309,7 +315,7 @@ TEST_F(PlotSheetTest, ASignWiderThanTheRollIsToldAndTurnedWithOneClick) {
     std::vector<std::string> texts;
     for (const auto& m : MessageBoxLog())
         texts.push_back(m.text);
-    EXPECT_EQ(texts, std::vector<std::string>{"The job is finished."});
+    EXPECT_EQ(texts, std::vector<std::string>{Finished()});
     // One piece: 701 mm along the roll (X), 91 mm across it at the roll's far edge
     // (Y = 610 mm - x), 40 steps a millimetre.
     const Extent e = CutExtent(Slurp(out_));
@@ -693,7 +699,7 @@ TEST_F(PlotSheetTest, TheLayoutPageSaysThePositionFollowedTheHead) {
         unit.unit = c.unit;
         Plot(nullptr, &host_, &unit);
         ASSERT_EQ(MessageBoxLog().size(), 1u);
-        EXPECT_EQ(MessageBoxLog()[0].text, "The job is finished.");
+        EXPECT_EQ(MessageBoxLog()[0].text, Finished());
         EXPECT_EQ(before, "");
         EXPECT_EQ(x, c.xAfter);
         EXPECT_EQ(y, c.yAfter);
@@ -758,6 +764,104 @@ TEST_F(PlotSheetTest, TheSpoolFolderIsChosenWithTheFolderChooser) {
     Plot(nullptr, &host_, 0);
     EXPECT_EQ(chosen, (spool / "jobs").string());
     EXPECT_FALSE(std::filesystem::exists(out_));
+}
+
+// A spool folder with a character nobody can see keeps the spool dialog open, naming the
+// character's place; once typed again the job is spooled there.
+TEST_F(PlotSheetTest, TheSpoolDialogRefusesAFolderWithAControlCharacter) {
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    WritePrivateProfileStringA("General", "UseSpooler", "1", std::string(GetPlotIni()).c_str());
+    const std::filesystem::path spool = DataFolder() / "spool";
+    std::filesystem::create_directories(spool);
+    bool open = false;
+    SetDialogScript(1544, [&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, 1083, (spool.string() + "\x7f").c_str());
+        PushMessageBoxAnswer(IDOK);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        sdtest::PumpDialog();
+        open = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
+        ::SetDlgItemTextA(dialog, 1083, spool.string().c_str());
+        sdtest::Click(dialog, IDOK);
+    });
+    SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+        HWND cut = Page(sheet, 3);
+        ASSERT_NE(cut, nullptr);
+        CutOn(cut);
+        Close(sheet);
+    });
+    Plot(nullptr, &host_, 0);
+    EXPECT_TRUE(open);
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    EXPECT_EQ(MessageBoxLog()[0].text, "The spool folder \"" + spool.string() +
+                                           "?\" has an invisible character (code "
+                                           "0x7F) at place " +
+                                           std::to_string(spool.string().size() + 1) +
+                                           ". Use a name without it.");
+    EXPECT_EQ(MessageBoxLog()[1].text.rfind(
+                  "The job is finished: it waits for the spooler in " + spool.string() + "/", 0),
+              0u)
+        << MessageBoxLog()[1].text;
+    EXPECT_FALSE(std::filesystem::is_empty(spool));
+}
+
+// A print queue of the test's own service as the cutter's port. Running, the setup sheet's
+// line names the printer and the queue takes the cut. Stopped between the sheet and the cut,
+// or before the sheet opens, the line says so and the cut stops before it writes anything,
+// saying why and how to write a file of that name: no file of the queue's name appears and
+// nothing is said to be finished.
+TEST_F(PlotSheetTest, AQueueIsNoFileOnceThePrintServiceStopped) {
+    PrivateCupsd cupsd;
+    const std::string why = cupsd.Start();
+    if (!why.empty()) GTEST_SKIP() << "no private print service: " << why;
+    spooler_.reset();
+    const std::string queue = PrivateCupsd::RawQueue;
+    WritePrivateProfileStringA(kSection, "Device", queue.c_str(), ini_.c_str());
+    AddRectangle(host_.Add(), 0, 0, 100, 100);
+    const std::string down = "print service cannot be reached; for a file: ./" + queue;
+    struct Step {
+        const char* name;
+        bool stopBeforeSheet, stopBeforeCut;
+        std::string line;
+    };
+    const Step steps[] = {
+        {"running", false, false, "printer " + queue},
+        {"stopped between the sheet and the cut", false, true, "printer " + queue},
+        {"stopped before the sheet opens", true, false, down},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        SdClearMessageBoxes();
+        if (step.stopBeforeSheet) cupsd.Stop();
+        std::string line;
+        SetDialogScriptForClass("CSetupSheet", [&](HWND setup) {
+            auto* sheet = static_cast<CPropertySheet*>(CWnd::FromHandle(setup));
+            line = sdtest::TextOf(sheet->GetPage(0)->m_hWnd, 1050);
+            sdtest::Click(setup, IDOK);
+        });
+        SetDialogScriptForClass("CPlotSheet", [&](HWND sheet) {
+            HWND cut = Page(sheet, 3);
+            ASSERT_NE(cut, nullptr);
+            ASSERT_TRUE(sdtest::Click(cut, 1024));
+            sdtest::PumpDialog();
+            if (step.stopBeforeCut) cupsd.Stop();
+            CutOn(cut);
+            Close(sheet);
+        });
+        Plot(nullptr, &host_, 0);
+        EXPECT_EQ(line, step.line);
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        const std::string said = MessageBoxLog()[0].text;
+        if (cupsd.Running()) {
+            EXPECT_EQ(said, "The job is finished: the print queue " + queue + " has taken it.");
+            EXPECT_GE(cupsd.WaitIdle(), 1);
+            EXPECT_NE(Slurp(cupsd.RawOutput()).find("PU;SP0;"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(said.rfind("The output cannot be opened", 0), 0u) << said;
+        EXPECT_NE(said.find("cannot be reached"), std::string::npos) << said;
+        EXPECT_NE(said.find("such as ./" + queue + "."), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(queue)) << "no file in the current folder";
+    }
 }
 
 TEST_F(PlotSheetTest, TheCutOffAsksACountFromOneToEighty) {

@@ -173,6 +173,39 @@ TEST(PathNames, SplitAtEitherSeparator) {
     EXPECT_STREQ(GetPathFileName(nullptr), "");
 }
 
+TEST(PathNames, ControlCharactersAreFoundAndNamedByPlace) {
+    struct Case {
+        const char* name;
+        std::size_t place;
+        const char* message;
+    } cases[] = {
+        {"delkey.wtp", 0, ""},
+        {"", 0, ""},
+        {"\x7F"
+         "elkey.wtp",
+         1,
+         "The file name \"?elkey.wtp\" has an invisible character (code 0x7F) at place 1. Use a "
+         "name without it."},
+        {"tab\there.wpf", 4,
+         "The file name \"tab?here.wpf\" has an invisible character (code 0x09) at place 4. Use a "
+         "name without it."},
+        {"a\x1B"
+         "b\x01",
+         2,
+         "The file name \"a?b?\" has an invisible character (code 0x1B) at place 2. Use a name "
+         "without it."},
+        // Bytes of other code pages are letters, not controls.
+        {"Stra\xDF"
+         "e \xE4\x80\xFF",
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControlCharacterPlace(c.name), c.place) << c.name;
+        EXPECT_STREQ(ControlCharacterMessage("The file name", c.name), c.message) << c.name;
+    }
+    EXPECT_EQ(ControlCharacterPlace(nullptr), 0u);
+}
+
 TEST(ProgramNames, FolderAndFileOfTheRunningProgram) {
     std::string dir = std::string(GetProgramDir());
     EXPECT_EQ(dir.back(), '/');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
 #include <win32/clipboard.h>
+#include <win32/commdlg.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -223,6 +225,104 @@ TEST_F(FieldKeysTest, EditingKeysActOnTheFocusedFieldAndOnTheDesignOnlyFromTheVi
             EXPECT_EQ(now.redo, before.redo);
             EXPECT_EQ(now.zoomTop != before.zoomTop, row.zooms && focus != Focus::DialogField);
             EXPECT_EQ(Clipboard(), row.clipboard);
+        }
+    }
+}
+
+// Keys as the display delivers them, each with its layout's character (Delete's 0x7F, Ctrl+A's
+// 0x01...), and pastes, in every kind of field: the bytes the field holds afterwards, with no
+// beep. Each row starts on "25" with the caret at its end.
+TEST_F(FieldKeysTest, DeleteAndPastesPutNoControlCharacterIntoAnyField) {
+    struct Key {
+        int vk;
+        int character;
+        bool ctrl = false;
+    };
+    struct Row {
+        const char* name;
+        const char* clipboard; // null: left as it is
+        std::vector<Key> keys;
+        const char* typed; // characters typed after the keys, one WM_CHAR each
+        const char* field;
+    };
+    const Key home{VK_HOME, -1}, del{VK_DELETE, 0x7F}, selectAll{'A', 0x01, true},
+        paste{'V', 0x16, true};
+    const std::vector<Row> rows = {
+        {"Home, Delete", nullptr, {home, del}, "", "5"},
+        {"Ctrl+A, Delete", nullptr, {selectAll, del}, "", ""},
+        {"Home, Insert, Delete, F2",
+         nullptr,
+         {home, {VK_INSERT, -1}, del, {VK_F1 + 1, -1}},
+         "",
+         "5"},
+        {"Backspace", nullptr, {{VK_BACK, 0x08}}, "", "2"},
+        {"a DEL character", nullptr, {}, "\177", "25"},
+        {"Ctrl+A, paste of a tab", "12\t5", {selectAll, paste}, "", "12 5"},
+        {"Ctrl+A, paste of DEL, Esc and Ctrl+A", "7\177\033\001", {selectAll, paste}, "", "7"},
+    };
+    enum class Kind { DialogField, WidthField, ComboField, FileName };
+    const std::pair<Kind, const char*> kinds[] = {{Kind::DialogField, "a dialog's field"},
+                                                  {Kind::WidthField, "the W field"},
+                                                  {Kind::ComboField, "a combo box's field"},
+                                                  {Kind::FileName, "the file dialog's name"}};
+    auto run = [&](const Row& row, HWND field) {
+        ::SetWindowTextA(field, "25");
+        ::SendMessageA(field, EM_SETSEL, 2, 2);
+        if (row.clipboard != nullptr) {
+            ::OpenClipboard(nullptr);
+            ::EmptyClipboard();
+            const std::size_t size = std::strlen(row.clipboard) + 1;
+            HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, size);
+            std::memcpy(::GlobalLock(mem), row.clipboard, size);
+            ::GlobalUnlock(mem);
+            ::SetClipboardData(CF_TEXT, mem);
+            ::CloseClipboard();
+        }
+        SdResetBeeps();
+        for (const Key& k : row.keys) {
+            if (k.ctrl) sdtest::KeyDown(VK_CONTROL);
+            sdtest::PressDisplayKey(k.vk, k.character);
+            if (k.ctrl) sdtest::KeyUp(VK_CONTROL);
+        }
+        sdtest::TypeText(row.typed);
+        EXPECT_EQ(SdBeepCount(), 0);
+        return TextOf(field);
+    };
+    for (const Row& row : rows) {
+        for (const auto& [kind, kindName] : kinds) {
+            SCOPED_TRACE(std::string(row.name) + " in " + kindName);
+            OpenSample();
+            Command(SignViewIds::SelectTool);
+            Command(SelectIds::SelectAll);
+            std::string after = "(not run)";
+            if (kind == Kind::DialogField) {
+                SetDialogScript(COutlineDlg::IDD, [&](HWND d) {
+                    sdtest::FocusControl(d, 2600);
+                    after = run(row, ::GetDlgItem(d, 2600));
+                    sdtest::Click(d, IDCANCEL);
+                });
+                Command(SelectIds::Outline);
+            } else if (kind == Kind::FileName) {
+                SetDialogScriptForClass("CPreviewFileDlg", [&](HWND d) {
+                    sdtest::FocusControl(d, edt1);
+                    after = run(row, ::GetDlgItem(d, edt1));
+                    sdtest::Click(d, IDCANCEL);
+                });
+                Command(ID_FILE_SAVE_AS);
+            } else if (kind == Kind::ComboField) {
+                CComboBox combo;
+                ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 60, 150),
+                                         &Frame()->toolOptionsBar, 1599));
+                combo.SetFocus();
+                after = run(row, ::GetFocus());
+            } else {
+                HWND field = BarField(SelectIds::FieldWidth);
+                ASSERT_NE(field, nullptr);
+                sdtest::Click(field, 5, 5);
+                ASSERT_EQ(::GetFocus(), field);
+                after = run(row, field);
+            }
+            EXPECT_EQ(after, row.field);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,20 @@
 #include <mfc/CArchive.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CMemFile.h>
+#include <mfc/FrameworkIds.h>
 #include <model/CPathObj.h>
+#include <output/COutlineDlg.h>
+#include <pathkit/AbortHandler.h>
 #include <pathkit/Exceptions.h>
+#include <pathkit/MemberPairsTesting.h>
 #include <select/SelectMode.h>
 #include <select/WeldMode.h>
 #include <sheet/COleOperatingMode.h>
 #include <support/CPathLibraryException.h>
+#include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
 #include <view/CSignView.h>
+#include <win32/UserTesting.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -217,6 +224,130 @@ TEST_F(LibraryErrorsTest, AWeldPastTheContourLimitIsToldAndChangesNothing) {
     EXPECT_EQ(Design(), before);
     EXPECT_EQ(doc->GetStepCount(), steps);
     EXPECT_EQ(doc->m_sheet.GetObj(0), up) << "the clicked object is the one it was";
+}
+
+// Break apart, then Outline at 0.1 mm as one object, of a comb of 1,796 teeth, a star of 300
+// points 6e28 mm across at 1e30, a comb of 700 teeth 1e13 times its size at 5e15 and an empty
+// object. Uniting the outlines works at the accuracy that the extent of all of them allows, some
+// 1e23 mm: each comb lies within it, and every member of one meets every member of the other,
+// 20 million pairs. The search stops at the path library's limit of pairs, holding no more,
+// however many teeth the combs have; Outline says why it could not be done, and the design stays
+// as Break apart left it, with its undo. Escape stops the same work, saying nothing.
+class OutlineTest : public LibraryErrorsTest {
+protected:
+    void SetUp() override {
+        LibraryErrorsTest::SetUp();
+        CSignDoc* doc = Doc();
+        while (doc->m_sheet.GetSize() > 0) {
+            CSignObj* obj = doc->m_sheet.GetObj(0);
+            doc->m_sheet.RemoveAt(0);
+            delete obj;
+        }
+        Add(Comb(1796), 1, 0);
+        Add(Star(300), 3e28f, 1e30f);
+        Add(Comb(700), 1e13f, 5e15f);
+        Add(new CPathObj, 1, 0);
+        doc->RecordStep("Combs");
+        Frame()->SendMessage(WM_COMMAND, SelectIds::SelectAll, 0);
+        Frame()->SendMessage(WM_COMMAND, SelectIds::BreakApart, 0);
+        sdtest::PumpInput();
+        ASSERT_EQ(doc->m_sheet.GetSize(), 3) << "the empty object has no pieces";
+    }
+
+    static CPathObj* Comb(int teeth) {
+        auto* o = new CPathObj;
+        Path& p = o->m_path;
+        p.MoveTo({0, 0});
+        for (int i = 0; i < teeth; ++i) {
+            const float x = float(i) * 2;
+            p.LineTo({x, 10});
+            p.LineTo({x + 1, 10});
+            p.LineTo({x + 1, 0});
+            p.LineTo({x + 2, 0});
+        }
+        p.LineTo({float(teeth) * 2, -2});
+        p.LineTo({0, -2});
+        p.LineTo({0, 0});
+        p.ClosePath();
+        return o;
+    }
+    static CPathObj* Star(int points) {
+        constexpr double Pi = 3.14159265358979323846;
+        auto* o = new CPathObj;
+        Path& p = o->m_path;
+        for (int k = 0; k < 2 * points; ++k) {
+            const double a = Pi * k / points, r = k % 2 ? 0.5 : 1;
+            const floatPoint q(float(r * std::cos(a)), float(r * std::sin(a)));
+            if (k == 0) {
+                p.MoveTo(q);
+            } else {
+                p.LineTo(q);
+            }
+        }
+        p.LineTo({1, 0});
+        p.ClosePath();
+        return o;
+    }
+    // Scaled by s and moved by (at, at), with a black fill.
+    void Add(CPathObj* o, float s, float at) {
+        o->m_path.Transform(floatTMatrix(s, 0, 0, s, at, at));
+        o->m_path.Prepare();
+        o->SetColor(RGB(0, 0, 0));
+        o->RefreshBBox();
+        Doc()->AddObject(o, FALSE, -1);
+    }
+    // Outline at 0.1 mm, one contour, with Escape pressed as it starts when asked.
+    void Outline(bool escape) {
+        SetDialogScript(COutlineDlg::IDD, [escape](HWND d) {
+            sdtest::Type(d, 2600, "0.1");
+            sdtest::Type(d, 2601, "1");
+            sdtest::Click(d, IDOK);
+            if (escape) ::PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        Frame()->SendMessage(WM_COMMAND, SelectIds::Outline, 0);
+        sdtest::PumpInput();
+    }
+};
+
+TEST_F(OutlineTest, OutlinesThatMeetPastTheLimitOfPairsAreToldAndChangeNothing) {
+    CSignDoc* doc = Doc();
+    const std::vector<BYTE> before = Design();
+    const int steps = doc->GetStepCount();
+    SdResetMemberPairsPeak();
+    PushMessageBoxAnswer(IDOK);
+    Outline(false);
+    EXPECT_EQ(LastMessage(), std::string("Outline could not be done. ") + TooComplex +
+                                 "\nThe design is as it was before.");
+    EXPECT_EQ(SdMemberPairsPeak(), SdMemberPairsLimit()) << "held no more than the limit";
+    EXPECT_EQ(Design(), before);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(DefAbortHandler, nullptr);
+
+    // The newest step is undone and redone as before.
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    sdtest::PumpInput();
+    EXPECT_EQ(doc->GetStepCount(), steps - 1);
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+    sdtest::PumpInput();
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(Design(), before);
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+}
+
+TEST_F(OutlineTest, EscapeStopsTheUnitingOfTheOutlines) {
+    CSignDoc* doc = Doc();
+    const std::vector<BYTE> before = Design();
+    const int steps = doc->GetStepCount();
+    SdResetBeeps();
+    SdResetMemberPairsPeak();
+    Outline(true);
+    EXPECT_EQ(SdBeepCount(), 1);
+    EXPECT_LT(SdMemberPairsPeak(), SdMemberPairsLimit());
+    EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(std::string(LPCSTR(Frame()->GetStatusBar()->GetPaneText(0))), "Cancelled.");
+    EXPECT_EQ(Design(), before);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(DefAbortHandler, nullptr);
 }
 
 // A design that meets the path library's limits as it is read (a font other than the one it

@@ -639,7 +639,7 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
         Click(Now().cutButton);
         if (!Until([](const Seen& s) { return s.active != "Cut"; }, "the cut's message"))
             return Bail();
-        // "Cutting finished." taken, the sheet closed.
+        // The end of the cut taken, the sheet closed.
         if (!UntilKeysReachTheActiveWindow()) return Bail();
         Keys({kReturn});
         Until([](const Seen& s) { return s.active == "Cut"; }, "the sheet again");

@@ -15,6 +15,7 @@
 #include <testing/FakeCutter.h>
 #include <testing/FakePort.h>
 #include <testing/FakeUsbTree.h>
+#include <testing/PrivateCupsd.h>
 #include <win32/KernelTesting.h>
 #include <win32/ProfileLock.h>
 #include <win32/SpoolerTesting.h>
@@ -23,6 +24,7 @@
 
 #include "CoralTest.h"
 #include "SheetScript.h"
+#include "UnreachablePrintService.h"
 
 namespace {
 
@@ -345,6 +347,70 @@ TEST_F(SetupChecksTest, ThePortBoxAsksForThePrintersOnlyWhenThePageOpens) {
         EXPECT_EQ(Text(s, General, 1050), "printer Plotter 2");
         Cancel(s);
     });
+}
+
+// The line for a text nobody can see whole names the character's place; without a print
+// service to ask, a name without a folder says so and how to write a file instead, while a
+// name with a folder is the file it always is.
+TEST_F(SetupChecksTest, TheLineTellsControlCharactersAndAPrintServiceThatCannotBeReached) {
+    UnreachablePrintService down;
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Row {
+        std::string device;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"\x7f", "invisible character 0x7F at place 1: type it again"},
+        {Path("job\x01.plt"), "invisible character 0x01 at place " +
+                                  std::to_string(Path("job").size() + 1) + ": type it again"},
+        {"SignRaw", "print service cannot be reached; for a file: ./SignRaw"},
+        {"./SignRaw", "file " + cwd + "/SignRaw, will be created"},
+        {Path("new.plt"), "file " + Path("new.plt") + ", will be created"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.device);
+        PlotterDriver* driver = Load("[Cutter]\r\nDevice=" + row.device + "\r\n");
+        RunSheet(driver, [&](HWND s) {
+            EXPECT_EQ(Text(s, General, 1050), row.line);
+            Cancel(s);
+        });
+    }
+}
+
+// With a print service of the test's own: its queue is a printer on the line and takes the
+// cut; stopped before the sheet opens, the line says it cannot be reached and the cut writes
+// no file of the queue's name.
+TEST_F(SetupChecksTest, AQueueIsNoFileWhenThePrintServiceStopped) {
+    PrivateCupsd cupsd;
+    const std::string why = cupsd.Start();
+    if (!why.empty()) GTEST_SKIP() << "no private print service: " << why;
+    spooler_.reset();
+    const std::string queue = PrivateCupsd::RawQueue;
+    PlotterDriver* driver = Load("[Cutter]\r\nDevice=" + queue + "\r\nMoveRel=PU#,#;\r\n");
+    RunSheet(driver, [&](HWND s) {
+        EXPECT_EQ(Text(s, General, 1050), "printer " + queue);
+        Cancel(s);
+    });
+    Job(driver, [](PlotterDriver* d) { d->MoveTo(10, 20); });
+    EXPECT_EQ(plotter_.aborted, 0);
+    EXPECT_GE(cupsd.WaitIdle(), 1);
+    EXPECT_NE(ReadFile(cupsd.RawOutput().string()).find("PU"), std::string::npos);
+
+    cupsd.Stop();
+    RunSheet(driver, [&](HWND s) {
+        EXPECT_EQ(Text(s, General, 1050),
+                  "print service cannot be reached; for a file: ./" + queue);
+        Cancel(s);
+    });
+    SdClearMessageBoxes();
+    PushMessageBoxAnswer(IDOK);
+    Job(driver, [](PlotterDriver* d) { d->MoveTo(10, 20); });
+    EXPECT_EQ(plotter_.aborted, 1);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    const std::string text = MessageBoxLog()[0].text;
+    EXPECT_NE(text.find("cannot be reached"), std::string::npos) << text;
+    EXPECT_NE(text.find("such as ./" + queue), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(queue)) << "no file in the current folder";
 }
 
 // A cut after the sheet's OK uses the new keys: the new bytes reach the cutter, on the new

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include <comm32/Comm32.h>
 #include <plotterdriver/DeviceFile.h>
+#include <settings/PathNames.h>
 #include <win32/controls.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
@@ -100,11 +102,19 @@ std::vector<std::string> PresentDeviceFiles() {
 }
 
 std::string DescribeDevice(const std::string& device, const std::string& usbId,
-                           const SetupVariant& variant, const CStringArray& printers) {
+                           const SetupVariant& variant, const CStringArray& printers,
+                           const std::string& listingFailure) {
     std::string trimmed = device;
     trimmed.erase(0, trimmed.find_first_not_of(" \t"));
     trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
     if (trimmed.empty()) return "no device";
+    // The line is one short row: what is wrong comes first, the name's own text not at all.
+    if (const std::size_t place = ControlCharacterPlace(trimmed.c_str())) {
+        char line[128];
+        std::snprintf(line, sizeof line, "invisible character 0x%02X at place %zu: type it again",
+                      unsigned(static_cast<unsigned char>(trimmed[place - 1])), place);
+        return line;
+    }
     if (IsListedPrinter(trimmed, printers)) return "printer " + trimmed;
     std::string upper;
     for (char c : trimmed)
@@ -125,6 +135,9 @@ std::string DescribeDevice(const std::string& device, const std::string& usbId,
         if (Describe(trimmed, usbId, text) != 0) return text;
         if (IsDeviceFile(trimmed)) return trimmed + ": not a port";
     }
+    // The cut writes no file under a name that may be a print queue it could not ask for.
+    if (!listingFailure.empty() && PortTransport::IsBareFileName(trimmed))
+        return "print service cannot be reached; for a file: ./" + trimmed;
     // The line shows the ANSI name; whether it exists is asked of its UTF-8 form. The cut
     // creates a new file but never its folder.
     namespace fs = std::filesystem;

@@ -20,10 +20,13 @@ std::vector<std::string> PresentDeviceFiles();
 // "COM1 -> /dev/ttyS0 (Ports.ini)", "USB: no cutter with these ids", "printer NAME",
 // "file /abs/path", "file /abs/new.plt, will be created", "file new.plt: the folder /abs/no
 // does not exist", "/dev/ttyUSB3: missing", ... as ANSI text. Whether the text names a printer
-// is decided on `printers`, the local printers as GetPrinterNames listed them: the line is made
-// at every key and never waits for the print service.
+// is decided on `printers`, the local printers as ListPrinterNames listed them, and
+// `listingFailure`, why they could not be listed (empty when they were): a name without a
+// folder then reaches nothing the cut would write to. The line is made at every key and never
+// waits for the print service. A text with a control character reaches nothing either.
 std::string DescribeDevice(const std::string& device, const std::string& usbId,
-                           const SetupVariant& variant, const CStringArray& printers);
+                           const SetupVariant& variant, const CStringArray& printers,
+                           const std::string& listingFailure = {});
 
 // Whether the text names a device file (directly or through a port name) that is a terminal.
 bool DeviceReachesTerminal(const std::string& device);

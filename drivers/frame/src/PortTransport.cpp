@@ -4,11 +4,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <type_traits>
 
+#include <mfc/CStringArray.h>
 #include <plotterdriver/DeviceFile.h>
 #include <plotterdriver/DriverOwner.h>
 #include <plotterdriver/PlotterDriver.h>
+#include <settings/PathNames.h>
 #include <win32/kernel.h>
 #include <win32/module.h>
 #include <win32/nls.h>
@@ -37,6 +40,31 @@ std::string UpperCase(std::string text) {
 
 DWORD Elapsed(DWORD since) {
     return GetTickCount() - since;
+}
+
+// The device text as a path, with '/' between folders, as the user reads it.
+std::string Shown(std::string device) {
+    std::replace(device.begin(), device.end(), '\\', '/');
+    return device;
+}
+
+// The whole path of a file port, in the device text's own characters.
+std::string WholePath(const std::string& device) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path file = fs::absolute(Shown(device), error);
+    return error ? Shown(device) : file.lexically_normal().string();
+}
+
+// Why a name without a folder is not written as a file when the printers cannot be listed:
+// it may be a print queue the user chose, and a file of that name in whatever folder the
+// program runs in is not what was meant.
+std::string UnlistedPrinterReason(const std::string& device, const std::string& failure) {
+    return "The print queues cannot be listed (" + failure + "), so \"" + device +
+           "\" cannot be told from a print queue, and nothing was written. If it is a print "
+           "queue, start the print service and cut again. To write a file of that name, give "
+           "it with its folder, such as ./" +
+           device + ".";
 }
 
 } // namespace
@@ -110,7 +138,17 @@ bool PortTransport::Open(const std::string& device, const std::string& usbId,
     bool usb = device == "USB" && !usbId.empty() && policy_.usbThroughPortLibrary;
     if (policy_.fixedTimeOut >= 0) timeOut_ = unsigned(policy_.fixedTimeOut);
 
-    if (policy_.printers && IsLocalPrinter(device)) {
+    // A name with a character that cannot be seen is no port, queue or file anyone chose.
+    if (ControlCharacterPlace(device.c_str()) != 0) {
+        kind_ = Kind::File;
+        Fail(IDS_OPEN_FAILED, ControlCharacterMessage("The port", device.c_str()));
+        return false;
+    }
+    CStringArray printers;
+    std::string listingFailure;
+    const bool listed = !policy_.printers || ListPrinterNames(printers, listingFailure);
+
+    if (policy_.printers && IsListedPrinter(device, printers)) {
         kind_ = Kind::Printer;
         HANDLE printer = nullptr;
         if (!OpenPrinterA(device.c_str(), &printer, nullptr) || !printer) {
@@ -154,19 +192,28 @@ bool PortTransport::Open(const std::string& device, const std::string& usbId,
         port_ = port;
     } else {
         kind_ = Kind::File;
+        if (!listed && IsBareFileName(device)) {
+            Fail(IDS_OPEN_FAILED, UnlistedPrinterReason(device, listingFailure).c_str());
+            return false;
+        }
         // The name is ANSI text with either separator; Linux wants UTF-8. The reason shown
         // keeps the name as the user typed it.
         const std::string path = SdAnsiPathToNative(device.c_str());
         file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
         if (!file_) {
-            std::string shown = device;
-            std::replace(shown.begin(), shown.end(), '\\', '/');
-            const std::string reason = shown + ": " + std::strerror(errno);
+            const std::string reason = Shown(device) + ": " + std::strerror(errno);
             Fail(IDS_OPEN_FAILED, reason.c_str());
             return false;
         }
     }
     isOpen_ = true;
+    if (driver_.owner) {
+        const DriverOutput output = kind_ == Kind::File      ? DriverOutput::File
+                                    : kind_ == Kind::Printer ? DriverOutput::PrintQueue
+                                                             : DriverOutput::Port;
+        driver_.owner->OutputOpened(output,
+                                    (kind_ == Kind::File ? WholePath(device) : device).c_str());
+    }
     return true;
 }
 

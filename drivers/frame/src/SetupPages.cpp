@@ -87,9 +87,9 @@ const CString& CGeneralPage::PortText() const {
 void CGeneralPage::FillLists() {
     // The one listing of the printers while the page is open: the list and the line under it
     // at every key are made from it, so typing never waits for the print service. A printer
-    // added meanwhile shows when the sheet opens again.
+    // added meanwhile, or a service started, shows when the sheet opens again.
     printers_.RemoveAll();
-    GetPrinterNames(printers_);
+    ListPrinterNames(printers_, printerFailure_);
     if (CWnd* device = GetDlgItem(1001)) {
         for (int i = 0; i < printers_.GetSize(); ++i)
             device->SendMessage(CB_ADDSTRING, 0, LPARAM(static_cast<const char*>(printers_[i])));
@@ -148,8 +148,8 @@ void CGeneralPage::ControlChanged(int control, int code) {
 }
 
 void CGeneralPage::UpdateDeviceLine() {
-    std::string line =
-        DescribeDevice(static_cast<const char*>(PortText()), m_windowsUSBID, variant_, printers_);
+    std::string line = DescribeDevice(static_cast<const char*>(PortText()), m_windowsUSBID,
+                                      variant_, printers_, printerFailure_);
     SetDlgItemText(IDC_DEVICE_LINE, line.c_str());
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -5,6 +6,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 #include <driverframe/DriverStrings.h>
 #include <win32/KernelTesting.h>
@@ -12,6 +14,7 @@
 #include <win32/kernel.h>
 
 #include "FrameTest.h"
+#include "UnreachablePrintService.h"
 
 namespace {
 
@@ -293,6 +296,132 @@ TEST_F(PortTransportTest, DeviceTextChoosesThePort) {
         d.Exit();
     }
     EXPECT_FALSE(isOpen_());
+}
+
+// The owner is told what each opening reached: a file by its whole path, however it was
+// written, a print queue and a port by their names.
+TEST_F(PortTransportTest, TheOwnerIsToldWhatEachOpeningReached) {
+    SdAddFakePrinter("Vinyl Cutter");
+    std::filesystem::create_directories(Path("sub"));
+    InDataFolder here(DataFolder());
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    using Output = TestPlotter::Output;
+    const std::pair<std::string, Output> cases[] = {
+        {"Vinyl Cutter", {DriverOutput::PrintQueue, "Vinyl Cutter"}},
+        {"COM1", {DriverOutput::Port, "COM1"}},
+        {"job.plt", {DriverOutput::File, (cwd / "job.plt").string()}},
+        {"./sub/../sub\\job.plt", {DriverOutput::File, (cwd / "sub/job.plt").string()}},
+        {Path("abs.plt"), {DriverOutput::File, Path("abs.plt")}},
+    };
+    for (const auto& [device, output] : cases) {
+        SCOPED_TRACE(device);
+        plotter_.outputs.clear();
+        TestDriver& d = Driver("Device=" + device + "\n");
+        d.Init();
+        d.Exit();
+        EXPECT_EQ(plotter_.outputs, std::vector<Output>{output});
+    }
+    // A port that does not open reports no output.
+    plotter_.outputs.clear();
+    configure_(100, 0, 1);
+    PushMessageBoxAnswer(IDOK);
+    Driver("Device=COM2\n").Init();
+    EXPECT_TRUE(plotter_.outputs.empty());
+}
+
+// A device text with a character that cannot be seen is refused before anything is opened,
+// naming the character's place: no file, no port, no message but the one.
+TEST_F(PortTransportTest, ANameWithAControlCharacterIsRefused) {
+    std::filesystem::create_directories(Path("jobs"));
+    struct Case {
+        std::string device;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"\x7f", "(code 0x7F) at place 1."},
+        {"job\x01.plt", "(code 0x01) at place 4."},
+        {Path("jo\x1b") + "/out.plt",
+         "(code 0x1B) at place " + std::to_string(Path("").size() + 3)},
+        {Path("jobs/out\x7f.plt"),
+         "(code 0x7F) at place " + std::to_string(Path("jobs/out").size() + 1)},
+        {"COM1\x7f", "(code 0x7F) at place 5."},
+    };
+    InDataFolder here(DataFolder());
+    const auto listing = [this] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    Driver("Device=COM1\n");
+    const std::vector<std::string> before = listing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        SdClearMessageBoxes();
+        plotter_.aborted = 0;
+        TestDriver& d = Driver("Device=" + c.device + "\n");
+        PushMessageBoxAnswer(IDOK);
+        d.Init();
+        d.Write("IN;", -1);
+        d.Exit();
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        const std::string text = MessageBoxLog()[0].text;
+        EXPECT_EQ(text.rfind("cannot open The port \"", 0), 0u) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("Use a name without it."), std::string::npos) << text;
+        EXPECT_EQ(plotter_.aborted, 1);
+    }
+    EXPECT_EQ(openCount_(), 0);
+    EXPECT_EQ(listing(), before) << "nothing was made";
+}
+
+// Without a print service to ask, a name without a folder may be a print queue: it is not
+// taken for a file in the current folder. A name with a folder, a port and a device file are
+// what they always are.
+TEST_F(PortTransportTest, WithoutThePrintersANameWithoutAFolderIsNoFile) {
+    UnreachablePrintService down;
+    InDataFolder here(DataFolder());
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    struct Case {
+        std::string device;
+        PortTransport::Kind kind;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"SignRaw", PortTransport::Kind::File, false},
+        {"LPT1.DOS", PortTransport::Kind::File, false},
+        {"./SignRaw", PortTransport::Kind::File, true},
+        {Path("out.plt"), PortTransport::Kind::File, true},
+        {"COM1", PortTransport::Kind::PortLibrary, true},
+        {"/dev/ttyUSB0", PortTransport::Kind::PortLibrary, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        SdClearMessageBoxes();
+        plotter_.aborted = 0;
+        TestDriver& d = Driver("Device=" + c.device + "\n");
+        if (!c.opens) PushMessageBoxAnswer(IDOK);
+        d.Init();
+        EXPECT_EQ(d.port_.IsOpen(), c.opens);
+        EXPECT_EQ(d.port_.GetKind(), c.kind);
+        d.Write("IN;", -1);
+        d.Exit();
+        EXPECT_EQ(plotter_.aborted, c.opens ? 0 : 1);
+        if (c.opens) {
+            EXPECT_TRUE(MessageBoxLog().empty());
+            continue;
+        }
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        const std::string text = MessageBoxLog()[0].text;
+        EXPECT_NE(text.find("the print service at " + down.Address() + " cannot be reached"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("such as ./" + c.device + "."), std::string::npos) << text;
+        EXPECT_FALSE(std::filesystem::exists(cwd / c.device)) << "no file in the current folder";
+    }
+    EXPECT_EQ(ReadFile((cwd / "SignRaw").string()), "IN;");
+    EXPECT_EQ(ReadFile(Path("out.plt")), "IN;");
 }
 
 TEST_F(PortTransportTest, PortLibraryTakesTheDataInPieces) {

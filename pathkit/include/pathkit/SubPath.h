@@ -131,12 +131,13 @@ public:
     // cut point inserted, drops out-and-back spikes there and frees the list; a closed contour
     // then begins at its first inserted member. Returns the number of points the list held.
     int BreakApart();
-    // Breaks the contour where it touches or crosses itself; non-zero when it does.
+    // Breaks the contour where it touches or crosses itself; non-zero when it does. Members that
+    // meet one another past the library's limit of pairs throw LimitCheckError.
     int BreakAtSelfConnections();
     // Whether BreakAtSelfConnections would find something, searching only the member pairs
     // that hold a member marked new (isNew: one flag per member); the other members must come
     // from contours that touch and cross neither themselves nor one another. The members are
-    // left as they were.
+    // left as they were. Past the limit of pairs it throws LimitCheckError, as that search does.
     bool ConnectsAtNewMembers(const char* isNew);
     // Appends the contour without its self-connections and overlaps to out, as closed pieces
     // where possible; 0 (nothing appended) when it neither touches nor crosses itself.

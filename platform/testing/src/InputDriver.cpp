@@ -87,6 +87,13 @@ void PressKey(int virtualKey) {
     KeyUp(virtualKey);
 }
 
+void PressDisplayKey(int virtualKey, int character) {
+    SdRouteDisplayKey(WM_KEYDOWN, virtualKey, 1, character);
+    PumpInput();
+    SdRouteDisplayKey(WM_KEYUP, virtualKey, LPARAM(0xC0000001u), -1);
+    PumpInput();
+}
+
 void TypeText(const std::string& ansi) {
     const bool dbcs = GetSystemMetrics(SM_DBCSENABLED) != 0;
     for (size_t i = 0; i < ansi.size(); ++i) {

@@ -483,7 +483,7 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CHAR: {
         if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
-        if (wParam < 0x20 || !list.hasStrings) return 0;
+        if (wParam < 0x20 || wParam == 0x7F || !list.hasStrings) return 0;
         const char text[2] = {char(wParam), 0};
         int at = list.find(list.current, reinterpret_cast<LPARAM>(text), false);
         if (at >= 0 && at != list.current) {

@@ -190,6 +190,22 @@ void copySelection(const EditState& s, HWND hwnd) {
     CloseClipboard();
 }
 
+// What a paste puts in: a single line up to its first line break, its tabs as spaces; a
+// multi-line edit keeps line breaks and tabs. No other control character (below 0x20, or
+// 0x7F) comes in: it cannot be seen, and a name holding one cannot be typed back.
+std::string pastedText(const std::string& text, bool multiLine) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (!multiLine && (c == '\r' || c == '\n')) break;
+        if (c == '\t')
+            out += multiLine ? '\t' : ' ';
+        else if ((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\r' || c == '\n')
+            out += c;
+    }
+    return out;
+}
+
 void paste(HWND hwnd, EditState& s) {
     if (!OpenClipboard(hwnd)) return;
     std::string text;
@@ -200,6 +216,7 @@ void paste(HWND hwnd, EditState& s) {
         }
     }
     CloseClipboard();
+    text = pastedText(text, (styleOf(hwnd) & ES_MULTILINE) != 0);
     if (!text.empty()) replaceSelection(hwnd, s, text, true, true);
 }
 
@@ -284,7 +301,8 @@ LRESULT onChar(HWND hwnd, EditState& s, WPARAM code) {
             replaceSelection(hwnd, s, "\r\n", true, true, Run::Typing);
         return 0;
     default:
-        if (code >= 0x20 && code <= 0xFF)
+        // Other control characters are no text: Tab, Esc, Ctrl+letters of no action, 0x7F.
+        if (code >= 0x20 && code <= 0xFF && code != 0x7F)
             replaceSelection(hwnd, s, std::string(1, char(code)), true, true, Run::Typing);
         return 0;
     }

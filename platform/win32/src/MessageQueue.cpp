@@ -262,11 +262,45 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
 }
 
+namespace {
+
+// The character a key makes of the one the display's layout gives it (-1: none). The layout
+// has a character for nearly every key, control characters too (Delete 0x7F); Win32 makes a
+// WM_CHAR only for keys that produce characters, and of the control characters only these:
+//
+//   key                        character
+//   Backspace                  0x08
+//   Tab                        0x09
+//   Enter, keypad Enter        0x0D
+//   Esc                        0x1B
+//   Ctrl+A ... Ctrl+Z          0x01 ... 0x1A (Ctrl+H 0x08, Ctrl+M 0x0D ...)
+//
+// Every other control character is none (Delete's and keypad Delete's 0x7F, Ctrl+[, a
+// layout's Linefeed), and the editing and function keys make none whatever the layout says:
+// Page Up/Down, End, Home, the arrows, Select, Print, Execute, Print Screen, Insert, Delete,
+// Help (0x21-0x2F, the keypad's with Num Lock off too), Clear and F1-F24. A character of
+// two bytes (lead x 256 + trail) is a letter.
+int keyCharacter(int virtualKey, int given) {
+    if (given < 0) return -1;
+    if (virtualKey == VK_CLEAR || (virtualKey >= VK_PRIOR && virtualKey <= VK_HELP) ||
+        (virtualKey >= VK_F1 && virtualKey <= VK_F1 + 23))
+        return -1;
+    if (given >= 0x20 && given != 0x7F) return given;
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return given >= 0x01 && given <= 0x1A ? given : -1;
+    const bool kept =
+        (virtualKey == VK_BACK && given == 0x08) || (virtualKey == VK_TAB && given == 0x09) ||
+        (virtualKey == VK_RETURN && given == 0x0D) || (virtualKey == VK_ESCAPE && given == 0x1B);
+    return kept ? given : -1;
+}
+
+} // namespace
+
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    const int given = takeKeyCharacter(*msg);
-    if (given != -1) {
-        // The display's layout decided the character (-2: none).
+    const int taken = takeKeyCharacter(*msg);
+    if (taken != -1) {
+        // The display's layout gave the character (-2: none), as far as the key makes one.
+        const int given = keyCharacter(int(msg->wParam & 0xFF), taken);
         if (given < 0) return FALSE;
         UserLock lock = lockUser();
         UserState& state = userState();

@@ -58,9 +58,18 @@ PrinterHandle* find(HANDLE printer) {
 // Every listing of the printers, for SdPrinterListingCount.
 std::atomic<unsigned> listings{0};
 
-std::vector<std::string> printerNames(bool fake) {
+// The printers; false with the last error and its reason set when the print service
+// cannot be asked, as the system's spooler fails when its service is stopped.
+bool printerNames(bool fake, std::vector<std::string>& names) {
     listings.fetch_add(1, std::memory_order_relaxed);
-    return fake ? sdspool::fakePrinters() : sdspool::systemPrinters();
+    if (fake) {
+        names = sdspool::fakePrinters();
+        return true;
+    }
+    std::string reason;
+    if (sdspool::systemPrinters(names, reason)) return true;
+    SdSetLastErrorText(RPC_S_SERVER_UNAVAILABLE, reason.c_str());
+    return false;
 }
 
 // A fake printer's refusal of a step.
@@ -118,11 +127,10 @@ BOOL EnumPrintersA(DWORD flags, LPCSTR /*name*/, DWORD level, LPBYTE printerEnum
     *returned = 0;
     if (level != 5) return fail(ERROR_INVALID_LEVEL);
     std::vector<std::string> names;
-    if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS))
-        names = printerNames(sdspool::fakeInstalled());
-    else if (flags & PRINTER_ENUM_DEFAULT) {
-        names = printerNames(sdspool::fakeInstalled());
-        if (names.size() > 1) names.resize(1); // the default comes first
+    if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS | PRINTER_ENUM_DEFAULT)) {
+        if (!printerNames(sdspool::fakeInstalled(), names)) return FALSE;
+        if (!(flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS)) && names.size() > 1)
+            names.resize(1); // the default comes first
     }
 
     // The entries come first, then each name and an empty port text.
@@ -159,7 +167,8 @@ BOOL OpenPrinterA(LPCSTR printerName, HANDLE* printer, PRINTER_DEFAULTSA* /*defa
 
     PrinterHandle handle;
     handle.fake = sdspool::fakeInstalled();
-    std::vector<std::string> names = printerNames(handle.fake);
+    std::vector<std::string> names;
+    if (!printerNames(handle.fake, names)) return FALSE;
     for (const std::string& name : names) {
         if (name == printerName) {
             handle.printer = name;

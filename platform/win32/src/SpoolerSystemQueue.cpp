@@ -56,19 +56,23 @@ std::string serviceReason(const char* doing) {
     return reason;
 }
 
+// Where the service is asked: a socket's path, or host and port.
+std::string serviceAddress() {
+    const std::string server = cupsServer();
+    return server.empty() || server[0] == '/' ? server : server + ":" + std::to_string(ippPort());
+}
+
 // A connection to the service; null with the reason when it cannot be reached.
 Connection connectService(std::string& reason) {
     cupsSetServer(nullptr); // reads CUPS_SERVER afresh
     const std::string server = cupsServer();
     const int port = ippPort();
     const DWORD timeout = serviceTimeout.load();
-    errno = 0;
     Connection http(httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                  int(timeout), nullptr));
     if (!http) {
-        reason = "the print service at " + server +
-                 (server.empty() || server[0] == '/' ? "" : ":" + std::to_string(port)) +
-                 " cannot be reached: " + (errno ? std::strerror(errno) : "no answer");
+        // libcups closes its sockets before it returns: errno tells nothing of the cause.
+        reason = "the print service at " + serviceAddress() + " cannot be reached";
         return nullptr;
     }
     httpSetTimeout(http.get(), timeout / 1000.0, giveUp, nullptr);
@@ -130,15 +134,18 @@ DWORD submit(const std::string& printer, const std::string& title, const std::st
 
 } // namespace
 
-std::vector<std::string> systemPrinters() {
-    std::vector<std::string> printers;
-    std::string reason;
+bool systemPrinters(std::vector<std::string>& printers, std::string& reason) {
+    printers.clear();
     Connection http = connectService(reason);
-    if (!http) return printers;
+    if (!http) return false;
     // One cheap question first: a service that does not answer it is not asked the two
     // that listing the queues takes (libcups waits about a second at least for each).
     ipp_t* probe = cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    if (!probe) return printers;
+    if (!probe) {
+        reason = serviceReason(
+            ("the print service at " + serviceAddress() + " does not answer").c_str());
+        return false;
+    }
     ippDelete(probe);
     DestsFree list;
     list.count = cupsGetDests2(http.get(), &list.dests);
@@ -152,7 +159,7 @@ std::vector<std::string> systemPrinters() {
         else
             printers.push_back(name);
     }
-    return printers;
+    return true;
 }
 
 bool submitSystemJob(const std::string& printer, const std::string& title,

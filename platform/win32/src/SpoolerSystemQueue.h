@@ -9,8 +9,9 @@
 namespace sdspool {
 
 // The queue names, the service's default first, then the others in the order it lists
-// them; none when no service answers. Instances read "queue/instance".
-std::vector<std::string> systemPrinters();
+// them; instances read "queue/instance". False with the reason when no service answers:
+// a service without queues is told apart from one that cannot be asked.
+bool systemPrinters(std::vector<std::string>& printers, std::string& reason);
 
 // Queues the file on the printer as raw data under the title; true when the service took
 // it, else false with the last error and its reason set.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,11 @@ TEST_F(ControlTest, EditTypingKeepsStyleAndLimit) {
         {"read-only", ES_READONLY, 0, "q", "x", "q", 1, 0},
         {"single line ignores Enter", 0, 0, "a", "\r", "a", 0, 0},
         {"multi-line wants return", ES_MULTILINE | ES_WANTRETURN, 0, "a", "\rb", "a\r\nb", 0, 0},
+        // Control characters of no action are no text: Tab, Esc, Ctrl+B, 0x1F, DEL.
+        {"control characters", 0, 0, "a", "\t\033\002\037\177b", "ab", 0, 0},
+        {"multi-line control characters", ES_MULTILINE | ES_WANTRETURN, 0, "a", "\t\177b\033", "ab",
+         0, 0},
+        {"number field drops DEL without a beep", ES_NUMBER, 0, "2", "5\177", "25", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +271,52 @@ TEST_F(ControlTest, EditCutAndPasteGoThroughTheClipboard) {
     SendMessageA(edit, EM_SETSEL, 4, 4);
     SendMessageA(edit, WM_PASTE, 0, 0);
     EXPECT_EQ(Text(edit), "adefbc");
+}
+
+// A paste brings no control character into a single-line field: a tab becomes a space, the
+// text ends at its first line break, the rest is dropped; a multi-line field keeps its line
+// breaks and tabs. A drop-down box's field is an edit field as well.
+TEST_F(ControlTest, EditPasteTakesNoControlCharacters) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* clipboard;
+        const char* text; // after pasting over "25"
+    };
+    const Case cases[] = {
+        {"tab", 0, "tab\there", "tab here"},
+        {"DEL", 0, "\177elkey", "elkey"},
+        {"escape and Ctrl+A", 0, "a\033b\001c", "abc"},
+        {"line break", 0, "one\r\ntwo", "one"},
+        {"only controls", 0, "\177\033", "25"},
+        {"number field", ES_NUMBER, "12\177", "12"},
+        {"multi-line", ES_MULTILINE, "a\tb\r\nc\177d\033", "a\tb\r\ncd"},
+    };
+    for (const Case& c : cases) {
+        for (bool combo : {false, true}) {
+            if (combo && c.style != 0) continue;
+            SCOPED_TRACE(std::string(c.name) + (combo ? " in a drop-down box" : ""));
+            ASSERT_TRUE(OpenClipboard(parent));
+            EmptyClipboard();
+            const std::size_t size = std::strlen(c.clipboard) + 1;
+            HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+            std::memcpy(GlobalLock(mem), c.clipboard, size);
+            GlobalUnlock(mem);
+            SetClipboardData(CF_TEXT, mem);
+            CloseClipboard();
+            HWND box =
+                combo ? Control("ComboBox", CBS_DROPDOWN, 101, "", {10, 40, 110, 140}) : nullptr;
+            HWND edit = combo ? GetWindow(box, GW_CHILD) : Control("Edit", c.style, 100);
+            ASSERT_NE(edit, nullptr);
+            SetWindowTextA(edit, "25");
+            SendMessageA(edit, EM_SETSEL, 0, -1);
+            SdResetBeeps();
+            SendMessageA(edit, WM_PASTE, 0, 0);
+            EXPECT_EQ(Text(edit), c.text);
+            EXPECT_EQ(SdBeepCount(), 0);
+            DestroyWindow(combo ? box : edit);
+        }
+    }
 }
 
 // A click through the input router, never taken for the second of a double click.

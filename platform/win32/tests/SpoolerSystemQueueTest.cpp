@@ -100,16 +100,32 @@ protected:
     std::optional<std::string> savedServer_;
 };
 
-TEST_F(SpoolerSystemQueueTest, WithoutAPrintServiceThereAreNoPrinters) {
+// A service that cannot be asked is no service without printers: listing and opening fail,
+// naming where the service was looked for and why it did not answer.
+TEST_F(SpoolerSystemQueueTest, WithoutAPrintServiceListingFailsWithTheReason) {
     SilentServer gone;
     ASSERT_NE(gone.Port(), 0);
     gone.Close();
-    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(gone.Port())).c_str(), 1);
-    EXPECT_TRUE(PrinterNames().empty());
-    EXPECT_TRUE(PrinterNames(PRINTER_ENUM_DEFAULT).empty());
+    const std::string address = "127.0.0.1:" + std::to_string(gone.Port());
+    setenv("CUPS_SERVER", address.c_str(), 1);
+    for (DWORD flags : {PRINTER_ENUM_LOCAL, PRINTER_ENUM_DEFAULT}) {
+        SCOPED_TRACE(flags);
+        std::vector<BYTE> buffer(4096);
+        DWORD needed = 1, count = 1;
+        EXPECT_FALSE(
+            EnumPrintersA(flags, nullptr, 5, buffer.data(), DWORD(buffer.size()), &needed, &count));
+        EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+        EXPECT_EQ(needed, 0u);
+        EXPECT_EQ(count, 0u);
+        const std::string reason = SdGetLastErrorText();
+        EXPECT_NE(reason.find(address), std::string::npos) << reason;
+        EXPECT_NE(reason.find("cannot be reached"), std::string::npos) << reason;
+        EXPECT_EQ(PrinterNames(flags), std::vector<std::string>{"<failed>"});
+    }
     HANDLE printer = nullptr;
     EXPECT_FALSE(OpenPrinterA("Cutter", &printer, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+    EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_EQ(printer, nullptr);
 }
 
 TEST_F(SpoolerSystemQueueTest, AServiceThatDoesNotAnswerIsGivenUp) {
@@ -120,8 +136,11 @@ TEST_F(SpoolerSystemQueueTest, AServiceThatDoesNotAnswerIsGivenUp) {
     std::vector<BYTE> buffer(4096);
     DWORD needed = 0, count = 0;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), DWORD(buffer.size()),
-                              &needed, &count));
+    EXPECT_FALSE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), DWORD(buffer.size()),
+                               &needed, &count));
+    EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_NE(std::string(SdGetLastErrorText()).find("does not answer"), std::string::npos)
+        << SdGetLastErrorText();
     EXPECT_EQ(count, 0u);
     // A busy machine only makes the wait longer.
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150))

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "UserTestWindow.h"
+#include "win32/InputRouter.h"
 #include "win32/KernelTesting.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
@@ -490,6 +491,60 @@ TEST_F(UserMessageTest, TranslateMakesCharactersFromKeys) {
     for (const Case& c : altCases)
         check(c, WM_SYSKEYDOWN, WM_SYSCHAR);
     EXPECT_FALSE(TranslateMessage(nullptr));
+}
+
+// A display hands the layout's character with every key, control characters too (Delete's
+// 0x7F); only keys that make a character on Win32 make one here.
+TEST_F(UserMessageTest, TranslateKeepsADisplaysCharacterOnlyWhereTheKeyMakesOne) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE);
+    SetFocus(hwnd);
+    struct Case {
+        const char* name;
+        UINT message;
+        int vk;
+        int given; // the display's character (-1: none)
+        int ch;    // what comes as WM_CHAR / WM_SYSCHAR (-1: nothing)
+    };
+    const Case cases[] = {
+        {"Delete", WM_KEYDOWN, VK_DELETE, 0x7F, -1},
+        {"Alt+Delete", WM_SYSKEYDOWN, VK_DELETE, 0x7F, -1},
+        {"Ctrl+[", WM_KEYDOWN, 0xDB, 0x1B, -1},
+        {"Linefeed", WM_KEYDOWN, 0, 0x0A, -1},
+        {"Enter giving a line feed", WM_KEYDOWN, VK_RETURN, 0x0A, -1},
+        {"Insert", WM_KEYDOWN, VK_INSERT, -1, -1},
+        {"Home with a letter", WM_KEYDOWN, VK_HOME, 'h', -1},
+        {"F2 with a letter", WM_KEYDOWN, VK_F1 + 1, 'q', -1},
+        {"F24", WM_KEYDOWN, VK_F1 + 23, 'q', -1},
+        {"Clear", WM_KEYDOWN, VK_CLEAR, '5', -1},
+        {"Backspace", WM_KEYDOWN, VK_BACK, 0x08, 0x08},
+        {"Tab", WM_KEYDOWN, VK_TAB, 0x09, 0x09},
+        {"Enter", WM_KEYDOWN, VK_RETURN, 0x0D, 0x0D},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, 0x1B, 0x1B},
+        {"Ctrl+A", WM_KEYDOWN, 'A', 0x01, 0x01},
+        {"Ctrl+H", WM_KEYDOWN, 'H', 0x08, 0x08},
+        {"Ctrl+Z", WM_KEYDOWN, 'Z', 0x1A, 0x1A},
+        {"letter", WM_KEYDOWN, 'E', 0xE9, 0xE9},
+        {"space", WM_KEYDOWN, VK_SPACE, ' ', ' '},
+        {"keypad point", WM_KEYDOWN, VK_DECIMAL, ',', ','},
+        {"Alt+F", WM_SYSKEYDOWN, 'F', 'f', 'f'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdRouteDisplayKey(c.message, c.vk, 1, c.given);
+        PostMessageA(hwnd, WM_USER, 0, 0);
+        MSG msg;
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        ASSERT_EQ(msg.message, c.message);
+        EXPECT_EQ(TranslateMessage(&msg), c.ch >= 0);
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        if (c.ch >= 0) {
+            EXPECT_EQ(msg.message, c.message == WM_SYSKEYDOWN ? UINT(WM_SYSCHAR) : UINT(WM_CHAR));
+            EXPECT_EQ(msg.wParam, WPARAM(c.ch));
+            ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        }
+        EXPECT_EQ(msg.message, UINT(WM_USER));
+        SdResetKeyState();
+    }
 }
 
 TEST_F(UserMessageTest, BroadcastReachesTopLevelWindowsOnly) {

@@ -6,7 +6,7 @@
 // has them the other way round; the table of the two lives in src/DriverAxes.h.
 //
 // What driver plug-ins may call back, and the fields in front that they rely on, are the
-// driver contract's DriverOwner: its seven virtual slots and its fields come first.
+// driver contract's DriverOwner: its eight virtual slots and its fields come first.
 
 #include <functional>
 
@@ -28,7 +28,7 @@ public:
     // detaching the copy leaves the driver of the source loaded.
     Plotter(const Plotter& other);
     Plotter& operator=(const Plotter& other);
-    // Detach. Not virtual: the seven slots below are the whole table the drivers know.
+    // Detach. Not virtual: the eight slots below are the whole table the drivers know.
     ~Plotter();
 
     // Slot 0: the aborted flag when set; otherwise polls the abort handler, or without one
@@ -46,6 +46,8 @@ public:
     int Tell(UINT cause, const char* text, UINT style) override;
     // Slot 6: kept for SetupSavedAs.
     void SavedAs(const char* deviceName) override;
+    // Slot 7: kept for FinishedText.
+    void OutputOpened(DriverOutput kind, const char* place) override;
 
     // Who tells the user what the driver reports: a host's function (the cut run's host),
     // or empty for the framework's message box. Returns the one it replaces.
@@ -82,8 +84,13 @@ public:
     const CString& SetupSavedAs() const { return setupSavedAs_; }
     void Reset();
     void Abort();
-    // Opens the job; with spooling the output goes to a new spool job file.
+    // Opens the job; with spooling the output goes to a new spool job file. A spool folder
+    // whose name holds a control character is refused: told, the job aborted, nothing opened.
     void Init(int setHead);
+    // What to tell the user at the end of a job that went where the driver said at the last
+    // Init: the file's whole path, the print queue, the port, or the spool file (the spool
+    // folder for several sheets); empty when the driver said nothing.
+    CString FinishedText(int sheets) const;
     void Exit();
     void HPStart();
     void HPEnd();
@@ -138,6 +145,8 @@ private:
     const CUnit* unit_ = nullptr;
     Teller teller_;
     CString setupSavedAs_;
+    int outputKind_ = 0; // a DriverOutput
+    CString outputPlace_;
     // Set while this object holds the library reference it must free; never in a copy.
     bool ownsBinding_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <mfc/CDataExchange.h>
 #include <mfc/CFolderDialog.h>
+#include <mfc/CWinApp.h>
 #include <settings/PathNames.h>
 
 #include "../PlotFields.h"
@@ -33,6 +34,15 @@ void CSpoolJobDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_EDIT2, colour_);
     DDX_Text(pDX, IDC_EDIT3, folder_);
     DDV_MaxChars(pDX, folder_, 255);
+    if (pDX->m_bSaveAndValidate) {
+        // The spool files would be made under a folder nobody can see or type back.
+        const CString refusal = ControlCharacterMessage("The spool folder", folder_);
+        if (!refusal.IsEmpty()) {
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+            pDX->PrepareEditCtrl(IDC_EDIT3);
+            pDX->Fail();
+        }
+    }
 }
 
 void CSpoolJobDialog::OnOK() {

@@ -1,13 +1,16 @@
 #pragma once
 // What a driver may call back in the plot library: the binding object behind
 // PlotterDriver::owner. The plot library's Plotter derives from this class first, so its
-// virtual table starts with these seven slots and its fields start with these, in this order.
+// virtual table starts with these eight slots and its fields start with these, in this order.
 // A driver calls the slots and writes only the aborted flag, the home offset and the head
 // position; it never reads or writes the rest. Slots are only ever appended.
 
 #include <win32/base.h>
 
 class PlotterDriver;
+
+// What a driver's output is (DriverOwner::OutputOpened).
+enum class DriverOutput : int { File = 1, PrintQueue = 2, Port = 3 };
 
 class DriverOwner {
 public:
@@ -29,6 +32,9 @@ public:
     // file, a name other than the one the driver is bound to (the last such name when the
     // setup wrote several). The driver stays bound to its own section.
     virtual void SavedAs(const char* /*deviceName*/) {}
+    // Slot 7: the driver opened its output: a file (`place` its whole path), a print queue (its
+    // name) or a port (the device text that names it). Told at every opening.
+    virtual void OutputOpened(DriverOutput /*kind*/, const char* /*place*/) {}
 
     HMODULE driverLibrary = nullptr;
     PlotterDriver* driver = nullptr;

@@ -598,7 +598,8 @@ private:
     }
 
     // A key: its virtual key by the table (the first level's symbol, else its place), the
-    // character of the layout with compose applied, in the ANSI code page.
+    // character of the layout with compose applied, in the ANSI code page (TranslateMessage
+    // decides which keys make one: Delete's 0x7F makes none).
     int virtualKeyOfCode(xkb_keycode_t code) const {
         int vk = virtualKeyOf(xkb_state_key_get_one_sym(keyState_, code));
         if (!vk || (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {

@@ -137,7 +137,7 @@ LRESULT CALLBACK recordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // X key codes of a PC keyboard (evdev).
 constexpr uint8_t kNumLock = 77, kShift = 50, kControl = 37, kAlt = 64, kAltGr = 108, kE = 26,
                   kF = 41, kG = 42, kZ = 52, kKeypad7 = 79, kAcute = 21, kSleep = 150, kA = 38,
-                  kOne = 10;
+                  kOne = 10, kDelete = 119, kKeypadDelete = 91, kBackSpace = 22, kHome = 110;
 
 class XcbDisplayTest : public PlatformTest {
 protected:
@@ -669,6 +669,13 @@ TEST_F(XcbDisplayTest, KeysBecomeVirtualKeysAndCharactersOfTheLayout) {
          {kNumLock, -kNumLock, kKeypad7, -kKeypad7, kNumLock, -kNumLock},
          "KD:90 KU:90 KD:67 C:37 KU:67 KD:90 KU:90"},
         {"us", {kSleep, -kSleep}, ""},
+        // Delete and the editing keys make no character; Backspace and Esc make theirs.
+        {"us", {kDelete, -kDelete}, "KD:2E KU:2E"},
+        {"us", {kKeypadDelete, -kKeypadDelete}, "KD:2E KU:2E"},
+        {"us", {kControl, kDelete, -kDelete, -kControl}, "KD:11 KD:2E KU:2E KU:11"},
+        {"us", {kHome, -kHome}, "KD:24 KU:24"},
+        {"us", {kBackSpace, -kBackSpace}, "KD:08 C:08 KU:08"},
+        {"us", {kEscape, -kEscape}, "KD:1B C:1B KU:1B"},
         {"de", {kZ, -kZ}, "KD:59 C:79 KU:59"},
         {"de", {kAltGr, kE, -kE, -kAltGr}, "KD:12 KD:45 C:80 KU:45 KU:12"},
         {"de", {kAcute, -kAcute, kE, -kE}, "KD:BB KU:BB KD:45 C:E9 KU:45"},

@@ -6,8 +6,12 @@
 //
 // A port that cannot be opened (with the device file and the system's reason where known),
 // and a write that fails, are reported once and abort the job; later writes of that job are
-// dropped. Every waiting loop polls the owner's abort state and asks the user after the
-// time-out without progress; a Yes starts the time-out again.
+// dropped. Refused before anything is opened: a device text with a control character, and a
+// name without a folder while the printers cannot be listed (it may name a print queue; see
+// IsBareFileName). The owner is told what each opened output is and where it lies.
+//
+// Every waiting loop polls the owner's abort state and asks the user after the time-out
+// without progress; a Yes starts the time-out again.
 
 #include <cstdio>
 #include <string>
@@ -109,6 +113,11 @@ public:
     // The section's time-out; a driver with a fixed one keeps its own.
     void SetTimeOut(unsigned milliseconds);
 
+    // A file name without a folder: when no printer of that name was listed it is a file in
+    // the current folder, but only if the printers could be listed at all.
+    static bool IsBareFileName(const std::string& device) {
+        return device.find_first_of("/\\") == std::string::npos;
+    }
     // The names that the port library serves: LPT1-4 and COM1-8, with or without ':'.
     static bool IsPortName(const std::string& upperCaseDevice);
     // The same, within the policy's numbers of LPT and COM ports.

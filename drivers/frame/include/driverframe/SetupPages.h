@@ -41,7 +41,8 @@ private:
     const SetupVariant& variant_;
     std::string unitName_;
     mutable CString portText_;
-    CStringArray printers_; // the local printers, listed when the page opened
+    CStringArray printers_;      // the local printers, listed when the page opened
+    std::string printerFailure_; // why they could not be listed; empty when they were
 };
 
 class CCommandPage : public CSetupPage {

@@ -4,7 +4,7 @@
 // poll, and calls the test back at each (what a cutter does while a driver waits on it). Driver
 // messages are left to the driver's own box unless the test has the owner take them: it then
 // records each and gives the scripted answers in turn (IDOK when none). Each section a setup
-// reports saving under a new name is recorded.
+// reports saving under a new name is recorded, and each output a driver opened.
 
 #include <deque>
 #include <functional>
@@ -28,6 +28,9 @@ public:
     void GetPlotSize(float& width, float& height) override { width = height = 1000; }
     int Tell(UINT cause, const char* text, UINT style) override;
     void SavedAs(const char* deviceName) override { savedAs.emplace_back(deviceName); }
+    void OutputOpened(DriverOutput kind, const char* place) override {
+        outputs.push_back({kind, place ? place : ""});
+    }
 
     int polls = 0;
     int abortAtPoll = 0; // 0: never
@@ -36,4 +39,10 @@ public:
     std::deque<int> answers;
     std::vector<Told> told;
     std::vector<std::string> savedAs;
+    struct Output {
+        DriverOutput kind;
+        std::string place;
+        bool operator==(const Output&) const = default;
+    };
+    std::vector<Output> outputs;
 };

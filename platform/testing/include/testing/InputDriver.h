@@ -31,6 +31,9 @@ void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
 void DragAlong(HWND hwnd, const std::vector<POINT>& points);
 // A key pressed and released on the focus window (WM_KEYDOWN, WM_CHAR, WM_KEYUP).
 void PressKey(int virtualKey);
+// The same as a display delivers it: with the character its keyboard layout gives the key
+// (-1: none; Delete's is 0x7F), which the translation keeps only where the key makes one.
+void PressDisplayKey(int virtualKey, int character);
 // Characters of the current ANSI code page typed on the focus window, one WM_CHAR a byte; the
 // two bytes of a double-byte character are posted together, then the queue is pumped.
 void TypeText(const std::string& ansi);

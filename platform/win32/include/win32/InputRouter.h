@@ -28,7 +28,8 @@ WIN32_API HWND SdRouteKey(UINT message, int virtualKey);
 // A key as a display delivers it: the lParam bits (scan code, extended, context, previous
 // state, transition) as they come, and the character the layout gives (an ANSI byte, or a
 // double-byte character as lead byte x 256 + trail byte; -1 none), which TranslateMessage
-// posts as WM_CHAR (WM_SYSCHAR for a system key) in place of its own guess: a double-byte
+// posts as WM_CHAR (WM_SYSCHAR for a system key) in place of its own guess, where the key
+// makes one (Delete, the editing keys and most control characters make none): a double-byte
 // character as two messages, both queued before the first is handled. When the queue is full
 // the key goes nowhere and the thread's key state (GetKeyState) follows it at once.
 WIN32_API HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character);

@@ -1,7 +1,8 @@
 #pragma once
 // The print spooler: the local printers and raw print jobs. Printers are the queues of the
 // system's print service (CUPS, through libcups; the server CUPS_SERVER names, else the
-// client's own setting); where none answers there are no printers. Jobs are collected in a
+// client's own setting); where none answers, listing and opening printers fail with
+// RPC_S_SERVER_UNAVAILABLE and the reason in SdGetLastErrorText. Jobs are collected in a
 // temporary file and handed to the queue, as RAW data, when the document ends. Tests
 // replace the queues with fake printers (win32/SpoolerTesting.h).
 
@@ -20,6 +21,7 @@ constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
 constexpr DWORD ERROR_INVALID_DATATYPE = 1804;
 constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
 constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
+constexpr DWORD RPC_S_SERVER_UNAVAILABLE = 1722;
 
 struct PRINTER_INFO_5A {
     LPSTR pPrinterName;
@@ -48,11 +50,13 @@ using PRINTER_DEFAULTS = PRINTER_DEFAULTSA;
 // default one first (the service's default; the first fake printer); PRINTER_ENUM_DEFAULT
 // alone lists the default printer; other flags none. The buffer gets the array of entries followed
 // by their texts. A buffer too small fails with ERROR_INSUFFICIENT_BUFFER and *needed set;
-// *returned is then 0.
+// *returned is then 0. A print service that cannot be asked fails with
+// RPC_S_SERVER_UNAVAILABLE, *needed and *returned 0: no printers is not the same answer.
 WIN32_API BOOL EnumPrintersA(DWORD flags, LPCSTR name, DWORD level, LPBYTE printerEnum,
                              DWORD bufferSize, LPDWORD needed, LPDWORD returned);
 // The name matches without regard to case. An unknown name fails with
-// ERROR_INVALID_PRINTER_NAME and *printer set to null. Defaults are not used.
+// ERROR_INVALID_PRINTER_NAME, a print service that cannot be asked with
+// RPC_S_SERVER_UNAVAILABLE, each with *printer set to null. Defaults are not used.
 WIN32_API BOOL OpenPrinterA(LPCSTR printerName, HANDLE* printer, PRINTER_DEFAULTSA* defaults);
 // A document still open is cancelled: nothing of it is printed.
 WIN32_API BOOL ClosePrinter(HANDLE printer);

@@ -1,5 +1,6 @@
 #include "doc/AutoSaveCopies.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* Section = "Designs";
-constexpr const char* UntitledName = "AutoSave.wtp";
-constexpr const char* Marker = ".autosave.";
+constexpr const char* UntitledBase = "AutoSave";
+constexpr const char* UntitledExt = ".wtp";
+constexpr const char* Marker = ".autosave";
+// Copies of one design are numbered up to this.
+constexpr int kMaxNumber = 999;
 
 std::string Folder() {
     std::string folder = LPCSTR(GetDataFolder());
@@ -45,18 +49,51 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
            });
 }
 
-// The design's file name a copy's name stands for: "plan.autosave.wtp" -> "plan.wtp".
-std::string DesignNameOf(const std::string& copyName) {
-    const std::size_t at = copyName.rfind(Marker);
-    if (at == std::string::npos) return "";
-    return copyName.substr(0, at + 1) + copyName.substr(at + std::strlen(Marker));
+// The number a second and later copy of a design carries: "-2", "-3", ...
+std::string NumberPart(int n) {
+    return n < 2 ? std::string() : "-" + std::to_string(n);
 }
 
-bool IsCopyName(const std::string& name) {
-    if (EqualNoCase(name, UntitledName)) return true;
+// A design's n-th copy: "AutoSave.wtp", "AutoSave-2.wtp"; "plan.autosave.wtp",
+// "plan.autosave-2.wtp" for "plan.wtp".
+std::string CopyName(const std::string& designName, int n) {
+    if (designName.empty()) return UntitledBase + NumberPart(n) + UntitledExt;
+    const std::size_t dot = designName.rfind('.');
+    if (dot == std::string::npos) return designName + Marker + NumberPart(n) + ".";
+    return designName.substr(0, dot) + Marker + NumberPart(n) + designName.substr(dot);
+}
+
+// Past a "-<digits>" at `at`; `at` itself when there is none.
+std::size_t SkipNumber(const std::string& s, std::size_t at) {
+    if (at >= s.size() || s[at] != '-') return at;
+    std::size_t end = at + 1;
+    while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
+        ++end;
+    return end > at + 1 ? end : at;
+}
+
+// Whether `name` is the name of a copy, and the design's file name it stands for ("plan.wtp";
+// empty for an untitled design). Lock files and copies moved aside are none.
+bool ParseCopyName(const std::string& name, std::string& designName) {
+    designName.clear();
+    const std::size_t base = std::strlen(UntitledBase);
+    if (name.size() > base && EqualNoCase(name.substr(0, base), UntitledBase) &&
+        EqualNoCase(name.substr(SkipNumber(name, base)), UntitledExt))
+        return true;
+    // The extension after the marker holds no dot, so only the last marker can be it.
     const std::size_t at = name.rfind(Marker);
-    return at != std::string::npos && at > 0 &&
-           name.find_first_of("/\\", at) == std::string::npos;
+    if (at == std::string::npos || at == 0) return false;
+    const std::size_t end = SkipNumber(name, at + std::strlen(Marker));
+    if (end >= name.size() || name[end] != '.') return false;
+    const std::string ext = name.substr(end + 1);
+    if (ext.find_first_of("./\\") != std::string::npos) return false;
+    designName = name.substr(0, at) + (ext.empty() ? "" : "." + ext);
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The file's modification time in nanoseconds; false when it is no readable plain file.
@@ -72,14 +109,41 @@ bool ModifiedTime(const std::string& path, long long& when) {
 namespace AutoSaveCopies {
 
 CString PathFor(const CString& designPath) {
-    if (designPath.IsEmpty()) return CString((Folder() + UntitledName).c_str());
-    std::string name = NameOf(LPCSTR(designPath));
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        name += ".autosave.";
-    else
-        name = name.substr(0, dot + 1) + "autosave." + name.substr(dot + 1);
-    return CString((Folder() + name).c_str());
+    return CString(
+        (Folder() + CopyName(designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath)), 1)).c_str());
+}
+
+CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
+    lock.Release();
+    error = 0;
+    const std::string folder = Folder();
+    const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        const std::string path = folder + CopyName(designName, n);
+        switch (lock.Take(path)) {
+        case AutoSaveLock::InUse:
+            continue;
+        case AutoSaveLock::Taken:
+            if (!Exists(path)) return CString(path.c_str());
+            // A copy of a run that ended: it waits for the question at the next start.
+            lock.Release();
+            continue;
+        case AutoSaveLock::Failed:
+            break;
+        }
+        // Nothing tells whether a program writes this name: only one no file holds will do.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return CString(path.c_str());
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return CString();
+        }
+    }
+    error = EEXIST;
+    return CString();
 }
 
 void Remember(const CString& copyPath, const CString& designPath) {
@@ -97,13 +161,19 @@ void Forget(const CString& copyPath) {
 
 std::vector<AutoSaveCopy> Find() {
     std::vector<AutoSaveCopy> copies;
-    std::error_code ec;
     const std::string folder = Folder();
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!IsCopyName(name)) continue;
-        AutoSaveCopy copy;
+    // The names first: taking locks adds and removes lock files in the folder.
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    for (const std::string& name : names) {
+        std::string designName;
+        if (!ParseCopyName(name, designName)) continue;
         const std::string path = folder + name;
+        AutoSaveCopy copy;
+        // A running program writes it, or nothing tells whether one does: left alone.
+        if (copy.lock.Take(path) != AutoSaveLock::Taken) continue;
         long long written = 0;
         if (!ModifiedTime(path, written)) continue;
         copy.written = std::time_t(written / 1000000000LL);
@@ -112,11 +182,11 @@ std::vector<AutoSaveCopy> Find() {
         ::GetPrivateProfileStringA(Section, name.c_str(), "", design, sizeof design,
                                    IndexFile().c_str());
         copy.design = design;
-        if (!EqualNoCase(name, UntitledName)) copy.designName = DesignNameOf(name).c_str();
+        copy.designName = designName.c_str();
         long long designWritten = 0;
         copy.newer = copy.design.IsEmpty() || !ModifiedTime(design, designWritten) ||
                      written > designWritten;
-        copies.push_back(copy);
+        copies.push_back(std::move(copy));
     }
     std::sort(copies.begin(), copies.end(), [](const AutoSaveCopy& a, const AutoSaveCopy& b) {
         return a.written > b.written;
@@ -130,8 +200,8 @@ CString MoveAside(const CString& copyPath) {
     if (!ModifiedTime(path, writtenNs)) return CString();
     const std::time_t written = std::time_t(writtenNs / 1000000000LL);
     const std::string folder = path.substr(0, path.size() - NameOf(path).size());
-    std::string name = NameOf(path);
-    const std::string design = EqualNoCase(name, UntitledName) ? "Untitled.wtp" : DesignNameOf(name);
+    std::string design;
+    if (!ParseCopyName(NameOf(path), design) || design.empty()) design = "Untitled.wtp";
     const std::size_t dot = design.rfind('.');
     const std::string base = dot == std::string::npos ? design : design.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : design.substr(dot);

@@ -5,6 +5,7 @@
 #include <mfc/CDC.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/FrameworkStrings.h>
+#include <support/RefuseControlCharacters.h>
 #include <win32/resource.h>
 
 #include "doc/DocResourceIds.h"
@@ -36,6 +37,11 @@ BOOL CPreviewFileDlg::OnInitDialog() {
         ::SendDlgItemMessageA(child, IDC_PREVIEW_CHECK, BM_SETCHECK,
                               *showPreview ? BST_CHECKED : BST_UNCHECKED, 0);
     return result;
+}
+
+BOOL CPreviewFileDlg::OnFileNameOK() {
+    if (!m_bOpenFileDialog && RefuseControlCharacters(GetPathName())) return TRUE;
+    return CFileDialog::OnFileNameOK();
 }
 
 void CPreviewFileDlg::UpdatePreview() {

@@ -22,6 +22,7 @@
 #include <support/CPathLibraryException.h>
 #include <support/DefaultPrinterPage.h>
 #include <support/ProfileSettings.h>
+#include <support/RefuseControlCharacters.h>
 #include <unordered_set>
 #include <vector>
 
@@ -181,6 +182,7 @@ void CSignDoc::DeleteContents() {
         AutoSaveCopies::Forget(m_strAutoSavePath);
         m_strAutoSavePath.Empty();
     }
+    m_autoSaveLock.Release();
 }
 
 BOOL CSignDoc::OnNewDocument() {
@@ -327,6 +329,7 @@ CFile* CSignDoc::GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* p
 }
 
 BOOL CSignDoc::OnSaveDocument(LPCSTR lpszPathName) {
+    if (RefuseControlCharacters(lpszPathName)) return FALSE;
     m_strFilePath = lpszPathName;
     if (DocFileExtension(lpszPathName) == "WTP") DocSettings().WMPPath = FolderOf(m_strFilePath);
     return COleSheetDoc::OnSaveDocument(lpszPathName);
@@ -345,6 +348,8 @@ BOOL CSignDoc::SaveCopy(LPCSTR lpszPathName) {
 void CSignDoc::OnCloseDocument() {
     const CString autoSave = m_strAutoSavePath;
     m_strAutoSavePath.Empty();
+    // Let go only once the copy is gone: the framework's close deletes the document.
+    const AutoSaveLock lock = std::move(m_autoSaveLock);
     COleSheetDoc::OnCloseDocument();
     if (!autoSave.IsEmpty()) {
         std::remove(autoSave);
@@ -377,6 +382,7 @@ BOOL CSignDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
 }
 
 int CSignDoc::ExportFile(LPCSTR path) {
+    if (path != nullptr && RefuseControlCharacters(path)) return 0;
     return services->exporter && path != nullptr ? services->exporter(*this, path) : 0;
 }
 

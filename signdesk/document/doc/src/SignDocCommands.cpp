@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <mfc/CArchive.h>
 #include <mfc/CWinApp.h>
 #include <mfc/FrameworkIds.h>
@@ -87,14 +89,8 @@ void CSignDoc::OnFileSaveAs() {
 
 void CSignDoc::OnAutoSave() {
     if (Frame) Frame->RaiseAutoSaveBusy();
-    if (IsModified() && m_sheet.GetSize() > 0) {
-        if (m_strAutoSavePath.IsEmpty()) {
-            m_strAutoSavePath = AutoSaveCopies::PathFor(GetPathName());
-            // A copy some other run left there is kept, not overwritten.
-            if (::access(m_strAutoSavePath, F_OK) == 0)
-                AutoSaveCopies::MoveAside(m_strAutoSavePath);
-            AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName());
-        }
+    if (IsModified() && m_sheet.GetSize() > 0 &&
+        (!m_strAutoSavePath.IsEmpty() || ClaimAutoSaveCopy())) {
         if (Frame) {
             CString text;
             text.LoadString(SignDocIds::AutoSavingPrompt);
@@ -108,6 +104,25 @@ void CSignDoc::OnAutoSave() {
     }
     RearmAutoSave();
     if (Frame) Frame->LowerAutoSaveBusy();
+}
+
+BOOL CSignDoc::ClaimAutoSaveCopy() {
+    int error = 0;
+    m_strAutoSavePath = AutoSaveCopies::Claim(GetPathName(), m_autoSaveLock, error);
+    if (m_strAutoSavePath.IsEmpty()) {
+        CString format, text;
+        format.LoadString(IDS_AUTOSAVE_NO_COPY);
+        text.Format(format, LPCSTR(AutoSaveCopies::PathFor(GetPathName())), std::strerror(error));
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName());
+    return TRUE;
+}
+
+void CSignDoc::AdoptAutoSaveCopy(const CString& path, AutoSaveLock&& lock) {
+    m_strAutoSavePath = path;
+    m_autoSaveLock = std::move(lock);
 }
 
 BOOL CSignDoc::PromptSaveAsName(CString& path) {

@@ -1,3 +1,5 @@
+#include <doc/AutoSaveCopies.h>
+#include <doc/AutoSaveLock.h>
 #include <doc/ISignDocFrame.h>
 #include <mfc/CArchive.h>
 #include <mfc/CArchiveException.h>
@@ -7,6 +9,7 @@
 #include <mfc/FrameworkIds.h>
 #include <settings/ProgramFolders.h>
 #include <shared/SharedObjRef.h>
+#include <win32/module.h>
 
 #include <sys/stat.h>
 
@@ -391,6 +394,211 @@ TEST_F(SignDocSaveTest, TextPathCopyFailureIsReported) {
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_NE(MessageBoxLog()[0].text.find("missing/plan.WPF"), std::string::npos);
     EXPECT_TRUE(FilesIn(dir).empty());
+}
+
+// What a running program holds: the lock of the copy is taken by another holder.
+bool LockHeld(const fs::path& copy) {
+    AutoSaveLock probe;
+    return probe.Take(copy.string()) == AutoSaveLock::InUse;
+}
+
+int ObjectsIn(const fs::path& copy) {
+    CSignDoc read;
+    return read.OpenCopy(copy.c_str()) ? read.m_sheet.GetSize() : -1;
+}
+
+// The program's texts while it lives.
+struct ProgramTexts {
+    ProgramTexts() {
+        if (module != nullptr) AfxSetResourceHandle(module);
+    }
+    ~ProgramTexts() {
+        AfxSetResourceHandle(previous);
+        if (module != nullptr) ::FreeLibrary(module);
+    }
+    HMODULE module = ::LoadLibraryA(SIGNDESK_RES);
+    HINSTANCE previous = AfxGetResourceHandle();
+};
+
+fs::path CopyOf(const CSignDoc& doc) {
+    return fs::path(LPCSTR(doc.m_strAutoSavePath));
+}
+
+// Two programs, each with its design, autosave side by side: the first keeps the usual name,
+// the second gets one of its own, and neither writes the other's copy. A closed design's copy
+// and lock go, and its name is free again.
+TEST_F(SignDocSaveTest, TwoProgramsAutoSaveUnderNamesOfTheirOwn) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const struct {
+        const char* design;
+        const char* first;
+        const char* second;
+    } cases[] = {{"", "AutoSave.wtp", "AutoSave-2.wtp"},
+                 {"plan.wtp", "plan.autosave.wtp", "plan.autosave-2.wtp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        auto* first = new CSignDoc;
+        auto* second = new CSignDoc;
+        for (CSignDoc* doc : {first, second}) {
+            doc->UseDocSettings(docSettings);
+            BuildDesign(*doc);
+            if (*c.design) doc->SetPathName((dir / c.design).c_str(), FALSE);
+        }
+        second->m_sheet.Add(Square(0, 0, 5, 0));
+        for (CSignDoc* doc : {first, second}) {
+            doc->SetModifiedFlag();
+            doc->OnAutoSave();
+        }
+        EXPECT_EQ(CopyOf(*first), data / c.first);
+        EXPECT_EQ(CopyOf(*second), data / c.second);
+        EXPECT_TRUE(LockHeld(data / c.first));
+        EXPECT_TRUE(LockHeld(data / c.second));
+        // Both are written by a running program: none is offered.
+        EXPECT_TRUE(AutoSaveCopies::Find().empty());
+        // Each writes its own again and again.
+        const Bytes secondCopy = ReadAll(data / c.second);
+        first->m_sheet.Add(Square(0, 0, 7, 0));
+        first->SetModifiedFlag();
+        first->OnAutoSave();
+        EXPECT_EQ(ObjectsIn(data / c.first), 4);
+        EXPECT_EQ(ReadAll(data / c.second), secondCopy);
+        EXPECT_EQ(ObjectsIn(data / c.second), 4);
+
+        first->OnCloseDocument();
+        EXPECT_FALSE(fs::exists(data / c.first));
+        EXPECT_FALSE(fs::exists(data / (std::string(c.first) + ".lock")));
+        EXPECT_EQ(ReadAll(data / c.second), secondCopy);
+        // The first name is free again.
+        auto* third = new CSignDoc;
+        third->UseDocSettings(docSettings);
+        BuildDesign(*third);
+        if (*c.design) third->SetPathName((dir / c.design).c_str(), FALSE);
+        third->SetModifiedFlag();
+        third->OnAutoSave();
+        EXPECT_EQ(CopyOf(*third), data / c.first);
+        third->OnCloseDocument();
+        second->OnCloseDocument();
+        EXPECT_FALSE(fs::exists(data / c.second));
+    }
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"AutoSave.ini"});
+}
+
+// The copy's lock is held from the first autosave for as long as the design keeps its copy,
+// through Save and Save As, and goes with the copy when the design is replaced or closed.
+TEST_F(SignDocSaveTest, TheCopysLockLivesWithTheCopy) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    auto* doc = new CSignDoc;
+    doc->UseDocSettings(docSettings);
+    BuildDesign(*doc);
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    const fs::path copy = data / "AutoSave.wtp";
+    ASSERT_EQ(CopyOf(*doc), copy);
+    EXPECT_TRUE(fs::exists(data / "AutoSave.wtp.lock"));
+    EXPECT_TRUE(LockHeld(copy));
+    // Save As names the design; the copy and its lock stay.
+    ASSERT_TRUE(doc->DoSave((dir / "plan.wtp").c_str()));
+    EXPECT_TRUE(LockHeld(copy));
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    EXPECT_EQ(CopyOf(*doc), copy);
+    doc->OnFileSave();
+    EXPECT_TRUE(LockHeld(copy));
+    EXPECT_TRUE(fs::exists(copy));
+    // New and Open replace the design: the copy goes, then the lock.
+    doc->DeleteContents();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(data / "AutoSave.wtp.lock"));
+    EXPECT_FALSE(LockHeld(copy));
+    BuildDesign(*doc);
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    const fs::path planCopy = data / "plan.autosave.wtp";
+    EXPECT_EQ(CopyOf(*doc), planCopy);
+    EXPECT_TRUE(LockHeld(planCopy));
+    doc->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(planCopy));
+    EXPECT_FALSE(fs::exists(data / "plan.autosave.wtp.lock"));
+    EXPECT_FALSE(LockHeld(planCopy));
+}
+
+// A copy that a run which ended left behind is no one's to overwrite or move: it waits for the
+// question at the next start, and the design autosaves under the next name. A lock file left
+// by a killed program, without its copy, is taken over.
+TEST_F(SignDocSaveTest, ACopyLeftByARunThatEndedWaitsForTheNextStart) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const Bytes left = {'l', 'e', 'f', 't'};
+    WriteAll(data / "AutoSave.wtp", left);
+    WriteAll(data / "plan.autosave.wtp.lock", {});
+    CSignDoc untitled, plan;
+    for (CSignDoc* doc : {&untitled, &plan}) {
+        doc->UseDocSettings(docSettings);
+        BuildDesign(*doc);
+        doc->SetModifiedFlag();
+    }
+    plan.SetPathName((dir / "plan.wtp").c_str(), FALSE);
+    untitled.OnAutoSave();
+    plan.OnAutoSave();
+    EXPECT_EQ(CopyOf(untitled), data / "AutoSave-2.wtp");
+    EXPECT_EQ(CopyOf(plan), data / "plan.autosave.wtp");
+    EXPECT_EQ(ReadAll(data / "AutoSave.wtp"), left);
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{
+                                 "AutoSave-2.wtp", "AutoSave-2.wtp.lock", "AutoSave.ini",
+                                 "AutoSave.wtp", "plan.autosave.wtp", "plan.autosave.wtp.lock"}));
+}
+
+// Where no lock can be had (here the lock files cannot be made), nothing tells whether a
+// program writes a copy: a design takes only a name that no file holds, and no copy there is
+// offered.
+TEST_F(SignDocSaveTest, WithoutLocksOnlyANameNoFileHoldsIsTaken) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    for (const char* name : {"AutoSave.wtp.lock", "AutoSave-2.wtp.lock", "AutoSave-3.wtp.lock"})
+        fs::create_directories(data / name);
+    const Bytes other = {'o', 't', 'h', 'e', 'r'};
+    WriteAll(data / "AutoSave.wtp", other);
+    auto* doc = new CSignDoc;
+    doc->UseDocSettings(docSettings);
+    BuildDesign(*doc);
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    EXPECT_EQ(CopyOf(*doc), data / "AutoSave-2.wtp");
+    EXPECT_EQ(ObjectsIn(data / "AutoSave-2.wtp"), 3);
+    EXPECT_EQ(ReadAll(data / "AutoSave.wtp"), other);
+    EXPECT_TRUE(AutoSaveCopies::Find().empty());
+    // The name stays this design's while it runs: a second design goes on to the next.
+    CSignDoc second;
+    second.UseDocSettings(docSettings);
+    BuildDesign(second);
+    second.SetModifiedFlag();
+    second.OnAutoSave();
+    EXPECT_EQ(CopyOf(second), data / "AutoSave-3.wtp");
+    doc->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(data / "AutoSave-2.wtp"));
+    EXPECT_EQ(ReadAll(data / "AutoSave.wtp"), other);
+}
+
+// No copy can be made (its name is too long for the file system): the user is told why, the
+// design stays modified and the timer goes on.
+TEST_F(SignDocSaveTest, AnAutosaveThatGetsNoCopySaysWhy) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const ProgramTexts texts;
+    ASSERT_NE(texts.module, nullptr);
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    BuildDesign(doc);
+    doc.SetPathName((dir / (std::string(250, 'n') + ".wtp")).c_str(), FALSE);
+    doc.SetModifiedFlag();
+    PushMessageBoxAnswer(IDOK);
+    doc.OnAutoSave();
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    const std::string text = MessageBoxLog()[0].text;
+    EXPECT_NE(text.find(std::strerror(ENAMETOOLONG)), std::string::npos) << text;
+    EXPECT_NE(text.find(".autosave.wtp"), std::string::npos) << text;
+    EXPECT_TRUE(doc.m_strAutoSavePath.IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(frame.timers, std::vector<int>{-1});
+    EXPECT_EQ(frame.busy, 0);
+    EXPECT_TRUE(FilesIn(data).empty());
 }
 
 TEST_F(SignDocSaveTest, CloseDeletesTheAutoSaveCopy) {

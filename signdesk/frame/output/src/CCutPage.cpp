@@ -430,9 +430,13 @@ void CCutPage::Cut() {
     MoveToOrigin();
     session.plotter.End();
     session.plotter.GetHeadPos();
-    session.plotter.aborted = wasAborted;
     session.plotter.Exit();
+    // A file or a print queue takes the job only as it is closed: a close that fails is told
+    // by the driver, and the cut is not finished.
+    const bool closeFailed = session.plotter.aborted != 0;
+    session.plotter.aborted = wasAborted;
     ShowBusy(false);
+    const CString finished = session.plotter.FinishedText(1);
     session.plotter.Detach();
     if (report.result == CutResult::NothingCut) return;
     if (aborted || report.copiesCut < report.copiesOnSheet) {
@@ -443,7 +447,12 @@ void CCutPage::Cut() {
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    AfxMessageBox(IDS_OUT_CUT_FINISHED, MB_OK | MB_ICONINFORMATION);
+    if (closeFailed) return;
+    // Where the job went when the driver said: a file by its whole path, a print queue.
+    if (finished.IsEmpty())
+        AfxMessageBox(IDS_OUT_CUT_FINISHED, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(finished, MB_OK | MB_ICONINFORMATION);
 }
 
 void CCutPage::MoveHome() {

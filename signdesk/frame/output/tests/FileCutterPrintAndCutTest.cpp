@@ -204,7 +204,8 @@ TEST_F(FileCutterPrintAndCutTest, PrintTypeTheMarksAndCutLeavesTheLastJobUntilTh
     });
     RunPrintSheet(nullptr, &design, *engine, printOptions);
     ASSERT_FALSE(MessageBoxLog().empty());
-    EXPECT_EQ(MessageBoxLog().back().text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_EQ(MessageBoxLog().back().text,
+              "The job is finished: it was written to the file " + job.string() + ".");
     EXPECT_NE(refusal.find("mirror image of the printed ones"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find(axes), std::string::npos) << refusal;
 

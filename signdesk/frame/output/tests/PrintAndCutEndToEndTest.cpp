@@ -208,9 +208,9 @@ TEST_F(PrintAndCutEndToEndTest, AcceptCutsOnThePrintOfAPaperLaidAtTheMediasCorne
             });
             RunPrintSheet(nullptr, &design, *engine, printOptions);
             ASSERT_FALSE(MessageBoxLog().empty());
-            CString finished;
-            finished.LoadString(IDS_OUT_CUT_FINISHED);
-            EXPECT_EQ(MessageBoxLog().back().text, std::string(finished));
+            EXPECT_EQ(MessageBoxLog().back().text.rfind(
+                          "The job is finished: it was written to the file ", 0),
+                      0u);
             SCOPED_TRACE(words);
 
             // The lie as the words give it: the paper's corner on the media's, where the page's

@@ -351,9 +351,8 @@ TEST_F(QueuePrintTest, ThePageIsTheSetUpsPaperElseTheQueuesDefault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.queue) + " paper " + std::to_string(c.paper) +
                      (c.landscape ? " landscape" : " portrait"));
-        const std::filesystem::path out = std::string(c.queue) == PrivateCupsd::A4Queue
-                                              ? cupsd_->A4Output()
-                                              : cupsd_->Output();
+        const std::filesystem::path out =
+            std::string(c.queue) == PrivateCupsd::A4Queue ? cupsd_->A4Output() : cupsd_->Output();
         std::filesystem::remove(out);
         SetUpPrinter(c.queue, c.paper, c.landscape);
         engine->Attach(&design);

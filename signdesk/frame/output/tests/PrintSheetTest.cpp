@@ -1,8 +1,10 @@
 // The output sheet run as the view's output command, and print-and-cut through its cut page.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,10 @@ protected:
         CString s;
         s.LoadString(id);
         return std::string(s);
+    }
+    // The end of a cut, which names the file it went to.
+    std::string Finished() const {
+        return "The job is finished: it was written to the file " + output + ".";
     }
     std::string output;
     FakeSpooler spooler;
@@ -228,7 +234,7 @@ TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {
         sdtest::Click(page, 2709);
     });
     ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_EQ(MessageBoxLog()[0].text, Finished());
     std::string cut = Cutfile();
     // Both copies, accepted unmeasured: the paper (A4, 3508 pixels at 300 dpi, 297.01 mm long)
     // face up with its lower left corner on the cutter's origin, the page turned over. Each is
@@ -237,6 +243,31 @@ TEST_F(PrintSheetTest, PrintAndCutThroughTheCutPage) {
     // the plot library's second coordinate.
     EXPECT_NE(cut.find("PU9680,600;"), std::string::npos) << cut;
     EXPECT_NE(cut.find("PU9680,4400;"), std::string::npos) << cut;
+}
+
+// The file takes the job only as it is closed: a close that fails (a full disk) is told once
+// by the driver, and no end of the cut follows.
+TEST_F(PrintSheetTest, ACutWhoseFileFailsAsItIsClosedIsNotFinished) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    PushMessageBoxAnswer(IDOK); // the failure
+    Run([&](HWND, CPropertySheet* sheet) {
+        ASSERT_TRUE(sheet->SetActivePage(4));
+        HWND page = sheet->GetActivePage()->m_hWnd;
+        sdtest::Click(page, 2705);
+        // The job stays in the file's buffer until the close; a limit on file sizes fails
+        // that write as a full disk would.
+        rlimit small{16, saved.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        sdtest::Click(page, 2709);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+    });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text,
+              "Writing to " + output + " failed. The job has been cancelled.");
 }
 
 // With two registration marks only Marks 2 and 3 are printed: the calibration asks for those
@@ -290,7 +321,7 @@ TEST_F(PrintSheetTest, TwoMarksAreMeasuredAsPrintedAndCutWhereMeasured) {
     });
     EXPECT_TRUE(measured);
     ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_EQ(MessageBoxLog()[0].text, Finished());
     ASSERT_EQ(corners.size(), 8u);
     // The knife's points (absolute HP-GL, X first) in the cutter's millimetres.
     const std::string cut = Cutfile();
@@ -339,7 +370,7 @@ TEST_F(PrintSheetTest, TheCutPageCutsTheSheetTheUserPicks) {
         EXPECT_EQ(engine->sheetIndex, 0);
     });
     ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_EQ(MessageBoxLog()[0].text, Finished());
     EXPECT_EQ(sheetText, "2/2");
     std::string cut = Cutfile();
     // Cells (15, 15), (110, 15), (15, 70) are cut; (110, 70) holds no copy on this sheet. The
@@ -392,7 +423,7 @@ TEST_F(PrintSheetTest, ContoursPastTheCutterAreAskedAboutBeforeTheDeviceIsOpened
             EXPECT_EQ(Cutfile(), previous);
         } else {
             ASSERT_EQ(MessageBoxLog().size(), 2u);
-            EXPECT_EQ(MessageBoxLog()[1].text, Text(IDS_OUT_CUT_FINISHED));
+            EXPECT_EQ(MessageBoxLog()[1].text, Finished());
             // The first copy, cut from the design's (0, 0): printed at (15, 55), on the cutter
             // (15, 15) mm.
             EXPECT_NE(Cutfile().find("PU600,600;"), std::string::npos) << Cutfile();
@@ -916,7 +947,7 @@ TEST_F(PrintSheetTest, BadCutSettingsInTheFileStopTheCutAndStayInTheFile) {
         sdtest::Click(page, 2709);
     });
     ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_EQ(MessageBoxLog()[0].text, Text(IDS_OUT_CUT_FINISHED));
+    EXPECT_EQ(MessageBoxLog()[0].text, Finished());
     EXPECT_EQ(
         ::GetPrivateProfileIntA("Plotter", "Overcutting", -1, std::string(GetPlotIni()).c_str()),
         1);

@@ -254,10 +254,11 @@ void CSignApp::OfferAutoSaveCopies() {
     CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
     auto* doc = view != nullptr ? dynamic_cast<CSignDoc*>(view->GetDocument()) : nullptr;
     if (doc == nullptr) return;
-    const std::vector<AutoSaveCopy> copies = AutoSaveCopies::Find();
+    // Only copies no running program writes; each stays locked until it is dealt with.
+    std::vector<AutoSaveCopy> copies = AutoSaveCopies::Find();
     for (const AutoSaveCopy& copy : copies)
         if (!copy.newer) AutoSaveCopies::MoveAside(copy.path);
-    for (const AutoSaveCopy& copy : copies) {
+    for (AutoSaveCopy& copy : copies) {
         if (!copy.newer) continue;
         char when[64] = {};
         std::tm local{};
@@ -290,7 +291,7 @@ void CSignApp::OfferAutoSaveCopies() {
         }
         doc->SetModifiedFlag(TRUE);
         // The copy goes on as this design's autosave copy.
-        doc->m_strAutoSavePath = copy.path;
+        doc->AdoptAutoSaveCopy(copy.path, std::move(copy.lock));
         AutoSaveCopies::Remember(copy.path, copy.design);
         doc->UpdateAllViews(nullptr);
         break;

@@ -16,6 +16,7 @@
 #include <app/CPaletteBar.h>
 #include <app/OptionPageIds.h>
 #include <dimension/DimLineSettings.h>
+#include <doc/AutoSaveLock.h>
 #include <doc/CSignDoc.h>
 #include <doc/DocResourceIds.h>
 #include <doc/SignDocSettings.h>
@@ -49,6 +50,11 @@
 #include <win32/userdraw.h>
 
 #include <cstring>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <support/HalftonePalette.h>
 
@@ -1053,8 +1059,9 @@ TEST_F(AutoSaveRecoveryTest, NoMovesTheCopyAsideCancelKeepsItAndNothingOverwrite
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_sheet.GetSize(), 0);
 
-    // A design of the same name autosaves: the copy left there is moved aside, not
-    // overwritten.
+    // A design of the same name autosaves: the copy left there waits for the next start,
+    // neither overwritten nor moved; the design's copy gets a name of its own.
+    const std::string left = ReadAll(data / "plan.autosave.wtp");
     const std::filesystem::path plan = designs / "plan.wtp";
     Design(plan, 600);
     ASSERT_NE(app->OpenDocumentFile(plan.c_str()), nullptr);
@@ -1062,10 +1069,182 @@ TEST_F(AutoSaveRecoveryTest, NoMovesTheCopyAsideCancelKeepsItAndNothingOverwrite
     doc->m_sheet.GetObj(1)->SetColor(RGB(1, 2, 3));
     doc->SetModifiedFlag(TRUE);
     doc->OnAutoSave();
-    EXPECT_EQ(AsideCopies("plan").size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(data / "plan.autosave.wtp"));
+    EXPECT_EQ(std::filesystem::path(std::string(doc->m_strAutoSavePath)),
+              data / "plan.autosave-2.wtp");
+    EXPECT_TRUE(AsideCopies("plan").empty());
+    EXPECT_EQ(ReadAll(data / "plan.autosave.wtp"), left);
     PushMessageBoxAnswer(IDNO);
     Exit();
+    EXPECT_FALSE(std::filesystem::exists(data / "plan.autosave-2.wtp"));
+    EXPECT_EQ(ReadAll(data / "plan.autosave.wtp"), left);
+}
+
+// Another program runs and autosaves its untitled design while this one starts: its copy is
+// neither offered, moved, opened nor overwritten, whatever the answer about a copy of a run
+// that ended beside it (0: no such copy, no question).
+class LiveWriterTest : public AutoSaveRecoveryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LiveWriterTest, ARunningProgramsCopyIsLeftAlone) {
+    const int answer = GetParam();
+    const std::filesystem::path theirs = data / "AutoSave.wtp", plan = designs / "plan.wtp";
+    CSignDoc other;
+    ASSERT_TRUE(other.OpenCopy(sample.c_str()));
+    other.SetModifiedFlag();
+    other.OnAutoSave();
+    ASSERT_EQ(std::filesystem::path(std::string(other.m_strAutoSavePath)), theirs);
+    const std::string before = ReadAll(theirs);
+    if (answer != 0) {
+        Design(plan, 600);
+        Design(data / "plan.autosave.wtp", 60);
+        Index("plan.autosave.wtp", plan);
+        PushMessageBoxAnswer(answer);
+    }
+    ASSERT_TRUE(Start());
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), answer != 0 ? 1u : 0u);
+    if (answer != 0) {
+        EXPECT_NE(log[0].text.find(plan.string()), std::string::npos) << log[0].text;
+    }
+    EXPECT_EQ(ReadAll(theirs), before);
+    EXPECT_TRUE(AsideCopies("Untitled").empty());
+    AutoSaveLock probe;
+    EXPECT_EQ(probe.Take(theirs.string()), AutoSaveLock::InUse);
+    CSignDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(AsideCopies("plan").size(), answer == IDNO ? 1u : 0u);
+    EXPECT_EQ(std::filesystem::exists(data / "plan.autosave.wtp"),
+              answer == IDYES || answer == IDCANCEL);
+
+    // This program's design autosaves beside theirs; each writes its own again.
+    if (answer != IDYES) {
+        ASSERT_TRUE(doc->OpenCopy(sample.c_str()));
+    }
+    doc->m_sheet.GetObj(1)->SetColor(RGB(1, 2, 3));
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    const std::filesystem::path ours =
+        answer == IDYES ? data / "plan.autosave.wtp" : data / "AutoSave-2.wtp";
+    EXPECT_EQ(std::filesystem::path(std::string(doc->m_strAutoSavePath)), ours);
+    EXPECT_EQ(ReadAll(theirs), before);
+    other.m_sheet.GetObj(2)->SetColor(RGB(4, 5, 6));
+    other.SetModifiedFlag();
+    other.OnAutoSave();
+    EXPECT_EQ(std::filesystem::path(std::string(other.m_strAutoSavePath)), theirs);
+    CSignDoc read;
+    ASSERT_TRUE(read.OpenCopy(ours.c_str()));
+    EXPECT_EQ(read.m_sheet.GetObj(1)->GetColor(), RGB(1, 2, 3));
+    ASSERT_TRUE(read.OpenCopy(theirs.c_str()));
+    EXPECT_EQ(read.m_sheet.GetObj(2)->GetColor(), RGB(4, 5, 6));
+    EXPECT_NE(read.m_sheet.GetObj(1)->GetColor(), RGB(1, 2, 3));
+
+    PushMessageBoxAnswer(IDNO);
+    Exit();
+    EXPECT_FALSE(std::filesystem::exists(ours));
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+    EXPECT_EQ(probe.Take(theirs.string()), AutoSaveLock::InUse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LiveWriterTest, ::testing::Values(IDYES, IDNO, IDCANCEL, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case IDYES:
+                                 return std::string("Yes");
+                             case IDNO:
+                                 return std::string("No");
+                             case IDCANCEL:
+                                 return std::string("Cancel");
+                             default:
+                                 return std::string("NoQuestion");
+                             }
+                         });
+
+// A program that holds a copy's lock, as a running signdesk holds its autosave copy's, until
+// it is killed (SIGKILL); killed and reaped at the latest when the test ends.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& copy) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            AutoSaveLock lock;
+            const char byte = lock.Take(copy) == AutoSaveLock::Taken ? 'y' : 'n';
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        pollfd wait{ready[0], POLLIN, 0};
+        char byte = 0;
+        held_ = pid_ > 0 && ::poll(&wait, 1, 20000) == 1 && ::read(ready[0], &byte, 1) == 1 &&
+                byte == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Kill(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Held() const { return held_; }
+    // TRUE once the holder has ended by the signal.
+    bool Kill() {
+        if (pid_ <= 0) return false;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 2000 && (ended = ::waitpid(pid_, &status, WNOHANG)) == 0; ++i)
+            ::usleep(10000);
+        pid_ = -1;
+        return ended > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// A program that autosaved and then was killed: while it runs its copy is not offered; once
+// it is gone the next start offers it, and Yes makes it this program's own.
+TEST_F(AutoSaveRecoveryTest, AKilledWritersCopyIsOfferedAtTheNextStart) {
+    const std::filesystem::path theirs = data / "AutoSave.wtp";
+    Design(theirs, 60);
+    const std::string before = ReadAll(theirs);
+    LockHolder writer(theirs.string());
+    ASSERT_TRUE(writer.Held());
+
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(MessageBoxLog().empty());
+    CSignDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->OpenCopy(sample.c_str()));
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    EXPECT_EQ(std::filesystem::path(std::string(doc->m_strAutoSavePath)), data / "AutoSave-2.wtp");
+    PushMessageBoxAnswer(IDNO);
+    Exit();
+    EXPECT_FALSE(std::filesystem::exists(data / "AutoSave-2.wtp"));
+    EXPECT_EQ(ReadAll(theirs), before);
+
+    ASSERT_TRUE(writer.Kill());
+    app = std::make_unique<CSignApp>();
+    app->m_pszExeName = strdup("signdesk");
+    PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Start());
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].text.find("untitled"), std::string::npos) << log[1].text;
+    EXPECT_NE(log[1].text.find(theirs.string()), std::string::npos) << log[1].text;
+    doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_sheet.GetSize(), 7);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(std::filesystem::path(std::string(doc->m_strAutoSavePath)), theirs);
+    AutoSaveLock probe;
+    EXPECT_EQ(probe.Take(theirs.string()), AutoSaveLock::InUse);
+    PushMessageBoxAnswer(IDNO);
+    Exit();
+    EXPECT_FALSE(std::filesystem::exists(theirs));
+    EXPECT_EQ(probe.Take(theirs.string()), AutoSaveLock::Taken);
 }
 
 // A design stores the palette bar's colours and gives its own to the bar when it opens.

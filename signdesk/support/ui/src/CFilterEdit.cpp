@@ -21,7 +21,8 @@ BOOL CFilterEdit::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CFilterEdit::OnChar(UINT nChar, UINT, UINT) {
-    if (nChar >= 32 && !allowedChars.IsEmpty() &&
+    // Control characters (0x7F too) go on to the edit, which acts on them or drops them.
+    if (nChar >= 32 && nChar != 0x7F && !allowedChars.IsEmpty() &&
         (nChar > 0xFF || allowedChars.Find(char(nChar)) < 0)) {
         ::MessageBeep(0);
         return;

@@ -19,6 +19,7 @@
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <sheet/COleSheetFrame.h>
+#include <support/CSaveFileDialog.h>
 #include <support/MeasureFields.h>
 #include <toolkit/ObjectPages.h>
 #include <view/CSignView.h>
@@ -1319,8 +1320,8 @@ void SelectMode::OnExport() {
     // The dialog completes a bare name with the chosen type's extension before it asks
     // whether to replace a file; the default is the first type's.
     const CString firstExt = FilterExtension(filter, 1);
-    CFileDialog dialog(FALSE, firstExt.IsEmpty() ? nullptr : LPCSTR(firstExt), nullptr,
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, view);
+    CSaveFileDialog dialog(firstExt.IsEmpty() ? nullptr : LPCSTR(firstExt), nullptr,
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, view);
     CString title;
     if (title.LoadString(SelectIds::ExportTitle)) dialog.m_ofn.lpstrTitle = title;
     AppSettings& settings = Settings();

@@ -19,6 +19,7 @@
 #include <mfc/CCmdUI.h>
 #include <mfc/CFileDialog.h>
 #include <mfc/CWaitCursor.h>
+#include <mfc/CWinApp.h>
 #include <model/CObjTreeIterator.h>
 #include <model/CPathObj.h>
 #include <model/CSign.h>
@@ -34,7 +35,6 @@
 #include <support/BusyIndicator.h>
 #include <support/CEscapeAbortHandler.h>
 #include <support/GeometryRecords.h>
-#include <mfc/CWinApp.h>
 #include <win32/clipboard.h>
 #include <win32/user.h>
 
@@ -92,28 +92,29 @@ void SelectMode::OnOutline() {
         highest = std::max(highest, layer);
     }
     const int firstSelected = std::max(sheet.m_nFirstSelected, 0);
-    Path work;
-    for (int i = 0; i < sheet.GetSize(); ++i) {
-        CSignObj* obj = sheet.GetObj(i);
-        if (!obj->m_bSelected) continue;
-        Path* own = o.bothSides ? obj->GetPath() : nullptr;
-        if (own != nullptr) {
-            Path copy(*own);
-            work.Concat(copy);
-        } else {
-            obj->AddToPath(work);
-        }
-    }
-    work.Prepare();
     const bool below = !o.bothSides && !o.inward;
 
     // The contours are made on copies; the design takes them only when all went through.
+    Path work;
     std::vector<std::unique_ptr<CPathObj>> made;
     Path accumulated;
     bool aborted = false;
     {
         CEscapeAbortHandler escape;
         try {
+            // Uniting the outlines of the selection can take as long as the contours.
+            for (int i = 0; i < sheet.GetSize(); ++i) {
+                CSignObj* obj = sheet.GetObj(i);
+                if (!obj->m_bSelected) continue;
+                Path* own = o.bothSides ? obj->GetPath() : nullptr;
+                if (own != nullptr) {
+                    Path copy(*own);
+                    work.Concat(copy);
+                } else {
+                    obj->AddToPath(work);
+                }
+            }
+            work.Prepare();
             for (int i = 0; i < o.count; ++i) {
                 const float accuracy = work.accuracy;
                 const float distance = std::fabs(o.distance);
@@ -144,14 +145,16 @@ void SelectMode::OnOutline() {
         }
     }
     if (aborted) {
-        EndBusyIndicator();
+        // After the handler's end, so that the status bar tells the work was stopped.
+        ShowBusyPrompt();
         view->Invalidate(FALSE);
         return;
     }
     if (o.combined) {
         if (o.addSelected) accumulated.Concat(work);
         accumulated.Prepare();
-        if (accumulated.subPaths.Filled() != 0) made.emplace_back(NewContour(accumulated, Settings()));
+        if (accumulated.subPaths.Filled() != 0)
+            made.emplace_back(NewContour(accumulated, Settings()));
     }
     int at = firstSelected;
     for (auto& contour : made) {
@@ -215,8 +218,8 @@ void SelectMode::OnSaveBitmap() {
         return;
     }
     bitmap.xResolution = bitmap.yResolution = dpi;
-    const int saved = KovaSaveFile(path, &bitmap, options.formatCode, options.bitsPerPixel,
-                                   options.quality);
+    const int saved =
+        KovaSaveFile(path, &bitmap, options.formatCode, options.bitsPerPixel, options.quality);
     KovaFreeBitmap(&bitmap);
     if (saved != IMG_SUCCESS) {
         CString text;

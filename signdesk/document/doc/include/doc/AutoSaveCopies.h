@@ -1,15 +1,20 @@
 #pragma once
 // The autosave copies in the data folder: "AutoSave.wtp" for an untitled design, else the
-// design's file name with "autosave." before its extension ("plan.autosave.wtp"). Beside them
-// "AutoSave.ini" remembers which design each copy belongs to, so that a copy left by a run
-// that ended without closing its design is offered back at the next start. A copy is never
-// overwritten or deleted unless the program wrote it for the design it holds: one in the way
-// is moved aside under a name with its date.
+// design's file name with "autosave." before its extension ("plan.autosave.wtp"). A copy
+// belongs to the running program that writes it, which holds its lock (AutoSaveLock); a
+// design whose name another program holds, or a copy of a run that ended still holds, gets the
+// next free number ("AutoSave-2.wtp", "plan.autosave-2.wtp"). Beside them "AutoSave.ini"
+// remembers which design each copy belongs to, so that a copy left by a run that ended without
+// closing its design is offered back at the next start. A copy is never overwritten or deleted
+// unless the program wrote it for the design it holds; no program touches a copy whose lock it
+// cannot take.
 
 #include <ctime>
 #include <vector>
 
 #include <mfc/CString.h>
+
+#include "doc/AutoSaveLock.h"
 
 struct AutoSaveCopy {
     CString path;
@@ -20,16 +25,27 @@ struct AutoSaveCopy {
     std::time_t written = 0;
     // Newer than its design, or of an untitled or missing design: worth offering back.
     bool newer = false;
+    // Held while the copy is looked at: no other program claims it meanwhile.
+    AutoSaveLock lock;
 };
 
 namespace AutoSaveCopies {
 
-// The copy's full path in the data folder for a design's path (empty: untitled).
+// The copy's full path in the data folder for a design's path (empty: untitled), as the first
+// program writing it names it.
 CString PathFor(const CString& designPath);
+// The copy a design of this program is written to from now on, its lock taken into `lock`:
+// the first name that no running program holds and no file holds (a copy of a run that ended
+// stays for the question at the next start). Where no lock can be had, only a name that no
+// file holds is taken, reserved by creating the copy empty, and `lock` stays empty. Empty when
+// no name could be had; `error` then tells why (an errno).
+CString Claim(const CString& designPath, AutoSaveLock& lock, int& error);
 // Notes the design a copy belongs to; Forget drops the note.
 void Remember(const CString& copyPath, const CString& designPath);
 void Forget(const CString& copyPath);
-// The copies in the data folder, newest first.
+// The copies in the data folder that no running program writes, newest first, each with its
+// lock held. One whose lock cannot be taken (held by a running program, or no lock here) is
+// left out: it is not offered, moved or opened.
 std::vector<AutoSaveCopy> Find();
 // Renames the copy to "<name> (autosave <date>).<ext>" beside it, the date its own; the new
 // path, empty when it could not be moved. The index forgets it.

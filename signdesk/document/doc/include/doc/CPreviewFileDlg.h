@@ -23,6 +23,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Saving: a name or folder with a control character is refused, saying where it stands;
+    // the dialog stays for another name.
+    BOOL OnFileNameOK() override;
     // The pane's picture; the base draws the cross that stands for no preview.
     virtual void DrawPreview(CDC* pDC, const RECT* area);
 

@@ -10,6 +10,7 @@
 #include <model/UndoList.h>
 #include <sheet/COleSheetDoc.h>
 
+#include "doc/AutoSaveLock.h"
 #include "doc/CPaletteColors.h"
 #include "doc/DocResourceIds.h"
 #include "doc/DocumentServices.h"
@@ -61,7 +62,9 @@ public:
     // The stored default page of new designs, else 1000 x 600 mm.
     void ApplyDefaultSheetSize() override;
     BOOL OnNewDocument() override;
-    // Opening and saving a .wtp moves the document folder (WMPPath) to the file's.
+    // Opening and saving a .wtp moves the document folder (WMPPath) to the file's. A path
+    // with a control character is not saved to (the user is told where it stands); the
+    // design and its modified state stay as they were.
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     // The same for an autosave copy: the document folder stays, and a saved copy leaves the
@@ -116,7 +119,8 @@ public:
     // (the reason shown). The readers are the services' importer; without one: 0.
     int ImportFile(LPCSTR path);
     // The design, or its selection, written in the format the path's extension names: 1, or
-    // 0 when nothing was written. The services' exporter writes; without one: 0.
+    // 0 when nothing was written. The services' exporter writes; without one: 0. A path with a
+    // control character is refused (0), the user told where it stands.
     int ExportFile(LPCSTR path);
 
     // The readers, writers and scanned-picture maker of the program, handed by the template
@@ -129,6 +133,9 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnAutoSave();
+    // A copy of a run that ended, opened into this design, goes on as its autosave copy under
+    // the lock taken on it.
+    void AdoptAutoSaveCopy(const CString& path, AutoSaveLock&& lock);
     // The page frame, then the design, as a text path file; FALSE after reporting a write
     // failure (string 203 and the path).
     BOOL WriteWpfCopy(LPCSTR path, int selectedOnly);
@@ -196,8 +203,14 @@ protected:
     CPaletteColors* palette = &ownPalette;
     static const DocumentServices noServices;
     const DocumentServices* services = &noServices;
+    // Held from the first autosave until the copy goes with the design (none where the data
+    // folder takes no locks).
+    AutoSaveLock m_autoSaveLock;
 
     void ResetOutputLayout();
+    // The copy this design autosaves to from now on, with its lock; FALSE after saying why
+    // none could be had.
+    BOOL ClaimAutoSaveCopy();
     BOOL OpenDesign(LPCSTR lpszPathName, BOOL moveFolder);
     // Moves what a document read from a file holds into this emptied one; a compound file's
     // objects and layout values only.

@@ -50,3 +50,5 @@
 // untitled design in that text.
 #define IDS_AUTOSAVE_FOUND 3750
 #define IDS_AUTOSAVE_UNTITLED 3751
+// No autosave copy could be made: the copy's usual path, the reason.
+#define IDS_AUTOSAVE_NO_COPY 3749

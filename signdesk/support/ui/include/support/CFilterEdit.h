@@ -15,7 +15,8 @@ public:
     // Enter posts the commit command; the key then goes on as usual.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // Empty: every character. Control characters (below 32) always pass.
+    // Empty: every character. Control characters (below 32, and 0x7F) always pass: the edit
+    // acts on them or drops them.
     CString allowedChars;
     // Receives the commit command; null means the parent.
     CWnd* notifyWnd = nullptr;
