@@ -23,7 +23,7 @@ struct KeptContour {
 // different ones); the oldest gives way.
 constexpr std::size_t kMatricesPerSubPath = 4;
 // Beyond this many bytes nothing more is kept: a paint then flattens as it would without one.
-constexpr std::size_t kKeptBytes = std::size_t(96) << 20;
+constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 
 struct Kept {
     int depth = 0;
