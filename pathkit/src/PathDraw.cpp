@@ -1,8 +1,10 @@
 // Drawing paths on a device context. The band painter flattens sub-paths into device points
 // and hands them to GDI in calls of at most kPointLimit points; a fill whose call fails or
-// whose points reach the limit is split into two horizontal bands, each clipped to its rows,
-// down to bands of one row, which are painted in pieces of a few points each (RowPieces);
-// a row is given up (and reported) only when GDI fails on a single piece.
+// whose points reach the limit is split into two horizontal bands, each painted with the
+// device clipped to its rows, down to bands of one row, which are painted in pieces of a few
+// points each (RowPieces); a row is given up (and reported) only when GDI fails on a single
+// piece. A band keeps the polygons' own edges (KeepBandEdges), so it paints exactly the pixels
+// that the whole fill paints in its rows.
 
 #include "pathkit/PathDraw.h"
 
@@ -12,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "DevicePoints.h"
 #include "mfc/CDC.h"
 #include "mfc/CPreviewDC.h"
 #include "pathkit/IntBez3Base.h"
@@ -62,14 +65,83 @@ bool Same(POINT a, POINT b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// x of the crossing of (a, b) with row y, rounded as MulDiv rounds (half away from zero).
-long CrossX(POINT a, POINT b, long y) {
-    __int128 num = __int128(std::int64_t(b.x) - a.x) * (std::int64_t(y) - a.y);
-    __int128 den = std::int64_t(b.y) - a.y;
-    bool neg = (num < 0) != (den < 0);
-    __int128 an = num < 0 ? -num : num, ad = den < 0 ? -den : den;
-    __int128 q = (an + ad / 2) / ad;
-    return long(a.x + (neg ? -q : q));
+// Where a polygon's points lie against the rows [top, bottom) of a band: above them (y <= top),
+// below them (y >= bottom) or among them. GDI decides a row by the pixel centres half-way
+// between two lines, so an edge between two points on one side crosses none of the rows.
+int Side(POINT p, long top, long bottom) {
+    return p.y <= top ? -1 : p.y >= bottom ? 1 : 0;
+}
+
+// Of a closed polygon, what decides the rows [top, bottom): every edge that crosses them,
+// whole (its end points as the whole polygon has them, so that each row meets the edges the
+// whole fill meets, at the same places whatever their direction), and of each run of points on
+// one side of the rows its first and last point, joined by an edge on that side. Elsewhere the
+// result is not the polygon: the caller paints only the band's rows. Empty when the polygon
+// lies on one side.
+void KeepBandEdges(const POINT* in, std::size_t n, long top, long bottom, std::vector<POINT>& out) {
+    out.clear();
+    auto side = [&](std::size_t i) { return Side(in[i % n], top, bottom); };
+    // Start where a run starts, so that no run wraps round the end.
+    std::size_t start = n;
+    for (std::size_t i = 0; i < n && start == n; ++i)
+        if (side(i) == 0 || side(i) != side(i + n - 1)) start = i;
+    if (start == n) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = start + k;
+        const int s = side(i);
+        if (s == 0 || s != side(i + n - 1) || s != side(i + 1)) out.push_back(in[i % n]);
+    }
+}
+
+// Where the edge (a, b), a.y < b.y, crosses the middle of row y: at x = num / den, den > 0.
+struct RowCrossing {
+    __int128 num, den;
+    bool operator<(const RowCrossing& o) const { return num * o.den < o.num * den; }
+};
+
+RowCrossing CrossingAt(POINT a, POINT b, long y) {
+    const __int128 dy = std::int64_t(b.y) - a.y, dx = std::int64_t(b.x) - a.x;
+    return RowCrossing{2 * __int128(a.x) * dy + (2 * __int128(y) + 1 - 2 * __int128(a.y)) * dx,
+                       2 * dy};
+}
+
+// The first pixel of row y at or right of the edge (a, b), a.y < b.y: GDI's rule, a pixel
+// whose centre lies on the edge being inside.
+long PixelEdge(POINT a, POINT b, long y) {
+    const RowCrossing c = CrossingAt(a, b, y);
+    const __int128 num = 2 * c.num - c.den, den = 2 * c.den;
+    __int128 q = num / den;
+    if (num % den != 0 && num > 0) ++q;
+    return long(q);
+}
+
+// A polygon of KeepBandEdges made cheap to turn into a region: a region is made for every row
+// its edges reach, and an edge that reaches far beyond the band would cost rows by the
+// million. Such an edge becomes, on the band's rows, a stair of one-row vertical steps at the
+// pixels where it enters each row, and its far end point a point on the band's nearer line:
+// the rows of the band keep their pixels, and the rest lies within `margin` rows of them.
+void TameFarEdges(std::vector<POINT>& poly, long top, long bottom, long margin) {
+    auto far = [&](POINT p) { return p.y < top - margin || p.y > bottom + margin; };
+    if (std::none_of(poly.begin(), poly.end(), far)) return;
+    auto near = [&](POINT p) { return far(p) ? POINT{p.x, LONG(p.y < top ? top : bottom)} : p; };
+    std::vector<POINT> out;
+    const std::size_t n = poly.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const POINT p = poly[i], q = poly[(i + 1) % n];
+        out.push_back(near(p));
+        if (!far(p) && !far(q)) continue;
+        const bool down = p.y < q.y;
+        const POINT a = down ? p : q, b = down ? q : p;
+        const long first = std::max<long>(top, a.y), end = std::min<long>(bottom, b.y);
+        if (first >= end) continue;
+        for (long k = 0; k < end - first; ++k) {
+            const long y = down ? first + k : end - 1 - k;
+            const LONG x = LONG(PixelEdge(a, b, y));
+            out.push_back(POINT{x, LONG(down ? y : y + 1)});
+            out.push_back(POINT{x, LONG(down ? y + 1 : y)});
+        }
+    }
+    poly.swap(out);
 }
 
 bool Disjoint(const CRect& a, const CRect& b) {
@@ -128,32 +200,49 @@ private:
 };
 
 void SubPathPoints(const floatTMatrix& m, const SubPath& sp, std::vector<POINT>& out) {
+    devicepoints::Counted();
     Flattener f(out, m);
     for (std::uint16_t i = 0; i < sp.members.Filled(); ++i)
         f.Member(sp.members[i], i == 0);
 }
 
-// Keeps the part of a closed polygon between rows top and bottom; crossings on those rows.
-std::vector<POINT> ClipToBand(const std::vector<POINT>& in, long top, long bottom) {
-    auto clipEdge = [](const std::vector<POINT>& pts, long y, bool keepBelow) {
-        std::vector<POINT> out;
-        auto inside = [&](POINT p) { return keepBelow ? p.y >= y : p.y <= y; };
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            POINT a = pts[i], b = pts[(i + 1) % pts.size()];
-            bool ia = inside(a), ib = inside(b);
-            if (ia) out.push_back(a);
-            if (ia != ib) out.push_back(POINT{LONG(CrossX(a, b, y)), LONG(y)});
-        }
-        return out;
-    };
-    std::vector<POINT> r = clipEdge(in, top, true);
-    if (!r.empty()) r = clipEdge(r, bottom, false);
-    std::vector<POINT> dedup;
-    for (POINT p : r)
-        if (dedup.empty() || !Same(dedup.back(), p)) dedup.push_back(p);
-    while (dedup.size() > 1 && Same(dedup.front(), dedup.back()))
-        dedup.pop_back();
-    return dedup;
+// The device points of sp under m: those a DevicePointScope keeps, else flattened into `own`
+// (and kept when a scope lives).
+const std::vector<POINT>& DevicePoints(const floatTMatrix& m, const SubPath& sp,
+                                       std::vector<POINT>& own) {
+    if (const std::vector<POINT>* found = devicepoints::Find(sp, m)) return *found;
+    own.clear();
+    SubPathPoints(m, sp, own);
+    if (const std::vector<POINT>* kept = devicepoints::Keep(sp, m, own)) return *kept;
+    return own;
+}
+
+// The context painting only rows [top, bottom) (logical units) while it lives, when `on`.
+class BandRows {
+public:
+    BandRows(CDC* dc, long top, long bottom, bool on) : dc_(on ? dc : nullptr) {
+        if (!dc_) return;
+        CRect clip;
+        dc_->GetClipBox(&clip);
+        saved_ = dc_->SaveDC();
+        dc_->IntersectClipRect(clip.left, int(top), clip.right, int(bottom));
+    }
+    ~BandRows() {
+        if (dc_ && saved_) dc_->RestoreDC(saved_);
+    }
+    BandRows(const BandRows&) = delete;
+    BandRows& operator=(const BandRows&) = delete;
+
+private:
+    CDC* dc_;
+    int saved_ = 0;
+};
+
+// The rows [top, bottom) of everything: a region limited by it keeps only the band's rows.
+bool AndRows(CRgn& rgn, long top, long bottom) {
+    CRgn rows;
+    if (!rows.CreateRectRgn(-SdDeviceBoxEnd, int(top), SdDeviceBoxEnd, int(bottom))) return false;
+    return rgn.CombineRgn(&rgn, &rows, RGN_AND) != ERROR;
 }
 
 void Contour(ContourProcessor* proc, CDC* dc, const std::vector<POINT>& pts, bool closed) {
@@ -163,12 +252,35 @@ void Contour(ContourProcessor* proc, CDC* dc, const std::vector<POINT>& pts, boo
     if (closed) proc->Output(dc, pts.back().x, pts.back().y, pts.front().x, pts.front().y);
 }
 
-// Fill and region building in bands.
+// Fill and region building in bands. Points are device points under the matrix, moved by
+// `shift` whole pixels (a context's viewport origin that a region must carry).
 class BandPainter {
 public:
-    BandPainter(const floatTMatrix& m, Path& path) : m_(m), path_(path) {}
+    BandPainter(const floatTMatrix& m, Path& path, bool region, POINT shift = POINT{0, 0})
+        : m_(m), path_(path), region_(region), shift_(shift), points_(path.subPaths.Filled()),
+          own_(path.subPaths.Filled()) {
+        // The closed sub-paths with their device boxes, for the bands to pick from.
+        for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
+            const SubPath& sp = path_.subPaths[i];
+            if (!sp.IsClosed()) continue;
+            CRect box;
+            floatBBox b = sp.ctrlBox;
+            Transform(m_, b, box);
+            box.OffsetRect(shift_.x, shift_.y);
+            closed_.push_back(Closed{i, box});
+        }
+    }
 
-    // Polygons of the closed sub-paths meeting the band; false when they reach the cap.
+    // Leaves out the sub-paths wholly left or right of the columns of `seen`: a closed polygon
+    // crosses every row an even number of times, so those on one side change no pixel in it.
+    void Columns(const RECT& seen) {
+        cull_ = true;
+        seen_ = seen;
+    }
+
+    // Polygons of the closed sub-paths meeting the band; false when they reach the cap. In a
+    // band (banded) they keep the edges that decide its rows: what is painted of them must be
+    // limited to the rows [top, bottom).
     bool Collect(long top, long bottom, bool banded, std::vector<POINT>& points,
                  std::vector<INT>& counts) {
         return Collect(top, bottom, banded, points, counts, std::size_t(limit));
@@ -178,37 +290,42 @@ public:
         points.clear();
         counts.clear();
         std::vector<POINT> one;
-        for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
-            const SubPath& sp = path_.subPaths[i];
-            if (!sp.IsClosed()) continue;
-            CRect box;
-            floatBBox b = sp.ctrlBox;
-            Transform(m_, b, box);
-            if (box.bottom < top || box.top > bottom) continue;
-            one.clear();
-            SubPathPoints(m_, sp, one);
-            while (one.size() > 1 && Same(one.front(), one.back()))
-                one.pop_back();
-            if (banded) one = ClipToBand(one, top, bottom);
-            if (one.size() < 3) continue;
-            if (points.size() + one.size() >= cap) return false;
-            points.insert(points.end(), one.begin(), one.end());
-            counts.push_back(INT(one.size()));
+        for (const Closed& c : closed_) {
+            if (!Meets(c, top, bottom)) continue;
+            const Span poly = Polygon(c.index);
+            const POINT* first = poly.first;
+            std::size_t n = poly.count;
+            if (banded) {
+                KeepBandEdges(first, n, top, bottom, one);
+                if (region_) TameFarEdges(one, top, bottom, std::max<long>(bottom - top, 64));
+                first = one.data();
+                n = one.size();
+            }
+            if (n < 3) continue;
+            if (points.size() + n >= cap) return false;
+            points.insert(points.end(), first, first + n);
+            counts.push_back(INT(n));
         }
         return true;
     }
 
-    // Paints band [top, bottom]; false when some part had to be given up.
+    // Paints band [top, bottom]; false when some part had to be given up. The processor gets
+    // the outline of what one call filled whole; of a fill that went in bands, see Outline.
     bool Fill(CDC* dc, ContourProcessor* proc, long top, long bottom, bool banded) {
         std::vector<POINT> points;
         std::vector<INT> counts;
         bool fits = Collect(top, bottom, banded, points, counts);
         if (fits) {
             if (counts.empty()) return true;
-            BOOL ok = counts.size() == 1
-                          ? dc->Polygon(points.data(), counts[0])
-                          : dc->PolyPolygon(points.data(), counts.data(), int(counts.size()));
+            BOOL ok;
+            {
+                BandRows rows(dc, top, bottom, banded);
+                ok = counts.size() == 1
+                         ? dc->Polygon(points.data(), counts[0])
+                         : dc->PolyPolygon(points.data(), counts.data(), int(counts.size()));
+            }
             if (ok) {
+                if (banded) return true;
                 std::size_t at = 0;
                 for (INT n : counts) {
                     std::vector<POINT> poly(points.begin() + long(at),
@@ -220,25 +337,36 @@ public:
             }
             limit = std::max(limit / 2, 1);
         }
+        split = true;
         // Split; a band of one row cannot be split further and goes in pieces.
-        if (bottom - top <= 1) return FillRow(dc, proc, top, bottom);
+        if (bottom - top <= 1) return FillRow(dc, top, bottom);
         long mid = top + (bottom - top) / 2;
         bool a = Fill(dc, proc, top, mid, true);
         bool b = Fill(dc, proc, mid, bottom, true);
         return a && b;
     }
 
+    // The outline of the polygons of band [top, bottom], whole, for a processor of a fill that
+    // went in bands.
+    void Outline(CDC* dc, ContourProcessor* proc, long top, long bottom) {
+        if (!proc) return;
+        for (const Closed& c : closed_) {
+            if (!Meets(c, top, bottom)) continue;
+            const Span poly = Polygon(c.index);
+            if (poly.count >= 3)
+                Contour(proc, dc, std::vector<POINT>(poly.first, poly.first + poly.count), true);
+        }
+    }
+
     // The pieces of a band of one row; false when GDI fails on a single piece.
-    bool FillRow(CDC* dc, ContourProcessor* proc, long top, long bottom) {
+    bool FillRow(CDC* dc, long top, long bottom) {
         std::vector<POINT> pieces;
         RowPieces(top, bottom, pieces);
+        BandRows rows(dc, top, bottom, true);
         return InCalls(pieces, [&](const POINT* first, const std::vector<INT>& counts) {
             const int n = int(counts.size());
-            if (!(n == 1 ? dc->Polygon(first, 4) : dc->PolyPolygon(first, counts.data(), n)))
-                return false;
-            for (const POINT* piece = first; piece != first + 4 * n; piece += 4)
-                Contour(proc, dc, std::vector<POINT>(piece, piece + 4), true);
-            return true;
+            return (n == 1 ? dc->Polygon(first, 4) : dc->PolyPolygon(first, counts.data(), n)) !=
+                   FALSE;
         });
     }
 
@@ -248,9 +376,11 @@ public:
         std::vector<INT> counts;
         if (Collect(top, bottom, banded, points, counts)) {
             if (counts.empty()) return out.CreateRectRgn(0, 0, 0, 0);
-            return counts.size() == 1 ? out.CreatePolygonRgn(points.data(), counts[0], ALTERNATE)
-                                      : out.CreatePolyPolygonRgn(points.data(), counts.data(),
-                                                                 int(counts.size()), ALTERNATE);
+            if (!(counts.size() == 1 ? out.CreatePolygonRgn(points.data(), counts[0], ALTERNATE)
+                                     : out.CreatePolyPolygonRgn(points.data(), counts.data(),
+                                                                int(counts.size()), ALTERNATE)))
+                return false;
+            return !banded || AndRows(out, top, bottom);
         }
         if (bottom - top <= 1) return RowRegion(out, top, bottom);
         if (depth > 40) return false;
@@ -268,55 +398,99 @@ public:
         std::vector<POINT> pieces;
         RowPieces(top, bottom, pieces);
         if (!out.CreateRectRgn(0, 0, 0, 0)) return false;
-        return InCalls(pieces, [&](const POINT* first, const std::vector<INT>& counts) {
-            const int n = int(counts.size());
-            CRgn part;
-            return (n == 1 ? part.CreatePolygonRgn(first, 4, ALTERNATE)
-                           : part.CreatePolyPolygonRgn(first, counts.data(), n, ALTERNATE)) &&
-                   out.CombineRgn(&out, &part, RGN_OR) != ERROR;
-        });
+        return InCalls(pieces,
+                       [&](const POINT* first, const std::vector<INT>& counts) {
+                           const int n = int(counts.size());
+                           CRgn part;
+                           return (n == 1 ? part.CreatePolygonRgn(first, 4, ALTERNATE)
+                                          : part.CreatePolyPolygonRgn(first, counts.data(), n,
+                                                                      ALTERNATE)) &&
+                                  out.CombineRgn(&out, &part, RGN_OR) != ERROR;
+                       }) &&
+               AndRows(out, top, bottom);
     }
 
     int limit = kPointLimit;
+    bool split = false; // the fill went in bands
 
 private:
-    // A band of one row holds polygons clipped to its two lines, so every vertex lies on the
-    // top or the bottom line and the row's pixels, whose centres lie half-way between, are
-    // decided only by the edges that run from one line to the other (the rungs), whatever
-    // joins them along the lines. Sorted by where they cross the middle, rungs 2k and 2k + 1
-    // bound the row's k-th span under the alternate rule: a four-point piece between the two
-    // paints exactly that span, and the pieces of a row share no pixel, so calls of any number
-    // of them paint what one call of all the polygons would.
+    struct Span {
+        const POINT* first;
+        std::size_t count;
+    };
+    struct Closed {
+        std::uint16_t index;
+        CRect box; // on the device
+    };
+
+    // Whether the sub-path's box meets the rows [top, bottom] (and the columns seen).
+    bool Meets(const Closed& c, long top, long bottom) const {
+        const CRect& box = c.box;
+        if (box.bottom < top || box.top > bottom) return false;
+        // Two pixels spare for the rounding of the box's corners.
+        return !cull_ || (std::int64_t(box.right) + 2 >= seen_.left &&
+                          std::int64_t(box.left) - 2 <= seen_.right);
+    }
+
+    // The device polygon of closed sub-path i: its points, flattened once for the painter (or
+    // the scope), moved by the shift, the closing repeats of the first point left out.
+    Span Polygon(std::uint16_t i) {
+        if (!points_[i]) {
+            const std::vector<POINT>& raw = DevicePoints(m_, path_.subPaths[i], own_[i]);
+            if (shift_.x != 0 || shift_.y != 0) {
+                std::vector<POINT> moved;
+                moved.reserve(raw.size());
+                for (POINT p : raw)
+                    moved.push_back(POINT{SdDeviceCoord(std::int64_t(p.x) + shift_.x),
+                                          SdDeviceCoord(std::int64_t(p.y) + shift_.y)});
+                own_[i].swap(moved);
+                points_[i] = &own_[i];
+            } else {
+                points_[i] = &raw;
+            }
+        }
+        const std::vector<POINT>& pts = *points_[i];
+        std::size_t n = pts.size();
+        while (n > 1 && Same(pts.front(), pts[n - 1]))
+            --n;
+        return Span{pts.data(), n};
+    }
+
+    // A band of one row holds polygons of KeepBandEdges: each point lies on or above its top
+    // line or on or below its bottom line, so the row's pixels, whose centres lie half-way
+    // between, are decided only by the edges that run from one side to the other (the rungs).
+    // Sorted by where they cross the row's middle, rungs 2k and 2k + 1 bound the row's k-th span
+    // under the alternate rule: the four-point piece of their end points crosses the row there
+    // only (its other two edges lie on one side each), so painted in the row alone it paints
+    // exactly that span, and the pieces of a row share no pixel: calls of any number of them
+    // paint what one call of all the polygons would.
     void RowPieces(long top, long bottom, std::vector<POINT>& pieces) {
+        pieces.clear();
+        if (bottom <= top) return;
         std::vector<POINT> points;
         std::vector<INT> counts;
         Collect(top, bottom, true, points, counts, std::numeric_limits<std::size_t>::max());
         struct Rung {
-            long atTop, atBottom;
-            std::int64_t Middle() const { return std::int64_t(atTop) + atBottom; }
+            POINT upper, lower;
+            RowCrossing middle;
         };
         std::vector<Rung> rungs;
         std::size_t at = 0;
         for (INT n : counts) {
             for (std::size_t i = 0; i < std::size_t(n); ++i) {
                 POINT a = points[at + i], b = points[at + (i + 1) % std::size_t(n)];
-                if (a.y == b.y) continue;
                 if (a.y > b.y) std::swap(a, b);
-                rungs.push_back(Rung{a.x, b.x});
+                if (!(a.y <= top && b.y >= bottom)) continue;
+                rungs.push_back(Rung{a, b, CrossingAt(a, b, top)});
             }
             at += std::size_t(n);
         }
-        std::sort(rungs.begin(), rungs.end(), [](const Rung& a, const Rung& b) {
-            return a.Middle() != b.Middle() ? a.Middle() < b.Middle() : a.atTop < b.atTop;
-        });
-        pieces.clear();
+        auto before = [](const Rung& l, const Rung& r) { return l.middle < r.middle; };
+        std::sort(rungs.begin(), rungs.end(), before);
         for (std::size_t i = 0; i + 1 < rungs.size(); i += 2) {
             const Rung &l = rungs[i], &r = rungs[i + 1];
-            if (l.Middle() == r.Middle()) continue; // an empty span
-            pieces.insert(pieces.end(),
-                          {POINT{LONG(l.atTop), LONG(top)}, POINT{LONG(r.atTop), LONG(top)},
-                           POINT{LONG(r.atBottom), LONG(bottom)},
-                           POINT{LONG(l.atBottom), LONG(bottom)}});
+            if (!before(l, r)) continue; // an empty span
+            pieces.insert(pieces.end(), {l.upper, r.upper, r.lower, l.lower});
         }
     }
 
@@ -341,6 +515,14 @@ private:
 
     const floatTMatrix& m_;
     Path& path_;
+    bool region_;
+    POINT shift_;
+    bool cull_ = false;
+    RECT seen_{};
+    std::vector<Closed> closed_;
+    // Each sub-path's device points once flattened (own_ holds those no scope keeps).
+    std::vector<const std::vector<POINT>*> points_;
+    std::vector<std::vector<POINT>> own_;
 };
 
 bool PathBox(const floatTMatrix& m, Path& path, CRect& box) {
@@ -568,13 +750,17 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, un
     if (flags & PP_FILL) {
         CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
         dc->SetPolyFillMode(ALTERNATE);
-        BandPainter bands(m, path);
+        BandPainter bands(m, path, false);
         long top = std::max(box.top, clip.top), bottom = std::min(box.bottom, clip.bottom);
-        if (flags & PP_NO_CLIP_TEST) top = box.top, bottom = box.bottom;
+        if (flags & PP_NO_CLIP_TEST)
+            top = box.top, bottom = box.bottom;
+        else
+            bands.Columns(clip);
         if (!bands.Fill(dc, proc, top, bottom, false)) {
             SetLastError(ERROR_CAN_NOT_COMPLETE);
             result = 0;
         }
+        if (bands.split) bands.Outline(dc, proc, top, bottom);
         if (oldPen) dc->SelectObject(oldPen);
     }
     if (flags & PP_STROKE) {
@@ -584,11 +770,10 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, un
             for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i)
                 Paint(dc, m, path.subPaths[i], spFlags);
         } else {
-            std::vector<POINT> pts;
+            std::vector<POINT> own;
             for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i) {
                 SubPath& sp = path.subPaths[i];
-                pts.clear();
-                SubPathPoints(m, sp, pts);
+                const std::vector<POINT>& pts = DevicePoints(m, sp, own);
                 if (pts.size() < 2) continue;
                 if (pts.size() <= std::size_t(kPointLimit) &&
                     dc->Polyline(pts.data(), int(pts.size()))) {
@@ -606,37 +791,51 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, unsigned flags) {
     return Paint(dc, m, path, nullptr, flags);
 }
 
-int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* visible) {
+namespace {
+
+// PathRegion with every point moved by `shift` device pixels.
+int ShiftedPathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* visible,
+                      POINT shift) {
     if (!rgn) return 0;
     CRect box;
     PathBox(m, path, box);
+    box.OffsetRect(shift.x, shift.y);
     bool anyClosed = false;
     for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i)
         anyClosed = anyClosed || path.subPaths[i].IsClosed();
     if (!anyClosed) return 0;
-    // The rows that can be seen, with a margin for the rounding of the cut.
+    // The rows that can be seen.
     const bool banded = visible != nullptr;
     if (banded) {
-        CRect seen(visible);
-        SdInflateDeviceBox(seen, 2, 2);
+        const CRect seen(visible);
         box.top = std::max(box.top, seen.top);
         box.bottom = std::min(box.bottom, seen.bottom);
         if (box.top >= box.bottom || box.right < seen.left || box.left > seen.right) return 0;
     }
-    BandPainter bands(m, path);
+    BandPainter bands(m, path, true, shift);
+    if (banded) bands.Columns(*visible);
     std::vector<POINT> points;
     std::vector<INT> counts;
     if (bands.Collect(box.top, box.bottom, banded, points, counts)) {
         if (counts.empty()) return 0;
-        HRGN h = counts.size() == 1 ? CreatePolygonRgn(points.data(), counts[0], ALTERNATE)
-                                    : CreatePolyPolygonRgn(points.data(), counts.data(),
-                                                           int(counts.size()), ALTERNATE);
-        return rgn->Attach(h);
+        CRgn built;
+        if (!(counts.size() == 1 ? built.CreatePolygonRgn(points.data(), counts[0], ALTERNATE)
+                                 : built.CreatePolyPolygonRgn(points.data(), counts.data(),
+                                                              int(counts.size()), ALTERNATE)))
+            return 0;
+        if (banded && !AndRows(built, box.top, box.bottom)) return 0;
+        return rgn->Attach(built.Detach());
     }
     // Too many points for one call: bands of fewer, OR-combined.
     CRgn built;
     if (!bands.Region(built, box.top, box.bottom, banded, 0)) return 0;
     return rgn->Attach(built.Detach());
+}
+
+} // namespace
+
+int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* visible) {
+    return ShiftedPathRegion(rgn, m, path, visible, POINT{0, 0});
 }
 
 int Clip(CDC* dc, floatTMatrix m, Path& path) {
@@ -656,7 +855,8 @@ int Clip(CDC* dc, floatTMatrix m, Path& path) {
                                    float(b.y));
         m *= toScreen;
     }
-    m.Translate(float(org.x), float(org.y));
+    // The origin moves the points in whole pixels, as it moves those of a fill: the region's
+    // edges are the fill's wherever the origin lies (a band of a view has one of its own).
     // The clip box in device pixels: the region need not reach beyond it. A preview maps onto
     // the screen and a metafile is played at any size: their regions are made whole.
     RECT clip{};
@@ -674,7 +874,7 @@ int Clip(CDC* dc, floatTMatrix m, Path& path) {
         }
     }
     CRgn rgn;
-    if (!PathRegion(&rgn, m, path, culled ? &clip : nullptr)) return 0;
+    if (!ShiftedPathRegion(&rgn, m, path, culled ? &clip : nullptr, org)) return 0;
     int r = dc->SelectClipRgn(&rgn, RGN_AND);
     return r == NULLREGION || r == ERROR ? 0 : 1;
 }

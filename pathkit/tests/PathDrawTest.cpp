@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PathTestUtil.h"
 #include "mfc/CDC.h"
 #include "mfc/CPreviewDC.h"
+#include "pathkit/DevicePointScope.h"
 #include "pathkit/NodeEdit.h"
 #include "pathkit/PathDraw.h"
 #include "testing/DibCanvas.h"
@@ -100,6 +102,36 @@ TEST_F(PathDrawTest, BandsGiveIdenticalPixelsAndGivingUpIsReported) {
     SdGdiClearFailures();
 }
 
+using Polygons = std::vector<std::vector<POINT>>;
+
+// A path of closed polygons of device points.
+Path PathOf(const Polygons& polygons) {
+    Path path;
+    for (const auto& poly : polygons) {
+        path.MoveTo(floatPoint(float(poly[0].x), float(poly[0].y)));
+        for (std::size_t i = 1; i < poly.size(); ++i)
+            path.LineTo(floatPoint(float(poly[i].x), float(poly[i].y)));
+        path.LineTo(floatPoint(float(poly[0].x), float(poly[0].y)));
+        path.ClosePath();
+    }
+    return path;
+}
+
+// The platform's own fill of all the polygons in one call: no point limit there.
+SdGdiImage OneCallFill(int w, int h, const Polygons& polygons) {
+    Canvas c(w, h);
+    std::vector<POINT> points;
+    std::vector<INT> counts;
+    for (const auto& poly : polygons) {
+        points.insert(points.end(), poly.begin(), poly.end());
+        counts.push_back(INT(poly.size()));
+    }
+    c.dc.SelectStockObject(NULL_PEN);
+    c.dc.SetPolyFillMode(ALTERNATE);
+    EXPECT_TRUE(c.dc.PolyPolygon(points.data(), counts.data(), int(counts.size())));
+    return c.Read();
+}
+
 // A panel crossed by more thin contours than one GDI call takes in a single row: vertical
 // teeth on the middle rows and 45-degree bars that cross each other (every edge crosses each
 // row at a whole pixel, so cutting into bands is exact). Holes where teeth lie inside the
@@ -118,28 +150,9 @@ struct Comb {
             polygons.push_back(
                 {{x + kHeight, 0}, {x + 3 + kHeight, 0}, {x + 3, kHeight}, {x, kHeight}});
         }
-        for (const auto& poly : polygons) {
-            path.MoveTo(floatPoint(float(poly[0].x), float(poly[0].y)));
-            for (std::size_t i = 1; i < poly.size(); ++i)
-                path.LineTo(floatPoint(float(poly[i].x), float(poly[i].y)));
-            path.LineTo(floatPoint(float(poly[0].x), float(poly[0].y)));
-            path.ClosePath();
-        }
+        path = PathOf(polygons);
     }
-    // The platform's own fill of all the polygons in one call: no point limit there.
-    SdGdiImage Reference() const {
-        Canvas c(kWidth, kHeight);
-        std::vector<POINT> points;
-        std::vector<INT> counts;
-        for (const auto& poly : polygons) {
-            points.insert(points.end(), poly.begin(), poly.end());
-            counts.push_back(INT(poly.size()));
-        }
-        c.dc.SelectStockObject(NULL_PEN);
-        c.dc.SetPolyFillMode(ALTERNATE);
-        EXPECT_TRUE(c.dc.PolyPolygon(points.data(), counts.data(), int(counts.size())));
-        return c.Read();
-    }
+    SdGdiImage Reference() const { return OneCallFill(kWidth, kHeight, polygons); }
 };
 
 TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
@@ -154,16 +167,22 @@ TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
     EXPECT_EQ(Paint(&filled.dc, identity, path, PP_FILL), 1);
     EXPECT_EQ(Differing(filled.Read(), expected), 0);
 
-    // Regions, whole and cut to what can be seen, and a clip through them.
+    // Regions, whole and made for what can be seen (exact there), and a clip through them.
     const RECT visible{100, 0, 4400, Comb::kHeight};
     for (const RECT* seen : {static_cast<const RECT*>(nullptr), &visible}) {
-        SCOPED_TRACE(seen ? "visible rows" : "whole");
+        SCOPED_TRACE(seen ? "visible part" : "whole");
         Canvas c(Comb::kWidth, Comb::kHeight);
         CRgn rgn;
         ASSERT_EQ(PathRegion(&rgn, identity, path, seen), 1);
         FillRgn(c.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
                 static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        EXPECT_EQ(Differing(c.Read(), expected), 0);
+        const SdGdiImage got = c.Read();
+        const RECT part = seen ? *seen : RECT{0, 0, Comb::kWidth, Comb::kHeight};
+        int differing = 0;
+        for (LONG y = part.top; y < part.bottom; ++y)
+            for (LONG x = part.left; x < part.right; ++x)
+                differing += got.at(x, y) != expected.at(x, y);
+        EXPECT_EQ(differing, 0);
     }
     Canvas clipped(Comb::kWidth, Comb::kHeight);
     ASSERT_EQ(Clip(&clipped.dc, identity, path), 1);
@@ -177,6 +196,215 @@ TEST_F(PathDrawTest, RowsOfMoreThanOneCallTakesAreFilledWhole) {
     EXPECT_EQ(Paint(&retried.dc, identity, path, PP_FILL), 1);
     SdGdiClearFailures();
     EXPECT_EQ(Differing(retried.Read(), expected), 0);
+}
+
+// Shapes whose edges a cut into bands must not move: two contours sharing an edge in opposite
+// directions (a cut edge that moves by a different amount in each leaves a seam along it) and
+// edges closer than a pixel (a tilted edge changes pixels far from the cut): a zigzag running
+// past the picture at both ends, rings alternately reversed. Filled with the first call
+// failing, filled as they are (past the point limit where they are large), through Clip (cut
+// to the picture's rows) and as a whole region: each paints what the platform's one call does.
+TEST_F(PathDrawTest, BandsPaintWhatTheWholeFillPaints) {
+    struct Case {
+        const char* what;
+        int width, height;
+        Polygons polygons;
+    };
+    std::vector<Case> cases;
+    // The halves of a 60 x 42 panel, of which the picture holds the upper half.
+    const Polygons halves{{{0, 0}, {10, 0}, {31, 42}, {0, 42}},
+                          {{10, 0}, {60, 0}, {60, 42}, {31, 42}}};
+    cases.push_back({"shared edge", 60, 21, halves});
+    // The same with the panel's outer sides as zigzags of 4,100 points left and right of the
+    // picture (each row crosses a zigzag once): past the point limit.
+    Polygons sides = halves;
+    for (int k = 0; k < 4100; ++k) {
+        const LONG y = LONG(k * 42 / 4100);
+        sides[0].push_back(POINT{-10 - 20 * (k % 2), 42 - y});
+        sides[1].insert(sides[1].begin() + 2 + k, POINT{70 + 20 * (k % 2), y});
+    }
+    cases.push_back({"shared edge, past the limit", 60, 21, sides});
+    // Teeth a pixel or less apart, from 37 rows above the picture to 51 below: 3,003 points.
+    std::vector<POINT> zigzag;
+    for (int k = 0; k <= 3000; ++k)
+        zigzag.push_back(POINT{20 + k * 7 / 23, k % 2 ? 251 : -37});
+    zigzag.push_back(POINT{zigzag.back().x, 300});
+    zigzag.push_back(POINT{20, 300});
+    cases.push_back({"dense zigzag", 960, 200, {zigzag}});
+    // Its first 600 teeth reaching 20 times the picture's height beyond it: a region for the
+    // picture's rows does not reach that far, yet keeps their pixels.
+    zigzag.resize(1201);
+    for (POINT& p : zigzag)
+        p.y = p.y < 0 ? p.y - 4000 : p.y + 4000;
+    zigzag.push_back(POINT{zigzag.back().x, 4300});
+    zigzag.push_back(POINT{20, 4300});
+    cases.push_back({"dense zigzag reaching far", 400, 200, {zigzag}});
+    // 400 rings a pixel apart, alternately reversed, of 42 points each: twice the limit.
+    Polygons rings;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<POINT> ring;
+        for (int j = 0; j < 42; ++j) {
+            const double a = 2 * M_PI * (i % 2 ? 42 - j : j) / 42;
+            ring.push_back(POINT{LONG(std::lround(430 + (20 + i) * std::cos(a))),
+                                 LONG(std::lround(430 + (20 + i) * std::sin(a)))});
+        }
+        rings.push_back(ring);
+    }
+    cases.push_back({"rings", 860, 860, rings});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path path = PathOf(c.polygons);
+        const SdGdiImage expected = OneCallFill(c.width, c.height, c.polygons);
+        ASSERT_GT(Count(expected, Black), 0);
+        {
+            SCOPED_TRACE("the first call failing");
+            Canvas failing(c.width, c.height);
+            SdGdiFailCall(c.polygons.size() == 1 ? "Polygon" : "PolyPolygon", 1);
+            EXPECT_EQ(Paint(&failing.dc, identity, path, PP_FILL), 1);
+            SdGdiClearFailures();
+            EXPECT_EQ(Differing(failing.Read(), expected), 0);
+        }
+        {
+            SCOPED_TRACE("as it is");
+            Canvas filled(c.width, c.height);
+            EXPECT_EQ(Paint(&filled.dc, identity, path, PP_FILL), 1);
+            EXPECT_EQ(Differing(filled.Read(), expected), 0);
+        }
+        {
+            SCOPED_TRACE("through Clip");
+            Canvas clipped(c.width, c.height);
+            ASSERT_EQ(Clip(&clipped.dc, identity, path), 1);
+            const RECT all{0, 0, c.width, c.height};
+            FillRect(clipped.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EXPECT_EQ(Differing(clipped.Read(), expected), 0);
+        }
+        {
+            SCOPED_TRACE("whole region");
+            Canvas region(c.width, c.height);
+            CRgn rgn;
+            ASSERT_EQ(PathRegion(&rgn, identity, path), 1);
+            FillRgn(region.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
+                    static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EXPECT_EQ(Differing(region.Read(), expected), 0);
+        }
+    }
+}
+
+// Rings of two circles, the inner one reversed, 20 pixels apart: the boxes of the outer ones
+// span [20i + 2, 20i + 18] across and down.
+Path RingGrid(int columns, int rows) {
+    Path path;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Circle(path, float(20 * c + 10), float(20 * r + 10), 8);
+            Circle(path, float(20 * c + 10), float(20 * r + 10), 5, true);
+        }
+    return path;
+}
+
+// One paint of a path of many contours as a view makes it: bands with origins of their own,
+// each past the point limit and split further, the path filled and clipped in each. Within a
+// DevicePointScope every sub-path is flattened once for all of it; without one, once a call.
+TEST_F(PathDrawTest, APaintFlattensEachSubPathOnce) {
+    Path rings = RingGrid(40, 30);
+    const unsigned long long count = rings.subPaths.Filled();
+    Canvas whole(800, 600);
+    unsigned long long before = DevicePointScope::Flattenings();
+    EXPECT_EQ(Paint(&whole.dc, identity, rings, PP_FILL), 1);
+    EXPECT_EQ(DevicePointScope::Flattenings() - before, count);
+    const SdGdiImage expected = whole.Read();
+
+    before = DevicePointScope::Flattenings();
+    {
+        DevicePointScope scope;
+        for (int top = 0; top < 600; top += 200) {
+            Canvas band(800, 200);
+            band.dc.SetViewportOrg(0, -top);
+            SdGdiSetLogging(band.dc.m_hDC, true);
+            EXPECT_EQ(Paint(&band.dc, identity, rings, PP_FILL), 1);
+            int calls = 0;
+            for (const std::string& line : SdGdiCallLog(band.dc.m_hDC))
+                calls += line.rfind("Poly", 0) == 0;
+            EXPECT_GT(calls, 1); // split
+            const SdGdiImage got = band.Read();
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 800; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, top + y)) << x << ',' << top + y;
+            ASSERT_EQ(Clip(&band.dc, identity, rings), 1);
+        }
+    }
+    EXPECT_EQ(DevicePointScope::Flattenings() - before, count);
+}
+
+// Within a scope a sub-path that changed, or another in its place, is flattened afresh.
+TEST_F(PathDrawTest, AScopeTakesKeptPointsOnlyForTheMembersTheyWereMadeFrom) {
+    DevicePointScope scope;
+    auto square = std::make_unique<Path>();
+    pathtest::Square(*square, 10, 10, 20, false);
+    Canvas a(60, 60);
+    ASSERT_EQ(Paint(&a.dc, identity, *square, PP_FILL), 1);
+    unsigned long long before = DevicePointScope::Flattenings();
+    ASSERT_EQ(Paint(&a.dc, identity, *square, PP_FILL), 1);
+    EXPECT_EQ(DevicePointScope::Flattenings(), before); // kept
+    // A corner moved: flattened again, painted where it is now.
+    square->subPaths[0].members[1].start = floatPoint(40, 10);
+    square->subPaths[0].members[0].end = floatPoint(40, 10);
+    Canvas moved(60, 60);
+    ASSERT_EQ(Paint(&moved.dc, identity, *square, PP_FILL), 1);
+    EXPECT_EQ(DevicePointScope::Flattenings(), before + 1);
+    EXPECT_EQ(moved.Read().at(35, 12), Black);
+    // Another path in the same place: its own points.
+    square.reset();
+    Path triangle;
+    pathtest::Polygon(triangle, {{0, 0}, {50, 0}, {0, 50}});
+    Canvas other(60, 60), fresh(60, 60);
+    ASSERT_EQ(Paint(&other.dc, identity, triangle, PP_FILL), 1);
+    {
+        Path copy(triangle);
+        ASSERT_EQ(Paint(&fresh.dc, identity, copy, PP_FILL), 1);
+    }
+    EXPECT_EQ(Differing(other.Read(), fresh.Read()), 0);
+    EXPECT_EQ(Count(other.Read(), Black), 49 * 50 / 2);
+}
+
+// A paint into a strip, as a scroll uncovers, flattens only the sub-paths whose boxes meet it,
+// and paints there what the whole paint does.
+TEST_F(PathDrawTest, AStripFlattensOnlyTheSubPathsThatMeetIt) {
+    Path rings = RingGrid(40, 30);
+    Canvas whole(800, 600);
+    ASSERT_EQ(Paint(&whole.dc, identity, rings, PP_FILL), 1);
+    const SdGdiImage expected = whole.Read();
+    const struct {
+        RECT strip;
+        unsigned long long meeting; // sub-paths
+    } cases[] = {
+        {{0, 0, 800, 19}, 2 * 40},   // the top row of rings
+        {{0, 0, 19, 600}, 2 * 30},   // the left column
+        {{401, 301, 419, 319}, 2},   // one ring
+        {{0, 580, 800, 600}, 2 * 40} // the bottom row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strip.left << ',' << c.strip.top);
+        for (bool clip : {false, true}) {
+            Canvas strip(800, 600);
+            IntersectClipRect(strip.dc.m_hDC, c.strip.left, c.strip.top, c.strip.right,
+                              c.strip.bottom);
+            const unsigned long long before = DevicePointScope::Flattenings();
+            if (clip) {
+                ASSERT_EQ(Clip(&strip.dc, identity, rings), 1);
+                const RECT all{0, 0, 800, 600};
+                FillRect(strip.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            } else {
+                ASSERT_EQ(Paint(&strip.dc, identity, rings, PP_FILL), 1);
+            }
+            EXPECT_EQ(DevicePointScope::Flattenings() - before, c.meeting);
+            const SdGdiImage got = strip.Read();
+            for (LONG y = c.strip.top; y < c.strip.bottom; ++y)
+                for (LONG x = c.strip.left; x < c.strip.right; ++x)
+                    ASSERT_EQ(got.at(x, y), expected.at(x, y)) << x << ',' << y;
+        }
+    }
 }
 
 // A contour of more points than one Polyline takes is stroked whole.
@@ -332,6 +560,21 @@ TEST_F(PathDrawTest, ClipWithViewportOriginAndOutside) {
     EXPECT_EQ(Clip(&c.dc, identity, far), 0);
     Path empty;
     EXPECT_EQ(Clip(&c.dc, identity, empty), 1);
+
+    // The origin moves the region by whole pixels, as it moves a fill: an edge a hair left of a
+    // half pixel lies where the fill's does, however far the origin lies (the view gives each
+    // of its bands an origin of its own).
+    Path panel;
+    pathtest::Polygon(panel, {{0.49999997f, 0}, {20, 0}, {20, 8}, {0.49999997f, 8}});
+    Canvas filled(1040, 8), clipped(1040, 8);
+    filled.dc.SetViewportOrg(1000, 0);
+    clipped.dc.SetViewportOrg(1000, 0);
+    ASSERT_EQ(Paint(&filled.dc, identity, panel, PP_FILL), 1);
+    ASSERT_EQ(Clip(&clipped.dc, identity, panel), 1);
+    const RECT all{-1000, 0, 40, 8};
+    FillRect(clipped.dc.m_hDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(Count(filled.Read(), Black), 20 * 8);
+    EXPECT_EQ(Differing(filled.Read(), clipped.Read()), 0);
 }
 
 TEST_F(PathDrawTest, ClipOnAPreviewContext) {
@@ -492,6 +735,14 @@ TEST_F(PathDrawTest, ContourProcessorWalksTheOutline) {
     ASSERT_EQ(Paint(&c.dc, identity, square, &col, PP_FILL), 1);
     // Four sides of ten steps each, every point once.
     EXPECT_EQ(col.points.size(), 40u);
+    // A fill that went in bands: the same outline, once.
+    Collector banded;
+    SdGdiFailCall("Polygon", 1);
+    ASSERT_EQ(Paint(&c.dc, identity, square, &banded, PP_FILL), 1);
+    SdGdiClearFailures();
+    ASSERT_EQ(banded.points.size(), 40u);
+    for (std::size_t i = 0; i < 40; ++i)
+        EXPECT_TRUE(banded.points[i].x == col.points[i].x && banded.points[i].y == col.points[i].y);
     Collector line;
     line.ContourProcessor::Output(nullptr, 0, 0, 5, 2);
     std::vector<std::pair<int, int>> got;

@@ -11,8 +11,11 @@
 // image of the same box into its own window (the floor of the server, the input and the
 // pixels' way), and the least processor time the process spent from the input to the last
 // damage (the program's own work, which a loaded machine does not stretch).
+// The view itself, zoomed in twice from Fit about the window's middle (Ctrl+Plus): a click on
+// a scroll bar's arrow, a Shift+wheel notch, a zoom in and out (Ctrl+Plus, Ctrl+Minus) and a
+// drag step and drop of the object under the middle; with --design, on that design file alone.
 //
-//   signdesk_program_bench [repetitions] [outlines] [display number]
+//   signdesk_program_bench [repetitions] [outlines] [display number] [--design FILE]
 //   SIGNDESK_BENCH_INTERVALS=FILE: the timed intervals written to FILE for a profile
 
 #include <fcntl.h>
@@ -65,6 +68,7 @@
 #include <win32/DialogTesting.h>
 #include <win32/DisplayBackend.h>
 #include <win32/module.h>
+#include <win32/nls.h>
 #include <win32/user.h>
 
 #include "ProgramWiring.h"
@@ -77,7 +81,10 @@ constexpr UINT SelectAllCommand = 32771;
 
 // X keysyms of the keys the bench presses.
 constexpr xcb_keysym_t KeyX = 0x78, KeyA = 0x61, KeyReturn = 0xff0d, KeyBackSpace = 0xff08,
-                       KeyRight = 0xff53, KeyLeft = 0xff51, KeyControl = 0xffe3;
+                       KeyRight = 0xff53, KeyLeft = 0xff51, KeyControl = 0xffe3, KeyShift = 0xffe1,
+                       KeyPadAdd = 0xffab, KeyPadSubtract = 0xffad;
+// X pointer buttons: the wheel turned up and down.
+constexpr uint8_t WheelUp = 4, WheelDown = 5;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -155,9 +162,9 @@ struct Probe {
         xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(p.x),
                             int16_t(p.y), 0);
     }
-    void Button(bool down) {
-        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
+    void Button(bool down, uint8_t button = 1) {
+        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
     void Flush() { xcb_flush(c); }
     // Damage heard so far: the time of the last report and the pixels reported.
@@ -208,8 +215,8 @@ double CpuMs() {
 }
 
 // After an input sent at `start`: runs `pump` (the program's loop, or nothing for the peer)
-// and listens for damage until none has come for 40 ms while the pump is idle (2 s at most
-// for the first; 10 s in all).
+// and listens for damage until none has come for 40 ms while the pump is idle (5 s at most
+// for the first, so that a slow answer is timed rather than missed; 10 s in all).
 Pixels WaitForPixels(Clock::time_point start, const std::function<bool()>& pump) {
     Pixels result;
     Clock::time_point last = start, quietSince = Clock::now();
@@ -226,7 +233,7 @@ Pixels WaitForPixels(Clock::time_point start, const std::function<bool()>& pump)
         }
         if (busy) quietSince = Clock::now();
         const double quiet = Ms(quietSince, Clock::now());
-        if (any ? quiet > 40 : Ms(start, Clock::now()) > 2000) break;
+        if (any ? quiet > 40 : Ms(start, Clock::now()) > 5000) break;
         if (Ms(start, Clock::now()) > 10000) break; // a program that never rests
         pollfd fd{xcb_get_file_descriptor(probe.c), POLLIN, 0};
         poll(&fd, 1, busy ? 0 : 1);
@@ -454,9 +461,21 @@ struct Row {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repetitions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
-    const int outlines = argc > 2 ? std::max(50, std::atoi(argv[2])) : 2000;
-    XvfbServer server(argc > 3 ? std::atoi(argv[3]) : -1);
+    std::vector<std::string> args;
+    std::string design;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--design") == 0 && k + 1 < argc)
+            design = std::filesystem::absolute(argv[++k]).string();
+        else
+            args.emplace_back(argv[k]);
+    }
+    if (!design.empty() && !std::filesystem::is_regular_file(design)) {
+        std::fprintf(stderr, "no design file %s\n", design.c_str());
+        return 1;
+    }
+    const int repetitions = args.size() > 0 ? std::max(3, std::atoi(args[0].c_str())) : 20;
+    const int outlines = args.size() > 1 ? std::max(50, std::atoi(args[1].c_str())) : 2000;
+    XvfbServer server(args.size() > 2 ? std::atoi(args[2].c_str()) : -1);
     if (!server.WhyNot().empty()) {
         std::fprintf(stderr, "no Xvfb: %s\n", server.WhyNot().c_str());
         return 1;
@@ -496,19 +515,30 @@ int main(int argc, char** argv) {
     auto* frame = dynamic_cast<CSignFrame*>(app->m_pMainWnd);
     frame->MoveWindow(0, 0, 1920, 1080);
     Settle();
+    if (!design.empty()) {
+        if (app->OpenDocumentFile(design.c_str()) == nullptr) {
+            std::fprintf(stderr, "the design %s did not open\n", design.c_str());
+            return 1;
+        }
+        Settle();
+    }
     auto* view = static_cast<CSignView*>(frame->GetActiveView());
     auto* doc = static_cast<CSignDoc*>(view->GetDocument());
-    doc->m_fDocWidth = 1000;
-    doc->m_fDocHeight = 700;
     LetteringSettings lettering = app->Settings().Lettering();
     lettering.DefaultFont = "DejaVu Sans Bold";
     lettering.Style.size = 10;
     CFontCache cache;
-    AddLettering(doc, lettering, cache, outlines);
-    CTextObj* shortText = AddText(doc, lettering, cache, 30, 620, 1, 3);
-    CTextObj* longText = AddText(doc, lettering, cache, 30, 600, 20, 99);
-    CTextObj* arcText = AddText(doc, lettering, cache, 700, 150, 1, 100);
-    CPathObj* polygon = AddPolygon(doc, 880, 600, 60, 200);
+    CTextObj *shortText = nullptr, *longText = nullptr, *arcText = nullptr;
+    CPathObj* polygon = nullptr;
+    if (design.empty()) {
+        doc->m_fDocWidth = 1000;
+        doc->m_fDocHeight = 700;
+        AddLettering(doc, lettering, cache, outlines);
+        shortText = AddText(doc, lettering, cache, 30, 620, 1, 3);
+        longText = AddText(doc, lettering, cache, 30, 600, 20, 99);
+        arcText = AddText(doc, lettering, cache, 700, 150, 1, 100);
+        polygon = AddPolygon(doc, 880, 600, 60, 200);
+    }
     view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
     view->Invalidate();
     Settle();
@@ -602,7 +632,92 @@ int main(int argc, char** argv) {
         Settle();
     };
 
-    for (int i = 0; i < repetitions; ++i) {
+    // The view zoomed in twice from Fit about the middle; a scroll bar's arrow, Shift+wheel,
+    // Ctrl+Plus and Ctrl+Minus, and the object under the middle dragged by 20 pixels and
+    // dropped. Directions alternate so that the view and the object stay where they were.
+    auto viewActions = [&](int i) {
+        selectionTool();
+        view->SendMessage(WM_COMMAND, ID_FIT_PAGE);
+        view->SetFocus();
+        probe.Motion(middle);
+        probe.Flush();
+        Settle();
+        for (int k = 0; k < 2; ++k) {
+            probe.Tap(KeyPadAdd, true);
+            probe.Flush();
+            Settle();
+        }
+        // The view's own bars lie right of and below its client area, their arrows at the
+        // ends: the vertical one's when it is shown, else the horizontal one's.
+        CRect area;
+        view->GetClientRect(&area);
+        const POINT topRight = screenOf(view->m_hWnd, POINT{area.right, area.top});
+        const POINT bottomLeft = screenOf(view->m_hWnd, POINT{area.left, area.bottom});
+        const POINT bottomRight = screenOf(view->m_hWnd, POINT{area.right, area.bottom});
+        POINT arrow;
+        if (view->GetStyle() & WS_VSCROLL) {
+            const int bar = ::GetSystemMetrics(SM_CXVSCROLL),
+                      end = ::GetSystemMetrics(SM_CYVSCROLL);
+            arrow = i % 2 ? POINT{topRight.x + bar / 2, topRight.y + end / 2}
+                          : POINT{bottomRight.x + bar / 2, bottomRight.y - end / 2};
+        } else {
+            const int bar = ::GetSystemMetrics(SM_CYHSCROLL),
+                      end = ::GetSystemMetrics(SM_CXHSCROLL);
+            arrow = i % 2 ? POINT{bottomLeft.x + end / 2, bottomLeft.y + bar / 2}
+                          : POINT{bottomRight.x - end / 2, bottomRight.y + bar / 2};
+        }
+        probe.Motion(arrow);
+        probe.Flush();
+        Settle();
+        timed("view: scroll bar arrow click", [&] {
+            probe.Button(true);
+            probe.Button(false);
+        });
+        probe.Motion(middle);
+        probe.Flush();
+        Settle();
+        timed("view: Shift+wheel notch", [&] {
+            probe.Key(KeyShift, true);
+            probe.Button(true, i % 2 ? WheelUp : WheelDown);
+            probe.Button(false, i % 2 ? WheelUp : WheelDown);
+            probe.Key(KeyShift, false);
+        });
+        timed("view: zoom in (Ctrl+Plus)", [&] { probe.Tap(KeyPadAdd, true); });
+        timed("view: zoom out (Ctrl+Minus)", [&] { probe.Tap(KeyPadSubtract, true); });
+        // The object under the middle, selected, pressed inside its box and dragged.
+        CRect inView;
+        view->GetClientRect(&inView);
+        floatPoint centre;
+        view->ClientToWorld(inView.CenterPoint().x, inView.CenterPoint().y, centre);
+        const float pick = 3 / std::max(1e-6f, std::fabs(view->worldToDevice.m11));
+        CSignObj* target = doc->m_sheet.HitTest(centre, pick, 1, 2);
+        if (target == nullptr && doc->m_sheet.GetSize() > 0) target = doc->m_sheet.GetObj(0);
+        if (target == nullptr) {
+            ++row("view: drag step").misses;
+            return;
+        }
+        doc->m_sheet.UnselectAll();
+        target->Select();
+        doc->m_sheet.UpdateSelection();
+        view->Invalidate(FALSE);
+        Settle();
+        probe.Button(true);
+        probe.Motion(POINT{middle.x + 3, middle.y});
+        probe.Flush();
+        Settle();
+        const int dx = i % 2 ? -20 : 20;
+        timed("view: drag step", [&] { probe.Motion(POINT{middle.x + dx, middle.y}); });
+        timed("view: drop", [&] { probe.Button(false); });
+        doc->m_sheet.UnselectAll();
+        doc->m_sheet.UpdateSelection();
+        view->Invalidate(FALSE);
+        Settle();
+    };
+
+    for (int i = 0; i < repetitions && !design.empty(); ++i)
+        viewActions(i);
+    for (int i = 0; i < repetitions && design.empty(); ++i) {
+        viewActions(i);
         // Views: the zoom tool's click in the middle, the View bar's Zoom Back and Fit Page.
         selectionTool();
         click(buttonPoint(frame->toolBar, ID_ZOOM_TOOL));
@@ -770,9 +885,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("%-38s %9s %9s %9s %7s %11s %10s %9s %9s\n",
-                ("action (" + std::to_string(outlines) + " outlines)").c_str(), "least ms",
-                "median ms", "p95 ms", "frame", "pixels", "peer ms", "missed", "least cpu");
+    const std::string what = design.empty() ? std::to_string(outlines) + " outlines"
+                                            : std::filesystem::path(design).filename().string();
+    std::printf("%-38s %9s %9s %9s %7s %11s %10s %9s %9s\n", ("action (" + what + ")").c_str(),
+                "least ms", "median ms", "p95 ms", "frame", "pixels", "peer ms", "missed",
+                "least cpu");
     for (const Row& r : rows) {
         const double p95 = Percentile(r.ms, 95);
         std::printf("%-38s %9.2f %9.2f %9.2f %7s %11.0f %10.2f %9d %9.2f\n", r.name.c_str(),

@@ -51,7 +51,9 @@ public:
 
 // Fill (0x1) and/or stroke (0x2) of the path. 0 for an empty path or one outside the clip
 // box; 0 also when part of a fill had to be given up because GDI kept failing down to a
-// single piece of one row; else 1 (or the Rectangle result with 0x10 | 0x1).
+// single piece of one row; else 1 (or the Rectangle result with 0x10 | 0x1). A fill cut into
+// bands paints exactly what it paints whole. The processor receives the outline of each
+// polygon filled, once (also when the fill went in bands), and of each polyline stroked.
 PATHKIT_API int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* processor,
                       unsigned flags);
 PATHKIT_API int Paint(CDC* dc, const floatTMatrix& m, Path& path, unsigned flags);

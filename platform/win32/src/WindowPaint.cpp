@@ -1,7 +1,7 @@
 // Invalidation and painting. The update region of a window is kept as its bounding box, and
-// while it is a few rectangles, as those too: BeginPaint's context then paints inside them
-// only (a cross-hair's lines do not repaint the window between them). Painting a little more
-// than needed is harmless.
+// while it is a few rectangles, as those too: BeginPaint's context paints inside them only, or
+// inside the box (a cross-hair's lines do not repaint the window between them, a scroll only
+// the strip it uncovers). Painting a little more than needed is harmless.
 
 #include <algorithm>
 #include <atomic>
@@ -174,7 +174,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
         if (!w || !ps) return nullptr;
         paint = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
         erase = w->hasUpdate && w->erasePending;
-        if (w->hasUpdate && w->updateParts.size() > 1) parts.swap(w->updateParts);
+        // The parts, or the box when there is one rectangle or more than are kept.
+        if (w->hasUpdate && w->updateParts.size() > 1)
+            parts.swap(w->updateParts);
+        else if (w->hasUpdate)
+            parts.assign(1, paint);
         w->hasUpdate = false;
         w->erasePending = false;
         w->update = RECT{0, 0, 0, 0};

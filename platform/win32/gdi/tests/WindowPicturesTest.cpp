@@ -174,6 +174,49 @@ LRESULT CALLBACK fillRedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A window that fills its whole client area with red, whatever the update.
+LRESULT CALLBACK fillClientRedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH b = CreateSolidBrush(red);
+        FillRect(dc, &client, b);
+        DeleteObject(b);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// BeginPaint's context paints only the update, also when it is one rectangle: a scroll paints
+// the strip it uncovers, not the window.
+TEST_F(WindowPicturesTest, APaintOfOneRectangleReachesNoFurther) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = fillClientRedProc;
+    wc.lpszClassName = "FillClientRedWindow";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "FillClientRedWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 12, 3,
+                             nullptr, nullptr, nullptr, nullptr);
+    UpdateWindow(w);
+    Fill(w, RECT{0, 0, 12, 3}, white);
+    RECT one{2, 0, 4, 3};
+    InvalidateRect(w, &one, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(mask(SdGdiReadWindow(w), red)[1], "..##........");
+    Fill(w, RECT{0, 0, 12, 3}, white);
+    ScrollWindow(w, 3, 0, nullptr, nullptr);
+    UpdateWindow(w);
+    EXPECT_EQ(mask(SdGdiReadWindow(w), red)[1], "###.........");
+    Fill(w, RECT{0, 0, 12, 3}, white);
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(mask(SdGdiReadWindow(w), red)[1], "############");
+    DestroyWindow(w);
+    UnregisterClassA("FillClientRedWindow", nullptr);
+}
+
 TEST_F(WindowPicturesTest, APaintCoversTheInvalidatedRectanglesNotTheSpaceBetween) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = fillRedProc;

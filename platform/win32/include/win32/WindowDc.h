@@ -11,8 +11,8 @@ using SdWindowDcRelease = int (*)(HWND hwnd, HDC dc);
 // Null functions remove the provider.
 WIN32_API void SdSetWindowDcProvider(SdWindowDcAcquire acquire, SdWindowDcRelease release);
 
-// Limits a context BeginPaint hands out to the parts of the update region (client
-// coordinates), when it is more than one rectangle. The drawing layer installs it.
+// Limits a context BeginPaint hands out to the update region (client coordinates): its
+// parts, or its box. The drawing layer installs it.
 using SdWindowDcClip = void (*)(HDC dc, const RECT* rects, int count);
 WIN32_API void SdSetWindowDcClip(SdWindowDcClip clip);
 

@@ -115,21 +115,22 @@ void COleRuler::DoPaint(CDC* pDC) {
 void COleRuler::DrawTicks(CDC* pDC, float step, int length, CPen& first, CPen& second,
                           float labelFactor) {
     if (!(step > 0)) return;
-    CRect clip, client;
-    pDC->GetClipBox(&clip);
+    // The ticks of the whole ruler, whatever part is painted: a label runs beside its tick,
+    // so a part paints exactly what the whole ruler has there (the context clips the rest).
+    CRect client;
     GetClientRect(&client);
     const bool horizontal = IsHorizontalRuler();
     floatPoint a, b;
     double from, to;
     if (horizontal) {
-        RulerToWorld(clip.left, 0, a);
-        RulerToWorld(clip.right, 0, b);
+        RulerToWorld(client.left, 0, a);
+        RulerToWorld(client.right, 0, b);
         from = a.x;
         to = b.x;
     } else {
         // World y points up: from the bottom end to the top end.
-        RulerToWorld(0, clip.bottom, a);
-        RulerToWorld(0, clip.top, b);
+        RulerToWorld(0, client.bottom, a);
+        RulerToWorld(0, client.top, b);
         from = a.y;
         to = b.y;
     }

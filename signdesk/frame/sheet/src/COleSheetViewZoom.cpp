@@ -363,14 +363,13 @@ void COleSheetView::ZoomToBox(floatBBox worldBox) {
 
 // ---- scrolling ----
 
+// A ruler follows a scroll of the view by painting itself afresh, not by moving its pixels: its
+// ticks are placed from the world, where moved ones could lie a pixel off (and it is small).
 void COleSheetView::ScrollRuler(bool horizontal, int amount) {
     COleRuler* ruler = GetRuler(horizontal);
     if (ruler == nullptr || ruler->m_hWnd == nullptr || amount == 0) return;
     ruler->HideMarker();
-    if (horizontal)
-        ruler->ScrollWindow(amount, 0);
-    else
-        ruler->ScrollWindow(0, amount);
+    ruler->Invalidate(TRUE);
     ruler->UpdateWindow();
     ruler->ShowMarker();
 }
@@ -399,7 +398,7 @@ void COleSheetView::ScrollAlong(bool horizontal, UINT nSBCode, UINT nPos, CScrol
     const CPoint after = GetDeviceScrollPosition();
     const int amount = horizontal ? before.x - after.x : before.y - after.y;
     if (ruler && ruler->m_hWnd && amount != 0) {
-        ruler->ScrollWindow(horizontal ? amount : 0, horizontal ? 0 : amount);
+        ruler->Invalidate(TRUE); // afresh, as ScrollRuler says
         ruler->UpdateWindow();
     }
     if (ruler && ruler->m_hWnd) ruler->ShowMarker();

@@ -152,16 +152,17 @@ void COlePanMode::OnMouseMove(UINT, int x, int y) {
     view->ScrollToPosition(CPoint(before.x + bandStart.x - x, before.y + bandStart.y - y));
     const CPoint after = view->GetScrollPosition();
     COleRuler* horizontal = view->GetRuler(true);
+    // The rulers are painted afresh where the view really scrolled (at the ends of the range
+    // it does not), as COleSheetView::ScrollRuler says.
     if (horizontal && horizontal->m_hWnd && after.x != before.x) {
         horizontal->HideMarker();
-        // By what the view really scrolled: at the ends of the range that is less.
-        horizontal->ScrollWindow(before.x - after.x, 0);
+        horizontal->Invalidate(TRUE);
         horizontal->ShowMarker();
     }
     COleRuler* vertical = view->GetRuler(false);
     if (vertical && vertical->m_hWnd && after.y != before.y) {
         vertical->HideMarker();
-        vertical->ScrollWindow(0, before.y - after.y);
+        vertical->Invalidate(TRUE);
         vertical->ShowMarker();
     }
     bandStart = CPoint(x, y);

@@ -296,6 +296,39 @@ TEST_F(SheetFrameTest, TheFrameworkToolBarHasTheZoomButtons) {
               0u);
 }
 
+// A part of a ruler painted again (where a window over it went away) shows what the whole
+// ruler shows there, also the labels whose ticks lie left of it.
+TEST_F(SheetFrameTest, APartOfARulerPaintsWhatTheWholeRulerShowsThere) {
+    StartApp();
+    frame->UpdateWindow();
+    COleRuler& ruler = frame->horizontalRuler;
+    ruler.Invalidate(TRUE);
+    ruler.UpdateWindow();
+    const SdGdiImage whole = SdGdiReadWindow(ruler.m_hWnd);
+    CRect client;
+    ruler.GetClientRect(&client);
+    int parts = 0, labelled = 0;
+    for (int x = 0; x + 6 <= std::min(300, int(client.right)); x += 5, ++parts) {
+        const CRect part(x, client.top, x + 6, client.bottom);
+        {
+            CClientDC dc(&ruler);
+            dc.FillSolidRect(&client, RGB(255, 255, 255));
+        }
+        ruler.InvalidateRect(&part, TRUE);
+        ruler.UpdateWindow();
+        const SdGdiImage got = SdGdiReadWindow(ruler.m_hWnd);
+        int differing = 0, text = 0;
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int i = part.left; i < part.right; ++i) {
+                differing += got.at(i, y) != whole.at(i, y);
+                text += whole.at(i, y) == RGB(0, 0, 0);
+            }
+        labelled += text > 0;
+        EXPECT_EQ(differing, 0) << "the part from x = " << x;
+    }
+    EXPECT_GT(labelled, 2); // parts through labels were among them
+}
+
 TEST_F(SheetFrameTest, RulersScrollWithTheViewAndMatchAFreshRepaint) {
     StartApp();
     const CPoint centre(400, 300);

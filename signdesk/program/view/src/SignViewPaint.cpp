@@ -16,6 +16,7 @@
 #include <mfc/CWaitCursor.h>
 #include <model/ObjectGrid.h>
 #include <model/PaintClip.h>
+#include <pathkit/DevicePointScope.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <sheet/COleOperatingMode.h>
@@ -148,6 +149,9 @@ void CSignView::PaintBanded(CDC* pDC) {
     const BOOL printing = pDC->IsPrinting();
     const floatTMatrix& m = printing ? printMatrix : worldToDevice;
     const int rows = BandRows(clip.Width(), clip.Height());
+    // The design stands still while it is painted: each of its sub-paths is flattened once,
+    // for every band.
+    DevicePointScope flattenedOnce;
     for (int top = clip.top; top < clip.bottom; top += rows) {
         const CRect band(clip.left, top, clip.right, std::min(clip.bottom, top + rows));
         PaintBand(pDC, band, m, printing, PrintPreviewFlag);

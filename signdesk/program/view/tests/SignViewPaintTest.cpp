@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include <mfc/CWaitCursor.h>
+#include <pathkit/DevicePointScope.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DibCanvas.h>
+#include <testing/InputDriver.h>
 
 #include "SignViewTestSupport.h"
 #include "view/FontEditLayout.h"
@@ -341,6 +343,59 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
         for (int x = 0; x < 100; ++x)
             drawn += b.at(x, y) != a.at(999, 0);
     EXPECT_GT(drawn, 0);
+}
+
+// One paint of a path of many contours, in bands that are each split further past the point
+// limit, flattens each contour once; a scroll paints only the strip it uncovers.
+TEST_F(SignViewPaintTest, APaintFlattensEachContourOnceAndAScrollPaintsItsStrip) {
+    StartApp();
+    view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600); // a pixel a millimetre
+    // 40 x 24 rings of two circles 25 mm apart: 1,920 contours over the page.
+    auto* rings = new CPathObj;
+    for (int row = 0; row < 24; ++row)
+        for (int col = 0; col < 40; ++col)
+            for (float r : {10.0f, -6.0f}) { // the inner circle reversed
+                const float cx = 12.5f + 25.0f * float(col), cy = 12.5f + 25.0f * float(row);
+                const float k = 0.5523f * r, a = std::fabs(r);
+                Path& p = rings->m_path;
+                p.MoveTo({cx + a, cy});
+                p.CurveTo({cx + a, cy + k}, {cx + k, cy + r}, {cx, cy + r});
+                p.CurveTo({cx - k, cy + r}, {cx - a, cy + k}, {cx - a, cy});
+                p.CurveTo({cx - a, cy - k}, {cx - k, cy - r}, {cx, cy - r});
+                p.CurveTo({cx + k, cy - r}, {cx + a, cy - k}, {cx + a, cy});
+                p.ClosePath();
+            }
+    rings->SetColor(RGB(20, 20, 20));
+    rings->SetLayer(1, 1);
+    rings->RefreshBBox();
+    doc->AddObject(rings, FALSE, -1);
+    DibCanvas canvas(1000, 600); // two bands
+    unsigned long long before = DevicePointScope::Flattenings();
+    view->PaintBanded(&canvas.dc);
+    EXPECT_EQ(DevicePointScope::Flattenings() - before, 1920u);
+    EXPECT_EQ(canvas.Read().at(Client(12.5f, 20).x, Client(12.5f, 20).y), RGB(20, 20, 20));
+
+    // Zoomed in, a line down: the paint is the strip the scroll uncovered.
+    const CPoint centre(400, 300);
+    view->ZoomAt(4, &centre);
+    sdtest::PumpInput();
+    view->UpdateWindow();
+    LoggingMode* mode = InstallLoggingMode();
+    view->UpdateWindow();
+    mode->bands.clear();
+    CRect client;
+    view->GetClientRect(&client);
+    const CPoint from = view->GetDeviceScrollPosition();
+    before = DevicePointScope::Flattenings();
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+    view->UpdateWindow();
+    const int moved = view->GetDeviceScrollPosition().y - from.y;
+    ASSERT_GT(moved, 0);
+    ASSERT_EQ(mode->bands.size(), 1u);
+    EXPECT_EQ(mode->bands[0].Width(), client.Width());
+    EXPECT_EQ(mode->bands[0].Height(), moved);
+    EXPECT_GT(DevicePointScope::Flattenings() - before, 0u);
+    EXPECT_LT(DevicePointScope::Flattenings() - before, 1920u / 4);
 }
 
 TEST_F(SignViewPaintTest, BandsFollowObjectsMovedReorderedAndReplacedUnannounced) {
