@@ -138,6 +138,13 @@ bool PortTransport::Open(const std::string& device, const std::string& usbId,
     bool usb = device == "USB" && !usbId.empty() && policy_.usbThroughPortLibrary;
     if (policy_.fixedTimeOut >= 0) timeOut_ = unsigned(policy_.fixedTimeOut);
 
+    // No name at all is no file of that name, nor a queue.
+    if (device.find_first_not_of(" \t") == std::string::npos) {
+        kind_ = Kind::File;
+        Fail(IDS_OPEN_FAILED,
+             "No port is set for this cutter. Choose one in the Port box of Cutter Setup.");
+        return false;
+    }
     // A name with a character that cannot be seen is no port, queue or file anyone chose.
     if (ControlCharacterPlace(device.c_str()) != 0) {
         kind_ = Kind::File;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -371,6 +372,43 @@ TEST_F(PortTransportTest, ANameWithAControlCharacterIsRefused) {
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_NE(text.find("Use a name without it."), std::string::npos) << text;
         EXPECT_EQ(plotter_.aborted, 1);
+    }
+    EXPECT_EQ(openCount_(), 0);
+    EXPECT_EQ(listing(), before) << "nothing was made";
+}
+
+// A port box left empty (or blank) is no file and no queue, whether the print service answers or
+// not: the cut stops saying that no port is set.
+TEST_F(PortTransportTest, NoPortSetIsRefused) {
+    InDataFolder here(DataFolder());
+    const auto listing = [this] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    Driver("Device=COM1\n");
+    const std::vector<std::string> before = listing();
+    for (const bool serviceDown : {false, true}) {
+        std::optional<UnreachablePrintService> down;
+        if (serviceDown) down.emplace();
+        for (const std::string device : {"", "  "}) {
+            SCOPED_TRACE(std::string(serviceDown ? "service down, " : "") + "\"" + device + "\"");
+            SdClearMessageBoxes();
+            plotter_.aborted = 0;
+            TestDriver& d = Driver("Device=" + device + "\n");
+            PushMessageBoxAnswer(IDOK);
+            d.Init();
+            EXPECT_FALSE(d.port_.IsOpen());
+            d.Write("IN;", -1);
+            d.Exit();
+            EXPECT_EQ(plotter_.aborted, 1);
+            ASSERT_EQ(MessageBoxLog().size(), 1u);
+            EXPECT_NE(MessageBoxLog()[0].text.find("No port is set for this cutter."),
+                      std::string::npos)
+                << MessageBoxLog()[0].text;
+        }
     }
     EXPECT_EQ(openCount_(), 0);
     EXPECT_EQ(listing(), before) << "nothing was made";
