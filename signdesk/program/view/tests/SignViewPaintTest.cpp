@@ -345,8 +345,9 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
     EXPECT_GT(drawn, 0);
 }
 
-// One paint of a path of many contours, in bands that are each split further past the point
-// limit, flattens each contour once; a scroll paints only the strip it uncovers.
+// One paint of a path of many contours, in two bands that are each split further past the
+// point limit, flattens each contour once (none reaches into both bands): the halves of a band
+// take the points its painter flattened. A scroll paints only the strip it uncovers.
 TEST_F(SignViewPaintTest, APaintFlattensEachContourOnceAndAScrollPaintsItsStrip) {
     StartApp();
     view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600); // a pixel a millimetre
