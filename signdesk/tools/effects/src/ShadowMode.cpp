@@ -6,6 +6,7 @@
 
 #include <app/AppSettings.h>
 #include <app/CPaletteBar.h>
+#include <app/FailureTexts.h>
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
@@ -34,6 +35,7 @@
 #include <sheet/SheetSettings.h>
 #include <support/BusyIndicator.h>
 #include <support/CEscapeAbortHandler.h>
+#include <support/CPathLibraryException.h>
 #include <support/MeasureFields.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
@@ -74,6 +76,32 @@ constexpr std::uint16_t NodeBits = 0x3C00;
 
 floatBBox Normalised(float x0, float y0, float x1, float y1) {
     return floatBBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+}
+
+// The path library's reason of that kind in the user's words.
+CString ReasonOf(CPathLibraryException::Kind kind) {
+    CPathLibraryException e(kind);
+    char reason[512] = "";
+    e.GetErrorMessage(reason, sizeof reason);
+    return reason;
+}
+
+// Inside a catch handler of the path library's errors: the reason in the user's words.
+CString LibraryReason() {
+    CException* e = TranslatePathLibraryError();
+    auto* library = dynamic_cast<CPathLibraryException*>(e);
+    const CString text =
+        ReasonOf(library != nullptr ? library->m_kind : CPathLibraryException::other);
+    if (e != nullptr) e->Delete();
+    return text;
+}
+
+// The text of the string resource with %s the reason.
+CString Told(UINT textId, const CString& reason) {
+    CString format, text;
+    format.LoadString(textId);
+    text.Format(format, static_cast<const char*>(reason));
+    return text;
 }
 
 // a := a op b on copies, closed; the code of the operation.
@@ -120,38 +148,65 @@ void ShadowMode::CollectSourceOutline() {
     DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
     sourceOutline.SetPMState(NodeBits, 0, 0, 0);
     sourceOutline.Prepare();
-    BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
-    BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
+    // Told once the tool is active.
+    gapGrowth = BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
+    outlineGrowth = BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
 }
 
-void ShadowMode::BuildOffsetOutline(Path& out, float width) {
+OutlineGrowth ShadowMode::BuildOffsetOutline(Path& out, float width) {
     CWaitCursor wait;
+    OutlineGrowth growth;
     out = Path(sourceOutline.accuracy);
     if (width > 0 && sourceOutline.subPaths.Filled() != 0) {
         const float a = sourceOutline.accuracy;
         // The offset is worked at a hundredth of its width at least.
         const bool finer = a * 100 >= width;
-        if (finer) {
-            sourceOutline.SetAccuracy(std::fabs(width * 0.01f));
-            sourceOutline.Prepare();
-            out.SetAccuracy(sourceOutline.accuracy);
-        }
-        try {
-            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Options().Shadow.cornerFlag,
-                        out, 0);
-        } catch (const RuntimeError&) {
-            // No grown outline: the source stands for it.
-            out.subPaths.Destroy();
-        }
-        if (finer) {
+        auto restore = [&] {
+            if (!finer) return;
             sourceOutline.SetAccuracy(a);
             out.SetAccuracy(a);
+        };
+        StartBusyIndicator();
+        CEscapeAbortHandler escape;
+        try {
+            if (finer) {
+                sourceOutline.SetAccuracy(std::fabs(width * 0.01f));
+                sourceOutline.Prepare();
+                out.SetAccuracy(sourceOutline.accuracy);
+            }
+            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Options().Shadow.cornerFlag,
+                        out, 0);
+            restore();
+            // Contours grown outwards are never nothing: the offset was not worked (no outline
+            // module, no temporary files).
+            if (out.subPaths.Filled() == 0) {
+                growth.outcome = OutlineGrowth::failed;
+                growth.reason = ReasonOf(CPathLibraryException::other);
+                return growth;
+            }
+            out.subPaths.Compact();
+            out.Smooth(0);
+            out.Invalidate(1792);
+            out.Prepare();
+            return growth;
+        } catch (const AbortedError&) {
+            growth.outcome = OutlineGrowth::stopped;
+        } catch (const RuntimeError&) {
+            growth.outcome = OutlineGrowth::failed;
+            growth.reason = LibraryReason();
         }
-        out.subPaths.Compact();
+        restore();
+        out = Path(sourceOutline.accuracy);
     }
-    out.Smooth(0);
-    out.Invalidate(1792);
     out.Prepare();
+    return growth;
+}
+
+void ShadowMode::TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId) {
+    if (!used) return;
+    if (growth.outcome == OutlineGrowth::stopped) ShowBusyPrompt();
+    if (growth.outcome == OutlineGrowth::failed)
+        AfxMessageBox(Told(textId, growth.reason), MB_ICONEXCLAMATION);
 }
 
 // ---- boxes
@@ -289,6 +344,8 @@ void ShadowMode::Activate() {
         doc->m_sheet.UpdateSelection();
         view->Invalidate(FALSE);
     }
+    TellGrowth(outlineGrowth, Options().Shadow.useOutline, ShadowIds::OutlineNotGrown);
+    TellGrowth(gapGrowth, Options().Shadow.useGap, ShadowIds::GapNotGrown);
 }
 
 void ShadowMode::Deactivate(COleOperatingMode*) {
@@ -415,16 +472,22 @@ void ShadowMode::ReadField(UINT id) {
         if (v != Options().Shadow.outlineWidth) {
             outlineFeedback.Hide();
             Options().Shadow.outlineWidth = v;
-            BuildOffsetOutline(grownOutline, v);
+            outlineGrowth = BuildOffsetOutline(grownOutline, v);
             outlineFeedback.Show();
+            DrawFrame();
+            TellGrowth(outlineGrowth, Options().Shadow.useOutline, OutlineNotGrown);
+            return;
         }
         break;
     default:
         if (v != Options().Shadow.gapWidth) {
             outlineFeedback.Hide();
             Options().Shadow.gapWidth = v;
-            BuildOffsetOutline(gapContour, v);
+            gapGrowth = BuildOffsetOutline(gapContour, v);
             outlineFeedback.Show();
+            DrawFrame();
+            TellGrowth(gapGrowth, Options().Shadow.useGap, GapNotGrown);
+            return;
         }
         break;
     }
@@ -488,10 +551,12 @@ void ShadowMode::ToggleCornerFlag() {
     feedback.Hide();
     outlineFeedback.Hide();
     Options().Shadow.cornerFlag = !Options().Shadow.cornerFlag;
-    BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
-    BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
+    gapGrowth = BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
+    outlineGrowth = BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
     outlineFeedback.Show();
     DrawFrame();
+    TellGrowth(outlineGrowth, Options().Shadow.useOutline, ShadowIds::OutlineNotGrown);
+    TellGrowth(gapGrowth, Options().Shadow.useGap, ShadowIds::GapNotGrown);
 }
 
 void ShadowMode::OnUpdateCornerFlag(CCmdUI* pCmdUI) {
@@ -647,14 +712,57 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
     return TRUE;
 }
 
+BOOL ShadowMode::ReadyOutlines() {
+    struct Taken {
+        BOOL used;
+        float width;
+        Path& path;
+        OutlineGrowth& growth;
+        UINT textId;
+    };
+    const Taken taken[] = {{Options().Shadow.useOutline, Options().Shadow.outlineWidth,
+                            grownOutline, outlineGrowth, ShadowIds::OutlineNotGrown},
+                           {Options().Shadow.useGap, Options().Shadow.gapWidth, gapContour,
+                            gapGrowth, ShadowIds::GapNotGrown}};
+    for (const Taken& t : taken) {
+        if (!t.used) continue;
+        if (t.growth.outcome == OutlineGrowth::stopped) {
+            feedback.Hide();
+            outlineFeedback.Hide();
+            t.growth = BuildOffsetOutline(t.path, t.width);
+            outlineFeedback.Show();
+            DrawFrame();
+        }
+        if (t.growth.outcome == OutlineGrowth::stopped) {
+            // After the handler's end, so that the status bar tells the work was stopped.
+            ShowBusyPrompt();
+            return FALSE;
+        }
+        if (t.growth.outcome == OutlineGrowth::failed) {
+            // Without it the shadow would be another than the one asked for.
+            TellCreateFailed(Told(t.textId, t.growth.reason));
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+void ShadowMode::TellCreateFailed(const CString& why) {
+    CString text = CommandFailedText(ShadowIds::Create, why);
+    AddDesignAsBefore(text);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
 BOOL ShadowMode::CreateShadow() {
     CSignDoc* doc = Doc();
     if (doc == nullptr || sourceOutline.subPaths.Filled() == 0) return FALSE;
-    CWaitCursor wait;
-    StartBusyIndicator();
+    if (!ReadyOutlines()) return FALSE;
     std::unique_ptr<CPathObj> shadow;
-    bool aborted = false;
+    bool stopped = false;
+    CString failure;
     {
+        CWaitCursor wait;
+        StartBusyIndicator();
         CEscapeAbortHandler abort;
         try {
             Path working;
@@ -664,14 +772,18 @@ BOOL ShadowMode::CreateShadow() {
             } else {
                 MessageBeep(0);
             }
-        } catch (const RuntimeError&) {
-            // Escape (or a failure of the path library): the design stays as it was.
+        } catch (const AbortedError&) {
+            // The design stays as it was.
             shadow.reset();
-            aborted = true;
+            stopped = true;
+        } catch (const RuntimeError&) {
+            shadow.reset();
+            failure = Told(ShadowIds::ShadowNotMade, LibraryReason());
         }
     }
     // After the handler's end, so that the status bar tells the work was stopped.
-    if (aborted) ShowBusyPrompt();
+    if (stopped) ShowBusyPrompt();
+    if (!failure.IsEmpty()) TellCreateFailed(failure);
     if (!shadow) return FALSE;
     AppSettings& app = App();
     shadow->m_path.Prepare();

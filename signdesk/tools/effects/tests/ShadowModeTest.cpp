@@ -1,15 +1,29 @@
 // The shadow tool in the program's view: the shadow's box and outline by kind and settings,
-// the handle drag, the fields, Create again and Escape during Create, and the one step the
-// tool records when it is left.
+// the handle drag, the fields, Create again and Escape during Create, an outline that cannot be
+// grown or whose growing is stopped, and the one step the tool records when it is left.
 #include <numbers>
+#include <string>
 
 #include <pathkit/AbortHandler.h>
+#include <pathkit/MemberPairsTesting.h>
 
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
 #include "effects/ShadowMode.h"
 
 namespace {
+
+constexpr const char* TooComplex =
+    "The outlines are too complex: they need more points, contours or crossings than signdesk "
+    "can hold.";
+constexpr const char* AsBefore = "\nThe design is as it was before.";
+
+// A small limit of the path library's searches for pairs of members, for its lifetime.
+class SmallPairsLimit {
+public:
+    SmallPairsLimit() { SdSetMemberPairsLimit(8); }
+    ~SmallPairsLimit() { SdSetMemberPairsLimit(0); }
+};
 
 class ShadowModeTest : public StripeToolsTest {
 protected:
@@ -276,4 +290,127 @@ TEST_F(ShadowModeTest, LeavingTheToolRecordsOneStep) {
     EXPECT_EQ(2, doc->m_sheet.GetSize());
     doc->Undo();
     EXPECT_EQ(1, doc->m_sheet.GetSize());
+}
+
+// The outline grown around a square meets a small limit of the path library (the searches of
+// crossings inside the outline module): that is told when it is grown and again when Create
+// would take it, and no shadow of the plain square is made in its place. A limit met by the
+// shadow's own union is told as well. The design, with the shadow made before, and its undo
+// stay as they were.
+TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    Command(ShadowIds::Create);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    const DWORD newest = doc->GetNewestStepId();
+    AbortHandler* handler = DefAbortHandler;
+    const std::string notGrown =
+        std::string("The outline around the objects could not be grown. ") + TooComplex +
+        "\nEnter a smaller width for it, or switch off Grown Outline on "
+        "the tool bar.";
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        Type(Field(ShadowIds::FieldOutline), "3");
+        EXPECT_EQ(OutlineGrowth::failed, Tool()->outlineGrowth.outcome);
+        EXPECT_EQ(0u, Tool()->grownOutline.subPaths.Filled());
+        ASSERT_EQ(1u, MessageBoxLog().size());
+        EXPECT_EQ(notGrown, MessageBoxLog().back().text);
+
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(Tool()->CreateShadow());
+        ASSERT_EQ(2u, MessageBoxLog().size());
+        EXPECT_EQ("Create Shadow could not be done. " + notGrown + AsBefore,
+                  MessageBoxLog().back().text);
+    }
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(newest, doc->GetNewestStepId());
+    EXPECT_EQ(handler, DefAbortHandler);
+
+    // Grown without the limit; the union of shadow and outline meets it.
+    Type(Field(ShadowIds::FieldOutline), "2");
+    EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(Tool()->CreateShadow());
+    }
+    ASSERT_EQ(3u, MessageBoxLog().size());
+    EXPECT_EQ(std::string("Create Shadow could not be done. ") + TooComplex +
+                  "\nMake the shadow of fewer objects at a time, or switch off Grown Outline and "
+                  "Gap on the tool bar." +
+                  AsBefore,
+              MessageBoxLog().back().text);
+    EXPECT_NE("Cancelled.", Status());
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    // Without it the shadow takes the outline, in the first one's place; one step on leaving.
+    EXPECT_TRUE(Tool()->CreateShadow());
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    ExpectBox(floatBBox(-2, 18, 62, 82), *doc->m_sheet.GetObj(0)->GetBBox(), 0.05f);
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    EXPECT_EQ(3u, MessageBoxLog().size());
+}
+
+// Escape at any poll of the growing stops it: no outline, "Cancelled." and no message. Create
+// grows it first, and Escape there stops the shadow, the one made before staying; without
+// Escape the shadow is made with it. Escape while the tool starts stops the growing as well.
+TEST_F(ShadowModeTest, EscapeStopsTheGrowingOfAnOutlineAndTheShadowThatTakesIt) {
+    CPathObj* square = StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    Command(ShadowIds::Create);
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    AbortHandler* handler = DefAbortHandler;
+    // How often growing polls, counted on a run that is let through.
+    EscapeAtPoll counter(frame, view->m_hWnd, 0);
+    SetBusyIndicator(&counter);
+    Type(Field(ShadowIds::FieldOutline), "2");
+    SetBusyIndicator(frame);
+    ASSERT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    const int polls = counter.polls;
+    ASSERT_LE(3, polls);
+    auto withEscapeAt = [&](int k, auto&& work) {
+        EscapeAtPoll escape(frame, view->m_hWnd, k);
+        SetBusyIndicator(&escape);
+        SdResetBeeps();
+        work();
+        SetBusyIndicator(frame);
+        EXPECT_EQ(1, SdBeepCount());
+        EXPECT_EQ(OutlineGrowth::stopped, Tool()->outlineGrowth.outcome);
+        EXPECT_EQ(0u, Tool()->grownOutline.subPaths.Filled());
+        EXPECT_EQ(handler, DefAbortHandler);
+        EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
+    };
+    for (int k = 1; k <= polls; ++k) {
+        SCOPED_TRACE(k);
+        Type(Field(ShadowIds::FieldOutline), "0");
+        withEscapeAt(k, [&] { Type(Field(ShadowIds::FieldOutline), "2"); });
+        EXPECT_EQ("Cancelled.", Status());
+    }
+    withEscapeAt(polls / 2, [&] { EXPECT_FALSE(Tool()->CreateShadow()); });
+    EXPECT_EQ("Cancelled.", Status());
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    EXPECT_TRUE(Tool()->CreateShadow());
+    EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    ExpectBox(floatBBox(-2, 18, 62, 82), *doc->m_sheet.GetObj(0)->GetBBox(), 0.05f);
+
+    // Started again on the square, its outline 2 mm, the tool begins without it (saying how to
+    // go on); Create grows it.
+    Command(SelectToolIds::Select);
+    square->Select();
+    doc->m_sheet.UpdateSelection();
+    withEscapeAt(1, [&] { Command(SignViewIds::ShadowTool); });
+    EXPECT_TRUE(Tool()->CreateShadow());
+    EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    EXPECT_EQ(3, doc->m_sheet.GetSize());
+    EXPECT_TRUE(MessageBoxLog().empty());
 }

@@ -265,27 +265,6 @@ TEST_F(StripeModeTest, WithoutASelectionThereIsNoPattern) {
     EXPECT_EQ(1, doc->m_sheet.GetSize());
 }
 
-namespace {
-
-// The frame's busy prompts, with Escape pressed at one poll of the abort handler.
-class EscapeAtPoll : public BusyIndicator {
-public:
-    EscapeAtPoll(BusyIndicator* frame, HWND view, int at) : frame(frame), view(view), at(at) {}
-    void StartBusyIndicator() override { frame->StartBusyIndicator(); }
-    void ShowBusyPrompt() override { frame->ShowBusyPrompt(); }
-    void StepBusyIndicator() override {
-        if (++polls == at) ::PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 1);
-        frame->StepBusyIndicator();
-    }
-    void EndBusyIndicator() override { frame->EndBusyIndicator(); }
-    BusyIndicator* frame;
-    HWND view;
-    int at;
-    int polls = 0;
-};
-
-} // namespace
-
 TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
     AddRectangle(0, 20, 40, 60);
     AddRectangle(50, 20, 90, 60);

@@ -8,11 +8,29 @@
 #include <mfc/CToolBar.h>
 #include <model/CPathObj.h>
 #include <select/SelectMode.h>
+#include <support/BusyIndicator.h>
 #include <support/CFilterEdit.h>
 #include <support/MeasureFields.h>
 #include <view/SignViewIds.h>
 
 #include "EffectViewFixture.h"
+
+// The frame's busy prompts, with Escape pressed at one poll of the abort handler.
+class EscapeAtPoll : public BusyIndicator {
+public:
+    EscapeAtPoll(BusyIndicator* frame, HWND view, int at) : frame(frame), view(view), at(at) {}
+    void StartBusyIndicator() override { frame->StartBusyIndicator(); }
+    void ShowBusyPrompt() override { frame->ShowBusyPrompt(); }
+    void StepBusyIndicator() override {
+        if (++polls == at) ::PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 1);
+        frame->StepBusyIndicator();
+    }
+    void EndBusyIndicator() override { frame->EndBusyIndicator(); }
+    BusyIndicator* frame;
+    HWND view;
+    int at;
+    int polls = 0;
+};
 
 class StripeToolsTest : public effecttest::EffectViewFixture {
 protected:

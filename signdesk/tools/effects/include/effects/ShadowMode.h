@@ -5,10 +5,13 @@
 // outline grown around the objects and cut back by a gap contour. A handle at the shadow box's
 // lower right corner moves it (Shift scales it); the tool bar's fields set the numbers. Create
 // (or a double click) makes the shadow; a further Create replaces it. Everything done from
-// start to leaving is one "Create Shadow" step; undo and redo wait until then.
+// start to leaving is one "Create Shadow" step; undo and redo wait until then. Escape stops the
+// growing of an outline; an outline that cannot be grown is told, and no shadow is made
+// without it.
 
 #include <app/ToolOptions.h>
 #include <mfc/CControls.h>
+#include <mfc/CString.h>
 #include <mfc/FrameworkIds.h>
 #include <pathkit/BBox.h>
 #include <pathkit/Path.h>
@@ -33,7 +36,18 @@ constexpr const char* StepName = "Create Shadow";
 constexpr float MaxOffset = 100000.0f;
 constexpr float MaxScalePercent = 10000.0f;
 constexpr float MaxWidth = 1000.0f;
+// What is told when the grown outline or the gap contour cannot be grown (%s: the reason), and
+// when the shadow itself cannot be made.
+constexpr UINT OutlineNotGrown = 2750, GapNotGrown = 2751, ShadowNotMade = 2752;
 } // namespace ShadowIds
+
+// How growing an outline around the source ended: made (empty for a width of 0 or less),
+// stopped by Escape, or failed, the path library's reason in the user's words.
+struct OutlineGrowth {
+    enum Outcome { made, stopped, failed };
+    Outcome outcome = made;
+    CString reason;
+};
 
 class ShadowMode : public ToolMode {
     DECLARE_DYNCREATE(ShadowMode)
@@ -67,8 +81,9 @@ public:
     floatBBox GetShadowBox() const;
     // The shadow box's lower right corner.
     floatPoint GetHandle() const;
-    // Makes the shadow (replacing one made before); FALSE when none was made (aborted or
-    // failed), the design then as it was.
+    // Makes the shadow (replacing one made before); FALSE when none was made (stopped by
+    // Escape, or failed and told), the design then as it was. An outline it takes whose growing
+    // was stopped is grown first.
     BOOL CreateShadow();
     // Builds the shadow's path from the current settings; FALSE when a construction failed.
     // Throws what the path operations throw (AbortedError on Escape).
@@ -83,12 +98,16 @@ public:
     void ReadField(UINT id);
     // The selection's outlines united into the source; then the grown outlines.
     void CollectSourceOutline();
-    // out := the source outline grown by width (empty for width <= 0).
-    void BuildOffsetOutline(Path& out, float width);
+    // out := the source outline grown by width (empty for width <= 0); Escape stops it. out is
+    // empty unless it was made.
+    OutlineGrowth BuildOffsetOutline(Path& out, float width);
 
     Path sourceOutline;
     Path gapContour;
     Path grownOutline;
+    // How the last growing of each ended.
+    OutlineGrowth gapGrowth;
+    OutlineGrowth outlineGrowth;
     signed char layer = 0;
     int insertIndex = -1;
     floatPoint pressWorld{0, 0};
@@ -111,6 +130,14 @@ protected:
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // The frame shown unless the view holds the feedback hidden.
     void DrawFrame();
+    // A growing of an outline in use that did not end well: a stop is shown in the status bar,
+    // a failure told.
+    void TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId);
+    // The grown outline and gap contour the shadow takes, one whose growing was stopped grown
+    // again; FALSE when one is not there (stopped again, or failed and told).
+    BOOL ReadyOutlines();
+    // Tells that Create could not be done, and why.
+    void TellCreateFailed(const CString& why);
     HeldFeedback heldFrame{feedback};
     XorFeedback outlineFeedback{*this,
                                 [this](CDC* dc, const floatTMatrix& m) { PaintOutlines(dc, m); }};
