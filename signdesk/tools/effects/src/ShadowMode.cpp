@@ -203,9 +203,9 @@ OutlineGrowth ShadowMode::BuildOffsetOutline(Path& out, float width) {
 }
 
 void ShadowMode::TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId) {
-    if (!used) return;
     if (growth.outcome == OutlineGrowth::stopped) ShowBusyPrompt();
-    if (growth.outcome == OutlineGrowth::failed)
+    // One not in use is told when Create would take it.
+    if (growth.outcome == OutlineGrowth::failed && used)
         AfxMessageBox(Told(textId, growth.reason), MB_ICONEXCLAMATION);
 }
 

@@ -295,8 +295,8 @@ TEST_F(ShadowModeTest, LeavingTheToolRecordsOneStep) {
 // The outline grown around a square meets a small limit of the path library (the searches of
 // crossings inside the outline module): that is told when it is grown and again when Create
 // would take it, and no shadow of the plain square is made in its place. A limit met by the
-// shadow's own union is told as well. The design, with the shadow made before, and its undo
-// stay as they were.
+// shadow's own union is told as well, and so is a gap contour past the limit. The design, with
+// the shadow made before, and its undo stay as they were.
 TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
     StartOnSquare();
     Command(ShadowIds::KindFlat);
@@ -348,13 +348,34 @@ TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ(steps, doc->GetStepCount());
 
-    // Without it the shadow takes the outline, in the first one's place; one step on leaving.
+    // Without it the shadow takes the outline, in the first one's place.
     EXPECT_TRUE(Tool()->CreateShadow());
     ASSERT_EQ(2, doc->m_sheet.GetSize());
     ExpectBox(floatBBox(-2, 18, 62, 82), *doc->m_sheet.GetObj(0)->GetBBox(), 0.05f);
+    const std::vector<BYTE> made = StoredBytes();
+
+    // A gap contour that cannot be grown while the gap is off is told once Create would take it.
+    {
+        SmallPairsLimit limit;
+        Type(Field(ShadowIds::FieldGap), "1");
+    }
+    EXPECT_EQ(OutlineGrowth::failed, Tool()->gapGrowth.outcome);
+    EXPECT_EQ(3u, MessageBoxLog().size());
+    Command(ShadowIds::UseGap);
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(Tool()->CreateShadow());
+    ASSERT_EQ(4u, MessageBoxLog().size());
+    EXPECT_EQ(
+        std::string("Create Shadow could not be done. The gap contour around the objects could "
+                    "not be grown. ") +
+            TooComplex + "\nEnter a smaller width for it, or switch off Gap on the tool bar." +
+            AsBefore,
+        MessageBoxLog().back().text);
+    EXPECT_EQ(made, StoredBytes());
+
+    // One step on leaving.
     Command(SelectToolIds::Select);
     EXPECT_EQ(steps + 1, doc->GetStepCount());
-    EXPECT_EQ(3u, MessageBoxLog().size());
 }
 
 // Escape at any poll of the growing stops it: no outline, "Cancelled." and no message. Create

@@ -130,8 +130,8 @@ protected:
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // The frame shown unless the view holds the feedback hidden.
     void DrawFrame();
-    // A growing of an outline in use that did not end well: a stop is shown in the status bar,
-    // a failure told.
+    // A growing of an outline that did not end well: a stop is shown in the status bar, the
+    // failure of one in use told.
     void TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId);
     // The grown outline and gap contour the shadow takes, one whose growing was stopped grown
     // again; FALSE when one is not there (stopped again, or failed and told).
