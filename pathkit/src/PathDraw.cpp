@@ -37,7 +37,9 @@ POINT Dev(const floatTMatrix& m, const floatPoint& p) {
 }
 
 // Dev with the matrix's kind worked out once, for the many points of a flattening: the same
-// arithmetic as floatTMatrix::Transform.
+// arithmetic as floatTMatrix::Transform. It notes a point that comes out not a number (an
+// infinite coordinate times a zero of the matrix, or opposite infinities added), which Round
+// makes 0.
 class DevMap {
 public:
     explicit DevMap(const floatTMatrix& m)
@@ -53,12 +55,15 @@ public:
             y = float(double(x) * m12_ + double(y) * m22_ + dy_);
             x = nx;
         }
+        if (std::isnan(x) || std::isnan(y)) nan_ = true;
         return POINT{Round(x), Round(y)};
     }
+    bool SawNaN() const { return nan_; }
 
 private:
     bool translate_;
     float m11_, m12_, m21_, m22_, dx_, dy_;
+    mutable bool nan_ = false;
 };
 
 bool Same(POINT a, POINT b) {
@@ -193,17 +198,43 @@ public:
         }
         Add(e);
     }
+    bool SawNaN() const { return dev_.SawNaN(); }
 
 private:
     std::vector<POINT>& out_;
     DevMap dev_;
 };
 
+// The device points of sp under m; none when a point is not a number: such a contour has no
+// place on the device and is left out whole.
 void SubPathPoints(const floatTMatrix& m, const SubPath& sp, std::vector<POINT>& out) {
     devicepoints::Counted();
     Flattener f(out, m);
     for (std::uint16_t i = 0; i < sp.members.Filled(); ++i)
         f.Member(sp.members[i], i == 0);
+    if (f.SawNaN()) out.clear();
+}
+
+// The rectangle of the points, its edges in the box range.
+CRect BoxOf(const POINT* p, std::size_t n) {
+    CRect rect(p[0].x, p[0].y, p[0].x, p[0].y);
+    for (std::size_t i = 1; i < n; ++i) {
+        rect.left = std::min(rect.left, p[i].x);
+        rect.top = std::min(rect.top, p[i].y);
+        rect.right = std::max(rect.right, p[i].x);
+        rect.bottom = std::max(rect.bottom, p[i].y);
+    }
+    SdDeviceBox(rect);
+    return rect;
+}
+
+// The device rectangle of b as Transform makes it; false when a corner is not a number.
+bool DeviceBox(const floatTMatrix& m, const floatBBox& b, CRect& rect) {
+    const DevMap dev(m);
+    const POINT c[4] = {dev(b.LB()), dev(b.LT()), dev(b.RB()), dev(b.RT())};
+    if (dev.SawNaN()) return false;
+    rect = BoxOf(c, 4);
+    return true;
 }
 
 // The device points of sp under m: those a DevicePointScope keeps, else flattened into `own`
@@ -259,14 +290,20 @@ public:
     BandPainter(const floatTMatrix& m, Path& path, bool region, POINT shift = POINT{0, 0})
         : m_(m), path_(path), region_(region), shift_(shift), points_(path.subPaths.Filled()),
           own_(path.subPaths.Filled()) {
-        // The closed sub-paths with their device boxes, for the bands to pick from.
+        // The closed sub-paths with their device boxes, for the bands to pick from. A box with
+        // a corner that is not a number is taken from the points, and a contour whose points
+        // are not numbers is left out.
         for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
             const SubPath& sp = path_.subPaths[i];
             if (!sp.IsClosed()) continue;
             CRect box;
-            floatBBox b = sp.ctrlBox;
-            Transform(m_, b, box);
-            box.OffsetRect(shift_.x, shift_.y);
+            if (DeviceBox(m_, sp.ctrlBox, box)) {
+                box.OffsetRect(shift_.x, shift_.y);
+            } else {
+                const Span poly = Polygon(i);
+                if (poly.count < 3) continue;
+                box = BoxOf(poly.first, poly.count);
+            }
             closed_.push_back(Closed{i, box});
         }
     }
@@ -525,11 +562,33 @@ private:
     std::vector<std::vector<POINT>> own_;
 };
 
+// The device box of what of the path is drawn: false when nothing is (every contour's points
+// are not numbers). Where a corner of the path's box is not a number, the boxes of the
+// sub-paths, from their points where theirs is not either.
 bool PathBox(const floatTMatrix& m, Path& path, CRect& box) {
     path.RefreshBBoxes();
-    floatBBox b = path.ctrlBox;
-    Transform(m, b, box);
-    return true;
+    if (DeviceBox(m, path.ctrlBox, box)) return true;
+    bool any = false;
+    std::vector<POINT> own;
+    for (const SubPath& sp : path.subPaths) {
+        if (sp.members.Filled() == 0) continue;
+        CRect one;
+        if (!DeviceBox(m, sp.ctrlBox, one)) {
+            const std::vector<POINT>& pts = DevicePoints(m, sp, own);
+            if (pts.empty()) continue;
+            one = BoxOf(pts.data(), pts.size());
+        }
+        if (any) {
+            box.left = std::min(box.left, one.left);
+            box.top = std::min(box.top, one.top);
+            box.right = std::max(box.right, one.right);
+            box.bottom = std::max(box.bottom, one.bottom);
+        } else {
+            box = one;
+        }
+        any = true;
+    }
+    return any;
 }
 
 } // namespace
@@ -734,7 +793,7 @@ void StrokeContour(CDC* dc, const floatTMatrix& m, SubPath& sp) {
 int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, unsigned flags) {
     if (!dc || path.subPaths.Filled() == 0) return 0;
     CRect box, clip;
-    PathBox(m, path, box);
+    if (!PathBox(m, path, box)) return 0;
     dc->GetClipBox(&clip);
     if (!(flags & PP_NO_CLIP_TEST) && !Degenerate(box) && Disjoint(box, clip)) return 0;
     if (flags & PP_BOX_ONLY) {
@@ -798,7 +857,7 @@ int ShiftedPathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* 
                       POINT shift) {
     if (!rgn) return 0;
     CRect box;
-    PathBox(m, path, box);
+    if (!PathBox(m, path, box)) return 0;
     box.OffsetRect(shift.x, shift.y);
     bool anyClosed = false;
     for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i)
@@ -845,7 +904,7 @@ int Clip(CDC* dc, floatTMatrix m, Path& path) {
     GetViewportOrgEx(dc->m_hDC, &org);
     if (auto* preview = dynamic_cast<CPreviewDC*>(dc)) {
         CRect printer;
-        PathBox(m, path, printer);
+        if (!PathBox(m, path, printer)) return 0;
         POINT a{printer.left, printer.top}, b{printer.right, printer.bottom};
         preview->PrinterDPtoScreenDP(&a);
         preview->PrinterDPtoScreenDP(&b);

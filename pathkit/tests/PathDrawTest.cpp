@@ -751,4 +751,116 @@ TEST_F(PathDrawTest, ContourProcessorWalksTheOutline) {
     EXPECT_EQ(got, expected);
 }
 
+// The view's picture: 160 x 192 pixels under its y flip.
+floatTMatrix ViewFlip() {
+    floatTMatrix m;
+    m.m22 = -1;
+    m.dy = 192;
+    return m;
+}
+
+// A closed contour of n points round (cx, cy), radii alternating between r1 and r2 (a star, or
+// a polygon when they are equal), half a step off the axes.
+void Star(Path& path, double cx, double cy, double r1, double r2, int n) {
+    path.building.members.SetGrowStep(std::uint16_t(n + 1)); // one growth for all the points
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * (k + 0.5) / n, r = k % 2 ? r2 : r1;
+        const floatPoint p(float(cx + r * std::cos(a)), float(cy + r * std::sin(a)));
+        if (k == 0)
+            path.MoveTo(p);
+        else
+            path.LineTo(p);
+    }
+    path.Close();
+    path.ClosePath();
+}
+
+// A star whose coordinates have all overflowed float: its points at up to 3e38 scaled by 1e4.
+// Under a matrix with zeros (the view's flip) every point on the device is inf x 0: not a
+// number.
+void FarStar(Path& path) {
+    Path star;
+    Star(star, 0, 0, 3e38, 2e38, 1292);
+    floatTMatrix up;
+    up.m11 = up.m22 = 1e4f;
+    star.Transform(up);
+    path.Concat(star);
+}
+
+SdGdiImage RegionImage(int w, int h, CRgn& rgn) {
+    Canvas c(w, h);
+    FillRgn(c.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
+            static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return c.Read();
+}
+
+// A contour whose device points are not numbers has no place on the device: it is left out of
+// fills, regions, clips and strokes, and the rest of the path is drawn as it is drawn alone
+// (also past the point limit, in bands). Under the identity the same contour's points are
+// infinite, not unknown: they go to the ends of the device range and it is drawn.
+TEST_F(PathDrawTest, AContourNotOnTheDeviceIsLeftOut) {
+    const floatTMatrix flip = ViewFlip();
+    struct Case {
+        const char* what;
+        int points;
+        double r1, r2;
+        int pixels; // of the near contour alone
+    };
+    const Case cases[] = {{"100-point polygon", 100, 38, 38, 4530},
+                          {"17,411-point star", 17411, 90, 45, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path alone;
+        Star(alone, 80, 96.5, c.r1, c.r2, c.points);
+        Path both(alone);
+        FarStar(both);
+        ASSERT_EQ(both.subPaths.Filled(), 2);
+        for (const PathMember& pm : both.subPaths[1].members)
+            ASSERT_TRUE(std::isinf(pm.start.x) && std::isinf(pm.start.y));
+
+        Canvas expected(160, 192);
+        ASSERT_EQ(Paint(&expected.dc, flip, alone, PP_FILL), 1);
+        const SdGdiImage want = expected.Read();
+        if (c.pixels) {
+            ASSERT_EQ(Count(want, Black), c.pixels);
+        }
+        ASSERT_GT(Count(want, Black), 4000);
+
+        Canvas filled(160, 192);
+        EXPECT_EQ(Paint(&filled.dc, flip, both, PP_FILL), 1);
+        EXPECT_EQ(Differing(filled.Read(), want), 0);
+        const RECT picture{0, 0, 160, 192};
+        for (const RECT* seen : {static_cast<const RECT*>(nullptr), &picture}) {
+            SCOPED_TRACE(seen ? "region of the picture" : "whole region");
+            CRgn rgn;
+            ASSERT_EQ(PathRegion(&rgn, flip, both, seen), 1);
+            EXPECT_EQ(Differing(RegionImage(160, 192, rgn), want), 0);
+        }
+        Canvas clipped(160, 192);
+        ASSERT_EQ(Clip(&clipped.dc, flip, both), 1);
+        FillRect(clipped.dc.m_hDC, &picture, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EXPECT_EQ(Differing(clipped.Read(), want), 0);
+        if (c.points > 100) continue;
+        // Strokes leave it out as well.
+        Canvas strokeAlone(160, 192), strokeBoth(160, 192);
+        ASSERT_EQ(Paint(&strokeAlone.dc, flip, alone, PP_STROKE), 1);
+        EXPECT_EQ(Paint(&strokeBoth.dc, flip, both, PP_STROKE), 1);
+        EXPECT_EQ(Differing(strokeBoth.Read(), strokeAlone.Read()), 0);
+        // Under the identity the far contour's points are infinite, not unknown: it covers the
+        // device, and the near one is its hole.
+        Canvas plain(160, 192);
+        EXPECT_EQ(Paint(&plain.dc, identity, both, PP_FILL), 1);
+        EXPECT_EQ(Count(plain.Read(), Black), 160 * 192 - c.pixels);
+    }
+    // Nothing but such a contour: nothing is drawn, and no call says it was.
+    Path far;
+    FarStar(far);
+    Canvas c(160, 192);
+    EXPECT_EQ(Paint(&c.dc, flip, far, PP_FILL), 0);
+    EXPECT_EQ(Count(c.Read(), Black), 0);
+    CRgn rgn;
+    EXPECT_EQ(PathRegion(&rgn, flip, far), 0);
+    EXPECT_EQ(Clip(&c.dc, flip, far), 0);
+}
+
 } // namespace

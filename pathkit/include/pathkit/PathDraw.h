@@ -52,7 +52,10 @@ public:
 // Fill (0x1) and/or stroke (0x2) of the path. 0 for an empty path or one outside the clip
 // box; 0 also when part of a fill had to be given up because GDI kept failing down to a
 // single piece of one row; else 1 (or the Rectangle result with 0x10 | 0x1). A fill cut into
-// bands paints exactly what it paints whole. The processor receives the outline of each
+// bands paints exactly what it paints whole. A contour with a point that the matrix makes not
+// a number (an infinite coordinate times 0) has no place on the device: fills, strokes of
+// whole contours, regions and clips leave it out, and the path's box is that of the rest (a
+// path of nothing else is drawn as an empty one). The processor receives the outline of each
 // polygon filled, once (also when the fill went in bands), and of each polyline stroked.
 PATHKIT_API int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* processor,
                       unsigned flags);
