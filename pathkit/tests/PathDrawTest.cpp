@@ -239,6 +239,14 @@ TEST_F(PathDrawTest, BandsPaintWhatTheWholeFillPaints) {
     zigzag.push_back(POINT{zigzag.back().x, 4300});
     zigzag.push_back(POINT{20, 4300});
     cases.push_back({"dense zigzag reaching far", 400, 200, {zigzag}});
+    // A zigzag between rows 2,000 above the picture and 2,000 below it, of edges of every
+    // slope: a cut edge enters the rows at the pixels the whole one does, a run of rows at a
+    // time or one row each.
+    std::vector<POINT> slopes;
+    for (int k = 0; k < 100; ++k)
+        slopes.push_back(k % 2 ? POINT{4 * k + ((k * 53) % 41 - 20) * 300, 2200}
+                               : POINT{4 * k, -2000});
+    cases.push_back({"far edges of every slope", 400, 200, {slopes}});
     // 400 rings a pixel apart, alternately reversed, of 42 points each: twice the limit.
     Polygons rings;
     for (int i = 0; i < 400; ++i) {
@@ -861,6 +869,84 @@ TEST_F(PathDrawTest, AContourNotOnTheDeviceIsLeftOut) {
     CRgn rgn;
     EXPECT_EQ(PathRegion(&rgn, flip, far), 0);
     EXPECT_EQ(Clip(&c.dc, flip, far), 0);
+}
+
+// A comb 3.84 million rows tall, its teeth a pixel wide and 960,000 rows long, their tips on
+// the first 8 rows of the view's picture; with a ring of 600 points on the picture below them,
+// when asked. On the device; FlippedPathOf gives it under the view's flip.
+Polygons TallComb(int teeth, bool ring) {
+    constexpr LONG kTips = 8, kRoot = kTips - 960000, kTop = kTips - 3840000;
+    const LONG width = 2 * teeth + 2;
+    std::vector<POINT> comb = {{0, kTop}, {width, kTop}, {width, kRoot}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const LONG x = 2 * k + 1;
+        comb.insert(comb.end(), {{x + 1, kRoot}, {x + 1, kTips}, {x, kTips}, {x, kRoot}});
+    }
+    comb.push_back(POINT{0, kRoot});
+    Polygons polygons{comb};
+    if (ring) {
+        std::vector<POINT> round;
+        for (int k = 0; k < 600; ++k) {
+            const double a = 2 * M_PI * k / 600;
+            round.push_back(POINT{LONG(std::lround(80 + 60 * std::cos(a))),
+                                  LONG(std::lround(60 + 50 * std::sin(a)))});
+        }
+        polygons.push_back(round);
+    }
+    return polygons;
+}
+
+Path FlippedPathOf(Polygons polygons) {
+    for (auto& poly : polygons)
+        for (POINT& p : poly)
+            p.y = 192 - p.y;
+    return PathOf(polygons);
+}
+
+// Whole regions of combs far taller than any picture end within a bounded number of points
+// gathered (where an edge reaching beyond a band used to cost a point pair for every row of a
+// band as tall as a quarter of the comb: gigabytes). The region is the one the platform makes
+// in one call, or none: of 2,569 teeth (10,280 points) none, for every row of the teeth is
+// crossed by more edges than a call takes; of 1,900 teeth with a ring below their tips (8,204
+// points, past the limit) the platform's, its bands cut where the ring lies and the teeth
+// reaching far beyond them. Made for the picture's rows either is exact there.
+TEST_F(PathDrawTest, RegionsOfTallCombsAreBounded) {
+    const floatTMatrix flip = ViewFlip();
+    const RECT picture{0, 0, 160, 192};
+    for (const bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "1,900 teeth and a ring" : "2,569 teeth");
+        const Polygons polygons = TallComb(ring ? 1900 : 2569, ring);
+        Path path = FlippedPathOf(polygons);
+        std::size_t points = 0;
+        std::vector<POINT> all;
+        std::vector<INT> counts;
+        for (const auto& poly : polygons) {
+            points += poly.size();
+            all.insert(all.end(), poly.begin(), poly.end());
+            counts.push_back(INT(poly.size()));
+        }
+        ASSERT_EQ(points, ring ? 8204u : 10280u);
+
+        unsigned long long before = BandPoints();
+        CRgn whole;
+        const int made = PathRegion(&whole, flip, path);
+        EXPECT_LT(BandPoints() - before, 100 * points);
+        EXPECT_EQ(made, ring ? 1 : 0);
+        if (made) {
+            CRgn reference;
+            ASSERT_TRUE(reference.CreatePolyPolygonRgn(all.data(), counts.data(),
+                                                       int(counts.size()), ALTERNATE));
+            EXPECT_TRUE(whole.EqualRgn(&reference));
+        }
+
+        before = BandPoints();
+        CRgn seen;
+        ASSERT_EQ(PathRegion(&seen, flip, path, &picture), 1);
+        EXPECT_LE(BandPoints() - before, 192 * 4 * points);
+        const SdGdiImage want = OneCallFill(160, 192, polygons);
+        ASSERT_GT(Count(want, Black), 0);
+        EXPECT_EQ(Differing(RegionImage(160, 192, seen), want), 0);
+    }
 }
 
 } // namespace
