@@ -1247,6 +1247,27 @@ TEST_F(AutoSaveRecoveryTest, AKilledWritersCopyIsOfferedAtTheNextStart) {
     EXPECT_EQ(probe.Take(theirs.string()), AutoSaveLock::Taken);
 }
 
+// A question at start takes the keyboard: the start-up picture, which takes no keys and which
+// a window manager may give the keyboard instead of the question, is gone before the question
+// is asked. Without a question the picture stays its time.
+TEST_F(AutoSaveRecoveryTest, TheStartUpPictureGoesBeforeTheQuestionAtStart) {
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question);
+        if (question) {
+            Design(data / "AutoSave.wtp", 60);
+            PushMessageBoxAnswer(IDCANCEL);
+        }
+        app = std::make_unique<CSignApp>();
+        app->m_pszExeName = strdup("signdesk");
+        ASSERT_TRUE(app->InitInstance());
+        EXPECT_EQ(MessageBoxLog().size(), question ? 1u : 0u);
+        EXPECT_EQ(CurrentSplash() != nullptr, !question);
+        if (CSplashWnd* splash = CurrentSplash()) splash->SendMessage(WM_TIMER, 1);
+        Exit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(data / "AutoSave.wtp"));
+}
+
 namespace {
 
 // Runs `work` in a child process that is then killed (SIGKILL), as a program is killed while
