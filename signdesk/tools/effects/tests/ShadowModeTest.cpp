@@ -5,7 +5,6 @@
 #include <string>
 
 #include <pathkit/AbortHandler.h>
-#include <pathkit/MemberPairsTesting.h>
 
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
@@ -17,13 +16,6 @@ constexpr const char* TooComplex =
     "The outlines are too complex: they need more points, contours or crossings than signdesk "
     "can hold.";
 constexpr const char* AsBefore = "\nThe design is as it was before.";
-
-// A small limit of the path library's searches for pairs of members, for its lifetime.
-class SmallPairsLimit {
-public:
-    SmallPairsLimit() { SdSetMemberPairsLimit(8); }
-    ~SmallPairsLimit() { SdSetMemberPairsLimit(0); }
-};
 
 class ShadowModeTest : public StripeToolsTest {
 protected:
