@@ -6,6 +6,8 @@
 
 #include <pathkit/AbortHandler.h>
 
+#include <sheet/SheetIds.h>
+
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
 #include "effects/ShadowMode.h"
@@ -372,9 +374,9 @@ TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
 
 // Escape at any poll of the growing stops it: no outline, "Cancelled." and no message. Create
 // grows it first, and Escape there stops the shadow, the one made before staying; without
-// Escape the shadow is made with it. Escape while the tool starts stops the growing as well.
+// Escape the shadow is made with it.
 TEST_F(ShadowModeTest, EscapeStopsTheGrowingOfAnOutlineAndTheShadowThatTakesIt) {
-    CPathObj* square = StartOnSquare();
+    StartOnSquare();
     Command(ShadowIds::KindFlat);
     Command(ShadowIds::Create);
     const std::vector<BYTE> before = StoredBytes();
@@ -415,15 +417,93 @@ TEST_F(ShadowModeTest, EscapeStopsTheGrowingOfAnOutlineAndTheShadowThatTakesIt) 
     EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
     ASSERT_EQ(2, doc->m_sheet.GetSize());
     ExpectBox(floatBBox(-2, 18, 62, 82), *doc->m_sheet.GetObj(0)->GetBBox(), 0.05f);
+    EXPECT_TRUE(MessageBoxLog().empty());
+}
 
-    // Started again on the square, its outline 2 mm, the tool begins without it (saying how to
-    // go on); Create grows it.
+// The start on two overlapping squares, whose outlines are united: Escape at any poll of that,
+// or a limit of the path library met there, ends the start, "Cancelled." or told, and the
+// selection tool takes the tool's place with the squares still selected. Escape while the
+// outline is grown starts the tool without it, "Cancelled." showing over its prompt, and Create
+// grows it. An outline past the limit at the start is told once, not again when the tool comes
+// back from the zoom tool. The design and its undo stay as they were.
+TEST_F(ShadowModeTest, EscapeOrALimitAtTheStartIsToldAndKeepsTheSelection) {
+    CPathObj* squares[2] = {AddRectangle(0, 20, 40, 60), AddRectangle(20, 40, 60, 80)};
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    AbortHandler* handler = DefAbortHandler;
+    auto startWithEscapeAt = [&](int k) {
+        for (CPathObj* square : squares)
+            square->Select();
+        doc->m_sheet.UpdateSelection();
+        EscapeAtPoll escape(frame, view->m_hWnd, k);
+        SetBusyIndicator(&escape);
+        SdResetBeeps();
+        Command(SignViewIds::ShadowTool);
+        SetBusyIndicator(frame);
+        EXPECT_EQ(handler, DefAbortHandler);
+        EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
+        return escape.polls;
+    };
+    // How often uniting polls, counted on a start that is let through.
+    const int polls = startWithEscapeAt(0);
+    ASSERT_NE(nullptr, Tool());
+    ASSERT_LE(1, polls);
     Command(SelectToolIds::Select);
-    square->Select();
-    doc->m_sheet.UpdateSelection();
-    withEscapeAt(1, [&] { Command(SignViewIds::ShadowTool); });
+    auto expectGivenWay = [&] {
+        EXPECT_EQ(nullptr, Tool());
+        EXPECT_NE(nullptr, dynamic_cast<SelectMode*>(view->mode));
+        EXPECT_EQ(2u, doc->m_sheet.UpdateSelection());
+        EXPECT_EQ(before, StoredBytes());
+        EXPECT_EQ(steps, doc->GetStepCount());
+    };
+    for (int k = 1; k <= polls; ++k) {
+        SCOPED_TRACE(k);
+        startWithEscapeAt(k);
+        EXPECT_EQ(1, SdBeepCount());
+        EXPECT_EQ("Cancelled.", Status());
+        expectGivenWay();
+    }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    {
+        SmallPairsLimit limit(1);
+        PushMessageBoxAnswer(IDOK);
+        startWithEscapeAt(0);
+    }
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ(std::string("Shadow could not be done. ") + TooComplex +
+                  "\nSelect fewer objects, then start the Shadow tool again." + AsBefore,
+              MessageBoxLog().back().text);
+    EXPECT_NE("Cancelled.", Status());
+    expectGivenWay();
+
+    // Escape at the first poll of growing the outline.
+    Options().Shadow.outlineWidth = 2;
+    startWithEscapeAt(polls + 1);
+    ASSERT_NE(nullptr, Tool());
+    EXPECT_EQ(OutlineGrowth::stopped, Tool()->outlineGrowth.outcome);
+    EXPECT_EQ("Cancelled.", Status());
+    EXPECT_EQ(1u, MessageBoxLog().size());
     EXPECT_TRUE(Tool()->CreateShadow());
     EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
     EXPECT_EQ(3, doc->m_sheet.GetSize());
-    EXPECT_TRUE(MessageBoxLog().empty());
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+
+    // One square, whose outline needs no uniting, grown past the limit.
+    doc->m_sheet.UnselectAll();
+    squares[0]->Select();
+    doc->m_sheet.UpdateSelection();
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        Command(SignViewIds::ShadowTool);
+    }
+    ASSERT_NE(nullptr, Tool());
+    EXPECT_EQ(OutlineGrowth::failed, Tool()->outlineGrowth.outcome);
+    EXPECT_EQ(2u, MessageBoxLog().size());
+    Command(ID_ZOOM_TOOL);
+    EXPECT_EQ(nullptr, Tool());
+    view->SendMessage(WM_CHAR, VK_ESCAPE, 1);
+    ASSERT_NE(nullptr, Tool());
+    EXPECT_EQ(2u, MessageBoxLog().size());
 }
