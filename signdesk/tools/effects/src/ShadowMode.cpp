@@ -99,6 +99,13 @@ template <class Work> OutlineGrowth RunStoppable(Work&& work) {
     return ended;
 }
 
+// The text of a string resource.
+CString Loaded(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 // a := a op b on copies, closed; the code of the operation.
 template <class Op> int Combine(Op op, Path& a, Path& b, Path& target) {
     Path first(a), second(b), out(target.accuracy);
@@ -696,7 +703,7 @@ BOOL ShadowMode::OnLButtonDblClk(UINT, int, int) {
 
 // ---- the shadow
 
-BOOL ShadowMode::BuildShadowPath(Path& working) {
+UINT ShadowMode::BuildShadowPath(Path& working) {
     const floatBBox sourceBox = GetSourceBox(), shadowBox = GetShadowBox();
     Path& source = Options().Shadow.useOutline && grownOutline.subPaths.Filled() != 0
                        ? grownOutline
@@ -716,7 +723,7 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
         if (!t.SetCorners(sourceBox.left, sourceBox.right, sourceBox.bottom, sourceBox.top,
                           sourceBox.left, sourceBox.bottom, sourceBox.right, sourceBox.bottom,
                           shadowBox.left, shadowBox.bottom, shadowBox.right, shadowBox.bottom))
-            return FALSE;
+            return ShadowIds::CastNotMade;
         working = Path(source);
         t.Transform(working);
         break;
@@ -725,20 +732,23 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
         CBoxProjection projection(sourceBox, shadowBox);
         Path copy(source);
         if (projection.MapPath(copy, working, 0, Options().Shadow.useOutline != 0) != 0)
-            return FALSE;
+            return ShadowIds::ExtrudedNotMade;
         break;
     }
     }
-    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline)
+    // A combination that did not close into contours left only part of the shadow.
+    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline &&
         Combine([](Path& a, Path& b, Path& out) { return SafeMerge(a, b, out); }, working, source,
-                working);
+                working) != 0)
+        return ShadowIds::OutlineNotJoined;
     if (Options().Shadow.useGap) {
         Path& cutter = gapContour.subPaths.Filled() != 0 ? gapContour : sourceOutline;
         // The shadow without the cutter.
-        Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
-                working, working);
+        if (Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
+                    working, working) != 0)
+            return ShadowIds::GapNotCut;
     }
-    return TRUE;
+    return 0;
 }
 
 BOOL ShadowMode::ReadyOutlines() {
@@ -778,14 +788,18 @@ BOOL ShadowMode::ReadyOutlines() {
 
 BOOL ShadowMode::CreateShadow() {
     CSignDoc* doc = Doc();
-    if (doc == nullptr || sourceOutline.subPaths.Filled() == 0) return FALSE;
+    if (doc == nullptr) return FALSE;
+    if (sourceOutline.subPaths.Filled() == 0) {
+        TellCommandFailed(ShadowIds::Create, Loaded(ShadowIds::NoOutlines));
+        return FALSE;
+    }
     if (!ReadyOutlines()) return FALSE;
     Path working;
-    BOOL constructed = FALSE;
+    UINT notMade = 0;
     OutlineGrowth built;
     {
         CWaitCursor wait;
-        built = RunStoppable([&] { constructed = BuildShadowPath(working); });
+        built = RunStoppable([&] { notMade = BuildShadowPath(working); });
     }
     // After the handler's end, so that the status bar tells the work was stopped. The design
     // stays as it was.
@@ -798,8 +812,8 @@ BOOL ShadowMode::CreateShadow() {
                           ToldWithReason(ShadowIds::ShadowNotMade, built.reason));
         return FALSE;
     }
-    if (!constructed) {
-        MessageBeep(0);
+    if (notMade != 0) {
+        TellCommandFailed(ShadowIds::Create, Loaded(notMade));
         return FALSE;
     }
     auto shadow = std::make_unique<CPathObj>();

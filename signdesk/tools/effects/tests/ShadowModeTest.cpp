@@ -6,6 +6,7 @@
 
 #include <pathkit/AbortHandler.h>
 
+#include <model/CGroupObj.h>
 #include <sheet/SheetIds.h>
 
 #include "PathArea.h"
@@ -29,6 +30,42 @@ protected:
         Command(SignViewIds::ShadowTool);
         EXPECT_NE(nullptr, Tool());
         return square;
+    }
+    // A path object through the points (one open contour), selected alone.
+    CPathObj* AddLine(std::initializer_list<floatPoint> points) {
+        CSign& sheet = doc->m_sheet;
+        auto* line = new CPathObj;
+        bool first = true;
+        for (floatPoint p : points) {
+            if (first)
+                line->m_path.Append(PC_MOVETO, p.x, p.y);
+            else
+                line->m_path.Append(p.x, p.y);
+            first = false;
+        }
+        line->m_path.ClosePath();
+        line->m_path.Prepare();
+        line->RefreshBBox();
+        line->UpdateStamp();
+        sheet.UnselectAll();
+        line->Select();
+        sheet.Add(line);
+        sheet.CountLayerObjects();
+        sheet.RefreshBounds(1);
+        sheet.UpdateSelection();
+        return line;
+    }
+    // A group whose one member has no outline (as a text of spaces), selected alone.
+    CGroupObj* AddGroupWithoutOutline() {
+        auto* group = new CGroupObj;
+        group->m_children.Add(new CPathObj);
+        group->RefreshBBox();
+        doc->m_sheet.UnselectAll();
+        group->Select();
+        doc->m_sheet.Add(group);
+        doc->RecalcBounds();
+        doc->m_sheet.UpdateSelection();
+        return group;
     }
     void ExpectBox(const floatBBox& want, const floatBBox& got, float tol) {
         EXPECT_NEAR(want.left, got.left, tol);
@@ -506,4 +543,79 @@ TEST_F(ShadowModeTest, EscapeOrALimitAtTheStartIsToldAndKeepsTheSelection) {
     view->SendMessage(WM_CHAR, VK_ESCAPE, 1);
     ASSERT_NE(nullptr, Tool());
     EXPECT_EQ(2u, MessageBoxLog().size());
+}
+
+// Create with settings whose shadow cannot be made says why and what to change, and makes
+// none: the shadow made before, the design and its undo stay as they were. So does Create on
+// objects without outlines.
+TEST_F(ShadowModeTest, AShadowThatCannotBeMadeIsToldWithWhatToChange) {
+    enum Source { Vertical, Open, NoOutline };
+    struct Case {
+        const char* name;
+        Source source;
+        int kind;
+        BOOL useOutline;
+        BOOL useGap;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"cast of a vertical line", Vertical, 1, 0, 0,
+         "A cast shadow needs objects that have both width and height.\nChoose the flat shadow "
+         "on the tool bar."},
+        {"vertical line extruded with its outline", Vertical, 2, 1, 0,
+         "The block between the objects and the shadow could not be built from these "
+         "outlines.\nChoose the flat shadow on the tool bar, or move the shadow a little."},
+        {"open line joined to its outline", Open, 0, 1, 0,
+         "The shadow could not be joined to the outline of the objects.\nSwitch off Grown "
+         "Outline on the tool bar, or move the shadow a little."},
+        {"gap cut from an open line", Open, 0, 0, 1,
+         "The gap could not be cut out of the shadow.\nEnter another width for the gap, or "
+         "switch off Gap on the tool bar."},
+        {"no outline", NoOutline, 0, 0, 0,
+         "The objects selected when the tool started have no outlines to make a shadow of.\n"
+         "Select objects with outlines, such as shapes, paths or text, and start the Shadow tool "
+         "again."},
+    };
+    auto set = [&](int kind, BOOL useOutline, BOOL useGap) {
+        Command(ShadowIds::KindFlat + UINT(kind));
+        if (Options().Shadow.useOutline != useOutline) Command(ShadowIds::UseOutline);
+        if (Options().Shadow.useGap != useGap) Command(ShadowIds::UseGap);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.source) {
+        case Vertical:
+            AddLine({{10, 20}, {10, 60}});
+            break;
+        case Open:
+            AddLine({{0, 20}, {40, 20}, {40, 60}, {10, 30}});
+            break;
+        case NoOutline:
+            AddGroupWithoutOutline();
+            break;
+        }
+        doc->RecordStep("Test objects");
+        Command(SignViewIds::ShadowTool);
+        ASSERT_NE(nullptr, Tool());
+        const int size = doc->m_sheet.GetSize();
+        // A flat shadow, neither joined nor cut, is made of any outline.
+        if (c.source != NoOutline) {
+            set(0, 0, 0);
+            ASSERT_TRUE(Tool()->CreateShadow());
+            ASSERT_EQ(size + 1, doc->m_sheet.GetSize());
+        }
+        const std::vector<BYTE> before = StoredBytes();
+        const int steps = doc->GetStepCount();
+        const std::size_t told = MessageBoxLog().size();
+        set(c.kind, c.useOutline, c.useGap);
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(Tool()->CreateShadow());
+        ASSERT_EQ(told + 1, MessageBoxLog().size());
+        EXPECT_EQ(std::string("Create Shadow could not be done. ") + c.told + AsBefore,
+                  MessageBoxLog().back().text);
+        EXPECT_EQ(before, StoredBytes());
+        EXPECT_EQ(steps, doc->GetStepCount());
+        Command(SelectToolIds::Select);
+        EXPECT_EQ(steps + (c.source != NoOutline ? 1 : 0), doc->GetStepCount());
+    }
 }

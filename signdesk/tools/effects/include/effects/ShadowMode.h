@@ -8,7 +8,8 @@
 // start to leaving is one "Create Shadow" step; undo and redo wait until then. Escape stops the
 // collecting of the objects' outline, and the tool then gives way to the selection tool, as it
 // does when the outline cannot be collected (told); Escape stops the growing of an outline too,
-// and an outline that cannot be grown is told, no shadow made without it.
+// and an outline that cannot be grown is told, no shadow made without it. A shadow that cannot
+// be made is told with what to change.
 
 #include <app/ToolOptions.h>
 #include <mfc/CControls.h>
@@ -38,8 +39,10 @@ constexpr float MaxOffset = 100000.0f;
 constexpr float MaxScalePercent = 10000.0f;
 constexpr float MaxWidth = 1000.0f;
 // What is told when the grown outline or the gap contour cannot be grown (%s: the reason), and
-// when the shadow itself cannot be made (%s: the reason).
+// when the shadow itself cannot be made (%s: the reason); then which part of it could not be made.
 constexpr UINT OutlineNotGrown = 2750, GapNotGrown = 2751, ShadowNotMade = 2752;
+constexpr UINT NoOutlines = 2753, CastNotMade = 2754, ExtrudedNotMade = 2755;
+constexpr UINT OutlineNotJoined = 2756, GapNotCut = 2757;
 // What is told when the objects' outline cannot be collected at the start (%s: the reason).
 constexpr UINT SourceNotCollected = 2758;
 } // namespace ShadowIds
@@ -89,9 +92,10 @@ public:
     // Escape, or failed and told), the design then as it was. An outline it takes whose growing
     // was stopped is grown first.
     BOOL CreateShadow();
-    // Builds the shadow's path from the current settings; FALSE when a construction failed.
-    // Throws what the path operations throw (AbortedError on Escape).
-    BOOL BuildShadowPath(Path& working);
+    // Builds the shadow's path from the current settings: 0, or the text telling which part
+    // could not be made (ShadowIds). Throws what the path operations throw (AbortedError on
+    // Escape).
+    UINT BuildShadowPath(Path& working);
     void SetKind(int kind);
     void ToggleUseOutline();
     void ToggleUseGap();
