@@ -6,12 +6,12 @@
 
 #include <app/AppSettings.h>
 #include <app/CPaletteBar.h>
-#include <app/FailureTexts.h>
 #include <app/ModeToolBar.h>
 #include <doc/CSignDoc.h>
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
+#include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
 #include <mfc/CStatusBar.h>
@@ -35,10 +35,14 @@
 #include <sheet/SheetSettings.h>
 #include <support/BusyIndicator.h>
 #include <support/CEscapeAbortHandler.h>
-#include <support/CPathLibraryException.h>
 #include <support/MeasureFields.h>
+#include <support/PrivateMessages.h>
+#include <support/StatusBarPrompts.h>
 #include <view/CSignView.h>
+#include <view/SignViewIds.h>
 #include <win32/user.h>
+
+#include "ToolFailures.h"
 
 IMPLEMENT_DYNCREATE(ShadowMode, ToolMode)
 
@@ -78,29 +82,27 @@ floatBBox Normalised(float x0, float y0, float x1, float y1) {
     return floatBBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
-// The path library's reason of that kind in the user's words.
-CString ReasonOf(CPathLibraryException::Kind kind) {
-    CPathLibraryException e(kind);
-    char reason[512] = "";
-    e.GetErrorMessage(reason, sizeof reason);
-    return reason;
+// Runs the path library's work with the busy prompts in the status bar and Escape; how it
+// ended.
+template <class Work> OutlineGrowth RunStoppable(Work&& work) {
+    OutlineGrowth ended;
+    StartBusyIndicator();
+    CEscapeAbortHandler escape;
+    try {
+        work();
+    } catch (const AbortedError&) {
+        ended.outcome = OutlineGrowth::stopped;
+    } catch (const RuntimeError&) {
+        ended.outcome = OutlineGrowth::failed;
+        ended.reason = CaughtPathLibraryReason();
+    }
+    return ended;
 }
 
-// Inside a catch handler of the path library's errors: the reason in the user's words.
-CString LibraryReason() {
-    CException* e = TranslatePathLibraryError();
-    auto* library = dynamic_cast<CPathLibraryException*>(e);
-    const CString text =
-        ReasonOf(library != nullptr ? library->m_kind : CPathLibraryException::other);
-    if (e != nullptr) e->Delete();
-    return text;
-}
-
-// The text of the string resource with %s the reason.
-CString Told(UINT textId, const CString& reason) {
-    CString format, text;
-    format.LoadString(textId);
-    text.Format(format, static_cast<const char*>(reason));
+// The text of a string resource.
+CString Loaded(UINT id) {
+    CString text;
+    text.LoadString(id);
     return text;
 }
 
@@ -141,13 +143,22 @@ void ShadowMode::CollectSourceOutline() {
         layer = first ? l : std::min(layer, l);
         first = false;
     }
-    for (int i = 0; i < sheet.GetSize(); ++i)
-        if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->AddToPath(sourceOutline);
-    sourceOutline.SetPMState(NodeBits, 0, 0, 0);
-    DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 0);
-    DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
-    sourceOutline.SetPMState(NodeBits, 0, 0, 0);
-    sourceOutline.Prepare();
+    // Uniting overlapping outlines is the work of a combination: many objects take a while, and
+    // complex ones may pass the path library's limits.
+    collected = RunStoppable([&] {
+        for (int i = 0; i < sheet.GetSize(); ++i)
+            if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->AddToPath(sourceOutline);
+        sourceOutline.SetPMState(NodeBits, 0, 0, 0);
+        DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 0);
+        DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
+        sourceOutline.SetPMState(NodeBits, 0, 0, 0);
+        sourceOutline.Prepare();
+    });
+    if (collected.outcome != OutlineGrowth::made) {
+        // Told once the tool is active, which then gives way.
+        sourceOutline = Path(Path::DefAccuracy);
+        return;
+    }
     // Told once the tool is active.
     gapGrowth = BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
     outlineGrowth = BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
@@ -161,15 +172,16 @@ OutlineGrowth ShadowMode::BuildOffsetOutline(Path& out, float width) {
         const float a = sourceOutline.accuracy;
         // The offset is worked at a hundredth of its width at least.
         const bool finer = a * 100 >= width;
+        bool finerInForce = false;
         auto restore = [&] {
-            if (!finer) return;
+            if (!finerInForce) return;
+            finerInForce = false;
             sourceOutline.SetAccuracy(a);
             out.SetAccuracy(a);
         };
-        StartBusyIndicator();
-        CEscapeAbortHandler escape;
-        try {
+        growth = RunStoppable([&] {
             if (finer) {
+                finerInForce = true;
                 sourceOutline.SetAccuracy(std::fabs(width * 0.01f));
                 sourceOutline.Prepare();
                 out.SetAccuracy(sourceOutline.accuracy);
@@ -177,25 +189,20 @@ OutlineGrowth ShadowMode::BuildOffsetOutline(Path& out, float width) {
             ParalelPath(sourceOutline, width, sourceOutline.accuracy, Options().Shadow.cornerFlag,
                         out, 0);
             restore();
-            // Contours grown outwards are never nothing: the offset was not worked (no outline
-            // module, no temporary files).
-            if (out.subPaths.Filled() == 0) {
-                growth.outcome = OutlineGrowth::failed;
-                growth.reason = ReasonOf(CPathLibraryException::other);
-                return growth;
-            }
+            if (out.subPaths.Filled() == 0) return;
             out.subPaths.Compact();
             out.Smooth(0);
             out.Invalidate(1792);
             out.Prepare();
-            return growth;
-        } catch (const AbortedError&) {
-            growth.outcome = OutlineGrowth::stopped;
-        } catch (const RuntimeError&) {
-            growth.outcome = OutlineGrowth::failed;
-            growth.reason = LibraryReason();
-        }
+        });
         restore();
+        // Contours grown outwards are never nothing: the offset was not worked (no outline
+        // module, no temporary files).
+        if (growth.outcome == OutlineGrowth::made && out.subPaths.Filled() == 0) {
+            growth.outcome = OutlineGrowth::failed;
+            growth.reason = PathLibraryReason(CPathLibraryException::other);
+        }
+        if (growth.outcome == OutlineGrowth::made) return growth;
         out = Path(sourceOutline.accuracy);
     }
     out.Prepare();
@@ -206,7 +213,7 @@ void ShadowMode::TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId)
     if (growth.outcome == OutlineGrowth::stopped) ShowBusyPrompt();
     // One not in use is told when Create would take it.
     if (growth.outcome == OutlineGrowth::failed && used)
-        AfxMessageBox(Told(textId, growth.reason), MB_ICONEXCLAMATION);
+        AfxMessageBox(ToldWithReason(textId, growth.reason), MB_ICONEXCLAMATION);
 }
 
 // ---- boxes
@@ -335,6 +342,10 @@ void ShadowMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 }
 
 void ShadowMode::Activate() {
+    if (collected.outcome != OutlineGrowth::made) {
+        GiveUpStart();
+        return;
+    }
     BuildToolBar();
     outlineFeedback.Show();
     DrawFrame();
@@ -344,8 +355,33 @@ void ShadowMode::Activate() {
         doc->m_sheet.UpdateSelection();
         view->Invalidate(FALSE);
     }
+    if (startTold) return;
+    startTold = TRUE;
     TellGrowth(outlineGrowth, Options().Shadow.useOutline, ShadowIds::OutlineNotGrown);
     TellGrowth(gapGrowth, Options().Shadow.useGap, ShadowIds::GapNotGrown);
+    if (outlineGrowth.outcome == OutlineGrowth::stopped ||
+        gapGrowth.outcome == OutlineGrowth::stopped)
+        ShowCancelledAfterStart();
+}
+
+void ShadowMode::GiveUpStart() {
+    if (startTold) return;
+    startTold = TRUE;
+    if (collected.outcome == OutlineGrowth::failed)
+        TellCommandFailed(SignViewIds::ShadowTool,
+                          ToldWithReason(ShadowIds::SourceNotCollected, collected.reason));
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    view->PostMessage(WM_SELECTTOOL, 0, 0);
+    if (collected.outcome == OutlineGrowth::stopped) ShowCancelledAfterStart();
+}
+
+void ShadowMode::ShowCancelledAfterStart() {
+    // Posted: the view tells the frame of the tool after its start, and the frame then shows the
+    // tool's prompt (or the selection tool its selection). The prompt is back once the bar is
+    // idle again.
+    CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr;
+    if (frame != nullptr && frame->m_hWnd != nullptr)
+        frame->PostMessage(WM_SETMESSAGESTRING, IDS_BUSY_CANCELLED);
 }
 
 void ShadowMode::Deactivate(COleOperatingMode*) {
@@ -667,7 +703,7 @@ BOOL ShadowMode::OnLButtonDblClk(UINT, int, int) {
 
 // ---- the shadow
 
-BOOL ShadowMode::BuildShadowPath(Path& working) {
+UINT ShadowMode::BuildShadowPath(Path& working) {
     const floatBBox sourceBox = GetSourceBox(), shadowBox = GetShadowBox();
     Path& source = Options().Shadow.useOutline && grownOutline.subPaths.Filled() != 0
                        ? grownOutline
@@ -687,7 +723,7 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
         if (!t.SetCorners(sourceBox.left, sourceBox.right, sourceBox.bottom, sourceBox.top,
                           sourceBox.left, sourceBox.bottom, sourceBox.right, sourceBox.bottom,
                           shadowBox.left, shadowBox.bottom, shadowBox.right, shadowBox.bottom))
-            return FALSE;
+            return ShadowIds::CastNotMade;
         working = Path(source);
         t.Transform(working);
         break;
@@ -696,20 +732,23 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
         CBoxProjection projection(sourceBox, shadowBox);
         Path copy(source);
         if (projection.MapPath(copy, working, 0, Options().Shadow.useOutline != 0) != 0)
-            return FALSE;
+            return ShadowIds::ExtrudedNotMade;
         break;
     }
     }
-    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline)
+    // A combination that did not close into contours left only part of the shadow.
+    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline &&
         Combine([](Path& a, Path& b, Path& out) { return SafeMerge(a, b, out); }, working, source,
-                working);
+                working) != 0)
+        return ShadowIds::OutlineNotJoined;
     if (Options().Shadow.useGap) {
         Path& cutter = gapContour.subPaths.Filled() != 0 ? gapContour : sourceOutline;
         // The shadow without the cutter.
-        Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
-                working, working);
+        if (Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
+                    working, working) != 0)
+            return ShadowIds::GapNotCut;
     }
-    return TRUE;
+    return 0;
 }
 
 BOOL ShadowMode::ReadyOutlines() {
@@ -740,51 +779,45 @@ BOOL ShadowMode::ReadyOutlines() {
         }
         if (t.growth.outcome == OutlineGrowth::failed) {
             // Without it the shadow would be another than the one asked for.
-            TellCreateFailed(Told(t.textId, t.growth.reason));
+            TellCommandFailed(ShadowIds::Create, ToldWithReason(t.textId, t.growth.reason));
             return FALSE;
         }
     }
     return TRUE;
 }
 
-void ShadowMode::TellCreateFailed(const CString& why) {
-    CString text = CommandFailedText(ShadowIds::Create, why);
-    AddDesignAsBefore(text);
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
-}
-
 BOOL ShadowMode::CreateShadow() {
     CSignDoc* doc = Doc();
-    if (doc == nullptr || sourceOutline.subPaths.Filled() == 0) return FALSE;
+    if (doc == nullptr) return FALSE;
+    if (sourceOutline.subPaths.Filled() == 0) {
+        TellCommandFailed(ShadowIds::Create, Loaded(ShadowIds::NoOutlines));
+        return FALSE;
+    }
     if (!ReadyOutlines()) return FALSE;
-    std::unique_ptr<CPathObj> shadow;
-    bool stopped = false;
-    CString failure;
+    Path working;
+    UINT notMade = 0;
+    OutlineGrowth built;
     {
         CWaitCursor wait;
-        StartBusyIndicator();
-        CEscapeAbortHandler abort;
-        try {
-            Path working;
-            if (BuildShadowPath(working)) {
-                shadow = std::make_unique<CPathObj>();
-                TakePathContents(*shadow, working);
-            } else {
-                MessageBeep(0);
-            }
-        } catch (const AbortedError&) {
-            // The design stays as it was.
-            shadow.reset();
-            stopped = true;
-        } catch (const RuntimeError&) {
-            shadow.reset();
-            failure = Told(ShadowIds::ShadowNotMade, LibraryReason());
-        }
+        built = RunStoppable([&] { notMade = BuildShadowPath(working); });
     }
-    // After the handler's end, so that the status bar tells the work was stopped.
-    if (stopped) ShowBusyPrompt();
-    if (!failure.IsEmpty()) TellCreateFailed(failure);
-    if (!shadow) return FALSE;
+    // After the handler's end, so that the status bar tells the work was stopped. The design
+    // stays as it was.
+    if (built.outcome == OutlineGrowth::stopped) {
+        ShowBusyPrompt();
+        return FALSE;
+    }
+    if (built.outcome == OutlineGrowth::failed) {
+        TellCommandFailed(ShadowIds::Create,
+                          ToldWithReason(ShadowIds::ShadowNotMade, built.reason));
+        return FALSE;
+    }
+    if (notMade != 0) {
+        TellCommandFailed(ShadowIds::Create, Loaded(notMade));
+        return FALSE;
+    }
+    auto shadow = std::make_unique<CPathObj>();
+    TakePathContents(*shadow, working);
     AppSettings& app = App();
     shadow->m_path.Prepare();
     shadow->SetColor(app.DefaultFillColor);

@@ -32,6 +32,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "ToolFailures.h"
+
 IMPLEMENT_DYNCREATE(StripeMode, SelectMode)
 
 BEGIN_MESSAGE_MAP(StripeMode, SelectMode)
@@ -435,6 +437,7 @@ BOOL StripeMode::ApplyStripes() {
     // outline from its parameters on loading and undo, and lose the cut.
     std::vector<std::pair<CSignObj*, std::unique_ptr<CSignObj>>> results;
     bool aborted = false;
+    CString failure;
     {
         CEscapeAbortHandler abort;
         try {
@@ -452,14 +455,17 @@ BOOL StripeMode::ApplyStripes() {
                 work.RemoveAll();
                 results.emplace_back(original, std::move(result));
             }
-        } catch (const RuntimeError&) {
+        } catch (const AbortedError&) {
             aborted = true;
+        } catch (const RuntimeError&) {
+            failure = ToldWithReason(StripeIds::NotCut, CaughtPathLibraryReason());
         }
     }
-    if (aborted) {
+    if (aborted || !failure.IsEmpty()) {
         // After the handler's end, so that the status bar tells the cut was stopped.
-        ShowBusyPrompt();
+        if (aborted) ShowBusyPrompt();
         ToggleFeedback(TRUE, TRUE);
+        if (!failure.IsEmpty()) TellCommandFailed(StripeIds::Apply, failure);
         return FALSE;
     }
     for (auto& [original, result] : results) {

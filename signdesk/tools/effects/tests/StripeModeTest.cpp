@@ -1,5 +1,5 @@
 // The stripe tool in the program's view: its bar and fields, the pattern's layouts read back
-// as the areas the cut leaves, the pattern dragged, and Escape during the cut.
+// as the areas the cut leaves, the pattern dragged, and Escape or a limit during the cut.
 #include <numbers>
 
 #include <pathkit/AbortHandler.h>
@@ -265,7 +265,9 @@ TEST_F(StripeModeTest, WithoutASelectionThereIsNoPattern) {
     EXPECT_EQ(1, doc->m_sheet.GetSize());
 }
 
-TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
+// Escape at any poll of the cut shows "Cancelled."; a limit of the path library met by the cut
+// is told with what to change. Either way the design, its selection and undo stay as they were.
+TEST_F(StripeModeTest, EscapeOrALimitDuringTheCutLeavesTheDesignAsItWas) {
     AddRectangle(0, 20, 40, 60);
     AddRectangle(50, 20, 90, 60);
     AddRectangle(100, 20, 140, 60);
@@ -299,4 +301,20 @@ TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
         EXPECT_EQ("Cancelled.", Status());
         EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
     }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        Command(StripeIds::Apply);
+    }
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ("Apply Stripes could not be done. The outlines are too complex: they need more "
+              "points, contours or crossings than signdesk can hold.\nCut fewer objects at a "
+              "time, or make fewer stripes.\nThe design is as it was before.",
+              MessageBoxLog().back().text);
+    EXPECT_NE("Cancelled.", Status());
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(handler, DefAbortHandler);
+    EXPECT_EQ(3u, doc->m_sheet.m_nSelected);
 }

@@ -7,6 +7,7 @@
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <model/CPathObj.h>
+#include <pathkit/MemberPairsTesting.h>
 #include <select/SelectMode.h>
 #include <support/BusyIndicator.h>
 #include <support/CFilterEdit.h>
@@ -30,6 +31,15 @@ public:
     HWND view;
     int at;
     int polls = 0;
+};
+
+// A small limit of the path library's searches for pairs of members, for its lifetime.
+class SmallPairsLimit {
+public:
+    explicit SmallPairsLimit(std::size_t pairs = 8) { SdSetMemberPairsLimit(pairs); }
+    ~SmallPairsLimit() { SdSetMemberPairsLimit(0); }
+    SmallPairsLimit(const SmallPairsLimit&) = delete;
+    SmallPairsLimit& operator=(const SmallPairsLimit&) = delete;
 };
 
 class StripeToolsTest : public effecttest::EffectViewFixture {

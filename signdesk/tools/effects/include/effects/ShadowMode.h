@@ -6,8 +6,10 @@
 // lower right corner moves it (Shift scales it); the tool bar's fields set the numbers. Create
 // (or a double click) makes the shadow; a further Create replaces it. Everything done from
 // start to leaving is one "Create Shadow" step; undo and redo wait until then. Escape stops the
-// growing of an outline; an outline that cannot be grown is told, and no shadow is made
-// without it.
+// collecting of the objects' outline, and the tool then gives way to the selection tool, as it
+// does when the outline cannot be collected (told); Escape stops the growing of an outline too,
+// and an outline that cannot be grown is told, no shadow made without it. A shadow that cannot
+// be made is told with what to change.
 
 #include <app/ToolOptions.h>
 #include <mfc/CControls.h>
@@ -37,12 +39,17 @@ constexpr float MaxOffset = 100000.0f;
 constexpr float MaxScalePercent = 10000.0f;
 constexpr float MaxWidth = 1000.0f;
 // What is told when the grown outline or the gap contour cannot be grown (%s: the reason), and
-// when the shadow itself cannot be made.
+// when the shadow itself cannot be made (%s: the reason); then which part of it could not be made.
 constexpr UINT OutlineNotGrown = 2750, GapNotGrown = 2751, ShadowNotMade = 2752;
+constexpr UINT NoOutlines = 2753, CastNotMade = 2754, ExtrudedNotMade = 2755;
+constexpr UINT OutlineNotJoined = 2756, GapNotCut = 2757;
+// What is told when the objects' outline cannot be collected at the start (%s: the reason).
+constexpr UINT SourceNotCollected = 2758;
 } // namespace ShadowIds
 
-// How growing an outline around the source ended: made (empty for a width of 0 or less),
-// stopped by Escape, or failed, the path library's reason in the user's words.
+// How growing an outline around the source ended (and collecting the source, or building the
+// shadow): made (empty for a width of 0 or less), stopped by Escape, or failed, the path
+// library's reason in the user's words.
 struct OutlineGrowth {
     enum Outcome { made, stopped, failed };
     Outcome outcome = made;
@@ -85,9 +92,10 @@ public:
     // Escape, or failed and told), the design then as it was. An outline it takes whose growing
     // was stopped is grown first.
     BOOL CreateShadow();
-    // Builds the shadow's path from the current settings; FALSE when a construction failed.
-    // Throws what the path operations throw (AbortedError on Escape).
-    BOOL BuildShadowPath(Path& working);
+    // Builds the shadow's path from the current settings: 0, or the text telling which part
+    // could not be made (ShadowIds). Throws what the path operations throw (AbortedError on
+    // Escape).
+    UINT BuildShadowPath(Path& working);
     void SetKind(int kind);
     void ToggleUseOutline();
     void ToggleUseGap();
@@ -96,7 +104,8 @@ public:
     void UpdateFields();
     // One field read into its setting; a refused text beeps and changes nothing.
     void ReadField(UINT id);
-    // The selection's outlines united into the source; then the grown outlines.
+    // The selection's outlines united into the source; then the grown outlines. Escape stops
+    // it; the source is then empty, as when it could not be made (see collected).
     void CollectSourceOutline();
     // out := the source outline grown by width (empty for width <= 0); Escape stops it. out is
     // empty unless it was made.
@@ -105,9 +114,13 @@ public:
     Path sourceOutline;
     Path gapContour;
     Path grownOutline;
+    // How collecting the source ended: unless made, the tool does not start.
+    OutlineGrowth collected;
     // How the last growing of each ended.
     OutlineGrowth gapGrowth;
     OutlineGrowth outlineGrowth;
+    // What the start has to tell was told (a return from the zoom or pan tool tells it no more).
+    BOOL startTold = FALSE;
     signed char layer = 0;
     int insertIndex = -1;
     floatPoint pressWorld{0, 0};
@@ -136,8 +149,12 @@ protected:
     // The grown outline and gap contour the shadow takes, one whose growing was stopped grown
     // again; FALSE when one is not there (stopped again, or failed and told).
     BOOL ReadyOutlines();
-    // Tells that Create could not be done, and why.
-    void TellCreateFailed(const CString& why);
+    // Without its source the tool tells why (a failure; Escape shows as cancelled) and gives
+    // way to the selection tool, the selection as it was.
+    void GiveUpStart();
+    // "Cancelled." in the status bar once the view has ended the tool's start, whose prompt
+    // would cover it.
+    void ShowCancelledAfterStart();
     HeldFeedback heldFrame{feedback};
     XorFeedback outlineFeedback{*this,
                                 [this](CDC* dc, const floatTMatrix& m) { PaintOutlines(dc, m); }};

@@ -2,7 +2,8 @@
 // The stripe tool: shows a pattern of filled shapes over the selection (parallel bands,
 // radial sectors or concentric rings with gaps between them), which the tool bar's numbers
 // shape and a drag moves, and cuts the selected objects to it: each keeps only what the
-// pattern covers, as one "Stripes" step. Selecting works as in the selection tool.
+// pattern covers, as one "Stripes" step; Escape cancels the cut, and one the path library
+// cannot make is told. Selecting works as in the selection tool.
 
 #include <app/ToolOptions.h>
 #include <mfc/CControls.h>
@@ -23,6 +24,8 @@ constexpr UINT LabelFirst = 2740;
 constexpr UINT LabelBitmaps[8] = {302, 303, 304, 305, 306, 308, 309, 307};
 constexpr UINT CountSpin = 2680, AngleSpin = 2687;
 constexpr const char* StepName = "Stripes";
+// What is told when the cut meets a limit of the path library (%s: the reason).
+constexpr UINT NotCut = 2759;
 constexpr int MinCount = 1, MaxCount = 100;
 // Bounds of typed lengths, mm.
 constexpr float MaxLength = 100000.0f;
@@ -59,7 +62,8 @@ public:
     void RebuildPattern();
     void SetLayout(int layout);
     // Cuts every selected object to the pattern as one step; FALSE when nothing changed
-    // (nothing selected, or Escape: the design then exactly as it was).
+    // (nothing selected, Escape, or a limit of the path library, which is told: the design then
+    // exactly as it was).
     BOOL ApplyStripes();
     // The fields from the settings and the offset.
     void UpdateFields();
