@@ -162,6 +162,7 @@ void SelectMode::OnOutline() {
         CString text;
         text.LoadString(why);
         AfxMessageBox(text, MB_ICONEXCLAMATION);
+        ShowSelectionStatus();
         return;
     }
     if (o.combined) {

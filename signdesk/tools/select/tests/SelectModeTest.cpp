@@ -1395,6 +1395,7 @@ TEST_F(SelectModeTest, OutlineThatMakesNothingSaysWhyAndChangesNothing) {
         why.LoadString(c.message);
         ASSERT_EQ(MessageBoxLog().size(), 1u);
         EXPECT_EQ(MessageBoxLog()[0].text, std::string(LPCSTR(why)));
+        EXPECT_EQ(Status().find("2 objects selected"), 0u) << Status();
         EXPECT_EQ(Archive(), before);
         EXPECT_EQ(signDoc->GetStepCount(), steps);
         EXPECT_EQ(DefAbortHandler, nullptr);
