@@ -119,12 +119,13 @@ void SelectMode::OnOutline() {
                 work.Concat(part);
             }
             // A distance below a hundred times the accuracy is worked at a hundredth of it.
-            // The work is prepared once, at the accuracy of the steps: preparing asks every
+            // The work is prepared at the accuracy of the steps, by the detection of its node
+            // connections (and the outer-only filter), and not more often: preparing asks every
             // pair of overlapping contours whether one holds the other.
             const float accuracy = work.accuracy;
             const bool finer = std::fabs(o.distance) < accuracy * 100;
             if (finer) work.SetAccuracy(std::fabs(o.distance) * 0.01f);
-            work.Prepare();
+            work.Clean();
             const int count = work.subPaths.Filled() != 0 ? o.count : 0;
             for (int i = 0; i < count; ++i) {
                 if (o.outerOnly && !o.bothSides) OuterOnly(work);

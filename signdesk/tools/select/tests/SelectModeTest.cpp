@@ -1402,15 +1402,18 @@ TEST_F(SelectModeTest, OutlineThatMakesNothingSaysWhyAndChangesNothing) {
     }
 }
 
-// 1,600 squares, each an object, all within 0.005 mm of each other (as a design imported with
-// its copies and ungrouped): both sides of them is the ring of one, in one step.
+// 400 squares, each an object, all within 0.005 mm of each other (as a design imported with its
+// copies and ungrouped): both sides of them is the ring of one, in one step. (Preparing the
+// selection asks every pair of them whether one holds the other; the outline module's part
+// for 1,600 is in pathkit's tests.)
 TEST_F(SelectModeTest, OutlineOfManyNearCopiesIsTheRingOfOne) {
     unsigned seed = 12345;
     auto jitter = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return float(int((seed >> 16) % 1001) - 500) * 0.00001f; // -0.005 to 0.005
     };
-    for (int i = 0; i < 1600; ++i) {
+    constexpr int n = 400;
+    for (int i = 0; i < n; ++i) {
         // Every second one the other way round.
         const floatPoint corners[4] = {{20, 20}, {30, 20}, {30, 30}, {20, 30}};
         floatPoint q[4];
@@ -1439,8 +1442,8 @@ TEST_F(SelectModeTest, OutlineOfManyNearCopiesIsTheRingOfOne) {
     EXPECT_TRUE(MessageBoxLog().empty());
     ASSERT_EQ(signDoc->GetStepCount(), steps + 1);
     EXPECT_EQ(LastStep(), "Outline");
-    ASSERT_EQ(signDoc->m_sheet.GetSize(), 1601);
-    auto* ring = dynamic_cast<CPathObj*>(signDoc->m_sheet.GetObj(1600));
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), n + 1);
+    auto* ring = dynamic_cast<CPathObj*>(signDoc->m_sheet.GetObj(n));
     ASSERT_NE(ring, nullptr);
     const std::vector<double> areas = ContourAreas(ring->m_path);
     ASSERT_EQ(areas.size(), 2u);
