@@ -99,13 +99,6 @@ template <class Work> OutlineGrowth RunStoppable(Work&& work) {
     return ended;
 }
 
-// The text of a string resource.
-CString Loaded(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 // a := a op b on copies, closed; the code of the operation.
 template <class Op> int Combine(Op op, Path& a, Path& b, Path& target) {
     Path first(a), second(b), out(target.accuracy);

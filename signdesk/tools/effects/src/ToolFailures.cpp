@@ -3,6 +3,12 @@
 #include <app/FailureTexts.h>
 #include <mfc/CWinApp.h>
 
+CString Loaded(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 CString PathLibraryReason(CPathLibraryException::Kind kind) {
     CPathLibraryException e(kind);
     char reason[512] = "";

@@ -6,6 +6,8 @@
 #include <mfc/CString.h>
 #include <support/CPathLibraryException.h>
 
+// The text of a string resource.
+CString Loaded(UINT id);
 // The path library's reason of that kind.
 CString PathLibraryReason(CPathLibraryException::Kind kind);
 // Inside a catch handler of the path library's errors: the reason of the error caught.
