@@ -521,7 +521,11 @@ BOOL StripeMode::ApplyStripes() {
         // After the handler's end, so that the status bar tells the cut was stopped.
         if (aborted) ShowBusyPrompt();
         ToggleFeedback(TRUE, TRUE);
-        if (!failure.IsEmpty()) TellCommandFailed(StripeIds::Apply, failure);
+        if (!failure.IsEmpty()) {
+            TellCommandFailed(StripeIds::Apply, failure);
+            // The busy indicator's "Done." would say the cut was made.
+            ShowSelectionStatus();
+        }
         return FALSE;
     }
     for (auto& [original, result] : results) {

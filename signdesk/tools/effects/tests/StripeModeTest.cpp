@@ -77,6 +77,10 @@ protected:
             if (doc->m_sheet.GetObj(i)->m_nSerial == serial) return doc->m_sheet.GetObj(i);
         return nullptr;
     }
+    // The selection tool's text of the selection, as the status bar starts it.
+    bool StatusTellsSelection(int count) {
+        return Status().rfind(std::to_string(count) + " objects selected", 0) == 0;
+    }
     bool Covers(int i, float x, float y) {
         floatPoint p(x, y);
         return (doc->m_sheet.GetObj(i)->GetPath()->Inside(p) & 1) != 0;
@@ -363,7 +367,8 @@ TEST_F(StripeModeTest, EscapeOrALimitDuringTheCutLeavesTheDesignAsItWas) {
               "points, contours or crossings than signdesk can hold.\nCut fewer objects at a "
               "time, or make fewer stripes.\nThe design is as it was before.",
               MessageBoxLog().back().text);
-    EXPECT_NE("Cancelled.", Status());
+    // Neither cancelled nor done: the selection's text.
+    EXPECT_TRUE(StatusTellsSelection(3)) << Status();
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ(steps, doc->GetStepCount());
     EXPECT_EQ(handler, DefAbortHandler);
@@ -406,6 +411,7 @@ TEST_F(StripeModeTest, LinesStayAsTheyAreWhileClosedOutlinesAreCut) {
     EXPECT_EQ(steps + 1, doc->GetStepCount());
     ASSERT_EQ(4, doc->m_sheet.GetSize());
     EXPECT_EQ(4u, doc->m_sheet.m_nSelected);
+    EXPECT_TRUE(StatusTellsSelection(4)) << Status();
     // The line is the same object, its record unchanged.
     ASSERT_EQ(line, doc->m_sheet.GetObj(1));
     EXPECT_EQ(lineBytes, Stored(line));
@@ -424,7 +430,8 @@ TEST_F(StripeModeTest, LinesStayAsTheyAreWhileClosedOutlinesAreCut) {
     EXPECT_EQ(design, StoredBytes());
 }
 
-// A selection without closed outlines is told, and nothing changes.
+// A selection without closed outlines is told, and nothing changes: no step, the selection's
+// text in the status bar.
 TEST_F(StripeModeTest, ASelectionOfLinesIsToldThatThereIsNothingToCut) {
     AddSelected(PathThrough({{0, 20}, {40, 60}}, false));
     AddSelected(PathThrough({{0, 60}, {20, 30}, {40, 60}}, false));
@@ -444,6 +451,7 @@ TEST_F(StripeModeTest, ASelectionOfLinesIsToldThatThereIsNothingToCut) {
               MessageBoxLog().back().text);
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_TRUE(StatusTellsSelection(3)) << Status();
 }
 
 // A cut whose pieces do not close into contours (this crossing outline over the default
@@ -467,4 +475,5 @@ TEST_F(StripeModeTest, ACutThatDoesNotCloseIsToldAndCutsNothing) {
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ(steps, doc->GetStepCount());
     EXPECT_EQ(newest, doc->GetNewestStepId());
+    EXPECT_TRUE(StatusTellsSelection(3)) << Status();
 }
