@@ -99,13 +99,6 @@ template <class Work> OutlineGrowth RunStoppable(Work&& work) {
     return ended;
 }
 
-// The text of a string resource.
-CString Loaded(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 // a := a op b on copies, closed; the code of the operation.
 template <class Op> int Combine(Op op, Path& a, Path& b, Path& target) {
     Path first(a), second(b), out(target.accuracy);
@@ -212,8 +205,10 @@ OutlineGrowth ShadowMode::BuildOffsetOutline(Path& out, float width) {
 void ShadowMode::TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId) {
     if (growth.outcome == OutlineGrowth::stopped) ShowBusyPrompt();
     // One not in use is told when Create would take it.
-    if (growth.outcome == OutlineGrowth::failed && used)
+    if (growth.outcome == OutlineGrowth::failed && used) {
         AfxMessageBox(ToldWithReason(textId, growth.reason), MB_ICONEXCLAMATION);
+        ShowToolPrompt(*this);
+    }
 }
 
 // ---- boxes
@@ -779,18 +774,23 @@ BOOL ShadowMode::ReadyOutlines() {
         }
         if (t.growth.outcome == OutlineGrowth::failed) {
             // Without it the shadow would be another than the one asked for.
-            TellCommandFailed(ShadowIds::Create, ToldWithReason(t.textId, t.growth.reason));
+            TellCreateFailed(ToldWithReason(t.textId, t.growth.reason));
             return FALSE;
         }
     }
     return TRUE;
 }
 
+void ShadowMode::TellCreateFailed(const CString& why) {
+    TellCommandFailed(ShadowIds::Create, why);
+    ShowToolPrompt(*this);
+}
+
 BOOL ShadowMode::CreateShadow() {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return FALSE;
     if (sourceOutline.subPaths.Filled() == 0) {
-        TellCommandFailed(ShadowIds::Create, Loaded(ShadowIds::NoOutlines));
+        TellCreateFailed(Loaded(ShadowIds::NoOutlines));
         return FALSE;
     }
     if (!ReadyOutlines()) return FALSE;
@@ -808,12 +808,11 @@ BOOL ShadowMode::CreateShadow() {
         return FALSE;
     }
     if (built.outcome == OutlineGrowth::failed) {
-        TellCommandFailed(ShadowIds::Create,
-                          ToldWithReason(ShadowIds::ShadowNotMade, built.reason));
+        TellCreateFailed(ToldWithReason(ShadowIds::ShadowNotMade, built.reason));
         return FALSE;
     }
     if (notMade != 0) {
-        TellCommandFailed(ShadowIds::Create, Loaded(notMade));
+        TellCreateFailed(Loaded(notMade));
         return FALSE;
     }
     auto shadow = std::make_unique<CPathObj>();

@@ -1,7 +1,17 @@
 #include "ToolFailures.h"
 
 #include <app/FailureTexts.h>
+#include <app/ModePrompts.h>
+#include <mfc/CFrameWnd.h>
 #include <mfc/CWinApp.h>
+#include <sheet/COleOperatingMode.h>
+#include <sheet/COleSheetView.h>
+
+CString Loaded(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
 
 CString PathLibraryReason(CPathLibraryException::Kind kind) {
     CPathLibraryException e(kind);
@@ -30,4 +40,11 @@ void TellCommandFailed(UINT commandId, const CString& why) {
     CString text = CommandFailedText(commandId, why);
     AddDesignAsBefore(text);
     AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+void ShowToolPrompt(COleOperatingMode& mode) {
+    const UINT prompt = ModePromptFor(&mode).stringId;
+    CFrameWnd* frame = mode.view != nullptr ? mode.view->GetParentFrame() : nullptr;
+    if (prompt == 0 || frame == nullptr || frame->m_hWnd == nullptr) return;
+    frame->SetMessageText(Loaded(prompt));
 }

@@ -19,6 +19,10 @@ constexpr const char* TooComplex =
     "The outlines are too complex: they need more points, contours or crossings than signdesk "
     "can hold.";
 constexpr const char* AsBefore = "\nThe design is as it was before.";
+// The tool's prompt, which a failure told leaves in the status bar.
+constexpr const char* Prompt =
+    "Drag the handle or type the values on the tool options bar, then Create Shadow or "
+    "double-click";
 
 class ShadowModeTest : public StripeToolsTest {
 protected:
@@ -349,12 +353,14 @@ TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
         EXPECT_EQ(0u, Tool()->grownOutline.subPaths.Filled());
         ASSERT_EQ(1u, MessageBoxLog().size());
         EXPECT_EQ(notGrown, MessageBoxLog().back().text);
+        EXPECT_EQ(Prompt, Status());
 
         PushMessageBoxAnswer(IDOK);
         EXPECT_FALSE(Tool()->CreateShadow());
         ASSERT_EQ(2u, MessageBoxLog().size());
         EXPECT_EQ("Create Shadow could not be done. " + notGrown + AsBefore,
                   MessageBoxLog().back().text);
+        EXPECT_EQ(Prompt, Status());
     }
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ(steps, doc->GetStepCount());
@@ -375,7 +381,7 @@ TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
                   "Gap on the tool bar." +
                   AsBefore,
               MessageBoxLog().back().text);
-    EXPECT_NE("Cancelled.", Status());
+    EXPECT_EQ(Prompt, Status());
     EXPECT_EQ(before, StoredBytes());
     EXPECT_EQ(steps, doc->GetStepCount());
 
@@ -510,7 +516,8 @@ TEST_F(ShadowModeTest, EscapeOrALimitAtTheStartIsToldAndKeepsTheSelection) {
     EXPECT_EQ(std::string("Shadow could not be done. ") + TooComplex +
                   "\nSelect fewer objects, then start the Shadow tool again." + AsBefore,
               MessageBoxLog().back().text);
-    EXPECT_NE("Cancelled.", Status());
+    // Neither cancelled nor done: the selection tool's text of the selection.
+    EXPECT_EQ(0u, Status().rfind("2 objects selected", 0)) << Status();
     expectGivenWay();
 
     // Escape at the first poll of growing the outline.
@@ -613,6 +620,7 @@ TEST_F(ShadowModeTest, AShadowThatCannotBeMadeIsToldWithWhatToChange) {
         ASSERT_EQ(told + 1, MessageBoxLog().size());
         EXPECT_EQ(std::string("Create Shadow could not be done. ") + c.told + AsBefore,
                   MessageBoxLog().back().text);
+        EXPECT_EQ(Prompt, Status());
         EXPECT_EQ(before, StoredBytes());
         EXPECT_EQ(steps, doc->GetStepCount());
         Command(SelectToolIds::Select);

@@ -144,8 +144,10 @@ protected:
     // The frame shown unless the view holds the feedback hidden.
     void DrawFrame();
     // A growing of an outline that did not end well: a stop is shown in the status bar, the
-    // failure of one in use told.
+    // failure of one in use told (the tool's prompt then shown again).
     void TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId);
+    // Create could not make the shadow: told why, and the tool's prompt shown again.
+    void TellCreateFailed(const CString& why);
     // The grown outline and gap contour the shadow takes, one whose growing was stopped grown
     // again; FALSE when one is not there (stopped again, or failed and told).
     BOOL ReadyOutlines();
