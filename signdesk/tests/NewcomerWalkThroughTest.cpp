@@ -328,7 +328,7 @@ protected:
     xcb_atom_t Atom(const char* name) {
         xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
             input, xcb_intern_atom(input, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = r != nullptr ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = r != nullptr ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return atom;
     }
