@@ -9,6 +9,7 @@ namespace {
 std::atomic<std::size_t> limitInForce{memberpairs::DefaultMaxPairs};
 std::atomic<std::size_t> peakHeld{0};
 std::atomic<std::size_t> subPathPeakHeld{0};
+std::atomic<std::size_t> gridVisits{0};
 
 void NotePeak(std::atomic<std::size_t>& peakOf, std::size_t held) {
     std::size_t peak = peakOf.load(std::memory_order_relaxed);
@@ -28,6 +29,10 @@ void memberpairs::NoteHeld(std::size_t pairs) {
 
 void memberpairs::NoteSubPathPairsHeld(std::size_t pairs) {
     NotePeak(subPathPeakHeld, pairs);
+}
+
+void memberpairs::NoteGridVisits(std::size_t entries) {
+    gridVisits.fetch_add(entries, std::memory_order_relaxed);
 }
 
 std::size_t SdMemberPairsPeak() {
@@ -54,4 +59,12 @@ std::size_t SdSubPathPairsPeak() {
 
 void SdResetSubPathPairsPeak() {
     subPathPeakHeld.store(0, std::memory_order_relaxed);
+}
+
+std::size_t SdContourGridVisits() {
+    return gridVisits.load(std::memory_order_relaxed);
+}
+
+void SdResetContourGridVisits() {
+    gridVisits.store(0, std::memory_order_relaxed);
 }

@@ -38,6 +38,8 @@ constexpr unsigned VisitsPerPoll = 1u << 12;
 void NoteHeld(std::size_t pairs);
 // The same for the pairs of contours of a search between the contours of paths.
 void NoteSubPathPairsHeld(std::size_t pairs);
+// Entries of the grid of contour boxes looked at by one question of Path::Prepare.
+void NoteGridVisits(std::size_t entries);
 
 // What a search past MaxPairs throws.
 struct TooManyPairs : LimitCheckError {};

@@ -24,6 +24,13 @@
 namespace {
 
 constexpr int kPointLimit = 8125;
+// The points a whole region may gather in its bands, for each point of the path (or of a call).
+// Bands cost a few times the path's points; a path that needs more has many rows that more
+// edges cross than a call takes, each made a region in pieces of its own, and its region is
+// not made.
+constexpr std::size_t kWholeRegionPerPoint = 64;
+
+thread_local unsigned long long bandPoints = 0; // gathered on this thread
 
 // Halves round up; the device range clamps.
 int Round(float v) {
@@ -37,7 +44,9 @@ POINT Dev(const floatTMatrix& m, const floatPoint& p) {
 }
 
 // Dev with the matrix's kind worked out once, for the many points of a flattening: the same
-// arithmetic as floatTMatrix::Transform.
+// arithmetic as floatTMatrix::Transform. It notes a point that comes out not a number (an
+// infinite coordinate times a zero of the matrix, or opposite infinities added), which Round
+// makes 0.
 class DevMap {
 public:
     explicit DevMap(const floatTMatrix& m)
@@ -53,12 +62,15 @@ public:
             y = float(double(x) * m12_ + double(y) * m22_ + dy_);
             x = nx;
         }
+        if (std::isnan(x) || std::isnan(y)) nan_ = true;
         return POINT{Round(x), Round(y)};
     }
+    bool SawNaN() const { return nan_; }
 
 private:
     bool translate_;
     float m11_, m12_, m21_, m22_, dx_, dy_;
+    mutable bool nan_ = false;
 };
 
 bool Same(POINT a, POINT b) {
@@ -117,31 +129,56 @@ long PixelEdge(POINT a, POINT b, long y) {
 
 // A polygon of KeepBandEdges made cheap to turn into a region: a region is made for every row
 // its edges reach, and an edge that reaches far beyond the band would cost rows by the
-// million. Such an edge becomes, on the band's rows, a stair of one-row vertical steps at the
-// pixels where it enters each row, and its far end point a point on the band's nearer line:
-// the rows of the band keep their pixels, and the rest lies within `margin` rows of them.
-void TameFarEdges(std::vector<POINT>& poly, long top, long bottom, long margin) {
+// million. Such an edge becomes, on the band's rows, a stair of vertical steps at the pixels
+// where it enters each row, one step for each run of rows it enters at the same pixel, and its
+// far end point a point on the band's nearer line: the rows of the band keep their pixels, and
+// the rest lies within `margin` rows of them. A stair costs up to two points a row of the band:
+// false, with poly as it was, when the polygon would reach `limit` points.
+bool TameFarEdges(std::vector<POINT>& poly, long top, long bottom, long margin, std::size_t limit) {
     auto far = [&](POINT p) { return p.y < top - margin || p.y > bottom + margin; };
-    if (std::none_of(poly.begin(), poly.end(), far)) return;
+    if (std::none_of(poly.begin(), poly.end(), far)) return true;
     auto near = [&](POINT p) { return far(p) ? POINT{p.x, LONG(p.y < top ? top : bottom)} : p; };
-    std::vector<POINT> out;
+    std::vector<POINT> out, steps;
     const std::size_t n = poly.size();
     for (std::size_t i = 0; i < n; ++i) {
         const POINT p = poly[i], q = poly[(i + 1) % n];
         out.push_back(near(p));
+        if (out.size() >= limit) return false;
         if (!far(p) && !far(q)) continue;
         const bool down = p.y < q.y;
         const POINT a = down ? p : q, b = down ? q : p;
         const long first = std::max<long>(top, a.y), end = std::min<long>(bottom, b.y);
         if (first >= end) continue;
-        for (long k = 0; k < end - first; ++k) {
-            const long y = down ? first + k : end - 1 - k;
-            const LONG x = LONG(PixelEdge(a, b, y));
-            out.push_back(POINT{x, LONG(down ? y : y + 1)});
-            out.push_back(POINT{x, LONG(down ? y + 1 : y)});
+        // The runs top down; the pixel moves one way only, so a run's end is found by
+        // doubling the step, then halving it.
+        steps.clear();
+        for (long y = first; y < end;) {
+            const long x = PixelEdge(a, b, y);
+            long same = y, other = end; // PixelEdge(same) is x; other differs, or is the end
+            for (long step = 1; same + step < end; step *= 2) {
+                if (PixelEdge(a, b, same + step) != x) {
+                    other = same + step;
+                    break;
+                }
+                same += step;
+            }
+            while (other - same > 1) {
+                const long mid = same + (other - same) / 2;
+                (PixelEdge(a, b, mid) == x ? same : other) = mid;
+            }
+            steps.push_back(POINT{LONG(x), LONG(y)});
+            steps.push_back(POINT{LONG(x), LONG(other)});
+            if (out.size() + steps.size() >= limit) return false;
+            y = other;
         }
+        // In the edge's own direction.
+        if (down)
+            out.insert(out.end(), steps.begin(), steps.end());
+        else
+            out.insert(out.end(), steps.rbegin(), steps.rend());
     }
     poly.swap(out);
+    return true;
 }
 
 bool Disjoint(const CRect& a, const CRect& b) {
@@ -195,18 +232,44 @@ public:
         }
         Add(e);
     }
+    bool SawNaN() const { return dev_.SawNaN(); }
 
 private:
     std::vector<POINT>& out_;
     DevMap dev_;
 };
 
-// Appends the device points of sp under m to `out`.
+// Appends the device points of sp under m to `out`; none when a point is not a number: such a
+// contour has no place on the device and is left out whole.
 void SubPathPoints(const floatTMatrix& m, const SubPath& sp, std::vector<POINT>& out) {
     devicepoints::Counted();
+    const std::size_t start = out.size();
     Flattener f(out, m);
     for (std::uint16_t i = 0; i < sp.members.Filled(); ++i)
         f.Member(sp.members[i], i == 0);
+    if (f.SawNaN()) out.resize(start);
+}
+
+// The rectangle of the points, its edges in the box range.
+CRect BoxOf(const POINT* p, std::size_t n) {
+    CRect rect(p[0].x, p[0].y, p[0].x, p[0].y);
+    for (std::size_t i = 1; i < n; ++i) {
+        rect.left = std::min(rect.left, p[i].x);
+        rect.top = std::min(rect.top, p[i].y);
+        rect.right = std::max(rect.right, p[i].x);
+        rect.bottom = std::max(rect.bottom, p[i].y);
+    }
+    SdDeviceBox(rect);
+    return rect;
+}
+
+// The device rectangle of b as Transform makes it; false when a corner is not a number.
+bool DeviceBox(const floatTMatrix& m, const floatBBox& b, CRect& rect) {
+    const DevMap dev(m);
+    const POINT c[4] = {dev(b.LB()), dev(b.LT()), dev(b.RB()), dev(b.RT())};
+    if (dev.SawNaN()) return false;
+    rect = BoxOf(c, 4);
+    return true;
 }
 
 // The device points of sp under m: those a DevicePointScope keeps, else flattened into `own`
@@ -262,15 +325,21 @@ public:
     BandPainter(const floatTMatrix& m, Path& path, bool region, POINT shift = POINT{0, 0})
         : m_(m), path_(path), region_(region), shift_(shift), scoped_(devicepoints::Active()),
           flat_(path.subPaths.Filled()) {
-        // The closed sub-paths with their device boxes, for the bands to pick from.
+        // The closed sub-paths with their device boxes, for the bands to pick from. A box with
+        // a corner that is not a number is taken from the points, and a contour whose points
+        // are not numbers is left out.
         closed_.reserve(path_.subPaths.Filled());
         for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
             const SubPath& sp = path_.subPaths[i];
             if (!sp.IsClosed()) continue;
             CRect box;
-            floatBBox b = sp.ctrlBox;
-            Transform(m_, b, box);
-            box.OffsetRect(shift_.x, shift_.y);
+            if (DeviceBox(m_, sp.ctrlBox, box)) {
+                box.OffsetRect(shift_.x, shift_.y);
+            } else {
+                const Span poly = Polygon(i);
+                if (poly.count < 3) continue;
+                box = BoxOf(poly.first, poly.count);
+            }
             closed_.push_back(Closed{i, box});
         }
     }
@@ -282,9 +351,21 @@ public:
         seen_ = seen;
     }
 
-    // Polygons of the closed sub-paths meeting the band; false when they reach the cap. In a
-    // band (banded) they keep the edges that decide its rows: what is painted of them must be
-    // limited to the rows [top, bottom).
+    // Caps the points gathered in all: Spent once they pass it.
+    void Limit(std::size_t points) { budget_ = points; }
+    bool Spent() const { return gathered_ > budget_; }
+
+    // The points of all the closed sub-paths' polygons.
+    std::size_t Points() {
+        std::size_t n = 0;
+        for (const Closed& c : closed_)
+            n += Polygon(c.index).count;
+        return n;
+    }
+
+    // Polygons of the closed sub-paths meeting the band; false when they reach the cap (or the
+    // limit is spent). In a band (banded) they keep the edges that decide its rows: what is
+    // painted of them must be limited to the rows [top, bottom).
     bool Collect(long top, long bottom, bool banded, std::vector<POINT>& points,
                  std::vector<INT>& counts) {
         return Collect(top, bottom, banded, points, counts, std::size_t(limit));
@@ -301,12 +382,17 @@ public:
             std::size_t n = poly.count;
             if (banded) {
                 KeepBandEdges(first, n, top, bottom, one);
-                if (region_) TameFarEdges(one, top, bottom, std::max<long>(bottom - top, 64));
+                if (region_ && !TameFarEdges(one, top, bottom, std::max<long>(bottom - top, 64),
+                                             cap - points.size())) {
+                    Gathered(cap - points.size());
+                    return false;
+                }
                 first = one.data();
                 n = one.size();
             }
             if (n < 3) continue;
-            if (points.size() + n >= cap) return false;
+            Gathered(n);
+            if (points.size() + n >= cap || Spent()) return false;
             points.insert(points.end(), first, first + n);
             counts.push_back(INT(n));
         }
@@ -374,10 +460,12 @@ public:
         });
     }
 
-    // Region of band [top, bottom], OR-combined from halves where one call cannot take it.
+    // Region of band [top, bottom], OR-combined from halves where one call cannot take it;
+    // false when it cannot be made or the limit is spent.
     bool Region(CRgn& out, long top, long bottom, bool banded, int depth) {
         std::vector<POINT> points;
         std::vector<INT> counts;
+        if (Spent()) return false;
         if (Collect(top, bottom, banded, points, counts)) {
             if (counts.empty()) return out.CreateRectRgn(0, 0, 0, 0);
             if (!(counts.size() == 1 ? out.CreatePolygonRgn(points.data(), counts[0], ALTERNATE)
@@ -386,6 +474,7 @@ public:
                 return false;
             return !banded || AndRows(out, top, bottom);
         }
+        if (Spent()) return false;
         if (bottom - top <= 1) return RowRegion(out, top, bottom);
         if (depth > 40) return false;
         long mid = top + (bottom - top) / 2;
@@ -401,7 +490,7 @@ public:
     bool RowRegion(CRgn& out, long top, long bottom) {
         std::vector<POINT> pieces;
         RowPieces(top, bottom, pieces);
-        if (!out.CreateRectRgn(0, 0, 0, 0)) return false;
+        if (Spent() || !out.CreateRectRgn(0, 0, 0, 0)) return false;
         return InCalls(pieces,
                        [&](const POINT* first, const std::vector<INT>& counts) {
                            const int n = int(counts.size());
@@ -540,6 +629,11 @@ private:
         return true;
     }
 
+    void Gathered(std::size_t n) {
+        gathered_ += n;
+        bandPoints += n;
+    }
+
     const floatTMatrix& m_;
     Path& path_;
     bool region_;
@@ -551,13 +645,37 @@ private:
     // Each sub-path's device points once flattened; those no scope keeps lie in points_.
     std::vector<Flat> flat_;
     std::vector<POINT> points_;
+    std::size_t gathered_ = 0;
+    std::size_t budget_ = std::numeric_limits<std::size_t>::max();
 };
 
+// The device box of what of the path is drawn: false when nothing is (every contour's points
+// are not numbers). Where a corner of the path's box is not a number, the boxes of the
+// sub-paths, from their points where theirs is not either.
 bool PathBox(const floatTMatrix& m, Path& path, CRect& box) {
     path.RefreshBBoxes();
-    floatBBox b = path.ctrlBox;
-    Transform(m, b, box);
-    return true;
+    if (DeviceBox(m, path.ctrlBox, box)) return true;
+    bool any = false;
+    std::vector<POINT> own;
+    for (const SubPath& sp : path.subPaths) {
+        if (sp.members.Filled() == 0) continue;
+        CRect one;
+        if (!DeviceBox(m, sp.ctrlBox, one)) {
+            const std::vector<POINT>& pts = DevicePoints(m, sp, own);
+            if (pts.empty()) continue;
+            one = BoxOf(pts.data(), pts.size());
+        }
+        if (any) {
+            box.left = std::min(box.left, one.left);
+            box.top = std::min(box.top, one.top);
+            box.right = std::max(box.right, one.right);
+            box.bottom = std::max(box.bottom, one.bottom);
+        } else {
+            box = one;
+        }
+        any = true;
+    }
+    return any;
 }
 
 } // namespace
@@ -762,7 +880,7 @@ void StrokeContour(CDC* dc, const floatTMatrix& m, SubPath& sp) {
 int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* proc, unsigned flags) {
     if (!dc || path.subPaths.Filled() == 0) return 0;
     CRect box, clip;
-    PathBox(m, path, box);
+    if (!PathBox(m, path, box)) return 0;
     dc->GetClipBox(&clip);
     if (!(flags & PP_NO_CLIP_TEST) && !Degenerate(box) && Disjoint(box, clip)) return 0;
     if (flags & PP_BOX_ONLY) {
@@ -819,6 +937,10 @@ int Paint(CDC* dc, const floatTMatrix& m, Path& path, unsigned flags) {
     return Paint(dc, m, path, nullptr, flags);
 }
 
+unsigned long long BandPoints() {
+    return bandPoints;
+}
+
 namespace {
 
 // PathRegion with every point moved by `shift` device pixels.
@@ -826,7 +948,7 @@ int ShiftedPathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* 
                       POINT shift) {
     if (!rgn) return 0;
     CRect box;
-    PathBox(m, path, box);
+    if (!PathBox(m, path, box)) return 0;
     box.OffsetRect(shift.x, shift.y);
     bool anyClosed = false;
     for (std::uint16_t i = 0; i < path.subPaths.Filled(); ++i)
@@ -841,7 +963,10 @@ int ShiftedPathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* 
         if (box.top >= box.bottom || box.right < seen.left || box.left > seen.right) return 0;
     }
     BandPainter bands(m, path, true, shift);
-    if (banded) bands.Columns(*visible);
+    if (banded)
+        bands.Columns(*visible);
+    else
+        bands.Limit(kWholeRegionPerPoint * std::max(bands.Points(), std::size_t(kPointLimit)));
     std::vector<POINT> points;
     std::vector<INT> counts;
     if (bands.Collect(box.top, box.bottom, banded, points, counts)) {
@@ -856,7 +981,10 @@ int ShiftedPathRegion(CRgn* rgn, const floatTMatrix& m, Path& path, const RECT* 
     }
     // Too many points for one call: bands of fewer, OR-combined.
     CRgn built;
-    if (!bands.Region(built, box.top, box.bottom, banded, 0)) return 0;
+    if (!bands.Region(built, box.top, box.bottom, banded, 0)) {
+        if (bands.Spent()) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     return rgn->Attach(built.Detach());
 }
 
@@ -873,7 +1001,7 @@ int Clip(CDC* dc, floatTMatrix m, Path& path) {
     GetViewportOrgEx(dc->m_hDC, &org);
     if (auto* preview = dynamic_cast<CPreviewDC*>(dc)) {
         CRect printer;
-        PathBox(m, path, printer);
+        if (!PathBox(m, path, printer)) return 0;
         POINT a{printer.left, printer.top}, b{printer.right, printer.bottom};
         preview->PrinterDPtoScreenDP(&a);
         preview->PrinterDPtoScreenDP(&b);

@@ -42,15 +42,21 @@ public:
         std::uint16_t n = path.subPaths.Filled();
         seen_.assign(n, 0);
         double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+        double sizes = 0;
+        std::uint16_t boxes = 0;
         for (std::uint16_t i = 0; i < n; ++i) {
             const floatBBox& b = path.subPaths[i].ctrlBox;
             if (!closed[i] || !Finite(b)) continue;
             left = std::min(left, double(b.left)), right = std::max(right, double(b.right));
             bottom = std::min(bottom, double(b.bottom)), top = std::max(top, double(b.top));
+            sizes += std::max(double(b.right) - b.left, double(b.top) - b.bottom);
+            ++boxes;
         }
         if (n > 32 && left <= right && bottom <= top) {
             double w = std::max(right - left, 1e-9), h = std::max(top - bottom, 1e-9);
-            double cell = std::sqrt(w * h / n);
+            // No smaller than the boxes are on average: contours lying on each other would
+            // each be listed in every cell of their box, and each asked for them all.
+            double cell = std::max(std::sqrt(w * h / n), sizes / boxes);
             if (cell > 0 && std::isfinite(cell)) {
                 columns_ = int(std::clamp(std::ceil(w / cell), 1.0, 256.0));
                 rows_ = int(std::clamp(std::ceil(h / cell), 1.0, 256.0));
@@ -84,9 +90,11 @@ public:
         const floatBBox& b = path_.subPaths[i].ctrlBox;
         if (!Finite(b)) return;
         ++stamp_;
+        std::size_t visits = 0;
         for (int r = Cell(b.bottom, bottom_, rows_); r <= Cell(b.top, bottom_, rows_); ++r) {
             for (int c = Cell(b.left, left_, columns_); c <= Cell(b.right, left_, columns_); ++c) {
                 std::size_t cell = std::size_t(r) * columns_ + c;
+                visits += first_[cell + 1] - first_[cell];
                 for (std::uint32_t k = first_[cell]; k < first_[cell + 1]; ++k) {
                     std::uint16_t j = items_[k];
                     if (seen_[j] == stamp_) continue;
@@ -95,6 +103,7 @@ public:
                 }
             }
         }
+        memberpairs::NoteGridVisits(visits);
     }
 
 private:

@@ -104,6 +104,23 @@ TEST(ContourPairs, ContoursThatAllMeetAreSearchedOneAtATime) {
     EXPECT_LE(SdSubPathPairsPeak(), pieces.subPaths.Filled() + 1u);
 }
 
+// Preparing finds the contours around each one through a grid of their boxes. Contours that
+// all lie on each other, as copies of one do, make boxes as large as the whole: each is listed
+// in a few cells, not in every cell of a grid made for small boxes, so that each question looks
+// at about as many entries as there are contours (it looked at some 500 times that).
+TEST(ContourPairs, CopiesLyingOnEachOtherAreFoundWithoutScanningEveryCell) {
+    constexpr int n = 300;
+    Path copies(0.01f);
+    for (int i = 0; i < n; ++i)
+        Square(copies, float(i % 7) * 0.003f, float(i % 5) * 0.002f, 10, i % 2 != 0);
+    SdResetContourGridVisits();
+    copies.Prepare();
+    // Twice through the pairs: counting, then asking.
+    EXPECT_GT(SdContourGridVisits(), 0u);
+    EXPECT_LE(SdContourGridVisits(), 2u * 4 * n * n);
+    EXPECT_EQ(copies.subPaths.Filled(), n);
+}
+
 // Stopped at one of its polls, normalising throws the handler's AbortedError and leaves the
 // contours as they were; run again it gives what a run never stopped gives.
 TEST(ContourPairs, StoppedAtAPollTheContoursAreAsTheyWere) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,15 @@ double RadialError(const SubPath& sp, double r) {
     for (const contour::Pt& p : contour::Sample(sp, 400))
         worst = std::fmax(worst, std::fabs(std::hypot(p.x, p.y) - r));
     return worst;
+}
+
+// Counter-clockwise positive, curves sampled.
+double SignedArea(const SubPath& sp) {
+    const std::vector<contour::Pt> s = contour::Sample(sp, 100);
+    double twice = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        twice += s[i].x * s[(i + 1) % s.size()].y - s[(i + 1) % s.size()].x * s[i].y;
+    return twice / 2;
 }
 
 class ParalelPathTest : public PlatformTest {
@@ -98,6 +109,40 @@ TEST_F(ParalelPathTest, BothSidesGivesABand) {
     EXPECT_EQ(out.subPaths[0].rotation, 1);
     EXPECT_LT(RadialError(out.subPaths[1], 12), Accuracy);
     EXPECT_EQ(out.subPaths[1].rotation, -1);
+    EXPECT_EQ(TempFiles(), 0);
+}
+
+// Both sides of a square drawn many times (1,600 copies, every second one reversed, each
+// corner up to 0.005 mm off: a design imported with its copies) is the band of one square:
+// outside 10.2 mm with corners rounded by 0.1 mm, inside 9.8 mm. Two exact copies give the
+// same band.
+TEST_F(ParalelPathTest, BothSidesOfCopiesIsTheBandOfOne) {
+    unsigned seed = 7;
+    auto jitter = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float(int((seed >> 16) % 1001) - 500) * 0.00001f;
+    };
+    Path two(Accuracy), many(Accuracy);
+    pathtest::Square(two, 0, 0, 10, false);
+    pathtest::Square(two, 0, 0, 10, true);
+    for (int i = 0; i < 1600; ++i) {
+        floatPoint c[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (floatPoint& p : c)
+            p = floatPoint(p.x + jitter(), p.y + jitter());
+        if (i % 2) std::swap(c[1], c[3]);
+        pathtest::Polygon(many, {c[0], c[1], c[2], c[3]});
+    }
+    const double outer = 10.2 * 10.2 - (4 - std::numbers::pi) * 0.01, inner = 9.8 * 9.8;
+    for (Path* source : {&two, &many}) {
+        SCOPED_TRACE(source->subPaths.Filled());
+        const double tol = source == &two ? 0.002 : 0.2;
+        Path out(Accuracy);
+        ParalelPath(*source, 0.1f, 0, 0, out, 1);
+        ASSERT_EQ(out.subPaths.Filled(), 2);
+        // Prepared: the hole first, clockwise.
+        EXPECT_NEAR(SignedArea(out.subPaths[0]), -inner, tol);
+        EXPECT_NEAR(SignedArea(out.subPaths[1]), outer, tol);
+    }
     EXPECT_EQ(TempFiles(), 0);
 }
 

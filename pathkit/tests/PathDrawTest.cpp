@@ -239,6 +239,14 @@ TEST_F(PathDrawTest, BandsPaintWhatTheWholeFillPaints) {
     zigzag.push_back(POINT{zigzag.back().x, 4300});
     zigzag.push_back(POINT{20, 4300});
     cases.push_back({"dense zigzag reaching far", 400, 200, {zigzag}});
+    // A zigzag between rows 2,000 above the picture and 2,000 below it, of edges of every
+    // slope: a cut edge enters the rows at the pixels the whole one does, a run of rows at a
+    // time or one row each.
+    std::vector<POINT> slopes;
+    for (int k = 0; k < 100; ++k)
+        slopes.push_back(k % 2 ? POINT{4 * k + ((k * 53) % 41 - 20) * 300, 2200}
+                               : POINT{4 * k, -2000});
+    cases.push_back({"far edges of every slope", 400, 200, {slopes}});
     // 400 rings a pixel apart, alternately reversed, of 42 points each: twice the limit.
     Polygons rings;
     for (int i = 0; i < 400; ++i) {
@@ -749,6 +757,196 @@ TEST_F(PathDrawTest, ContourProcessorWalksTheOutline) {
     for (POINT p : line.points) got.emplace_back(p.x, p.y);
     std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
     EXPECT_EQ(got, expected);
+}
+
+// The view's picture: 160 x 192 pixels under its y flip.
+floatTMatrix ViewFlip() {
+    floatTMatrix m;
+    m.m22 = -1;
+    m.dy = 192;
+    return m;
+}
+
+// A closed contour of n points round (cx, cy), radii alternating between r1 and r2 (a star, or
+// a polygon when they are equal), half a step off the axes.
+void Star(Path& path, double cx, double cy, double r1, double r2, int n) {
+    path.building.members.SetGrowStep(std::uint16_t(n + 1)); // one growth for all the points
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * (k + 0.5) / n, r = k % 2 ? r2 : r1;
+        const floatPoint p(float(cx + r * std::cos(a)), float(cy + r * std::sin(a)));
+        if (k == 0)
+            path.MoveTo(p);
+        else
+            path.LineTo(p);
+    }
+    path.Close();
+    path.ClosePath();
+}
+
+// A star whose coordinates have all overflowed float: its points at up to 3e38 scaled by 1e4.
+// Under a matrix with zeros (the view's flip) every point on the device is inf x 0: not a
+// number.
+void FarStar(Path& path) {
+    Path star;
+    Star(star, 0, 0, 3e38, 2e38, 1292);
+    floatTMatrix up;
+    up.m11 = up.m22 = 1e4f;
+    star.Transform(up);
+    path.Concat(star);
+}
+
+SdGdiImage RegionImage(int w, int h, CRgn& rgn) {
+    Canvas c(w, h);
+    FillRgn(c.dc.m_hDC, static_cast<HRGN>(rgn.m_hObject),
+            static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return c.Read();
+}
+
+// A contour whose device points are not numbers has no place on the device: it is left out of
+// fills, regions, clips and strokes, and the rest of the path is drawn as it is drawn alone
+// (also past the point limit, in bands). Under the identity the same contour's points are
+// infinite, not unknown: they go to the ends of the device range and it is drawn.
+TEST_F(PathDrawTest, AContourNotOnTheDeviceIsLeftOut) {
+    const floatTMatrix flip = ViewFlip();
+    struct Case {
+        const char* what;
+        int points;
+        double r1, r2;
+        int pixels; // of the near contour alone
+    };
+    const Case cases[] = {{"100-point polygon", 100, 38, 38, 4530},
+                          {"17,411-point star", 17411, 90, 45, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path alone;
+        Star(alone, 80, 96.5, c.r1, c.r2, c.points);
+        Path both(alone);
+        FarStar(both);
+        ASSERT_EQ(both.subPaths.Filled(), 2);
+        for (const PathMember& pm : both.subPaths[1].members)
+            ASSERT_TRUE(std::isinf(pm.start.x) && std::isinf(pm.start.y));
+
+        Canvas expected(160, 192);
+        ASSERT_EQ(Paint(&expected.dc, flip, alone, PP_FILL), 1);
+        const SdGdiImage want = expected.Read();
+        if (c.pixels) {
+            ASSERT_EQ(Count(want, Black), c.pixels);
+        }
+        ASSERT_GT(Count(want, Black), 4000);
+
+        Canvas filled(160, 192);
+        EXPECT_EQ(Paint(&filled.dc, flip, both, PP_FILL), 1);
+        EXPECT_EQ(Differing(filled.Read(), want), 0);
+        const RECT picture{0, 0, 160, 192};
+        for (const RECT* seen : {static_cast<const RECT*>(nullptr), &picture}) {
+            SCOPED_TRACE(seen ? "region of the picture" : "whole region");
+            CRgn rgn;
+            ASSERT_EQ(PathRegion(&rgn, flip, both, seen), 1);
+            EXPECT_EQ(Differing(RegionImage(160, 192, rgn), want), 0);
+        }
+        Canvas clipped(160, 192);
+        ASSERT_EQ(Clip(&clipped.dc, flip, both), 1);
+        FillRect(clipped.dc.m_hDC, &picture, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EXPECT_EQ(Differing(clipped.Read(), want), 0);
+        if (c.points > 100) continue;
+        // Strokes leave it out as well.
+        Canvas strokeAlone(160, 192), strokeBoth(160, 192);
+        ASSERT_EQ(Paint(&strokeAlone.dc, flip, alone, PP_STROKE), 1);
+        EXPECT_EQ(Paint(&strokeBoth.dc, flip, both, PP_STROKE), 1);
+        EXPECT_EQ(Differing(strokeBoth.Read(), strokeAlone.Read()), 0);
+        // Under the identity the far contour's points are infinite, not unknown: it covers the
+        // device, and the near one is its hole.
+        Canvas plain(160, 192);
+        EXPECT_EQ(Paint(&plain.dc, identity, both, PP_FILL), 1);
+        EXPECT_EQ(Count(plain.Read(), Black), 160 * 192 - c.pixels);
+    }
+    // Nothing but such a contour: nothing is drawn, and no call says it was.
+    Path far;
+    FarStar(far);
+    Canvas c(160, 192);
+    EXPECT_EQ(Paint(&c.dc, flip, far, PP_FILL), 0);
+    EXPECT_EQ(Count(c.Read(), Black), 0);
+    CRgn rgn;
+    EXPECT_EQ(PathRegion(&rgn, flip, far), 0);
+    EXPECT_EQ(Clip(&c.dc, flip, far), 0);
+}
+
+// A comb 3.84 million rows tall, its teeth a pixel wide and 960,000 rows long, their tips on
+// the first 8 rows of the view's picture; with a ring of 600 points on the picture below them,
+// when asked. On the device; FlippedPathOf gives it under the view's flip.
+Polygons TallComb(int teeth, bool ring) {
+    constexpr LONG kTips = 8, kRoot = kTips - 960000, kTop = kTips - 3840000;
+    const LONG width = 2 * teeth + 2;
+    std::vector<POINT> comb = {{0, kTop}, {width, kTop}, {width, kRoot}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const LONG x = 2 * k + 1;
+        comb.insert(comb.end(), {{x + 1, kRoot}, {x + 1, kTips}, {x, kTips}, {x, kRoot}});
+    }
+    comb.push_back(POINT{0, kRoot});
+    Polygons polygons{comb};
+    if (ring) {
+        std::vector<POINT> round;
+        for (int k = 0; k < 600; ++k) {
+            const double a = 2 * M_PI * k / 600;
+            round.push_back(POINT{LONG(std::lround(80 + 60 * std::cos(a))),
+                                  LONG(std::lround(60 + 50 * std::sin(a)))});
+        }
+        polygons.push_back(round);
+    }
+    return polygons;
+}
+
+Path FlippedPathOf(Polygons polygons) {
+    for (auto& poly : polygons)
+        for (POINT& p : poly)
+            p.y = 192 - p.y;
+    return PathOf(polygons);
+}
+
+// Whole regions of combs far taller than any picture end within a bounded number of points
+// gathered (where an edge reaching beyond a band used to cost a point pair for every row of a
+// band as tall as a quarter of the comb: gigabytes). The region is the one the platform makes
+// in one call, or none: of 2,569 teeth (10,280 points) none, for every row of the teeth is
+// crossed by more edges than a call takes; of 1,900 teeth with a ring below their tips (8,204
+// points, past the limit) the platform's, its bands cut where the ring lies and the teeth
+// reaching far beyond them. Made for the picture's rows either is exact there.
+TEST_F(PathDrawTest, RegionsOfTallCombsAreBounded) {
+    const floatTMatrix flip = ViewFlip();
+    const RECT picture{0, 0, 160, 192};
+    for (const bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "1,900 teeth and a ring" : "2,569 teeth");
+        const Polygons polygons = TallComb(ring ? 1900 : 2569, ring);
+        Path path = FlippedPathOf(polygons);
+        std::size_t points = 0;
+        std::vector<POINT> all;
+        std::vector<INT> counts;
+        for (const auto& poly : polygons) {
+            points += poly.size();
+            all.insert(all.end(), poly.begin(), poly.end());
+            counts.push_back(INT(poly.size()));
+        }
+        ASSERT_EQ(points, ring ? 8204u : 10280u);
+
+        unsigned long long before = BandPoints();
+        CRgn whole;
+        const int made = PathRegion(&whole, flip, path);
+        EXPECT_LT(BandPoints() - before, 100 * points);
+        EXPECT_EQ(made, ring ? 1 : 0);
+        if (made) {
+            CRgn reference;
+            ASSERT_TRUE(reference.CreatePolyPolygonRgn(all.data(), counts.data(),
+                                                       int(counts.size()), ALTERNATE));
+            EXPECT_TRUE(whole.EqualRgn(&reference));
+        }
+
+        before = BandPoints();
+        CRgn seen;
+        ASSERT_EQ(PathRegion(&seen, flip, path, &picture), 1);
+        EXPECT_LE(BandPoints() - before, 192 * 4 * points);
+        const SdGdiImage want = OneCallFill(160, 192, polygons);
+        ASSERT_GT(Count(want, Black), 0);
+        EXPECT_EQ(Differing(RegionImage(160, 192, seen), want), 0);
+    }
 }
 
 } // namespace

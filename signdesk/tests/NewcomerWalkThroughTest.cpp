@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -323,6 +324,64 @@ protected:
     bool UntilKeysReachTheActiveWindow() {
         return Until([&](const Seen& s) { return !s.active.empty() && KeyboardOn() == s.active; },
                      "the keyboard on the active window");
+    }
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            input, xcb_intern_atom(input, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r != nullptr ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return atom;
+    }
+    // Whether the X window is one of this program's (its _NET_WM_PID).
+    bool Ours(xcb_window_t w) {
+        xcb_get_property_reply_t* pid = xcb_get_property_reply(
+            input, xcb_get_property(input, 0, w, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        const bool ours =
+            pid != nullptr && xcb_get_property_value_length(pid) == 4 &&
+            *static_cast<const uint32_t*>(xcb_get_property_value(pid)) == uint32_t(getpid());
+        free(pid);
+        return ours;
+    }
+    // Whether the server sends keys now to a window of this program (or one inside it).
+    bool KeyboardOnTheProgram() {
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(input, xcb_get_input_focus(input), nullptr);
+        xcb_window_t w = focus != nullptr ? focus->focus : 0;
+        free(focus);
+        while (w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != root) {
+            if (Ours(w)) return true;
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(input, xcb_query_tree(input, w), nullptr);
+            w = tree != nullptr ? tree->parent : XCB_NONE;
+            free(tree);
+        }
+        return false;
+    }
+    // Whether a window of this program with that title is among the window manager's.
+    bool Managed(const std::string& title) {
+        xcb_get_property_reply_t* list = xcb_get_property_reply(
+            input,
+            xcb_get_property(input, 0, root, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
+            nullptr);
+        bool found = false;
+        if (list != nullptr) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+            const int n = xcb_get_property_value_length(list) / 4;
+            for (int i = 0; i < n && !found; ++i) {
+                xcb_get_property_reply_t* name = xcb_get_property_reply(
+                    input,
+                    xcb_get_property(input, 0, ids[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256),
+                    nullptr);
+                found = name != nullptr &&
+                        std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                                    size_t(xcb_get_property_value_length(name))) == title &&
+                        Ours(ids[i]);
+                free(name);
+            }
+        }
+        free(list);
+        return found;
     }
     void Move(POINT p) {
         xcb_test_fake_input(input, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(p.x),
@@ -743,6 +802,51 @@ TEST_F(NewcomerWalkThroughTest, OpenNowInABoldFaceWeldedContouredAndCutToAFile) 
     // Closed without saving the sign.
     SdPushMessageBoxAnswer(IDNO);
     AllowUnusedMessageBoxAnswers();
+    Exit();
+}
+
+// The program started after a run that ended with its design open: the question about the
+// copy shows during the start, with the start-up picture, and Escape, pressed once the question
+// is on the screen and the window manager has given the keyboard to a window of the program,
+// cancels it at once, as on every message box. The copy stays for the next start.
+TEST_F(NewcomerWalkThroughTest, EscapeCancelsTheQuestionAtStart) {
+    const std::filesystem::path data = std::string(GetDataFolder());
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(programDir / "Sample.wtp", data / "AutoSave.wtp");
+    AllowUnscriptedDialogs();
+    AllowUnscriptedMessageBoxes();
+    WireProgram(*app);
+    std::atomic<bool> back{false};
+    bool lost = false;
+    std::thread user([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!back.load() && std::chrono::steady_clock::now() < end &&
+               !(Managed("signdesk") && KeyboardOnTheProgram()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (back.load()) return;
+        Keys({kEscape});
+        const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!back.load() && std::chrono::steady_clock::now() < answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (back.load()) return;
+        // The key went astray: Escape again until the question goes.
+        lost = true;
+        for (int i = 0; i < 60 && !back.load(); ++i) {
+            Keys({kEscape});
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    });
+    const BOOL started = app->InitInstance();
+    back.store(true);
+    user.join();
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(lost) << "the first Escape did not reach the question";
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_FALSE(log[0].scripted);
+    EXPECT_EQ(log[0].answer, IDCANCEL);
+    EXPECT_TRUE(std::filesystem::exists(data / "AutoSave.wtp"));
+    if (CSplashWnd* splash = CurrentSplash()) splash->SendMessage(WM_TIMER, 1);
     Exit();
 }
 

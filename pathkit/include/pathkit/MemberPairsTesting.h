@@ -19,3 +19,8 @@ PATHKIT_API void SdSetMemberPairsLimit(std::size_t pairs);
 // reset.
 PATHKIT_API std::size_t SdSubPathPairsPeak();
 PATHKIT_API void SdResetSubPathPairsPeak();
+
+// The entries of the grid of contour boxes that preparing a path looked at, to find the contours
+// around each one, since the last reset.
+PATHKIT_API std::size_t SdContourGridVisits();
+PATHKIT_API void SdResetContourGridVisits();

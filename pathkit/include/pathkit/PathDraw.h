@@ -52,7 +52,10 @@ public:
 // Fill (0x1) and/or stroke (0x2) of the path. 0 for an empty path or one outside the clip
 // box; 0 also when part of a fill had to be given up because GDI kept failing down to a
 // single piece of one row; else 1 (or the Rectangle result with 0x10 | 0x1). A fill cut into
-// bands paints exactly what it paints whole. The processor receives the outline of each
+// bands paints exactly what it paints whole. A contour with a point that the matrix makes not
+// a number (an infinite coordinate times 0) has no place on the device: fills, strokes of
+// whole contours, regions and clips leave it out, and the path's box is that of the rest (a
+// path of nothing else is drawn as an empty one). The processor receives the outline of each
 // polygon filled, once (also when the fill went in bands), and of each polyline stroked.
 PATHKIT_API int Paint(CDC* dc, const floatTMatrix& m, Path& path, ContourProcessor* processor,
                       unsigned flags);
@@ -67,7 +70,9 @@ PATHKIT_API void StrokeContour(CDC* dc, const floatTMatrix& m, SubPath& subPath)
 PATHKIT_API void Draw(CDC* dc, const floatTMatrix& m, PathMember& member, unsigned flags);
 // The region of the closed sub-paths (ALTERNATE), attached to rgn: 1, or 0 when there are
 // none or the region cannot be made. Paths of more points than one GDI call takes are built
-// in bands that are OR-combined. With visible (device pixels), the region is exact only there:
+// in bands that are OR-combined; a whole region (no visible) whose bands would gather more
+// than 64 times the path's points (many rows, each crossed by more edges than one call takes)
+// is not made. With visible (device pixels), the region is exact only there:
 // the polygons are cut to its rows before the region is made, so that its cost follows what
 // can be seen, not how far the path reaches; 0 when the path misses it.
 PATHKIT_API int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path,
@@ -77,6 +82,10 @@ PATHKIT_API int PathRegion(CRgn* rgn, const floatTMatrix& m, Path& path,
 // region is made for the context's clip box only (but on a metafile, which may be played at
 // any size, or a preview, which maps onto the screen).
 PATHKIT_API int Clip(CDC* dc, floatTMatrix m, Path& path);
+// The device points that fills and regions have gathered on this thread for their GDI calls
+// (polygons cut to bands and their steps, also those of calls that would take too many): what
+// tests and benchmarks count.
+PATHKIT_API unsigned long long BandPoints();
 // A GDI path of all, the closed or the open sub-paths: 1, or 0 when none qualifies.
 PATHKIT_API int MakePath(CDC* dc, const floatTMatrix& m, Path& path, int closedOnly, int openOnly);
 // The device rectangle of the box's four transformed corners, its edges within the box range

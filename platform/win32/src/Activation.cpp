@@ -52,6 +52,8 @@ HWND SetActiveWindow(HWND hwnd) {
         return nullptr;
     }
     if (hwnd) hwnd = GetAncestor(hwnd, GA_ROOT);
+    const HWND focus = GetFocus();
+    const HWND focusTop = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
     HWND previous;
     std::vector<HWND> tops;
     {
@@ -59,8 +61,10 @@ HWND SetActiveWindow(HWND hwnd) {
         UserState& state = userState();
         previous = state.active;
         if (previous == hwnd) return previous;
-        if (Window* old = findWindow(previous))
-            if (state.focus && isDescendant(old, state.focus)) old->lastFocus = state.focus;
+        // The window holding the focus keeps it, active or not: a dialog that set its focus
+        // before it was ever activated gets that control back when it is.
+        if (Window* holder = findWindow(focusTop))
+            if (state.focus == focus) holder->lastFocus = focus;
         state.active = hwnd;
         windowsChanged();
         if (!previous || !hwnd)
@@ -80,8 +84,8 @@ HWND SetActiveWindow(HWND hwnd) {
     SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd) ? 1 : 0),
                  reinterpret_cast<LPARAM>(previous));
     if (GetActiveWindow() != hwnd || IsIconic(hwnd)) return previous;
-    HWND focus = GetFocus();
-    if (!focus || !(focus == hwnd || IsChild(hwnd, focus))) setFocusTo(focusOnActivation(hwnd));
+    const HWND now = GetFocus();
+    if (!now || !(now == hwnd || IsChild(hwnd, now))) setFocusTo(focusOnActivation(hwnd));
     return previous;
 }
 

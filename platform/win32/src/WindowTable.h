@@ -78,7 +78,7 @@ struct Window {
     WindowScrollBar scrollBars[2]; // SB_HORZ, SB_VERT
     HICON icons[2] = {};           // ICON_SMALL, ICON_BIG
     bool menuBar = false;          // a top-level window with a menu (SetMenu)
-    HWND lastFocus = nullptr;      // a top-level window's focus when it was last deactivated
+    HWND lastFocus = nullptr;      // a top-level window's focus when another was last activated
     // The client area the window procedure's own WM_NCCALCSIZE gave, as distances from the
     // window's left, top, right and bottom edges; without it the style's non-client model.
     bool ownClient = false;

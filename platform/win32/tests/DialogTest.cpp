@@ -8,6 +8,7 @@
 
 #include "UserTestWindow.h"
 #include "testing/DialogDriver.h"
+#include "testing/InputDriver.h"
 #include "win32/InputRouter.h"
 #include "win32/dialog.h"
 #include "win32/kernel.h"
@@ -483,6 +484,50 @@ TEST_F(DialogTest, UnscriptedOrAbandonedModalDialogIsCancelled) {
     EXPECT_EQ(SdUnscriptedDialogCount(), 2);
     EXPECT_EQ(DialogLog().back().failure, "the script left the dialog open");
     EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// A question whose third button is the default, with the focus on it, as a message box sets
+// it before the box is ever activated.
+INT_PTR CALLBACK questionProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        return FALSE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    const WORD id = LOWORD(wParam);
+    if (id == IDYES || id == IDNO || id == IDCANCEL) EndDialog(dialog, id);
+    return TRUE;
+}
+
+// A question asked at start: before the question is activated another window (a start-up
+// picture the window manager gave the keyboard) is, then goes with the program inactive; when
+// the question is activated its focus is back on its default button, and keys act as on any
+// question: Enter the default, Escape Cancel, a letter its button.
+TEST_F(DialogTest, AFocusSetBeforeTheDialogIsActiveComesBackWithItsActivation) {
+    TemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 20, 170, 40, "Question");
+    t.item(kButton, "&Yes", IDYES, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 4, 20, 50, 14)
+        .item(kButton, "&No", IDNO, BS_PUSHBUTTON | WS_TABSTOP, 58, 20, 50, 14)
+        .item(kButton, "Cancel", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 112, 20, 50, 14);
+    const struct {
+        int key, character, answer;
+    } cases[] = {{VK_RETURN, '\r', IDCANCEL}, {VK_ESCAPE, 0x1B, IDCANCEL}, {'N', 'n', IDNO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        HWND focused = nullptr;
+        SetDialogScriptForClass("#32770", [&](HWND dialog) {
+            HWND picture = Make(WS_POPUP | WS_VISIBLE, owner, 0, {200, 150, 400, 250}, "picture");
+            SetActiveWindow(picture);
+            EXPECT_EQ(GetFocus(), picture);
+            DestroyWindow(picture);
+            EXPECT_EQ(GetActiveWindow(), nullptr);
+            SetActiveWindow(dialog);
+            focused = GetFocus();
+            EXPECT_EQ(focused, GetDlgItem(dialog, IDCANCEL));
+            sdtest::PressDisplayKey(c.key, c.character);
+        });
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.get(), owner, questionProc, 0), c.answer);
+        EXPECT_NE(focused, nullptr);
+    }
 }
 
 TEST_F(DialogTest, CloseBecomesCancel) {

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pathkit/AbortHandler.h"
 #include "pathkit/Path.h"
 
 namespace {
+
+// Members flattened, and chords listed, between two polls of the abort handler.
+constexpr std::size_t MembersPerPoll = 1024;
+constexpr std::size_t ChordsPerPoll = 1 << 16;
 
 // The integral of (1 + 4x^2)^-1/4 (the chord count density along the parabola y = x^2) and its
 // inverse, both approximated in closed form to within a few percent.
@@ -170,6 +175,7 @@ FlatContours::FlatContours(const Path& path, double tolerance)
                 span.top = std::max(span.top, points_[i].y);
             }
             spans_.push_back(span);
+            if (spans_.size() % MembersPerPoll == 0) DefAbortProc();
         }
     }
     BuildIndexes();
@@ -182,29 +188,46 @@ constexpr double MaxCells = 1 << 20;
 
 } // namespace
 
+// Rows no lower and cells no smaller than the chords are on average: many short chords over a
+// large geometry would otherwise each be listed in many rows and cells (over 20 seconds, without
+// a poll, for both sides of 1,564 welded script outlines). A chord is listed in the cells it passes
+// through, column by column, not in every cell of its box, so that a long slanted line takes
+// cells in proportion to its length.
 void FlatContours::BuildIndexes() {
     std::size_t chords = 0;
     double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+    double heights = 0, extents = 0;
     for (const Span& s : spans_) {
         chords += s.count - 1;
         left = std::min(left, s.left);
         right = std::max(right, s.right);
         bottom = std::min(bottom, s.bottom);
         top = std::max(top, s.top);
+        for (std::size_t i = s.first + 1; i < s.first + s.count; ++i) {
+            double dx = std::fabs(points_[i].x - points_[i - 1].x);
+            double dy = std::fabs(points_[i].y - points_[i - 1].y);
+            heights += dy;
+            extents += std::max(dx, dy);
+        }
     }
     if (!chords || !std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) ||
         !std::isfinite(top) || chords > 0xFFFFFFFFu || points_.size() > 0xFFFFFFFFu)
         return; // no index: the queries scan every span
     double width = right - left, height = top - bottom;
 
-    // Rows: about two chords each.
+    // Rows: about two chords each, no lower than the chords on average.
     rows_ = int(std::clamp(double(chords) / 2, 1.0, MaxCells));
+    double meanHeight = heights / double(chords);
+    if (std::isfinite(meanHeight) && meanHeight * rows_ > height)
+        rows_ = int(std::clamp(std::ceil(height / meanHeight), 1.0, double(rows_)));
     bottom_ = bottom;
     rowHeight_ = height > 0 ? height / rows_ : 0;
     if (!(rowHeight_ > 0)) rows_ = 1;
-    // Cells: about one chord each.
+    // Cells: about one chord each, no smaller than the chords on average.
     double area = std::max(width, 1e-9) * std::max(height, 1e-9);
     cellSize_ = std::sqrt(area / double(chords));
+    double meanExtent = extents / double(chords);
+    if (std::isfinite(meanExtent) && meanExtent > cellSize_) cellSize_ = meanExtent;
     left_ = left;
     columns_ = int(std::clamp(std::ceil(std::max(width, 1e-9) / cellSize_), 1.0, 4096.0));
     cellRows_ = int(std::clamp(std::ceil(std::max(height, 1e-9) / cellSize_), 1.0, 4096.0));
@@ -214,10 +237,37 @@ void FlatContours::BuildIndexes() {
         cellSize_ = 1;
     }
 
+    // The cells a chord passes through, by the columns of its box: in each, the part of the
+    // chord over the column (widened by a margin for rounding), and the cell rows of its y range.
+    const double margin = 1e-6 * cellSize_;
+    auto cellsOf = [&](const Pt& a, const Pt& b, auto&& cell) {
+        int c0 = std::min(Cell(std::min(a.x, b.x), left_), columns_ - 1);
+        int c1 = std::min(Cell(std::max(a.x, b.x), left_), columns_ - 1);
+        int k0 = std::min(Cell(std::min(a.y, b.y), bottom_), cellRows_ - 1);
+        int k1 = std::min(Cell(std::max(a.y, b.y), bottom_), cellRows_ - 1);
+        double dx = b.x - a.x, dy = b.y - a.y;
+        for (int c = c0; c <= c1; ++c) {
+            int from = k0, to = k1;
+            if (c0 != c1 && dx != 0) {
+                double x0 = c == c0 ? std::min(a.x, b.x) : left_ + c * cellSize_ - margin;
+                double x1 = c == c1 ? std::max(a.x, b.x) : left_ + (c + 1) * cellSize_ + margin;
+                double y0 = a.y + (x0 - a.x) / dx * dy, y1 = a.y + (x1 - a.x) / dx * dy;
+                double low = std::min(y0, y1) - margin, high = std::max(y0, y1) + margin;
+                if (std::isfinite(low) && std::isfinite(high)) {
+                    from = std::clamp(std::min(Cell(low, bottom_), cellRows_ - 1), k0, k1);
+                    to = std::clamp(std::min(Cell(high, bottom_), cellRows_ - 1), k0, k1);
+                }
+            }
+            for (int k = from; k <= to; ++k)
+                cell(k * columns_ + c);
+        }
+    };
+
     // Counting pass, then filling pass, for both indexes.
     rowFirst_.assign(std::size_t(rows_) + 1, 0);
     cellFirst_.assign(std::size_t(columns_) * cellRows_ + 1, 0);
     auto visit = [&](auto&& row, auto&& cell) {
+        std::size_t listed = 0;
         for (std::size_t si = 0; si < spans_.size(); ++si) {
             const Span& s = spans_[si];
             for (std::size_t i = s.first + 1; i < s.first + s.count; ++i) {
@@ -226,13 +276,8 @@ void FlatContours::BuildIndexes() {
                 int r0 = Row(std::min(a.y, b.y)), r1 = Row(std::max(a.y, b.y));
                 for (int r = r0; r <= r1; ++r)
                     row(r, ref);
-                int c0 = Cell(std::min(a.x, b.x), left_), c1 = Cell(std::max(a.x, b.x), left_);
-                int k0 = Cell(std::min(a.y, b.y), bottom_), k1 = Cell(std::max(a.y, b.y), bottom_);
-                c0 = std::min(c0, columns_ - 1), c1 = std::min(c1, columns_ - 1);
-                k0 = std::min(k0, cellRows_ - 1), k1 = std::min(k1, cellRows_ - 1);
-                for (int k = k0; k <= k1; ++k)
-                    for (int c = c0; c <= c1; ++c)
-                        cell(k * columns_ + c, ref);
+                cellsOf(a, b, [&](int c) { cell(c, ref); });
+                if (++listed % ChordsPerPoll == 0) DefAbortProc();
             }
         }
     };

@@ -15,7 +15,7 @@ public:
     static constexpr int MaxChords = 512;
 
     // Flattens every member of every finished sub-path: the chords lie within tolerance
-    // (millimetres) of the member.
+    // (millimetres) of the member. The abort handler is polled on the way.
     FlatContours(const Path& path, double tolerance);
 
     // The sum of the winding numbers of all contours about (x, y), counter-clockwise positive.
@@ -32,6 +32,9 @@ public:
 
     // Whether some chord passes closer than reach to (x, y).
     bool NearerThan(double x, double y, double reach) const;
+
+    // The entries of both indexes (for the tests: they grow with the chords, not their square).
+    std::size_t IndexEntries() const { return rowChords_.size() + cellChords_.size(); }
 
 private:
     struct Pt {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "ContourOffsetter.h"
+#include "DuplicateContours.h"
 #include "FlatContours.h"
 #include "WindingFilter.h"
 #include "outline/OutlineManager.h"
@@ -16,6 +17,8 @@ namespace {
 // the centre of the geometry; the accuracy keeps every point within 2^27 units of it.
 constexpr double AccuracyPerExtent = 8.0 / double(1 << 29);
 constexpr double DefaultLimitAngle = 60;
+// Path::Normalize takes pieces of contours within this many accuracies for one.
+constexpr double NormalFormCoincidence = 4;
 
 double Distance(const floatPoint& a, const floatPoint& b) {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
@@ -71,6 +74,9 @@ void OutlineEngine::Run(Path& source, Path& out) const {
     }
     source.subPaths.Destroy();
 
+    // Contours lying on each other within the tolerance in which the normal form takes pieces
+    // for one: there the copies would cancel whole.
+    DuplicateContours::Remove(closed, NormalFormCoincidence * accuracy);
     closed.Normalize();
     DefAbortProc();
     if (distance == 0) {

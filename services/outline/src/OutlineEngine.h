@@ -23,8 +23,9 @@ public:
     explicit OutlineEngine(const OutlineSettings& settings);
 
     // Appends to out (prepared) the contours at the distance from the area of source: its
-    // closed contours (start and end within the accuracy) taken by the even-odd rule after
-    // Path::Normalize, its open ones as strokes. source is used up. The accuracy is coarsened
+    // closed contours (start and end within the accuracy), each copy of one counted once
+    // (DuplicateContours), taken by the even-odd rule after Path::Normalize, its open ones as
+    // strokes. source is used up. The accuracy is coarsened
     // where the geometry spans more than the crossing searches resolve at it. The abort handler
     // is polled between contours.
     void Run(Path& source, Path& out) const;

@@ -176,6 +176,48 @@ TEST(OutlineEngine, HolesShrinkAsTheAreaGrowsAndVanish) {
     }
 }
 
+// A contour drawn more than once, either way round, from any corner or a little off, is one
+// contour: grown or shrunk as the square alone is (10.2 mm with corners rounded by 0.1 mm, or
+// 9.8 mm), not cancelled by its copies.
+TEST(OutlineEngine, CopiesOfAContourCountOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<floatPoint>> contours;
+    };
+    const std::vector<floatPoint> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<floatPoint> reversed = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const std::vector<floatPoint> turned = {{10, 10}, {0, 10}, {0, 0}, {10, 0}};
+    const std::vector<floatPoint> off = {
+        {0.01f, 0.01f}, {10.01f, 0.01f}, {10.01f, 10.01f}, {0.01f, 10.01f}};
+    const std::vector<floatPoint> corner = {{0, 0}, {10, 0}, {10.01f, 10.01f}, {0, 10}};
+    const Case cases[] = {
+        {"two copies", {square, square}},
+        {"reversed", {square, reversed}},
+        {"three copies", {square, turned, reversed}},
+        {"four copies", {square, reversed, turned, square}},
+        {"0.01 off", {square, off}},
+        {"a corner 0.01 off, reversed", {square, corner, reversed}},
+    };
+    const double grown = 10.2 * 10.2 - (4 - Pi) * 0.1 * 0.1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path source(Accuracy);
+        for (const auto& contour : c.contours) {
+            source.MoveTo(contour[0]);
+            for (std::size_t i = 1; i < contour.size(); ++i)
+                source.LineTo(contour[i]);
+            source.LineTo(contour[0]);
+            source.ClosePath();
+        }
+        Path out = Outline(source, 0.1);
+        ASSERT_EQ(out.subPaths.Filled(), 1);
+        EXPECT_NEAR(Area(out.subPaths[0]), grown, 0.002);
+        Path in = Outline(source, -0.1);
+        ASSERT_EQ(in.subPaths.Filled(), 1);
+        EXPECT_NEAR(Area(in.subPaths[0]), 9.8 * 9.8, 0.002);
+    }
+}
+
 TEST(OutlineEngine, ThinStrokeVanishesInwards) {
     Path bar(Accuracy);
     Rect(bar, 0, 0, 20, 1);
@@ -449,8 +491,8 @@ TEST(OutlineEngine, AbortHandlerIsPolledAndMayCancel) {
 TEST(OutlineEngine, ResultsStayWithinTheDistanceOfTheOutline) {
     for (const char* name :
          {"flyoff-spike.bez", "mitre-reversal.bez", "cusp-tips.bez", "near-corners.bez",
-          "sliver.bez", "hook.bez", "fold-start.bez", "straight-tip.bez",
-          "retracted-handle.bez", "retracted-handle-2.bez"}) {
+          "sliver.bez", "hook.bez", "fold-start.bez", "straight-tip.bez", "retracted-handle.bez",
+          "retracted-handle-2.bez"}) {
         std::FILE* f = std::fopen((std::string(SD_TEST_DATA_DIR "/") + name).c_str(), "rb");
         ASSERT_NE(f, nullptr) << name;
         unsigned char bytes[256];

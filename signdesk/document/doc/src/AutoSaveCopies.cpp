@@ -41,6 +41,13 @@ std::string NameOf(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// After the last '.' of the file name; empty without one.
+std::string ExtensionOf(const std::string& path) {
+    const std::string name = NameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
 bool EqualNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -54,10 +61,23 @@ std::string NumberPart(int n) {
     return n < 2 ? std::string() : "-" + std::to_string(n);
 }
 
+// The design's file name as its copies' names hold it. The index keys copies by name, so a
+// character no key can hold becomes '_': a control character, '=' or ']' anywhere, '[' or ';'
+// in front.
+std::string CopyDesignName(std::string name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F || c == '=' || c == ']' || (i == 0 && (c == '[' || c == ';')))
+            name[i] = '_';
+    }
+    return name;
+}
+
 // A design's n-th copy: "AutoSave.wtp", "AutoSave-2.wtp"; "plan.autosave.wtp",
 // "plan.autosave-2.wtp" for "plan.wtp".
-std::string CopyName(const std::string& designName, int n) {
+std::string CopyName(std::string designName, int n) {
     if (designName.empty()) return UntitledBase + NumberPart(n) + UntitledExt;
+    designName = CopyDesignName(std::move(designName));
     const std::size_t dot = designName.rfind('.');
     if (dot == std::string::npos) return designName + Marker + NumberPart(n) + ".";
     return designName.substr(0, dot) + Marker + NumberPart(n) + designName.substr(dot);
@@ -143,6 +163,39 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
         }
     }
     error = EEXIST;
+    return CString();
+}
+
+CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock& lock) {
+    const std::string from = LPCSTR(copyPath);
+    const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
+    std::string copyOf;
+    if (ParseCopyName(NameOf(from), copyOf) && copyOf == CopyDesignName(designName)) {
+        Remember(copyPath, designPath);
+        return copyPath;
+    }
+    AutoSaveLock taken;
+    int error = 0;
+    const CString to = Claim(designPath, taken, error);
+    // Moved while both names are held. A copy is written in the layout its name's extension
+    // tells, so one of another extension goes; the next autosave writes the new name.
+    const auto moved = [&] {
+        if (!EqualNoCase(ExtensionOf(from), ExtensionOf(LPCSTR(to))))
+            return ::unlink(from.c_str()) == 0 || errno == ENOENT;
+        return ::rename(from.c_str(), to) == 0 || errno == ENOENT;
+    };
+    if (!to.IsEmpty() && moved()) {
+        Remember(to, designPath);
+        Forget(copyPath);
+        lock = std::move(taken);
+        return to;
+    }
+    // No name for the design now: its next autosave claims one, or says why not. The old copy
+    // is no copy of it any more.
+    if (!to.IsEmpty()) ::unlink(to);
+    ::unlink(from.c_str());
+    Forget(copyPath);
+    lock.Release();
     return CString();
 }
 

@@ -120,6 +120,13 @@ BOOL CSignDoc::ClaimAutoSaveCopy() {
     return TRUE;
 }
 
+void CSignDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
+    COleSheetDoc::SetPathName(lpszPathName, bAddToMRU);
+    if (!m_strAutoSavePath.IsEmpty())
+        m_strAutoSavePath =
+            AutoSaveCopies::Follow(m_strAutoSavePath, GetPathName(), m_autoSaveLock);
+}
+
 void CSignDoc::AdoptAutoSaveCopy(const CString& path, AutoSaveLock&& lock) {
     m_strAutoSavePath = path;
     m_autoSaveLock = std::move(lock);

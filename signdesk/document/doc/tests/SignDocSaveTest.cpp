@@ -484,7 +484,8 @@ TEST_F(SignDocSaveTest, TwoProgramsAutoSaveUnderNamesOfTheirOwn) {
 }
 
 // The copy's lock is held from the first autosave for as long as the design keeps its copy,
-// through Save and Save As, and goes with the copy when the design is replaced or closed.
+// through Save and Save As (which moves both to the new name), and goes with the copy when
+// the design is replaced or closed.
 TEST_F(SignDocSaveTest, TheCopysLockLivesWithTheCopy) {
     const fs::path data = LPCSTR(GetDataFolder());
     auto* doc = new CSignDoc;
@@ -496,30 +497,178 @@ TEST_F(SignDocSaveTest, TheCopysLockLivesWithTheCopy) {
     ASSERT_EQ(CopyOf(*doc), copy);
     EXPECT_TRUE(fs::exists(data / "AutoSave.wtp.lock"));
     EXPECT_TRUE(LockHeld(copy));
-    // Save As names the design; the copy and its lock stay.
+    // Save As names the design; the copy and its lock go along.
     ASSERT_TRUE(doc->DoSave((dir / "plan.wtp").c_str()));
-    EXPECT_TRUE(LockHeld(copy));
+    const fs::path planCopy = data / "plan.autosave.wtp";
+    EXPECT_EQ(CopyOf(*doc), planCopy);
+    EXPECT_TRUE(LockHeld(planCopy));
+    EXPECT_FALSE(LockHeld(copy));
     doc->SetModifiedFlag();
     doc->OnAutoSave();
-    EXPECT_EQ(CopyOf(*doc), copy);
+    EXPECT_EQ(CopyOf(*doc), planCopy);
     doc->OnFileSave();
-    EXPECT_TRUE(LockHeld(copy));
-    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(LockHeld(planCopy));
+    EXPECT_TRUE(fs::exists(planCopy));
     // New and Open replace the design: the copy goes, then the lock.
     doc->DeleteContents();
-    EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(data / "AutoSave.wtp.lock"));
-    EXPECT_FALSE(LockHeld(copy));
+    EXPECT_FALSE(fs::exists(planCopy));
+    EXPECT_FALSE(fs::exists(data / "plan.autosave.wtp.lock"));
+    EXPECT_FALSE(LockHeld(planCopy));
     BuildDesign(*doc);
     doc->SetModifiedFlag();
     doc->OnAutoSave();
-    const fs::path planCopy = data / "plan.autosave.wtp";
     EXPECT_EQ(CopyOf(*doc), planCopy);
     EXPECT_TRUE(LockHeld(planCopy));
     doc->OnCloseDocument();
     EXPECT_FALSE(fs::exists(planCopy));
     EXPECT_FALSE(fs::exists(data / "plan.autosave.wtp.lock"));
     EXPECT_FALSE(LockHeld(planCopy));
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"AutoSave.ini"});
+}
+
+std::string RecordOf(const fs::path& copy) {
+    char design[4096] = {};
+    ::GetPrivateProfileStringA("Designs", copy.filename().c_str(), "<none>", design, sizeof design,
+                               (copy.parent_path() / "AutoSave.ini").c_str());
+    return design;
+}
+
+// Save As between two autosaves: the copy and its note follow the design's new name, so that
+// the copy is offered back under that name; the old name, its note and its lock go. A second
+// program's copy under the new name stays its own. A new path of the same file name keeps the
+// copy and changes its note only.
+TEST_F(SignDocSaveTest, SaveAsTakesTheCopyToTheNewName) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    fs::create_directories(dir / "other");
+    const struct {
+        const char* design; // "" untitled
+        const char* saveAs;
+        bool otherHoldsSame; // another program autosaves its own same.wtp
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", "same.wtp", false, "AutoSave.wtp", "same.autosave.wtp"},
+        {"plan.wtp", "same.wtp", false, "plan.autosave.wtp", "same.autosave.wtp"},
+        {"plan.wtp", "same.wtp", true, "plan.autosave.wtp", "same.autosave-2.wtp"},
+        {"plan.wtp", "other/plan.wtp", false, "plan.autosave.wtp", "plan.autosave.wtp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.design) + " as " + c.saveAs);
+        CSignDoc* other = nullptr;
+        Bytes othersCopy;
+        if (c.otherHoldsSame) {
+            other = new CSignDoc;
+            other->UseDocSettings(docSettings);
+            BuildDesign(*other);
+            other->SetPathName((dir / "other" / "same.wtp").c_str(), FALSE);
+            other->SetModifiedFlag();
+            other->OnAutoSave();
+            ASSERT_EQ(CopyOf(*other), data / "same.autosave.wtp");
+            othersCopy = ReadAll(data / "same.autosave.wtp");
+        }
+        auto* doc = new CSignDoc;
+        doc->UseDocSettings(docSettings);
+        BuildDesign(*doc);
+        if (*c.design) doc->SetPathName((dir / c.design).c_str(), FALSE);
+        doc->SetModifiedFlag();
+        doc->OnAutoSave();
+        ASSERT_EQ(CopyOf(*doc), data / c.before);
+        EXPECT_EQ(RecordOf(data / c.before), *c.design ? (dir / c.design).string() : "");
+
+        const fs::path saved = dir / c.saveAs;
+        ASSERT_TRUE(doc->DoSave(saved.c_str()));
+        EXPECT_EQ(CopyOf(*doc), data / c.after);
+        EXPECT_TRUE(fs::exists(data / c.after));
+        EXPECT_TRUE(LockHeld(data / c.after));
+        EXPECT_EQ(RecordOf(data / c.after), saved.string());
+        if (std::string(c.before) != c.after) {
+            EXPECT_FALSE(fs::exists(data / c.before));
+            EXPECT_FALSE(fs::exists(data / (std::string(c.before) + ".lock")));
+            EXPECT_EQ(RecordOf(data / c.before), "<none>");
+        }
+        // The next autosave writes the change there.
+        doc->m_sheet.Add(Square(0, 0, 5, 0));
+        doc->SetModifiedFlag();
+        doc->OnAutoSave();
+        EXPECT_EQ(CopyOf(*doc), data / c.after);
+        EXPECT_EQ(ObjectsIn(data / c.after), 4);
+        EXPECT_EQ(std::string(LPCSTR(doc->GetTitle())), saved.filename().string());
+        if (other != nullptr) {
+            EXPECT_EQ(ReadAll(data / "same.autosave.wtp"), othersCopy);
+            EXPECT_TRUE(LockHeld(data / "same.autosave.wtp"));
+            EXPECT_EQ(RecordOf(data / "same.autosave.wtp"), (dir / "other" / "same.wtp").string());
+            other->OnCloseDocument();
+        }
+        doc->OnCloseDocument();
+        EXPECT_EQ(FilesIn(data), std::vector<std::string>{"AutoSave.ini"});
+        std::error_code ec;
+        fs::remove(saved, ec);
+    }
+}
+
+// A design whose file name holds a control character (made outside the program) cannot be
+// saved under it, and its autosave copy's own name holds none: the character is '_' there,
+// while the note keeps the design's path as it is.
+TEST_F(SignDocSaveTest, ACopysNameHoldsNoControlCharacter) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const struct {
+        std::string design;
+        const char* copy;
+    } cases[] = {{"de\x7Fl.wtp", "de_l.autosave.wtp"},
+                 {"a\tb\x01.wtp", "a_b_.autosave.wtp"},
+                 {"x=y].wtp", "x_y_.autosave.wtp"},
+                 {";c.wtp", "_c.autosave.wtp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy);
+        const fs::path path = dir / c.design;
+        {
+            CSignDoc maker;
+            maker.UseDocSettings(docSettings);
+            BuildDesign(maker);
+            ASSERT_TRUE(maker.SaveCopy(path.c_str()));
+        }
+        auto* doc = new CSignDoc;
+        doc->UseDocSettings(docSettings);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+        doc->SetPathName(path.c_str(), FALSE);
+        doc->m_sheet.Add(Square(0, 0, 5, 0));
+        doc->SetModifiedFlag();
+        doc->OnAutoSave();
+        EXPECT_EQ(CopyOf(*doc), data / c.copy);
+        EXPECT_EQ(ObjectsIn(data / c.copy), 4);
+        EXPECT_TRUE(LockHeld(data / c.copy));
+        EXPECT_EQ(RecordOf(data / c.copy), path.string());
+        EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"AutoSave.ini", c.copy,
+                                                           std::string(c.copy) + ".lock"}));
+        doc->OnCloseDocument();
+        fs::remove(path);
+    }
+    // Save refuses the name, saying why; the copy stays as it was.
+    const fs::path path = dir / "de\x7Fl.wtp";
+    {
+        CSignDoc maker;
+        maker.UseDocSettings(docSettings);
+        BuildDesign(maker);
+        ASSERT_TRUE(maker.SaveCopy(path.c_str()));
+    }
+    auto* doc = new CSignDoc;
+    doc->UseDocSettings(docSettings);
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+    doc->SetPathName(path.c_str(), FALSE);
+    doc->m_sheet.Add(Square(0, 0, 5, 0));
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    const Bytes copy = ReadAll(data / "de_l.autosave.wtp");
+    const Bytes design = ReadAll(path);
+    PushMessageBoxAnswer(IDOK);
+    doc->OnFileSave();
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_NE(MessageBoxLog()[0].text.find("0x7F"), std::string::npos) << MessageBoxLog()[0].text;
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadAll(path), design);
+    EXPECT_EQ(ReadAll(data / "de_l.autosave.wtp"), copy);
+    EXPECT_EQ(CopyOf(*doc), data / "de_l.autosave.wtp");
+    doc->OnCloseDocument();
 }
 
 // A copy that a run which ended left behind is no one's to overwrite or move: it waits for the

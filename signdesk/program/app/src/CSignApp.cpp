@@ -578,3 +578,8 @@ BOOL CSignApp::PreTranslateMessage(MSG* pMsg) {
     if (PreTranslateSplashMessage(pMsg)) return TRUE;
     return CWinApp::PreTranslateMessage(pMsg);
 }
+
+int CSignApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+    CloseSplash();
+    return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+}

@@ -26,6 +26,10 @@ void SetSplashEnabled(BOOL enabled) { splashEnabled = enabled; }
 
 CSplashWnd* CurrentSplash() { return splashWnd; }
 
+void CloseSplash() {
+    if (splashWnd != nullptr && splashWnd->m_hWnd != nullptr) splashWnd->DestroyWindow();
+}
+
 void ShowSplash(CWnd* parent) {
     if (!splashEnabled || splashWnd != nullptr) return;
     auto* splash = new CSplashWnd;

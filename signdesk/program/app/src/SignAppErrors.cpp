@@ -6,23 +6,12 @@
 
 #include "app/AppIds.h"
 #include "app/CSignApp.h"
+#include "app/FailureTexts.h"
 
 namespace {
 
 bool IsPaint(UINT message) {
     return message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
-}
-
-// The command's short name: the tip of its prompt ("prompt\ntip"), else the prompt.
-CString CommandName(UINT id) {
-    CString text;
-    if (id == 0 || !text.LoadString(id) || text.IsEmpty()) {
-        text.LoadString(IDS_THE_COMMAND);
-        return text;
-    }
-    const int newline = text.Find('\n');
-    if (newline >= 0 && newline + 1 < text.GetLength()) return text.Mid(newline + 1);
-    return newline >= 0 ? text.Left(newline) : text;
 }
 
 } // namespace
@@ -55,17 +44,12 @@ LRESULT CSignApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
         format.LoadString(IDS_PAINT_FAILED);
         text.Format(format, reason);
     } else if (message == WM_COMMAND) {
-        format.LoadString(IDS_COMMAND_FAILED);
-        text.Format(format, static_cast<const char*>(CommandName(LOWORD(pMsg->wParam))), reason);
+        text = CommandFailedText(LOWORD(pMsg->wParam), reason);
     } else {
         format.LoadString(IDS_ACTION_FAILED);
         text.Format(format, reason);
     }
-    if (designAsBefore) {
-        CString asBefore;
-        asBefore.LoadString(IDS_DESIGN_AS_BEFORE);
-        text += "\n" + asBefore;
-    }
+    if (designAsBefore) AddDesignAsBefore(text);
     AfxMessageBox(text, MB_ICONEXCLAMATION);
     return message == WM_CREATE ? -1 : 0;
 }

@@ -1247,6 +1247,152 @@ TEST_F(AutoSaveRecoveryTest, AKilledWritersCopyIsOfferedAtTheNextStart) {
     EXPECT_EQ(probe.Take(theirs.string()), AutoSaveLock::Taken);
 }
 
+// A question at start takes the keyboard: the start-up picture, which takes no keys and which
+// a window manager may give the keyboard instead of the question, is gone before the question
+// is asked. Without a question the picture stays its time.
+TEST_F(AutoSaveRecoveryTest, TheStartUpPictureGoesBeforeTheQuestionAtStart) {
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question);
+        if (question) {
+            Design(data / "AutoSave.wtp", 60);
+            PushMessageBoxAnswer(IDCANCEL);
+        }
+        app = std::make_unique<CSignApp>();
+        app->m_pszExeName = strdup("signdesk");
+        ASSERT_TRUE(app->InitInstance());
+        EXPECT_EQ(MessageBoxLog().size(), question ? 1u : 0u);
+        EXPECT_EQ(CurrentSplash() != nullptr, !question);
+        if (CSplashWnd* splash = CurrentSplash()) splash->SendMessage(WM_TIMER, 1);
+        Exit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(data / "AutoSave.wtp"));
+}
+
+namespace {
+
+// Runs `work` in a child process that is then killed (SIGKILL), as a program is killed while
+// its design is open: what it wrote stays as such a run leaves it. TRUE when the work ran to
+// its end (work returned TRUE) and the child ended by the signal.
+bool RunThenKill(const std::function<bool()>& work) {
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const char byte = work() ? 'y' : 'n';
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+        ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool done =
+        pid > 0 && ::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+    ::close(ready[0]);
+    if (pid <= 0) return false;
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 2000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        ::usleep(10000);
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ended = ::waitpid(pid, &status, 0);
+    }
+    return done && ended == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+CPathObj* Square(float x, float y, float size, COLORREF colour) {
+    auto* obj = new CPathObj;
+    obj->m_path.MoveTo({x, y});
+    obj->m_path.LineTo({x + size, y});
+    obj->m_path.LineTo({x + size, y + size});
+    obj->m_path.LineTo({x, y + size});
+    obj->m_path.ClosePath();
+    obj->SetColor(colour);
+    obj->RefreshBBox();
+    return obj;
+}
+
+// Save As names the design as the file dialog would.
+class SaveAsDoc : public CSignDoc {
+public:
+    BOOL PromptSaveAsName(CString& path) override {
+        path = saveAs;
+        return TRUE;
+    }
+    CString saveAs;
+};
+
+} // namespace
+
+// A design autosaved, saved under a new name (Save As, or Save of an untitled design), changed
+// and autosaved again, then the program is killed: the next start offers the copy as that of
+// the design under its new name, and Yes opens it so, with the change. The copy under the old
+// name is gone.
+TEST_F(AutoSaveRecoveryTest, SaveAsBetweenTwoAutosavesIsRecoveredUnderTheNewName) {
+    const struct {
+        const char* design; // "" untitled
+        const char* oldCopy;
+        int objects;
+    } cases[] = {{"", "AutoSave.wtp", 3}, {"plan.wtp", "plan.autosave.wtp", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oldCopy);
+        const std::filesystem::path same = designs / "same.wtp";
+        std::filesystem::remove(same);
+        if (*c.design) Design(designs / c.design, 600);
+        ASSERT_TRUE(RunThenKill([&] {
+            SaveAsDoc doc;
+            doc.saveAs = same.c_str();
+            if (*c.design) {
+                const std::string plan = (designs / c.design).string();
+                if (!doc.OnOpenDocument(plan.c_str())) return false;
+                doc.SetPathName(plan.c_str(), FALSE);
+            }
+            doc.m_sheet.Add(Square(10, 10, 20, RGB(255, 0, 0)));
+            doc.m_sheet.Add(Square(50, 10, 20, RGB(0, 0, 255)));
+            doc.SetModifiedFlag();
+            doc.OnAutoSave();
+            if (std::filesystem::path(std::string(doc.m_strAutoSavePath)) != data / c.oldCopy)
+                return false;
+            if (*c.design)
+                doc.OnFileSaveAs();
+            else
+                doc.OnFileSave();
+            doc.m_sheet.Add(Square(90, 10, 20, RGB(0, 128, 0)));
+            doc.SetModifiedFlag();
+            doc.OnAutoSave();
+            return std::string(doc.GetPathName()) == same.string();
+        }));
+        EXPECT_FALSE(std::filesystem::exists(data / c.oldCopy));
+        EXPECT_FALSE(std::filesystem::exists(data / (std::string(c.oldCopy) + ".lock")));
+
+        app = std::make_unique<CSignApp>();
+        app->m_pszExeName = strdup("signdesk");
+        SdClearMessageBoxes();
+        PushMessageBoxAnswer(IDYES);
+        ASSERT_TRUE(Start());
+        const auto log = MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].text.find(same.string()), std::string::npos) << log[0].text;
+        EXPECT_EQ(log[0].text.find("untitled"), std::string::npos) << log[0].text;
+        CSignDoc* doc = Doc();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(std::string(doc->GetPathName()), same.string());
+        CString title;
+        Frame()->GetWindowText(title);
+        EXPECT_EQ(title, CString("same.wtp - signdesk"));
+        EXPECT_EQ(doc->m_sheet.GetSize(), c.objects);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(std::filesystem::path(std::string(doc->m_strAutoSavePath)),
+                  data / "same.autosave.wtp");
+        EXPECT_TRUE(AsideCopies("same").empty());
+        PushMessageBoxAnswer(IDNO);
+        Exit();
+        EXPECT_FALSE(std::filesystem::exists(data / "same.autosave.wtp"));
+    }
+}
+
 // A design stores the palette bar's colours and gives its own to the bar when it opens.
 TEST_F(SignAppTest, ClosingWithAModifiedDesignAsksOnce) {
     ASSERT_TRUE(Start());

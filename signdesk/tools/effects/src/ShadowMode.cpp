@@ -11,6 +11,7 @@
 #include <doc/SignDocSettings.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDC.h>
+#include <mfc/CFrameWnd.h>
 #include <mfc/CGdiObject.h>
 #include <mfc/CGdiSelection.h>
 #include <mfc/CStatusBar.h>
@@ -35,8 +36,13 @@
 #include <support/BusyIndicator.h>
 #include <support/CEscapeAbortHandler.h>
 #include <support/MeasureFields.h>
+#include <support/PrivateMessages.h>
+#include <support/StatusBarPrompts.h>
 #include <view/CSignView.h>
+#include <view/SignViewIds.h>
 #include <win32/user.h>
+
+#include "ToolFailures.h"
 
 IMPLEMENT_DYNCREATE(ShadowMode, ToolMode)
 
@@ -76,6 +82,23 @@ floatBBox Normalised(float x0, float y0, float x1, float y1) {
     return floatBBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
+// Runs the path library's work with the busy prompts in the status bar and Escape; how it
+// ended.
+template <class Work> OutlineGrowth RunStoppable(Work&& work) {
+    OutlineGrowth ended;
+    StartBusyIndicator();
+    CEscapeAbortHandler escape;
+    try {
+        work();
+    } catch (const AbortedError&) {
+        ended.outcome = OutlineGrowth::stopped;
+    } catch (const RuntimeError&) {
+        ended.outcome = OutlineGrowth::failed;
+        ended.reason = CaughtPathLibraryReason();
+    }
+    return ended;
+}
+
 // a := a op b on copies, closed; the code of the operation.
 template <class Op> int Combine(Op op, Path& a, Path& b, Path& target) {
     Path first(a), second(b), out(target.accuracy);
@@ -113,45 +136,79 @@ void ShadowMode::CollectSourceOutline() {
         layer = first ? l : std::min(layer, l);
         first = false;
     }
-    for (int i = 0; i < sheet.GetSize(); ++i)
-        if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->AddToPath(sourceOutline);
-    sourceOutline.SetPMState(NodeBits, 0, 0, 0);
-    DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 0);
-    DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
-    sourceOutline.SetPMState(NodeBits, 0, 0, 0);
-    sourceOutline.Prepare();
-    BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
-    BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
+    // Uniting overlapping outlines is the work of a combination: many objects take a while, and
+    // complex ones may pass the path library's limits.
+    collected = RunStoppable([&] {
+        for (int i = 0; i < sheet.GetSize(); ++i)
+            if (sheet.GetObj(i)->m_bSelected) sheet.GetObj(i)->AddToPath(sourceOutline);
+        sourceOutline.SetPMState(NodeBits, 0, 0, 0);
+        DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 0);
+        DetectConnectionTypesIn(sourceOutline, 1, SmoothAngle, 1, SymmetricRatio, 2);
+        sourceOutline.SetPMState(NodeBits, 0, 0, 0);
+        sourceOutline.Prepare();
+    });
+    if (collected.outcome != OutlineGrowth::made) {
+        // Told once the tool is active, which then gives way.
+        sourceOutline = Path(Path::DefAccuracy);
+        return;
+    }
+    // Told once the tool is active.
+    gapGrowth = BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
+    outlineGrowth = BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
 }
 
-void ShadowMode::BuildOffsetOutline(Path& out, float width) {
+OutlineGrowth ShadowMode::BuildOffsetOutline(Path& out, float width) {
     CWaitCursor wait;
+    OutlineGrowth growth;
     out = Path(sourceOutline.accuracy);
     if (width > 0 && sourceOutline.subPaths.Filled() != 0) {
         const float a = sourceOutline.accuracy;
         // The offset is worked at a hundredth of its width at least.
         const bool finer = a * 100 >= width;
-        if (finer) {
-            sourceOutline.SetAccuracy(std::fabs(width * 0.01f));
-            sourceOutline.Prepare();
-            out.SetAccuracy(sourceOutline.accuracy);
-        }
-        try {
-            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Options().Shadow.cornerFlag,
-                        out, 0);
-        } catch (const RuntimeError&) {
-            // No grown outline: the source stands for it.
-            out.subPaths.Destroy();
-        }
-        if (finer) {
+        bool finerInForce = false;
+        auto restore = [&] {
+            if (!finerInForce) return;
+            finerInForce = false;
             sourceOutline.SetAccuracy(a);
             out.SetAccuracy(a);
+        };
+        growth = RunStoppable([&] {
+            if (finer) {
+                finerInForce = true;
+                sourceOutline.SetAccuracy(std::fabs(width * 0.01f));
+                sourceOutline.Prepare();
+                out.SetAccuracy(sourceOutline.accuracy);
+            }
+            ParalelPath(sourceOutline, width, sourceOutline.accuracy, Options().Shadow.cornerFlag,
+                        out, 0);
+            restore();
+            if (out.subPaths.Filled() == 0) return;
+            out.subPaths.Compact();
+            out.Smooth(0);
+            out.Invalidate(1792);
+            out.Prepare();
+        });
+        restore();
+        // Contours grown outwards are never nothing: the offset was not worked (no outline
+        // module, no temporary files).
+        if (growth.outcome == OutlineGrowth::made && out.subPaths.Filled() == 0) {
+            growth.outcome = OutlineGrowth::failed;
+            growth.reason = PathLibraryReason(CPathLibraryException::other);
         }
-        out.subPaths.Compact();
+        if (growth.outcome == OutlineGrowth::made) return growth;
+        out = Path(sourceOutline.accuracy);
     }
-    out.Smooth(0);
-    out.Invalidate(1792);
     out.Prepare();
+    return growth;
+}
+
+void ShadowMode::TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId) {
+    if (growth.outcome == OutlineGrowth::stopped) ShowBusyPrompt();
+    // One not in use is told when Create would take it.
+    if (growth.outcome == OutlineGrowth::failed && used) {
+        AfxMessageBox(ToldWithReason(textId, growth.reason), MB_ICONEXCLAMATION);
+        ShowToolPrompt(*this);
+    }
 }
 
 // ---- boxes
@@ -280,6 +337,10 @@ void ShadowMode::SetView(COleSheetView* sheetView, BOOL fresh) {
 }
 
 void ShadowMode::Activate() {
+    if (collected.outcome != OutlineGrowth::made) {
+        GiveUpStart();
+        return;
+    }
     BuildToolBar();
     outlineFeedback.Show();
     DrawFrame();
@@ -289,6 +350,33 @@ void ShadowMode::Activate() {
         doc->m_sheet.UpdateSelection();
         view->Invalidate(FALSE);
     }
+    if (startTold) return;
+    startTold = TRUE;
+    TellGrowth(outlineGrowth, Options().Shadow.useOutline, ShadowIds::OutlineNotGrown);
+    TellGrowth(gapGrowth, Options().Shadow.useGap, ShadowIds::GapNotGrown);
+    if (outlineGrowth.outcome == OutlineGrowth::stopped ||
+        gapGrowth.outcome == OutlineGrowth::stopped)
+        ShowCancelledAfterStart();
+}
+
+void ShadowMode::GiveUpStart() {
+    if (startTold) return;
+    startTold = TRUE;
+    if (collected.outcome == OutlineGrowth::failed)
+        TellCommandFailed(SignViewIds::ShadowTool,
+                          ToldWithReason(ShadowIds::SourceNotCollected, collected.reason));
+    if (view == nullptr || view->m_hWnd == nullptr) return;
+    view->PostMessage(WM_SELECTTOOL, 0, 0);
+    if (collected.outcome == OutlineGrowth::stopped) ShowCancelledAfterStart();
+}
+
+void ShadowMode::ShowCancelledAfterStart() {
+    // Posted: the view tells the frame of the tool after its start, and the frame then shows the
+    // tool's prompt (or the selection tool its selection). The prompt is back once the bar is
+    // idle again.
+    CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr;
+    if (frame != nullptr && frame->m_hWnd != nullptr)
+        frame->PostMessage(WM_SETMESSAGESTRING, IDS_BUSY_CANCELLED);
 }
 
 void ShadowMode::Deactivate(COleOperatingMode*) {
@@ -415,16 +503,22 @@ void ShadowMode::ReadField(UINT id) {
         if (v != Options().Shadow.outlineWidth) {
             outlineFeedback.Hide();
             Options().Shadow.outlineWidth = v;
-            BuildOffsetOutline(grownOutline, v);
+            outlineGrowth = BuildOffsetOutline(grownOutline, v);
             outlineFeedback.Show();
+            DrawFrame();
+            TellGrowth(outlineGrowth, Options().Shadow.useOutline, OutlineNotGrown);
+            return;
         }
         break;
     default:
         if (v != Options().Shadow.gapWidth) {
             outlineFeedback.Hide();
             Options().Shadow.gapWidth = v;
-            BuildOffsetOutline(gapContour, v);
+            gapGrowth = BuildOffsetOutline(gapContour, v);
             outlineFeedback.Show();
+            DrawFrame();
+            TellGrowth(gapGrowth, Options().Shadow.useGap, GapNotGrown);
+            return;
         }
         break;
     }
@@ -488,10 +582,12 @@ void ShadowMode::ToggleCornerFlag() {
     feedback.Hide();
     outlineFeedback.Hide();
     Options().Shadow.cornerFlag = !Options().Shadow.cornerFlag;
-    BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
-    BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
+    gapGrowth = BuildOffsetOutline(gapContour, Options().Shadow.gapWidth);
+    outlineGrowth = BuildOffsetOutline(grownOutline, Options().Shadow.outlineWidth);
     outlineFeedback.Show();
     DrawFrame();
+    TellGrowth(outlineGrowth, Options().Shadow.useOutline, ShadowIds::OutlineNotGrown);
+    TellGrowth(gapGrowth, Options().Shadow.useGap, ShadowIds::GapNotGrown);
 }
 
 void ShadowMode::OnUpdateCornerFlag(CCmdUI* pCmdUI) {
@@ -602,7 +698,7 @@ BOOL ShadowMode::OnLButtonDblClk(UINT, int, int) {
 
 // ---- the shadow
 
-BOOL ShadowMode::BuildShadowPath(Path& working) {
+UINT ShadowMode::BuildShadowPath(Path& working) {
     const floatBBox sourceBox = GetSourceBox(), shadowBox = GetShadowBox();
     Path& source = Options().Shadow.useOutline && grownOutline.subPaths.Filled() != 0
                        ? grownOutline
@@ -622,7 +718,7 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
         if (!t.SetCorners(sourceBox.left, sourceBox.right, sourceBox.bottom, sourceBox.top,
                           sourceBox.left, sourceBox.bottom, sourceBox.right, sourceBox.bottom,
                           shadowBox.left, shadowBox.bottom, shadowBox.right, shadowBox.bottom))
-            return FALSE;
+            return ShadowIds::CastNotMade;
         working = Path(source);
         t.Transform(working);
         break;
@@ -631,48 +727,96 @@ BOOL ShadowMode::BuildShadowPath(Path& working) {
         CBoxProjection projection(sourceBox, shadowBox);
         Path copy(source);
         if (projection.MapPath(copy, working, 0, Options().Shadow.useOutline != 0) != 0)
-            return FALSE;
+            return ShadowIds::ExtrudedNotMade;
         break;
     }
     }
-    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline)
+    // A combination that did not close into contours left only part of the shadow.
+    if (Options().Shadow.kind != ShadowSettings::ExtrudedShadow && Options().Shadow.useOutline &&
         Combine([](Path& a, Path& b, Path& out) { return SafeMerge(a, b, out); }, working, source,
-                working);
+                working) != 0)
+        return ShadowIds::OutlineNotJoined;
     if (Options().Shadow.useGap) {
         Path& cutter = gapContour.subPaths.Filled() != 0 ? gapContour : sourceOutline;
         // The shadow without the cutter.
-        Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
-                working, working);
+        if (Combine([](Path& a, Path& b, Path& out) { return SafeSubtract(a, b, out); }, cutter,
+                    working, working) != 0)
+            return ShadowIds::GapNotCut;
+    }
+    return 0;
+}
+
+BOOL ShadowMode::ReadyOutlines() {
+    struct Taken {
+        BOOL used;
+        float width;
+        Path& path;
+        OutlineGrowth& growth;
+        UINT textId;
+    };
+    const Taken taken[] = {{Options().Shadow.useOutline, Options().Shadow.outlineWidth,
+                            grownOutline, outlineGrowth, ShadowIds::OutlineNotGrown},
+                           {Options().Shadow.useGap, Options().Shadow.gapWidth, gapContour,
+                            gapGrowth, ShadowIds::GapNotGrown}};
+    for (const Taken& t : taken) {
+        if (!t.used) continue;
+        if (t.growth.outcome == OutlineGrowth::stopped) {
+            feedback.Hide();
+            outlineFeedback.Hide();
+            t.growth = BuildOffsetOutline(t.path, t.width);
+            outlineFeedback.Show();
+            DrawFrame();
+        }
+        if (t.growth.outcome == OutlineGrowth::stopped) {
+            // After the handler's end, so that the status bar tells the work was stopped.
+            ShowBusyPrompt();
+            return FALSE;
+        }
+        if (t.growth.outcome == OutlineGrowth::failed) {
+            // Without it the shadow would be another than the one asked for.
+            TellCreateFailed(ToldWithReason(t.textId, t.growth.reason));
+            return FALSE;
+        }
     }
     return TRUE;
 }
 
+void ShadowMode::TellCreateFailed(const CString& why) {
+    TellCommandFailed(ShadowIds::Create, why);
+    ShowToolPrompt(*this);
+}
+
 BOOL ShadowMode::CreateShadow() {
     CSignDoc* doc = Doc();
-    if (doc == nullptr || sourceOutline.subPaths.Filled() == 0) return FALSE;
-    CWaitCursor wait;
-    StartBusyIndicator();
-    std::unique_ptr<CPathObj> shadow;
-    bool aborted = false;
-    {
-        CEscapeAbortHandler abort;
-        try {
-            Path working;
-            if (BuildShadowPath(working)) {
-                shadow = std::make_unique<CPathObj>();
-                TakePathContents(*shadow, working);
-            } else {
-                MessageBeep(0);
-            }
-        } catch (const RuntimeError&) {
-            // Escape (or a failure of the path library): the design stays as it was.
-            shadow.reset();
-            aborted = true;
-        }
+    if (doc == nullptr) return FALSE;
+    if (sourceOutline.subPaths.Filled() == 0) {
+        TellCreateFailed(Loaded(ShadowIds::NoOutlines));
+        return FALSE;
     }
-    // After the handler's end, so that the status bar tells the work was stopped.
-    if (aborted) ShowBusyPrompt();
-    if (!shadow) return FALSE;
+    if (!ReadyOutlines()) return FALSE;
+    Path working;
+    UINT notMade = 0;
+    OutlineGrowth built;
+    {
+        CWaitCursor wait;
+        built = RunStoppable([&] { notMade = BuildShadowPath(working); });
+    }
+    // After the handler's end, so that the status bar tells the work was stopped. The design
+    // stays as it was.
+    if (built.outcome == OutlineGrowth::stopped) {
+        ShowBusyPrompt();
+        return FALSE;
+    }
+    if (built.outcome == OutlineGrowth::failed) {
+        TellCreateFailed(ToldWithReason(ShadowIds::ShadowNotMade, built.reason));
+        return FALSE;
+    }
+    if (notMade != 0) {
+        TellCreateFailed(Loaded(notMade));
+        return FALSE;
+    }
+    auto shadow = std::make_unique<CPathObj>();
+    TakePathContents(*shadow, working);
     AppSettings& app = App();
     shadow->m_path.Prepare();
     shadow->SetColor(app.DefaultFillColor);

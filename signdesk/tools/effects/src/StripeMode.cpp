@@ -18,6 +18,7 @@
 #include <mfc/CToolBar.h>
 #include <mfc/CWaitCursor.h>
 #include <model/CGroupObj.h>
+#include <model/CObjIterator.h>
 #include <model/CSign.h>
 #include <model/ToolGeometry.h>
 #include <pathkit/Exceptions.h>
@@ -31,6 +32,8 @@
 #include <support/MeasureFields.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
+
+#include "ToolFailures.h"
 
 IMPLEMENT_DYNCREATE(StripeMode, SelectMode)
 
@@ -86,6 +89,54 @@ void KeepIdentity(CSignObj* original, CSignObj* result) {
     for (int i = 0; i < from->m_children.GetSize(); ++i)
         KeepIdentity(static_cast<CSignObj*>(from->m_children.GetAt(i)),
                      static_cast<CSignObj*>(to->m_children.GetAt(i)));
+}
+
+// Whether the stripes can cut the path: only closed contours have an area to cut.
+bool HasClosedContour(const Path& path) {
+    for (const SubPath& sp : path.subPaths)
+        if (sp.members.Filled() != 0 && sp.IsClosed()) return true;
+    return false;
+}
+
+// The cut of one leaf's closed contours: its open contours (lines), which the cut would close
+// and take away, are set aside and put back as they were. The cut's result code.
+int CutClosedContours(CSignObj& leaf, Path& pattern) {
+    Path& path = *leaf.GetPath();
+    Path open(path.accuracy);
+    bool mixed = false;
+    for (const SubPath& sp : path.subPaths)
+        mixed = mixed || (sp.members.Filled() != 0 && sp.IsOpen());
+    if (mixed) {
+        Path closed(path.accuracy);
+        for (SubPath& sp : path.subPaths)
+            (sp.IsClosed() ? closed : open).AddSubPath(sp);
+        closed.RefreshBBoxes();
+        open.RefreshBBoxes();
+        path = std::move(closed);
+    }
+    const int code = leaf.ApplyBooleanOp(IntersectOp, pattern);
+    if (mixed) {
+        path.Concat(open);
+        path.Prepare();
+        leaf.UpdateStamp();
+    }
+    return code;
+}
+
+// Cuts every leaf of the tree that has closed contours to the pattern. How many were cut; a
+// cut whose pieces did not close into contours ends the walk with its code in failed, the
+// tree then half cut.
+int CutLeaves(CObArray& tree, Path& pattern, int& failed) {
+    int cut = 0;
+    CObjIterator it(&tree);
+    for (it.First(); CSignObj* leaf = it.Current(); it.Next()) {
+        const Path* path = leaf->GetPath();
+        if (path == nullptr || !HasClosedContour(*path)) continue;
+        failed = CutClosedContours(*leaf, pattern);
+        if (failed != 0) return cut;
+        ++cut;
+    }
+    return cut;
 }
 
 } // namespace
@@ -426,16 +477,18 @@ BOOL StripeMode::ApplyStripes() {
     CSignDoc* doc = Doc();
     if (doc == nullptr) return FALSE;
     CSign& sheet = doc->m_sheet;
-    if (sheet.UpdateSelection() == 0 || pattern.subPaths.Filled() == 0) return FALSE;
+    if (sheet.UpdateSelection() == 0) return FALSE;
     CWaitCursor wait;
     ToggleFeedback(TRUE, TRUE);
     doc->UpdateSelectedObjects();
     // Every object is cut on a copy; the design changes only once all of them are done. The
     // copies are made editable paths: a shape (which may be bent) would regenerate its
-    // outline from its parameters on loading and undo, and lose the cut.
+    // outline from its parameters on loading and undo, and lose the cut. An object without
+    // closed contours (a line, a picture) is not cut and stays as it is.
     std::vector<std::pair<CSignObj*, std::unique_ptr<CSignObj>>> results;
     bool aborted = false;
-    {
+    CString failure;
+    if (pattern.subPaths.Filled() != 0) {
         CEscapeAbortHandler abort;
         try {
             for (int i = 0; i < sheet.GetSize(); ++i) {
@@ -446,30 +499,41 @@ BOOL StripeMode::ApplyStripes() {
                 copy->Select();
                 work.Add(copy);
                 work.ReplaceSelectionByEditablePaths();
-                for (int k = 0; k < work.GetSize(); ++k)
-                    work.GetObj(k)->ApplyBooleanOp(IntersectOp, pattern);
-                std::unique_ptr<CSignObj> result(work.GetSize() > 0 ? work.GetObj(0) : nullptr);
+                int code = 0;
+                const int cut = CutLeaves(work, pattern, code);
+                // The half cut copy goes with the work.
+                if (code != 0) {
+                    failure = Loaded(StripeIds::NotClosed);
+                    break;
+                }
+                if (cut == 0) continue;
+                results.emplace_back(original, std::unique_ptr<CSignObj>(work.GetObj(0)));
                 work.RemoveAll();
-                results.emplace_back(original, std::move(result));
             }
-        } catch (const RuntimeError&) {
+        } catch (const AbortedError&) {
             aborted = true;
+        } catch (const RuntimeError&) {
+            failure = ToldWithReason(StripeIds::NotCut, CaughtPathLibraryReason());
         }
     }
-    if (aborted) {
+    if (failure.IsEmpty() && !aborted && results.empty()) failure = Loaded(StripeIds::NothingToCut);
+    if (aborted || !failure.IsEmpty()) {
         // After the handler's end, so that the status bar tells the cut was stopped.
-        ShowBusyPrompt();
+        if (aborted) ShowBusyPrompt();
         ToggleFeedback(TRUE, TRUE);
+        if (!failure.IsEmpty()) {
+            TellCommandFailed(StripeIds::Apply, failure);
+            // The busy indicator's "Done." would say the cut was made.
+            ShowSelectionStatus();
+        }
         return FALSE;
     }
     for (auto& [original, result] : results) {
-        if (result) {
-            KeepIdentity(original, result.get());
-            result->m_bLocked = original->m_bLocked;
-            result->SetLayerWord(original->GetLayerWord());
-            result->Select();
-            result->RefreshBBox();
-        }
+        KeepIdentity(original, result.get());
+        result->m_bLocked = original->m_bLocked;
+        result->SetLayerWord(original->GetLayerWord());
+        result->Select();
+        result->RefreshBBox();
         sheet.ReplaceObject(original, result.release());
     }
     sheet.CountLayerObjects();

@@ -1,15 +1,28 @@
 // The shadow tool in the program's view: the shadow's box and outline by kind and settings,
-// the handle drag, the fields, Create again and Escape during Create, and the one step the
-// tool records when it is left.
+// the handle drag, the fields, Create again and Escape during Create, an outline that cannot be
+// grown or whose growing is stopped, and the one step the tool records when it is left.
 #include <numbers>
+#include <string>
 
 #include <pathkit/AbortHandler.h>
+
+#include <model/CGroupObj.h>
+#include <sheet/SheetIds.h>
 
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
 #include "effects/ShadowMode.h"
 
 namespace {
+
+constexpr const char* TooComplex =
+    "The outlines are too complex: they need more points, contours or crossings than signdesk "
+    "can hold.";
+constexpr const char* AsBefore = "\nThe design is as it was before.";
+// The tool's prompt, which a failure told leaves in the status bar.
+constexpr const char* Prompt =
+    "Drag the handle or type the values on the tool options bar, then Create Shadow or "
+    "double-click";
 
 class ShadowModeTest : public StripeToolsTest {
 protected:
@@ -21,6 +34,42 @@ protected:
         Command(SignViewIds::ShadowTool);
         EXPECT_NE(nullptr, Tool());
         return square;
+    }
+    // A path object through the points (one open contour), selected alone.
+    CPathObj* AddLine(std::initializer_list<floatPoint> points) {
+        CSign& sheet = doc->m_sheet;
+        auto* line = new CPathObj;
+        bool first = true;
+        for (floatPoint p : points) {
+            if (first)
+                line->m_path.Append(PC_MOVETO, p.x, p.y);
+            else
+                line->m_path.Append(p.x, p.y);
+            first = false;
+        }
+        line->m_path.ClosePath();
+        line->m_path.Prepare();
+        line->RefreshBBox();
+        line->UpdateStamp();
+        sheet.UnselectAll();
+        line->Select();
+        sheet.Add(line);
+        sheet.CountLayerObjects();
+        sheet.RefreshBounds(1);
+        sheet.UpdateSelection();
+        return line;
+    }
+    // A group whose one member has no outline (as a text of spaces), selected alone.
+    CGroupObj* AddGroupWithoutOutline() {
+        auto* group = new CGroupObj;
+        group->m_children.Add(new CPathObj);
+        group->RefreshBBox();
+        doc->m_sheet.UnselectAll();
+        group->Select();
+        doc->m_sheet.Add(group);
+        doc->RecalcBounds();
+        doc->m_sheet.UpdateSelection();
+        return group;
     }
     void ExpectBox(const floatBBox& want, const floatBBox& got, float tol) {
         EXPECT_NEAR(want.left, got.left, tol);
@@ -276,4 +325,305 @@ TEST_F(ShadowModeTest, LeavingTheToolRecordsOneStep) {
     EXPECT_EQ(2, doc->m_sheet.GetSize());
     doc->Undo();
     EXPECT_EQ(1, doc->m_sheet.GetSize());
+}
+
+// The outline grown around a square meets a small limit of the path library (the searches of
+// crossings inside the outline module): that is told when it is grown and again when Create
+// would take it, and no shadow of the plain square is made in its place. A limit met by the
+// shadow's own union is told as well, and so is a gap contour past the limit. The design, with
+// the shadow made before, and its undo stay as they were.
+TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    Command(ShadowIds::Create);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    const DWORD newest = doc->GetNewestStepId();
+    AbortHandler* handler = DefAbortHandler;
+    const std::string notGrown =
+        std::string("The outline around the objects could not be grown. ") + TooComplex +
+        "\nEnter a smaller width for it, or switch off Grown Outline on "
+        "the tool bar.";
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        Type(Field(ShadowIds::FieldOutline), "3");
+        EXPECT_EQ(OutlineGrowth::failed, Tool()->outlineGrowth.outcome);
+        EXPECT_EQ(0u, Tool()->grownOutline.subPaths.Filled());
+        ASSERT_EQ(1u, MessageBoxLog().size());
+        EXPECT_EQ(notGrown, MessageBoxLog().back().text);
+        EXPECT_EQ(Prompt, Status());
+
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(Tool()->CreateShadow());
+        ASSERT_EQ(2u, MessageBoxLog().size());
+        EXPECT_EQ("Create Shadow could not be done. " + notGrown + AsBefore,
+                  MessageBoxLog().back().text);
+        EXPECT_EQ(Prompt, Status());
+    }
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(newest, doc->GetNewestStepId());
+    EXPECT_EQ(handler, DefAbortHandler);
+
+    // Grown without the limit; the union of shadow and outline meets it.
+    Type(Field(ShadowIds::FieldOutline), "2");
+    EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(Tool()->CreateShadow());
+    }
+    ASSERT_EQ(3u, MessageBoxLog().size());
+    EXPECT_EQ(std::string("Create Shadow could not be done. ") + TooComplex +
+                  "\nMake the shadow of fewer objects at a time, or switch off Grown Outline and "
+                  "Gap on the tool bar." +
+                  AsBefore,
+              MessageBoxLog().back().text);
+    EXPECT_EQ(Prompt, Status());
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    // Without it the shadow takes the outline, in the first one's place.
+    EXPECT_TRUE(Tool()->CreateShadow());
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    ExpectBox(floatBBox(-2, 18, 62, 82), *doc->m_sheet.GetObj(0)->GetBBox(), 0.05f);
+    const std::vector<BYTE> made = StoredBytes();
+
+    // A gap contour that cannot be grown while the gap is off is told once Create would take it.
+    {
+        SmallPairsLimit limit;
+        Type(Field(ShadowIds::FieldGap), "1");
+    }
+    EXPECT_EQ(OutlineGrowth::failed, Tool()->gapGrowth.outcome);
+    EXPECT_EQ(3u, MessageBoxLog().size());
+    Command(ShadowIds::UseGap);
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(Tool()->CreateShadow());
+    ASSERT_EQ(4u, MessageBoxLog().size());
+    EXPECT_EQ(
+        std::string("Create Shadow could not be done. The gap contour around the objects could "
+                    "not be grown. ") +
+            TooComplex + "\nEnter a smaller width for it, or switch off Gap on the tool bar." +
+            AsBefore,
+        MessageBoxLog().back().text);
+    EXPECT_EQ(made, StoredBytes());
+
+    // One step on leaving.
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+}
+
+// Escape at any poll of the growing stops it: no outline, "Cancelled." and no message. Create
+// grows it first, and Escape there stops the shadow, the one made before staying; without
+// Escape the shadow is made with it.
+TEST_F(ShadowModeTest, EscapeStopsTheGrowingOfAnOutlineAndTheShadowThatTakesIt) {
+    StartOnSquare();
+    Command(ShadowIds::KindFlat);
+    Command(ShadowIds::Create);
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    AbortHandler* handler = DefAbortHandler;
+    // How often growing polls, counted on a run that is let through.
+    EscapeAtPoll counter(frame, view->m_hWnd, 0);
+    SetBusyIndicator(&counter);
+    Type(Field(ShadowIds::FieldOutline), "2");
+    SetBusyIndicator(frame);
+    ASSERT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    const int polls = counter.polls;
+    ASSERT_LE(3, polls);
+    auto withEscapeAt = [&](int k, auto&& work) {
+        EscapeAtPoll escape(frame, view->m_hWnd, k);
+        SetBusyIndicator(&escape);
+        SdResetBeeps();
+        work();
+        SetBusyIndicator(frame);
+        EXPECT_EQ(1, SdBeepCount());
+        EXPECT_EQ(OutlineGrowth::stopped, Tool()->outlineGrowth.outcome);
+        EXPECT_EQ(0u, Tool()->grownOutline.subPaths.Filled());
+        EXPECT_EQ(handler, DefAbortHandler);
+        EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
+    };
+    for (int k = 1; k <= polls; ++k) {
+        SCOPED_TRACE(k);
+        Type(Field(ShadowIds::FieldOutline), "0");
+        withEscapeAt(k, [&] { Type(Field(ShadowIds::FieldOutline), "2"); });
+        EXPECT_EQ("Cancelled.", Status());
+    }
+    withEscapeAt(polls / 2, [&] { EXPECT_FALSE(Tool()->CreateShadow()); });
+    EXPECT_EQ("Cancelled.", Status());
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+
+    EXPECT_TRUE(Tool()->CreateShadow());
+    EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    ASSERT_EQ(2, doc->m_sheet.GetSize());
+    ExpectBox(floatBBox(-2, 18, 62, 82), *doc->m_sheet.GetObj(0)->GetBBox(), 0.05f);
+    EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+// The start on two overlapping squares, whose outlines are united: Escape at any poll of that,
+// or a limit of the path library met there, ends the start, "Cancelled." or told, and the
+// selection tool takes the tool's place with the squares still selected. Escape while the
+// outline is grown starts the tool without it, "Cancelled." showing over its prompt, and Create
+// grows it. An outline past the limit at the start is told once, not again when the tool comes
+// back from the zoom tool. The design and its undo stay as they were.
+TEST_F(ShadowModeTest, EscapeOrALimitAtTheStartIsToldAndKeepsTheSelection) {
+    CPathObj* squares[2] = {AddRectangle(0, 20, 40, 60), AddRectangle(20, 40, 60, 80)};
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    AbortHandler* handler = DefAbortHandler;
+    auto startWithEscapeAt = [&](int k) {
+        for (CPathObj* square : squares)
+            square->Select();
+        doc->m_sheet.UpdateSelection();
+        EscapeAtPoll escape(frame, view->m_hWnd, k);
+        SetBusyIndicator(&escape);
+        SdResetBeeps();
+        Command(SignViewIds::ShadowTool);
+        SetBusyIndicator(frame);
+        EXPECT_EQ(handler, DefAbortHandler);
+        EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
+        return escape.polls;
+    };
+    // How often uniting polls, counted on a start that is let through.
+    const int polls = startWithEscapeAt(0);
+    ASSERT_NE(nullptr, Tool());
+    ASSERT_LE(1, polls);
+    Command(SelectToolIds::Select);
+    auto expectGivenWay = [&] {
+        EXPECT_EQ(nullptr, Tool());
+        EXPECT_NE(nullptr, dynamic_cast<SelectMode*>(view->mode));
+        EXPECT_EQ(2u, doc->m_sheet.UpdateSelection());
+        EXPECT_EQ(before, StoredBytes());
+        EXPECT_EQ(steps, doc->GetStepCount());
+    };
+    for (int k = 1; k <= polls; ++k) {
+        SCOPED_TRACE(k);
+        startWithEscapeAt(k);
+        EXPECT_EQ(1, SdBeepCount());
+        EXPECT_EQ("Cancelled.", Status());
+        expectGivenWay();
+    }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    {
+        SmallPairsLimit limit(1);
+        PushMessageBoxAnswer(IDOK);
+        startWithEscapeAt(0);
+    }
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ(std::string("Shadow could not be done. ") + TooComplex +
+                  "\nSelect fewer objects, then start the Shadow tool again." + AsBefore,
+              MessageBoxLog().back().text);
+    // Neither cancelled nor done: the selection tool's text of the selection.
+    EXPECT_EQ(0u, Status().rfind("2 objects selected", 0)) << Status();
+    expectGivenWay();
+
+    // Escape at the first poll of growing the outline.
+    Options().Shadow.outlineWidth = 2;
+    startWithEscapeAt(polls + 1);
+    ASSERT_NE(nullptr, Tool());
+    EXPECT_EQ(OutlineGrowth::stopped, Tool()->outlineGrowth.outcome);
+    EXPECT_EQ("Cancelled.", Status());
+    EXPECT_EQ(1u, MessageBoxLog().size());
+    EXPECT_TRUE(Tool()->CreateShadow());
+    EXPECT_EQ(OutlineGrowth::made, Tool()->outlineGrowth.outcome);
+    EXPECT_EQ(3, doc->m_sheet.GetSize());
+    Command(SelectToolIds::Select);
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+
+    // One square, whose outline needs no uniting, grown past the limit.
+    doc->m_sheet.UnselectAll();
+    squares[0]->Select();
+    doc->m_sheet.UpdateSelection();
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        Command(SignViewIds::ShadowTool);
+    }
+    ASSERT_NE(nullptr, Tool());
+    EXPECT_EQ(OutlineGrowth::failed, Tool()->outlineGrowth.outcome);
+    EXPECT_EQ(2u, MessageBoxLog().size());
+    Command(ID_ZOOM_TOOL);
+    EXPECT_EQ(nullptr, Tool());
+    view->SendMessage(WM_CHAR, VK_ESCAPE, 1);
+    ASSERT_NE(nullptr, Tool());
+    EXPECT_EQ(2u, MessageBoxLog().size());
+}
+
+// Create with settings whose shadow cannot be made says why and what to change, and makes
+// none: the shadow made before, the design and its undo stay as they were. So does Create on
+// objects without outlines.
+TEST_F(ShadowModeTest, AShadowThatCannotBeMadeIsToldWithWhatToChange) {
+    enum Source { Vertical, Open, NoOutline };
+    struct Case {
+        const char* name;
+        Source source;
+        int kind;
+        BOOL useOutline;
+        BOOL useGap;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"cast of a vertical line", Vertical, 1, 0, 0,
+         "A cast shadow needs objects that have both width and height.\nChoose the flat shadow "
+         "on the tool bar."},
+        {"vertical line extruded with its outline", Vertical, 2, 1, 0,
+         "The block between the objects and the shadow could not be built from these "
+         "outlines.\nChoose the flat shadow on the tool bar, or move the shadow a little."},
+        {"open line joined to its outline", Open, 0, 1, 0,
+         "The shadow could not be joined to the outline of the objects.\nSwitch off Grown "
+         "Outline on the tool bar, or move the shadow a little."},
+        {"gap cut from an open line", Open, 0, 0, 1,
+         "The gap could not be cut out of the shadow.\nEnter another width for the gap, or "
+         "switch off Gap on the tool bar."},
+        {"no outline", NoOutline, 0, 0, 0,
+         "The objects selected when the tool started have no outlines to make a shadow of.\n"
+         "Select objects with outlines, such as shapes, paths or text, and start the Shadow tool "
+         "again."},
+    };
+    auto set = [&](int kind, BOOL useOutline, BOOL useGap) {
+        Command(ShadowIds::KindFlat + UINT(kind));
+        if (Options().Shadow.useOutline != useOutline) Command(ShadowIds::UseOutline);
+        if (Options().Shadow.useGap != useGap) Command(ShadowIds::UseGap);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.source) {
+        case Vertical:
+            AddLine({{10, 20}, {10, 60}});
+            break;
+        case Open:
+            AddLine({{0, 20}, {40, 20}, {40, 60}, {10, 30}});
+            break;
+        case NoOutline:
+            AddGroupWithoutOutline();
+            break;
+        }
+        doc->RecordStep("Test objects");
+        Command(SignViewIds::ShadowTool);
+        ASSERT_NE(nullptr, Tool());
+        const int size = doc->m_sheet.GetSize();
+        // A flat shadow, neither joined nor cut, is made of any outline.
+        if (c.source != NoOutline) {
+            set(0, 0, 0);
+            ASSERT_TRUE(Tool()->CreateShadow());
+            ASSERT_EQ(size + 1, doc->m_sheet.GetSize());
+        }
+        const std::vector<BYTE> before = StoredBytes();
+        const int steps = doc->GetStepCount();
+        const std::size_t told = MessageBoxLog().size();
+        set(c.kind, c.useOutline, c.useGap);
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(Tool()->CreateShadow());
+        ASSERT_EQ(told + 1, MessageBoxLog().size());
+        EXPECT_EQ(std::string("Create Shadow could not be done. ") + c.told + AsBefore,
+                  MessageBoxLog().back().text);
+        EXPECT_EQ(Prompt, Status());
+        EXPECT_EQ(before, StoredBytes());
+        EXPECT_EQ(steps, doc->GetStepCount());
+        Command(SelectToolIds::Select);
+        EXPECT_EQ(steps + (c.source != NoOutline ? 1 : 0), doc->GetStepCount());
+    }
 }

@@ -1,12 +1,14 @@
 // The stripe tool in the program's view: its bar and fields, the pattern's layouts read back
-// as the areas the cut leaves, the pattern dragged, and Escape during the cut.
+// as the areas the cut leaves, the pattern dragged, and Escape or a limit during the cut.
 #include <numbers>
 
 #include <pathkit/AbortHandler.h>
 #include <support/BusyIndicator.h>
 
+#include <model/CGroupObj.h>
 #include <model/CShapeObj.h>
 
+#include "ObjectArchive.h"
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
 #include "effects/StripeMode.h"
@@ -26,6 +28,59 @@ protected:
         ASSERT_NE(nullptr, Tool());
     }
     double AreaOf(int i) { return SignedArea(*doc->m_sheet.GetObj(i)->GetPath()); }
+    // A path object through the points: one contour, closed when asked.
+    static CPathObj* PathThrough(std::initializer_list<floatPoint> points, bool closed) {
+        auto* obj = new CPathObj;
+        Path& p = obj->m_path;
+        bool first = true;
+        for (floatPoint q : points) {
+            if (first)
+                p.Append(PC_MOVETO, q.x, q.y);
+            else
+                p.Append(q.x, q.y);
+            first = false;
+        }
+        if (closed) p.Close();
+        p.ClosePath();
+        p.Prepare();
+        obj->RefreshBBox();
+        obj->UpdateStamp();
+        return obj;
+    }
+    // The object added to the design, selected with the others.
+    template <class Obj> Obj* AddSelected(Obj* obj) {
+        obj->RefreshBBox();
+        obj->Select();
+        doc->m_sheet.Add(obj);
+        doc->m_sheet.CountLayerObjects();
+        doc->m_sheet.RefreshBounds(1);
+        doc->m_sheet.UpdateSelection();
+        doc->RecordStep("Test objects");
+        return obj;
+    }
+    // The object's record as the design file holds it.
+    static Bytes Stored(CSignObj* obj) {
+        return StoreObj([&](CArchive& ar) { obj->Serialize(ar); });
+    }
+    // The points of the path's open contours, in order.
+    static std::vector<float> OpenPoints(const Path& path) {
+        std::vector<float> points;
+        for (const SubPath& sp : path.subPaths) {
+            if (sp.IsClosed()) continue;
+            for (const PathMember& m : sp.members)
+                points.insert(points.end(), {m.start.x, m.start.y, m.end.x, m.end.y});
+        }
+        return points;
+    }
+    CSignObj* BySerial(DWORD serial) {
+        for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+            if (doc->m_sheet.GetObj(i)->m_nSerial == serial) return doc->m_sheet.GetObj(i);
+        return nullptr;
+    }
+    // The selection tool's text of the selection, as the status bar starts it.
+    bool StatusTellsSelection(int count) {
+        return Status().rfind(std::to_string(count) + " objects selected", 0) == 0;
+    }
     bool Covers(int i, float x, float y) {
         floatPoint p(x, y);
         return (doc->m_sheet.GetObj(i)->GetPath()->Inside(p) & 1) != 0;
@@ -265,28 +320,9 @@ TEST_F(StripeModeTest, WithoutASelectionThereIsNoPattern) {
     EXPECT_EQ(1, doc->m_sheet.GetSize());
 }
 
-namespace {
-
-// The frame's busy prompts, with Escape pressed at one poll of the abort handler.
-class EscapeAtPoll : public BusyIndicator {
-public:
-    EscapeAtPoll(BusyIndicator* frame, HWND view, int at) : frame(frame), view(view), at(at) {}
-    void StartBusyIndicator() override { frame->StartBusyIndicator(); }
-    void ShowBusyPrompt() override { frame->ShowBusyPrompt(); }
-    void StepBusyIndicator() override {
-        if (++polls == at) ::PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 1);
-        frame->StepBusyIndicator();
-    }
-    void EndBusyIndicator() override { frame->EndBusyIndicator(); }
-    BusyIndicator* frame;
-    HWND view;
-    int at;
-    int polls = 0;
-};
-
-} // namespace
-
-TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
+// Escape at any poll of the cut shows "Cancelled."; a limit of the path library met by the cut
+// is told with what to change. Either way the design, its selection and undo stay as they were.
+TEST_F(StripeModeTest, EscapeOrALimitDuringTheCutLeavesTheDesignAsItWas) {
     AddRectangle(0, 20, 40, 60);
     AddRectangle(50, 20, 90, 60);
     AddRectangle(100, 20, 140, 60);
@@ -320,4 +356,124 @@ TEST_F(StripeModeTest, EscapeAtAnyPollLeavesTheDesignAsItWas) {
         EXPECT_EQ("Cancelled.", Status());
         EXPECT_NE(::LoadCursorA(nullptr, IDC_WAIT), ::GetCursor());
     }
+    EXPECT_TRUE(MessageBoxLog().empty());
+    {
+        SmallPairsLimit limit;
+        PushMessageBoxAnswer(IDOK);
+        Command(StripeIds::Apply);
+    }
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ("Apply Stripes could not be done. The outlines are too complex: they need more "
+              "points, contours or crossings than signdesk can hold.\nCut fewer objects at a "
+              "time, or make fewer stripes.\nThe design is as it was before.",
+              MessageBoxLog().back().text);
+    // Neither cancelled nor done: the selection's text.
+    EXPECT_TRUE(StatusTellsSelection(3)) << Status();
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(handler, DefAbortHandler);
+    EXPECT_EQ(3u, doc->m_sheet.m_nSelected);
+}
+
+// Lines have no area to cut: a line stays as it is, alone, in a group or beside a closed
+// contour of its path, while the closed outlines around it are cut; undo brings them back.
+TEST_F(StripeModeTest, LinesStayAsTheyAreWhileClosedOutlinesAreCut) {
+    CPathObj* square = Square();
+    CPathObj* line = AddSelected(PathThrough({{2, Y0 + 1}, {38, Y0 + 39}}, false));
+    auto* group = new CGroupObj;
+    group->m_children.Add(PathThrough({{5, Y0 + 2}, {35, Y0 + 2}, {35, Y0 + 30}}, true));
+    CPathObj* groupLine = PathThrough({{5, Y0 + 35}, {20, Y0 + 12}, {35, Y0 + 35}}, false);
+    group->m_children.Add(groupLine);
+    AddSelected(group);
+    // One path of a closed triangle and an open polyline.
+    CPathObj* mixed = PathThrough({{4, Y0 + 4}, {30, Y0 + 4}, {4, Y0 + 36}}, true);
+    {
+        std::unique_ptr<CPathObj> open(
+            PathThrough({{10, Y0 + 38}, {36, Y0 + 6}, {36, Y0 + 38}}, false));
+        mixed->m_path.Concat(open->m_path);
+        mixed->m_path.Prepare();
+        mixed->RefreshBBox();
+    }
+    AddSelected(mixed);
+    const std::vector<BYTE> design = StoredBytes();
+    const Bytes lineBytes = Stored(line), groupLineBytes = Stored(groupLine);
+    const std::vector<float> mixedOpen = OpenPoints(mixed->m_path);
+    ASSERT_EQ(8u, mixedOpen.size());
+    const DWORD squareSerial = square->m_nSerial, groupSerial = group->m_nSerial,
+                mixedSerial = mixed->m_nSerial;
+    const double squareArea = SignedArea(square->m_path),
+                 groupArea = SignedArea(*group->GetChild(0)->GetPath()),
+                 mixedArea = SignedArea(mixed->m_path);
+    Start();
+    const int steps = doc->GetStepCount();
+    Command(StripeIds::Apply);
+    EXPECT_TRUE(MessageBoxLog().empty());
+    EXPECT_EQ(steps + 1, doc->GetStepCount());
+    ASSERT_EQ(4, doc->m_sheet.GetSize());
+    EXPECT_EQ(4u, doc->m_sheet.m_nSelected);
+    EXPECT_TRUE(StatusTellsSelection(4)) << Status();
+    // The line is the same object, its record unchanged.
+    ASSERT_EQ(line, doc->m_sheet.GetObj(1));
+    EXPECT_EQ(lineBytes, Stored(line));
+    auto* cutGroup = dynamic_cast<CGroupObj*>(BySerial(groupSerial));
+    ASSERT_NE(nullptr, cutGroup);
+    ASSERT_EQ(2, cutGroup->m_children.GetSize());
+    EXPECT_EQ(groupLineBytes, Stored(cutGroup->GetChild(1)));
+    EXPECT_LT(SignedArea(*cutGroup->GetChild(0)->GetPath()), groupArea - 50);
+    CSignObj* cutMixed = BySerial(mixedSerial);
+    ASSERT_NE(nullptr, cutMixed);
+    EXPECT_EQ(mixedOpen, OpenPoints(*cutMixed->GetPath()));
+    EXPECT_LT(SignedArea(*cutMixed->GetPath()), mixedArea - 50);
+    ASSERT_NE(nullptr, BySerial(squareSerial));
+    EXPECT_LT(SignedArea(*BySerial(squareSerial)->GetPath()), squareArea - 100);
+    doc->Undo();
+    EXPECT_EQ(design, StoredBytes());
+}
+
+// A selection without closed outlines is told, and nothing changes: no step, the selection's
+// text in the status bar.
+TEST_F(StripeModeTest, ASelectionOfLinesIsToldThatThereIsNothingToCut) {
+    AddSelected(PathThrough({{0, 20}, {40, 60}}, false));
+    AddSelected(PathThrough({{0, 60}, {20, 30}, {40, 60}}, false));
+    auto* group = new CGroupObj;
+    group->m_children.Add(PathThrough({{10, 25}, {30, 25}}, false));
+    AddSelected(group);
+    Start();
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    PushMessageBoxAnswer(IDOK);
+    Command(StripeIds::Apply);
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ("Apply Stripes could not be done. None of the selected objects has a closed "
+              "outline to cut: lines and pictures are not cut into stripes.\nSelect closed "
+              "shapes, paths or text, then apply the stripes again.\nThe design is as it was "
+              "before.",
+              MessageBoxLog().back().text);
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_TRUE(StatusTellsSelection(3)) << Status();
+}
+
+// A cut whose pieces do not close into contours (this crossing outline over the default
+// bands) is told, and no object is cut: the square cut before it stays whole too.
+TEST_F(StripeModeTest, ACutThatDoesNotCloseIsToldAndCutsNothing) {
+    Square();
+    AddSelected(PathThrough(
+        {{5, 30}, {0, 65}, {25, 25}, {15, 15}, {30, 30}, {20, 20}, {20, 25}, {35, 40}}, true));
+    AddSelected(PathThrough({{2, 21}, {38, 59}}, false));
+    Start();
+    const std::vector<BYTE> before = StoredBytes();
+    const int steps = doc->GetStepCount();
+    const DWORD newest = doc->GetNewestStepId();
+    PushMessageBoxAnswer(IDOK);
+    Command(StripeIds::Apply);
+    ASSERT_EQ(1u, MessageBoxLog().size());
+    EXPECT_EQ("Apply Stripes could not be done. The stripes could not be cut out of an outline: "
+              "the pieces do not close into contours.\nMove the stripes a little, or change "
+              "their width or gap.\nThe design is as it was before.",
+              MessageBoxLog().back().text);
+    EXPECT_EQ(before, StoredBytes());
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(newest, doc->GetNewestStepId());
+    EXPECT_TRUE(StatusTellsSelection(3)) << Status();
 }

@@ -7,12 +7,40 @@
 #include <mfc/CStatusBar.h>
 #include <mfc/CToolBar.h>
 #include <model/CPathObj.h>
+#include <pathkit/MemberPairsTesting.h>
 #include <select/SelectMode.h>
+#include <support/BusyIndicator.h>
 #include <support/CFilterEdit.h>
 #include <support/MeasureFields.h>
 #include <view/SignViewIds.h>
 
 #include "EffectViewFixture.h"
+
+// The frame's busy prompts, with Escape pressed at one poll of the abort handler.
+class EscapeAtPoll : public BusyIndicator {
+public:
+    EscapeAtPoll(BusyIndicator* frame, HWND view, int at) : frame(frame), view(view), at(at) {}
+    void StartBusyIndicator() override { frame->StartBusyIndicator(); }
+    void ShowBusyPrompt() override { frame->ShowBusyPrompt(); }
+    void StepBusyIndicator() override {
+        if (++polls == at) ::PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 1);
+        frame->StepBusyIndicator();
+    }
+    void EndBusyIndicator() override { frame->EndBusyIndicator(); }
+    BusyIndicator* frame;
+    HWND view;
+    int at;
+    int polls = 0;
+};
+
+// A small limit of the path library's searches for pairs of members, for its lifetime.
+class SmallPairsLimit {
+public:
+    explicit SmallPairsLimit(std::size_t pairs = 8) { SdSetMemberPairsLimit(pairs); }
+    ~SmallPairsLimit() { SdSetMemberPairsLimit(0); }
+    SmallPairsLimit(const SmallPairsLimit&) = delete;
+    SmallPairsLimit& operator=(const SmallPairsLimit&) = delete;
+};
 
 class StripeToolsTest : public effecttest::EffectViewFixture {
 protected:

@@ -106,40 +106,43 @@ void SelectMode::OnOutline() {
             for (int i = 0; i < sheet.GetSize(); ++i) {
                 CSignObj* obj = sheet.GetObj(i);
                 if (!obj->m_bSelected) continue;
-                Path* own = o.bothSides ? obj->GetPath() : nullptr;
-                if (own != nullptr) {
-                    Path copy(*own);
-                    work.Concat(copy);
-                } else {
+                if (!o.bothSides) {
                     obj->AddToPath(work);
+                    continue;
                 }
+                // Both sides follow every contour of every object. Holes are each object's
+                // own: where objects overlap, one's contour is no hole of the other.
+                Path* own = obj->GetPath();
+                Path part = own != nullptr ? Path(*own) : Path(work.accuracy);
+                if (own == nullptr) obj->AddToPath(part);
+                if (o.outerOnly) OuterOnly(part);
+                work.Concat(part);
             }
-            work.Prepare();
-            for (int i = 0; i < o.count; ++i) {
-                const float accuracy = work.accuracy;
-                const float distance = std::fabs(o.distance);
-                const bool finer = distance < accuracy * 100;
-                if (finer) {
-                    work.SetAccuracy(distance * 0.01f);
-                    work.Prepare();
-                }
-                if (o.outerOnly) OuterOnly(work);
+            // A distance below a hundred times the accuracy is worked at a hundredth of it.
+            // The work is prepared at the accuracy of the steps, by the detection of its node
+            // connections (and the outer-only filter), and not more often: preparing asks every
+            // pair of overlapping contours whether one holds the other.
+            const float accuracy = work.accuracy;
+            const bool finer = std::fabs(o.distance) < accuracy * 100;
+            if (finer) work.SetAccuracy(std::fabs(o.distance) * 0.01f);
+            work.Clean();
+            const int count = work.subPaths.Filled() != 0 ? o.count : 0;
+            for (int i = 0; i < count; ++i) {
+                if (o.outerOnly && !o.bothSides) OuterOnly(work);
                 DetectPathConnections(work);
                 const float offset = float(i + 1) * (o.inward ? -o.distance : o.distance);
                 Path result(work.accuracy);
                 ParalelPath(work, offset, work.accuracy, o.corner, result, o.bothSides);
                 result.Prepare();
                 if (o.outerOnly) OuterOnly(result);
-                if (finer) {
-                    work.SetAccuracy(accuracy);
-                    work.Prepare();
-                }
                 if (result.subPaths.Filled() == 0) break;
                 if (o.combined)
                     accumulated.Concat(result);
                 else
                     made.emplace_back(NewContour(result, Settings()));
             }
+            // The originals added to the combined object are prepared with it.
+            if (finer) work.SetAccuracy(accuracy);
         } catch (const AbortedError&) {
             aborted = true;
         }
@@ -148,6 +151,19 @@ void SelectMode::OnOutline() {
         // After the handler's end, so that the status bar tells the work was stopped.
         ShowBusyPrompt();
         view->Invalidate(FALSE);
+        return;
+    }
+    if (made.empty() && accumulated.subPaths.Filled() == 0) {
+        // Not a single contour: the design stays as it was, and the user is told why.
+        EndBusyIndicator();
+        view->Invalidate(FALSE);
+        const UINT why = work.subPaths.Filled() == 0 ? SelectIds::OutlineNoContours
+                         : o.inward                  ? SelectIds::OutlineNothingInside
+                                                     : SelectIds::OutlineNotRun;
+        CString text;
+        text.LoadString(why);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        ShowSelectionStatus();
         return;
     }
     if (o.combined) {

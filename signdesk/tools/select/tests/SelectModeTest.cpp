@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -1155,6 +1156,299 @@ TEST_F(SelectModeTest, EscapeDuringOutlineLeavesTheDesign) {
     EXPECT_EQ(signDoc->GetStepCount(), steps);
     EXPECT_EQ(SdBeepCount(), 1);
     EXPECT_EQ(DefAbortHandler, nullptr);
+}
+
+namespace {
+
+// The outline dialog's choices.
+struct OutlineChoices {
+    const char* distance = "0.1";
+    const char* count = "1";
+    bool bothSides = false, outerOnly = false, inward = false, combined = true;
+};
+
+SdDialogScript OutlineScript(const OutlineChoices& c) {
+    return [c](HWND d) {
+        auto set = [d](int id, bool on) {
+            if (on != (::IsDlgButtonChecked(d, id) != 0)) sdtest::Click(d, id);
+        };
+        sdtest::Type(d, 2600, c.distance);
+        sdtest::Type(d, 2601, c.count);
+        // Both sides and inside exclude each other: both cleared before either is set.
+        set(2660, false);
+        set(2663, false);
+        set(2661, c.outerOnly);
+        set(2664, c.combined);
+        set(2660, c.bothSides);
+        set(2663, c.inward);
+        sdtest::Click(d, IDOK);
+    };
+}
+
+// A 10 mm square at (x, y), counter-clockwise or the other way round.
+CPathObj* Square10(float x, float y, bool reversed = false) {
+    if (!reversed) return Box(x, y, x + 10, y + 10);
+    auto* obj = new CPathObj;
+    obj->m_path.MoveTo({x, y});
+    obj->m_path.LineTo({x, y + 10});
+    obj->m_path.LineTo({x + 10, y + 10});
+    obj->m_path.LineTo({x + 10, y});
+    obj->m_path.LineTo({x, y});
+    obj->m_path.ClosePath();
+    obj->m_path.Prepare();
+    obj->RefreshBBox();
+    return obj;
+}
+
+// The area each contour encloses, smallest first (curves by 64 chords).
+std::vector<double> ContourAreas(const Path& path) {
+    std::vector<double> areas;
+    for (const SubPath& sp : path.subPaths) {
+        std::vector<floatPoint> points;
+        for (const PathMember& m : sp.members) {
+            const int steps = m.IsCurve() ? 64 : 1;
+            for (int k = 0; k < steps; ++k) {
+                const double t = double(k) / steps, u = 1 - t;
+                const double w0 = u * u * u, w1 = 3 * t * u * u, w2 = 3 * t * t * u, w3 = t * t * t;
+                points.emplace_back(
+                    float(w0 * m.start.x + w1 * m.ctrl1.x + w2 * m.ctrl2.x + w3 * m.end.x),
+                    float(w0 * m.start.y + w1 * m.ctrl1.y + w2 * m.ctrl2.y + w3 * m.end.y));
+            }
+        }
+        double twice = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const floatPoint& p = points[i];
+            const floatPoint& q = points[(i + 1) % points.size()];
+            twice += double(p.x) * q.y - double(q.x) * p.y;
+        }
+        areas.push_back(std::fabs(twice) / 2);
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+// Areas of the rings round a 10 mm square at d: the outer contour's corners rounded.
+double Grown(double d) {
+    return (10 + 2 * d) * (10 + 2 * d) - (4 - 3.14159265358979) * d * d;
+}
+double Shrunk(double d) {
+    return (10 - 2 * d) * (10 - 2 * d);
+}
+
+} // namespace
+
+// Outline of squares that lie on each other (copies either way round, nearly on each other),
+// beside each other or touching, each an object of its own, with every kind of choice: always
+// one step "Outline" and contours as the squares' outlines give them, never nothing. Copies
+// count as one square: both sides of it at 0.1 mm is the ring of 10.2 mm (rounded outside) and
+// 9.8 mm squares.
+TEST_F(SelectModeTest, OutlineOfSquaresOnEachOtherMakesTheirContoursInOneStep) {
+    struct Shape {
+        const char* what;
+        std::vector<std::pair<floatPoint, bool>> squares; // corner, reversed
+        bool copies;                                      // the rings of one square
+    };
+    std::vector<std::pair<floatPoint, bool>> fiftyAndFifty;
+    for (int i = 0; i < 100; ++i)
+        fiftyAndFifty.push_back(
+            {i < 50 ? floatPoint(20, 20) : floatPoint(20.1f, 20.1f), i % 2 == 1});
+    const Shape shapes[] = {
+        {"two copies", {{{20, 20}, false}, {{20, 20}, false}}, true},
+        {"a reversed copy", {{{20, 20}, false}, {{20, 20}, true}}, true},
+        {"three copies", {{{20, 20}, true}, {{20, 20}, false}, {{20, 20}, true}}, true},
+        {"0.01 mm apart", {{{20, 20}, false}, {{20.01f, 20.01f}, true}}, false},
+        {"0.1 mm apart", {{{20, 20}, false}, {{20.1f, 20.1f}, false}}, false},
+        {"touching", {{{20, 20}, false}, {{30, 20}, false}}, false},
+        {"50 and 50, 0.1 mm apart", fiftyAndFifty, false},
+    };
+    struct Choice {
+        const char* what;
+        OutlineChoices choices;
+        // Per new object: its contours' areas when the squares are copies (else their number).
+        std::vector<std::vector<double>> areas;
+        double grow; // the new objects' boxes beyond the squares' (negative: inside)
+    };
+    const Choice choices[] = {
+        {"outward", {"0.1", "1", false}, {{Grown(0.1)}}, 0.1},
+        {"inside", {"0.1", "1", false, false, true}, {{Shrunk(0.1)}}, -0.1},
+        {"both sides", {"0.1", "1", true}, {{Shrunk(0.1), Grown(0.1)}}, 0.1},
+        {"both sides, outer contours", {"0.1", "1", true, true}, {{Grown(0.1)}}, 0.1},
+        {"both sides, twice",
+         {"0.1", "2", true},
+         {{Shrunk(0.2), Shrunk(0.1), Grown(0.1), Grown(0.2)}},
+         0.2},
+        {"both sides, twice, one object each",
+         {"0.1", "2", true, false, false, false},
+         {{Shrunk(0.1), Grown(0.1)}, {Shrunk(0.2), Grown(0.2)}},
+         0.2},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        while (signDoc->m_sheet.GetSize() > 0) {
+            CSignObj* obj = signDoc->m_sheet.GetObj(0);
+            signDoc->m_sheet.RemoveAt(0);
+            delete obj;
+        }
+        floatBBox box;
+        box = shape.squares[0].first;
+        for (const auto& [corner, reversed] : shape.squares) {
+            CPathObj* square = Square10(corner.x, corner.y, reversed);
+            square->Select();
+            signDoc->m_sheet.Add(square);
+            box += square->m_path.ctrlBox;
+        }
+        signDoc->RecalcBounds();
+        signDoc->m_sheet.UpdateSelection();
+        signDoc->RecordStep("Open");
+        view->InstallMode(new SelectMode);
+        const std::size_t sources = shape.squares.size();
+        for (const Choice& choice : choices) {
+            SCOPED_TRACE(choice.what);
+            const std::vector<BYTE> before = Archive();
+            const int steps = signDoc->GetStepCount();
+            SdClearMessageBoxes();
+            SetDialogScript(COutlineDlg::IDD, OutlineScript(choice.choices));
+            Command(SelectIds::Outline);
+            EXPECT_TRUE(MessageBoxLog().empty());
+            ASSERT_EQ(signDoc->GetStepCount(), steps + 1);
+            EXPECT_EQ(LastStep(), "Outline");
+            std::vector<CPathObj*> made;
+            for (int i = 0; i < signDoc->m_sheet.GetSize(); ++i)
+                if (!signDoc->m_sheet.GetObj(i)->m_bSelected)
+                    made.push_back(dynamic_cast<CPathObj*>(signDoc->m_sheet.GetObj(i)));
+            ASSERT_EQ(made.size(), choice.areas.size());
+            ASSERT_EQ(std::size_t(signDoc->m_sheet.GetSize()), sources + made.size());
+            for (std::size_t k = 0; k < made.size(); ++k) {
+                ASSERT_NE(made[k], nullptr);
+                const std::vector<double> areas = ContourAreas(made[k]->m_path);
+                const std::vector<double>& expected = choice.areas[k];
+                ASSERT_EQ(areas.size(), expected.size());
+                if (!shape.copies) continue;
+                for (std::size_t i = 0; i < areas.size(); ++i)
+                    EXPECT_NEAR(areas[i], expected[i], 0.003) << i;
+            }
+            // The last object lies furthest out (or in); squares within the accuracy of each
+            // other may be taken for one.
+            constexpr double Accuracy = 0.0101;
+            const floatBBox& far = made.back()->m_path.ctrlBox;
+            EXPECT_NEAR(far.left, box.left - choice.grow, Accuracy);
+            EXPECT_NEAR(far.bottom, box.bottom - choice.grow, Accuracy);
+            EXPECT_NEAR(far.right, box.right + choice.grow, Accuracy);
+            EXPECT_NEAR(far.top, box.top + choice.grow, Accuracy);
+            signDoc->Undo();
+            EXPECT_EQ(Archive(), before);
+        }
+    }
+}
+
+// Where no contour can be made the design stays as it was, no step is recorded, and a message
+// says why: nothing left inside squares narrower than twice the distance, or no outline module
+// to offset the contours.
+TEST_F(SelectModeTest, OutlineThatMakesNothingSaysWhyAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::function<CSignObj*()> make;
+        OutlineChoices choices;
+        UINT message;
+        bool noModule = false;
+    };
+    const Case cases[] = {
+        {"6 mm inside a 10 mm square",
+         [] { return Square10(20, 20); },
+         {"6", "1", false, false, true},
+         SelectIds::OutlineNothingInside},
+        {"5 mm inside copies, three times",
+         [] { return Square10(20, 20, true); },
+         {"5", "3", false, false, true},
+         SelectIds::OutlineNothingInside},
+        {"no outline module",
+         [] { return Square10(20, 20); },
+         {"1"},
+         SelectIds::OutlineNotRun,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (signDoc->m_sheet.GetSize() > 0) {
+            CSignObj* obj = signDoc->m_sheet.GetObj(0);
+            signDoc->m_sheet.RemoveAt(0);
+            delete obj;
+        }
+        for (int i = 0; i < 2; ++i) {
+            CSignObj* obj = c.make();
+            obj->Select();
+            signDoc->m_sheet.Add(obj);
+        }
+        signDoc->RecalcBounds();
+        signDoc->m_sheet.UpdateSelection();
+        signDoc->RecordStep("Open");
+        view->InstallMode(new SelectMode);
+        const std::vector<BYTE> before = Archive();
+        const int steps = signDoc->GetStepCount();
+        SdClearMessageBoxes();
+        PushMessageBoxAnswer(IDOK);
+        SdSetModuleMissing("Outline.dll", c.noModule);
+        SetDialogScript(COutlineDlg::IDD, OutlineScript(c.choices));
+        Command(SelectIds::Outline);
+        SdSetModuleMissing("Outline.dll", false);
+        CString why;
+        why.LoadString(c.message);
+        ASSERT_EQ(MessageBoxLog().size(), 1u);
+        EXPECT_EQ(MessageBoxLog()[0].text, std::string(LPCSTR(why)));
+        EXPECT_EQ(Status().find("2 objects selected"), 0u) << Status();
+        EXPECT_EQ(Archive(), before);
+        EXPECT_EQ(signDoc->GetStepCount(), steps);
+        EXPECT_EQ(DefAbortHandler, nullptr);
+    }
+}
+
+// 400 squares, each an object, all within 0.005 mm of each other (as a design imported with its
+// copies and ungrouped): both sides of them is the ring of one, in one step. (Preparing the
+// selection asks every pair of them whether one holds the other; the outline module's part
+// for 1,600 is in pathkit's tests.)
+TEST_F(SelectModeTest, OutlineOfManyNearCopiesIsTheRingOfOne) {
+    unsigned seed = 12345;
+    auto jitter = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float(int((seed >> 16) % 1001) - 500) * 0.00001f; // -0.005 to 0.005
+    };
+    constexpr int n = 400;
+    for (int i = 0; i < n; ++i) {
+        // Every second one the other way round.
+        const floatPoint corners[4] = {{20, 20}, {30, 20}, {30, 30}, {20, 30}};
+        floatPoint q[4];
+        for (int k = 0; k < 4; ++k) {
+            const floatPoint& p = corners[(i % 2 ? 4 - k : k) % 4];
+            q[k] = floatPoint(p.x + jitter(), p.y + jitter());
+        }
+        auto* obj = new CPathObj;
+        obj->m_path.MoveTo(q[0]);
+        for (int k = 1; k <= 4; ++k)
+            obj->m_path.LineTo(q[k % 4]);
+        obj->m_path.ClosePath();
+        obj->m_path.Prepare();
+        obj->RefreshBBox();
+        obj->Select();
+        signDoc->m_sheet.Add(obj);
+    }
+    signDoc->RecalcBounds();
+    signDoc->m_sheet.UpdateSelection();
+    signDoc->RecordStep("Open");
+    view->InstallMode(new SelectMode);
+    const int steps = signDoc->GetStepCount();
+    SdClearMessageBoxes();
+    SetDialogScript(COutlineDlg::IDD, OutlineScript({"0.1", "1", true}));
+    Command(SelectIds::Outline);
+    EXPECT_TRUE(MessageBoxLog().empty());
+    ASSERT_EQ(signDoc->GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep(), "Outline");
+    ASSERT_EQ(signDoc->m_sheet.GetSize(), n + 1);
+    auto* ring = dynamic_cast<CPathObj*>(signDoc->m_sheet.GetObj(n));
+    ASSERT_NE(ring, nullptr);
+    const std::vector<double> areas = ContourAreas(ring->m_path);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_NEAR(areas[0], Shrunk(0.1), 0.25);
+    EXPECT_NEAR(areas[1], Grown(0.1), 0.25);
 }
 
 // Select by colour adds the unlocked objects of shown layers in the selected one's colour;

@@ -1,13 +1,13 @@
 #pragma once
 // The autosave copies in the data folder: "AutoSave.wtp" for an untitled design, else the
-// design's file name with "autosave." before its extension ("plan.autosave.wtp"). A copy
-// belongs to the running program that writes it, which holds its lock (AutoSaveLock); a
-// design whose name another program holds, or a copy of a run that ended still holds, gets the
-// next free number ("AutoSave-2.wtp", "plan.autosave-2.wtp"). Beside them "AutoSave.ini"
-// remembers which design each copy belongs to, so that a copy left by a run that ended without
-// closing its design is offered back at the next start. A copy is never overwritten or deleted
-// unless the program wrote it for the design it holds; no program touches a copy whose lock it
-// cannot take.
+// design's file name with "autosave." before its extension ("plan.autosave.wtp"; a character
+// the index cannot key, such as a control character, as '_'). A copy belongs to the running
+// program that writes it, which holds its lock (AutoSaveLock); a design whose name another
+// program holds, or a copy of a run that ended still holds, gets the next free number
+// ("AutoSave-2.wtp", "plan.autosave-2.wtp"). Beside them "AutoSave.ini" remembers which design
+// each copy belongs to, so that a copy left by a run that ended without closing its design is
+// offered back at the next start. A copy is never overwritten or deleted unless the program
+// wrote it for the design it holds; no program touches a copy whose lock it cannot take.
 
 #include <ctime>
 #include <vector>
@@ -40,6 +40,12 @@ CString PathFor(const CString& designPath);
 // file holds is taken, reserved by creating the copy empty, and `lock` stays empty. Empty when
 // no name could be had; `error` then tells why (an errno).
 CString Claim(const CString& designPath, AutoSaveLock& lock, int& error);
+// The copy of a design that took a new path (Save As): when its name is one of the design's
+// new name it stays, else it moves to a name claimed as Claim does, the lock of that name
+// taking the place of the old one in `lock` (the old name, its note and its lock go). The
+// note then names the new path. Returns the copy's path; empty when no name could be had, the
+// copy then deleted and `lock` let go.
+CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock& lock);
 // Notes the design a copy belongs to; Forget drops the note.
 void Remember(const CString& copyPath, const CString& designPath);
 void Forget(const CString& copyPath);

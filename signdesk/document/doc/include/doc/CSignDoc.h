@@ -72,6 +72,9 @@ public:
     BOOL OpenCopy(LPCSTR lpszPathName);
     BOOL SaveCopy(LPCSTR lpszPathName);
     void OnCloseDocument() override;
+    // A new name (Save As) takes the autosave copy along: from now on it is the copy of the
+    // design under that name, and a run that ends without closing it offers it back so.
+    void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
     // A modified design asks whether to save it: Yes saves (a .wmp or unnamed design through
     // the Save As dialog), No drops the changes; FALSE when the user cancels the question or
     // the dialog, or the save fails; the document is then as it was.

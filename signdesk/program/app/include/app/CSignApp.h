@@ -54,6 +54,9 @@ public:
     void OfferAutoSaveCopies();
     // The start-up picture sees every message first.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // A message box takes the keyboard: the start-up picture, which takes no keys and which
+    // the window manager may give the keyboard instead of the box, goes before the box shows.
+    int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
     // The one home of what a command, a tool's mouse or key work, a paste, an undo or a paint
     // lets out: unless it was a paint, a held pointer capture is let go and the active
     // design is put back as its newest undo step left it (the undo list stays whole); then it

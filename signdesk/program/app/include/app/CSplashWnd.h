@@ -33,3 +33,5 @@ void ShowSplash(CWnd* parent);
 BOOL PreTranslateSplashMessage(MSG* msg);
 // The picture shown now, or null.
 CSplashWnd* CurrentSplash();
+// The picture goes at once, if it is up.
+void CloseSplash();

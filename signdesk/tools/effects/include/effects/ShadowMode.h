@@ -5,10 +5,15 @@
 // outline grown around the objects and cut back by a gap contour. A handle at the shadow box's
 // lower right corner moves it (Shift scales it); the tool bar's fields set the numbers. Create
 // (or a double click) makes the shadow; a further Create replaces it. Everything done from
-// start to leaving is one "Create Shadow" step; undo and redo wait until then.
+// start to leaving is one "Create Shadow" step; undo and redo wait until then. Escape stops the
+// collecting of the objects' outline, and the tool then gives way to the selection tool, as it
+// does when the outline cannot be collected (told); Escape stops the growing of an outline too,
+// and an outline that cannot be grown is told, no shadow made without it. A shadow that cannot
+// be made is told with what to change.
 
 #include <app/ToolOptions.h>
 #include <mfc/CControls.h>
+#include <mfc/CString.h>
 #include <mfc/FrameworkIds.h>
 #include <pathkit/BBox.h>
 #include <pathkit/Path.h>
@@ -33,7 +38,23 @@ constexpr const char* StepName = "Create Shadow";
 constexpr float MaxOffset = 100000.0f;
 constexpr float MaxScalePercent = 10000.0f;
 constexpr float MaxWidth = 1000.0f;
+// What is told when the grown outline or the gap contour cannot be grown (%s: the reason), and
+// when the shadow itself cannot be made (%s: the reason); then which part of it could not be made.
+constexpr UINT OutlineNotGrown = 2750, GapNotGrown = 2751, ShadowNotMade = 2752;
+constexpr UINT NoOutlines = 2753, CastNotMade = 2754, ExtrudedNotMade = 2755;
+constexpr UINT OutlineNotJoined = 2756, GapNotCut = 2757;
+// What is told when the objects' outline cannot be collected at the start (%s: the reason).
+constexpr UINT SourceNotCollected = 2758;
 } // namespace ShadowIds
+
+// How growing an outline around the source ended (and collecting the source, or building the
+// shadow): made (empty for a width of 0 or less), stopped by Escape, or failed, the path
+// library's reason in the user's words.
+struct OutlineGrowth {
+    enum Outcome { made, stopped, failed };
+    Outcome outcome = made;
+    CString reason;
+};
 
 class ShadowMode : public ToolMode {
     DECLARE_DYNCREATE(ShadowMode)
@@ -67,12 +88,14 @@ public:
     floatBBox GetShadowBox() const;
     // The shadow box's lower right corner.
     floatPoint GetHandle() const;
-    // Makes the shadow (replacing one made before); FALSE when none was made (aborted or
-    // failed), the design then as it was.
+    // Makes the shadow (replacing one made before); FALSE when none was made (stopped by
+    // Escape, or failed and told), the design then as it was. An outline it takes whose growing
+    // was stopped is grown first.
     BOOL CreateShadow();
-    // Builds the shadow's path from the current settings; FALSE when a construction failed.
-    // Throws what the path operations throw (AbortedError on Escape).
-    BOOL BuildShadowPath(Path& working);
+    // Builds the shadow's path from the current settings: 0, or the text telling which part
+    // could not be made (ShadowIds). Throws what the path operations throw (AbortedError on
+    // Escape).
+    UINT BuildShadowPath(Path& working);
     void SetKind(int kind);
     void ToggleUseOutline();
     void ToggleUseGap();
@@ -81,14 +104,23 @@ public:
     void UpdateFields();
     // One field read into its setting; a refused text beeps and changes nothing.
     void ReadField(UINT id);
-    // The selection's outlines united into the source; then the grown outlines.
+    // The selection's outlines united into the source; then the grown outlines. Escape stops
+    // it; the source is then empty, as when it could not be made (see collected).
     void CollectSourceOutline();
-    // out := the source outline grown by width (empty for width <= 0).
-    void BuildOffsetOutline(Path& out, float width);
+    // out := the source outline grown by width (empty for width <= 0); Escape stops it. out is
+    // empty unless it was made.
+    OutlineGrowth BuildOffsetOutline(Path& out, float width);
 
     Path sourceOutline;
     Path gapContour;
     Path grownOutline;
+    // How collecting the source ended: unless made, the tool does not start.
+    OutlineGrowth collected;
+    // How the last growing of each ended.
+    OutlineGrowth gapGrowth;
+    OutlineGrowth outlineGrowth;
+    // What the start has to tell was told (a return from the zoom or pan tool tells it no more).
+    BOOL startTold = FALSE;
     signed char layer = 0;
     int insertIndex = -1;
     floatPoint pressWorld{0, 0};
@@ -111,6 +143,20 @@ protected:
     void DrawXorFeedback(CDC* dc, const floatTMatrix& m) override;
     // The frame shown unless the view holds the feedback hidden.
     void DrawFrame();
+    // A growing of an outline that did not end well: a stop is shown in the status bar, the
+    // failure of one in use told (the tool's prompt then shown again).
+    void TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId);
+    // Create could not make the shadow: told why, and the tool's prompt shown again.
+    void TellCreateFailed(const CString& why);
+    // The grown outline and gap contour the shadow takes, one whose growing was stopped grown
+    // again; FALSE when one is not there (stopped again, or failed and told).
+    BOOL ReadyOutlines();
+    // Without its source the tool tells why (a failure; Escape shows as cancelled) and gives
+    // way to the selection tool, the selection as it was.
+    void GiveUpStart();
+    // "Cancelled." in the status bar once the view has ended the tool's start, whose prompt
+    // would cover it.
+    void ShowCancelledAfterStart();
     HeldFeedback heldFrame{feedback};
     XorFeedback outlineFeedback{*this,
                                 [this](CDC* dc, const floatTMatrix& m) { PaintOutlines(dc, m); }};

@@ -2,7 +2,9 @@
 // The stripe tool: shows a pattern of filled shapes over the selection (parallel bands,
 // radial sectors or concentric rings with gaps between them), which the tool bar's numbers
 // shape and a drag moves, and cuts the selected objects to it: each keeps only what the
-// pattern covers, as one "Stripes" step. Selecting works as in the selection tool.
+// pattern covers, as one "Stripes" step. Lines and pictures, which have no closed outline, are
+// left as they are. Escape cancels the cut; one the path library cannot make is told, and so
+// is a selection with nothing to cut. Selecting works as in the selection tool.
 
 #include <app/ToolOptions.h>
 #include <mfc/CControls.h>
@@ -23,6 +25,11 @@ constexpr UINT LabelFirst = 2740;
 constexpr UINT LabelBitmaps[8] = {302, 303, 304, 305, 306, 308, 309, 307};
 constexpr UINT CountSpin = 2680, AngleSpin = 2687;
 constexpr const char* StepName = "Stripes";
+// What is told when the cut meets a limit of the path library (%s: the reason).
+constexpr UINT NotCut = 2759;
+// What is told when a cut does not close into contours, and when no selected object has
+// closed contours to cut.
+constexpr UINT NotClosed = 2760, NothingToCut = 2761;
 constexpr int MinCount = 1, MaxCount = 100;
 // Bounds of typed lengths, mm.
 constexpr float MaxLength = 100000.0f;
@@ -58,8 +65,10 @@ public:
     // Rebuilds the pattern from the selection, between hiding and showing the feedback.
     void RebuildPattern();
     void SetLayout(int layout);
-    // Cuts every selected object to the pattern as one step; FALSE when nothing changed
-    // (nothing selected, or Escape: the design then exactly as it was).
+    // Cuts the closed contours of every selected object to the pattern as one step; open
+    // contours and objects without closed ones stay as they are. FALSE when nothing changed
+    // (nothing selected, Escape, or told: a limit of the path library, a cut that did not close
+    // into contours, nothing to cut; the design then exactly as it was).
     BOOL ApplyStripes();
     // The fields from the settings and the offset.
     void UpdateFields();

@@ -52,6 +52,8 @@ constexpr UINT Multiplicate = 33027;
 constexpr UINT GuideProperties = ID_GUIDE_PROPERTIES;
 constexpr UINT GuideDelete = ID_GUIDE_DELETE;
 constexpr UINT Outline = 32930;
+// Why Outline made nothing: no contours selected; nothing left inside; no outline module.
+constexpr UINT OutlineNoContours = 371, OutlineNothingInside = 372, OutlineNotRun = 373;
 constexpr UINT Import = 32828;
 // The import dialog's filter and title.
 constexpr UINT ImportFilter = 259, ImportTitle = 201;
