@@ -72,6 +72,10 @@ unsigned long long DevicePointScope::Flattenings() {
 
 namespace devicepoints {
 
+bool Active() {
+    return kept != nullptr;
+}
+
 const std::vector<POINT>* Find(const SubPath& sp, const floatTMatrix& m) {
     if (!kept) return nullptr;
     auto at = kept->contours.find(&sp);

@@ -11,6 +11,8 @@ class floatTMatrix;
 
 namespace devicepoints {
 
+// Whether a scope lives on this thread.
+bool Active();
 // The points kept for sp under m, made from the members sp has now; null when none are (or
 // no scope lives).
 const std::vector<POINT>* Find(const SubPath& sp, const floatTMatrix& m);

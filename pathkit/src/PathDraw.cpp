@@ -208,17 +208,19 @@ int StartMarkSize(const PathMember& pm) {
     return smooth ? 1 : 2;
 }
 
-// Flattens members into device points.
+// Flattens members into device points appended to `out`, a point equal to the one before left
+// out. The first member of a contour starts it with its start point; a member that continues
+// one needs its start point last in `out`.
 class Flattener : public IntBez3Base {
 public:
     Flattener(std::vector<POINT>& out, const floatTMatrix& m) : IntBez3Base(), out_(out), dev_(m) {}
     void Output(intPoint& p) override { Add(POINT{p.x, p.y}); }
     void Add(POINT p) {
-        if (out_.empty() || !Same(out_.back(), p)) out_.push_back(p);
+        if (!Same(out_.back(), p)) out_.push_back(p);
     }
     void Member(const PathMember& pm, bool first) {
         POINT s = dev_(pm.start), e = dev_(pm.end);
-        if (first) Add(s);
+        if (first) out_.push_back(s);
         if (pm.IsCurve()) {
             POINT c1 = dev_(pm.ctrl1), c2 = dev_(pm.ctrl2);
             intPoint a, b, c, d;
@@ -237,14 +239,15 @@ private:
     DevMap dev_;
 };
 
-// The device points of sp under m; none when a point is not a number: such a contour has no
-// place on the device and is left out whole.
+// Appends the device points of sp under m to `out`; none when a point is not a number: such a
+// contour has no place on the device and is left out whole.
 void SubPathPoints(const floatTMatrix& m, const SubPath& sp, std::vector<POINT>& out) {
     devicepoints::Counted();
+    const std::size_t start = out.size();
     Flattener f(out, m);
     for (std::uint16_t i = 0; i < sp.members.Filled(); ++i)
         f.Member(sp.members[i], i == 0);
-    if (f.SawNaN()) out.clear();
+    if (f.SawNaN()) out.resize(start);
 }
 
 // The rectangle of the points, its edges in the box range.
@@ -320,11 +323,12 @@ void Contour(ContourProcessor* proc, CDC* dc, const std::vector<POINT>& pts, boo
 class BandPainter {
 public:
     BandPainter(const floatTMatrix& m, Path& path, bool region, POINT shift = POINT{0, 0})
-        : m_(m), path_(path), region_(region), shift_(shift), points_(path.subPaths.Filled()),
-          own_(path.subPaths.Filled()) {
+        : m_(m), path_(path), region_(region), shift_(shift), scoped_(devicepoints::Active()),
+          flat_(path.subPaths.Filled()) {
         // The closed sub-paths with their device boxes, for the bands to pick from. A box with
         // a corner that is not a number is taken from the points, and a contour whose points
         // are not numbers is left out.
+        closed_.reserve(path_.subPaths.Filled());
         for (std::uint16_t i = 0; i < path_.subPaths.Filled(); ++i) {
             const SubPath& sp = path_.subPaths[i];
             if (!sp.IsClosed()) continue;
@@ -507,6 +511,12 @@ private:
         const POINT* first;
         std::size_t count;
     };
+    // Where a sub-path's device points are, once flattened: kept by the scope, or in points_.
+    struct Flat {
+        bool done = false;
+        const POINT* kept = nullptr;
+        std::size_t at = 0, count = 0;
+    };
     struct Closed {
         std::uint16_t index;
         CRect box; // on the device
@@ -522,27 +532,44 @@ private:
     }
 
     // The device polygon of closed sub-path i: its points, flattened once for the painter (or
-    // the scope), moved by the shift, the closing repeats of the first point left out.
+    // the scope), moved by the shift, the closing repeats of the first point left out. Valid
+    // until the next sub-path is flattened.
     Span Polygon(std::uint16_t i) {
-        if (!points_[i]) {
-            const std::vector<POINT>& raw = DevicePoints(m_, path_.subPaths[i], own_[i]);
-            if (shift_.x != 0 || shift_.y != 0) {
-                std::vector<POINT> moved;
-                moved.reserve(raw.size());
-                for (POINT p : raw)
-                    moved.push_back(POINT{SdDeviceCoord(std::int64_t(p.x) + shift_.x),
-                                          SdDeviceCoord(std::int64_t(p.y) + shift_.y)});
-                own_[i].swap(moved);
-                points_[i] = &own_[i];
-            } else {
-                points_[i] = &raw;
+        Flat& f = flat_[i];
+        if (!f.done) Flatten(path_.subPaths[i], f);
+        const POINT* pts = f.kept ? f.kept : points_.data() + f.at;
+        std::size_t n = f.count;
+        while (n > 1 && Same(pts[0], pts[n - 1]))
+            --n;
+        return Span{pts, n};
+    }
+
+    // The points of sp into f: those a scope keeps, else flattened onto the end of points_
+    // (and kept when a scope lives).
+    void Flatten(const SubPath& sp, Flat& f) {
+        f.done = true;
+        const std::vector<POINT>* kept = scoped_ ? devicepoints::Find(sp, m_) : nullptr;
+        const bool shifted = shift_.x != 0 || shift_.y != 0;
+        if (kept && !shifted) {
+            f.kept = kept->data();
+            f.count = kept->size();
+            return;
+        }
+        f.at = points_.size();
+        if (kept) {
+            points_.insert(points_.end(), kept->begin(), kept->end());
+        } else {
+            SubPathPoints(m_, sp, points_);
+            if (scoped_) {
+                std::vector<POINT> copy(points_.begin() + long(f.at), points_.end());
+                devicepoints::Keep(sp, m_, copy);
             }
         }
-        const std::vector<POINT>& pts = *points_[i];
-        std::size_t n = pts.size();
-        while (n > 1 && Same(pts.front(), pts[n - 1]))
-            --n;
-        return Span{pts.data(), n};
+        if (shifted)
+            for (std::size_t k = f.at; k < points_.size(); ++k)
+                points_[k] = POINT{SdDeviceCoord(std::int64_t(points_[k].x) + shift_.x),
+                                   SdDeviceCoord(std::int64_t(points_[k].y) + shift_.y)};
+        f.count = points_.size() - f.at;
     }
 
     // A band of one row holds polygons of KeepBandEdges: each point lies on or above its top
@@ -614,9 +641,10 @@ private:
     bool cull_ = false;
     RECT seen_{};
     std::vector<Closed> closed_;
-    // Each sub-path's device points once flattened (own_ holds those no scope keeps).
-    std::vector<const std::vector<POINT>*> points_;
-    std::vector<std::vector<POINT>> own_;
+    bool scoped_; // a DevicePointScope lives
+    // Each sub-path's device points once flattened; those no scope keeps lie in points_.
+    std::vector<Flat> flat_;
+    std::vector<POINT> points_;
     std::size_t gathered_ = 0;
     std::size_t budget_ = std::numeric_limits<std::size_t>::max();
 };
@@ -837,7 +865,7 @@ void StrokeContour(CDC* dc, const floatTMatrix& m, SubPath& sp) {
         }
         if (pm.IsCurve()) {
             Flattener f(run, m);
-            f.Member(pm, true);
+            f.Member(pm, false);
         } else {
             run.push_back(e);
         }

@@ -16,7 +16,6 @@
 #include <mfc/CWaitCursor.h>
 #include <model/ObjectGrid.h>
 #include <model/PaintClip.h>
-#include <pathkit/DevicePointScope.h>
 #include <pathkit/PathDraw.h>
 #include <rasterkit/CDibDC.h>
 #include <sheet/COleOperatingMode.h>
@@ -149,9 +148,9 @@ void CSignView::PaintBanded(CDC* pDC) {
     const BOOL printing = pDC->IsPrinting();
     const floatTMatrix& m = printing ? printMatrix : worldToDevice;
     const int rows = BandRows(clip.Width(), clip.Height());
-    // The design stands still while it is painted: each of its sub-paths is flattened once,
-    // for every band.
-    DevicePointScope flattenedOnce;
+    // No DevicePointScope around the bands: a band holds a megabyte of pixels, so few contours
+    // meet two of them, and keeping the points of every contour painted costs more than
+    // flattening those few again.
     for (int top = clip.top; top < clip.bottom; top += rows) {
         const CRect band(clip.left, top, clip.right, std::min(clip.bottom, top + rows));
         PaintBand(pDC, band, m, printing, PrintPreviewFlag);

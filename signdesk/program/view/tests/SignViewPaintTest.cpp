@@ -10,6 +10,7 @@
 #include <testing/DibCanvas.h>
 #include <testing/InputDriver.h>
 
+#include "HeapProbe.h"
 #include "SignViewTestSupport.h"
 #include "view/FontEditLayout.h"
 #include "view/Services.h"
@@ -345,8 +346,9 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
     EXPECT_GT(drawn, 0);
 }
 
-// One paint of a path of many contours, in bands that are each split further past the point
-// limit, flattens each contour once; a scroll paints only the strip it uncovers.
+// One paint of a path of many contours, in two bands that are each split further past the
+// point limit, flattens each contour once (none reaches into both bands): the halves of a band
+// take the points its painter flattened. A scroll paints only the strip it uncovers.
 TEST_F(SignViewPaintTest, APaintFlattensEachContourOnceAndAScrollPaintsItsStrip) {
     StartApp();
     view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600); // a pixel a millimetre
@@ -396,6 +398,43 @@ TEST_F(SignViewPaintTest, APaintFlattensEachContourOnceAndAScrollPaintsItsStrip)
     EXPECT_EQ(mode->bands[0].Height(), moved);
     EXPECT_GT(DevicePointScope::Flattenings() - before, 0u);
     EXPECT_LT(DevicePointScope::Flattenings() - before, 1920u / 4);
+}
+
+// A paint of many objects holds the points of the one it is painting, not of all it has
+// painted: what it takes of the heap stays far below what the points of the design take.
+TEST_F(SignViewPaintTest, APaintHoldsNoPointsOfTheObjectsItHasPainted) {
+    StartApp();
+    view->worldToDevice = floatTMatrix(1, 0, 0, -1, 0, 600); // a pixel a millimetre
+    // 40 x 24 rings of two circles 25 mm apart, each an object: 3,840 contours of some 40 points.
+    for (int row = 0; row < 24; ++row)
+        for (int col = 0; col < 40; ++col) {
+            auto* ring = new CPathObj;
+            for (float r : {10.0f, -6.0f}) { // the inner circle reversed
+                const float cx = 12.5f + 25.0f * float(col), cy = 12.5f + 25.0f * float(row);
+                const float k = 0.5523f * r, a = std::fabs(r);
+                Path& p = ring->m_path;
+                p.MoveTo({cx + a, cy});
+                p.CurveTo({cx + a, cy + k}, {cx + k, cy + r}, {cx, cy + r});
+                p.CurveTo({cx - k, cy + r}, {cx - a, cy + k}, {cx - a, cy});
+                p.CurveTo({cx - a, cy - k}, {cx - k, cy - r}, {cx, cy - r});
+                p.CurveTo({cx + k, cy - r}, {cx + a, cy - k}, {cx + a, cy});
+                p.ClosePath();
+            }
+            ring->SetColor(RGB(20, 20, 20));
+            ring->SetLayer(1, 1);
+            ring->RefreshBBox();
+            doc->AddObject(ring, FALSE, -1);
+        }
+    DibCanvas canvas(1000, 600);
+    view->PaintBanded(&canvas.dc); // what the view makes once for its paints
+    std::size_t peak = 0;
+    {
+        HeapProbe probe;
+        view->PaintBanded(&canvas.dc);
+        peak = probe.Peak();
+    }
+    EXPECT_LT(peak, std::size_t(100000)) << "bytes"; // the points alone take 1.2 MB
+    EXPECT_EQ(canvas.Read().at(Client(12.5f, 20).x, Client(12.5f, 20).y), RGB(20, 20, 20));
 }
 
 TEST_F(SignViewPaintTest, BandsFollowObjectsMovedReorderedAndReplacedUnannounced) {

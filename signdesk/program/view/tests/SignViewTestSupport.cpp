@@ -8,6 +8,7 @@
 #include <app/AppIds.h>
 #include <app/AppSettings.h>
 #include <app/CSignDocTemplate.h>
+#include <mfc/CDC.h>
 #include <mfc/CDocTemplate.h>
 #include <mfc/CException.h>
 #include <mfc/CWaitCursor.h>
