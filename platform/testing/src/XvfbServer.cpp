@@ -9,6 +9,21 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Asks the server to end and waits for it: 5 s at most, then it is killed.
+void Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int waited = 0; waited < 100; ++waited) {
+        if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
 XvfbServer::XvfbServer(int display) {
     // Given a display, the server takes that one and still writes its number.
     const std::string wanted = display >= 0 ? ":" + std::to_string(display) : "";
@@ -46,7 +61,7 @@ XvfbServer::XvfbServer(int display) {
     close(fds[0]);
     if (number.empty()) {
         whyNot = "Xvfb did not start (is the package xvfb installed?)";
-        if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
+        if (pid > 0) Stop(pid);
         pid = -1;
         return;
     }
@@ -54,7 +69,7 @@ XvfbServer::XvfbServer(int display) {
 }
 
 XvfbServer::~XvfbServer() {
-    if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
+    if (pid > 0) Stop(pid);
 }
 
 XvfbServer& XvfbServer::Shared() {
