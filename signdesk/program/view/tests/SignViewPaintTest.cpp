@@ -346,6 +346,25 @@ TEST_F(SignViewPaintTest, ABandPaintsTheObjectsInItNotTheDesign) {
     EXPECT_GT(drawn, 0);
 }
 
+namespace {
+
+// The ring of cell (col, row) of a 25 mm grid: circles of 10 and 6 mm about the cell's middle,
+// the inner one reversed.
+void AddRing(Path& p, int col, int row) {
+    for (float r : {10.0f, -6.0f}) {
+        const float cx = 12.5f + 25.0f * float(col), cy = 12.5f + 25.0f * float(row);
+        const float k = 0.5523f * r, a = std::fabs(r);
+        p.MoveTo({cx + a, cy});
+        p.CurveTo({cx + a, cy + k}, {cx + k, cy + r}, {cx, cy + r});
+        p.CurveTo({cx - k, cy + r}, {cx - a, cy + k}, {cx - a, cy});
+        p.CurveTo({cx - a, cy - k}, {cx - k, cy - r}, {cx, cy - r});
+        p.CurveTo({cx + k, cy - r}, {cx + a, cy - k}, {cx + a, cy});
+        p.ClosePath();
+    }
+}
+
+} // namespace
+
 // One paint of a path of many contours, in two bands that are each split further past the
 // point limit, flattens each contour once (none reaches into both bands): the halves of a band
 // take the points its painter flattened. A scroll paints only the strip it uncovers.
@@ -356,17 +375,7 @@ TEST_F(SignViewPaintTest, APaintFlattensEachContourOnceAndAScrollPaintsItsStrip)
     auto* rings = new CPathObj;
     for (int row = 0; row < 24; ++row)
         for (int col = 0; col < 40; ++col)
-            for (float r : {10.0f, -6.0f}) { // the inner circle reversed
-                const float cx = 12.5f + 25.0f * float(col), cy = 12.5f + 25.0f * float(row);
-                const float k = 0.5523f * r, a = std::fabs(r);
-                Path& p = rings->m_path;
-                p.MoveTo({cx + a, cy});
-                p.CurveTo({cx + a, cy + k}, {cx + k, cy + r}, {cx, cy + r});
-                p.CurveTo({cx - k, cy + r}, {cx - a, cy + k}, {cx - a, cy});
-                p.CurveTo({cx - a, cy - k}, {cx - k, cy - r}, {cx, cy - r});
-                p.CurveTo({cx + k, cy - r}, {cx + a, cy - k}, {cx + a, cy});
-                p.ClosePath();
-            }
+            AddRing(rings->m_path, col, row);
     rings->SetColor(RGB(20, 20, 20));
     rings->SetLayer(1, 1);
     rings->RefreshBBox();
@@ -409,17 +418,7 @@ TEST_F(SignViewPaintTest, APaintHoldsNoPointsOfTheObjectsItHasPainted) {
     for (int row = 0; row < 24; ++row)
         for (int col = 0; col < 40; ++col) {
             auto* ring = new CPathObj;
-            for (float r : {10.0f, -6.0f}) { // the inner circle reversed
-                const float cx = 12.5f + 25.0f * float(col), cy = 12.5f + 25.0f * float(row);
-                const float k = 0.5523f * r, a = std::fabs(r);
-                Path& p = ring->m_path;
-                p.MoveTo({cx + a, cy});
-                p.CurveTo({cx + a, cy + k}, {cx + k, cy + r}, {cx, cy + r});
-                p.CurveTo({cx - k, cy + r}, {cx - a, cy + k}, {cx - a, cy});
-                p.CurveTo({cx - a, cy - k}, {cx - k, cy - r}, {cx, cy - r});
-                p.CurveTo({cx + k, cy - r}, {cx + a, cy - k}, {cx + a, cy});
-                p.ClosePath();
-            }
+            AddRing(ring->m_path, col, row);
             ring->SetColor(RGB(20, 20, 20));
             ring->SetLayer(1, 1);
             ring->RefreshBBox();
