@@ -15,6 +15,7 @@ struct MessageBoxScript {
     std::mutex mutex;
     std::deque<int> answers;
     std::vector<SdMessageBoxRecord> log;
+    std::function<void(const SdMessageBoxRecord&)> watcher;
 };
 
 MessageBoxScript& script() {
@@ -58,6 +59,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
     SdMessageBoxRecord record{owner, text ? text : "", caption ? caption : "Error", type, 0, false};
     MessageBoxScript& s = script();
+    std::function<void(const SdMessageBoxRecord&)> watcher;
+    {
+        std::lock_guard lock(s.mutex);
+        watcher = s.watcher;
+    }
+    if (watcher) watcher(record);
     {
         std::lock_guard lock(s.mutex);
         if (!s.answers.empty()) {
@@ -111,9 +118,16 @@ int SdUnscriptedMessageBoxCount() {
     return count;
 }
 
+void SdWatchMessageBoxes(std::function<void(const SdMessageBoxRecord&)> watcher) {
+    MessageBoxScript& s = script();
+    std::lock_guard lock(s.mutex);
+    s.watcher = std::move(watcher);
+}
+
 void SdClearMessageBoxes() {
     MessageBoxScript& s = script();
     std::lock_guard lock(s.mutex);
     s.answers.clear();
     s.log.clear();
+    s.watcher = nullptr;
 }

@@ -2,6 +2,7 @@
 // Test hooks of the window layer: scripted message-box answers and the log of boxes shown,
 // the beep counter, the physical key state, and a reset of all window state.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ WIN32_API void SdPushMessageBoxAnswer(int answer);
 WIN32_API int SdPendingMessageBoxAnswers();
 WIN32_API std::vector<SdMessageBoxRecord> SdMessageBoxLog();
 WIN32_API int SdUnscriptedMessageBoxCount();
-// Clears the pending answers and the log.
+// Called with each box as it is shown, before it is answered, so that a test can read what the
+// program shows meanwhile; an empty one stops the watching.
+WIN32_API void SdWatchMessageBoxes(std::function<void(const SdMessageBoxRecord&)> watcher);
+// Clears the pending answers, the log and the watcher.
 WIN32_API void SdClearMessageBoxes();
 
 // ---- beeps ----

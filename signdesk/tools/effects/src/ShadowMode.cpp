@@ -206,8 +206,8 @@ void ShadowMode::TellGrowth(const OutlineGrowth& growth, BOOL used, UINT textId)
     if (growth.outcome == OutlineGrowth::stopped) ShowBusyPrompt();
     // One not in use is told when Create would take it.
     if (growth.outcome == OutlineGrowth::failed && used) {
-        AfxMessageBox(ToldWithReason(textId, growth.reason), MB_ICONEXCLAMATION);
         ShowToolPrompt(*this);
+        AfxMessageBox(ToldWithReason(textId, growth.reason), MB_ICONEXCLAMATION);
     }
 }
 
@@ -362,9 +362,11 @@ void ShadowMode::Activate() {
 void ShadowMode::GiveUpStart() {
     if (startTold) return;
     startTold = TRUE;
-    if (collected.outcome == OutlineGrowth::failed)
+    if (collected.outcome == OutlineGrowth::failed) {
+        ShowToolPrompt(*this);
         TellCommandFailed(SignViewIds::ShadowTool,
                           ToldWithReason(ShadowIds::SourceNotCollected, collected.reason));
+    }
     if (view == nullptr || view->m_hWnd == nullptr) return;
     view->PostMessage(WM_SELECTTOOL, 0, 0);
     if (collected.outcome == OutlineGrowth::stopped) ShowCancelledAfterStart();
@@ -782,8 +784,9 @@ BOOL ShadowMode::ReadyOutlines() {
 }
 
 void ShadowMode::TellCreateFailed(const CString& why) {
-    TellCommandFailed(ShadowIds::Create, why);
+    // Before the message: the busy indicator's "Done." would say the shadow was made.
     ShowToolPrompt(*this);
+    TellCommandFailed(ShadowIds::Create, why);
 }
 
 BOOL ShadowMode::CreateShadow() {

@@ -98,10 +98,67 @@ bool HasClosedContour(const Path& path) {
     return false;
 }
 
+// Twice the signed area a member adds to its contour's (Green's theorem, exact for lines and
+// cubics): the cross products of its points weighted as the cubic's Bernstein terms give them.
+double TwiceArea(const PathMember& m) {
+    const auto cross = [](const floatPoint& a, const floatPoint& b) {
+        return double(a.x) * b.y - double(b.x) * a.y;
+    };
+    if (!m.IsCurve()) return cross(m.start, m.end);
+    const floatPoint &p0 = m.start, &p1 = m.ctrl1, &p2 = m.ctrl2, &p3 = m.end;
+    return (6 * cross(p0, p1) + 3 * cross(p0, p2) + cross(p0, p3) + 3 * cross(p1, p2) +
+            3 * cross(p1, p3) + 6 * cross(p2, p3)) /
+           10;
+}
+
+// What a prepared path covers: the number of its closed contours, and its area in mm² (the
+// outer contours' areas less the holes').
+struct Coverage {
+    int contours = 0;
+    double area = 0;
+};
+
+Coverage CoverageOf(const Path& path) {
+    Coverage c;
+    for (const SubPath& sp : path.subPaths) {
+        if (!sp.IsClosed()) continue;
+        double twice = 0;
+        for (const PathMember& m : sp.members)
+            twice += TwiceArea(m);
+        ++c.contours;
+        c.area += sp.IsHole() ? -std::fabs(twice) / 2 : std::fabs(twice) / 2;
+    }
+    return c;
+}
+
+// Differences of area below this share of it are rounding.
+double AreaTolerance(double area) {
+    return 1e-7 * std::max(std::fabs(area), 1.0);
+}
+
+// Whether the cut of the closed contours `outline` (prepared, covering `before`) changed them.
+// A cut that takes nothing gives the same contours back: their number and area stay. A cut
+// never covers more than the outline did, so a larger area is the library's rounding where
+// the outline touches the pattern (a short edge on a large ring comes back bulged out to it)
+// unless the outline's contours cross one another, whose area the prepared path does not
+// tell: then it is measured on the outline in normal form.
+bool CutChanged(const Path& outline, const Coverage& before, const Coverage& after) {
+    if (after.area < before.area - AreaTolerance(before.area)) return true;
+    if (after.area <= before.area + AreaTolerance(before.area))
+        return after.contours != before.contours;
+    Path normal(outline);
+    normal.Normalize();
+    const Coverage whole = CoverageOf(normal);
+    return after.area < whole.area - AreaTolerance(whole.area);
+}
+
 // The cut of one leaf's closed contours: its open contours (lines), which the cut would close
-// and take away, are set aside and put back as they were. The cut's result code.
-int CutClosedContours(CSignObj& leaf, Path& pattern) {
+// and take away, are set aside and put back as they were. The cut's result code; `changed`
+// tells whether the cut changed the outline. A leaf the pattern's gaps do not reach keeps its
+// path as it was.
+int CutClosedContours(CSignObj& leaf, Path& pattern, bool& changed) {
     Path& path = *leaf.GetPath();
+    Path original(path);
     Path open(path.accuracy);
     bool mixed = false;
     for (const SubPath& sp : path.subPaths)
@@ -114,7 +171,16 @@ int CutClosedContours(CSignObj& leaf, Path& pattern) {
         open.RefreshBBoxes();
         path = std::move(closed);
     }
+    Path measured(path);
+    measured.Prepare();
+    const Coverage before = CoverageOf(measured);
     const int code = leaf.ApplyBooleanOp(IntersectOp, pattern);
+    changed = code == 0 && CutChanged(measured, before, CoverageOf(path));
+    if (code == 0 && !changed) {
+        path = std::move(original);
+        leaf.UpdateStamp();
+        return 0;
+    }
     if (mixed) {
         path.Concat(open);
         path.Prepare();
@@ -123,18 +189,20 @@ int CutClosedContours(CSignObj& leaf, Path& pattern) {
     return code;
 }
 
-// Cuts every leaf of the tree that has closed contours to the pattern. How many were cut; a
-// cut whose pieces did not close into contours ends the walk with its code in failed, the
-// tree then half cut.
-int CutLeaves(CObArray& tree, Path& pattern, int& failed) {
+// Cuts every leaf of the tree that has closed contours to the pattern. How many the cut changed
+// (closed: how many had closed contours); a cut whose pieces did not close into
+// contours ends the walk with its code in failed, the tree then half cut.
+int CutLeaves(CObArray& tree, Path& pattern, int& closed, int& failed) {
     int cut = 0;
     CObjIterator it(&tree);
     for (it.First(); CSignObj* leaf = it.Current(); it.Next()) {
         const Path* path = leaf->GetPath();
         if (path == nullptr || !HasClosedContour(*path)) continue;
-        failed = CutClosedContours(*leaf, pattern);
+        ++closed;
+        bool changed = false;
+        failed = CutClosedContours(*leaf, pattern, changed);
         if (failed != 0) return cut;
-        ++cut;
+        if (changed) ++cut;
     }
     return cut;
 }
@@ -487,6 +555,7 @@ BOOL StripeMode::ApplyStripes() {
     // closed contours (a line, a picture) is not cut and stays as it is.
     std::vector<std::pair<CSignObj*, std::unique_ptr<CSignObj>>> results;
     bool aborted = false;
+    int closed = 0;
     CString failure;
     if (pattern.subPaths.Filled() != 0) {
         CEscapeAbortHandler abort;
@@ -500,12 +569,13 @@ BOOL StripeMode::ApplyStripes() {
                 work.Add(copy);
                 work.ReplaceSelectionByEditablePaths();
                 int code = 0;
-                const int cut = CutLeaves(work, pattern, code);
+                const int cut = CutLeaves(work, pattern, closed, code);
                 // The half cut copy goes with the work.
                 if (code != 0) {
                     failure = Loaded(StripeIds::NotClosed);
                     break;
                 }
+                // The gaps reach none of its outlines: it stays as it is.
                 if (cut == 0) continue;
                 results.emplace_back(original, std::unique_ptr<CSignObj>(work.GetObj(0)));
                 work.RemoveAll();
@@ -516,15 +586,16 @@ BOOL StripeMode::ApplyStripes() {
             failure = ToldWithReason(StripeIds::NotCut, CaughtPathLibraryReason());
         }
     }
-    if (failure.IsEmpty() && !aborted && results.empty()) failure = Loaded(StripeIds::NothingToCut);
+    if (failure.IsEmpty() && !aborted && results.empty())
+        failure = Loaded(closed != 0 ? StripeIds::NoGapMeets : StripeIds::NothingToCut);
     if (aborted || !failure.IsEmpty()) {
         // After the handler's end, so that the status bar tells the cut was stopped.
         if (aborted) ShowBusyPrompt();
         ToggleFeedback(TRUE, TRUE);
         if (!failure.IsEmpty()) {
-            TellCommandFailed(StripeIds::Apply, failure);
-            // The busy indicator's "Done." would say the cut was made.
+            // Before the message: the busy indicator's "Done." would say the cut was made.
             ShowSelectionStatus();
+            TellCommandFailed(StripeIds::Apply, failure);
         }
         return FALSE;
     }

@@ -71,6 +71,12 @@ protected:
         doc->m_sheet.UpdateSelection();
         return group;
     }
+    // From now on the status bar's text each time a message is shown.
+    void WatchStatusWhileTold() {
+        SdWatchMessageBoxes(
+            [this](const SdMessageBoxRecord&) { statusWhileTold.push_back(Status()); });
+    }
+    std::vector<std::string> statusWhileTold;
     void ExpectBox(const floatBBox& want, const floatBBox& got, float tol) {
         EXPECT_NEAR(want.left, got.left, tol);
         EXPECT_NEAR(want.bottom, got.bottom, tol);
@@ -333,6 +339,7 @@ TEST_F(ShadowModeTest, LeavingTheToolRecordsOneStep) {
 // shadow's own union is told as well, and so is a gap contour past the limit. The design, with
 // the shadow made before, and its undo stay as they were.
 TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
+    WatchStatusWhileTold();
     StartOnSquare();
     Command(ShadowIds::KindFlat);
     Command(ShadowIds::Create);
@@ -409,6 +416,8 @@ TEST_F(ShadowModeTest, AnOutlinePastALimitIsToldAndNoShadowIsMadeWithoutIt) {
             AsBefore,
         MessageBoxLog().back().text);
     EXPECT_EQ(made, StoredBytes());
+    // While each message was up the status bar showed the tool's prompt, never "Done.".
+    EXPECT_EQ(std::vector<std::string>(4, Prompt), statusWhileTold);
 
     // One step on leaving.
     Command(SelectToolIds::Select);
@@ -583,6 +592,7 @@ TEST_F(ShadowModeTest, AShadowThatCannotBeMadeIsToldWithWhatToChange) {
          "Select objects with outlines, such as shapes, paths or text, and start the Shadow tool "
          "again."},
     };
+    WatchStatusWhileTold();
     auto set = [&](int kind, BOOL useOutline, BOOL useGap) {
         Command(ShadowIds::KindFlat + UINT(kind));
         if (Options().Shadow.useOutline != useOutline) Command(ShadowIds::UseOutline);
@@ -620,6 +630,8 @@ TEST_F(ShadowModeTest, AShadowThatCannotBeMadeIsToldWithWhatToChange) {
         ASSERT_EQ(told + 1, MessageBoxLog().size());
         EXPECT_EQ(std::string("Create Shadow could not be done. ") + c.told + AsBefore,
                   MessageBoxLog().back().text);
+        ASSERT_FALSE(statusWhileTold.empty());
+        EXPECT_EQ(Prompt, statusWhileTold.back());
         EXPECT_EQ(Prompt, Status());
         EXPECT_EQ(before, StoredBytes());
         EXPECT_EQ(steps, doc->GetStepCount());

@@ -1,5 +1,6 @@
 // The stripe tool in the program's view: its bar and fields, the pattern's layouts read back
 // as the areas the cut leaves, the pattern dragged, and Escape or a limit during the cut.
+#include <functional>
 #include <numbers>
 
 #include <pathkit/AbortHandler.h>
@@ -11,6 +12,7 @@
 #include "ObjectArchive.h"
 #include "PathArea.h"
 #include "StripeToolsFixture.h"
+#include "effects/ShadowMode.h"
 #include "effects/StripeMode.h"
 
 namespace {
@@ -476,4 +478,143 @@ TEST_F(StripeModeTest, ACutThatDoesNotCloseIsToldAndCutsNothing) {
     EXPECT_EQ(steps, doc->GetStepCount());
     EXPECT_EQ(newest, doc->GetNewestStepId());
     EXPECT_TRUE(StatusTellsSelection(3)) << Status();
+}
+
+// Patterns whose gaps reach none of the selected outlines are told, with what to change, and
+// change nothing: no step, the same bytes, the selection's text in the status bar (also while
+// the message is up). Beside them patterns that do reach an outline cut it as one step.
+TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
+    struct Pattern {
+        UINT layout;
+        const char *count, *width, *gap, *offsetX, *angle;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        Pattern pattern;
+        bool cuts;
+    };
+    const auto square = [this](float x, float y, float side) {
+        AddRectangle(x, y, x + side, y + side);
+    };
+    const auto line = [this](std::initializer_list<floatPoint> points) {
+        AddSelected(PathThrough(points, false));
+    };
+    // The square the shadow tool's defaults extrude, with a grown outline of 1 mm, selected
+    // alone once the tool is left.
+    const auto shadow = [this, square] {
+        square(0, 20, 40);
+        Command(SignViewIds::ShadowTool);
+        auto* tool = dynamic_cast<ShadowMode*>(view->mode);
+        ASSERT_NE(nullptr, tool);
+        Type(tool->fields[ShadowIds::FieldOutline - ShadowIds::FieldOffsetX], "1");
+        Command(ShadowIds::Create);
+        Command(SelectToolIds::Select);
+        ASSERT_EQ(2, doc->m_sheet.GetSize());
+        ASSERT_EQ(1u, doc->m_sheet.m_nSelected);
+    };
+    const Pattern defaults{StripeIds::Parallel, "10", "10", "5", "0", "0"};
+    const Pattern rings{StripeIds::Rings, "5", "5", "5", "0", "0"};
+    const Case cases[] = {
+        // The bands end 150 mm above the line; the rectangle lies in the block beyond them.
+        {"a rectangle above a line, the defaults",
+         [&] {
+             square(0, 200, 40);
+             line({{0, 0}, {20, 10}, {40, 0}});
+         },
+         defaults, false},
+        {"the defaults on a rectangle", [&] { square(0, 20, 40); }, defaults, true},
+        // The rings, 50 mm across, lie between the squares.
+        {"rings between two squares 600 mm apart",
+         [&] {
+             square(0, 0, 20);
+             square(600, 0, 20);
+         },
+         rings, false},
+        {"rings on one of two squares 600 mm apart",
+         [&] {
+             square(0, 0, 20);
+             square(600, 0, 20);
+         },
+         {StripeIds::Rings, "5", "5", "5", "-300", "0"},
+         true},
+        // A gap just below the square, whose bottom edge it touches, and one 30 mm above it.
+        {"one stripe whose 0.05 mm gaps miss a 20 mm square",
+         [&] { square(0, 20, 20); },
+         {StripeIds::Parallel, "1", "50", "0.05", "0", "0"},
+         false},
+        {"one stripe whose 0.05 mm gap crosses a tall square",
+         [&] { square(0, 20, 80); },
+         {StripeIds::Parallel, "1", "50", "0.05", "0", "0"},
+         true},
+        // Sectors of 80 degrees turned by -30: the square, seen from 500 mm away, lies within
+        // the one from 150 to 230 degrees.
+        {"sectors that miss a far square",
+         [&] { square(0, 20, 40); },
+         {StripeIds::Radial, "4", "80", "10", "500", "-30"},
+         false},
+        {"sectors around a square",
+         [&] { square(0, 20, 40); },
+         {StripeIds::Radial, "4", "80", "10", "0", "0"},
+         true},
+        {"rings that miss a shadow just made",
+         shadow,
+         {StripeIds::Rings, "5", "5", "5", "1000", "0"},
+         false},
+        {"rings on a shadow just made", shadow, rings, true},
+        // A line crosses every gap beside a rectangle the gaps miss: lines are not cut.
+        {"a line across the gaps beside a rectangle they miss",
+         [&] {
+             square(0, 200, 40);
+             line({{60, 0}, {60, 150}});
+         },
+         defaults, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command(SelectToolIds::Select);
+        doc->m_sheet.DeleteAll();
+        c.build();
+        if (HasFatalFailure()) return;
+        Command(SelectIds::SelectAll);
+        const unsigned selected = doc->m_sheet.m_nSelected;
+        Start();
+        Command(c.pattern.layout);
+        Type(Field(StripeIds::FieldCount), c.pattern.count);
+        Type(Field(StripeIds::FieldWidth), c.pattern.width);
+        Type(Field(StripeIds::FieldGap), c.pattern.gap);
+        Type(Field(StripeIds::FieldOffsetX), c.pattern.offsetX);
+        Type(Field(StripeIds::FieldAngle), c.pattern.angle);
+        const std::vector<BYTE> before = StoredBytes();
+        const int steps = doc->GetStepCount();
+        SdClearMessageBoxes();
+        std::vector<std::string> statusWhileTold;
+        SdWatchMessageBoxes(
+            [&](const SdMessageBoxRecord&) { statusWhileTold.push_back(Status()); });
+        if (!c.cuts) PushMessageBoxAnswer(IDOK);
+        Command(StripeIds::Apply);
+        SdWatchMessageBoxes(nullptr);
+        if (c.cuts) {
+            EXPECT_TRUE(MessageBoxLog().empty());
+            EXPECT_NE(before, StoredBytes());
+            EXPECT_EQ(steps + 1, doc->GetStepCount());
+            EXPECT_EQ("Stripes", LastStep());
+            continue;
+        }
+        ASSERT_EQ(1u, MessageBoxLog().size());
+        EXPECT_EQ("Apply Stripes could not be done. The gaps between the stripes do not reach "
+                  "any of the selected outlines, so nothing would be cut.\nMove the stripes "
+                  "onto the outlines (drag the pattern, or change its centre offset), or "
+                  "change their count, width or gap.\nThe design is as it was before.",
+                  MessageBoxLog().back().text);
+        EXPECT_EQ(before, StoredBytes());
+        EXPECT_EQ(steps, doc->GetStepCount());
+        EXPECT_EQ(selected, doc->m_sheet.m_nSelected);
+        // The selection's text ("1 path object selected", "2 objects selected"), never "Done.".
+        ASSERT_EQ(1u, statusWhileTold.size());
+        EXPECT_EQ(0u, statusWhileTold[0].rfind(std::to_string(selected) + " ", 0))
+            << statusWhileTold[0];
+        EXPECT_NE(std::string::npos, statusWhileTold[0].find("selected")) << statusWhileTold[0];
+        EXPECT_EQ(statusWhileTold[0], Status());
+    }
 }

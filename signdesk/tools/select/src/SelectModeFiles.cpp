@@ -154,16 +154,17 @@ void SelectMode::OnOutline() {
         return;
     }
     if (made.empty() && accumulated.subPaths.Filled() == 0) {
-        // Not a single contour: the design stays as it was, and the user is told why.
-        EndBusyIndicator();
+        // Not a single contour: the design stays as it was, and the user is told why. The
+        // status bar shows the selection while the message is up, not the busy indicator's
+        // "Done.".
         view->Invalidate(FALSE);
         const UINT why = work.subPaths.Filled() == 0 ? SelectIds::OutlineNoContours
                          : o.inward                  ? SelectIds::OutlineNothingInside
                                                      : SelectIds::OutlineNotRun;
         CString text;
         text.LoadString(why);
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
         ShowSelectionStatus();
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
         return;
     }
     if (o.combined) {

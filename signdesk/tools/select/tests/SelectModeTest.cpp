@@ -1389,12 +1389,17 @@ TEST_F(SelectModeTest, OutlineThatMakesNothingSaysWhyAndChangesNothing) {
         PushMessageBoxAnswer(IDOK);
         SdSetModuleMissing("Outline.dll", c.noModule);
         SetDialogScript(COutlineDlg::IDD, OutlineScript(c.choices));
+        // What the status bar says while the message is up: the selection, never "Done.".
+        std::string statusWhileTold;
+        SdWatchMessageBoxes([&](const SdMessageBoxRecord&) { statusWhileTold = Status(); });
         Command(SelectIds::Outline);
+        SdWatchMessageBoxes(nullptr);
         SdSetModuleMissing("Outline.dll", false);
         CString why;
         why.LoadString(c.message);
         ASSERT_EQ(MessageBoxLog().size(), 1u);
         EXPECT_EQ(MessageBoxLog()[0].text, std::string(LPCSTR(why)));
+        EXPECT_EQ(statusWhileTold.find("2 objects selected"), 0u) << statusWhileTold;
         EXPECT_EQ(Status().find("2 objects selected"), 0u) << Status();
         EXPECT_EQ(Archive(), before);
         EXPECT_EQ(signDoc->GetStepCount(), steps);

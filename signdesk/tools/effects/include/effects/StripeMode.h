@@ -27,9 +27,9 @@ constexpr UINT CountSpin = 2680, AngleSpin = 2687;
 constexpr const char* StepName = "Stripes";
 // What is told when the cut meets a limit of the path library (%s: the reason).
 constexpr UINT NotCut = 2759;
-// What is told when a cut does not close into contours, and when no selected object has
-// closed contours to cut.
-constexpr UINT NotClosed = 2760, NothingToCut = 2761;
+// What is told when a cut does not close into contours, when no selected object has closed
+// contours to cut, and when the pattern's gaps cut none of them.
+constexpr UINT NotClosed = 2760, NothingToCut = 2761, NoGapMeets = 2763;
 constexpr int MinCount = 1, MaxCount = 100;
 // Bounds of typed lengths, mm.
 constexpr float MaxLength = 100000.0f;
