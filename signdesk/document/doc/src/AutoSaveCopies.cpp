@@ -10,16 +10,22 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <settings/ProgramFolders.h>
+#include <win32/ProfileSnapshot.h>
 #include <win32/kernel.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* Section = "Designs";
+// Notes of the design's path, escaped; [Designs] holds those of earlier runs as they stand.
+constexpr const char* Section = "Paths";
+constexpr const char* PlainSection = "Designs";
+// A note longer than this is not read (a path holds at most 4096 bytes, escaped three times).
+constexpr std::size_t kMaxNote = 16384;
 constexpr const char* UntitledBase = "AutoSave";
 constexpr const char* UntitledExt = ".wtp";
 constexpr const char* Marker = ".autosave";
@@ -62,15 +68,75 @@ std::string NumberPart(int n) {
 }
 
 // The design's file name as its copies' names hold it. The index keys copies by name, so a
-// character no key can hold becomes '_': a control character, '=' or ']' anywhere, '[' or ';'
-// in front.
+// character no key gives back becomes '_': a control character, '=' or ']' anywhere, a blank
+// at either end (keys lose them), '[' or ';' in front.
 std::string CopyDesignName(std::string name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7F || c == '=' || c == ']' || (i == 0 && (c == '[' || c == ';')))
+        const bool front = i == 0, end = i + 1 == name.size();
+        if (c < 0x20 || c == 0x7F || c == '=' || c == ']' || ((front || end) && c == ' ') ||
+            (front && (c == '[' || c == ';')))
             name[i] = '_';
     }
     return name;
+}
+
+// The path as a note holds it whole: '%', control characters and DEL, and a blank or quote at
+// either end (values lose blanks there, and a pair of quotes round them) as "%XX".
+std::string Escaped(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        const bool end = i == 0 || i + 1 == path.size();
+        if (c == '%' || c < 0x20 || c == 0x7F || (end && (c == ' ' || c == '"' || c == '\''))) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of an escaped note; none when a '%' is not followed by two hex digits.
+std::optional<std::string> Unescaped(const std::string& note) {
+    std::string out;
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        if (note[i] != '%') {
+            out += note[i];
+            continue;
+        }
+        const int high = i + 2 < note.size() ? HexDigit(note[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(note[i + 2]) : -1;
+        if (low < 0) return std::nullopt;
+        out += char(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+// The note of a copy: its path unescaped, else the plain note of an earlier run; none when there
+// is none or it cannot be read whole.
+std::optional<std::string> NoteOf(const ProfileSnapshot& index, const std::string& key) {
+    std::string value(kMaxNote, '\0');
+    for (const char* section : {Section, PlainSection}) {
+        const DWORD length =
+            index.GetString(section, key.c_str(), "", value.data(), DWORD(value.size()));
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND) continue;
+        if (length + 1 >= value.size()) return std::nullopt;
+        const std::string note = value.substr(0, length);
+        return section == Section ? Unescaped(note) : std::optional<std::string>(note);
+    }
+    return std::nullopt;
 }
 
 // A design's n-th copy: "AutoSave.wtp", "AutoSave-2.wtp"; "plan.autosave.wtp",
@@ -100,15 +166,31 @@ bool ParseCopyName(const std::string& name, std::string& designName) {
     if (name.size() > base && EqualNoCase(name.substr(0, base), UntitledBase) &&
         EqualNoCase(name.substr(SkipNumber(name, base)), UntitledExt))
         return true;
-    // The extension after the marker holds no dot, so only the last marker can be it.
-    const std::size_t at = name.rfind(Marker);
-    if (at == std::string::npos || at == 0) return false;
-    const std::size_t end = SkipNumber(name, at + std::strlen(Marker));
-    if (end >= name.size() || name[end] != '.') return false;
-    const std::string ext = name.substr(end + 1);
-    if (ext.find_first_of("./\\") != std::string::npos) return false;
-    designName = name.substr(0, at) + (ext.empty() ? "" : "." + ext);
-    return true;
+    // The marker is followed by the number, a dot and an extension without one; the extension
+    // may itself read "autosave".
+    for (std::size_t at = name.rfind(Marker); at != std::string::npos && at != 0;
+         at = name.rfind(Marker, at - 1)) {
+        const std::size_t end = SkipNumber(name, at + std::strlen(Marker));
+        if (end >= name.size() || name[end] != '.') continue;
+        const std::string ext = name.substr(end + 1);
+        if (ext.find_first_of("./\\") != std::string::npos) return false;
+        designName = name.substr(0, at) + (ext.empty() ? "" : "." + ext);
+        return true;
+    }
+    return false;
+}
+
+// Whether the folder holds a name that equals the copy's name, or that of its lock, but for
+// case: the index would give both copies one note.
+bool HasCaseTwin(const std::string& folder, const std::string& name) {
+    const std::string lock = name + ".lock";
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other == name || other == lock) continue;
+        if (EqualNoCase(other, name) || EqualNoCase(other, lock)) return true;
+    }
+    return false;
 }
 
 bool Exists(const std::string& path) {
@@ -139,11 +221,16 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
     const std::string folder = Folder();
     const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
     for (int n = 1; n <= kMaxNumber; ++n) {
-        const std::string path = folder + CopyName(designName, n);
+        const std::string name = CopyName(designName, n);
+        const std::string path = folder + name;
         switch (lock.Take(path)) {
         case AutoSaveLock::InUse:
             continue;
         case AutoSaveLock::Taken:
+            if (HasCaseTwin(folder, name)) {
+                lock.Release();
+                continue;
+            }
             if (!Exists(path)) return CString(path.c_str());
             // A copy of a run that ended: it waits for the question at the next start.
             lock.Release();
@@ -151,6 +238,7 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
         case AutoSaveLock::Failed:
             break;
         }
+        if (HasCaseTwin(folder, name)) continue;
         // Nothing tells whether a program writes this name: only one no file holds will do.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -166,12 +254,14 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
     return CString();
 }
 
-CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock& lock) {
+CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock& lock,
+               bool& recorded) {
+    recorded = true;
     const std::string from = LPCSTR(copyPath);
     const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
     std::string copyOf;
     if (ParseCopyName(NameOf(from), copyOf) && copyOf == CopyDesignName(designName)) {
-        Remember(copyPath, designPath);
+        recorded = Remember(copyPath, designPath);
         return copyPath;
     }
     AutoSaveLock taken;
@@ -185,8 +275,8 @@ CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock&
         return ::rename(from.c_str(), to) == 0 || errno == ENOENT;
     };
     if (!to.IsEmpty() && moved()) {
-        Remember(to, designPath);
         Forget(copyPath);
+        recorded = Remember(to, designPath);
         lock = std::move(taken);
         return to;
     }
@@ -199,17 +289,32 @@ CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock&
     return CString();
 }
 
-void Remember(const CString& copyPath, const CString& designPath) {
+bool Remember(const CString& copyPath, const CString& designPath) {
     const std::string key = NameOf(LPCSTR(copyPath));
-    ::WritePrivateProfileStringA(Section, key.c_str(),
-                                 designPath.IsEmpty() ? "" : LPCSTR(designPath),
-                                 IndexFile().c_str());
+    const std::string design = designPath.IsEmpty() ? "" : LPCSTR(designPath);
+    const std::string index = IndexFile();
+    const bool written =
+        ::WritePrivateProfileStringA(Section, key.c_str(), Escaped(design).c_str(), index.c_str());
+    if (written) {
+        // A plain note of an earlier run under this name goes: it names another design.
+        const ProfileSnapshot snapshot(index.c_str());
+        char plain[2] = {};
+        snapshot.GetString(PlainSection, key.c_str(), "", plain, sizeof plain);
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+            ::WritePrivateProfileStringA(PlainSection, key.c_str(), nullptr, index.c_str());
+    }
+    if (written && NoteOf(ProfileSnapshot(index.c_str()), key) == design) return true;
+    // No note is better than one of another design.
+    Forget(copyPath);
+    return false;
 }
 
 void Forget(const CString& copyPath) {
     const std::string key = NameOf(LPCSTR(copyPath));
-    if (fs::exists(IndexFile()))
-        ::WritePrivateProfileStringA(Section, key.c_str(), nullptr, IndexFile().c_str());
+    const std::string index = IndexFile();
+    if (!fs::exists(index)) return;
+    for (const char* section : {Section, PlainSection})
+        ::WritePrivateProfileStringA(section, key.c_str(), nullptr, index.c_str());
 }
 
 std::vector<AutoSaveCopy> Find() {
@@ -220,6 +325,7 @@ std::vector<AutoSaveCopy> Find() {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
         names.push_back(entry.path().filename().string());
+    const ProfileSnapshot index(IndexFile().c_str());
     for (const std::string& name : names) {
         std::string designName;
         if (!ParseCopyName(name, designName)) continue;
@@ -231,14 +337,19 @@ std::vector<AutoSaveCopy> Find() {
         if (!ModifiedTime(path, written)) continue;
         copy.written = std::time_t(written / 1000000000LL);
         copy.path = path.c_str();
-        char design[4096] = {};
-        ::GetPrivateProfileStringA(Section, name.c_str(), "", design, sizeof design,
-                                   IndexFile().c_str());
-        copy.design = design;
+        // Taken only when it names a design of the file name the copy stands for: a note of
+        // another design's file (a key the index gave back for another name) would have the
+        // copy open, and be saved, as that design.
+        const std::optional<std::string> note = NoteOf(index, name);
+        const bool named = note && (note->empty() ? designName.empty()
+                                                  : CopyDesignName(NameOf(*note)) == designName);
+        const std::string design = named ? *note : std::string();
+        copy.unrecorded = !named && !designName.empty();
+        copy.design = design.c_str();
         copy.designName = designName.c_str();
         long long designWritten = 0;
-        copy.newer = copy.design.IsEmpty() || !ModifiedTime(design, designWritten) ||
-                     written > designWritten;
+        copy.newer =
+            design.empty() || !ModifiedTime(design, designWritten) || written > designWritten;
         copies.push_back(std::move(copy));
     }
     std::sort(copies.begin(), copies.end(), [](const AutoSaveCopy& a, const AutoSaveCopy& b) {

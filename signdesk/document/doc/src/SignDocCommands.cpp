@@ -116,20 +116,34 @@ BOOL CSignDoc::ClaimAutoSaveCopy() {
         AfxMessageBox(text, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName());
+    if (!AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName())) TellAutoSaveNotRecorded();
     return TRUE;
+}
+
+void CSignDoc::TellAutoSaveNotRecorded() {
+    CString format, design, text;
+    format.LoadString(IDS_AUTOSAVE_NOT_RECORDED);
+    if (GetPathName().IsEmpty())
+        design.LoadString(IDS_AUTOSAVE_UNTITLED);
+    else
+        design = GetPathName();
+    text.Format(format, LPCSTR(m_strAutoSavePath), LPCSTR(design));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 void CSignDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
     COleSheetDoc::SetPathName(lpszPathName, bAddToMRU);
-    if (!m_strAutoSavePath.IsEmpty())
-        m_strAutoSavePath =
-            AutoSaveCopies::Follow(m_strAutoSavePath, GetPathName(), m_autoSaveLock);
+    if (m_strAutoSavePath.IsEmpty()) return;
+    bool recorded = true;
+    m_strAutoSavePath =
+        AutoSaveCopies::Follow(m_strAutoSavePath, GetPathName(), m_autoSaveLock, recorded);
+    if (!recorded) TellAutoSaveNotRecorded();
 }
 
 void CSignDoc::AdoptAutoSaveCopy(const CString& path, AutoSaveLock&& lock) {
     m_strAutoSavePath = path;
     m_autoSaveLock = std::move(lock);
+    if (!AutoSaveCopies::Remember(m_strAutoSavePath, GetPathName())) TellAutoSaveNotRecorded();
 }
 
 BOOL CSignDoc::PromptSaveAsName(CString& path) {

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include "SignDocTestSupport.h"
 
 namespace {
@@ -526,10 +528,20 @@ TEST_F(SignDocSaveTest, TheCopysLockLivesWithTheCopy) {
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"AutoSave.ini"});
 }
 
+// The note of the copy's design as the index holds it: "%" and two hex digits stand for a byte.
 std::string RecordOf(const fs::path& copy) {
-    char design[4096] = {};
-    ::GetPrivateProfileStringA("Designs", copy.filename().c_str(), "<none>", design, sizeof design,
+    char note[16384] = {};
+    ::GetPrivateProfileStringA("Paths", copy.filename().c_str(), "<none>", note, sizeof note,
                                (copy.parent_path() / "AutoSave.ini").c_str());
+    std::string design;
+    for (const char* p = note; *p; ++p) {
+        if (*p == '%' && std::isxdigit((unsigned char)p[1]) && std::isxdigit((unsigned char)p[2])) {
+            design += char(std::stoi(std::string(p + 1, 2), nullptr, 16));
+            p += 2;
+        } else {
+            design += *p;
+        }
+    }
     return design;
 }
 
@@ -668,6 +680,190 @@ TEST_F(SignDocSaveTest, ACopysNameHoldsNoControlCharacter) {
     EXPECT_EQ(ReadAll(path), design);
     EXPECT_EQ(ReadAll(data / "de_l.autosave.wtp"), copy);
     EXPECT_EQ(CopyOf(*doc), data / "de_l.autosave.wtp");
+    doc->OnCloseDocument();
+}
+
+// Every design path, whatever bytes it holds, comes back from the index byte for byte: after
+// the untitled design's copy followed it to its name and from a copy claimed for it, two copies
+// with two notes. No copy's name loses a blank at either end as a key would.
+TEST_F(SignDocSaveTest, TheIndexGivesBackEveryDesignPathByteForByte) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const struct {
+        std::string folder, file;
+        std::string copy;
+    } cases[] = {
+        {"", "plan.wtp ", "plan.autosave.wtp_"},
+        {"", "plan.wtp  ", "plan.autosave.wtp _"},
+        {"", "plan.wtp\t", "plan.autosave.wtp_"},
+        {"", "plan.wtp\f", "plan.autosave.wtp_"},
+        {"", " plan.wtp", "_plan.autosave.wtp"},
+        {"line\nfeed", "plan.wtp", "plan.autosave.wtp"},
+        {"carriage\rreturn", "plan.wtp", "plan.autosave.wtp"},
+        {"x\n[Designs]\nplan.autosave.wtp=", "plan.wtp", "plan.autosave.wtp"},
+        {"", "a=b.wtp", "a_b.autosave.wtp"},
+        {"", "a]b.wtp", "a_b.autosave.wtp"},
+        {"", ";c.wtp", "_c.autosave.wtp"},
+        {"", "[d.wtp", "_d.autosave.wtp"},
+        {"=]; [", "e.wtp", "e.autosave.wtp"},
+        {"",
+         "\xC3\x9Cn\xC3\xAF"
+         "c\xC3\xB8"
+         "d\xC3\xA9.wtp",
+         "\xC3\x9Cn\xC3\xAF"
+         "c\xC3\xB8"
+         "d\xC3\xA9.autosave.wtp"},
+        {"", "caf\xE9.wtp", "caf\xE9.autosave.wtp"},
+        {"", "100%41.wtp", "100%41.autosave.wtp"},
+        {"'", "\"q.wtp\"", "\"q.autosave.wtp\""},
+        {"", "x.autosave", "x.autosave.autosave"},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = c.folder.empty() ? dir : dir / c.folder;
+        fs::create_directories(folder);
+        const std::string design = (folder / c.file).string();
+        SCOPED_TRACE(design);
+        AutoSaveLock lock, second;
+        int error = 0;
+        CString copy = AutoSaveCopies::Claim("", lock, error);
+        ASSERT_EQ(fs::path(LPCSTR(copy)).filename(), "AutoSave.wtp");
+        WriteAll(LPCSTR(copy), {'u'});
+        ASSERT_TRUE(AutoSaveCopies::Remember(copy, ""));
+        bool recorded = false;
+        copy = AutoSaveCopies::Follow(copy, design.c_str(), lock, recorded);
+        EXPECT_TRUE(recorded);
+        EXPECT_EQ(fs::path(LPCSTR(copy)).filename().string(), c.copy);
+        EXPECT_EQ(RecordOf(LPCSTR(copy)), design);
+        // As the next autosave writes it (a copy of another extension does not move).
+        WriteAll(LPCSTR(copy), {'u'});
+        // Another program's copy of a design at that path: a name and a note of its own.
+        const CString other = AutoSaveCopies::Claim(design.c_str(), second, error);
+        ASSERT_FALSE(other.IsEmpty());
+        EXPECT_NE(other, copy);
+        WriteAll(LPCSTR(other), {'o'});
+        EXPECT_TRUE(AutoSaveCopies::Remember(other, design.c_str()));
+        lock.Release();
+        second.Release();
+        {
+            const std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+            ASSERT_EQ(found.size(), 2u);
+            for (const AutoSaveCopy& f : found) {
+                EXPECT_EQ(std::string(LPCSTR(f.design)), design);
+                EXPECT_FALSE(f.unrecorded);
+            }
+        }
+        for (const CString& path : {copy, other}) {
+            fs::remove(LPCSTR(path));
+            AutoSaveCopies::Forget(path);
+        }
+        EXPECT_EQ(FilesIn(data), std::vector<std::string>{"AutoSave.ini"});
+    }
+    // The note as the file holds it: the blank at the end escaped, the key whole.
+    AutoSaveLock lock;
+    int error = 0;
+    const CString copy = AutoSaveCopies::Claim((dir / "plan.wtp ").c_str(), lock, error);
+    ASSERT_TRUE(AutoSaveCopies::Remember(copy, (dir / "plan.wtp ").c_str()));
+    const Bytes index = ReadAll(data / "AutoSave.ini");
+    const std::string line = "plan.autosave.wtp_=" + (dir / "plan.wtp").string() + "%20\r\n";
+    EXPECT_NE(std::string(index.begin(), index.end()).find("[Paths]\r\n" + line), std::string::npos)
+        << std::string(index.begin(), index.end());
+}
+
+// A note is taken only where it names the design the copy's name stands for and can be read
+// whole: else the copy is offered as unrecorded, with no path to open it under. Notes of earlier
+// runs, plain under [Designs], are read as they stand.
+TEST_F(SignDocSaveTest, ACopyIsOfferedUnderNoPathItsNoteDoesNotGiveWhole) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const std::string plan = (dir / "plan.wtp").string();
+    const struct {
+        const char* copy;
+        std::string index;
+        std::string design; // taken from the note
+        bool unrecorded;
+    } cases[] = {
+        // A copy made before names kept their blanks; its key lost it, and so did the path.
+        {"plan.autosave.wtp ", "[Designs]\nplan.autosave.wtp=" + plan + "\n", "", true},
+        {"plan.autosave.wtp", "[Paths]\nplan.autosave.wtp=" + (dir / "other.wtp").string() + "\n",
+         "", true},
+        {"plan.autosave.wtp", "[Paths]\nplan.autosave.wtp=" + plan + "%2\n", "", true},
+        {"plan.autosave.wtp", "[Paths]\nplan.autosave.wtp=" + plan + "%zz\n", "", true},
+        {"plan.autosave.wtp", "", "", true},
+        {"AutoSave.wtp", "", "", false},
+        {"plan.autosave.wtp", "[Designs]\nplan.autosave.wtp=" + plan + "\n", plan, false},
+        {"plan.autosave.wtp", "[Paths]\nPLAN.autosave.wtp = " + plan + " \n", plan, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy + (" " + c.index));
+        WriteAll(data / c.copy, {'c'});
+        const Bytes index(c.index.begin(), c.index.end());
+        WriteAll(data / "AutoSave.ini", index);
+        {
+            const std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(std::string(LPCSTR(found[0].design)), c.design);
+            EXPECT_EQ(found[0].unrecorded, c.unrecorded);
+            EXPECT_TRUE(found[0].newer);
+        }
+        fs::remove(data / c.copy);
+    }
+}
+
+// Two designs whose names differ only in case get copies whose names differ by more than case:
+// the index, which keys without case, gives each its own note.
+TEST_F(SignDocSaveTest, NamesThatDifferOnlyInCaseGetNotesOfTheirOwn) {
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const std::string upper = (dir / "a" / "Plan.wtp").string(),
+                      lower = (dir / "b" / "plan.wtp").string();
+    AutoSaveLock first, second;
+    int error = 0;
+    const CString one = AutoSaveCopies::Claim(upper.c_str(), first, error);
+    const CString two = AutoSaveCopies::Claim(lower.c_str(), second, error);
+    EXPECT_EQ(fs::path(LPCSTR(one)).filename(), "Plan.autosave.wtp");
+    EXPECT_EQ(fs::path(LPCSTR(two)).filename(), "plan.autosave-2.wtp");
+    for (const CString& copy : {one, two})
+        WriteAll(LPCSTR(copy), {'c'});
+    EXPECT_TRUE(AutoSaveCopies::Remember(one, upper.c_str()));
+    EXPECT_TRUE(AutoSaveCopies::Remember(two, lower.c_str()));
+    first.Release();
+    second.Release();
+    std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+    ASSERT_EQ(found.size(), 2u);
+    std::sort(found.begin(), found.end(),
+              [](const AutoSaveCopy& a, const AutoSaveCopy& b) { return a.path < b.path; });
+    EXPECT_EQ(std::string(LPCSTR(found[0].design)), upper);
+    EXPECT_EQ(std::string(LPCSTR(found[1].design)), lower);
+}
+
+// An index that cannot be written: the copy is still written, and the user is told, once where
+// the copy is claimed and once where it follows Save As, that it would come back untitled.
+TEST_F(SignDocSaveTest, ANoteThatCannotBeWrittenIsTold) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const ProgramTexts texts;
+    ASSERT_NE(texts.module, nullptr);
+    fs::create_directories(data / "AutoSave.ini");
+    auto* doc = new CSignDoc;
+    doc->UseDocSettings(docSettings);
+    BuildDesign(*doc);
+    doc->SetPathName((dir / "plan.wtp").c_str(), FALSE);
+    doc->SetModifiedFlag();
+    PushMessageBoxAnswer(IDOK);
+    doc->OnAutoSave();
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    std::string text = MessageBoxLog()[0].text;
+    EXPECT_NE(text.find((data / "plan.autosave.wtp").string()), std::string::npos) << text;
+    EXPECT_NE(text.find((dir / "plan.wtp").string()), std::string::npos) << text;
+    EXPECT_NE(text.find("untitled"), std::string::npos) << text;
+    EXPECT_EQ(ObjectsIn(data / "plan.autosave.wtp"), 3);
+    // Autosaving again says nothing more.
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+    PushMessageBoxAnswer(IDOK);
+    ASSERT_TRUE(doc->DoSave((dir / "same.wtp").c_str()));
+    ASSERT_EQ(MessageBoxLog().size(), 2u);
+    text = MessageBoxLog()[1].text;
+    EXPECT_NE(text.find((data / "same.autosave.wtp").string()), std::string::npos) << text;
+    EXPECT_EQ(CopyOf(*doc), data / "same.autosave.wtp");
     doc->OnCloseDocument();
 }
 

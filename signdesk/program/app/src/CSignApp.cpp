@@ -267,8 +267,10 @@ void CSignApp::OfferAutoSaveCopies() {
         const CString design = !copy.design.IsEmpty()       ? copy.design
                                : !copy.designName.IsEmpty() ? copy.designName
                                                             : LoadText(IDS_AUTOSAVE_UNTITLED);
+        // A copy whose design's path is not known is told so: it opens untitled.
         CString text;
-        text.Format(LoadText(IDS_AUTOSAVE_FOUND), LPCSTR(design), when, LPCSTR(copy.path));
+        text.Format(LoadText(copy.unrecorded ? IDS_AUTOSAVE_FOUND_UNRECORDED : IDS_AUTOSAVE_FOUND),
+                    LPCSTR(design), when, LPCSTR(copy.path));
         const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
         if (answer == IDNO) {
             AutoSaveCopies::MoveAside(copy.path);
@@ -292,7 +294,6 @@ void CSignApp::OfferAutoSaveCopies() {
         doc->SetModifiedFlag(TRUE);
         // The copy goes on as this design's autosave copy.
         doc->AdoptAutoSaveCopy(copy.path, std::move(copy.lock));
-        AutoSaveCopies::Remember(copy.path, copy.design);
         doc->UpdateAllViews(nullptr);
         break;
     }

@@ -1393,6 +1393,91 @@ TEST_F(AutoSaveRecoveryTest, SaveAsBetweenTwoAutosavesIsRecoveredUnderTheNewName
     }
 }
 
+// Two designs open, "plan.wtp " (its name ends in a blank) and "plan.wtp" beside it, both
+// autosaved, then the program is killed: each copy keeps a note of its own, and Yes brings
+// back "plan.wtp " under its own path and title, not the other design's.
+TEST_F(AutoSaveRecoveryTest, ADesignWhoseNameEndsInABlankIsRecoveredUnderItsOwnPath) {
+    const std::filesystem::path blank = designs / "plan.wtp ", plain = designs / "plan.wtp";
+    Design(blank, 600);
+    Design(plain, 600);
+    ASSERT_TRUE(RunThenKill([&] {
+        CSignDoc first, second;
+        const std::pair<CSignDoc*, const std::filesystem::path*> docs[] = {{&first, &blank},
+                                                                           {&second, &plain}};
+        for (const auto& [doc, path] : docs) {
+            if (!doc->OnOpenDocument(path->c_str())) return false;
+            doc->SetPathName(path->c_str(), FALSE);
+        }
+        first.m_sheet.Add(Square(10, 10, 20, RGB(255, 0, 0)));
+        second.m_sheet.Add(Square(50, 10, 20, RGB(0, 0, 255)));
+        second.m_sheet.Add(Square(90, 10, 20, RGB(0, 0, 255)));
+        for (const auto& [doc, path] : docs) {
+            doc->SetModifiedFlag();
+            doc->OnAutoSave();
+        }
+        return std::filesystem::path(std::string(first.m_strAutoSavePath)) ==
+                   data / "plan.autosave.wtp_" &&
+               std::filesystem::path(std::string(second.m_strAutoSavePath)) ==
+                   data / "plan.autosave.wtp";
+    }));
+    // The other design's copy is the older one: this one is asked about first.
+    std::filesystem::last_write_time(data / "plan.autosave.wtp",
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::seconds(30));
+    app = std::make_unique<CSignApp>();
+    app->m_pszExeName = strdup("signdesk");
+    SdClearMessageBoxes();
+    PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Start());
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find(blank.string() + " that"), std::string::npos) << log[0].text;
+    EXPECT_EQ(log[0].text.find("not recorded"), std::string::npos) << log[0].text;
+    CSignDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(std::string(doc->GetPathName()), blank.string());
+    EXPECT_EQ(doc->GetTitle(), CString("plan.wtp "));
+    EXPECT_EQ(doc->m_sheet.GetSize(), 8);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(std::filesystem::path(std::string(doc->m_strAutoSavePath)),
+              data / "plan.autosave.wtp_");
+    // The other copy waits with its own note.
+    char note[4096] = {};
+    ::GetPrivateProfileStringA("Paths", "plan.autosave.wtp", "", note, sizeof note,
+                               (data / "AutoSave.ini").c_str());
+    EXPECT_EQ(std::string(note), plain.string());
+    PushMessageBoxAnswer(IDNO);
+    Exit();
+    EXPECT_FALSE(std::filesystem::exists(data / "plan.autosave.wtp_"));
+    EXPECT_TRUE(std::filesystem::exists(data / "plan.autosave.wtp"));
+    EXPECT_EQ(ReadAll(plain), ReadAll(sample));
+}
+
+// A copy whose note does not name its design (one left before copies' names kept a blank at
+// their end, whose key and path lost it) is offered as such and opens untitled: never as the
+// design the note names, which stays as it was.
+TEST_F(AutoSaveRecoveryTest, ACopyWhoseNoteNamesAnotherDesignOpensUntitled) {
+    const std::filesystem::path plain = designs / "plan.wtp";
+    Design(plain, 600);
+    Design(data / "plan.autosave.wtp ", 60);
+    Index("plan.autosave.wtp", plain);
+    PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Start());
+    const auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find("was not recorded"), std::string::npos) << log[0].text;
+    EXPECT_NE(log[0].text.find("plan.wtp "), std::string::npos) << log[0].text;
+    CSignDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(doc->GetTitle(), CString("plan.wtp "));
+    EXPECT_EQ(doc->m_sheet.GetSize(), 7);
+    EXPECT_TRUE(doc->IsModified());
+    PushMessageBoxAnswer(IDNO);
+    Exit();
+    EXPECT_EQ(ReadAll(plain), ReadAll(sample));
+}
+
 // A design stores the palette bar's colours and gives its own to the bar when it opens.
 TEST_F(SignAppTest, ClosingWithAModifiedDesignAsksOnce) {
     ASSERT_TRUE(Start());

@@ -8,6 +8,13 @@
 // each copy belongs to, so that a copy left by a run that ended without closing its design is
 // offered back at the next start. A copy is never overwritten or deleted unless the program
 // wrote it for the design it holds; no program touches a copy whose lock it cannot take.
+//
+// The index keys a copy by its file name, without case and without blanks at either end, so
+// a copy's name is one such a key gives back: blanks at its ends become '_', and no name is
+// taken that another copy's name equals but for case. A design's path may hold any byte: the
+// index holds it escaped ("%" and two hex digits) under [Paths]; notes under [Designs], of
+// earlier runs, are read as they stand. A note is taken only when the design's file name is
+// the one the copy's name stands for.
 
 #include <ctime>
 #include <vector>
@@ -22,6 +29,9 @@ struct AutoSaveCopy {
     CString design;
     // The file name of the design it belongs to ("plan.wtp"); empty when untitled.
     CString designName;
+    // A copy of a named design that the index does not name (no note, or one that cannot be
+    // read or names another design's file): offered untitled, and the user is told why.
+    bool unrecorded = false;
     std::time_t written = 0;
     // Newer than its design, or of an untitled or missing design: worth offering back.
     bool newer = false;
@@ -44,10 +54,14 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error);
 // new name it stays, else it moves to a name claimed as Claim does, the lock of that name
 // taking the place of the old one in `lock` (the old name, its note and its lock go). The
 // note then names the new path. Returns the copy's path; empty when no name could be had, the
-// copy then deleted and `lock` let go.
-CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock& lock);
-// Notes the design a copy belongs to; Forget drops the note.
-void Remember(const CString& copyPath, const CString& designPath);
+// copy then deleted and `lock` let go. `recorded` is false when the note of the new path could
+// not be made (see Remember).
+CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock& lock,
+               bool& recorded);
+// Notes the design a copy belongs to and reads the note back; false when the index does not
+// give the path back byte for byte (it cannot be written), the copy's note then dropped where
+// that can be done. Forget drops the note.
+bool Remember(const CString& copyPath, const CString& designPath);
 void Forget(const CString& copyPath);
 // The copies in the data folder that no running program writes, newest first, each with its
 // lock held. One whose lock cannot be taken (held by a running program, or no lock here) is

@@ -137,7 +137,7 @@ public:
     void OnFileSaveAs();
     void OnAutoSave();
     // A copy of a run that ended, opened into this design, goes on as its autosave copy under
-    // the lock taken on it.
+    // the lock taken on it, noted as the copy of the design's path (or of an untitled design).
     void AdoptAutoSaveCopy(const CString& path, AutoSaveLock&& lock);
     // The page frame, then the design, as a text path file; FALSE after reporting a write
     // failure (string 203 and the path).
@@ -214,6 +214,8 @@ protected:
     // The copy this design autosaves to from now on, with its lock; FALSE after saying why
     // none could be had.
     BOOL ClaimAutoSaveCopy();
+    // Tells that the index could not note the design of the autosave copy.
+    void TellAutoSaveNotRecorded();
     BOOL OpenDesign(LPCSTR lpszPathName, BOOL moveFolder);
     // Moves what a document read from a file holds into this emptied one; a compound file's
     // objects and layout values only.

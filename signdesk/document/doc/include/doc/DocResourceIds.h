@@ -50,5 +50,10 @@
 // untitled design in that text.
 #define IDS_AUTOSAVE_FOUND 3750
 #define IDS_AUTOSAVE_UNTITLED 3751
+// A copy found at start whose design the index does not name: the file name its name stands
+// for, the copy's time and path.
+#define IDS_AUTOSAVE_FOUND_UNRECORDED 3755
+// The index could not note the design of a copy: the copy's path, the design's.
+#define IDS_AUTOSAVE_NOT_RECORDED 3756
 // No autosave copy could be made: the copy's usual path, the reason.
 #define IDS_AUTOSAVE_NO_COPY 3749
