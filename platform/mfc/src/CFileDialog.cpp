@@ -105,6 +105,15 @@ bool hasOwnExtension(const fs::path& path) {
     return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
 }
 
+// Whether the text, as typed, names a file of the folder or an absolute path.
+bool isExistingFile(const std::string& folder, std::string text) {
+    if (text.empty()) return false;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    const fs::path path = text.front() == '/' ? fs::path(text) : fs::path(folder) / text;
+    std::error_code error;
+    return fs::is_regular_file(path.lexically_normal(), error);
+}
+
 bool hasWildcard(const std::string& s) {
     return s.find_first_of("*?") != std::string::npos;
 }
@@ -413,9 +422,13 @@ void CFileDialog::OnOK() {
     CString typed;
     GetDlgItemText(edt1, typed);
     std::string text(typed);
-    text.erase(0, text.find_first_not_of(' '));
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+    // Blanks around a name are dropped, unless a file has the name with them (one another
+    // program made, or picked from the list): that file is meant, not another.
+    if (!isExistingFile(m_folder, std::string(typed))) {
+        text.erase(0, text.find_first_not_of(' '));
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+    }
     if (text.empty()) {
         ::MessageBeep(0);
         return;

@@ -251,6 +251,46 @@ TEST_F(FileDialogTest, ANameWithoutExtensionTakesTheChosenTypesOnSaveAndOnlyWhen
               m_folder.file("taken.wtp") + " already exists.\nDo you want to replace it?");
 }
 
+// Blanks around a typed name are dropped, unless a file has the name with them: a file made by
+// another program, typed or picked from the list, is the one opened, not its namesake.
+TEST_F(FileDialogTest, BlanksAroundANameStayOnlyWhereAFileHasThem) {
+    for (const char* name : {"plan.wtp ", "plan.wtp", " lead.wtp", "taken.wtp"})
+        std::ofstream(m_folder.file(name)) << "x";
+    struct Case {
+        BOOL open;
+        const char* typed; // typed, or chosen in the file list when it starts with '>'
+        const char* chosen;
+    } cases[] = {
+        {TRUE, ">plan.wtp ", "plan.wtp "},    {TRUE, ">plan.wtp", "plan.wtp"},
+        {TRUE, "plan.wtp ", "plan.wtp "},     {TRUE, " lead.wtp", " lead.wtp"},
+        {TRUE, "  taken.wtp  ", "taken.wtp"}, {FALSE, "fresh.wtp ", "fresh.wtp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.open ? "open [" : "save [") + c.typed + "]");
+        SdClearMessageBoxes();
+        CFileDialog dialog(c.open, "wtp", nullptr,
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT |
+                               (c.open ? OFN_FILEMUSTEXIST : 0),
+                           "All files (*.*)|*.*||");
+        const std::string folder = m_folder.path().string();
+        dialog.m_ofn.lpstrInitialDir = folder.c_str();
+        SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
+            if (c.typed[0] == '>') {
+                ASSERT_TRUE(sdtest::Select(hwnd, lst1, c.typed + 1));
+                ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, lst1)));
+            } else {
+                sdtest::Type(hwnd, edt1, c.typed);
+                sdtest::Click(hwnd, IDOK);
+            }
+            if (::IsWindow(hwnd) && ::IsWindowVisible(hwnd)) sdtest::Click(hwnd, IDCANCEL);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(std::string(dialog.GetPathName()), m_folder.file(c.chosen));
+        EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;
+    }
+}
+
 namespace {
 
 // A folder chooser as the shell builds one: the file controls hidden, a fixed file name.
