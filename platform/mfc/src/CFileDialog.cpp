@@ -105,13 +105,12 @@ bool hasOwnExtension(const fs::path& path) {
     return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
 }
 
-// Whether the text, as typed, names a file of the folder or an absolute path.
-bool isExistingFile(const std::string& folder, std::string text) {
-    if (text.empty()) return false;
+// The path a non-empty name typed in the folder stands for: absolute, or within the folder;
+// either separator.
+fs::path typedPath(const std::string& folder, std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     const fs::path path = text.front() == '/' ? fs::path(text) : fs::path(folder) / text;
-    std::error_code error;
-    return fs::is_regular_file(path.lexically_normal(), error);
+    return path.lexically_normal();
 }
 
 bool hasWildcard(const std::string& s) {
@@ -399,9 +398,7 @@ CString CFileDialog::GetCurrentFilePath() const {
     if (m_hWnd != nullptr) GetDlgItemText(edt1, typed);
     std::string text(typed);
     if (text.empty()) return CString();
-    std::replace(text.begin(), text.end(), '\\', '/');
-    const fs::path path = text.front() == '/' ? fs::path(text) : fs::path(m_folder) / text;
-    return CString(path.lexically_normal().string().c_str());
+    return CString(typedPath(m_folder, text).string().c_str());
 }
 
 BOOL CFileDialog::OnFileNameOK() {
@@ -424,7 +421,8 @@ void CFileDialog::OnOK() {
     std::string text(typed);
     // Blanks around a name are dropped, unless a file has the name with them (one another
     // program made, or picked from the list): that file is meant, not another.
-    if (!isExistingFile(m_folder, std::string(typed))) {
+    std::error_code error;
+    if (text.empty() || !fs::is_regular_file(typedPath(m_folder, text), error)) {
         text.erase(0, text.find_first_not_of(' '));
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
@@ -454,10 +452,7 @@ void CFileDialog::OnOK() {
             ::SendMessageA(files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         return;
     }
-    std::replace(text.begin(), text.end(), '\\', '/');
-    fs::path path = text.front() == '/' ? fs::path(text) : fs::path(m_folder) / text;
-    path = path.lexically_normal();
-    std::error_code error;
+    fs::path path = typedPath(m_folder, text);
     if (fs::is_directory(path, error)) {
         openFolder(path.string());
         SetDlgItemText(edt1, "");

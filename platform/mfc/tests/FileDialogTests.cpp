@@ -38,6 +38,20 @@ protected:
     TempFolder m_folder;
 };
 
+// Types the name and presses OK, or, for a name after '>', double-clicks it in the file list;
+// a dialog that stays open is cancelled.
+void typeOrPick(HWND dialog, const char* name) {
+    if (name[0] == '>') {
+        ASSERT_TRUE(sdtest::Select(dialog, lst1, name + 1));
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, lst1)));
+    } else {
+        sdtest::Type(dialog, edt1, name);
+        sdtest::Click(dialog, IDOK);
+    }
+    if (::IsWindow(dialog) && ::IsWindowVisible(dialog)) sdtest::Click(dialog, IDCANCEL);
+}
+
 void doubleClickFolder(HWND dialog, const std::string& name) {
     sdtest::Select(dialog, lst2, name);
     ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(lst2, LBN_DBLCLK),
@@ -218,15 +232,7 @@ TEST_F(FileDialogTest, ANameWithoutExtensionTakesTheChosenTypesOnSaveAndOnlyWhen
         dialog.m_ofn.lpstrInitialDir = folder.c_str();
         SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
             ASSERT_TRUE(sdtest::Select(hwnd, cmb1, c.type));
-            if (c.typed[0] == '>') {
-                ASSERT_TRUE(sdtest::Select(hwnd, lst1, c.typed + 1));
-                ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
-                               reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, lst1)));
-            } else {
-                sdtest::Type(hwnd, edt1, c.typed);
-                sdtest::Click(hwnd, IDOK);
-            }
-            if (::IsWindow(hwnd) && ::IsWindowVisible(hwnd)) sdtest::Click(hwnd, IDCANCEL);
+            typeOrPick(hwnd, c.typed);
         });
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(std::string(dialog.GetPathName()), m_folder.file(c.chosen));
@@ -274,17 +280,7 @@ TEST_F(FileDialogTest, BlanksAroundANameStayOnlyWhereAFileHasThem) {
                            "All files (*.*)|*.*||");
         const std::string folder = m_folder.path().string();
         dialog.m_ofn.lpstrInitialDir = folder.c_str();
-        SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) {
-            if (c.typed[0] == '>') {
-                ASSERT_TRUE(sdtest::Select(hwnd, lst1, c.typed + 1));
-                ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK),
-                               reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, lst1)));
-            } else {
-                sdtest::Type(hwnd, edt1, c.typed);
-                sdtest::Click(hwnd, IDOK);
-            }
-            if (::IsWindow(hwnd) && ::IsWindowVisible(hwnd)) sdtest::Click(hwnd, IDCANCEL);
-        });
+        SetDialogScriptForClass("CFileDialog", [&](HWND hwnd) { typeOrPick(hwnd, c.typed); });
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(std::string(dialog.GetPathName()), m_folder.file(c.chosen));
         EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;

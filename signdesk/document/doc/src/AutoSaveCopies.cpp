@@ -293,17 +293,14 @@ bool Remember(const CString& copyPath, const CString& designPath) {
     const std::string key = NameOf(LPCSTR(copyPath));
     const std::string design = designPath.IsEmpty() ? "" : LPCSTR(designPath);
     const std::string index = IndexFile();
-    const bool written =
-        ::WritePrivateProfileStringA(Section, key.c_str(), Escaped(design).c_str(), index.c_str());
-    if (written) {
-        // A plain note of an earlier run under this name goes: it names another design.
-        const ProfileSnapshot snapshot(index.c_str());
-        char plain[2] = {};
-        snapshot.GetString(PlainSection, key.c_str(), "", plain, sizeof plain);
-        if (::GetLastError() != ERROR_FILE_NOT_FOUND)
-            ::WritePrivateProfileStringA(PlainSection, key.c_str(), nullptr, index.c_str());
+    if (::WritePrivateProfileStringA(Section, key.c_str(), Escaped(design).c_str(),
+                                     index.c_str()) &&
+        NoteOf(ProfileSnapshot(index.c_str()), key) == design) {
+        // A plain note of an earlier run under this name goes (the file is rewritten only
+        // where there is one): it names another design.
+        ::WritePrivateProfileStringA(PlainSection, key.c_str(), nullptr, index.c_str());
+        return true;
     }
-    if (written && NoteOf(ProfileSnapshot(index.c_str()), key) == design) return true;
     // No note is better than one of another design.
     Forget(copyPath);
     return false;

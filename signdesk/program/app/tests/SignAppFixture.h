@@ -28,8 +28,7 @@ protected:
         std::filesystem::copy(APP_DATA_DIR, programDir, std::filesystem::copy_options::recursive);
         SdSetShellProgramDir((programDir.string() + "/").c_str());
         previousResources = AfxGetResourceHandle();
-        app = std::make_unique<CSignApp>();
-        app->m_pszExeName = strdup("signdesk");
+        NewApp();
     }
     void TearDown() override {
         PlatformTest::TearDown();
@@ -51,6 +50,11 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // A new application object, as a new run of the program has (not yet started).
+    void NewApp(const char* exe = "signdesk") {
+        app = std::make_unique<CSignApp>();
+        app->m_pszExeName = strdup(exe);
     }
     // The application's settings.
     AppSettings& Settings() const { return app->Settings(); }

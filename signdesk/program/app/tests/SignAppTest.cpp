@@ -461,8 +461,7 @@ TEST_F(SignAppTest, AnUnreadableColourProfileIsDroppedAReadOnlyOneKept) {
     EXPECT_EQ(std::string(LPCSTR(Settings().Print.wclProfile)), readOnly.string());
     Exit();
     WriteProfile("[ColorCalibration]\nWCLProfile=" + (DataFolder() / "gone.wcl").string() + "\n");
-    app = std::make_unique<CSignApp>();
-    app->m_pszExeName = strdup("signdesk");
+    NewApp();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Settings().Print.wclProfile.IsEmpty());
     Exit();
@@ -505,8 +504,7 @@ TEST_F(SignAppTest, FailedStartUpsLeaveTheProfileByteIdentical) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfile(original);
-        app = std::make_unique<CSignApp>();
-        app->m_pszExeName = strdup(c.exe);
+        NewApp(c.exe);
         std::vector<std::string> storage = {"signdesk"};
         storage.insert(storage.end(), c.args.begin(), c.args.end());
         std::vector<char*> argv;
@@ -1226,8 +1224,7 @@ TEST_F(AutoSaveRecoveryTest, AKilledWritersCopyIsOfferedAtTheNextStart) {
     EXPECT_EQ(ReadAll(theirs), before);
 
     ASSERT_TRUE(writer.Kill());
-    app = std::make_unique<CSignApp>();
-    app->m_pszExeName = strdup("signdesk");
+    NewApp();
     PushMessageBoxAnswer(IDYES);
     ASSERT_TRUE(Start());
     const auto log = MessageBoxLog();
@@ -1257,8 +1254,7 @@ TEST_F(AutoSaveRecoveryTest, TheStartUpPictureGoesBeforeTheQuestionAtStart) {
             Design(data / "AutoSave.wtp", 60);
             PushMessageBoxAnswer(IDCANCEL);
         }
-        app = std::make_unique<CSignApp>();
-        app->m_pszExeName = strdup("signdesk");
+        NewApp();
         ASSERT_TRUE(app->InitInstance());
         EXPECT_EQ(MessageBoxLog().size(), question ? 1u : 0u);
         EXPECT_EQ(CurrentSplash() != nullptr, !question);
@@ -1367,8 +1363,7 @@ TEST_F(AutoSaveRecoveryTest, SaveAsBetweenTwoAutosavesIsRecoveredUnderTheNewName
         EXPECT_FALSE(std::filesystem::exists(data / c.oldCopy));
         EXPECT_FALSE(std::filesystem::exists(data / (std::string(c.oldCopy) + ".lock")));
 
-        app = std::make_unique<CSignApp>();
-        app->m_pszExeName = strdup("signdesk");
+        NewApp();
         SdClearMessageBoxes();
         PushMessageBoxAnswer(IDYES);
         ASSERT_TRUE(Start());
@@ -1424,8 +1419,7 @@ TEST_F(AutoSaveRecoveryTest, ADesignWhoseNameEndsInABlankIsRecoveredUnderItsOwnP
     std::filesystem::last_write_time(data / "plan.autosave.wtp",
                                      std::filesystem::file_time_type::clock::now() -
                                          std::chrono::seconds(30));
-    app = std::make_unique<CSignApp>();
-    app->m_pszExeName = strdup("signdesk");
+    NewApp();
     SdClearMessageBoxes();
     PushMessageBoxAnswer(IDYES);
     ASSERT_TRUE(Start());
@@ -1622,8 +1616,7 @@ TEST_F(SignAppTest, TheBarsComeBackAsTheLastRunLeftThem) {
     frame->ShowControlBar(&frame->signToolBar, FALSE, FALSE);
     Exit();
 
-    app = std::make_unique<CSignApp>();
-    app->m_pszExeName = strdup("signdesk");
+    NewApp();
     ASSERT_TRUE(Start());
     frame = Frame();
     ASSERT_TRUE(frame->toolOptionsBar.IsFloating());
