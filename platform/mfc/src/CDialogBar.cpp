@@ -29,6 +29,13 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
     if (found == nullptr) return FALSE;
     const DWORD size = ::SizeofResource(module, found);
     const void* data = ::LockResource(::LoadResource(module, found));
+    if (data == nullptr) return FALSE;
+    return CreateFromTemplate(pParentWnd, data, size, nStyle, nID);
+}
+
+BOOL CDialogBar::CreateFromTemplate(CWnd* pParentWnd, const void* data, DWORD size, UINT nStyle,
+                                    UINT nID) {
+    if (m_hWnd != nullptr || pParentWnd == nullptr || pParentWnd->m_hWnd == nullptr) return FALSE;
     if (data == nullptr || size < sizeof(DLGTEMPLATE)) return FALSE;
     // A copy whose style makes the bar a hidden child; the bar shows itself below.
     std::vector<WORD> copy((size + 1) / 2);

@@ -16,6 +16,7 @@
 #include "mfc/CToolBar.h"
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
+#include "PreviewView.h"
 #include "win32/help.h"
 #include "win32/icon.h"
 #include "win32/menu.h"
@@ -74,7 +75,7 @@ CFrameWnd::~CFrameWnd() {
     for (BarPlace& place : m_listControlBars)
         place.bar->m_pDockSite = nullptr;
     if (m_hAccelTable != nullptr) ::DestroyAcceleratorTable(m_hAccelTable);
-    delete m_pPreviewState;
+    // The preview's state belongs to the preview window, gone before its frame.
 }
 
 void CFrameWnd::PostNcDestroy() {
@@ -170,6 +171,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 }
 
 void CFrameWnd::OnDestroy() {
+    // A preview still up ends first: the menu, the bars and the shortcuts come back.
+    EndPreview();
     if (m_hMenuDefault != nullptr && ::GetMenu(m_hWnd) == m_hMenuDefault)
         ::SetMenu(m_hWnd, nullptr);
     if (m_hMenuDefault != nullptr) {
@@ -180,6 +183,9 @@ void CFrameWnd::OnDestroy() {
 }
 
 void CFrameWnd::OnClose() {
+    // Closing the window during print preview ends the preview first, so that the document
+    // is asked and the bars are kept as they were before it.
+    EndPreview();
     CDocument* doc = GetActiveDocument();
     if (doc != nullptr && !doc->CanCloseFrame(this)) return;
     CWinApp* app = AfxGetApp();
@@ -218,7 +224,16 @@ void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
 }
 
 CDocument* CFrameWnd::GetActiveDocument() {
-    return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
+    // During print preview the document is still the one of the view the preview stands for.
+    CView* view = m_pPreviewState != nullptr && m_pPreviewState->pViewActiveOld != nullptr
+                      ? m_pPreviewState->pViewActiveOld
+                      : m_pViewActive;
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::EndPreview() {
+    if (m_pPreviewState == nullptr) return;
+    if (auto* preview = dynamic_cast<SdPreviewView*>(m_pViewActive)) preview->Close();
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
@@ -664,10 +679,17 @@ void CFrameWnd::SaveBarState(LPCSTR lpszProfileName) const {
     }
     for (const BarPlace& place : m_listControlBars) {
         if (place.bar->m_hWnd == nullptr) continue;
+        // The preview's own bar is not the user's; the bars it hid are kept as they were.
+        if (UINT(place.bar->GetDlgCtrlID()) == AFX_IDW_PREVIEW_BAR && m_pPreviewState != nullptr)
+            continue;
+        const bool hiddenByPreview =
+            m_pPreviewState != nullptr &&
+            std::find(m_pPreviewState->hiddenBars.begin(), m_pPreviewState->hiddenBars.end(),
+                      place.bar) != m_pPreviewState->hiddenBars.end();
         char section[256];
         std::snprintf(section, sizeof section, "%s-Bar%d", lpszProfileName, count++);
         app->WriteProfileInt(section, "BarID", place.bar->GetDlgCtrlID());
-        app->WriteProfileInt(section, "Visible", place.bar->IsVisible() ? 1 : 0);
+        app->WriteProfileInt(section, "Visible", place.bar->IsVisible() || hiddenByPreview ? 1 : 0);
         app->WriteProfileInt(section, "DockSide", int(sideOf(place.bar->m_dwStyle)));
         const bool floating =
             place.bar->IsFloating() && place.bar->m_pFloatFrame->m_hWnd != nullptr;
@@ -754,6 +776,21 @@ void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
         pState->hMenu = ::GetMenu(m_hWnd);
         ::SetMenu(m_hWnd, nullptr);
         pState->pViewActiveOld = m_pViewActive;
+        // The preview's keys: Escape closes it, Page Down and Page Up turn the page, Alt and
+        // the underlined letter press a button of its bar. The document's shortcuts rest.
+        static const ACCEL previewKeys[] = {
+            {FVIRTKEY, VK_ESCAPE, WORD(AFX_ID_PREVIEW_CLOSE)},
+            {FVIRTKEY, VK_NEXT, WORD(AFX_ID_PREVIEW_NEXT)},
+            {FVIRTKEY, VK_PRIOR, WORD(AFX_ID_PREVIEW_PREV)},
+            {FVIRTKEY | FALT, 'P', WORD(AFX_ID_PREVIEW_PRINT)},
+            {FVIRTKEY | FALT, 'N', WORD(AFX_ID_PREVIEW_NEXT)},
+            {FVIRTKEY | FALT, 'V', WORD(AFX_ID_PREVIEW_PREV)},
+            {FVIRTKEY | FALT, 'C', WORD(AFX_ID_PREVIEW_CLOSE)},
+        };
+        pState->hAccelTable = m_hAccelTable;
+        pState->hPreviewAccel =
+            ::CreateAcceleratorTableA(previewKeys, int(sizeof previewKeys / sizeof previewKeys[0]));
+        m_hAccelTable = pState->hPreviewAccel;
         m_pPreviewState = pState;
     } else {
         for (CControlBar* bar : pState->hiddenBars)
@@ -762,6 +799,9 @@ void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
                 bar->ShowWindow(SW_SHOWNOACTIVATE);
         pState->hiddenBars.clear();
         ::SetMenu(m_hWnd, pState->hMenu);
+        if (m_hAccelTable == pState->hPreviewAccel) m_hAccelTable = pState->hAccelTable;
+        if (pState->hPreviewAccel != nullptr) ::DestroyAcceleratorTable(pState->hPreviewAccel);
+        pState->hPreviewAccel = pState->hAccelTable = nullptr;
         m_pPreviewState = nullptr;
     }
     RecalcLayout();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogTemplateWriter.h"
+#include "PrinterProblems.h"
 #include "mfc/CWinApp.h"
 #include "mfc/FrameworkIds.h"
 #include "win32/kernel.h"
@@ -25,17 +26,7 @@ const PaperSize kPapers[] = {
 };
 
 std::vector<std::string> printers() {
-    DWORD needed = 0, returned = 0;
-    ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, nullptr, 0, &needed, &returned);
-    std::vector<std::string> names;
-    if (needed == 0) return names;
-    std::vector<BYTE> buffer(needed);
-    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), needed, &needed,
-                         &returned))
-        return names;
-    const auto* info = reinterpret_cast<const PRINTER_INFO_5A*>(buffer.data());
-    for (DWORD i = 0; i < returned; ++i) names.emplace_back(info[i].pPrinterName);
-    return names;
+    return sdprint::Printers();
 }
 
 std::string portOf(const std::string& printer) {
@@ -176,7 +167,10 @@ HDC CPrintDialog::CreatePrinterDC() {
     const CString port = GetPortName();
     const DEVMODEA* dm = GetDevMode();
     m_pd.hDC = ::CreateDCA(driver, device, port, dm);
+    // Why the context could not be made outlives the unlock, for the caller to tell.
+    const sdprint::Failure failure = sdprint::Failure::Last();
     if (m_pd.hDevMode != nullptr) ::GlobalUnlock(m_pd.hDevMode);
+    if (m_pd.hDC == nullptr) SdSetLastErrorText(failure.error, failure.reason.c_str());
     return m_pd.hDC;
 }
 
@@ -186,8 +180,9 @@ LPCDLGTEMPLATE CPrintDialog::FindTemplate(int* templateId) const {
 }
 
 INT_PTR CPrintDialog::DoModal() {
-    if (printers().empty()) {
-        AfxMessageBox("No printers are installed.", MB_OK | MB_ICONEXCLAMATION);
+    CString noneWhy;
+    if (sdprint::Printers(&noneWhy).empty()) {
+        AfxMessageBox(noneWhy, MB_OK | MB_ICONEXCLAMATION);
         return IDCANCEL;
     }
     if (m_pd.hDevNames == nullptr) {

@@ -9,6 +9,7 @@
 #include "mfc/CPrintDialog.h"
 #include "mfc/CWinApp.h"
 #include "PreviewView.h"
+#include "PrinterProblems.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -104,16 +105,28 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     pd.nFromPage = pd.nMinPage;
     pd.nToPage = pd.nMaxPage;
     if (app != nullptr) app->GetPrinterDeviceDefaults(&pd);
+    sdprint::Failure failure;
     if (pInfo->m_bPreview || pInfo->m_bDirect) {
-        if (pd.hDevNames == nullptr) return FALSE;
-        pInfo->m_pPD->CreatePrinterDC();
+        if (pd.hDevNames == nullptr) {
+            // No printer to preview or print on: the user hears why.
+            CString noneWhy;
+            if (sdprint::Printers(&noneWhy).empty()) AfxMessageBox(noneWhy, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if (pInfo->m_pPD->CreatePrinterDC() == nullptr) failure = sdprint::Failure::Last();
     } else {
         pInfo->m_pPD->m_pParentWnd = this;
         if (pInfo->m_pPD->DoModal() != IDOK) return FALSE;
+        if (pd.hDC == nullptr) failure = sdprint::Failure::Last();
         // The dialog may have chosen another printer: it becomes the application's.
         if (app != nullptr) app->SelectPrinter(pd.hDevNames, pd.hDevMode, FALSE);
     }
-    return pd.hDC != nullptr;
+    if (pd.hDC == nullptr) {
+        AfxMessageBox(sdprint::UnusablePrinterText(pInfo->m_pPD->GetDeviceName(), failure),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
@@ -140,8 +153,11 @@ void CView::OnFilePrint() {
     dc.m_bPrinting = TRUE;
     OnBeginPrinting(&dc, &info);
     CString title = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
+    const CString printer = info.m_pPD->GetDeviceName();
     if (dc.StartDoc(title) <= 0) {
+        const CString failed = sdprint::FailedJobText(printer, sdprint::Failure::Last());
         OnEndPrinting(&dc, &info);
+        AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const UINT last = info.GetToPage();
@@ -161,14 +177,21 @@ void CView::OnFilePrint() {
         }
         if (info.m_nCurPage == 0xFFFF) break;
     }
-    if (failed) dc.AbortDoc();
-    else dc.EndDoc();
+    CString failedText;
+    if (failed) {
+        failedText = sdprint::FailedJobText(printer, sdprint::Failure::Last());
+        dc.AbortDoc();
+    } else if (dc.EndDoc() <= 0) {
+        failedText = sdprint::FailedJobText(printer, sdprint::Failure::Last());
+    }
     OnEndPrinting(&dc, &info);
+    if (!failedText.IsEmpty()) AfxMessageBox(failedText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CView::OnFilePrintPreview() {
     CFrameWnd* frame = GetParentFrame();
-    if (frame == nullptr || m_pPreview != nullptr) return;
+    // One preview at a time in a frame, whichever view asks.
+    if (frame == nullptr || m_pPreview != nullptr || frame->InPreviewMode()) return;
     auto info = std::make_unique<CPrintInfo>();
     info->m_bPreview = TRUE;
     if (!OnPreparePrinting(info.get())) return;

@@ -5,6 +5,7 @@
 #include "mfc/CCmdUI.h"
 #include "mfc/CClientDC.h"
 #include "mfc/CPrintDialog.h"
+#include "DialogTemplateWriter.h"
 
 BEGIN_MESSAGE_MAP(SdPreviewView, CView)
     ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
@@ -13,6 +14,8 @@ BEGIN_MESSAGE_MAP(SdPreviewView, CView)
     ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
     ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NEXT, OnUpdateNextPage)
     ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_PREV, OnUpdatePrevPage)
+    ON_WM_DESTROY()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -21,6 +24,24 @@ namespace {
 constexpr UINT hiddenViewId = AFX_IDW_PANE_LAST;
 
 } // namespace
+
+BOOL SdPreviewBar::Create(CFrameWnd* frame) {
+    // One row of buttons, as wide as their captions need (dialog units).
+    const std::vector<BYTE> bar = sddlg::BuildTemplate(
+        WS_CHILD, 232, 20, "",
+        {
+            {"Button", "&Print...", int(AFX_ID_PREVIEW_PRINT), WS_TABSTOP, 4, 3, 50, 14},
+            {"Button", "&Next Page", int(AFX_ID_PREVIEW_NEXT), WS_TABSTOP, 60, 3, 50, 14},
+            {"Button", "Pre&v Page", int(AFX_ID_PREVIEW_PREV), WS_TABSTOP, 116, 3, 50, 14},
+            {"Button", "&Close", int(AFX_ID_PREVIEW_CLOSE), WS_TABSTOP, 172, 3, 50, 14},
+        });
+    return CreateFromTemplate(frame, bar.data(), DWORD(bar.size()), CBRS_TOP | WS_VISIBLE,
+                              AFX_IDW_PREVIEW_BAR);
+}
+
+void SdPreviewBar::PostNcDestroy() {
+    delete this;
+}
 
 SdPreviewView::SdPreviewView(CView* view, std::unique_ptr<CPrintInfo> info)
     : m_pView(view), m_pInfo(std::move(info)), m_page(m_pInfo->GetMinPage()) {
@@ -48,7 +69,13 @@ void SdPreviewView::Open(CView* view, CFrameWnd* frame, std::unique_ptr<CPrintIn
     }
     view->m_pPreview = preview;
     frame->SetActiveView(preview, FALSE);
+    auto* bar = new SdPreviewBar;
+    if (bar->Create(frame))
+        preview->m_pBar = bar;
+    else
+        delete bar; // the keys still close the preview
     frame->RecalcLayout();
+    preview->SetFocus();
 }
 
 CRect SdPreviewView::PageRect() const {
@@ -135,10 +162,25 @@ void SdPreviewView::OnPreviewPrint() {
     if (view != nullptr) view->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
 }
 
+void SdPreviewView::OnLButtonDown(UINT, CPoint) {
+    // The keys reach the frame's preview shortcuts from the page too.
+    SetFocus();
+}
+
+void SdPreviewView::OnDestroy() {
+    // Destroyed with its frame while still up: the frame and the view drop their links to it.
+    m_destroying = true;
+    if (m_pView != nullptr) Close();
+    CView::OnDestroy();
+}
+
 void SdPreviewView::Close() {
     CFrameWnd* frame = GetParentFrame();
     CView* view = m_pView;
+    if (view == nullptr) return; // closed already
     m_pView = nullptr;
+    if (m_pBar != nullptr && m_pBar->m_hWnd != nullptr) m_pBar->DestroyWindow();
+    m_pBar = nullptr;
     if (view != nullptr) {
         view->SetDlgCtrlID(int(AFX_IDW_PANE_FIRST));
         view->ShowWindow(SW_SHOW);
@@ -149,6 +191,10 @@ void SdPreviewView::Close() {
         frame->OnSetPreviewMode(FALSE, &m_state);
     }
     if (view != nullptr) view->OnEndPrintPreview(&m_printer, m_pInfo.get(), POINT{0, 0}, this);
-    DestroyWindow(); // PostNcDestroy deletes the preview
-    if (frame != nullptr) frame->RecalcLayout();
+    // Inside WM_DESTROY the window is going already; otherwise PostNcDestroy deletes it.
+    if (!m_destroying) DestroyWindow();
+    if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
+        frame->RecalcLayout();
+        if (view != nullptr && ::IsWindowVisible(frame->m_hWnd)) view->SetFocus();
+    }
 }

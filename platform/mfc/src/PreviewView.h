@@ -1,13 +1,24 @@
 #pragma once
 // Print preview: a window that stands in for a view in its frame and shows one page at a
-// time as the printer would print it, drawn by the view through a CPreviewDC. Commands:
+// time as the printer would print it, drawn by the view through a CPreviewDC, with a bar of
+// its own across the top (Print..., Next Page, Prev Page, Close). Commands:
 // AFX_ID_PREVIEW_NEXT and _PREV turn the page, _PRINT prints, _CLOSE ends the preview.
 
 #include <memory>
 
+#include "mfc/CDialogBar.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CPreviewDC.h"
 #include "mfc/CView.h"
+
+// The preview's bar: its buttons' commands go to the frame, and so to the preview.
+class SdPreviewBar : public CDialogBar {
+public:
+    BOOL Create(CFrameWnd* frame);
+
+protected:
+    void PostNcDestroy() override;
+};
 
 class SdPreviewView : public CView {
 public:
@@ -29,6 +40,8 @@ protected:
     void OnPreviewClose();
     void OnUpdateNextPage(CCmdUI* pCmdUI);
     void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    void OnDestroy();
+    void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -36,6 +49,8 @@ private:
     std::unique_ptr<CPrintInfo> m_pInfo;
     CDC m_printer;
     UINT m_page;
+    SdPreviewBar* m_pBar = nullptr; // deletes itself with its window
+    bool m_destroying = false;
 
 public:
     // Shows the preview of the view in its frame (the view's OnBeginPrinting runs first).

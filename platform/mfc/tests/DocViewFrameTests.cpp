@@ -17,6 +17,7 @@
 #include "testing/DialogDriver.h"
 #include "testing/InputDriver.h"
 #include "testing/PlatformTest.h"
+#include "testing/PrivateCupsd.h"
 #include "win32/DisplayBackend.h"
 #include "win32/GdiTesting.h"
 #include "win32/KernelTesting.h"
@@ -662,6 +663,54 @@ TEST_F(DocViewTest, FlatToolBarsRaiseTheButtonUnderThePointer) {
     flat.DestroyWindow();
 }
 
+// The flat look is the bar window's style: switched on a made bar, its buttons at rest lose
+// their raised edges; the one under the pointer gets a thin edge back; switched off, the bar
+// looks as it did.
+TEST_F(DocViewTest, TheFlatStyleSwitchedOnAMadeBarChangesItsLook) {
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE811));
+    const UINT ids[] = {ID_TOOL_A, ID_TOOL_C, ID_TOOL_B};
+    ASSERT_TRUE(bar.SetButtons(ids, 3));
+    bar.MoveWindow(0, 0, 200, 40);
+    CRect a, b;
+    bar.GetItemRect(0, &a);
+    bar.GetItemRect(2, &b);
+    // The pixels of a button as painted now.
+    auto button = [&bar](const CRect& r) {
+        bar.Invalidate();
+        bar.UpdateWindow();
+        const SdGdiImage img = SdGdiReadWindow(bar.m_hWnd);
+        std::vector<COLORREF> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(img.at(x, y));
+        return pixels;
+    };
+    const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+    sdtest::MouseMove(bar.m_hWnd, 190, 30);
+    const std::vector<COLORREF> raised = button(a);
+    // The pointer over a button of a plain bar changes nothing.
+    sdtest::MouseMove(bar.m_hWnd, a.left + 3, a.top + 3);
+    EXPECT_EQ(button(a), raised);
+    sdtest::MouseMove(bar.m_hWnd, 190, 30);
+
+    bar.ModifyStyle(0, TBSTYLE_FLAT);
+    const std::vector<COLORREF> flat = button(a);
+    EXPECT_NE(flat, raised);
+    EXPECT_EQ(flat.front(), face);
+    EXPECT_EQ(flat.back(), face);
+    // Under the pointer: a thin raised edge; the other buttons stay flat.
+    sdtest::MouseMove(bar.m_hWnd, a.left + 3, a.top + 3);
+    const std::vector<COLORREF> hot = button(a);
+    EXPECT_EQ(hot.front(), ::GetSysColor(COLOR_3DHILIGHT));
+    EXPECT_EQ(hot.back(), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(button(b).front(), face);
+
+    bar.ModifyStyle(TBSTYLE_FLAT, 0);
+    EXPECT_EQ(button(a), raised) << "even with the pointer still over it";
+    bar.DestroyWindow();
+}
+
 TEST_F(DocViewTest, BarStateComesBackAndJunkIsPassedOver) {
     frame->ShowControlBar(&frame->m_ruler, FALSE, FALSE);
     frame->SaveBarState("General");
@@ -900,8 +949,12 @@ TEST_F(PrintingTest, PreviewStandsInForTheViewAndDrawsThePageThroughThePreviewCo
     EXPECT_EQ(frame->GetDlgItem(int(AFX_IDW_PANE_FIRST))->m_hWnd, preview->m_hWnd);
     EXPECT_FALSE(view->IsWindowVisible());
     EXPECT_FALSE(frame->m_tools.IsVisible());
+    // The page below the preview's bar.
     CRect client;
     frame->GetClientRect(&client);
+    CControlBar* bar = frame->GetControlBar(AFX_IDW_PREVIEW_BAR);
+    ASSERT_NE(bar, nullptr);
+    client.top = Rect(bar).bottom;
     EXPECT_EQ(RectIn(preview), Text(client));
     preview->Invalidate();
     preview->UpdateWindow();
@@ -935,6 +988,176 @@ TEST_F(PrintingTest, PreviewStandsInForTheViewAndDrawsThePageThroughThePreviewCo
     EXPECT_TRUE(frame->m_tools.IsVisible());
     EXPECT_EQ(view->m_printed.front(), 0);
     EXPECT_EQ(view->m_printed.back(), -1);
+}
+
+TEST_F(PrintingTest, ThePreviewHasABarOfItsOwnAndEscapeItsCloseButtonOrAltCLeaveIt) {
+    frame->MoveWindow(0, 0, 400, 300);
+    sdtest::IdlePass();
+    const HMENU menu = ::GetMenu(frame->m_hWnd);
+    ASSERT_NE(menu, nullptr);
+    const HACCEL shortcuts = frame->m_hAccelTable;
+    CString title;
+    frame->GetWindowText(title);
+    ASSERT_NE(std::string(title).find("Sheet"), std::string::npos);
+    const std::vector<std::string> ways = {"Escape", "Close button", "Alt+C"};
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        Command(ID_FILE_PRINT_PREVIEW);
+        CWnd* preview = view->GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        CControlBar* bar = frame->GetControlBar(AFX_IDW_PREVIEW_BAR);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsVisible());
+        // Across the top of the window, the page below it; the menu and the other bars gone,
+        // the title kept.
+        CRect client;
+        frame->GetClientRect(&client);
+        EXPECT_EQ(RectIn(bar), Text(CRect(0, 0, client.right, Rect(bar).bottom)));
+        EXPECT_GT(Rect(bar).Height(), 15);
+        EXPECT_EQ(Rect(preview).top, Rect(bar).bottom);
+        EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+        EXPECT_FALSE(frame->m_tools.IsVisible());
+        sdtest::IdlePass();
+        CString now;
+        frame->GetWindowText(now);
+        EXPECT_EQ(now, title);
+        std::vector<std::string> captions;
+        for (UINT id : {AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV,
+                        AFX_ID_PREVIEW_CLOSE}) {
+            CString text;
+            bar->GetDlgItemText(int(id), text);
+            captions.emplace_back(text);
+        }
+        EXPECT_EQ(captions, (std::vector<std::string>{"&Print...", "&Next Page", "Pre&v Page",
+                                                      "&Close"}));
+        // Page 1 of 3: Prev greyed; Page Down turns to page 2, Page Up back.
+        HWND next = ::GetDlgItem(bar->m_hWnd, int(AFX_ID_PREVIEW_NEXT));
+        HWND prev = ::GetDlgItem(bar->m_hWnd, int(AFX_ID_PREVIEW_PREV));
+        EXPECT_TRUE(::IsWindowEnabled(next));
+        EXPECT_FALSE(::IsWindowEnabled(prev));
+        sdtest::PressKey(VK_NEXT);
+        sdtest::IdlePass();
+        EXPECT_TRUE(::IsWindowEnabled(prev));
+        sdtest::PressKey(VK_PRIOR);
+        sdtest::IdlePass();
+        EXPECT_FALSE(::IsWindowEnabled(prev));
+        // The document's shortcuts rest while the preview is up.
+        EXPECT_NE(frame->m_hAccelTable, shortcuts);
+
+        if (way == "Escape") {
+            sdtest::PressKey(VK_ESCAPE);
+        } else if (way == "Close button") {
+            HWND close = ::GetDlgItem(bar->m_hWnd, int(AFX_ID_PREVIEW_CLOSE));
+            CRect r;
+            ::GetClientRect(close, &r);
+            sdtest::Click(close, r.Width() / 2, r.Height() / 2);
+        } else {
+            sdtest::KeyDown(VK_MENU);
+            sdtest::PressKey('C');
+            sdtest::KeyUp(VK_MENU);
+        }
+        EXPECT_EQ(view->GetPrintPreview(), nullptr);
+        EXPECT_EQ(frame->GetControlBar(AFX_IDW_PREVIEW_BAR), nullptr);
+        EXPECT_EQ(::GetMenu(frame->m_hWnd), menu);
+        EXPECT_EQ(frame->m_hAccelTable, shortcuts);
+        EXPECT_TRUE(frame->m_tools.IsVisible());
+        EXPECT_TRUE(view->IsWindowVisible());
+        EXPECT_EQ(frame->GetActiveView(), view);
+        EXPECT_EQ(::GetFocus(), view->m_hWnd);
+        EXPECT_EQ(view->m_printed.back(), -1);
+    }
+    // Left up: the window destroyed at the test's end takes the preview with it.
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+}
+
+TEST_F(PrintingTest, AskedAgainDuringThePreviewNothingChangesAndClosingTheWindowEndsItFirst) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    CWnd* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    const std::vector<int> begun = view->m_printed;
+    Command(ID_FILE_PRINT_PREVIEW);
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    EXPECT_EQ(view->GetPrintPreview(), preview);
+    EXPECT_EQ(view->m_printed, begun);
+    EXPECT_EQ(frame->GetDlgItem(int(AFX_IDW_PANE_FIRST)), preview);
+
+    // The bars' state kept during the preview is the one before it, without the preview's bar.
+    frame->SaveBarState("During");
+    const std::string profile = m_app->m_pszProfileName;
+    const int bars = int(::GetPrivateProfileIntA("During-Summary", "Bars", -1, profile.c_str()));
+    EXPECT_EQ(bars, 4);
+    for (int i = 0; i < bars; ++i) {
+        const std::string section = "During-Bar" + std::to_string(i);
+        EXPECT_EQ(::GetPrivateProfileIntA(section.c_str(), "Visible", -1, profile.c_str()), 1)
+            << section;
+        EXPECT_NE(::GetPrivateProfileIntA(section.c_str(), "BarID", -1, profile.c_str()),
+                  int(AFX_IDW_PREVIEW_BAR));
+    }
+
+    // Closed during the preview: the window goes, and with it the preview, with nothing left
+    // behind (the sanitizer build checks the memory).
+    const HWND frameWnd = frame->m_hWnd;
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindow(frameWnd));
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    frame = nullptr;
+    view = nullptr;
+    doc = nullptr;
+    MSG quit;
+    while (::PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// Preview and Print on a printer that cannot be used: each tells why, with the printer's
+// name where there is one, and nothing is previewed or printed.
+TEST_F(DocViewTest, APrinterThatCannotBeUsedIsToldByPreviewAndPrintAlike) {
+    PrivateCupsd cupsd;
+    const std::string why = cupsd.Start();
+    if (!why.empty()) GTEST_SKIP() << "no private print service: " << why;
+    // The raw queue made the default, as the client reads it.
+    const char* oldPrinter = std::getenv("PRINTER");
+    const std::string savedPrinter = oldPrinter != nullptr ? oldPrinter : "";
+    ::setenv("PRINTER", PrivateCupsd::RawQueue, 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() {
+            if (had) ::setenv("PRINTER", value.c_str(), 1);
+            else ::unsetenv("PRINTER");
+        }
+    } restore{oldPrinter != nullptr, savedPrinter};
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"none installed", [] { SdInstallFakeSpooler(); }, "No printers are installed."},
+        {"a queue that tells no paper size", [] { SdRemoveFakeSpooler(); },
+         "The printer \"SignRaw\" cannot be used: it tells no paper size (queue SignRaw tells no "
+         "media)."},
+        {"the print service stopped", [&] { cupsd.Stop(); },
+         "print service does not answer"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        for (UINT command : {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT}) {
+            SCOPED_TRACE(std::string(c.name) + (command == ID_FILE_PRINT ? ", Print" : ", Preview"));
+            const size_t before = MessageBoxLog().size();
+            SetDialogScriptForClass("CPrintDialog", [](HWND hwnd) { sdtest::Click(hwnd, IDOK); });
+            PushMessageBoxAnswer(IDOK);
+            Command(command);
+            ASSERT_EQ(MessageBoxLog().size(), before + 1);
+            const std::string told = MessageBoxLog().back().text;
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            EXPECT_EQ(view->GetPrintPreview(), nullptr);
+            EXPECT_TRUE(view->m_printed.empty());
+            EXPECT_NE(::GetMenu(frame->m_hWnd), nullptr);
+        }
+    }
+    SdRemoveFakeSpooler();
 }
 
 TEST_F(DocViewTest, PrintWindowShowsEachBarAndTheViewAtItsRectangle) {

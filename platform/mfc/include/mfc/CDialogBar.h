@@ -21,4 +21,8 @@ public:
 
     // The template's size in pixels.
     CSize m_sizeDefault;
+
+protected:
+    // Create from a template in memory (size bytes), for bars the framework builds itself.
+    BOOL CreateFromTemplate(CWnd* pParentWnd, const void* data, DWORD size, UINT nStyle, UINT nID);
 };

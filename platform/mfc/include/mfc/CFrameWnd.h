@@ -33,6 +33,9 @@ struct CPrintPreviewState {
     UINT nIDMainPane = AFX_IDW_PANE_FIRST;
     std::vector<CControlBar*> hiddenBars;
     CView* pViewActiveOld = nullptr;
+    // The frame's shortcuts, put back when the preview ends; the preview's own meanwhile.
+    HACCEL hAccelTable = nullptr;
+    HACCEL hPreviewAccel = nullptr;
 };
 
 class MFC_API CFrameWnd : public CWnd {
@@ -90,6 +93,8 @@ public:
     // ---- the rest ----
     virtual void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState);
     BOOL InPreviewMode() const { return m_pPreviewState != nullptr; }
+    // Ends a print preview that stands in for the view (nothing without one).
+    void EndPreview();
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     void SetMessageText(LPCSTR lpszText);
     void SetMessageText(UINT nID);

@@ -166,7 +166,8 @@ HDC createPrinterDc(LPCSTR device, LPCSTR, const DEVMODEA* init, bool infoOnly) 
     PrinterDescription desc;
     std::string name;
     if (!device || !describePrinter(device, desc, name)) {
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        // A print service that cannot be asked keeps its own error and reason.
+        if (GetLastError() != RPC_S_SERVER_UNAVAILABLE) SetLastError(ERROR_INVALID_PRINTER_NAME);
         return nullptr;
     }
     if (injectedFailure("CreateDCA")) return nullptr;

@@ -332,6 +332,9 @@ BOOL COleSheetFrame::OnVerticalRulerCheck(UINT nID) {
 
 void COleSheetFrame::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
     if (bPreview) {
+        // The framework hides the bars first and keeps which were shown (rulers among them),
+        // so that the bars' state saved during the preview is the one before it.
+        CFrameWnd::OnSetPreviewMode(bPreview, pState);
         rulersBeforePreview = BYTE((horizontalRuler.m_hWnd && horizontalRuler.IsVisible() ? 1 : 0) |
                                    (verticalRuler.m_hWnd && verticalRuler.IsVisible() ? 2 : 0));
         if (horizontalRuler.m_hWnd) ShowControlBar(&horizontalRuler, FALSE, FALSE);
@@ -339,8 +342,8 @@ void COleSheetFrame::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState)
     } else {
         if (rulersBeforePreview & 1) ShowControlBar(&horizontalRuler, TRUE, FALSE);
         if (rulersBeforePreview & 2) ShowControlBar(&verticalRuler, TRUE, FALSE);
+        CFrameWnd::OnSetPreviewMode(bPreview, pState);
     }
-    CFrameWnd::OnSetPreviewMode(bPreview, pState);
 }
 
 // ---- busy prompts ----

@@ -539,6 +539,65 @@ TEST_F(SignViewPrintTest, PrintCommandsRunThroughTheView) {
     EXPECT_FALSE(view->PrintPreviewFlag);
 }
 
+// The window closed while the preview is up: the preview ends first, so that a changed
+// design is asked for and the bars are kept as they were before it; asked again meanwhile,
+// nothing changes, and the window then closes cleanly.
+TEST_F(SignViewPrintTest, ClosedDuringThePreviewTheWindowEndsItFirstAndKeepsItsBars) {
+    StartApp();
+    const std::string profile = (DataFolder() / "Application.ini").string();
+    auto bars = [&] {
+        std::vector<std::pair<int, int>> idAndShown;
+        const int count =
+            int(::GetPrivateProfileIntA("General-Summary", "Bars", 0, profile.c_str()));
+        for (int i = 0; i < count; ++i) {
+            const std::string section = "General-Bar" + std::to_string(i);
+            idAndShown.emplace_back(
+                int(::GetPrivateProfileIntA(section.c_str(), "BarID", -1, profile.c_str())),
+                int(::GetPrivateProfileIntA(section.c_str(), "Visible", -1, profile.c_str())));
+        }
+        return idAndShown;
+    };
+    frame->SaveBarState("General");
+    const auto before = bars();
+    ASSERT_GT(before.size(), 3u);
+    const HMENU menu = ::GetMenu(frame->m_hWnd);
+    ASSERT_NE(menu, nullptr);
+
+    doc->SetModifiedFlag();
+    frame->SendMessage(WM_COMMAND, SignViewIds::FilePrintPreview, 0);
+    PumpMessages();
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+    PushMessageBoxAnswer(IDCANCEL);
+    frame->SendMessage(WM_CLOSE);
+    PumpMessages();
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    EXPECT_EQ(MessageBoxLog()[0].text.rfind("Save changes to ", 0), 0u) << MessageBoxLog()[0].text;
+    EXPECT_EQ(app->m_pMainWnd, frame);
+    EXPECT_EQ(view->GetPrintPreview(), nullptr);
+    EXPECT_FALSE(view->PrintPreviewFlag);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), menu);
+
+    doc->SetModifiedFlag(FALSE);
+    for (int i = 0; i < 2; ++i) {
+        frame->SendMessage(WM_COMMAND, SignViewIds::FilePrintPreview, 0);
+        PumpMessages();
+    }
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+    const HWND frameWnd = frame->m_hWnd;
+    frame->SendMessage(WM_CLOSE);
+    PumpMessages();
+    EXPECT_FALSE(::IsWindow(frameWnd));
+    EXPECT_EQ(MessageBoxLog().size(), 1u);
+    frame = nullptr;
+    view = nullptr;
+    doc = nullptr;
+    EXPECT_EQ(bars(), before);
+    MSG quit;
+    while (::PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST_F(SignViewPrintTest, OutlinePrintPaintsWhiteShapesGrownByTheDistance) {
     StartApp();
     AddSquare(20, 20, 40, RGB(255, 0, 0));
