@@ -71,6 +71,16 @@ void AddCircle(Path& out, float r) {
     out.ClosePath();
 }
 
+// How far the pattern reaches from its centre c, given the distance R to the farthest corner
+// of the selection box: past R by more than a circle as drawn falls inside its radius (its
+// cubics by up to 0.1 %, their flattening in the cut by as much again) and more than the
+// rounding of float points about c, so that the outer edge never passes through the box and
+// only the gaps cut.
+float OuterRadius(float R, floatPoint c) {
+    const double size = std::max({double(R), std::fabs(double(c.x)), std::fabs(double(c.y))});
+    return float(1.01 * R + 1e-5 * size);
+}
+
 // A size that grows by its step only while the result stays positive.
 float Grown(float value, float step) {
     const float next = value + step;
@@ -228,14 +238,15 @@ void StripeMode::BuildPattern(Path& out, const floatBBox& sel, const StripeSetti
     for (floatPoint corner : {floatPoint(sel.left, sel.bottom), floatPoint(sel.right, sel.bottom),
                               floatPoint(sel.right, sel.top), floatPoint(sel.left, sel.top)})
         R = std::max(R, float(std::hypot(double(corner.x) - c.x, double(corner.y) - c.y)));
-    if (!(R > 0) || !std::isfinite(R)) return;
+    const float outer = OuterRadius(R, c);
+    if (!(R > 0) || !std::isfinite(outer)) return;
     float w = s.width, g = s.gap;
     switch (s.layout) {
     case StripeSettings::Radial: {
         const double step = 2 * std::numbers::pi / s.count;
         const double sector = double(w) * step / (double(w) + g);
         for (int k = 0; k < s.count; ++k) {
-            Arc(out, 0, 0, R, k * step, k * step + sector, 1);
+            Arc(out, 0, 0, outer, k * step, k * step + sector, 1);
             out.Append(0, 0);
             out.Close();
             out.ClosePath();
@@ -251,20 +262,24 @@ void StripeMode::BuildPattern(Path& out, const floatBBox& sel, const StripeSetti
             w = Grown(w, s.widthStep);
             g = Grown(g, s.gapStep);
         }
-        AddCircle(out, r);
-        AddCircle(out, R);
+        // Beyond the last gap up to the outer edge; a gap that ends past it leaves the box
+        // within its inner circle.
+        if (r < outer) {
+            AddCircle(out, r);
+            AddCircle(out, outer);
+        }
         break;
     }
     default: {
-        AddRectangle(out, -R, -R, R, -g);
+        AddRectangle(out, -outer, -outer, outer, -g);
         float p = 0;
         for (int k = 0; k < s.count; ++k) {
-            AddRectangle(out, -R, p, R, p + w);
+            AddRectangle(out, -outer, p, outer, p + w);
             p += g + w;
             w = Grown(w, s.widthStep);
             g = Grown(g, s.gapStep);
         }
-        AddRectangle(out, -R, p, R, R);
+        AddRectangle(out, -outer, p, outer, outer);
         break;
     }
     }

@@ -1,7 +1,9 @@
 // The stripe tool in the program's view: its bar and fields, the pattern's layouts read back
 // as the areas the cut leaves, the pattern dragged, and Escape or a limit during the cut.
+#include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include <pathkit/AbortHandler.h>
 #include <support/BusyIndicator.h>
@@ -82,6 +84,18 @@ protected:
     // The selection tool's text of the selection, as the status bar starts it.
     bool StatusTellsSelection(int count) {
         return Status().rfind(std::to_string(count) + " objects selected", 0) == 0;
+    }
+    // Whether a contour of some object has a node at p (to a thousandth of a millimetre).
+    bool HasCorner(floatPoint p) {
+        for (int i = 0; i < doc->m_sheet.GetSize(); ++i) {
+            const Path* path = doc->m_sheet.GetObj(i)->GetPath();
+            if (path == nullptr) continue;
+            for (const SubPath& sp : path->subPaths)
+                for (const PathMember& m : sp.members)
+                    if (std::fabs(m.start.x - p.x) < 1e-3f && std::fabs(m.start.y - p.y) < 1e-3f)
+                        return true;
+        }
+        return false;
     }
     bool Covers(int i, float x, float y) {
         floatPoint p(x, y);
@@ -493,6 +507,11 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
         std::function<void()> build;
         Pattern pattern;
         bool cuts;
+        // After a cut: points that are still corners of what is left, objects (in the order
+        // built) that keep their bytes, and the area of all objects when not 0.
+        std::vector<floatPoint> corners = {};
+        std::vector<int> whole = {};
+        double area = 0, tolerance = 0;
     };
     const auto square = [this](float x, float y, float side) {
         AddRectangle(x, y, x + side, y + side);
@@ -569,6 +588,88 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
              line({{60, 0}, {60, 150}});
          },
          defaults, false},
+        // The outer edge of rings and sectors runs through the corners of the selection box
+        // farthest from their centre; only the gaps cut. A 20 mm square, the centre 40.54 mm
+        // right of its middle, (50.54, 10): its left corners 51.52 mm from it; without gaps the
+        // ring of 40.54 and the one beyond it cover everything.
+        {"rings without gaps on a square at their outer edge",
+         [&] { square(0, 0, 20); },
+         {StripeIds::Rings, "1", "40.54", "0", "40.54", "0"},
+         false},
+        // Sectors of 90 degrees about the middle of the right edge, (20, 10).
+        {"sectors without gaps on a square at their outer edge",
+         [&] { square(0, 0, 20); },
+         {StripeIds::Radial, "4", "10", "0", "10", "0"},
+         false},
+        // Squares from x = 0 and x = 320, the centre (330, 10) in the right one: the left
+        // one's corners are the farthest, 330.15 mm away.
+        {"rings without gaps on two squares 300 mm apart",
+         [&] {
+             square(0, 0, 20);
+             square(320, 0, 20);
+         },
+         {StripeIds::Rings, "1", "5", "0", "160", "0"},
+         false},
+        // The gap from 5 to 7 about (170, 10) between them; all outer corners 170.29 mm away.
+        {"rings whose gap falls between two squares 300 mm apart",
+         [&] {
+             square(0, 0, 20);
+             square(320, 0, 20);
+         },
+         {StripeIds::Rings, "1", "5", "2", "0", "0"},
+         false},
+        // A 1,569.68 mm square, the centre 1,000 mm right of its middle: (1784.84, 784.84),
+        // the left corners 1,949.78 mm away.
+        {"rings of 1,000 mm without gaps on a large square",
+         [&] { square(0, 0, 1569.68f); },
+         {StripeIds::Rings, "1", "1000", "0", "1000", "0"},
+         false},
+        // The centre 2,000 mm right: the gap from 1,000 to 1,005 stays right of x = 1,779.84.
+        {"rings of 1,000 mm whose gap misses a large square",
+         [&] { square(0, 0, 1569.68f); },
+         {StripeIds::Rings, "1", "1000", "5", "2000", "0"},
+         false},
+        // The same squares with gaps on them: the far corners stay where they are.
+        // The gap from 35.54 to 40.54 crosses the square between x = 10 and x = 15: the
+        // integral over y = 0..20 of sqrt(40.54^2 - (y - 10)^2) - sqrt(35.54^2 - (y - 10)^2),
+        // 101.19 mm^2.
+        {"rings whose gap crosses a square at their outer edge",
+         [&] { square(0, 0, 20); },
+         {StripeIds::Rings, "1", "35.54", "5", "40.54", "0"},
+         true,
+         {{0, 0}, {0, 20}},
+         {},
+         400 - 101.19,
+         0.1},
+        // Sectors of 45 degrees about (20, 10): those from 90 and from 180 degrees keep the
+        // triangle (20, 10) (20, 20) (10, 20) and the quadrilateral (20, 10) (0, 10) (0, 0)
+        // (10, 0), 50 + 150 mm^2.
+        {"sectors with gaps on a square at their outer edge",
+         [&] { square(0, 0, 20); },
+         {StripeIds::Radial, "4", "10", "10", "10", "0"},
+         true,
+         {{0, 0}},
+         {},
+         200,
+         0.1},
+        // The gap from 5 to 7 about (330, 10) inside the right square takes 24 pi mm^2 of it;
+        // the left square is not reached.
+        {"rings with a gap in one of two squares 300 mm apart",
+         [&] {
+             square(0, 0, 20);
+             square(320, 0, 20);
+         },
+         {StripeIds::Rings, "1", "5", "2", "160", "0"},
+         true,
+         {{0, 0}, {0, 20}},
+         {0},
+         800 - 24 * std::numbers::pi,
+         0.2},
+        {"rings of 1,000 mm whose gap crosses a large square",
+         [&] { square(0, 0, 1569.68f); },
+         {StripeIds::Rings, "1", "1000", "5", "1000", "0"},
+         true,
+         {{0, 0}, {0, 1569.68f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,6 +687,9 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
         Type(Field(StripeIds::FieldOffsetX), c.pattern.offsetX);
         Type(Field(StripeIds::FieldAngle), c.pattern.angle);
         const std::vector<BYTE> before = StoredBytes();
+        std::vector<Bytes> objects;
+        for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+            objects.push_back(Stored(doc->m_sheet.GetObj(i)));
         const int steps = doc->GetStepCount();
         SdClearMessageBoxes();
         std::vector<std::string> statusWhileTold;
@@ -599,6 +703,16 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
             EXPECT_NE(before, StoredBytes());
             EXPECT_EQ(steps + 1, doc->GetStepCount());
             EXPECT_EQ("Stripes", LastStep());
+            for (floatPoint corner : c.corners)
+                EXPECT_TRUE(HasCorner(corner)) << corner.x << ", " << corner.y;
+            for (int i : c.whole)
+                EXPECT_EQ(objects[size_t(i)], Stored(doc->m_sheet.GetObj(i))) << i;
+            if (c.area != 0) {
+                double area = 0;
+                for (int i = 0; i < doc->m_sheet.GetSize(); ++i)
+                    area += AreaOf(i);
+                EXPECT_NEAR(c.area, area, c.tolerance);
+            }
             continue;
         }
         ASSERT_EQ(1u, MessageBoxLog().size());
