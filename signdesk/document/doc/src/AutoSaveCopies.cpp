@@ -1,5 +1,7 @@
 #include "doc/AutoSaveCopies.h"
 
+#include "doc/AutoSaveNames.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,9 @@
 #include <win32/kernel.h>
 
 namespace fs = std::filesystem;
+using AutoSaveNames::CopyName;
+using AutoSaveNames::IsCopyNameOf;
+using AutoSaveNames::ParseCopyName;
 
 namespace {
 
@@ -26,11 +32,6 @@ constexpr const char* Section = "Paths";
 constexpr const char* PlainSection = "Designs";
 // A note longer than this is not read (a path holds at most 4096 bytes, escaped three times).
 constexpr std::size_t kMaxNote = 16384;
-constexpr const char* UntitledBase = "AutoSave";
-constexpr const char* UntitledExt = ".wtp";
-constexpr const char* Marker = ".autosave";
-// Copies of one design are numbered up to this.
-constexpr int kMaxNumber = 999;
 
 std::string Folder() {
     std::string folder = LPCSTR(GetDataFolder());
@@ -60,25 +61,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-// The number a second and later copy of a design carries: "-2", "-3", ...
-std::string NumberPart(int n) {
-    return n < 2 ? std::string() : "-" + std::to_string(n);
-}
-
-// The design's file name as its copies' names hold it. The index keys copies by name, so a
-// character no key gives back becomes '_': a control character, '=' or ']' anywhere, a blank
-// at either end (keys lose them), '[' or ';' in front.
-std::string CopyDesignName(std::string name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool front = i == 0, end = i + 1 == name.size();
-        if (c < 0x20 || c == 0x7F || c == '=' || c == ']' || ((front || end) && c == ' ') ||
-            (front && (c == '[' || c == ';')))
-            name[i] = '_';
-    }
-    return name;
 }
 
 // The path as a note holds it whole: '%', control characters and DEL, and a blank or quote at
@@ -139,51 +121,10 @@ std::optional<std::string> NoteOf(const ProfileSnapshot& index, const std::strin
     return std::nullopt;
 }
 
-// A design's n-th copy: "AutoSave.wtp", "AutoSave-2.wtp"; "plan.autosave.wtp",
-// "plan.autosave-2.wtp" for "plan.wtp".
-std::string CopyName(std::string designName, int n) {
-    if (designName.empty()) return UntitledBase + NumberPart(n) + UntitledExt;
-    designName = CopyDesignName(std::move(designName));
-    const std::size_t dot = designName.rfind('.');
-    if (dot == std::string::npos) return designName + Marker + NumberPart(n) + ".";
-    return designName.substr(0, dot) + Marker + NumberPart(n) + designName.substr(dot);
-}
-
-// Past a "-<digits>" at `at`; `at` itself when there is none.
-std::size_t SkipNumber(const std::string& s, std::size_t at) {
-    if (at >= s.size() || s[at] != '-') return at;
-    std::size_t end = at + 1;
-    while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
-        ++end;
-    return end > at + 1 ? end : at;
-}
-
-// Whether `name` is the name of a copy, and the design's file name it stands for ("plan.wtp";
-// empty for an untitled design). Lock files and copies moved aside are none.
-bool ParseCopyName(const std::string& name, std::string& designName) {
-    designName.clear();
-    const std::size_t base = std::strlen(UntitledBase);
-    if (name.size() > base && EqualNoCase(name.substr(0, base), UntitledBase) &&
-        EqualNoCase(name.substr(SkipNumber(name, base)), UntitledExt))
-        return true;
-    // The marker is followed by the number, a dot and an extension without one; the extension
-    // may itself read "autosave".
-    for (std::size_t at = name.rfind(Marker); at != std::string::npos && at != 0;
-         at = name.rfind(Marker, at - 1)) {
-        const std::size_t end = SkipNumber(name, at + std::strlen(Marker));
-        if (end >= name.size() || name[end] != '.') continue;
-        const std::string ext = name.substr(end + 1);
-        if (ext.find_first_of("./\\") != std::string::npos) return false;
-        designName = name.substr(0, at) + (ext.empty() ? "" : "." + ext);
-        return true;
-    }
-    return false;
-}
-
 // Whether the folder holds a name that equals the copy's name, or that of its lock, but for
 // case: the index would give both copies one note.
 bool HasCaseTwin(const std::string& folder, const std::string& name) {
-    const std::string lock = name + ".lock";
+    const std::string lock = name + AutoSaveLock::Suffix;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string other = entry.path().filename().string();
@@ -211,8 +152,10 @@ bool ModifiedTime(const std::string& path, long long& when) {
 namespace AutoSaveCopies {
 
 CString PathFor(const CString& designPath) {
-    return CString(
-        (Folder() + CopyName(designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath)), 1)).c_str());
+    const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
+    std::string name = CopyName(designName, 1);
+    if (name.empty()) name = AutoSaveNames::WholeCopyName(designName, 1);
+    return CString((Folder() + name).c_str());
 }
 
 CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
@@ -220,8 +163,13 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
     error = 0;
     const std::string folder = Folder();
     const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
-    for (int n = 1; n <= kMaxNumber; ++n) {
+    for (int n = 1; n <= AutoSaveNames::MaxNumber; ++n) {
         const std::string name = CopyName(designName, n);
+        // The design's extension alone leaves no room for a name and the files beside it.
+        if (name.empty()) {
+            error = ENAMETOOLONG;
+            return CString();
+        }
         const std::string path = folder + name;
         switch (lock.Take(path)) {
         case AutoSaveLock::InUse:
@@ -259,8 +207,7 @@ CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock&
     recorded = true;
     const std::string from = LPCSTR(copyPath);
     const std::string designName = designPath.IsEmpty() ? "" : NameOf(LPCSTR(designPath));
-    std::string copyOf;
-    if (ParseCopyName(NameOf(from), copyOf) && copyOf == CopyDesignName(designName)) {
+    if (IsCopyNameOf(NameOf(from), designName)) {
         recorded = Remember(copyPath, designPath);
         return copyPath;
     }
@@ -324,8 +271,8 @@ std::vector<AutoSaveCopy> Find() {
         names.push_back(entry.path().filename().string());
     const ProfileSnapshot index(IndexFile().c_str());
     for (const std::string& name : names) {
-        std::string designName;
-        if (!ParseCopyName(name, designName)) continue;
+        const std::optional<AutoSaveNames::ParsedName> parsed = ParseCopyName(name);
+        if (!parsed) continue;
         const std::string path = folder + name;
         AutoSaveCopy copy;
         // A running program writes it, or nothing tells whether one does: left alone.
@@ -334,16 +281,15 @@ std::vector<AutoSaveCopy> Find() {
         if (!ModifiedTime(path, written)) continue;
         copy.written = std::time_t(written / 1000000000LL);
         copy.path = path.c_str();
-        // Taken only when it names a design of the file name the copy stands for: a note of
-        // another design's file (a key the index gave back for another name) would have the
+        // Taken only when the copy's name is one of a design of the note's file name: a note
+        // of another design's file (a key the index gave back for another name) would have the
         // copy open, and be saved, as that design.
         const std::optional<std::string> note = NoteOf(index, name);
-        const bool named = note && (note->empty() ? designName.empty()
-                                                  : CopyDesignName(NameOf(*note)) == designName);
+        const bool named = note && IsCopyNameOf(name, NameOf(*note));
         const std::string design = named ? *note : std::string();
-        copy.unrecorded = !named && !designName.empty();
+        copy.unrecorded = !named && !parsed->designName.empty();
         copy.design = design.c_str();
-        copy.designName = designName.c_str();
+        copy.designName = (named ? NameOf(design) : parsed->designName).c_str();
         long long designWritten = 0;
         copy.newer =
             design.empty() || !ModifiedTime(design, designWritten) || written > designWritten;
@@ -361,8 +307,9 @@ CString MoveAside(const CString& copyPath) {
     if (!ModifiedTime(path, writtenNs)) return CString();
     const std::time_t written = std::time_t(writtenNs / 1000000000LL);
     const std::string folder = path.substr(0, path.size() - NameOf(path).size());
-    std::string design;
-    if (!ParseCopyName(NameOf(path), design) || design.empty()) design = "Untitled.wtp";
+    const std::optional<AutoSaveNames::ParsedName> parsed = ParseCopyName(NameOf(path));
+    const std::string design =
+        parsed && !parsed->designName.empty() ? parsed->designName : "Untitled.wtp";
     const std::size_t dot = design.rfind('.');
     const std::string base = dot == std::string::npos ? design : design.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : design.substr(dot);
@@ -371,9 +318,15 @@ CString MoveAside(const CString& copyPath) {
     localtime_r(&written, &local);
     std::strftime(date, sizeof date, "%Y-%m-%d %H-%M-%S", &local);
     for (int n = 1; n < 1000; ++n) {
-        std::string target = folder + base + " (autosave " + date;
-        if (n > 1) target += " " + std::to_string(n);
-        target += ")" + ext;
+        std::string suffix = std::string(" (autosave ") + date;
+        if (n > 1) suffix += " " + std::to_string(n);
+        suffix += ")" + ext;
+        // The design's name is cut where the whole would not fit in a directory entry.
+        const std::string target =
+            folder +
+            (suffix.size() < NAME_MAX ? AutoSaveNames::CutUtf8(base, NAME_MAX - suffix.size())
+                                      : base) +
+            suffix;
         if (fs::exists(target)) continue;
         // link + unlink: never replaces a file that appeared in between.
         if (::link(path.c_str(), target.c_str()) != 0) {

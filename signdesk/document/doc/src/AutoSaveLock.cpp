@@ -37,7 +37,7 @@ AutoSaveLock& AutoSaveLock::operator=(AutoSaveLock&& other) noexcept {
 
 AutoSaveLock::Result AutoSaveLock::Take(const std::string& copyPath) {
     Release();
-    const std::string path = copyPath + ".lock";
+    const std::string path = copyPath + Suffix;
     // A holder that lets go removes the file: the one locked must still be the one named.
     for (int round = 0; round < 100; ++round) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

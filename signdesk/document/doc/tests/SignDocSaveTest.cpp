@@ -716,6 +716,13 @@ TEST_F(SignDocSaveTest, TheIndexGivesBackEveryDesignPathByteForByte) {
         {"", "100%41.wtp", "100%41.autosave.wtp"},
         {"'", "\"q.wtp\"", "\"q.autosave.wtp\""},
         {"", "x.autosave", "x.autosave.autosave"},
+        {"", ".wtp", ".autosave.wtp"},
+        {"", ".plan", ".autosave.plan"},
+        {"", "..wtp", "..autosave.wtp"},
+        {"", "plan", "plan.autosave."},
+        {"", "plan.", "plan.autosave.."},
+        {"", "plan..", "plan..autosave.."},
+        {"", "a.", "a.autosave.."},
     };
     for (const auto& c : cases) {
         const fs::path folder = c.folder.empty() ? dir : dir / c.folder;
@@ -774,8 +781,12 @@ TEST_F(SignDocSaveTest, TheIndexGivesBackEveryDesignPathByteForByte) {
 TEST_F(SignDocSaveTest, ACopyIsOfferedUnderNoPathItsNoteDoesNotGiveWhole) {
     const fs::path data = LPCSTR(GetDataFolder());
     const std::string plan = (dir / "plan.wtp").string();
+    const std::string cut = std::string(235, 'n') + ".autosave.wtp";
+    const auto note = [&](const std::string& copy, const fs::path& design) {
+        return "[Paths]\n" + copy + "=" + design.string() + "\n";
+    };
     const struct {
-        const char* copy;
+        std::string copy;
         std::string index;
         std::string design; // taken from the note
         bool unrecorded;
@@ -790,6 +801,18 @@ TEST_F(SignDocSaveTest, ACopyIsOfferedUnderNoPathItsNoteDoesNotGiveWhole) {
         {"AutoSave.wtp", "", "", false},
         {"plan.autosave.wtp", "[Designs]\nplan.autosave.wtp=" + plan + "\n", plan, false},
         {"plan.autosave.wtp", "[Paths]\nPLAN.autosave.wtp = " + plan + " \n", plan, false},
+        // An earlier version's copies of designs ending in a dot.
+        {"plan.autosave.", note("plan.autosave.", dir / "plan."), (dir / "plan.").string(), false},
+        {"plan..autosave.", note("plan..autosave.", dir / "plan.."), (dir / "plan..").string(),
+         false},
+        {"plan.autosave.", note("plan.autosave.", dir / "plan"), (dir / "plan").string(), false},
+        {"plan.autosave..", note("plan.autosave..", dir / "plan"), "", true},
+        // A cut name: a design it is cut from, and none it is not.
+        {cut, note(cut, dir / (std::string(246, 'n') + ".wtp")),
+         (dir / (std::string(246, 'n') + ".wtp")).string(), false},
+        {cut, note(cut, dir / (std::string(234, 'n') + ".wtp")), "", true},
+        {cut, note(cut, dir / ("m" + std::string(245, 'n') + ".wtp")), "", true},
+        {cut, note(cut, dir / (std::string(246, 'n') + ".wmp")), "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.copy + (" " + c.index));
@@ -832,6 +855,107 @@ TEST_F(SignDocSaveTest, NamesThatDifferOnlyInCaseGetNotesOfTheirOwn) {
               [](const AutoSaveCopy& a, const AutoSaveCopy& b) { return a.path < b.path; });
     EXPECT_EQ(std::string(LPCSTR(found[0].design)), upper);
     EXPECT_EQ(std::string(LPCSTR(found[1].design)), lower);
+}
+
+std::string Repeated(const std::string& letter, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += letter;
+    return text;
+}
+
+// Every copy a design gets is offered back under the design's path at the next start: names
+// with their only dot in front or at the end, and names too long for a copy and its lock as
+// they stand, cut between letters (the copy and its lock made in the folder). A second
+// program's copy of the design gets a name and a note of its own; either can be kept aside.
+TEST_F(SignDocSaveTest, EveryCopyMadeIsOfferedUnderItsDesignsPath) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const std::string wen = "\xE6\x96\x87"; // a letter of three bytes
+    const struct {
+        std::string design;
+        std::string copy;
+    } cases[] = {
+        {".wtp", ".autosave.wtp"},
+        {".plan", ".autosave.plan"},
+        {"..wtp", "..autosave.wtp"},
+        {"plan.", "plan.autosave.."},
+        {"plan..", "plan..autosave.."},
+        {"a.", "a.autosave.."},
+        {"plan", "plan.autosave."},
+        // 248 bytes and less stay whole.
+        {std::string(235, 'n') + ".wtp", std::string(235, 'n') + ".autosave.wtp"},
+        {Repeated(wen, 76) + ".wtp", Repeated(wen, 76) + ".autosave.wtp"},
+        {std::string(236, 'n') + ".wtp", std::string(235, 'n') + ".autosave.wtp"},
+        {std::string(251, 'n') + ".wtp", std::string(235, 'n') + ".autosave.wtp"},
+        {Repeated(wen, 80) + ".wtp", Repeated(wen, 78) + ".autosave.wtp"},
+        {Repeated(wen, 82) + ".wtp", Repeated(wen, 78) + ".autosave.wtp"},
+        {"ab" + Repeated(wen, 81) + ".wtp", "ab" + Repeated(wen, 77) + ".autosave.wtp"},
+        {Repeated(wen, 85), Repeated(wen, 79) + ".autosave."},
+        {Repeated(wen, 84) + ".", Repeated(wen, 79) + ".autosave.."},
+        {std::string(254, 'n') + ".", std::string(237, 'n') + ".autosave.."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.design.size()) + " bytes: " + c.design);
+        const std::string design = (dir / c.design).string();
+        AutoSaveLock lock, second;
+        int error = 0;
+        const CString copy = AutoSaveCopies::Claim(design.c_str(), lock, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(fs::path(LPCSTR(copy)).filename().string(), c.copy);
+        EXPECT_TRUE(LockHeld(LPCSTR(copy)));
+        EXPECT_TRUE(fs::exists(std::string(LPCSTR(copy)) + ".lock"));
+        WriteAll(LPCSTR(copy), {'c'});
+        EXPECT_TRUE(AutoSaveCopies::Remember(copy, design.c_str()));
+        const CString other = AutoSaveCopies::Claim(design.c_str(), second, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_NE(other, copy);
+        EXPECT_TRUE(LockHeld(LPCSTR(other)));
+        WriteAll(LPCSTR(other), {'o'});
+        EXPECT_TRUE(AutoSaveCopies::Remember(other, design.c_str()));
+        EXPECT_EQ(FilesIn(data).size(), 5u);
+        lock.Release();
+        second.Release();
+        CString aside;
+        {
+            const std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+            ASSERT_EQ(found.size(), 2u);
+            for (const AutoSaveCopy& f : found) {
+                EXPECT_EQ(std::string(LPCSTR(f.design)), design);
+                EXPECT_EQ(std::string(LPCSTR(f.designName)), c.design);
+                EXPECT_FALSE(f.unrecorded);
+            }
+            // Kept aside under a dated name, cut as the copy's is.
+            aside = AutoSaveCopies::MoveAside(found[0].path);
+            EXPECT_FALSE(aside.IsEmpty());
+            EXPECT_TRUE(fs::exists(LPCSTR(aside)));
+        }
+        for (const CString& path : {copy, other, aside}) {
+            fs::remove(LPCSTR(path));
+            AutoSaveCopies::Forget(path);
+        }
+        EXPECT_EQ(FilesIn(data), std::vector<std::string>{"AutoSave.ini"});
+    }
+    // Two designs whose names are cut alike: a copy and a note each.
+    const std::string one = (dir / (Repeated(wen, 80) + ".wtp")).string(),
+                      two = (dir / (Repeated(wen, 81) + ".wtp")).string();
+    AutoSaveLock first, second;
+    int error = 0;
+    const CString a = AutoSaveCopies::Claim(one.c_str(), first, error);
+    const CString b = AutoSaveCopies::Claim(two.c_str(), second, error);
+    EXPECT_EQ(fs::path(LPCSTR(a)).filename().string(), Repeated(wen, 78) + ".autosave.wtp");
+    EXPECT_EQ(fs::path(LPCSTR(b)).filename().string(), Repeated(wen, 77) + ".autosave-2.wtp");
+    for (const CString& copy : {a, b})
+        WriteAll(LPCSTR(copy), {'c'});
+    EXPECT_TRUE(AutoSaveCopies::Remember(a, one.c_str()));
+    EXPECT_TRUE(AutoSaveCopies::Remember(b, two.c_str()));
+    first.Release();
+    second.Release();
+    std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+    ASSERT_EQ(found.size(), 2u);
+    std::sort(found.begin(), found.end(),
+              [](const AutoSaveCopy& x, const AutoSaveCopy& y) { return x.path < y.path; });
+    EXPECT_EQ(std::string(LPCSTR(found[0].design)), two);
+    EXPECT_EQ(std::string(LPCSTR(found[1].design)), one);
 }
 
 // An index that cannot be written: the copy is still written, and the user is told, once where
@@ -922,8 +1046,27 @@ TEST_F(SignDocSaveTest, WithoutLocksOnlyANameNoFileHoldsIsTaken) {
     EXPECT_EQ(ReadAll(data / "AutoSave.wtp"), other);
 }
 
-// No copy can be made (its name is too long for the file system): the user is told why, the
-// design stays modified and the timer goes on.
+// A design whose name is too long for its copy's as it stands autosaves under a cut name, its
+// copy written and locked.
+TEST_F(SignDocSaveTest, ALongNameAutosavesUnderACutName) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    auto* doc = new CSignDoc;
+    doc->UseDocSettings(docSettings);
+    BuildDesign(*doc);
+    doc->SetPathName((dir / (std::string(250, 'n') + ".wtp")).c_str(), FALSE);
+    doc->SetModifiedFlag();
+    doc->OnAutoSave();
+    EXPECT_TRUE(MessageBoxLog().empty());
+    const fs::path copy = data / (std::string(235, 'n') + ".autosave.wtp");
+    EXPECT_EQ(CopyOf(*doc), copy);
+    EXPECT_EQ(ObjectsIn(copy), 3);
+    EXPECT_TRUE(LockHeld(copy));
+    EXPECT_EQ(RecordOf(copy), (dir / (std::string(250, 'n') + ".wtp")).string());
+    doc->OnCloseDocument();
+}
+
+// No copy can be made (the design's extension alone leaves no room for a name): the user is
+// told why, the design stays modified and the timer goes on.
 TEST_F(SignDocSaveTest, AnAutosaveThatGetsNoCopySaysWhy) {
     const fs::path data = LPCSTR(GetDataFolder());
     const ProgramTexts texts;
@@ -931,14 +1074,14 @@ TEST_F(SignDocSaveTest, AnAutosaveThatGetsNoCopySaysWhy) {
     CSignDoc doc;
     doc.UseDocSettings(docSettings);
     BuildDesign(doc);
-    doc.SetPathName((dir / (std::string(250, 'n') + ".wtp")).c_str(), FALSE);
+    doc.SetPathName((dir / ("n." + std::string(250, 'x'))).c_str(), FALSE);
     doc.SetModifiedFlag();
     PushMessageBoxAnswer(IDOK);
     doc.OnAutoSave();
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     const std::string text = MessageBoxLog()[0].text;
     EXPECT_NE(text.find(std::strerror(ENAMETOOLONG)), std::string::npos) << text;
-    EXPECT_NE(text.find(".autosave.wtp"), std::string::npos) << text;
+    EXPECT_NE(text.find("n.autosave.xxx"), std::string::npos) << text;
     EXPECT_TRUE(doc.m_strAutoSavePath.IsEmpty());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(frame.timers, std::vector<int>{-1});

@@ -1,20 +1,22 @@
 #pragma once
 // The autosave copies in the data folder: "AutoSave.wtp" for an untitled design, else the
 // design's file name with "autosave." before its extension ("plan.autosave.wtp"; a character
-// the index cannot key, such as a control character, as '_'). A copy belongs to the running
-// program that writes it, which holds its lock (AutoSaveLock); a design whose name another
-// program holds, or a copy of a run that ended still holds, gets the next free number
-// ("AutoSave-2.wtp", "plan.autosave-2.wtp"). Beside them "AutoSave.ini" remembers which design
-// each copy belongs to, so that a copy left by a run that ended without closing its design is
-// offered back at the next start. A copy is never overwritten or deleted unless the program
-// wrote it for the design it holds; no program touches a copy whose lock it cannot take.
+// the index cannot key, such as a control character, as '_'; a long name cut so that the copy
+// and the files beside it fit in a directory entry; AutoSaveNames makes and reads them). A
+// copy belongs to the running program that writes it, which holds its lock (AutoSaveLock); a
+// design whose name another program holds, or a copy of a run that ended still holds, gets
+// the next free number ("AutoSave-2.wtp", "plan.autosave-2.wtp"). Beside them "AutoSave.ini"
+// remembers which design each copy belongs to, so that a copy left by a run that ended
+// without closing its design is offered back at the next start. A copy is never overwritten
+// or deleted unless the program wrote it for the design it holds; no program touches a copy
+// whose lock it cannot take.
 //
 // The index keys a copy by its file name, without case and without blanks at either end, so
 // a copy's name is one such a key gives back: blanks at its ends become '_', and no name is
 // taken that another copy's name equals but for case. A design's path may hold any byte: the
 // index holds it escaped ("%" and two hex digits) under [Paths]; notes under [Designs], of
-// earlier runs, are read as they stand. A note is taken only when the design's file name is
-// the one the copy's name stands for.
+// earlier runs, are read as they stand. A note is taken only when the copy's name is one that a
+// design of the note's file name gets.
 
 #include <ctime>
 #include <vector>
@@ -42,7 +44,7 @@ struct AutoSaveCopy {
 namespace AutoSaveCopies {
 
 // The copy's full path in the data folder for a design's path (empty: untitled), as the first
-// program writing it names it.
+// program writing it names it; uncut where no name fits (for telling so).
 CString PathFor(const CString& designPath);
 // The copy a design of this program is written to from now on, its lock taken into `lock`:
 // the first name that no running program holds and no file holds (a copy of a run that ended

@@ -19,6 +19,9 @@ public:
         Failed,
     };
 
+    // The lock file's name: the copy's followed by this.
+    static constexpr char Suffix[] = ".lock";
+
     AutoSaveLock() = default;
     ~AutoSaveLock() { Release(); }
     AutoSaveLock(AutoSaveLock&& other) noexcept;
