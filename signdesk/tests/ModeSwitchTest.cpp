@@ -22,6 +22,8 @@
 #include <view/Services.h>
 #include <view/SignViewIds.h>
 #include <win32/GdiTesting.h>
+#include <win32/InputRouter.h>
+#include <win32/WindowLook.h>
 
 #include "ProgramWiring.h"
 #include "SignAppFixture.h"
@@ -187,3 +189,35 @@ TEST_F(ModeSwitchTest, TheSelectionToolShowsItsHandlesAtOnceAfterTheTextToolAndA
 }
 
 } // namespace
+
+// Escape closing a menu of the bar (the bar still highlighted) leaves the next click to the
+// window under it: the first click on a tool bar button chooses its tool.
+TEST_F(ModeSwitchTest, AfterEscapeClosedAMenuTheFirstClickOnAToolButtonChoosesTheTool) {
+    OpenSample();
+    auto toolName = [this] {
+        return std::string(View()->mode->GetRuntimeClass()->m_lpszClassName);
+    };
+    ASSERT_TRUE(Command(SignViewIds::RegShapeTool));
+    ASSERT_EQ(toolName(), "RegShapeMode");
+    HWND frame = Frame()->m_hWnd;
+    const int edit = 1;
+    const RECT item = SdLookPaintersInstalled()->menuBarItemRect(frame, edit);
+    RECT window{};
+    ::GetWindowRect(frame, &window);
+    const POINT at{window.left + (item.left + item.right) / 2,
+                   window.top + (item.top + item.bottom) / 2};
+    SdRouteMouse(WM_LBUTTONDOWN, at);
+    sdtest::PumpInput();
+    SdRouteMouse(WM_LBUTTONUP, at);
+    sdtest::PumpInput();
+    ASSERT_EQ(SdMenuBarHighlight(frame), edit);
+    sdtest::PressKey(VK_ESCAPE);
+    ASSERT_EQ(SdMenuBarHighlight(frame), edit);
+
+    CToolBar& tools = Frame()->signToolBar;
+    CRect button;
+    tools.GetItemRect(tools.CommandToIndex(SignViewIds::SelectTool), &button);
+    sdtest::Click(tools.m_hWnd, button.CenterPoint().x, button.CenterPoint().y);
+    EXPECT_EQ(SdMenuBarHighlight(frame), -1);
+    EXPECT_EQ(toolName(), "SelectMode");
+}

@@ -12,7 +12,9 @@
 #include <doc/CSignDoc.h>
 #include <mfc/CCmdUI.h>
 #include <mfc/CDocument.h>
+#include <mfc/CToolBar.h>
 #include <mfc/FrameworkIds.h>
+#include <select/DeskewMode.h>
 #include <select/SelectMode.h>
 #include <select/WeldMode.h>
 #include <sheet/SheetIds.h>
@@ -21,6 +23,7 @@
 #include <view/CSignView.h>
 #include <view/Services.h>
 #include <view/SignViewIds.h>
+#include <win32/InputRouter.h>
 #include <win32/KernelTesting.h>
 #include <win32/menu.h>
 
@@ -147,38 +150,106 @@ TEST_F(ToolStatusTest, TheDimensionLineToolSaysWhichClickComesNext) {
     EXPECT_EQ(Status(), prompt);
 }
 
-TEST_F(ToolStatusTest, WeldAsksForTheObjectToWeldOnto) {
-    Command(SelectIds::SelectAll);
-    Command(SelectIds::WeldFirst);
-    EXPECT_EQ(Status(), "Click the object to weld the selection onto");
-    PointerCrossesABar();
-    EXPECT_EQ(Status(), "Click the object to weld the selection onto");
+// Weld, Intersect and Subtract each name their own operation: when the tool starts, when its
+// kind changes while it is on, and after a combination.
+struct WeldKindRow {
+    UINT command;
+    UINT prompt;
+    UINT done;
+};
+constexpr WeldKindRow weldKinds[] = {
+    {SelectIds::WeldFirst, IDS_PROMPT_WELD, WeldIds::Welded},
+    {SelectIds::WeldFirst + 1, IDS_PROMPT_INTERSECT, WeldIds::Intersected},
+    {SelectIds::WeldFirst + 2, IDS_PROMPT_SUBTRACT, WeldIds::Subtracted},
+};
+
+TEST_F(ToolStatusTest, TheWeldToolAsksForTheObjectByItsKind) {
+    EXPECT_EQ(Text(IDS_PROMPT_WELD), "Click the object to weld the selection onto");
+    for (const WeldKindRow& row : weldKinds) {
+        SCOPED_TRACE(row.command);
+        Command(SignViewIds::SelectTool);
+        Command(SelectIds::SelectAll);
+        Command(row.command);
+        ASSERT_NE(dynamic_cast<WeldMode*>(View()->mode), nullptr);
+        EXPECT_EQ(Status(), Text(row.prompt));
+        PointerCrossesABar();
+        EXPECT_EQ(Status(), Text(row.prompt));
+        // Another kind chosen while the tool is on.
+        for (const WeldKindRow& other : weldKinds) {
+            Command(other.command);
+            EXPECT_EQ(Status(), Text(other.prompt));
+        }
+    }
+    std::vector<std::string> texts;
+    for (const WeldKindRow& row : weldKinds)
+        texts.push_back(Text(row.prompt));
+    for (const WeldKindRow& row : weldKinds)
+        texts.push_back(Text(row.done));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_NE(texts[i], texts[j]);
 }
 
-// A weld done leaves the tool on: it says so, and how to go on or finish, past the busy
+// A combination done leaves the tool on: it says so, and how to go on or finish, past the busy
 // indicator's "Done.".
-TEST_F(ToolStatusTest, AfterAWeldTheToolSaysHowToGoOnOrFinish) {
-    Command(SelectIds::SelectAll);
-    Command(SelectIds::WeldFirst);
-    // The panel: the largest object; a point inside it, away from the lettering.
-    CSign& sheet = View()->GetSignDoc()->m_sheet;
-    const floatBBox* panel = nullptr;
-    for (int i = 0; i < sheet.GetSize(); ++i) {
-        const floatBBox* box = sheet.GetObj(i)->GetBBox();
-        if (panel == nullptr || (box->right - box->left) * (box->top - box->bottom) >
-                                    (panel->right - panel->left) * (panel->top - panel->bottom))
-            panel = box;
+TEST_F(ToolStatusTest, AfterACombinationTheToolSaysHowToGoOnOrFinish) {
+    for (const WeldKindRow& row : weldKinds) {
+        SCOPED_TRACE(row.command);
+        // The sample as it was before the row.
+        View()->GetDocument()->SetModifiedFlag(FALSE);
+        ASSERT_NE(app->OpenDocumentFile((programDir / "Sample.wtp").string().c_str()), nullptr);
+        sdtest::PumpInput();
+        Command(SignViewIds::SelectTool);
+        Command(SelectIds::SelectAll);
+        Command(row.command);
+        // The panel: the largest object; a point inside it, away from the lettering.
+        CSign& sheet = View()->GetSignDoc()->m_sheet;
+        const floatBBox* panel = nullptr;
+        for (int i = 0; i < sheet.GetSize(); ++i) {
+            const floatBBox* box = sheet.GetObj(i)->GetBBox();
+            if (panel == nullptr || (box->right - box->left) * (box->top - box->bottom) >
+                                        (panel->right - panel->left) * (panel->top - panel->bottom))
+                panel = box;
+        }
+        ASSERT_NE(panel, nullptr);
+        CPoint at;
+        View()->WorldToClient(panel->left + (panel->right - panel->left) * 0.05f,
+                              panel->bottom + (panel->top - panel->bottom) * 0.1f, at);
+        const int before = sheet.GetSize();
+        SdResetDoubleClick(); // not a double click with the row before
+        sdtest::Click(View()->m_hWnd, at.x, at.y);
+        ASSERT_LT(sheet.GetSize(), before) << "nothing was combined: " << Status();
+        EXPECT_EQ(Status(), Text(row.done));
+        PointerCrossesABar();
+        EXPECT_EQ(Status(), Text(row.done));
     }
-    ASSERT_NE(panel, nullptr);
-    CPoint at;
-    View()->WorldToClient(panel->left + (panel->right - panel->left) * 0.05f,
-                          panel->bottom + (panel->top - panel->bottom) * 0.1f, at);
-    const int before = sheet.GetSize();
-    sdtest::Click(View()->m_hWnd, at.x, at.y);
-    ASSERT_LT(sheet.GetSize(), before) << "nothing was welded";
-    EXPECT_EQ(Status(), Text(WeldIds::Welded));
+}
+
+// The deskew tool says what it wants and shows the bar of the tools without options (the
+// selection tool's fields went with it): its one button goes back, turning nothing.
+TEST_F(ToolStatusTest, TheDeskewToolSaysWhatItWantsAndItsBarGoesBack) {
+    Command(SignViewIds::SelectTool);
+    Command(SelectIds::SelectAll);
+    const std::string selection = Status();
+    Command(DeskewIds::Start);
+    ASSERT_NE(dynamic_cast<DeskewMode*>(View()->mode), nullptr);
+    EXPECT_EQ(Status(), Text(IDS_PROMPT_DESKEW));
     PointerCrossesABar();
-    EXPECT_EQ(Status(), Text(WeldIds::Welded));
+    EXPECT_EQ(Status(), Text(IDS_PROMPT_DESKEW));
+    CToolBar& bar = Frame()->toolOptionsBar;
+    ASSERT_EQ(bar.GetCount(), 1);
+    EXPECT_EQ(bar.GetItemID(0), UINT(DeskewIds::Back));
+
+    auto* doc = View()->GetSignDoc();
+    const int steps = doc->GetStepCount();
+    CRect button;
+    bar.GetItemRect(0, &button);
+    sdtest::Click(bar.m_hWnd, button.CenterPoint().x, button.CenterPoint().y);
+    EXPECT_NE(dynamic_cast<SelectMode*>(View()->mode), nullptr);
+    EXPECT_EQ(dynamic_cast<DeskewMode*>(View()->mode), nullptr);
+    EXPECT_EQ(doc->GetStepCount(), steps);
+    EXPECT_EQ(Status(), selection);
+    EXPECT_GT(bar.GetCount(), 1) << "the selection tool's bar is back";
 }
 
 TEST_F(ToolStatusTest, TheSelectionsTextFollowsADeletionAndAnUndo) {

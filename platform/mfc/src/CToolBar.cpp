@@ -45,8 +45,14 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
 }
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID) {
-    m_ctrlStyle = dwCtrlStyle;
-    return Create(pParentWnd, dwStyle, nID);
+    if (!Create(pParentWnd, dwStyle, nID)) return FALSE;
+    // The control styles are the window's own (low word), so ModifyStyle switches them later.
+    if (dwCtrlStyle & 0xFFFF) ModifyStyle(0, dwCtrlStyle & 0xFFFF);
+    return TRUE;
+}
+
+bool CToolBar::IsFlat() const {
+    return m_hWnd != nullptr && (GetStyle() & TBSTYLE_FLAT) != 0;
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) {
@@ -340,7 +346,7 @@ void CToolBar::DrawButton(CDC* pDC, int index) {
     const bool checked = (b.style & (TBBS_CHECKED | TBBS_INDETERMINATE)) != 0;
     const bool down = pressed || checked;
     RECT r = rect;
-    if (m_ctrlStyle & TBSTYLE_FLAT) {
+    if (IsFlat()) {
         const bool hot = index == m_hot && !(b.style & TBBS_DISABLED);
         pDC->FillSolidRect(&rect, face);
         if (down)
@@ -416,8 +422,7 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
     if (m_tracking < 0 && (m_dwStyle & CBRS_FLYBY)) FlyBy(HitTest(point));
     if (m_tracking < 0) {
         // Hot tracking: a flat bar raises the enabled button under the pointer.
-        if (!(m_ctrlStyle & TBSTYLE_FLAT)) return;
-        int hot = HitTest(point);
+        int hot = IsFlat() ? HitTest(point) : -1;
         if (hot >= 0 && (m_buttons[std::size_t(hot)].style & (TBBS_DISABLED | TBBS_SEPARATOR))) hot = -1;
         if (hot == m_hot) return;
         if (m_hot >= 0) InvalidateButton(m_hot);

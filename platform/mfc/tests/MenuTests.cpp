@@ -1,10 +1,18 @@
-// Menus from resources, item texts by command, and update handlers on menu items.
+// Menus from resources, item texts by command, and update handlers on menu items; clicks
+// after the menu bar was worked.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "data/mfc-test-ids.h"
 #include "mfc/afx.h"
+#include "testing/InputDriver.h"
 #include "testing/PlatformTest.h"
+#include "win32/InputRouter.h"
+#include "win32/WindowLook.h"
+#include "win32/menu.h"
 #include "win32/module.h"
 
 namespace {
@@ -120,4 +128,109 @@ TEST_F(MenuTest, SetRadioChecksMenuItemsWithABullet) {
     EXPECT_EQ(popup.GetMenuState(0, MF_BYPOSITION) & marks, marks);
     ui.SetRadio(FALSE);
     EXPECT_EQ(popup.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED, 0u);
+}
+
+namespace {
+
+// What the child window under the menus heard of the mouse buttons.
+std::vector<UINT>& childClicks() {
+    static std::vector<UINT> clicks;
+    return clicks;
+}
+
+LRESULT CALLBACK clickChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) childClicks().push_back(message);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A frame with a menu bar (File, Edit) over a child window that takes clicks.
+class MenuBarInputTest : public PlatformTest {
+public:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        childClicks().clear();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = clickChildProc;
+        wc.lpszClassName = "MenuBarClickChild";
+        RegisterClassA(&wc);
+        HMENU file = CreatePopupMenu();
+        AppendMenuA(file, MF_STRING, 101, "&Open");
+        HMENU edit = CreatePopupMenu();
+        AppendMenuA(edit, MF_STRING, 201, "&Undo");
+        HMENU bar = CreateMenu();
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+        frame = CreateWindowExA(0, "MenuBarClickChild", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                100, 100, 400, 300, nullptr, bar, nullptr, nullptr);
+        ASSERT_NE(frame, nullptr);
+        child = CreateWindowExA(0, "MenuBarClickChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150,
+                                frame, nullptr, nullptr, nullptr);
+        ASSERT_NE(child, nullptr);
+        SetFocus(child);
+        ASSERT_NE(SdLookPaintersInstalled(), nullptr);
+    }
+    void TearDown() override {
+        SdEndMenuTracking();
+        if (frame) DestroyWindow(frame);
+        UnregisterClassA("MenuBarClickChild", nullptr);
+        PlatformTest::TearDown();
+    }
+    void ClickBarItem(int item) {
+        const RECT r = SdLookPaintersInstalled()->menuBarItemRect(frame, item);
+        RECT w{};
+        GetWindowRect(frame, &w);
+        const POINT at{w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2};
+        SdRouteMouse(WM_LBUTTONDOWN, at);
+        sdtest::PumpInput();
+        SdRouteMouse(WM_LBUTTONUP, at);
+        sdtest::PumpInput();
+    }
+    HWND frame = nullptr;
+    HWND child = nullptr;
+};
+
+} // namespace
+
+// A click that closes an open popup is the menus' alone; once Escape has closed the popup (the
+// bar still highlighted), or while F10 highlights the bar, the next click ends the menus and
+// reaches the window under it, at once.
+TEST_F(MenuBarInputTest, OnlyAClickThatClosesAnOpenPopupIsKeptFromTheWindowUnderIt) {
+    const std::vector<UINT> reached{WM_LBUTTONDOWN, WM_LBUTTONUP};
+    const struct Case {
+        const char* name;
+        std::function<void(MenuBarInputTest&)> before;
+        std::vector<UINT> heard;
+    } cases[] = {
+        {"a popup open", [](MenuBarInputTest& t) { t.ClickBarItem(1); }, {}},
+        {"Escape after a click on the bar",
+         [](MenuBarInputTest& t) {
+             t.ClickBarItem(1);
+             sdtest::PressKey(VK_ESCAPE);
+         },
+         reached},
+        {"Escape after Down opened it",
+         [](MenuBarInputTest& t) {
+             t.ClickBarItem(0);
+             sdtest::PressKey(VK_ESCAPE);
+             sdtest::PressKey(VK_DOWN);
+             sdtest::PressKey(VK_ESCAPE);
+         },
+         reached},
+        {"F10", [](MenuBarInputTest&) { sdtest::PressKey(VK_F10); }, reached},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(child);
+        c.before(*this);
+        EXPECT_GE(SdMenuBarHighlight(frame), 0);
+        childClicks().clear();
+        sdtest::Click(child, 50, 50);
+        EXPECT_EQ(SdMenuBarHighlight(frame), -1);
+        EXPECT_EQ(childClicks(), c.heard);
+        // The click after that reaches the child in every case.
+        childClicks().clear();
+        sdtest::Click(child, 60, 50);
+        EXPECT_EQ(childClicks(), reached);
+        SdResetDoubleClick();
+    }
 }

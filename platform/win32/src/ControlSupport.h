@@ -95,5 +95,9 @@ bool menuBarInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // A popup menu worked by the user on the display, its corner at the screen point; runs the
 // queue until an item is chosen (its command) or the menu is dismissed (0).
 UINT trackPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner);
+// A press about to be routed: outside the menus while the bar is worked with no popup open
+// (Escape closed it, or F10 or Alt highlighted the bar), it ends the menus first and so goes
+// to the window under it. Only a press that closes an open popup is kept from every window.
+void endBarOnPressOutside(POINT screen);
 
 } // namespace sdctl

@@ -202,6 +202,7 @@ namespace {
 HWND routeMouse(UINT message, POINT screen, const DWORD* displayTime) {
     SetCursorPos(screen.x, screen.y);
     if (int vk = buttonKey(message)) setPhysicalKey(vk, isDown(message));
+    if (isDown(message)) sdctl::endBarOnPressOutside(screen);
     HWND capture = GetCapture();
     HWND target = capture ? capture : WindowFromPoint(screen);
     if (!target) return nullptr;

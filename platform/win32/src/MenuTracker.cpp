@@ -9,9 +9,10 @@
 // Enter or a mnemonic opens a submenu or chooses a command, Escape closes one level, F10 or
 // Alt alone ends it. The pointer opens submenus by hovering and switches the bar's popups by
 // passing over its items; a release over a command chooses it; a press outside every menu
-// ends the menus and goes no further. The owner hears WM_INITMENU when the bar starts,
-// WM_INITMENUPOPUP before each popup opens and WM_MENUSELECT as items are selected (none of
-// them with TPM_NONOTIFY). The bar needs no loop of its own: each key and click is handled
+// ends the menus, and goes no further when it closed an open popup (with only the bar
+// highlighted it goes on to the window under it). The owner hears WM_INITMENU when the bar
+// starts, WM_INITMENUPOPUP before each popup opens and WM_MENUSELECT as items are selected
+// (none of them with TPM_NONOTIFY). The bar needs no loop of its own: each key and click is handled
 // as it comes; TrackPopupMenu runs the queue itself until the menu is chosen from or
 // dismissed.
 
@@ -557,6 +558,12 @@ LRESULT CALLBACK menuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
+}
+
+void endBarOnPressOutside(POINT screen) {
+    const Tracking& t = tracking();
+    if (!active() || !t.bar || !t.popups.empty() || t.dismissing) return;
+    if (!hitTest(screen).inside()) end();
 }
 
 // The default handling of the keys and clicks that start working the menu bar.

@@ -126,5 +126,6 @@ private:
     void SyncToolTips();
     HWND m_hWndTip = nullptr;
     int m_tipTools = 0;
-    DWORD m_ctrlStyle = 0;
+    // TBSTYLE_FLAT in the window's style.
+    bool IsFlat() const;
 };

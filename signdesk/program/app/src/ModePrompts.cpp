@@ -13,7 +13,7 @@ struct Row {
 
 // The selection tool names the selection itself (and says how to select when nothing is); the
 // text tool says whether it types or waits for a text to begin. The dimension-line tool has
-// its own prompt.
+// its own prompt, and the weld tool says its own by its kind (weld, intersect, subtract).
 constexpr Row rows[] = {
     {"TransformMode", {IDS_PROMPT_TRANSFORM, true}},
     {"AlignMode", {IDS_PROMPT_ALIGN, true}},
@@ -41,7 +41,6 @@ constexpr Row rows[] = {
     {"ShadowMode", {IDS_PROMPT_SHADOW, true}},
     {"StripeMode", {IDS_PROMPT_STRIPES, true}},
     {"MeasureToolMode", {IDS_PROMPT_MEASURE, true}},
-    {"WeldMode", {IDS_PROMPT_WELD, true}},
     {"COleZoomMode", {IDS_PROMPT_ZOOM, true}},
     {"COlePanMode", {IDS_PROMPT_PAN, true}},
     {"COleCHSettingMode", {IDS_PROMPT_CROSSHAIR, true}},

@@ -4,12 +4,18 @@
 #include <mfc/CFrameWnd.h>
 #include <mfc/CString.h>
 #include <model/CSign.h>
+#include <sheet/COleSheetFrame.h>
 #include <sheet/COleSheetView.h>
+#include <view/CSignView.h>
 #include <win32/user.h>
 
 #include "select/DeskewAngle.h"
 
 IMPLEMENT_DYNCREATE(DeskewMode, TransformMode)
+
+BEGIN_MESSAGE_MAP(DeskewMode, TransformMode)
+ON_COMMAND(DeskewIds::Back, OnBack)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -39,6 +45,9 @@ void DeskewMode::Activate() {
     view->crossHairOn = TRUE;
     view->ShowCrossHair();
     if (HCURSOR cursor = ToolCursor(DeskewIds::Cursor)) SetViewCursor(cursor);
+    // The selection tool's fields went with it: the bar of the tools without options.
+    if (auto* signView = dynamic_cast<CSignView*>(view))
+        signView->LoadModeToolBar(DeskewIds::ToolBar);
 }
 
 void DeskewMode::Deactivate(COleOperatingMode*) {
@@ -127,19 +136,30 @@ BOOL DeskewMode::OnLButtonUp(UINT flags, int x, int y) {
         }
         dragMatrix.IdentMatrix();
         if (lineDrawn) OnDeskew(-lineAngle);
-        COleSheetView* v = view;
-        COleOperatingMode* back = previous;
-        previous = nullptr;
-        Deactivate(back);
-        v->mode = back;
-        v->SetFocus();
-        if (back) {
-            back->SetView(v, FALSE);
-            back->Activate();
-        }
-        v->RetireMode(this);
+        ReturnToPrevious();
         return TRUE;
     }
     ::ReleaseCapture();
     return TRUE;
+}
+
+void DeskewMode::OnBack() {
+    if (view && !captured) ReturnToPrevious();
+}
+
+void DeskewMode::ReturnToPrevious() {
+    COleSheetView* v = view;
+    COleOperatingMode* back = previous;
+    previous = nullptr;
+    Deactivate(back);
+    v->mode = back;
+    v->SetFocus();
+    COleSheetFrame* frame = v->GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
+    if (back) {
+        back->SetView(v, FALSE);
+        back->Activate();
+    }
+    if (frame != nullptr) frame->OnModeChanged();
+    v->RetireMode(this);
 }

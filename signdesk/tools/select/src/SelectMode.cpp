@@ -1640,8 +1640,12 @@ void SelectMode::OnDeskewTool() {
     COleSheetView* v = view;
     Deactivate(deskew);
     v->mode = deskew;
+    COleSheetFrame* frame = v->GetSheetFrame();
+    if (frame != nullptr) frame->ClearModeText();
     deskew->SetView(v, FALSE);
     deskew->Activate();
+    // The frame says what the tool wants.
+    if (frame != nullptr) frame->OnModeChanged();
 }
 
 void SelectMode::OnProperties() {

@@ -3,6 +3,7 @@
 #include <app/ToolOptions.h>
 #include <cmath>
 
+#include <app/AppIds.h>
 #include <app/AppSettings.h>
 
 #include <doc/CSignDoc.h>
@@ -52,9 +53,32 @@ void WeldMode::Status(UINT id) {
     if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
 }
 
+UINT WeldMode::PromptId() const {
+    switch (kind) {
+    case 2:
+        return IDS_PROMPT_INTERSECT;
+    case 3:
+        return IDS_PROMPT_SUBTRACT;
+    default:
+        return IDS_PROMPT_WELD;
+    }
+}
+
+UINT WeldMode::DoneId() const {
+    switch (kind) {
+    case 2:
+        return WeldIds::Intersected;
+    case 3:
+        return WeldIds::Subtracted;
+    default:
+        return WeldIds::Welded;
+    }
+}
+
 void WeldMode::Activate() {
     if (auto* signView = dynamic_cast<CSignView*>(view))
         signView->LoadModeToolBar(WeldIds::ToolBar);
+    Status(PromptId());
     feedback.Show();
 }
 
@@ -118,7 +142,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
     case Weld::Done:
         doc->RecalcBounds();
         doc->UpdateAllViews(nullptr);
-        Status(WeldIds::Welded);
+        Status(DoneId());
         break;
     case Weld::Refused:
         Status(WeldIds::NeedsOthers);
@@ -140,6 +164,7 @@ BOOL WeldMode::OnLButtonDown(UINT, int x, int y) {
 
 void WeldMode::OnKind(UINT id) {
     kind = id - WeldIds::Weld + 1;
+    Status(PromptId());
 }
 
 void WeldMode::OnUpdateKind(CCmdUI* pCmdUI) {

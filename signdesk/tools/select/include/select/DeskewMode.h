@@ -5,8 +5,8 @@
 // (a beep while the selection refuses that turn; the object outlines follow after 500 ms of
 // rest). On release the selection turns about its centre so that the line becomes level (or
 // upright, for a line steeper than 45°), as one step "Deskew", and the tool that started it is
-// current again. Only a line drawn in this run turns anything: a click, or leaving by another
-// command, turns nothing.
+// current again. Only a line drawn in this run turns anything: a click, the options bar's
+// button back, or leaving by another command, turns nothing.
 
 #include "select/TransformMode.h"
 
@@ -16,6 +16,9 @@ constexpr UINT Start = ID_DESKEW_TOOL;
 // sheet's cross-hair angle cursor and text.
 constexpr UINT Cursor = 2501;
 constexpr UINT AngleStatus = 40020;
+// The options bar of the tools without options: one button back to the tool before.
+constexpr UINT ToolBar = 132;
+constexpr UINT Back = 32821;
 } // namespace DeskewIds
 
 class DeskewMode : public TransformMode {
@@ -26,7 +29,7 @@ public:
     explicit DeskewMode(COleOperatingMode* previous) : previous(previous) {}
     ~DeskewMode() override;
 
-    // Shows the cross-hair and the tool's cursor; no bar of its own.
+    // Shows the cross-hair and the tool's cursor; the options bar holds the button back.
     void Activate() override;
     // The cross-hair and the cursor as they were.
     void Deactivate(COleOperatingMode* next) override;
@@ -46,7 +49,14 @@ public:
     bool lineDrawn = false;
     double lineAngle = 0;
 
+protected:
+    void OnBack();
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // Makes the tool that started this one current again (the frame told) and retires this.
+    void ReturnToPrevious();
+
     double savedCrossHairAngle_ = 0;
     BOOL savedCrossHairOn_ = FALSE;
     HCURSOR savedCursor_ = nullptr;

@@ -16,10 +16,12 @@ constexpr UINT KeepTarget = 32827;
 // The options bar: the three kinds and the two switches.
 constexpr UINT ToolBar = 133;
 // Status texts: the click needs other objects selected; the combination failed; it was done
-// and the tool goes on.
+// and the tool goes on (by kind: weld, intersect, subtract).
 constexpr UINT NeedsOthers = 194;
 constexpr UINT Failed = 195;
 constexpr UINT Welded = 196;
+constexpr UINT Intersected = 41034;
+constexpr UINT Subtracted = 41035;
 constexpr UINT Cancelled = 40021;
 } // namespace WeldIds
 
@@ -36,6 +38,9 @@ public:
 
     // 1 weld, 2 intersect, 3 subtract.
     DWORD kind = 0;
+    // What the tool asks for, and what it says after a combination, naming its kind.
+    UINT PromptId() const;
+    UINT DoneId() const;
 
 protected:
     void OnKind(UINT id);
