@@ -421,13 +421,7 @@ void CToolBar::OnLButtonDown(UINT, CPoint point) {
 void CToolBar::OnMouseMove(UINT, CPoint point) {
     if (m_tracking < 0 && (m_dwStyle & CBRS_FLYBY)) FlyBy(HitTest(point));
     if (m_tracking < 0) {
-        // Hot tracking: a flat bar raises the enabled button under the pointer.
-        int hot = IsFlat() ? HitTest(point) : -1;
-        if (hot >= 0 && (m_buttons[std::size_t(hot)].style & (TBBS_DISABLED | TBBS_SEPARATOR))) hot = -1;
-        if (hot == m_hot) return;
-        if (m_hot >= 0) InvalidateButton(m_hot);
-        m_hot = hot;
-        if (m_hot >= 0) InvalidateButton(m_hot);
+        SetHot(HitTest(point));
         return;
     }
     // Pressed while the pointer is over the button it went down on.
@@ -479,7 +473,23 @@ void CToolBar::FlyBy(int index) {
     m_flyBy = id;
     CWnd* frame = m_pDockSite != nullptr ? static_cast<CWnd*>(m_pDockSite) : GetParentFrame();
     if (frame != nullptr) frame->SendMessage(WM_SETMESSAGESTRING, id != 0 ? id : AFX_IDS_IDLEMESSAGE);
-    if (id != 0)
+    WatchPointer();
+}
+
+void CToolBar::SetHot(int index) {
+    // Hot tracking: a flat bar raises the enabled button under the pointer.
+    int hot = IsFlat() ? index : -1;
+    if (hot >= 0 && (m_buttons[std::size_t(hot)].style & (TBBS_DISABLED | TBBS_SEPARATOR))) hot = -1;
+    if (hot == m_hot) return;
+    if (m_hot >= 0) InvalidateButton(m_hot);
+    m_hot = hot;
+    if (m_hot >= 0) InvalidateButton(m_hot);
+    WatchPointer();
+}
+
+void CToolBar::WatchPointer() {
+    // No message tells a window that the pointer left it: the timer looks.
+    if (m_flyBy != 0 || m_hot >= 0)
         SetTimer(kFlyByTimer, 200, nullptr);
     else
         KillTimer(kFlyByTimer);
@@ -492,12 +502,14 @@ void CToolBar::OnTimer(UINT_PTR nIDEvent) {
     }
     POINT cursor;
     ::GetCursorPos(&cursor);
+    int index = -1;
     if (::WindowFromPoint(cursor) == m_hWnd) {
         ScreenToClient(&cursor);
-        FlyBy(HitTest(cursor));
-    } else {
-        FlyBy(-1);
+        index = HitTest(cursor);
     }
+    if (m_tracking < 0) SetHot(index);
+    if (m_flyBy != 0) FlyBy(index);
+    WatchPointer();
 }
 
 void CToolBar::SetBarStyle(DWORD dwStyle) {

@@ -660,6 +660,17 @@ TEST_F(DocViewTest, FlatToolBarsRaiseTheButtonUnderThePointer) {
     sdtest::MouseMove(flat.m_hWnd, 190, 30);
     img = picture();
     EXPECT_EQ(img.at(a.left, a.top), ::GetSysColor(COLOR_3DFACE));
+    // Off the bar straight from a button: the bar hears nothing more; its timer sees the
+    // pointer gone and lowers the button.
+    StartFakeClockWithFrameAt640x480();
+    flat.MoveWindow(0, 0, 200, 40);
+    sdtest::MouseMove(flat.m_hWnd, a.left + 3, a.top + 3);
+    EXPECT_EQ(picture().at(a.left, a.top), ::GetSysColor(COLOR_3DHILIGHT));
+    sdtest::MouseMove(view->m_hWnd, 50, 50);
+    SdAdvanceFakeClock(250);
+    sdtest::PumpInput();
+    EXPECT_EQ(picture().at(a.left, a.top), ::GetSysColor(COLOR_3DFACE));
+    SdRemoveFakeClock();
     flat.DestroyWindow();
 }
 

@@ -122,6 +122,10 @@ private:
     // With CBRS_FLYBY: the prompt of the command under the pointer in the frame's status bar,
     // the idle message once the pointer has left the buttons (looked at by a timer).
     void FlyBy(int index);
+    // The flat bar's button under the pointer (-1: none) drawn raised, the last one flat again.
+    void SetHot(int index);
+    // The timer that sees the pointer leave the bar runs while a prompt or a raised button shows.
+    void WatchPointer();
     // One tool per button of the tip window, made or dropped with CBRS_TOOLTIPS.
     void SyncToolTips();
     HWND m_hWndTip = nullptr;
