@@ -110,7 +110,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
         if (pd.hDevNames == nullptr) {
             // No printer to preview or print on: the user hears why.
             CString noneWhy;
-            if (sdprint::Printers(&noneWhy).empty()) AfxMessageBox(noneWhy, MB_OK | MB_ICONEXCLAMATION);
+            if (sdprint::Printers(&noneWhy).empty())
+                AfxMessageBox(noneWhy, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
         if (pInfo->m_pPD->CreatePrinterDC() == nullptr) failure = sdprint::Failure::Last();
