@@ -328,12 +328,19 @@ TEST_F(MenuLookTest, ThePointerSwitchesPopupsAlongTheBarOpensSubmenusAndChooses)
     EXPECT_TRUE(g_clicks.empty());
 }
 
-TEST_F(MenuLookTest, APressOutsideTheMenusEndsThemAndNoWindowGetsTheClick) {
+// A press outside the menus ends them. One that closes an open popup goes no further; with
+// only the bar highlighted (F10), it goes on to the window under it.
+TEST_F(MenuLookTest, APressOutsideTheMenusEndsThemAndOnlyOneClosingAPopupIsKept) {
     struct Case {
         const char* how;
         bool popupOpen;
+        std::vector<UINT> frameHears;
     };
-    for (const Case& c : {Case{"bar only", false}, Case{"popup open", true}}) {
+    const std::vector<Case> cases = {
+        {"bar only", false, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}},
+        {"popup open", true, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         g_clicks.clear();
         g_commands.clear();
@@ -347,8 +354,7 @@ TEST_F(MenuLookTest, APressOutsideTheMenusEndsThemAndNoWindowGetsTheClick) {
         EXPECT_EQ(OpenPopup(), nullptr);
         EXPECT_EQ(GetFocus(), frame);
         EXPECT_TRUE(g_commands.empty());
-        // The first click ended the menus unseen; the second is the frame's again.
-        EXPECT_EQ(g_clicks, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+        EXPECT_EQ(g_clicks, c.frameHears);
     }
     // A click on the open popup's bar item closes it.
     Route(WM_LBUTTONDOWN, BarItem(1));
