@@ -51,11 +51,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# A locale with a decimal comma, so that the tests that check numbers ignore the process
-# locale run instead of skipping.
-if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
-  echo "Generating the locale de_DE.UTF-8"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+# The locales the tests run the program under: a decimal comma (de_DE), and the code pages of
+# Central Europe, Greece, Russia and Japan (pl_PL, el_GR, ru_RU, ja_JP).
+for locale in de_DE pl_PL el_GR ru_RU ja_JP; do
+  if ! locale -a 2>/dev/null | grep -qiE "^${locale}\.utf-?8\$"; then
+    echo "Generating the locale ${locale}.UTF-8"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
+  fi
+done

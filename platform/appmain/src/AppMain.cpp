@@ -17,6 +17,7 @@
 #include <win32/DisplayBackend.h>
 #include <win32/PngFile.h>
 #include <win32/kernel.h>
+#include <win32/nls.h>
 #include <win32/user.h>
 #include <win32/wingdi.h>
 
@@ -82,6 +83,8 @@ void SdSetArgumentCheck(ArgumentCheck check) {
 }
 
 int main(int argc, char** argv) {
+    // The ANSI code page and language of the user's locale, as the original platform's are.
+    SdUseLocaleCodePage();
     std::vector<char*> args;
     args.push_back(argc > 0 ? argv[0] : nullptr);
     for (int i = 1; i < argc; ++i) {

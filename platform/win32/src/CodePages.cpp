@@ -1,6 +1,8 @@
 #include <iconv.h>
+#include <locale.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -32,73 +34,137 @@ char16_t convertOne(iconv_t cd, const char* bytes, size_t n) {
     std::memcpy(in, bytes, n);
     char* inPtr = in;
     size_t inLeft = n;
-    unsigned char out[8];
+    unsigned char out[16];
     char* outPtr = reinterpret_cast<char*>(out);
     size_t outLeft = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0)
         return Undefined;
-    if (sizeof out - outLeft != 2) return Undefined; // outside the basic plane
+    // A converter that composes (1258) holds its last character until it is flushed.
+    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == size_t(-1)) return Undefined;
+    if (sizeof out - outLeft != 2) return Undefined; // none, several, or outside the basic plane
     return char16_t(out[0] | (out[1] << 8));
 }
 
-void buildSingleByte(CodePageTable& t, const char* iconvName) {
+void add(CodePageTable& t, char16_t wide, WORD code) {
+    t.fromWide.emplace(wide, code);
+}
+
+// The upper half of 720, which the C library does not convert.
+constexpr char16_t kArabicDosHigh[128] = {
+    0x0080, 0x0081, 0x00E9, 0x00E2, 0x0084, 0x00E0, 0x0086, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x008D, 0x008E, 0x008F, 0x0090, 0x0651, 0x0652, 0x00F4, 0x00A4, 0x0640,
+    0x00FB, 0x00F9, 0x0621, 0x0622, 0x0623, 0x0624, 0x00A3, 0x0625, 0x0626, 0x0627, 0x0628,
+    0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F, 0x0630, 0x0631, 0x0632, 0x0633,
+    0x0634, 0x0635, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x0636, 0x0637, 0x0638,
+    0x0639, 0x063A, 0x0641, 0x00B5, 0x0642, 0x0643, 0x0644, 0x0645, 0x0646, 0x0647, 0x0648,
+    0x0649, 0x064A, 0x2261, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+void buildSingleByte(CodePageTable& t, UINT cp) {
     t.toWide.assign(256, Undefined);
-    iconv_t cd = iconv_open("UTF-16LE", iconvName);
+    const std::string name = "CP" + std::to_string(cp);
+    iconv_t cd = cp == 720 ? iconv_t(-1) : iconv_open("UTF-16LE", name.c_str());
     for (int b = 0; b < 256; ++b) {
         char c = char(b);
         char16_t w = b < 0x80 ? char16_t(b) : Undefined;
+        if (b >= 0x80 && cp == 720) w = kArabicDosHigh[b - 0x80];
         if (b >= 0x80 && cd != iconv_t(-1)) w = convertOne(cd, &c, 1);
         if (w == Undefined) w = char16_t(b);
         t.toWide[b] = w;
-        t.fromWide.emplace(w, WORD(b));
+        add(t, w, WORD(b));
     }
     if (cd != iconv_t(-1)) iconv_close(cd);
 }
 
-void buildShiftJis(CodePageTable& t) {
+// Lead bytes as the original platform marks them: Shift-JIS 81-9F and E0-FC; GBK, the
+// unified Hangul code and Big5 81-FE.
+bool isLead(UINT cp, int b) {
+    if (cp == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return b >= 0x81 && b <= 0xFE;
+}
+
+void buildDoubleByte(CodePageTable& t, UINT cp) {
     t.doubleByte = true;
     t.toWide.assign(65536, Undefined);
     for (int b = 0; b < 256; ++b)
-        t.lead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+        t.lead[b] = isLead(cp, b);
+    const std::string name = "CP" + std::to_string(cp);
+    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     if (cd == iconv_t(-1)) return;
     for (int b = 0; b < 256; ++b) {
         if (t.lead[b]) continue;
         char c = char(b);
         char16_t w = b < 0x80 ? char16_t(b) : convertOne(cd, &c, 1);
         t.toWide[b] = w;
-        if (w != Undefined) t.fromWide.emplace(w, WORD(b));
+        if (w != Undefined) add(t, w, WORD(b));
     }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
         if (!t.lead[lead]) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F) continue;
             char pair[2] = {char(lead), char(trail)};
             char16_t w = convertOne(cd, pair, 2);
             t.toWide[(lead << 8) | trail] = w;
-            if (w != Undefined) t.fromWide.emplace(w, WORD((lead << 8) | trail));
+            if (w != Undefined) add(t, w, WORD((lead << 8) | trail));
         }
     }
     iconv_close(cd);
 }
 
+// The code pages the layer holds: the ANSI code pages of the original platform's locales and
+// their OEM partners.
+constexpr UINT kCodePages[] = {720, 737, 775, 850, 852, 857, 862, 866, 874, 932,
+                               936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256,
+                               1257, 1258};
+
+bool isDoubleByte(UINT cp) {
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+}
+
 const CodePageTable* tableFor(UINT cp) {
-    static std::once_flag once1252, once850, once932;
-    static CodePageTable t1252, t850, t932;
-    switch (cp) {
-    case 1252:
-        std::call_once(once1252, [] { buildSingleByte(t1252, "CP1252"); });
-        return &t1252;
-    case 850:
-        std::call_once(once850, [] { buildSingleByte(t850, "CP850"); });
-        return &t850;
-    case 932:
-        std::call_once(once932, [] { buildShiftJis(t932); });
-        return &t932;
-    default:
-        return nullptr;
+    constexpr size_t count = sizeof kCodePages / sizeof kCodePages[0];
+    static std::once_flag once[count];
+    static CodePageTable tables[count];
+    for (size_t i = 0; i < count; ++i) {
+        if (kCodePages[i] != cp) continue;
+        std::call_once(once[i], [i, cp] {
+            if (isDoubleByte(cp))
+                buildDoubleByte(tables[i], cp);
+            else
+                buildSingleByte(tables[i], cp);
+        });
+        return &tables[i];
     }
+    return nullptr;
+}
+
+// The OEM code page that goes with an ANSI one.
+UINT oemFor(UINT ansi) {
+    switch (ansi) {
+    case 1250: return 852;
+    case 1251: return 866;
+    case 1253: return 737;
+    case 1254: return 857;
+    case 1255: return 862;
+    case 1256: return 720;
+    case 1257: return 775;
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1258: return ansi;
+    default: return 850;
+    }
+}
+
+bool isAnsiCodePage(UINT cp) {
+    return cp == 874 || isDoubleByte(cp) || (cp >= 1250 && cp <= 1258);
 }
 
 UINT g_ansi = 1252;
@@ -108,7 +174,7 @@ UINT g_oem = 850;
 UINT resolve(UINT cp) {
     if (cp == CP_ACP) return g_ansi;
     if (cp == CP_OEMCP) return g_oem;
-    if (cp == 1252 || cp == 850 || cp == 932 || cp == CP_UTF8) return cp;
+    if (cp == CP_UTF8 || tableFor(cp) != nullptr) return cp;
     return 0;
 }
 
@@ -217,23 +283,110 @@ void encode(UINT cp, const char16_t* w, size_t n, char defaultChar, std::string&
 } // namespace
 
 UINT SdSetCodePage(UINT ansiCodePage) {
-    UINT before = g_ansi;
-    if (ansiCodePage == 1252) {
-        g_ansi = 1252;
-        g_oem = 850;
-    } else if (ansiCodePage == 932) {
-        g_ansi = 932;
-        g_oem = 932;
-    } else {
-        return 0;
-    }
+    if (!isAnsiCodePage(ansiCodePage)) return 0;
+    const UINT before = g_ansi;
+    g_ansi = ansiCodePage;
+    g_oem = oemFor(ansiCodePage);
     return before;
 }
 
 namespace {
 constexpr LANGID DefaultLanguage = 0x0409;
 LANGID g_language = DefaultLanguage;
+
+// What a locale's language (and for some its territory or script) stands for: the ANSI code
+// page and the user's language of the original platform.
+struct LocaleEntry {
+    const char* language; // ISO 639 code
+    const char* territory; // null: any
+    UINT codePage;
+    LANGID langId;
+};
+
+constexpr LocaleEntry kLocales[] = {
+    {"ja", nullptr, 932, 0x0411},  {"ko", nullptr, 949, 0x0412},  {"zh", "TW", 950, 0x0404},
+    {"zh", "HK", 950, 0x0C04},     {"zh", "MO", 950, 0x1404},     {"zh", "SG", 936, 0x1004},
+    {"zh", nullptr, 936, 0x0804},  {"pl", nullptr, 1250, 0x0415}, {"cs", nullptr, 1250, 0x0405},
+    {"sk", nullptr, 1250, 0x041B}, {"hu", nullptr, 1250, 0x040E}, {"sl", nullptr, 1250, 0x0424},
+    {"hr", nullptr, 1250, 0x041A}, {"ro", nullptr, 1250, 0x0418}, {"sq", nullptr, 1250, 0x041C},
+    {"bs", nullptr, 1250, 0x141A}, {"ru", nullptr, 1251, 0x0419}, {"uk", nullptr, 1251, 0x0422},
+    {"be", nullptr, 1251, 0x0423}, {"bg", nullptr, 1251, 0x0402}, {"mk", nullptr, 1251, 0x042F},
+    {"sr", nullptr, 1251, 0x0C1A}, {"kk", nullptr, 1251, 0x043F}, {"ky", nullptr, 1251, 0x0440},
+    {"tt", nullptr, 1251, 0x0444}, {"mn", nullptr, 1251, 0x0450}, {"el", nullptr, 1253, 0x0408},
+    {"tr", nullptr, 1254, 0x041F}, {"az", nullptr, 1254, 0x042C}, {"uz", nullptr, 1254, 0x0443},
+    {"he", nullptr, 1255, 0x040D}, {"iw", nullptr, 1255, 0x040D}, {"yi", nullptr, 1255, 0x043D},
+    {"ar", "EG", 1256, 0x0C01},    {"ar", "IQ", 1256, 0x0801},    {"ar", "JO", 1256, 0x2C01},
+    {"ar", "MA", 1256, 0x1801},    {"ar", "DZ", 1256, 0x1401},    {"ar", "TN", 1256, 0x1C01},
+    {"ar", "LB", 1256, 0x3001},    {"ar", "SY", 1256, 0x2801},    {"ar", "AE", 1256, 0x3801},
+    {"ar", nullptr, 1256, 0x0401}, {"fa", nullptr, 1256, 0x0429}, {"ur", nullptr, 1256, 0x0420},
+    {"lt", nullptr, 1257, 0x0427}, {"lv", nullptr, 1257, 0x0426}, {"et", nullptr, 1257, 0x0425},
+    {"vi", nullptr, 1258, 0x042A}, {"th", nullptr, 874, 0x041E},  {"de", "AT", 1252, 0x0C07},
+    {"de", "CH", 1252, 0x0807},    {"de", nullptr, 1252, 0x0407}, {"fr", "CA", 1252, 0x0C0C},
+    {"fr", "BE", 1252, 0x080C},    {"fr", "CH", 1252, 0x100C},    {"fr", nullptr, 1252, 0x040C},
+    {"it", nullptr, 1252, 0x0410}, {"es", nullptr, 1252, 0x0C0A}, {"pt", "BR", 1252, 0x0416},
+    {"pt", nullptr, 1252, 0x0816}, {"nl", "BE", 1252, 0x0813},    {"nl", nullptr, 1252, 0x0413},
+    {"sv", nullptr, 1252, 0x041D}, {"da", nullptr, 1252, 0x0406}, {"nb", nullptr, 1252, 0x0414},
+    {"nn", nullptr, 1252, 0x0814}, {"no", nullptr, 1252, 0x0414}, {"fi", nullptr, 1252, 0x040B},
+    {"is", nullptr, 1252, 0x040F}, {"ca", nullptr, 1252, 0x0403}, {"en", "GB", 1252, 0x0809},
+    {"en", "AU", 1252, 0x0C09},    {"en", "CA", 1252, 0x1009},    {"en", "IE", 1252, 0x1809},
+    {"en", nullptr, 1252, 0x0409},
+};
+
+// "language[_territory][.charset][@modifier]"; C, POSIX and names of no known language give
+// 1252 and US English.
+LocaleEntry entryFor(const std::string& locale) {
+    const size_t end = locale.find_first_of(".@");
+    const std::string head = locale.substr(0, end);
+    const size_t underscore = head.find('_');
+    const std::string language = head.substr(0, underscore);
+    const std::string territory =
+        underscore == std::string::npos ? std::string() : head.substr(underscore + 1);
+    const std::string modifier =
+        locale.find('@') == std::string::npos ? std::string() : locale.substr(locale.find('@') + 1);
+    for (const LocaleEntry& e : kLocales) {
+        if (language != e.language) continue;
+        if (e.territory != nullptr && territory != e.territory) continue;
+        LocaleEntry found = e;
+        // Serbian and Uzbek are written in both scripts: the modifier tells which.
+        if (language == "sr" && modifier == "latin") found = {"sr", nullptr, 1250, 0x081A};
+        if (language == "uz" && modifier == "cyrillic") found = {"uz", nullptr, 1251, 0x0843};
+        return found;
+    }
+    return {"", nullptr, 1252, DefaultLanguage};
+}
+
 } // namespace
+
+UINT SdCodePageOfLocale(const char* locale, LANGID* language) {
+    const LocaleEntry e = entryFor(locale != nullptr ? locale : "");
+    if (language != nullptr) *language = e.langId;
+    return e.codePage;
+}
+
+UINT SdUseLocaleCodePage() {
+    // The C library takes the first of these that is set and not empty; a locale it cannot
+    // load leaves it in "C".
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            name = value;
+            break;
+        }
+    }
+    std::string locale = "C";
+    if (name != nullptr) {
+        if (locale_t loaded = newlocale(LC_CTYPE_MASK, name, locale_t(0))) {
+            freelocale(loaded);
+            locale = name;
+        }
+    }
+    LANGID language = DefaultLanguage;
+    const UINT cp = SdCodePageOfLocale(locale.c_str(), &language);
+    SdSetCodePage(cp);
+    g_language = language;
+    return cp;
+}
 
 WORD SdSetUserDefaultLangID(WORD language) {
     const LANGID before = g_language;
@@ -357,6 +510,77 @@ BOOL CharToOemA(LPCSTR source, LPSTR destination) {
 
 BOOL OemToCharA(LPCSTR source, LPSTR destination) {
     return convertNames(g_oem, g_ansi, source, destination);
+}
+
+namespace {
+
+// The length of a well-formed UTF-8 sequence at s[i], 0 when none starts there.
+size_t utf8Sequence(const unsigned char* s, size_t n, size_t i) {
+    const unsigned c = s[i];
+    const size_t need = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (need == 0 || i + need > n) return 0;
+    for (size_t k = 1; k < need; ++k)
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+    // No overlong forms, surrogates or code points past U+10FFFF.
+    if (need == 3 && ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] > 0x9F)))
+        return 0;
+    if (need == 4 && ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] > 0x8F)))
+        return 0;
+    return need;
+}
+
+} // namespace
+
+UINT SdTextCodePage(const char* text, size_t length) {
+    if (text == nullptr) return CP_ACP;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    bool beyondAscii = false;
+    for (size_t i = 0; i < length;) {
+        const size_t n = utf8Sequence(s, length, i);
+        if (n == 0) return CP_ACP;
+        beyondAscii = beyondAscii || n > 1;
+        i += n;
+    }
+    return beyondAscii ? CP_UTF8 : CP_ACP;
+}
+
+std::u16string SdTextToWide(const char* text, size_t length) {
+    std::u16string wide;
+    if (text == nullptr || length == 0) return wide;
+    decode(SdTextCodePage(text, length) == CP_UTF8 ? CP_UTF8 : g_ansi,
+           reinterpret_cast<const unsigned char*>(text), length, false, wide);
+    return wide;
+}
+
+std::string SdTextToUtf8(const char* text, size_t length) {
+    if (text == nullptr || length == 0) return std::string();
+    if (SdTextCodePage(text, length) == CP_UTF8) return std::string(text, length);
+    const std::u16string wide = SdTextToWide(text, length);
+    std::string out;
+    bool used = false;
+    encode(CP_UTF8, wide.data(), wide.size(), '?', out, used);
+    return out;
+}
+
+size_t SdCharLength(UINT codePage, const char* text, size_t length, size_t at) {
+    if (text == nullptr || at >= length) return 1;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (codePage == CP_UTF8) {
+        const size_t n = utf8Sequence(s, length, at);
+        return n == 0 ? 1 : n;
+    }
+    const CodePageTable* t = tableFor(resolve(codePage));
+    return t != nullptr && t->doubleByte && t->lead[s[at]] && at + 1 < length && s[at + 1] != 0
+               ? 2
+               : 1;
+}
+
+std::string SdFilePathToNative(const char* path) {
+    std::string result = path != nullptr ? path : "";
+    for (char& c : result)
+        if (c == '\\') c = '/';
+    return result;
 }
 
 std::string SdAnsiPathToNative(const char* ansiPath) {

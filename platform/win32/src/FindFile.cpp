@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "win32/findfile.h"
-#include "win32/nls.h"
 
 namespace {
 
@@ -17,11 +16,10 @@ struct FindSearch {
     size_t next = 0;
 };
 
+// Names are the file system's (UTF-8) bytes: ASCII letters match without case, the others as
+// they are.
 unsigned char foldCase(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    // Latin-1 letters of the single-byte page; the double-byte page folds ASCII only.
-    if (GetACP() == 1252 && c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    return c;
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
 
 // '*' any run, '?' one character; a pattern "*.*" also matches names without a dot.
@@ -74,7 +72,9 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     size_t cut = ansi.find_last_of("\\/");
     std::string folderAnsi = cut == std::string::npos ? "." : ansi.substr(0, cut == 0 ? 1 : cut);
     std::string pattern = cut == std::string::npos ? ansi : ansi.substr(cut + 1);
-    std::string folder = SdAnsiPathToNative(folderAnsi.c_str());
+    std::string folder = folderAnsi;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -82,8 +82,9 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     }
     auto* search = new FindSearch;
     while (struct dirent* entry = ::readdir(dir)) {
-        std::string name;
-        if (!SdNativeNameToAnsi(entry->d_name, name) || name.size() >= MAX_PATH) continue;
+        // The name as the file functions take it back: the file system's own bytes.
+        const std::string name = entry->d_name;
+        if (name.size() >= MAX_PATH) continue;
         if (!matches(reinterpret_cast<const unsigned char*>(pattern.c_str()),
                      reinterpret_cast<const unsigned char*>(name.c_str())))
             continue;

@@ -87,7 +87,40 @@ struct BoxState {
     std::vector<int> buttons;
     int focused = 0;
     LPCSTR icon = nullptr;
+    // Set once the box is made, byte for byte: a template holds UTF-16, which a file name
+    // (UTF-8) does not survive under every code page.
+    const std::string* text = nullptr;
+    const std::string* caption = nullptr;
 };
+
+constexpr int kTextId = 0xFFFF;
+
+// A character's width in the box's count: two for the full-width characters of the East
+// Asian scripts, one for any other.
+int charUnits(char32_t c) {
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+    return wide ? 2 : 1;
+}
+
+// The paragraphs of a text (between line breaks) measured in characters, as it is shown.
+std::vector<int> paragraphWidths(const std::string& text) {
+    const std::u16string wide = SdTextToWide(text.data(), text.size());
+    std::vector<int> widths{0};
+    for (size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        if (c == '\n') {
+            widths.push_back(0);
+            continue;
+        }
+        if (c == '\r' && i + 1 < wide.size() && wide[i + 1] == '\n') continue;
+        widths.back() += charUnits(c);
+    }
+    return widths;
+}
 
 // The system icon of MB_ICON* bits, or null.
 LPCSTR iconOf(UINT bits) {
@@ -111,6 +144,8 @@ INT_PTR CALLBACK boxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         auto* state = reinterpret_cast<BoxState*>(lParam);
         SetWindowLongPtrA(box, DWLP_USER, lParam);
+        if (state->text) SetDlgItemTextA(box, kTextId, state->text->c_str());
+        if (state->caption) SetWindowTextA(box, state->caption->c_str());
         if (state->icon)
             SendDlgItemMessageA(box, kIconId, STM_SETICON,
                                 reinterpret_cast<WPARAM>(LoadIconA(nullptr, state->icon)), 0);
@@ -134,19 +169,14 @@ int runMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
                         const std::vector<int>& buttons, size_t defaultIndex, UINT icon) {
     const LPCSTR iconName = iconOf(icon);
     // The text's lines, each paragraph wrapped at the widest line the box allows.
+    // A word wider than the box is broken between its characters (SS_EDITCONTROL).
     int widest = 0, lines = 0;
     const int maxChars = kMaxTextWidth * 4 / kCharWidthTimes4;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        int chars = int(end - start);
-        if (chars > 0 && text[end - 1] == '\r') --chars;
+    for (const int chars : paragraphWidths(text)) {
         widest = std::max(widest, std::min(chars, maxChars));
         lines += std::max(1, (chars + maxChars - 1) / maxChars);
         // A wrap breaks between words: allow one line more per wrapped paragraph.
         if (chars > maxChars) ++lines;
-        start = end + 1;
     }
     const int count = int(buttons.size());
     const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
@@ -161,14 +191,14 @@ int runMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
 
     TemplateWriter t;
     t.dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFOREGROUND,
-             count + 1 + (iconName ? 1 : 0), cx, cy, caption);
+             count + 1 + (iconName ? 1 : 0), cx, cy, "");
     if (iconName)
         t.item(WS_VISIBLE | SS_ICON, kMargin, kMargin, iconCx, iconCy, kIconId, 0x0082, "");
     // The text beside the icon is centred on it when it is a single line.
     const int textTop =
         iconName && textHeight < iconCy ? kMargin + (iconCy - textHeight) / 2 : kMargin;
-    t.item(WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop, cx - textLeft - kMargin,
-           textHeight, 0xFFFF, 0x0082, text);
+    t.item(WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, textLeft, textTop,
+           cx - textLeft - kMargin, textHeight, kTextId, 0x0082, "");
     int x = (cx - rowWidth) / 2;
     for (int i = 0; i < count; ++i) {
         const DWORD kind = size_t(i) == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -177,7 +207,8 @@ int runMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
                buttonText(buttons[size_t(i)]));
         x += kButtonWidth + kButtonGap;
     }
-    BoxState state{buttons, buttons[std::min(defaultIndex, buttons.size() - 1)], iconName};
+    BoxState state{buttons, buttons[std::min(defaultIndex, buttons.size() - 1)], iconName, &text,
+                   &caption};
     const INT_PTR answer =
         DialogBoxIndirectParamA(nullptr, t.get(), owner, boxProc, reinterpret_cast<LPARAM>(&state));
     return answer > 0 ? int(answer) : 0;

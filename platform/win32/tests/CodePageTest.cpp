@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <string>
 
 #include "testing/ScopedCodePage.h"
+#include "win32/CodePageTesting.h"
 #include "win32/nls.h"
 
 namespace {
@@ -119,6 +123,148 @@ TEST(CodePageTest, AnsiPathsBecomeUtf8) {
     ScopedCodePage japanese(932);
     EXPECT_TRUE(SdNativeNameToAnsi("\xE3\x81\x82", ansi));
     EXPECT_EQ("\x82\xA0", ansi);
+}
+
+// Each ANSI code page with its OEM partner: a letter of its script both ways, and the same
+// letter in the OEM code page.
+TEST(CodePageTest, EveryLocalesCodePageWithItsOemPartner) {
+    struct Case {
+        UINT ansi, oem;
+        const char* bytes; // ANSI
+        const char16_t* text;
+        const char* oemBytes;
+        bool doubleByte;
+    } cases[] = {
+        {1250, 852, "\xA3\xF3" "d\x9F", u"\u0141\u00F3d\u017A", "\x9D\xA2\x64\xAB", false},
+        {1251, 866, "\xC6\xE8\xE2", u"\u0416\u0438\u0432", "\x86\xA8\xA2", false},
+        {1253, 737, "\xD9\xEC\xDD", u"\u03A9\u03BC\u03AD", "\x97\xA3\xE2", false},
+        {1254, 857, "\xFE\xF0", u"\u015F\u011F", "\x9F\xA7", false},
+        {1255, 862, "\xF9\xEC", u"\u05E9\u05DC", "\x99\x8C", false},
+        {1256, 720, "\xDA\xE1", u"\u0639\u0644", "\xE3\xE9", false},
+        {1257, 775, "\xC0\xE0", u"\u0104\u0105", "\xB5\xD0", false},
+        {874, 874, "\xA1\xD2", u"\u0E01\u0E32", "\xA1\xD2", false},
+        {1258, 1258, "Vi\xEA", u"Vi\u00EA", "Vi\xEA", false},
+        {932, 932, "\x83\x4A\x83\x74\x83\x46", u"\u30AB\u30D5\u30A7", nullptr, true},
+        {936, 936, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587", nullptr, true},
+        {949, 949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00", nullptr, true},
+        {950, 950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ansi);
+        ScopedCodePage page(c.ansi);
+        EXPECT_EQ(c.ansi, GetACP());
+        EXPECT_EQ(c.oem, GetOEMCP());
+        EXPECT_EQ(c.doubleByte ? 1 : 0, GetSystemMetrics(SM_DBCSENABLED));
+        EXPECT_EQ(c.doubleByte, IsDBCSLeadByte(BYTE(c.bytes[0])) != FALSE);
+        EXPECT_EQ(std::u16string(c.text), toWide(CP_ACP, c.bytes));
+        EXPECT_EQ(std::string(c.bytes), toBytes(CP_ACP, c.text));
+        const std::string expectedOem = c.oemBytes != nullptr ? c.oemBytes : c.bytes;
+        EXPECT_EQ(expectedOem, oem(c.bytes));
+        char back[16] = {};
+        ASSERT_TRUE(OemToCharA(expectedOem.c_str(), back));
+        EXPECT_STREQ(c.bytes, back);
+    }
+    // A page the layer does not hold changes nothing.
+    EXPECT_EQ(0u, SdSetCodePage(65001));
+    EXPECT_EQ(0u, SdSetCodePage(437));
+    EXPECT_EQ(1252u, GetACP());
+}
+
+TEST(CodePageTest, LocaleNamesGiveTheirLanguagesCodePage) {
+    struct Case {
+        const char* locale;
+        UINT codePage;
+        LANGID language;
+    } cases[] = {
+        {"", 1252, 0x0409},
+        {"C", 1252, 0x0409},
+        {"POSIX", 1252, 0x0409},
+        {"C.UTF-8", 1252, 0x0409},
+        {"en_US.UTF-8", 1252, 0x0409},
+        {"de_DE.UTF-8", 1252, 0x0407},
+        {"pl_PL.UTF-8", 1250, 0x0415},
+        {"pl_PL.ISO-8859-2", 1250, 0x0415},
+        {"cs_CZ", 1250, 0x0405},
+        {"ru_RU.UTF-8", 1251, 0x0419},
+        {"uk_UA.UTF-8", 1251, 0x0422},
+        {"sr_RS.UTF-8", 1251, 0x0C1A},
+        {"sr_RS.UTF-8@latin", 1250, 0x081A},
+        {"el_GR.UTF-8", 1253, 0x0408},
+        {"tr_TR.UTF-8", 1254, 0x041F},
+        {"he_IL.UTF-8", 1255, 0x040D},
+        {"ar_EG.UTF-8", 1256, 0x0C01},
+        {"ar_SA.UTF-8", 1256, 0x0401},
+        {"lt_LT.UTF-8", 1257, 0x0427},
+        {"vi_VN.UTF-8", 1258, 0x042A},
+        {"th_TH.UTF-8", 874, 0x041E},
+        {"ja_JP.UTF-8", 932, 0x0411},
+        {"ja_JP.eucJP", 932, 0x0411},
+        {"zh_CN.UTF-8", 936, 0x0804},
+        {"zh_TW.UTF-8", 950, 0x0404},
+        {"zh_HK.UTF-8", 950, 0x0C04},
+        {"ko_KR.UTF-8", 949, 0x0412},
+        {"xx_YY.UTF-8", 1252, 0x0409},
+    };
+    for (const Case& c : cases) {
+        LANGID language = 0;
+        EXPECT_EQ(c.codePage, SdCodePageOfLocale(c.locale, &language)) << c.locale;
+        EXPECT_EQ(c.language, language) << c.locale;
+    }
+    EXPECT_EQ(1252u, SdCodePageOfLocale(nullptr, nullptr));
+}
+
+// The process's locale as the C library resolves it: LC_ALL before LC_CTYPE before LANG, a
+// locale it cannot load taken as "C".
+TEST(CodePageTest, ProgramsTakeTheCodePageOfTheirLocale) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"LC_ALL", "", false}, {"LC_CTYPE", "", false}, {"LANG", "", false}};
+    for (Saved& s : saved)
+        if (const char* v = getenv(s.name)) s.value = v, s.set = true;
+    const UINT before = GetACP();
+    const LANGID languageBefore = GetUserDefaultLangID();
+    auto installed = [](const char* name) {
+        locale_t l = newlocale(LC_CTYPE_MASK, name, locale_t(0));
+        if (l) freelocale(l);
+        return l != locale_t(0);
+    };
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        const char* wanted; // the locale that decides, when installed
+        UINT codePage;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "C", 1252},
+        {nullptr, nullptr, "pl_PL.UTF-8", "pl_PL.UTF-8", 1250},
+        {nullptr, "ja_JP.UTF-8", "pl_PL.UTF-8", "ja_JP.UTF-8", 932},
+        {"el_GR.UTF-8", "ja_JP.UTF-8", "pl_PL.UTF-8", "el_GR.UTF-8", 1253},
+        {"", "", "ru_RU.UTF-8", "ru_RU.UTF-8", 1251},
+        {nullptr, nullptr, "xx_NO.UTF-8", "C", 1252}, // no such locale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const char* values[] = {c.lcAll, c.lcCtype, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(saved[i].name, values[i], 1);
+            else
+                unsetenv(saved[i].name);
+        }
+        const UINT expected = installed(c.wanted) ? c.codePage : 1252;
+        EXPECT_EQ(expected, SdUseLocaleCodePage());
+        EXPECT_EQ(expected, GetACP());
+    }
+    for (const Saved& s : saved) {
+        if (s.set)
+            setenv(s.name, s.value.c_str(), 1);
+        else
+            unsetenv(s.name);
+    }
+    SdSetCodePage(before);
+    SdSetUserDefaultLangID(languageBefore);
 }
 
 TEST(CodePageTest, UserLanguageIsUsEnglishUnlessATestSetsIt) {

@@ -28,10 +28,14 @@ TEST(FindFileTest, PatternMatchesWithoutCaseAndTakesBackslashes) {
     dir.write("c.wftx", "");
     dir.write("d.txt", "");
     dir.write("Caf\xC3\xA9.wft", "");
+    dir.write("\xE3\x82\xAB\xE3\x83\x95\xE3\x82\xA7.wft", "");
     std::string winDir = dir.path();
     for (char& c : winDir)
         if (c == '/') c = '\\';
-    EXPECT_EQ((std::set<std::string>{"a.wft", "B.WFT", "Caf\xE9.wft"}),
+    // Names come back as the file system holds them, whatever letters they have, so that the
+    // file functions open them again.
+    EXPECT_EQ((std::set<std::string>{"a.wft", "B.WFT", "Caf\xC3\xA9.wft",
+                                     "\xE3\x82\xAB\xE3\x83\x95\xE3\x82\xA7.wft"}),
               findAll(winDir + "\\*.wft"));
     EXPECT_EQ((std::set<std::string>{"a.wft", "B.WFT"}), findAll(dir.path() + "/?.Wft"));
     EXPECT_EQ((std::set<std::string>{"d.txt"}), findAll(dir.path() + "/D*"));

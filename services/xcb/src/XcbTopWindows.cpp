@@ -397,12 +397,8 @@ void XcbTopWindows::setTitle(HWND hwnd, TopWindow& top) {
     if (top.mapped && top.title == std::string(text, size_t(n))) return;
     top.title.assign(text, size_t(n));
     const xcb_window_t id = top.id;
-    std::u16string wide(size_t(std::max(0, n)) + 1, L'\0');
-    int wn = MultiByteToWideChar(CP_ACP, 0, text, n, wide.data(), int(wide.size()));
-    std::string utf8(size_t(std::max(0, wn)) * 4 + 1, '\0');
-    int un = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wn, utf8.data(), int(utf8.size()),
-                                 nullptr, nullptr);
-    utf8.resize(size_t(std::max(0, un)));
+    // The title as the window shows it: a file name in UTF-8 keeps its letters.
+    const std::string utf8 = SdTextToUtf8(text, size_t(n));
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, netName_, utf8_, 8, uint32_t(utf8.size()),
                         utf8.data());
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,

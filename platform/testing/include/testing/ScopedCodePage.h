@@ -1,5 +1,5 @@
 #pragma once
-// Switches the process to another ANSI code page for one scope (1252 or 932).
+// Switches the process to another ANSI code page for one scope (1252, 1250, 932, ...).
 
 #include "win32/CodePageTesting.h"
 

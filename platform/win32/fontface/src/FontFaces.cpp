@@ -16,6 +16,8 @@
 #include <freetype/tttables.h>
 #include <ft2build.h>
 
+#include <fontconfig/fcfreetype.h>
+
 #include "FreeTypeLibrary.h"
 #include "win32/nls.h"
 
@@ -401,6 +403,110 @@ std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf) {
             f->elf.elfLogFont.lfWeight == FW_NORMAL && !f->elf.elfLogFont.lfItalic)
             return f;
     return faces->front();
+}
+
+namespace {
+
+// The candidates for missing characters, in the order they are tried, each with the
+// characters it maps; made again when the font set changes.
+struct FallbackOrder {
+    std::shared_ptr<std::vector<std::shared_ptr<const Face>>> faces; // the set it was made for
+    std::vector<std::pair<std::shared_ptr<const Face>, FcCharSet*>> candidates;
+    std::map<char32_t, std::shared_ptr<const Face>> found;
+    ~FallbackOrder() { clear(); }
+    void clear() {
+        for (auto& c : candidates)
+            FcCharSetDestroy(c.second);
+        candidates.clear();
+        found.clear();
+    }
+};
+
+FallbackOrder& fallbackOrder() {
+    static FallbackOrder order;
+    return order;
+}
+
+// The listed face of a file and index (the first style listed: the regular one before others).
+std::shared_ptr<const Face> listedFace(const std::vector<std::shared_ptr<const Face>>& faces,
+                                       const std::string& file, long index) {
+    std::shared_ptr<const Face> found;
+    for (const auto& f : faces)
+        if (f->file == file && (index < 0 || f->index == index) &&
+            f->elf.elfLogFont.lfCharSet != SYMBOL_CHARSET) {
+            if (!found || (f->ntm.ntmFlags & NTM_REGULAR)) found = f;
+            if (f->ntm.ntmFlags & NTM_REGULAR) break;
+        }
+    return found;
+}
+
+void buildFallbackOrder(FallbackOrder& order, FontSet& set) {
+    order.clear();
+    order.faces = set.faces;
+    const auto& faces = *set.faces;
+    if (set.useFiles) {
+        // A test's files, in their order; their character maps read with FreeType.
+        FT_Library library = FreeTypeLibrary();
+        for (const std::string& file : set.files) {
+            std::shared_ptr<const Face> face = listedFace(faces, file, -1);
+            FT_Face ft = nullptr;
+            if (!face || library == nullptr ||
+                FT_New_Face(library, file.c_str(), face->index, &ft) != 0)
+                continue;
+            FcCharSet* chars = FcFreeTypeCharSet(ft, nullptr);
+            FT_Done_Face(ft);
+            if (chars != nullptr) order.candidates.emplace_back(face, chars);
+        }
+        return;
+    }
+    FontConfig& fc = fontConfig();
+    if (fc.config == nullptr) return;
+    // fontconfig's order for a plain sans-serif face: the faces nearest to it first.
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:weight=80"));
+    if (pattern == nullptr) return;
+    FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(fc.config, pattern, FcFalse, nullptr, &result);
+    if (sorted != nullptr) {
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcCharSet* chars = nullptr;
+            FcBool outline = FcFalse;
+            if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+                FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+                (FcPatternGetBool(sorted->fonts[i], FC_OUTLINE, 0, &outline) == FcResultMatch &&
+                 !outline))
+                continue;
+            FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+            std::shared_ptr<const Face> face =
+                listedFace(faces, reinterpret_cast<const char*>(file), index);
+            if (face) order.candidates.emplace_back(face, FcCharSetCopy(chars));
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pattern);
+}
+
+} // namespace
+
+std::shared_ptr<const Face> FallbackFace(char32_t ch) {
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    FontSet& set = fontSet();
+    auto faces = currentFaces();
+    FallbackOrder& order = fallbackOrder();
+    if (order.faces != faces) buildFallbackOrder(order, set);
+    if (auto it = order.found.find(ch); it != order.found.end()) return it->second;
+    std::shared_ptr<const Face> face;
+    for (const auto& [candidate, chars] : order.candidates)
+        if (FcCharSetHasChar(chars, FcChar32(ch))) {
+            face = candidate;
+            break;
+        }
+    if (order.found.size() > 65536) order.found.clear();
+    order.found.emplace(ch, face);
+    return face;
 }
 
 void UseFontFiles(const std::vector<std::string>& files) {

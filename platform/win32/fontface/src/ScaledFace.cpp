@@ -11,6 +11,7 @@
 // A contour starts at its first on-curve point; when its first point is off-curve, at the
 // last point if that is on-curve, else at the implied midpoint of the last and first.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -67,6 +68,12 @@ struct ScaledFace::Impl {
     UINT byteGlyphsCodePage = 0;
     FT_UInt byteGlyphs[256] = {};
 
+    // Faces borrowed for codes this one has no glyph for, by file and index, and the face
+    // each such code took (null: none has it).
+    std::mutex fallbackLock;
+    std::map<std::pair<std::string, long>, std::unique_ptr<ScaledFace>> fallbacks;
+    std::map<UINT, ScaledFace*> fallbackOf;
+
     // The glyph of a character code, 0 when the font has none.
     FT_UInt glyphOf(UINT code) {
         if (code > 0xFF) return lookUp(code);
@@ -79,6 +86,10 @@ struct ScaledFace::Impl {
         return byteGlyphs[code] - 1;
     }
     FT_UInt lookUp(UINT code) const {
+        if (code & kUnicodeCode) {
+            const UINT ch = code & ~kUnicodeCode;
+            return FT_Get_Char_Index(ft, symbol && ch <= 0xFF ? 0xF000 + ch : ch);
+        }
         if (symbol) return FT_Get_Char_Index(ft, 0xF000 + (code & 0xFF));
         char bytes[2];
         int n = 0;
@@ -96,6 +107,13 @@ ScaledFace::~ScaledFace() = default;
 std::unique_ptr<ScaledFace> ScaledFace::Open(const LOGFONTA& lf) {
     std::shared_ptr<const Face> face = MatchFace(lf);
     if (!face) return nullptr;
+    return OpenFace(face, lf.lfHeight);
+}
+
+std::unique_ptr<ScaledFace> ScaledFace::OpenFace(const std::shared_ptr<const Face>& face,
+                                                 LONG height) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
     std::unique_ptr<ScaledFace> sf(new ScaledFace);
     sf->impl_ = std::make_unique<Impl>();
     {
@@ -201,6 +219,45 @@ DWORD deliver(const std::vector<std::uint8_t>& bytes, DWORD bufferSize, void* bu
 
 double ScaledFace::PixelsPerEm() const {
     return double(impl_->num) * face_->unitsPerEm / double(impl_->den);
+}
+
+bool ScaledFace::HasGlyph(UINT code) {
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    return impl_->glyphOf(code) != 0;
+}
+
+ScaledFace* ScaledFace::Fallback(UINT code) {
+    Impl& im = *impl_;
+    std::lock_guard<std::mutex> lock(im.fallbackLock);
+    if (auto it = im.fallbackOf.find(code); it != im.fallbackOf.end()) return it->second;
+    // The character the code stands for.
+    char32_t ch = 0;
+    if (code & kUnicodeCode) {
+        ch = code & ~kUnicodeCode;
+    } else {
+        char bytes[2];
+        int n = 0;
+        if (code > 0xFF) bytes[n++] = char(code >> 8);
+        bytes[n++] = char(code & 0xFF);
+        WCHAR wide[2];
+        if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, n, wide, 2) == 1)
+            ch = wide[0];
+    }
+    ScaledFace* found = nullptr;
+    std::shared_ptr<const Face> face = ch >= 0x20 ? FallbackFace(ch) : nullptr;
+    if (face && face.get() != face_.get()) {
+        const auto key = std::make_pair(face->file, face->index);
+        auto it = im.fallbacks.find(key);
+        if (it == im.fallbacks.end()) {
+            // The same em: letters of both faces stand the same size on the line.
+            const LONG em = -LONG(std::max(1L, std::lround(PixelsPerEm())));
+            it = im.fallbacks.emplace(key, OpenFace(face, em)).first;
+        }
+        found = it->second.get();
+    }
+    if (im.fallbackOf.size() > 4096) im.fallbackOf.clear();
+    im.fallbackOf[code] = found;
+    return found;
 }
 
 bool ScaledFace::RenderMono(UINT code, MonoGlyph& out) {

@@ -49,6 +49,7 @@ struct DcState {
     int stretchMode = BLACKONWHITE;
     int arcDirection = AD_COUNTERCLOCKWISE;
     UINT textAlign = TA_LEFT | TA_TOP;
+    UINT textCodePage = 0; // CP_ACP, or CP_UTF8 for text shown as UTF-8 (SdSetTextCodePage)
     int mapMode = MM_TEXT;
     int graphicsMode = GM_COMPATIBLE;
     POINT windowOrg{0, 0};

@@ -59,9 +59,24 @@ std::shared_ptr<fontface::ScaledFace> faceOf(DeviceContext& dc) {
     return face;
 }
 
-// The codes of ANSI text: a byte, or lead × 256 + trail under a double-byte code page.
-std::vector<UINT> codesOf(const char* text, int length) {
+// The codes of text as the context reads it: a byte of the ANSI code page, or lead × 256 +
+// trail under a double-byte one; for text shown as UTF-8 (SdSetTextCodePage) the code points,
+// marked as such.
+std::vector<UINT> codesOf(const DeviceContext& dc, const char* text, int length) {
     std::vector<UINT> codes;
+    if (dc.st.textCodePage == CP_UTF8 && length > 0) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+        std::u16string wide(std::size_t(std::max(n, 0)), u'\0');
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), n);
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            UINT c = wide[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                wide[i + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+            codes.push_back(fontface::kUnicodeCode | c);
+        }
+        return codes;
+    }
     for (int i = 0; i < length; ++i) {
         auto b = static_cast<unsigned char>(text[i]);
         if (IsDBCSLeadByte(b) && i + 1 < length)
@@ -70,6 +85,14 @@ std::vector<UINT> codesOf(const char* text, int length) {
             codes.push_back(b);
     }
     return codes;
+}
+
+// The face a code is drawn with: the font's own, or for a character it has no glyph for the
+// face it borrows the glyph from, as window text does.
+fontface::ScaledFace& drawingFace(fontface::ScaledFace& face, UINT code) {
+    if (code < 0x20 || face.HasGlyph(code)) return face;
+    fontface::ScaledFace* other = face.Fallback(code);
+    return other != nullptr ? *other : face;
 }
 
 long advanceOf(fontface::ScaledFace& face, UINT code) {
@@ -165,8 +188,8 @@ BOOL textExtent(DeviceContext& dc, const char* text, int length, SIZE* size) {
     if (!face || size == nullptr || (text == nullptr && length > 0) || length < 0)
         return failWith(ERROR_INVALID_PARAMETER);
     long width = 0;
-    for (UINT code : codesOf(text, length))
-        width += advanceOf(*face, code);
+    for (UINT code : codesOf(dc, text, length))
+        width += advanceOf(drawingFace(*face, code), code);
     long ascent, descent;
     cellOf(*face, ascent, descent);
     size->cx = LONG(width);
@@ -185,11 +208,13 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
     if (!face) return TRUE;
     long ascent, descent;
     cellOf(*face, ascent, descent);
-    std::vector<UINT> codes = codesOf(text, length);
+    std::vector<UINT> codes = codesOf(dc, text, length);
+    std::vector<fontface::ScaledFace*> faces;
     std::vector<long> advances;
     long width = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        advances.push_back(dx != nullptr ? dx[i] : advanceOf(*face, codes[i]));
+        faces.push_back(&drawingFace(*face, codes[i]));
+        advances.push_back(dx != nullptr ? dx[i] : advanceOf(*faces.back(), codes[i]));
         width += advances.back();
     }
     if (align & kUpdateCp) {
@@ -276,7 +301,7 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
         const long baseX = std::lround(ox), baseY = std::lround(oy) + ascent;
         fontface::ScaledFace::MonoGlyph g;
         for (std::size_t i = 0; i < codes.size(); ++i) {
-            if (face->RenderMono(codes[i], g)) {
+            if (faces[i]->RenderMono(codes[i], g)) {
                 const long gx = baseX + std::lround(pen) + g.left, gy = baseY - g.top;
                 for (int y = 0; y < g.height; ++y)
                     for (int x = 0; x < g.width;) {
@@ -310,10 +335,10 @@ BOOL drawText(DeviceContext& dc, int x, int y, UINT align, UINT options, const R
         codes.clear();
     }
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        DWORD size = face->GlyphOutline(codes[i], GGO_NATIVE, nullptr, 0, nullptr, nullptr);
+        DWORD size = faces[i]->GlyphOutline(codes[i], GGO_NATIVE, nullptr, 0, nullptr, nullptr);
         if (size != GDI_ERROR && size > 0) {
             std::vector<std::uint8_t> data(size);
-            if (face->GlyphOutline(codes[i], GGO_NATIVE, nullptr, size, data.data(), nullptr) ==
+            if (faces[i]->GlyphOutline(codes[i], GGO_NATIVE, nullptr, size, data.data(), nullptr) ==
                 size)
                 outlinePolygons(data, ox + pen * scale, oy + ascent * scale, scale, polygons);
         }
@@ -422,6 +447,19 @@ BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* widths) {
     std::shared_ptr<fontface::ScaledFace> face = faceOf(*d);
     if (!face) return failWith(ERROR_INVALID_PARAMETER);
     return face->CharABCWidths(first, last, widths);
+}
+
+UINT SdSetTextCodePage(HDC dc, UINT codePage) {
+    std::shared_ptr<DeviceContext> d = dcOf(dc);
+    if (!d || (codePage != CP_ACP && codePage != CP_UTF8)) return UINT(-1);
+    const UINT before = d->st.textCodePage;
+    d->st.textCodePage = codePage;
+    return before;
+}
+
+UINT SdGetTextCodePage(HDC dc) {
+    std::shared_ptr<DeviceContext> d = dcOf(dc);
+    return d ? d->st.textCodePage : CP_ACP;
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {

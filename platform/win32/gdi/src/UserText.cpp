@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "win32/nls.h"
 
 #include "win32/userdraw.h"
 
@@ -20,31 +23,37 @@ struct TextLine {
     int underline = -1;
 };
 
-// Widths by byte, measured once per call: the drawing layer's text extent is the sum of the
-// characters' advances, so a run's width is the sum of its bytes' widths.
+// Widths by character, measured once per call: the drawing layer's text extent is the sum
+// of the characters' advances, so a run's width is the sum of its characters' widths. A
+// character is one byte, two of a double-byte code page, or a UTF-8 sequence where the text
+// is shown as UTF-8 (`codePage`).
 struct Measure {
     HDC dc;
     int tabWidth; // pixels; 0: tabs are ordinary characters
-    mutable int cache[256] = {};
-    mutable bool known[256] = {};
-    int charWidth(unsigned char c) const {
-        if (!known[c]) {
-            SIZE size{};
-            const char ch = char(c);
-            GetTextExtentPoint32A(dc, &ch, 1, &size);
-            cache[c] = int(size.cx);
-            known[c] = true;
-        }
-        return cache[c];
+    UINT codePage = CP_ACP;
+    mutable std::unordered_map<std::string, int> cache;
+    std::size_t charLength(const std::string& s, std::size_t i) const {
+        return SdCharLength(codePage, s.data(), s.size(), i);
+    }
+    int charWidth(const std::string& s, std::size_t i, std::size_t n) const {
+        std::string key = s.substr(i, n);
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+        SIZE size{};
+        GetTextExtentPoint32A(dc, key.data(), int(key.size()), &size);
+        cache.emplace(std::move(key), int(size.cx));
+        return int(size.cx);
     }
     // The pen position after s[from, to) starting at x (tabs relative to 0).
     int advance(const std::string& s, std::size_t from, std::size_t to, int x = 0) const {
         to = std::min(to, s.size());
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = from; i < to;) {
+            const std::size_t n = charLength(s, i);
             if (s[i] == '\t' && tabWidth > 0)
                 x = (x / tabWidth + 1) * tabWidth;
             else
-                x += charWidth(static_cast<unsigned char>(s[i]));
+                x += charWidth(s, i, n);
+            i += n;
         }
         return x;
     }
@@ -52,14 +61,20 @@ struct Measure {
               std::size_t to = std::string::npos) const {
         return advance(s, from, to);
     }
-    // How many bytes of s fit in `limit` pixels.
+    // How many bytes of s, whole characters, fit in `limit` pixels.
     std::size_t fitting(const std::string& s, int limit) const {
         int x = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            x = advance(s, i, i + 1, x);
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t n = charLength(s, i);
+            x = advance(s, i, i + n, x);
             if (x > limit) return i;
+            i += n;
         }
         return s.size();
+    }
+    // The end of the character that starts at i.
+    std::size_t next(const std::string& s, std::size_t i) const {
+        return std::min(s.size(), i + charLength(s, i));
     }
 };
 
@@ -84,8 +99,10 @@ TextLine stripPrefixes(const std::string& s, bool prefixes) {
 }
 
 // Breaks one paragraph at spaces so that each piece fits `limit` pixels; a word longer than
-// the limit stands alone on its line. The spaces at a break are dropped.
-std::vector<TextLine> wordBreak(const TextLine& para, int limit, const Measure& m) {
+// the limit stands alone on its line, or with `breakWords` is broken after the last of its
+// characters that fits (one at least). The spaces at a break are dropped.
+std::vector<TextLine> wordBreak(const TextLine& para, int limit, const Measure& m,
+                                bool breakWords) {
     std::vector<TextLine> out;
     const std::string& s = para.text;
     std::size_t start = 0;
@@ -97,6 +114,12 @@ std::vector<TextLine> wordBreak(const TextLine& para, int limit, const Measure& 
             if (next == std::string::npos) next = s.size();
             const int after = m.advance(s, end, next, x);
             if (after > limit && lastFit != std::string::npos) break;
+            if (after > limit && breakWords) {
+                // The line's first word is too wide: as much of it as fits.
+                const std::size_t fit = m.fitting(s.substr(end, next - end), limit - x);
+                lastFit = fit > 0 ? end + fit : m.next(s, end);
+                break;
+            }
             lastFit = next;
             x = after;
             end = next;
@@ -148,20 +171,24 @@ void drawLine(HDC dc, int x, int y, const TextLine& line, const Measure& m, int 
     if (x < clipRight)
         visible = std::min(
             visible,
-            m.fitting(line.text, int(std::min<long long>(INT_MAX, (long long)clipRight - x))) + 1);
+            m.next(line.text, m.fitting(line.text, int(std::min<long long>(
+                                                       INT_MAX, (long long)clipRight - x)))));
     else
         visible = 0;
     std::size_t run = 0;
     int pen = x;
-    for (std::size_t i = 0; i <= visible; ++i) {
-        if (i < visible && (line.text[i] != '\t' || m.tabWidth <= 0)) continue;
+    for (std::size_t i = 0; i <= visible;) {
+        if (i < visible && (line.text[i] != '\t' || m.tabWidth <= 0)) {
+            i = m.next(line.text, i);
+            continue;
+        }
         if (i > run) TextOutA(dc, pen, y, line.text.data() + run, int(i - run));
         pen = x + m.advance(line.text, run, i + 1, pen - x);
-        run = i + 1;
+        run = ++i;
     }
     if (line.underline >= 0 && line.underline < int(line.text.size())) {
         const int from = x + m.width(line.text, 0, std::size_t(line.underline));
-        const int to = x + m.width(line.text, 0, std::size_t(line.underline) + 1);
+        const int to = x + m.width(line.text, 0, m.next(line.text, std::size_t(line.underline)));
         HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
         RECT r{from, y + ascent + 1, to, y + ascent + 2};
         FillRect(dc, &r, ink);
@@ -187,7 +214,7 @@ int drawTextImpl(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, DRAWTE
         tabChars = params->iTabLength;
     else if (format & DT_TABSTOP)
         tabChars = std::max(1, int((format >> 8) & 0xFF));
-    Measure m{dc, (format & DT_EXPANDTABS) ? tabChars * average : 0};
+    Measure m{dc, (format & DT_EXPANDTABS) ? tabChars * average : 0, SdGetTextCodePage(dc), {}};
     const int leftMargin = params ? params->iLeftMargin : 0;
     const int rightMargin = params ? params->iRightMargin : 0;
     const int left = int(rect->left) + leftMargin;
@@ -219,7 +246,7 @@ int drawTextImpl(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, DRAWTE
     for (const std::string& p : paragraphs) {
         TextLine stripped = stripPrefixes(p, prefixes);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-            for (TextLine& piece : wordBreak(stripped, limit, m))
+            for (TextLine& piece : wordBreak(stripped, limit, m, (format & DT_EDITCONTROL) != 0))
                 lines.push_back(std::move(piece));
         } else {
             lines.push_back(std::move(stripped));
@@ -241,9 +268,12 @@ int drawTextImpl(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, DRAWTE
     }
     if (format & DT_PREFIXONLY) {
         for (TextLine& line : lines)
-            line.text = line.underline >= 0 ? std::string(std::size_t(line.underline), ' ') +
-                                                  line.text[std::size_t(line.underline)]
-                                            : "";
+            line.text = line.underline >= 0
+                            ? std::string(std::size_t(line.underline), ' ') +
+                                  line.text.substr(std::size_t(line.underline),
+                                                   m.next(line.text, std::size_t(line.underline)) -
+                                                       std::size_t(line.underline))
+                            : "";
     }
     if (format & DT_HIDEPREFIX)
         for (TextLine& line : lines)
@@ -342,9 +372,33 @@ BOOL textProc(HDC dc, LPARAM data, int count) {
     return TextOutA(dc, 0, 0, reinterpret_cast<LPCSTR>(data), count);
 }
 
+// For the length of a call, the context reads the text as windows show theirs: as UTF-8 when
+// SdTextCodePage says so (unless the caller chose UTF-8 already).
+class ShownText {
+public:
+    ShownText(HDC dc, const char* text, int count) : dc_(dc) {
+        if (dc == nullptr || text == nullptr || SdGetTextCodePage(dc) != CP_ACP) return;
+        const std::size_t n = count < 0 ? std::strlen(text) : std::size_t(count);
+        if (SdTextCodePage(text, n) != CP_UTF8) return;
+        SdSetTextCodePage(dc, CP_UTF8);
+        set_ = true;
+    }
+    ~ShownText() {
+        if (set_) SdSetTextCodePage(dc_, CP_ACP);
+    }
+    ShownText(const ShownText&) = delete;
+    ShownText& operator=(const ShownText&) = delete;
+    bool utf8() const { return set_; }
+
+private:
+    HDC dc_;
+    bool set_ = false;
+};
+
 } // namespace
 
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
+    ShownText shown(dc, text, count);
     // Without DT_MODIFYSTRING the text is only read.
     return drawTextImpl(dc, const_cast<LPSTR>(text), count, rect, format & ~DT_MODIFYSTRING,
                         nullptr);
@@ -352,15 +406,18 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
 
 int DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, DRAWTEXTPARAMS* params) {
     if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
+    ShownText shown(dc, text, count);
     return drawTextImpl(dc, text, count, rect, format, params);
 }
 
 LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int count, int tabCount, const INT* tabs,
                     int tabOrigin) {
+    ShownText shown(dc, text, count);
     return tabbed(dc, x, y, text, count, tabCount, tabs, tabOrigin, true);
 }
 
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int tabCount, const INT* tabs) {
+    ShownText shown(dc, text, count);
     return DWORD(tabbed(dc, 0, 0, text, count, tabCount, tabs, 0, false));
 }
 
@@ -372,6 +429,7 @@ BOOL GrayStringA(HDC dc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int cou
         if (count <= 0) count = int(std::strlen(reinterpret_cast<LPCSTR>(data)));
         proc = textProc;
     }
+    ShownText shown(dc, proc == textProc ? reinterpret_cast<LPCSTR>(data) : nullptr, count);
     if (width <= 0 || height <= 0) {
         if (proc != textProc) return FALSE; // the size of a procedure's drawing is unknown
         SIZE size{};
@@ -403,6 +461,7 @@ BOOL GrayStringA(HDC dc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int cou
     FillRect(mask, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetTextColor(mask, RGB(0, 0, 0));
     SetBkMode(mask, TRANSPARENT);
+    SdSetTextCodePage(mask, SdGetTextCodePage(dc));
     const BOOL drawn = proc(mask, data, count);
     if (drawn) {
         COLORREF colour = GetTextColor(dc);

@@ -1,6 +1,7 @@
 #pragma once
-// Test hooks: the process-wide ANSI code page (1252 with OEM 850, or 932 with OEM 932) and
-// the user's language.
+// Test hooks: the process-wide ANSI code page (with its OEM partner: 850 for 1252, 852 for
+// 1250, 866 for 1251, 737 for 1253, the same page for the double-byte ones, ...) and the
+// user's language.
 
 #include "win32/base.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // Code pages: the system's ANSI and OEM code pages, conversion to and from UTF-16, the
 // double-byte lead-byte test and the ANSI-to-OEM mapping of names. The ANSI code page is
-// 1252 (OEM 850) unless a test switches the process to 932 (win32/CodePageTesting.h).
+// 1252 (OEM 850) until a program takes the one of the user's locale (SdUseLocaleCodePage) or
+// a test switches it (win32/CodePageTesting.h).
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "win32/kernel.h"
 
 using WCHAR = char16_t;
+using LANGID = WORD;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 
@@ -25,6 +27,16 @@ constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr int SM_DBCSENABLED = 42;
 
 WIN32_API UINT GetACP();
+// The ANSI code page of a locale name ("pl_PL.UTF-8"), as the original platform gives its
+// languages: Japanese 932, simplified Chinese 936, Korean 949, traditional Chinese 950,
+// Central European 1250, Cyrillic 1251, Greek 1253, Turkish 1254, Hebrew 1255, Arabic 1256,
+// Baltic 1257, Vietnamese 1258, Thai 874, every other 1252. The user's language goes to
+// `language` when it is not null.
+WIN32_API UINT SdCodePageOfLocale(const char* locale, LANGID* language);
+// Makes the code page and the user's language those of the process's locale (LC_ALL, LC_CTYPE,
+// LANG, as the C library resolves them: one it cannot load counts as "C"). Returns the code
+// page. Programs call it once as they start.
+WIN32_API UINT SdUseLocaleCodePage();
 WIN32_API UINT GetOEMCP();
 // A first byte of a double-byte character in the ANSI code page (never under 1252).
 WIN32_API BOOL IsDBCSLeadByte(BYTE testChar);
@@ -40,6 +52,19 @@ WIN32_API int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, 
 WIN32_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar,
                                   LPSTR multiByte, int cbMultiByte, LPCSTR defaultChar,
                                   BOOL* usedDefaultChar);
+
+// How text is shown in windows (titles, controls, menus, message boxes, DrawText): as UTF-8
+// when it is well-formed UTF-8 holding at least one character beyond ASCII, as the file
+// system's names on Linux are (text of an ANSI code page almost never is); else in the ANSI
+// code page. Returns CP_UTF8 or CP_ACP.
+WIN32_API UINT SdTextCodePage(const char* text, size_t length);
+// Text as shown (SdTextCodePage decides how its bytes are read), in UTF-16 and in UTF-8: for
+// what leaves for the Linux side (the display's window titles, print job names).
+WIN32_API std::u16string SdTextToWide(const char* text, size_t length);
+WIN32_API std::string SdTextToUtf8(const char* text, size_t length);
+// The bytes of the character at `at` of text read in a code page (CP_UTF8, or CP_ACP with
+// its double-byte characters): at least 1, never past the end.
+WIN32_API size_t SdCharLength(UINT codePage, const char* text, size_t length, size_t at);
 
 // ANSI to OEM code page, NUL-terminated; source and destination may be the same buffer.
 // Under 932 both code pages are the same and the text is copied unchanged.
@@ -105,13 +130,19 @@ constexpr int SM_CYFOCUSBORDER = 84;
 // SM_DBCSENABLED: nonzero while the ANSI code page is a double-byte one. Other metrics: 0.
 WIN32_API int GetSystemMetrics(int index);
 
-// The user's language: 0x0409 (English, United States) unless a test chose another
-// (win32/CodePageTesting.h).
-using LANGID = WORD;
+// The user's language: that of the locale the program took (SdUseLocaleCodePage), 0x0409
+// (English, United States) before, unless a test chose another (win32/CodePageTesting.h).
 WIN32_API LANGID GetUserDefaultLangID();
 
-// The path as a Linux file name: ANSI text (the bytes as the system's file functions take
-// them) in UTF-8, '\' turned into '/'. ASCII paths come back unchanged.
+// Paths: the file functions (CreateFileA, FindFirstFileA, ...) take and give the file
+// system's own bytes (UTF-8 on Linux), so that a file of any name opens and is saved under
+// that name. ANSI text becomes part of a path only where a name is made from text (a font's
+// name, a job's name): SdAnsiPathToNative converts it.
+//
+// A path as a Linux file name: its bytes as they are, '\' turned into '/'.
+WIN32_API std::string SdFilePathToNative(const char* path);
+// ANSI text (a name made from text) as a Linux file name: in UTF-8, '\' turned into '/'.
+// ASCII comes back unchanged.
 WIN32_API std::string SdAnsiPathToNative(const char* ansiPath);
 // A Linux file name (UTF-8) in the ANSI code page; false when it holds a character the code
 // page cannot represent.

@@ -119,7 +119,7 @@ std::string FontFileWriter::MemberPath(int member) const {
 
 int FontFileWriter::FontFileCreate(const char* path, const char* fontName) {
     if (path == nullptr || open) return 0;
-    std::string target = SdAnsiPathToNative(path);
+    std::string target = SdFilePathToNative(path);
     if (IsNativeFontPath(path)) {
         newHeader = WftHeader::New(fontName);
         std::vector<std::uint8_t> data(WftHeaderSize);
@@ -196,7 +196,7 @@ void FontFileWriter::Abandon(Rewrite& r) {
 
 int FontFileWriter::FontFileOpen(const char* path) {
     if (path == nullptr || open) return 0;
-    fontPath = SdAnsiPathToNative(path);
+    fontPath = SdFilePathToNative(path);
     native = IsNativeFontPath(path);
     lastCode = -1;
     clampedPoints = 0;

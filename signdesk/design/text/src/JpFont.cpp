@@ -47,7 +47,7 @@ int JpFont::Load() {
     ReadKerningFile();
     ReadBaselineShiftFile();
     open = true;
-    std::string path = SdAnsiPathToNative(familyPath);
+    std::string path = SdFilePathToNative(familyPath);
     for (int i = 0; i < MemberCount; ++i) {
         readable[i] = false;
         if (path.size() < 5) continue;
@@ -61,7 +61,7 @@ const std::vector<std::uint8_t>* JpFont::Member(int i) {
     if (!readable[i]) return nullptr;
     if (!tried[i]) {
         tried[i] = true;
-        std::string path = SdAnsiPathToNative(familyPath);
+        std::string path = SdFilePathToNative(familyPath);
         path[path.size() - 5] = char('1' + i);
         // No entry reaches past the last 24-bit offset and a glyph's record limit: bytes
         // beyond that are never read.

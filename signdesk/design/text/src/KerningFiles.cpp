@@ -29,8 +29,8 @@ bool dbcs() {
 
 // The file of a font: the kerning folder, the font name in the OEM code page with the
 // characters file names cannot hold made '_', and the extension. The OEM bytes are taken as
-// the ANSI file functions take any name, and become UTF-8 only here at the Linux boundary.
-// Empty when no kerning folder is set.
+// ANSI text, as the original platform's file functions took any name, and become UTF-8 here;
+// the folder is a path already. Empty when no kerning folder is set.
 std::string fontFilePath(const CString& folder, const CString& fontName, const char* extension) {
     if (folder.IsEmpty()) return std::string();
     std::string oem(std::size_t(fontName.GetLength()) + 1, '\0');
@@ -44,9 +44,7 @@ std::string fontFilePath(const CString& folder, const CString& fontName, const c
         }
         if (b < 32 || std::strchr("<>:\"/\\|?*", b) != nullptr) oem[i] = '_';
     }
-    std::string ansi =
-        std::string(static_cast<const char*>(folder)) + "\\" + oem + extension;
-    return SdAnsiPathToNative(ansi.c_str());
+    return SdFilePathToNative(folder) + "/" + SdAnsiPathToNative((oem + extension).c_str());
 }
 
 void appendCode(std::string& out, std::uint16_t code) {

@@ -67,7 +67,7 @@ int TarvelFont::Load() {
     ReadKerningFile();
     ReadBaselineShiftFile();
     if (fontPath.IsEmpty()) return 0;
-    std::string path = SdAnsiPathToNative(fontPath);
+    std::string path = SdFilePathToNative(fontPath);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return 0;
     long size = -1;
@@ -127,7 +127,7 @@ int TarvelFont::GetCharPath(std::uint16_t code, Path& path) {
 
 CString ReadFontFileName(const char* path, long offset, int length) {
     if (path == nullptr || length <= 0 || offset < 0) return CString();
-    std::FILE* f = std::fopen(SdAnsiPathToNative(path).c_str(), "rb");
+    std::FILE* f = std::fopen(SdFilePathToNative(path).c_str(), "rb");
     if (f == nullptr) return CString();
     std::vector<char> buffer(std::size_t(length) + 1, 0);
     bool ok = std::fseek(f, offset, SEEK_SET) == 0 &&

@@ -25,6 +25,10 @@ namespace fontface {
 
 enum class FaceKind { TrueType, Cff, Type1 };
 
+// A character code with this bit set is a Unicode code point (of text shown as UTF-8), not a
+// code of the ANSI code page.
+constexpr UINT kUnicodeCode = 0x80000000u;
+
 struct Face {
     ENUMLOGFONTA elf;   // lfHeight: the cell height in font units
     NEWTEXTMETRICA ntm; // metrics at ntmSizeEM
@@ -49,6 +53,11 @@ FONTFACE_API std::vector<Face> ListType1Faces();
 // face has takes DejaVu Sans (upright, normal weight) when present, else the first face. Null
 // when there are no faces at all.
 FONTFACE_API std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf);
+
+// The face a character missing from another face is borrowed from, as window text borrows
+// the letters its face lacks: the first face, in fontconfig's order for a plain sans-serif
+// face (a test's files in their order), that maps the character. Null when none does.
+FONTFACE_API std::shared_ptr<const Face> FallbackFace(char32_t ch);
 
 // One face opened at the size of a logical font.
 class FONTFACE_API ScaledFace {
@@ -81,12 +90,19 @@ public:
     bool RenderMono(UINT code, MonoGlyph& out);
     // Pixels per em at the font's size.
     double PixelsPerEm() const;
+    // Whether the face maps the code to a glyph of its own.
+    bool HasGlyph(UINT code);
+    // For a code this face has no glyph for: a face of the same em size that has one
+    // (FallbackFace), kept with this face; null when no installed face has one.
+    ScaledFace* Fallback(UINT code);
 
     const Face& FaceInfo() const { return *face_; }
     LONG Height() const { return height_; }
 
 private:
     ScaledFace() = default;
+    static std::unique_ptr<ScaledFace> OpenFace(const std::shared_ptr<const Face>& face,
+                                                LONG height);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<const Face> face_;

@@ -45,9 +45,18 @@ struct DRAWTEXTPARAMS {
 // offset from the rectangle's top to the text's bottom), 0 on failure. count -1: up to NUL.
 // DT_CALCRECT sizes the rectangle to the text without drawing. DT_MODIFYSTRING with an
 // ellipsis writes the shortened text back (the buffer must hold count + 4 bytes).
+// DT_WORDBREAK breaks lines at blanks; with DT_EDITCONTROL a word wider than the rectangle is
+// broken between its characters. The text is read as windows show theirs (SdTextCodePage:
+// a file name in UTF-8 shows its letters), as are the tabbed and grayed texts below.
 WIN32_API int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 WIN32_API int DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UINT format,
                           DRAWTEXTPARAMS* params);
+
+// How TextOutA, ExtTextOutA and GetTextExtentPoint32A read the bytes they are given: CP_ACP
+// (the ANSI code page, the default) or CP_UTF8. Kept by SaveDC. Returns the setting before,
+// or (UINT)-1 for a bad context or code page.
+WIN32_API UINT SdSetTextCodePage(HDC dc, UINT codePage);
+WIN32_API UINT SdGetTextCodePage(HDC dc);
 
 // Text with tabs expanded: no stops (or a null array) every 8 average character widths, one
 // stop every that many pixels, several at those offsets from tabOrigin (beyond the last
