@@ -242,8 +242,11 @@ void CFileDialog::PreInitDialog() {
         const int index = m_ofn.nFilterIndex > 0 ? int(m_ofn.nFilterIndex) - 1 : 0;
         ::SendMessageA(types, CB_SETCURSEL, WPARAM(index), 0);
     }
-    if (HWND name = ::GetDlgItem(m_hWnd, edt1))
+    if (HWND name = ::GetDlgItem(m_hWnd, edt1)) {
+        // The name field holds the file system's bytes, typed in letters of any script.
+        SdEditHoldsFileName(name, TRUE);
         ::SetWindowTextA(name, nameOf(m_ofn.lpstrFile != nullptr ? m_ofn.lpstrFile : "").c_str());
+    }
     fillLists();
     if (hasChildTemplate()) createChildTemplate();
 }

@@ -27,6 +27,10 @@ template <class State> void detachState(HWND hwnd) {
     SetWindowLongPtrA(hwnd, 0, 0);
 }
 
+// The edit control's own messages behind SdEditHoldsFileName and SdEditCodePage.
+constexpr UINT kEditFileNameMessage = 0x00EE;
+constexpr UINT kEditCodePageMessage = 0x00EF;
+
 DWORD styleOf(HWND hwnd);
 // WM_COMMAND (id, code) with the control's handle, to the parent.
 void notifyCommand(HWND hwnd, WORD code);

@@ -3,6 +3,11 @@
 // EN_MAXTEXT when typing meets the limit, EN_SETFOCUS / EN_KILLFOCUS). A press puts the caret
 // at the character boundary nearest to it (Shift: the selection runs from its anchor there),
 // and moves with the button held select from the press to the pointer.
+//
+// The caret moves, and Backspace and Delete remove, whole characters: two bytes of a
+// double-byte code page, or a UTF-8 sequence in a field that holds a file name
+// (SdEditHoldsFileName). Such a field holds the file system's bytes: what is typed goes in as
+// UTF-8, letters the ANSI code page lacks among them (WM_UNICHAR).
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +16,7 @@
 #include "ControlSupport.h"
 #include "win32/clipboard.h"
 #include "win32/kernel.h"
+#include "win32/nls.h"
 
 namespace sdctl {
 
@@ -47,7 +53,67 @@ struct EditState {
     HFONT font = nullptr;
     SdEditView view;        // what the painter shows of the text
     bool selecting = false; // the left button went down in the field and is held
+    bool fileName = false;  // holds a file name: the file system's bytes, UTF-8
+    std::string lead;       // the first byte of a double-byte character, its second awaited
 };
+
+bool isAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// How the field's bytes are read: a file name as UTF-8 (bytes of another system's name as
+// the ANSI code page), any other text in the ANSI code page.
+UINT codePageOf(const EditState& s) {
+    if (!s.fileName) return CP_ACP;
+    return isAscii(s.text) || SdTextCodePage(s.text.data(), s.text.size()) == CP_UTF8 ? CP_UTF8
+                                                                                    : CP_ACP;
+}
+
+size_t nextChar(const EditState& s, size_t at) {
+    if (at >= s.text.size()) return s.text.size();
+    return std::min(s.text.size(), at + SdCharLength(codePageOf(s), s.text.data(), s.text.size(), at));
+}
+
+// The start of the character before `at`: found from the start of its line, as the bytes
+// of a double-byte character cannot be told apart from behind.
+size_t prevChar(const EditState& s, size_t at) {
+    if (at == 0) return 0;
+    const size_t lineEnd = at >= 2 ? s.text.rfind("\r\n", at - 2) : std::string::npos;
+    size_t i = lineEnd == std::string::npos ? 0 : lineEnd + 2;
+    if (i >= at) return at - 1;
+    size_t before = i;
+    while (i < at) {
+        before = i;
+        i = nextChar(s, i);
+    }
+    return before;
+}
+
+// The longest start of `text` that fits `room` bytes without splitting a character.
+size_t wholeChars(const EditState& s, const std::string& text, size_t room) {
+    const UINT cp = codePageOf(s);
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t n = SdCharLength(cp, text.data(), text.size(), i);
+        if (i + n > room) break;
+        i += n;
+    }
+    return i;
+}
+
+// Text of one code page in another (ANSI code page and UTF-8), '?' where it has no character.
+std::string convertText(UINT from, UINT to, const std::string& text) {
+    if (text.empty() || from == to || isAscii(text)) return text;
+    const int n = MultiByteToWideChar(from, 0, text.data(), int(text.size()), nullptr, 0);
+    if (n <= 0) return text;
+    std::u16string wide(size_t(n), u'\0');
+    MultiByteToWideChar(from, 0, text.data(), int(text.size()), wide.data(), n);
+    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return text;
+    std::string out(size_t(m), '\0');
+    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
 
 size_t selMin(const EditState& s) {
     return std::min(s.anchor, s.caret);
@@ -128,7 +194,7 @@ bool replaceSelection(HWND hwnd, EditState& s, std::string insert, bool typed, b
     size_t kept = s.text.size() - (to - from);
     if (kept + insert.size() > s.limit) {
         size_t room = s.limit > kept ? s.limit - kept : 0;
-        insert.resize(room);
+        insert.resize(wholeChars(s, insert, room));
         notifyCommand(hwnd, EN_MAXTEXT);
         if (insert.empty() && from == to) return false;
     }
@@ -153,10 +219,12 @@ void deleteSpan(HWND hwnd, EditState& s, bool forward) {
         run = forward ? Run::Delete : Run::Backspace;
         if (forward) {
             if (s.caret >= s.text.size()) return;
-            s.anchor = s.caret + (s.text.compare(s.caret, 2, "\r\n") == 0 ? 2 : 1);
+            s.anchor = s.text.compare(s.caret, 2, "\r\n") == 0 ? s.caret + 2 : nextChar(s, s.caret);
         } else {
             if (s.caret == 0) return;
-            s.anchor = s.caret - (s.caret >= 2 && s.text.compare(s.caret - 2, 2, "\r\n") == 0 ? 2 : 1);
+            s.anchor = s.caret >= 2 && s.text.compare(s.caret - 2, 2, "\r\n") == 0
+                           ? s.caret - 2
+                           : prevChar(s, s.caret);
         }
     }
     replaceSelection(hwnd, s, "", false, true, run);
@@ -175,7 +243,9 @@ void setSelection(EditState& s, LONG_PTR start, LONG_PTR end) {
 
 void copySelection(const EditState& s, HWND hwnd) {
     if (s.anchor == s.caret || s.passwordChar) return;
-    std::string part = s.text.substr(selMin(s), selMax(s) - selMin(s));
+    // The clipboard's text is in the ANSI code page.
+    std::string part =
+        convertText(codePageOf(s), CP_ACP, s.text.substr(selMin(s), selMax(s) - selMin(s)));
     if (!OpenClipboard(hwnd)) return;
     EmptyClipboard();
     if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, part.size() + 1)) {
@@ -216,7 +286,7 @@ void paste(HWND hwnd, EditState& s) {
         }
     }
     CloseClipboard();
-    text = pastedText(text, (styleOf(hwnd) & ES_MULTILINE) != 0);
+    text = pastedText(convertText(CP_ACP, codePageOf(s), text), (styleOf(hwnd) & ES_MULTILINE) != 0);
     if (!text.empty()) replaceSelection(hwnd, s, text, true, true);
 }
 
@@ -250,10 +320,10 @@ void moveCaret(EditState& s, size_t to) {
 LRESULT onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
     switch (key) {
     case VK_LEFT:
-        moveCaret(s, s.caret > 0 ? s.caret - 1 : 0);
+        moveCaret(s, prevChar(s, s.caret));
         break;
     case VK_RIGHT:
-        moveCaret(s, std::min(s.caret + 1, s.text.size()));
+        moveCaret(s, nextChar(s, s.caret));
         break;
     case VK_HOME:
         moveCaret(s, 0);
@@ -276,6 +346,20 @@ LRESULT onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
 
 LRESULT onChar(HWND hwnd, EditState& s, WPARAM code) {
     DWORD style = styleOf(hwnd);
+    // The second byte of a double-byte character completes it.
+    if (!s.lead.empty()) {
+        std::string pair = s.lead + char(code);
+        s.lead.clear();
+        if (code >= 0x20 && code <= 0xFF) {
+            replaceSelection(hwnd, s, convertText(CP_ACP, codePageOf(s), pair), true, true,
+                             Run::Typing);
+            return 0;
+        }
+    }
+    if (code > 0x7F && code <= 0xFF && IsDBCSLeadByte(BYTE(code))) {
+        s.lead.assign(1, char(code));
+        return 0;
+    }
     switch (code) {
     case 0x08:
         deleteSpan(hwnd, s, false);
@@ -303,7 +387,8 @@ LRESULT onChar(HWND hwnd, EditState& s, WPARAM code) {
     default:
         // Other control characters are no text: Tab, Esc, Ctrl+letters of no action, 0x7F.
         if (code >= 0x20 && code <= 0xFF && code != 0x7F)
-            replaceSelection(hwnd, s, std::string(1, char(code)), true, true, Run::Typing);
+            replaceSelection(hwnd, s, convertText(CP_ACP, codePageOf(s), std::string(1, char(code))),
+                             true, true, Run::Typing);
         return 0;
     }
 }
@@ -318,6 +403,7 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                                 {WM_MOUSEMOVE, Redraw::IfDragging},
                                 {WM_KEYDOWN},
                                 {WM_CHAR},
+                                {WM_UNICHAR},
                                 {WM_SYSCHAR},
                                 {WM_CUT},
                                 {WM_CLEAR},
@@ -415,6 +501,37 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return onKeyDown(hwnd, *s, wParam);
     case WM_CHAR:
         return onChar(hwnd, *s, wParam);
+    case WM_UNICHAR: {
+        // Letters of any script, for a field that holds a file name.
+        if (!s->fileName) return FALSE;
+        if (wParam == UNICODE_NOCHAR) return TRUE;
+        const char32_t c = char32_t(wParam);
+        if (c < 0x20 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0x7F) return FALSE;
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += char(0xE0 | (c >> 12));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else {
+            utf8 += char(0xF0 | (c >> 18));
+            utf8 += char(0x80 | ((c >> 12) & 0x3F));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+        // A name of another system's bytes is kept as it is; the letter goes in as UTF-8.
+        replaceSelection(hwnd, *s, utf8, true, true, Run::Typing);
+        return FALSE;
+    }
+    case kEditFileNameMessage:
+        s->fileName = wParam != 0;
+        return TRUE;
+    case kEditCodePageMessage:
+        return LRESULT(codePageOf(*s));
     case WM_SYSCHAR:
         // Alt+Backspace undoes, as Ctrl+Z does; other Alt keys are the menus'.
         if (wParam == WPARAM(VK_BACK)) {
@@ -530,3 +647,12 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace sdctl
+
+BOOL SdEditHoldsFileName(HWND edit, BOOL holds) {
+    return SendMessageA(edit, sdctl::kEditFileNameMessage, holds ? 1 : 0, 0) == TRUE;
+}
+
+UINT SdEditCodePage(HWND edit) {
+    const LRESULT cp = SendMessageA(edit, sdctl::kEditCodePageMessage, 0, 0);
+    return cp == LRESULT(CP_UTF8) ? CP_UTF8 : CP_ACP;
+}

@@ -129,6 +129,7 @@ UINT pressMessage(HWND hwnd, UINT message, POINT screen, const DWORD* displayTim
 struct KeyCharacter {
     MSG key;
     int character;
+    char32_t codePoint = 0;
 };
 
 // Bounded: keys a loop never translates fall out.
@@ -139,7 +140,7 @@ std::deque<KeyCharacter>& keyCharacters() {
 
 } // namespace
 
-int sduser::takeKeyCharacter(const MSG& key) {
+int sduser::takeKeyCharacter(const MSG& key, char32_t* codePoint) {
     UserLock lock = lockUser();
     auto& pending = keyCharacters();
     for (auto it = pending.begin(); it != pending.end(); ++it)
@@ -147,6 +148,7 @@ int sduser::takeKeyCharacter(const MSG& key) {
             it->key.wParam == key.wParam && it->key.lParam == key.lParam &&
             it->key.time == key.time) {
             const int character = it->character;
+            if (codePoint) *codePoint = it->codePoint;
             pending.erase(it);
             return character < 0 ? -2 : character;
         }
@@ -248,7 +250,8 @@ namespace {
 // The key waits in the queue for whichever window has the focus when it is read, so that keys
 // typed ahead follow the focus that the input before them moves. The display's character
 // (withCharacter) goes with a press. Returns the focus window of now.
-HWND queueKey(UINT message, int virtualKey, LPARAM flags, bool withCharacter, int character) {
+HWND queueKey(UINT message, int virtualKey, LPARAM flags, bool withCharacter, int character,
+              char32_t codePoint = 0) {
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     setPhysicalKey(virtualKey, down);
     UserLock lock = lockUser();
@@ -262,7 +265,7 @@ HWND queueKey(UINT message, int virtualKey, LPARAM flags, bool withCharacter, in
     if (down && withCharacter) {
         auto& pending = keyCharacters();
         if (pending.size() >= 64) pending.pop_front();
-        pending.push_back(KeyCharacter{queued, character});
+        pending.push_back(KeyCharacter{queued, character, codePoint});
     }
     return userState().focus;
 }
@@ -282,4 +285,21 @@ HWND SdRouteKey(UINT message, int virtualKey) {
 
 HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character) {
     return queueKey(message, virtualKey, flags, true, character);
+}
+
+HWND SdRouteDisplayKeyCharacter(UINT message, int virtualKey, LPARAM flags, char32_t character) {
+    // The ANSI code page's byte, or a double-byte character as lead x 256 + trail; '?' where
+    // it has none.
+    int ansi = character == 0 ? -1 : '?';
+    if (character > 0 && character < 0x80) {
+        ansi = int(character);
+    } else if (character >= 0x80 && character <= 0xFFFF) {
+        const WCHAR wide = WCHAR(character);
+        char out[4] = {};
+        BOOL defaulted = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, 0, &wide, 1, out, sizeof out, "?", &defaulted);
+        if (!defaulted && n == 1) ansi = int(BYTE(out[0]));
+        if (!defaulted && n == 2) ansi = int(BYTE(out[0])) << 8 | int(BYTE(out[1]));
+    }
+    return queueKey(message, virtualKey, flags, true, ansi, character);
 }

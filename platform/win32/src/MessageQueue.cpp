@@ -297,11 +297,22 @@ int keyCharacter(int virtualKey, int given) {
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    const int taken = takeKeyCharacter(*msg);
+    char32_t codePoint = 0;
+    const int taken = takeKeyCharacter(*msg, &codePoint);
     if (taken != -1) {
         // The display's layout gave the character (-2: none), as far as the key makes one.
         const int given = keyCharacter(int(msg->wParam & 0xFF), taken);
         if (given < 0) return FALSE;
+        // A letter the ANSI code page lacks goes whole to a window that takes such letters.
+        if (given == '?' && codePoint > 0x7F && msg->message == WM_KEYDOWN &&
+            SendMessageA(msg->hwnd, WM_UNICHAR, UNICODE_NOCHAR, 0) == TRUE) {
+            // Read next, ahead of keys typed after it, as a WM_CHAR is.
+            UserLock lock = lockUser();
+            userState().posted.insert(
+                userState().posted.begin(),
+                MSG{msg->hwnd, WM_UNICHAR, WPARAM(codePoint), msg->lParam, msg->time, msg->pt});
+            return TRUE;
+        }
         UserLock lock = lockUser();
         UserState& state = userState();
         const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 
 #include "testing/ScopedCodePage.h"
@@ -265,6 +266,45 @@ TEST(CodePageTest, ProgramsTakeTheCodePageOfTheirLocale) {
     }
     SdSetCodePage(before);
     SdSetUserDefaultLangID(languageBefore);
+}
+
+// Windows show a text as UTF-8 only when all of it is well-formed UTF-8 and it holds more
+// than ASCII: a file name of the Linux side. Text of an ANSI code page stays in its code page.
+TEST(CodePageTest, TextIsShownAsUtf8OnlyWhenItIsAFileNamesUtf8) {
+    struct Case {
+        const char* text;
+        UINT shown;
+    } cases[] = {
+        {"", CP_ACP},
+        {"plan.wtp", CP_ACP},
+        {"Caf\xC3\xA9.wtp", CP_UTF8},
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA.wtp", CP_UTF8},
+        {"\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6.wtp", CP_UTF8},
+        {"\xF0\x9F\x98\x80", CP_UTF8},          // beyond the basic plane
+        {"Caf\xE9", CP_ACP},                      // 1252
+        {"\xA3\xF3" "d\x9F", CP_ACP},             // 1250
+        {"\x83\x4A\x83\x74\x83\x46", CP_ACP},    // Shift-JIS
+        {"Caf\xC3", CP_ACP},                      // cut short
+        {"\xC0\xAF", CP_ACP},                     // overlong
+        {"\xED\xA0\x80", CP_ACP},                 // a surrogate
+        {"\xF4\x90\x80\x80", CP_ACP},             // past U+10FFFF
+        {"\xC3\xA9 and \xE9", CP_ACP},             // UTF-8 and 1252 mixed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, SdTextCodePage(c.text, std::strlen(c.text))) << c.text;
+    EXPECT_EQ(std::u16string(u"Caf\u00E9"), SdTextToWide("Caf\xE9", 4));
+    EXPECT_EQ(std::u16string(u"Caf\u00E9"), SdTextToWide("Caf\xC3\xA9", 5));
+    EXPECT_EQ("Caf\xC3\xA9", SdTextToUtf8("Caf\xE9", 4));
+    ScopedCodePage japanese(932);
+    EXPECT_EQ("\xE3\x82\xAB", SdTextToUtf8("\x83\x4A", 2));
+    EXPECT_EQ("\xE3\x82\xAB", SdTextToUtf8("\xE3\x82\xAB", 3));
+    // Characters: a double-byte character's two bytes, a UTF-8 sequence's bytes.
+    const char* mixed = "a\x83\x4A\xE3\x82\xAB";
+    EXPECT_EQ(1u, SdCharLength(CP_ACP, mixed, 6, 0));
+    EXPECT_EQ(2u, SdCharLength(CP_ACP, mixed, 6, 1));
+    EXPECT_EQ(3u, SdCharLength(CP_UTF8, mixed, 6, 3));
+    EXPECT_EQ(1u, SdCharLength(CP_UTF8, mixed, 6, 1)); // no sequence starts there
+    EXPECT_EQ(1u, SdCharLength(CP_ACP, "\x83", 1, 0)); // a lead byte at the end
 }
 
 TEST(CodePageTest, UserLanguageIsUsEnglishUnlessATestSetsIt) {

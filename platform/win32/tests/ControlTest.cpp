@@ -9,6 +9,8 @@
 
 #include "UserTestWindow.h"
 #include "testing/InputDriver.h"
+#include "testing/ScopedCodePage.h"
+#include "win32/InputRouter.h"
 #include "win32/KernelTesting.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
@@ -133,6 +135,102 @@ TEST_F(ControlTest, EditTypingKeepsStyleAndLimit) {
         EXPECT_EQ(maxText, c.maxText);
         DestroyWindow(edit);
     }
+}
+
+// Under a double-byte code page the caret, Backspace, Delete and the limit take whole
+// characters: a trail byte is never left alone.
+TEST_F(ControlTest, EditKeepsDoubleByteCharactersWhole) {
+    ScopedCodePage japanese(932);
+    // "a", katakana KA, NO (whose trail byte is '\\'), "b".
+    const std::string text = "a\x83\x4A\x83\x6D" "b";
+    HWND edit = Control("Edit", 0, 100, text.c_str());
+    auto caret = [edit] {
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+        return end;
+    };
+    SendMessageA(edit, WM_KEYDOWN, VK_END, 0);
+    SendMessageA(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(caret(), 5u);
+    SendMessageA(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(caret(), 3u);
+    SendMessageA(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(caret(), 1u);
+    SendMessageA(edit, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(caret(), 3u);
+    Chars(edit, "\b");
+    EXPECT_EQ(Text(edit), "a\x83\x6D" "b");
+    SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(Text(edit), "ab");
+    // A character typed as its two bytes goes in whole, once.
+    events.clear();
+    Chars(edit, "\x83\x74");
+    EXPECT_EQ(Text(edit), "a\x83\x74" "b");
+    EXPECT_EQ(Codes(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+    // The limit does not cut a character in two.
+    SendMessageA(edit, EM_LIMITTEXT, 5, 0);
+    Chars(edit, "\x83\x46");
+    EXPECT_EQ(Text(edit), "a\x83\x74" "b");
+    DestroyWindow(edit);
+}
+
+// A field that holds a file name keeps the file system's bytes: typed letters go in as UTF-8,
+// those the ANSI code page lacks through WM_UNICHAR, and the caret takes whole letters.
+TEST_F(ControlTest, AFileNameFieldTakesLettersOfAnyScriptAsUtf8) {
+    HWND edit = Control("Edit", ES_AUTOHSCROLL, 100, "");
+    HWND plain = Control("Edit", ES_AUTOHSCROLL, 101, "");
+    ASSERT_TRUE(SdEditHoldsFileName(edit, TRUE));
+    EXPECT_EQ(SendMessageA(edit, WM_UNICHAR, UNICODE_NOCHAR, 0), TRUE);
+    EXPECT_EQ(SendMessageA(plain, WM_UNICHAR, UNICODE_NOCHAR, 0), FALSE);
+    Chars(edit, "Caf\xE9 ");  // typed in 1252
+    for (char32_t c : {U'\u30AB', U'\u30D5', U'\u30A7'})
+        SendMessageA(edit, WM_UNICHAR, WPARAM(c), 1);
+    Chars(edit, ".wtp");
+    EXPECT_EQ(Text(edit), "Caf\xC3\xA9 \xE3\x82\xAB\xE3\x83\x95\xE3\x82\xA7.wtp");
+    EXPECT_EQ(SdEditCodePage(edit), UINT(CP_UTF8));
+    EXPECT_EQ(SdEditCodePage(plain), UINT(CP_ACP));
+    // Left over ".wtp" and the last letter, Backspace removes the middle letter whole.
+    SendMessageA(edit, WM_KEYDOWN, VK_END, 0);
+    for (int i = 0; i < 5; ++i) SendMessageA(edit, WM_KEYDOWN, VK_LEFT, 0);
+    Chars(edit, "\b");
+    EXPECT_EQ(Text(edit), "Caf\xC3\xA9 \xE3\x82\xAB\xE3\x82\xA7.wtp");
+    // A plain field keeps the ANSI code page's bytes and takes no WM_UNICHAR.
+    Chars(plain, "Caf\xE9");
+    SendMessageA(plain, WM_UNICHAR, WPARAM(U'\u30AB'), 1);
+    EXPECT_EQ(Text(plain), "Caf\xE9");
+    // Under a double-byte code page a typed character's two bytes go in as its UTF-8.
+    {
+        ScopedCodePage japanese(932);
+        SetWindowTextA(edit, "");
+        Chars(edit, "\x83\x4A.wtp");
+        EXPECT_EQ(Text(edit), "\xE3\x82\xAB.wtp");
+    }
+    DestroyWindow(edit);
+    DestroyWindow(plain);
+}
+
+// A key whose letter the ANSI code page lacks reaches a file-name field whole; any other
+// window gets '?' as before.
+TEST_F(ControlTest, ALetterTheCodePageLacksReachesAFileNameFieldWhole) {
+    HWND edit = Control("Edit", ES_AUTOHSCROLL, 100, "");
+    SdEditHoldsFileName(edit, TRUE);
+    HWND plain = Control("Edit", ES_AUTOHSCROLL, 101, "");
+    for (HWND target : {edit, plain}) {
+        SetFocus(target);
+        SdRouteDisplayKeyCharacter(WM_KEYDOWN, 'A', 1, U'\u30A2');
+        SdRouteDisplayKeyCharacter(WM_KEYUP, 'A', LPARAM(0xC0000001u), 0);
+        SdRouteDisplayKeyCharacter(WM_KEYDOWN, 'E', 1, U'\u00E9');
+        SdRouteDisplayKeyCharacter(WM_KEYUP, 'E', LPARAM(0xC0000001u), 0);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    EXPECT_EQ(Text(edit), "\xE3\x82\xA2\xC3\xA9");
+    EXPECT_EQ(Text(plain), "?\xE9");
+    DestroyWindow(edit);
+    DestroyWindow(plain);
 }
 
 TEST_F(ControlTest, EditNotifiesEveryChangeAndFocus) {

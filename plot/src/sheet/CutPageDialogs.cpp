@@ -4,6 +4,7 @@
 #include <mfc/CFolderDialog.h>
 #include <mfc/CWinApp.h>
 #include <settings/PathNames.h>
+#include <win32/controls.h>
 
 #include "../PlotFields.h"
 #include "SheetIds.h"
@@ -32,6 +33,8 @@ void CSpoolJobDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_EDIT0, name_);
     DDX_Text(pDX, IDC_EDIT1, media_);
     DDX_Text(pDX, IDC_EDIT2, colour_);
+    // A folder's name is the file system's, in letters of any script.
+    if (!pDX->m_bSaveAndValidate) SdEditHoldsFileName(::GetDlgItem(m_hWnd, IDC_EDIT3), TRUE);
     DDX_Text(pDX, IDC_EDIT3, folder_);
     DDV_MaxChars(pDX, folder_, 255);
     if (pDX->m_bSaveAndValidate) {

@@ -672,8 +672,8 @@ private:
         const bool repeat = down && keysDown_[code];
         keysDown_[code] = down;
         int character = -1;
+        uint32_t utf32 = 0;
         if (down) {
-            uint32_t utf32 = 0;
             xkb_compose_status status = XKB_COMPOSE_NOTHING;
             if (compose_ && xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED)
                 status = xkb_compose_state_get_status(compose_);
@@ -686,7 +686,7 @@ private:
             } else {
                 utf32 = xkb_state_key_get_utf32(keyState_, code);
             }
-            if (utf32) character = ansiOf(utf32);
+            if (utf32) character = 0;
         }
         if (!vk && character < 0) return; // nothing a window could use
         const bool alt =
@@ -710,22 +710,12 @@ private:
         if (alt && !control && !(altKey && !down)) flags |= 1u << 29;
         if (repeat || !down) flags |= 1u << 30;
         if (!down) flags |= 1u << 31;
-        SdRouteDisplayKey(message, vk, LPARAM(flags), character);
-    }
-
-    // The ANSI code page's byte for a character, or in a double-byte code page its two
-    // bytes as lead x 256 + trail: '?' where it has none.
-    static int ansiOf(uint32_t utf32) {
-        if (utf32 < 0x80) return int(utf32);
-        if (utf32 > 0xFFFF) return '?';
-        const char16_t wide = char16_t(utf32);
-        char out[4] = {};
-        BOOL defaulted = FALSE;
-        const int n = WideCharToMultiByte(CP_ACP, 0, &wide, 1, out, sizeof out, "?", &defaulted);
-        if (defaulted) return '?';
-        if (n == 1) return int(BYTE(out[0]));
-        if (n == 2) return int(BYTE(out[0])) << 8 | int(BYTE(out[1]));
-        return '?';
+        // The layer turns the character into the ANSI code page's (or a letter it lacks into
+        // WM_UNICHAR for a window that takes it).
+        if (utf32)
+            SdRouteDisplayKeyCharacter(message, vk, LPARAM(flags), char32_t(utf32));
+        else
+            SdRouteDisplayKey(message, vk, LPARAM(flags), character);
     }
 
     void setUpCompose() {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,25 +19,30 @@ namespace {
 
 constexpr int margin = 1; // pixels between the border and the text on either side
 
-// Widths by byte, measured once per layout: a run's extent is the sum of its characters'.
+// Widths by character, measured once per layout: a run's extent is the sum of its
+// characters'. A character is a byte, two of a double-byte code page, or a UTF-8 sequence in
+// a field that holds a file name (`codePage`, which the context reads the text in too).
 struct Widths {
     HDC dc;
-    int cache[256] = {};
-    bool known[256] = {};
-    int of(char ch) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (!known[c]) {
-            SIZE s{};
-            GetTextExtentPoint32A(dc, &ch, 1, &s);
-            cache[c] = int(s.cx);
-            known[c] = true;
-        }
-        return cache[c];
+    UINT codePage = CP_ACP;
+    std::unordered_map<std::string, int> cache;
+    // The end of the character at i.
+    std::size_t next(const std::string& text, std::size_t i) const {
+        return std::min(text.size(), i + SdCharLength(codePage, text.data(), text.size(), i));
+    }
+    int of(const std::string& text, std::size_t i) {
+        std::string key = text.substr(i, next(text, i) - i);
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+        SIZE s{};
+        GetTextExtentPoint32A(dc, key.data(), int(key.size()), &s);
+        cache.emplace(std::move(key), int(s.cx));
+        return int(s.cx);
     }
     int extent(const std::string& text, std::size_t from, std::size_t to) {
         int w = 0;
-        for (std::size_t i = from; i < to && i < text.size(); ++i)
-            w += of(text[i]);
+        for (std::size_t i = from; i < to && i < text.size(); i = next(text, i))
+            w += of(text, i);
         return w;
     }
 };
@@ -83,7 +90,7 @@ std::vector<Line> layoutLines(Widths& widths, const std::string& text, bool mult
 
 // The field's text laid out as it is painted, with the view brought to the caret.
 struct EditLayout {
-    explicit EditLayout(HDC dc) : widths{dc} {}
+    explicit EditLayout(HDC dc) : widths{dc, SdGetTextCodePage(dc), {}} {}
 
     Widths widths;
     std::string text; // as shown: password characters in place of the text's
@@ -166,11 +173,13 @@ bool layOut(HWND hwnd, HDC dc, SdEditView& view, EditLayout& l) {
 void visibleText(HDC dc, Widths& widths, int x, int y, const std::string& text, std::size_t from,
                  std::size_t to, int left, int right) {
     std::size_t a = from;
-    while (a < to && x + widths.of(text[a]) <= left)
-        x += widths.of(text[a++]);
+    while (a < to && x + widths.of(text, a) <= left) {
+        x += widths.of(text, a);
+        a = widths.next(text, a);
+    }
     std::size_t b = a;
-    for (int at = x; b < to && at < right; ++b)
-        at += widths.of(text[b]);
+    for (int at = x; b < to && at < right; b = widths.next(text, b))
+        at += widths.of(text, b);
     if (b > a) TextOutA(dc, x, y, text.data() + a, int(b - a));
 }
 
@@ -187,6 +196,8 @@ void paintEdit(HWND hwnd, HDC dc, const SdLookState& state) {
     const bool enabled = IsWindowEnabled(hwnd);
     const bool readOnly = style & ES_READONLY;
     FontScope font(dc, controlFont(hwnd));
+    // A field that holds a file name shows the letters of its UTF-8.
+    SdSetTextCodePage(dc, SdEditCodePage(hwnd));
     HBRUSH brush =
         controlColour(hwnd, dc, readOnly || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(dc, &client, brush);
@@ -248,6 +259,7 @@ DWORD editCharFromPoint(HWND hwnd, SdEditView& view, POINT at) {
     DWORD found = view.caret;
     {
         FontScope font(dc, controlFont(hwnd));
+        SdSetTextCodePage(dc, SdEditCodePage(hwnd));
         EditLayout l(dc);
         if (layOut(hwnd, dc, view, l)) {
             // The line under the point; above or below the field, the line beyond its edge.
@@ -260,11 +272,11 @@ DWORD editCharFromPoint(HWND hwnd, SdEditView& view, POINT at) {
             int x = l.lineLeft(line);
             std::size_t nearest = begin;
             int distance = std::abs(x - int(at.x));
-            for (std::size_t i = begin; i < last; ++i) {
-                x += l.widths.of(l.text[i]);
+            for (std::size_t i = begin; i < last; i = l.widths.next(l.text, i)) {
+                x += l.widths.of(l.text, i);
                 if (std::abs(x - int(at.x)) < distance) {
                     distance = std::abs(x - int(at.x));
-                    nearest = i + 1;
+                    nearest = l.widths.next(l.text, i);
                 }
             }
             found = DWORD(nearest);

@@ -33,6 +33,12 @@ WIN32_API HWND SdRouteKey(UINT message, int virtualKey);
 // character as two messages, both queued before the first is handled. When the queue is full
 // the key goes nowhere and the thread's key state (GetKeyState) follows it at once.
 WIN32_API HWND SdRouteDisplayKey(UINT message, int virtualKey, LPARAM flags, int character);
+// The same with the layout's character as a Unicode code point (0: none): TranslateMessage
+// posts it in the ANSI code page as above; one the code page has no character for goes as
+// WM_UNICHAR to a window that takes it (one that answers TRUE to WM_UNICHAR with
+// UNICODE_NOCHAR: an edit control holding a file name), to any other as '?'.
+WIN32_API HWND SdRouteDisplayKeyCharacter(UINT message, int virtualKey, LPARAM flags,
+                                          char32_t character);
 // Forgets the last press, so that the next one is not taken as the second of a double
 // click.
 WIN32_API void SdResetDoubleClick();

@@ -194,6 +194,13 @@ constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 
+// An edit control that holds a file name or a path: its text is the file system's bytes
+// (UTF-8), shown in their letters; what is typed or pasted goes in as UTF-8, letters the ANSI
+// code page lacks among them (WM_UNICHAR). Other edits hold text of the ANSI code page.
+WIN32_API BOOL SdEditHoldsFileName(HWND edit, BOOL holds);
+// How an edit control reads its bytes: CP_UTF8 (a file name) or CP_ACP.
+WIN32_API UINT SdEditCodePage(HWND edit);
+
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;

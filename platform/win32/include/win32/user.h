@@ -134,6 +134,10 @@ constexpr UINT WM_DEADCHAR = 0x0103;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+// A character as a Unicode code point (UTF-32) in wParam; wParam UNICODE_NOCHAR asks whether
+// the window takes them (TRUE: it does).
+constexpr UINT WM_UNICHAR = 0x0109;
+constexpr WPARAM UNICODE_NOCHAR = 0xFFFF;
 constexpr UINT WM_SYSDEADCHAR = 0x0107;
 constexpr UINT WM_KEYLAST = 0x0108;
 constexpr UINT WM_INITDIALOG = 0x0110;

@@ -3,6 +3,7 @@
 #include <mfc/CDataExchange.h>
 #include <mfc/CWinApp.h>
 #include <plot/Plotter.h>
+#include <win32/controls.h>
 #include <settings/PathNames.h>
 #include <support/CFolderDialog.h>
 
@@ -14,6 +15,8 @@ void COutputSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, 2600, plotter_.jobName);
     DDX_Text(pDX, 2601, plotter_.media);
     DDX_Text(pDX, 2602, plotter_.color);
+    // A folder's name is the file system's, in letters of any script.
+    if (!pDX->m_bSaveAndValidate) SdEditHoldsFileName(::GetDlgItem(m_hWnd, 2603), TRUE);
     DDX_Text(pDX, 2603, plotter_.spoolDirectory);
     DDV_MaxChars(pDX, plotter_.spoolDirectory, 255);
 }

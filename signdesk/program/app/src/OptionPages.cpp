@@ -87,6 +87,10 @@ CTextPage::CTextPage() : COptionPage(IDD_TEXT_PAGE) {}
 
 void CTextPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
+    // Folders' names are the file system's, in letters of any script.
+    if (!pDX->m_bSaveAndValidate)
+        for (int field : {IDC_FONT_FOLDER, IDC_KERNING_FOLDER})
+            SdEditHoldsFileName(::GetDlgItem(m_hWnd, field), TRUE);
     DDX_Text(pDX, IDC_FONT_FOLDER, fontFolder);
     DDV_MaxChars(pDX, fontFolder, 255);
     DDX_Text(pDX, IDC_KERNING_FOLDER, kerningFolder);
