@@ -79,18 +79,10 @@ Connection connectService(std::string& reason) {
     return http;
 }
 
+// A job's title as the print service takes it: in UTF-8, a design's file name (UTF-8 already)
+// kept as it is.
 std::string utf8(const std::string& ansi) {
-    if (ansi.empty()) return ansi;
-    int wide = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
-    if (wide <= 0) return "";
-    std::u16string w(std::size_t(wide), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, w.data(), wide);
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return "";
-    std::string out(std::size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, out.data(), bytes, nullptr, nullptr);
-    out.resize(std::size_t(bytes - 1));
-    return out;
+    return SdTextToUtf8(ansi.data(), ansi.size());
 }
 
 // "queue/instance" names the queue.

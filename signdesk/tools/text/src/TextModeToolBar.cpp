@@ -20,6 +20,9 @@
 #include <text/FontRegistry.h>
 #include <text/KernPair.h>
 #include <text/LetteringSettings.h>
+#ifdef SIGNDESK_TEXT_TRUETYPE
+#include <text/TrueTypeFont.h>
+#endif
 #include <view/CSignView.h>
 #include <win32/controls.h>
 #include <win32/nls.h>
@@ -126,6 +129,17 @@ void TextMode::BuildToolBar() {
     if (Settings().DefaultFont.IsEmpty()) {
         CString name;
         if (name.LoadString(282)) Settings().DefaultFont = name;
+#ifdef SIGNDESK_TEXT_TRUETYPE
+        // The letters of a Japanese system want a face that has them: its first regular face.
+        if (::GetSystemMetrics(SM_DBCSENABLED)) {
+            LOGFONTA wanted{};
+            wanted.lfCharSet = SHIFTJIS_CHARSET;
+            wanted.lfWeight = FW_NORMAL;
+            NEWTEXTMETRICA metrics{};
+            if (FindTrueTypeFaceByLogFont(&wanted, name, &metrics) == 0)
+                Settings().DefaultFont = name;
+        }
+#endif
     }
     UpdateToolBar(0, 0);
     RecalcModeToolBar(bar);
