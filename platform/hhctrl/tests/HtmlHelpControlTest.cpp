@@ -122,4 +122,52 @@ TEST_F(HtmlHelpControlTest, AHelpFolderOpensTheMappedPage) {
     EXPECT_EQ(opened, expected);
 }
 
+// No page shown: without xdg-open on PATH, or with one that finds no viewer for the page, the
+// user is told so, with the page's address to open by hand: the help file's path, or the
+// page's file URL in a help folder.
+TEST_F(HtmlHelpControlTest, APageThatCannotBeShownIsToldWithItsAddress) {
+    XvfbServer& server = XvfbServer::Shared();
+    if (server.Name().empty()) GTEST_SKIP() << server.WhyNot();
+    char reason[256] = {};
+    ASSERT_TRUE(SdConnectDisplay(server.Name().c_str(), reason, sizeof reason)) << reason;
+    const std::filesystem::path folder = DataFolder() / "my help.chm";
+    std::filesystem::create_directories(folder);
+    const std::string file = (DataFolder() / "plain.chm").string();
+    const std::filesystem::path lacking = DataFolder() / "lacking";
+    std::filesystem::create_directories(lacking);
+    const std::filesystem::path refusing = DataFolder() / "refusing";
+    std::filesystem::create_directories(refusing);
+    // xdg-open's own status when no program takes the page.
+    std::ofstream(refusing / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(refusing / "xdg-open", std::filesystem::perms::owner_all);
+    struct Case {
+        std::filesystem::path path;
+        const char* why;
+    };
+    for (const Case& c : {Case{lacking, "xdg-open, which hands pages to the desktop's viewer, "
+                                        "was not found"},
+                          Case{refusing, "xdg-open ended with status 3"}}) {
+        SCOPED_TRACE(c.path.filename().string());
+        ::setenv("PATH", c.path.c_str(), 1);
+        SdClearMessageBoxes();
+        PushMessageBoxAnswer(IDOK);
+        PushMessageBoxAnswer(IDOK);
+        const HWND owner = reinterpret_cast<HWND>(0x1234);
+        entry(owner, folder.c_str(), HH_DISPLAY_TOPIC, 0);
+        entry(owner, file.c_str(), HH_HELP_CONTEXT, 7);
+        const std::vector<SdMessageBoxRecord> boxes = MessageBoxLog();
+        ASSERT_EQ(boxes.size(), 2u);
+        const std::string addresses[] = {
+            "file://" + DataFolder().string() + "/my%20help.chm/index.html", file};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(boxes[i].owner, owner);
+            EXPECT_EQ(boxes[i].style & MB_ICONMASK, MB_ICONEXCLAMATION);
+            EXPECT_NE(boxes[i].text.find("could not be shown"), std::string::npos) << boxes[i].text;
+            EXPECT_NE(boxes[i].text.find(c.why), std::string::npos) << boxes[i].text;
+            EXPECT_NE(boxes[i].text.find("\n" + addresses[i]), std::string::npos) << boxes[i].text;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(opened));
+}
+
 } // namespace

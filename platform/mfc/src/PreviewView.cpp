@@ -78,22 +78,45 @@ void SdPreviewView::Open(CView* view, CFrameWnd* frame, std::unique_ptr<CPrintIn
     preview->SetFocus();
 }
 
+namespace {
+
+// The printer's sheet and the part of it that it prints on, in printer pixels; the printer's
+// own pixel (0, 0) is the area's top left corner.
+struct PrinterSheet {
+    CSize paper;
+    CRect area;
+};
+
+PrinterSheet SheetOf(const CDC& printer) {
+    PrinterSheet sheet;
+    const int areaWidth = std::max(1, printer.GetDeviceCaps(HORZRES));
+    const int areaHeight = std::max(1, printer.GetDeviceCaps(VERTRES));
+    const int left = std::max(0, printer.GetDeviceCaps(PHYSICALOFFSETX));
+    const int top = std::max(0, printer.GetDeviceCaps(PHYSICALOFFSETY));
+    sheet.area = CRect(left, top, left + areaWidth, top + areaHeight);
+    // A device that tells no paper, or less than it prints on, has the area as its sheet.
+    sheet.paper = CSize(std::max(int(sheet.area.right), printer.GetDeviceCaps(PHYSICALWIDTH)),
+                        std::max(int(sheet.area.bottom), printer.GetDeviceCaps(PHYSICALHEIGHT)));
+    return sheet;
+}
+
+} // namespace
+
 CRect SdPreviewView::PageRect() const {
     CRect client;
     GetClientRect(&client);
-    const int pageWidth = std::max(1, m_printer.GetDeviceCaps(HORZRES));
-    const int pageHeight = std::max(1, m_printer.GetDeviceCaps(VERTRES));
+    const CSize paper = SheetOf(m_printer).paper;
     const int room = 8;
     const int w = std::max(1, int(client.Width()) - 2 * room);
     const int h = std::max(1, int(client.Height()) - 2 * room);
     // The larger scale that fits both ways.
     int width, height;
-    if (std::int64_t(w) * pageHeight <= std::int64_t(h) * pageWidth) {
+    if (std::int64_t(w) * paper.cy <= std::int64_t(h) * paper.cx) {
         width = w;
-        height = int(std::int64_t(pageHeight) * w / pageWidth);
+        height = std::max(1, int(std::int64_t(paper.cy) * w / paper.cx));
     } else {
         height = h;
-        width = int(std::int64_t(pageWidth) * h / pageHeight);
+        width = std::max(1, int(std::int64_t(paper.cx) * h / paper.cy));
     }
     const int left = (int(client.Width()) - width) / 2;
     const int top = (int(client.Height()) - height) / 2;
@@ -109,20 +132,27 @@ void SdPreviewView::OnDraw(CDC* pDC) {
     pDC->FillSolidRect(&page, RGB(255, 255, 255));
     if (m_pView == nullptr || m_printer.m_hDC == nullptr) return;
 
+    // The page's picture is the whole sheet: the printer's pixels land on it at the printable
+    // area's place and scale, and nothing shows beyond that area, as on paper.
+    const PrinterSheet sheet = SheetOf(m_printer);
+    const int num = page.Width(), den = sheet.paper.cx;
+    const CRect area(page.left + MulDiv(sheet.area.left, num, den),
+                     page.top + MulDiv(sheet.area.top, num, den),
+                     page.left + MulDiv(sheet.area.right, num, den),
+                     page.top + MulDiv(sheet.area.bottom, num, den));
     const int saved = m_printer.SaveDC();
     CPreviewDC dc;
     dc.m_bPrinting = TRUE;
     dc.SetAttribDC(m_printer.m_hDC);
     dc.SetOutputDC(pDC->m_hDC);
-    ::IntersectClipRect(pDC->m_hDC, page.left, page.top, page.right, page.bottom);
-    const int pageWidth = std::max(1, m_printer.GetDeviceCaps(HORZRES));
-    dc.SetScaleRatio(std::max(1, page.Width()), pageWidth);
-    dc.SetTopLeftOffset(CSize(page.left, page.top));
+    ::IntersectClipRect(pDC->m_hDC, area.left, area.top, area.right, area.bottom);
+    dc.SetScaleRatio(num, den);
+    dc.SetTopLeftOffset(CSize(area.left, area.top));
     m_pInfo->m_nCurPage = m_page;
     m_pInfo->m_bContinuePrinting = TRUE;
     m_pView->OnPrepareDC(&dc, m_pInfo.get());
     if (m_pInfo->m_bContinuePrinting) {
-        m_pInfo->m_rectDraw.SetRect(0, 0, pageWidth, m_printer.GetDeviceCaps(VERTRES));
+        m_pInfo->m_rectDraw.SetRect(0, 0, sheet.area.Width(), sheet.area.Height());
         m_pView->OnPrint(&dc, m_pInfo.get());
     }
     dc.ReleaseOutputDC();

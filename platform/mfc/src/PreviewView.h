@@ -26,7 +26,7 @@ public:
     ~SdPreviewView() override;
 
     void OnDraw(CDC* pDC) override;
-    // The view's page on the screen: client pixels.
+    // The printer's whole sheet on the screen: client pixels.
     CRect PageRect() const;
     UINT CurrentPage() const { return m_page; }
     void Close();

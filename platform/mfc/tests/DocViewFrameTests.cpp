@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "DialogTemplateBuilder.h"
@@ -86,6 +87,10 @@ public:
     }
     void OnDraw(CDC* pDC) override {
         if (pDC->IsPrinting()) {
+            // Blue beyond every edge of the page, where nothing may show.
+            if (m_bleed)
+                pDC->FillSolidRect(-100, -100, 2 * m_pageSquare + 200, 4 * m_pageSquare + 200,
+                                   RGB(0, 0, 255));
             // A black square on the page's top-left quarter.
             pDC->FillSolidRect(0, 0, m_pageSquare, m_pageSquare, RGB(0, 0, 0));
             return;
@@ -106,6 +111,7 @@ public:
     int m_initialUpdates = 0;
     UINT m_pages = 3;
     int m_pageSquare = 10;
+    bool m_bleed = false;
     std::vector<int> m_printed; // 0 begin, pages, -1 end
 
 protected:
@@ -999,6 +1005,116 @@ TEST_F(PrintingTest, PreviewStandsInForTheViewAndDrawsThePageThroughThePreviewCo
     EXPECT_TRUE(frame->m_tools.IsVisible());
     EXPECT_EQ(view->m_printed.front(), 0);
     EXPECT_EQ(view->m_printed.back(), -1);
+}
+
+namespace {
+
+// Where the first and the last pixel of a colour lie along a row or a column of the image,
+// or with `firstRun` the ends of its first unbroken run; {-1, -1} when none.
+std::pair<int, int> ColourRun(const SdGdiImage& img, bool row, int at, COLORREF colour,
+                              bool firstRun = false) {
+    const int n = row ? img.width : img.height;
+    int first = -1, last = -1;
+    for (int i = 0; i < n; ++i) {
+        if ((row ? img.at(i, at) : img.at(at, i)) != colour) {
+            if (firstRun && first >= 0) break;
+            continue;
+        }
+        if (first < 0) first = i;
+        last = i;
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// A printer that cannot print near the paper's edges: the preview shows the whole sheet, with
+// the view's drawing where and as large as the printed sheet has it, and nothing beyond the
+// printable area.
+TEST_F(PrintingTest, ThePreviewPlacesTheDrawingOnTheSheetAsThePrinterDoes) {
+    SdPrinterPage page;
+    page.widthTenthsMm = 400;
+    page.heightTenthsMm = 300;
+    page.dpi = 100;
+    // Left, top, right, bottom: 12, 8, 20 and 16 of the sheet's 157 x 118 pixels.
+    page.marginTenthsMm[0] = 30;
+    page.marginTenthsMm[1] = 20;
+    page.marginTenthsMm[2] = 50;
+    page.marginTenthsMm[3] = 40;
+    SdGdiDescribePrinter("Proof", SdPrinterKind::Raster, page);
+    view->m_pages = 1;
+    view->m_bleed = true;
+    const COLORREF blue = RGB(0, 0, 255), black = RGB(0, 0, 0);
+
+    // On paper: the printed image is the printable area, which lies at the printer's offsets
+    // on the sheet.
+    Command(ID_FILE_PRINT_DIRECT);
+    const auto printed = SdGdiPrintedPages();
+    ASSERT_EQ(printed.size(), 1u);
+    const SdGdiImage& area = printed[0].image;
+    CDC printer;
+    ASSERT_TRUE(printer.CreateDC(nullptr, "Proof", nullptr, nullptr));
+    const double sheetWidth = printer.GetDeviceCaps(PHYSICALWIDTH);
+    const double sheetHeight = printer.GetDeviceCaps(PHYSICALHEIGHT);
+    const int offsetX = printer.GetDeviceCaps(PHYSICALOFFSETX);
+    const int offsetY = printer.GetDeviceCaps(PHYSICALOFFSETY);
+    ASSERT_EQ(sheetWidth, 157);
+    ASSERT_EQ(offsetX, 12);
+    ASSERT_EQ(offsetY, 8);
+    ASSERT_EQ(area.width, 157 - 12 - 20);
+    ASSERT_EQ(area.height, 118 - 8 - 16);
+    const auto paperSquareX = ColourRun(area, true, 2, black);
+    const auto paperSquareY = ColourRun(area, false, 2, black);
+    ASSERT_EQ(area.at(area.width - 1, area.height - 1), blue);
+    ASSERT_EQ(paperSquareX.first, 0);
+    // Its edges on the sheet, as parts of the sheet's width and height.
+    const double paper[] = {
+        offsetX / sheetWidth,                              // the printable area
+        (offsetX + area.width) / sheetWidth,               //
+        offsetY / sheetHeight,                             //
+        (offsetY + area.height) / sheetHeight,             //
+        (offsetX + paperSquareX.first) / sheetWidth,       // the square
+        (offsetX + paperSquareX.second + 1) / sheetWidth,  //
+        (offsetY + paperSquareY.first) / sheetHeight,      //
+        (offsetY + paperSquareY.second + 1) / sheetHeight, //
+    };
+
+    // In the preview: the sheet stands white on the workspace; the area is blue but for the
+    // square.
+    frame->MoveWindow(0, 0, 500, 400);
+    Command(ID_FILE_PRINT_PREVIEW);
+    CWnd* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->Invalidate();
+    preview->UpdateWindow();
+    const SdGdiImage img = SdGdiReadWindow(preview->m_hWnd);
+    const COLORREF white = RGB(255, 255, 255);
+    const auto sheetX = ColourRun(img, true, img.height / 2, white);
+    const int sheetLeft = sheetX.first, sheetRight = sheetX.second + 1;
+    const auto sheetY = ColourRun(img, false, sheetLeft + 1, white);
+    const int sheetTop = sheetY.first, sheetBottom = sheetY.second + 1;
+    ASSERT_GT(sheetRight - sheetLeft, 200);
+    // The sheet's proportions.
+    EXPECT_NEAR(double(sheetBottom - sheetTop) / (sheetRight - sheetLeft), sheetHeight / sheetWidth,
+                0.01);
+    const int middle = (sheetTop + sheetBottom) / 2;
+    const auto areaX = ColourRun(img, true, middle + (sheetBottom - sheetTop) / 4, blue);
+    const auto areaY = ColourRun(img, false, sheetLeft + (sheetRight - sheetLeft) * 3 / 4, blue);
+    // The square's first run: the sheet's shadow is black too.
+    const auto squareX = ColourRun(img, true, sheetTop + (sheetBottom - sheetTop) / 4, black, true);
+    const auto squareY =
+        ColourRun(img, false, sheetLeft + (sheetRight - sheetLeft) / 4, black, true);
+    const int shown[] = {areaX.first,   areaX.second + 1,   areaY.first,   areaY.second + 1,
+                         squareX.first, squareX.second + 1, squareY.first, squareY.second + 1};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const bool across = i % 4 < 2;
+        const int origin = across ? sheetLeft : sheetTop;
+        const int extent = across ? sheetRight - sheetLeft : sheetBottom - sheetTop;
+        // Within the rounding of a pixel or two; a margin is some 30 pixels here.
+        EXPECT_NEAR(shown[i], origin + paper[i] * extent, 2);
+    }
+    Command(AFX_ID_PREVIEW_CLOSE);
 }
 
 TEST_F(PrintingTest, ThePreviewHasABarOfItsOwnAndEscapeItsCloseButtonOrAltCLeaveIt) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <utility>
 
 #include <app/AppSettings.h>
 #include <content/CBitmapObj.h>
@@ -537,6 +538,83 @@ TEST_F(SignViewPrintTest, PrintCommandsRunThroughTheView) {
     PumpMessages();
     EXPECT_EQ(SdSpooledJobs().size(), 1u);
     EXPECT_FALSE(view->PrintPreviewFlag);
+}
+
+namespace {
+
+// The first and the last pixel of a colour along a row or a column; {-1, -1} when none.
+std::pair<int, int> ColourRun(const SdGdiImage& img, bool row, int at, COLORREF colour) {
+    const int n = row ? img.width : img.height;
+    int first = -1, last = -1;
+    for (int i = 0; i < n; ++i) {
+        if ((row ? img.at(i, at) : img.at(at, i)) != colour) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// A4 with 18-point margins: the preview shows the whole sheet with the design where and as
+// large as the printed sheet has it, inside the margins.
+TEST_F(SignViewPrintTest, ThePreviewShowsTheDesignWhereThePrintedSheetHasIt) {
+    StartApp();
+    SdPrinterPage a4;
+    a4.dpi = 100;
+    for (int& margin : a4.marginTenthsMm)
+        margin = 64;
+    SdGdiDescribePrinter("Raster", SdPrinterKind::Raster, a4);
+    AddSquare(10, 10, 50, RGB(255, 0, 0));
+    const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255);
+
+    frame->SendMessage(WM_COMMAND, SignViewIds::FilePrintDirect, 0);
+    PumpMessages();
+    const SdGdiImage area = Page();
+    CDC printer;
+    ASSERT_TRUE(printer.CreateDC(nullptr, "Raster", nullptr, nullptr));
+    const double sheetWidth = printer.GetDeviceCaps(PHYSICALWIDTH);
+    const double sheetHeight = printer.GetDeviceCaps(PHYSICALHEIGHT);
+    const int offsetX = printer.GetDeviceCaps(PHYSICALOFFSETX);
+    const int offsetY = printer.GetDeviceCaps(PHYSICALOFFSETY);
+    ASSERT_EQ(offsetX, 25);
+    ASSERT_EQ(area.width, int(sheetWidth) - 2 * offsetX);
+    const auto paperX = ColourRun(area, true, area.height / 2, red);
+    const auto paperY = ColourRun(area, false, area.width / 2, red);
+    ASSERT_GE(paperX.first, 0);
+    ASSERT_GE(paperY.first, 0);
+    // The square's edges on the sheet, as parts of its width and height.
+    const double paper[] = {
+        (offsetX + paperX.first) / sheetWidth, (offsetX + paperX.second + 1) / sheetWidth,
+        (offsetY + paperY.first) / sheetHeight, (offsetY + paperY.second + 1) / sheetHeight};
+
+    frame->MoveWindow(0, 0, 800, 900);
+    frame->SendMessage(WM_COMMAND, SignViewIds::FilePrintPreview, 0);
+    PumpMessages();
+    CWnd* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->UpdateWindow();
+    const SdGdiImage shown = SdGdiReadWindow(preview->m_hWnd);
+    // The sheet is white at its edges, beyond the printable area.
+    const auto sheetX = ColourRun(shown, true, shown.height / 2, white);
+    const auto sheetY = ColourRun(shown, false, sheetX.first + 1, white);
+    const int sheetLeft = sheetX.first, sheetTop = sheetY.first;
+    const int across = sheetX.second + 1 - sheetLeft, down = sheetY.second + 1 - sheetTop;
+    ASSERT_GT(across, 300);
+    EXPECT_NEAR(double(down) / across, sheetHeight / sheetWidth, 0.01);
+    const auto squareX = ColourRun(shown, true, sheetTop + down / 2, red);
+    const auto squareY = ColourRun(shown, false, sheetLeft + across / 2, red);
+    const int edges[] = {squareX.first, squareX.second + 1, squareY.first, squareY.second + 1};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        // Within the rounding of a pixel or two; the margin is some 17 pixels here.
+        if (i < 2)
+            EXPECT_NEAR(edges[i], sheetLeft + paper[i] * across, 2);
+        else
+            EXPECT_NEAR(edges[i], sheetTop + paper[i] * down, 2);
+    }
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    PumpMessages();
 }
 
 // The window closed while the preview is up: the preview ends first, so that a changed
