@@ -12,8 +12,10 @@
 #include <win32/module.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 
 #include "SignDocTestSupport.h"
 
@@ -476,16 +478,27 @@ TEST_F(SignDocSaveTest, ANameThatFillsADirectoryEntrySaves) {
 }
 
 // Two programs, each with its design, autosave side by side: the first keeps the usual name,
-// the second gets one of its own, and neither writes the other's copy. A closed design's copy
-// and lock go, and its name is free again.
+// the second gets one of its own, and neither writes the other's copy. Neither copy, nor its
+// lock or the temporary file of a save under way, is offered by a program that starts
+// meanwhile. A closed design's copy and lock go, and its name is free again.
 TEST_F(SignDocSaveTest, TwoProgramsAutoSaveUnderNamesOfTheirOwn) {
     const fs::path data = LPCSTR(GetDataFolder());
     const struct {
         const char* design;
         const char* first;
         const char* second;
-    } cases[] = {{"", "AutoSave.wtp", "AutoSave-2.wtp"},
-                 {"plan.wtp", "plan.autosave.wtp", "plan.autosave-2.wtp"}};
+    } cases[] = {
+        {"", "AutoSave.wtp", "AutoSave-2.wtp"},
+        {"plan.wtp", "plan.autosave.wtp", "plan.autosave-2.wtp"},
+        // Whose locks are named as copies of "plan.autosave.lock" and "plan.autosave-2.lock" are.
+        {"plan.autosave", "plan.autosave.autosave", "plan.autosave-2.autosave"},
+        {"plan.autosave-2", "plan.autosave.autosave-2", "plan.autosave-2.autosave-2"},
+        {"plan.autosave.lock", "plan_autosave.autosave.lock", "plan_autosave.autosave-2.lock"},
+        {"plan.autosave-2.lock", "plan_autosave-2.autosave.lock",
+         "plan_autosave-2.autosave-2.lock"},
+        {"plan.autosave.Tmp042", "plan_autosave.autosave.Tmp042",
+         "plan_autosave.autosave-2.Tmp042"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         auto* first = new CSignDoc;
@@ -504,8 +517,16 @@ TEST_F(SignDocSaveTest, TwoProgramsAutoSaveUnderNamesOfTheirOwn) {
         EXPECT_EQ(CopyOf(*second), data / c.second);
         EXPECT_TRUE(LockHeld(data / c.first));
         EXPECT_TRUE(LockHeld(data / c.second));
-        // Both are written by a running program: none is offered.
+        // Both are written by a running program: none is offered, nor a file beside them, and
+        // none is locked or moved.
+        std::string saving = (data / c.first).string() + ".XXXXXX";
+        const int fd = ::mkstemp(saving.data());
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        const std::vector<std::string> files = FilesIn(data);
         EXPECT_TRUE(AutoSaveCopies::Find().empty());
+        EXPECT_EQ(FilesIn(data), files);
+        fs::remove(saving);
         // Each writes its own again and again.
         const Bytes secondCopy = ReadAll(data / c.second);
         first->m_sheet.Add(Square(0, 0, 7, 0));
