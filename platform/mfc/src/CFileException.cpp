@@ -19,8 +19,11 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
         text = "%1 was not found: there is no such file.";
         break;
     case badPath:
-        text =
-            "%1 cannot be reached: there is no such folder, or a part of its path is not a folder.";
+        // A name too long for the file system is no missing folder.
+        text = m_lOsError == 206 // ERROR_FILENAME_EXCED_RANGE
+                   ? "%1 cannot be used: its name, or its path, is too long for the file system."
+                   : "%1 cannot be reached: there is no such folder, or a part of its path is "
+                     "not a folder.";
         break;
     case tooManyOpenFiles:
         text = "%1 could not be opened because too many files are open.";

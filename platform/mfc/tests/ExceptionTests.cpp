@@ -83,8 +83,13 @@ TEST(Exceptions, FileMessagesNameTheSystemsCause) {
         int error;
         const char* says;
     } cases[] = {
-        {ENOENT, "no such file"}, {EACCES, "no permission"}, {EPERM, "no permission"},
-        {EROFS, "read-only"},     {ENOSPC, "disk is full"},  {ENOTDIR, "no such folder"},
+        {ENOENT, "no such file"},
+        {EACCES, "no permission"},
+        {EPERM, "no permission"},
+        {EROFS, "read-only"},
+        {ENOSPC, "disk is full"},
+        {ENOTDIR, "no such folder"},
+        {ENAMETOOLONG, "name, or its path, is too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

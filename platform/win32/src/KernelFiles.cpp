@@ -129,6 +129,24 @@ int overwriteInPlace(const std::string& path, const std::string& bytes) {
     return error;
 }
 
+// The longest head of the name within `bytes` that splits no UTF-8 sequence.
+std::string cutName(const std::string& name, std::size_t bytes) {
+    if (name.size() <= bytes) return name;
+    const auto continuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
+    };
+    std::size_t cut = bytes;
+    for (int back = 0; back < 3 && cut > 0 && continuation(cut); ++back)
+        --cut;
+    return name.substr(0, continuation(cut) ? bytes : cut);
+}
+
+// The longest name a directory entry of the folder takes.
+std::size_t nameMaxIn(const std::string& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 8 ? std::size_t(limit) : NAME_MAX;
+}
+
 } // namespace
 
 void SdKillAtFileOperation(SdFileOperation kind, int nth) {
@@ -239,7 +257,7 @@ int replaceFileBytes(const std::string& path, const std::string& bytes) {
     std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty()) return EISDIR;
-    std::string temp = folder + "/." + name + ".XXXXXX";
+    std::string temp = folder + "/." + cutName(name, nameMaxIn(folder) - 8) + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         int error = errno;

@@ -110,4 +110,30 @@ TEST(KernelFoldersTest, CopyWritesTheWholeFileBesideTheTarget) {
     EXPECT_EQ(scratch.read("dst"), bytes);
 }
 
+// A target whose name fills a directory entry is written through a temporary name that fits;
+// one longer than an entry takes is refused as too long.
+TEST(KernelFoldersTest, CopyToANameOfTheLongestLength) {
+    KernelScratchFolder scratch;
+    scratch.write("src", "bytes");
+    const std::string src = scratch.path("src");
+    const std::string wen = "\xE6\x96\x87"; // a letter of three bytes
+    std::string letters;
+    for (int i = 0; i < 82; ++i)
+        letters += wen;
+    for (const std::string& name :
+         {std::string(251, 'n') + ".wtp", letters + "n.wtp", std::string(249, 'n') + ".wtp"}) {
+        SCOPED_TRACE(name.size());
+        EXPECT_TRUE(CopyFileA(src.c_str(), scratch.path(name).c_str(), FALSE));
+        EXPECT_EQ(scratch.read(name), "bytes");
+        EXPECT_TRUE(CopyFileA(src.c_str(), scratch.path(name).c_str(), FALSE));
+        std::filesystem::remove(scratch.path(name));
+    }
+    EXPECT_FALSE(CopyFileA(src.c_str(), scratch.path(std::string(256, 'n')).c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(scratch.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 } // namespace

@@ -47,6 +47,9 @@ std::string SafeName(std::string name) {
     return name;
 }
 
+// Below: whether the name is that of a copy's lock or save temporary file.
+bool IsBesideACopy(std::string_view name);
+
 // The name of a design's copy from its safe name: the part before the last dot, the marker
 // and number, then the rest (see the header).
 std::string Compose(const std::string& safeName, int n, Form form) {
@@ -60,9 +63,35 @@ std::string Compose(const std::string& safeName, int n, Form form) {
         after += form == Form::Earlier ? "." : "..";
     else
         after += safeName.substr(dot);
-    if (form != Form::Current || stem.size() + after.size() <= MaxCopyName) return stem + after;
-    if (after.size() > MaxCopyName) return std::string();
-    return CutUtf8(stem, MaxCopyName - after.size()) + after;
+    std::string name;
+    if (form != Form::Current || stem.size() + after.size() <= MaxCopyName)
+        name = stem + after;
+    else if (after.size() <= MaxCopyName)
+        name = CutUtf8(stem, MaxCopyName - after.size()) + after;
+    // A name that is another copy's lock or temporary file ("x.autosave" + ".autosave" beside
+    // "x" + ".autosave.lock") takes '_' for the last dot before its marker, so that it is
+    // none; earlier versions' names are read as they were made.
+    if (form != Form::Earlier && IsBesideACopy(name)) {
+        const std::size_t stemEnd = name.size() - after.size();
+        const std::size_t dot = stemEnd > 0 ? name.rfind('.', stemEnd - 1) : std::string::npos;
+        if (dot != std::string::npos) name[dot] = '_';
+    }
+    return name;
+}
+
+// Whether the name is that of a file beside a copy: its lock, or the temporary file a save
+// writes it through ("<copy>." and six letters or digits).
+bool IsBesideACopy(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view suffix = name.substr(dot);
+    const bool temporary =
+        suffix.size() == SaveTemporarySuffix &&
+        std::all_of(suffix.begin() + 1, suffix.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    return (suffix == AutoSaveLock::Suffix || temporary) &&
+           ParseCopyName(std::string(name.substr(0, dot))).has_value();
 }
 
 } // namespace
@@ -76,6 +105,7 @@ std::string WholeCopyName(const std::string& designName, int n) {
 }
 
 std::optional<ParsedName> ParseCopyName(const std::string& name) {
+    if (IsBesideACopy(name)) return std::nullopt;
     const std::string_view view = name;
     const std::size_t base = std::strlen(UntitledBase);
     if (view.size() > base && EqualNoCase(view.substr(0, base), UntitledBase)) {

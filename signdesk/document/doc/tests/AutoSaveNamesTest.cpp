@@ -43,16 +43,32 @@ bool IsUtf8(const std::string& s) {
 
 // Names of dots, numbers and markers in every order: each copy's name reads back as its own
 // design and number, so no two designs share one ("plan" and "plan.", "plan." and "plan..").
+// The names of a copy's lock and of the temporary file a save writes it through are read as no
+// copy's: a design's name that would be one holds '_' for a dot.
 TEST(AutoSaveNamesTest, EveryNameMadeReadsBackAsItsDesign) {
     const std::vector<std::string> designs =
-        Joined({"a", "Z", ".", "-", "2", ".autosave", "AutoSave", "wtp"}, 4);
+        Joined({"a", "Z", ".", "-", "2", ".autosave", "AutoSave", "wtp", ".lock"}, 4);
+    int changed = 0;
     for (const std::string& design : designs) {
         for (const int n : {1, 2, 10, 999}) {
             const std::string name = CopyName(design, n);
             SCOPED_TRACE("'" + design + "' " + std::to_string(n) + ": " + name);
             const std::optional<AutoSaveNames::ParsedName> parsed = ParseCopyName(name);
             ASSERT_TRUE(parsed.has_value());
-            EXPECT_EQ(parsed->designName, design);
+            EXPECT_FALSE(ParseCopyName(name + ".lock").has_value());
+            EXPECT_FALSE(ParseCopyName(name + ".a2Zq9X").has_value());
+            if (parsed->designName != design) {
+                ++changed;
+                ASSERT_EQ(parsed->designName.size(), design.size());
+                std::size_t differ = 0;
+                for (std::size_t i = 0; i < design.size(); ++i)
+                    if (parsed->designName[i] != design[i]) {
+                        EXPECT_EQ(design[i], '.');
+                        EXPECT_EQ(parsed->designName[i], '_');
+                        ++differ;
+                    }
+                EXPECT_EQ(differ, 1u);
+            }
             EXPECT_EQ(parsed->number, n);
             EXPECT_TRUE(IsCopyNameOf(name, design));
             // One dot more or less at the end is another design; but an earlier version named
@@ -64,6 +80,8 @@ TEST(AutoSaveNamesTest, EveryNameMadeReadsBackAsItsDesign) {
             }
         }
     }
+    // "a.autosave.lock", ".autosave.autosave.lock" and the like.
+    EXPECT_GT(changed, 0);
 }
 
 // Only a name made now, or by an earlier version (which ended the copy of a design ending in a
@@ -100,6 +118,14 @@ TEST(AutoSaveNamesTest, NoOtherNameIsACopys) {
         {"plan.autosave-02.wtp", nullptr, 0},
         {"plan.autosave-1000.wtp", nullptr, 0},
         {"plan.autosave.wtp.lock", nullptr, 0},
+        // Locks and temporary files of copies of "x.autosave" and "x.autosave-2".
+        {"x.autosave.autosave.lock", nullptr, 0},
+        {"x.autosave-2.autosave.lock", nullptr, 0},
+        {"x.autosave.autosave-2.lock", nullptr, 0},
+        {"x.autosave.autosave.Q7tb0Z", nullptr, 0},
+        {"x_autosave.autosave.lock", "x_autosave.lock", 1},
+        {"x.autosave.autosave.Q7tb0", "x.autosave.Q7tb0", 1},
+        {"x.autosave.autosave.lock.lock", nullptr, 0},
         {"plan.autosave.a.wtp", nullptr, 0},
         {".autosave.", nullptr, 0},
         {"plan.autosave...", nullptr, 0},

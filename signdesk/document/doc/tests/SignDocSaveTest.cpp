@@ -12,8 +12,10 @@
 #include <win32/module.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 
 #include "SignDocTestSupport.h"
 
@@ -426,17 +428,77 @@ fs::path CopyOf(const CSignDoc& doc) {
     return fs::path(LPCSTR(doc.m_strAutoSavePath));
 }
 
+// Names that fill a directory entry (249 to 255 bytes, of one-byte and of three-byte letters)
+// save through a temporary name that fits, over the file they replace; a failing save keeps
+// the old file and leaves nothing beside it. A name longer than an entry is told as too long.
+TEST_F(SignDocSaveTest, ANameThatFillsADirectoryEntrySaves) {
+    const std::string wen = "\xE6\x96\x87"; // a letter of three bytes
+    std::vector<std::string> names;
+    for (std::size_t bytes = 249; bytes <= 255; ++bytes) {
+        names.push_back(std::string(bytes - 4, 'n') + ".wtp");
+        std::string letters;
+        while (letters.size() + wen.size() + 4 <= bytes)
+            letters += wen;
+        names.push_back(std::string(bytes - 4 - letters.size(), 'n') + letters + ".wtp");
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes: " + name);
+        const fs::path path = dir / name;
+        CSignDoc doc;
+        doc.UseDocSettings(docSettings);
+        BuildDesign(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(ObjectsIn(path), 3);
+        doc.m_sheet.Add(Square(0, 0, 5, 0));
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(ObjectsIn(path), 4);
+        const Bytes saved = ReadAll(path);
+        FailingDoc failing;
+        failing.UseDocSettings(docSettings);
+        BuildDesign(failing);
+        PushMessageBoxAnswer(IDOK);
+        EXPECT_FALSE(failing.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(ReadAll(path), saved);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{name});
+        fs::remove(path);
+    }
+    EXPECT_EQ(MessageBoxLog().size(), names.size());
+    SdClearMessageBoxes();
+    CSignDoc doc;
+    doc.UseDocSettings(docSettings);
+    BuildDesign(doc);
+    const std::string tooLong = std::string(252, 'n') + ".wtp";
+    PushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(doc.OnSaveDocument((dir / tooLong).c_str()));
+    ASSERT_EQ(MessageBoxLog().size(), 1u);
+    const std::string text = MessageBoxLog()[0].text;
+    EXPECT_NE(text.find("too long"), std::string::npos) << text;
+    EXPECT_EQ(text.find("no such folder"), std::string::npos) << text;
+    EXPECT_TRUE(FilesIn(dir).empty());
+}
+
 // Two programs, each with its design, autosave side by side: the first keeps the usual name,
-// the second gets one of its own, and neither writes the other's copy. A closed design's copy
-// and lock go, and its name is free again.
+// the second gets one of its own, and neither writes the other's copy. Neither copy, nor its
+// lock or the temporary file of a save under way, is offered by a program that starts
+// meanwhile. A closed design's copy and lock go, and its name is free again.
 TEST_F(SignDocSaveTest, TwoProgramsAutoSaveUnderNamesOfTheirOwn) {
     const fs::path data = LPCSTR(GetDataFolder());
     const struct {
         const char* design;
         const char* first;
         const char* second;
-    } cases[] = {{"", "AutoSave.wtp", "AutoSave-2.wtp"},
-                 {"plan.wtp", "plan.autosave.wtp", "plan.autosave-2.wtp"}};
+    } cases[] = {
+        {"", "AutoSave.wtp", "AutoSave-2.wtp"},
+        {"plan.wtp", "plan.autosave.wtp", "plan.autosave-2.wtp"},
+        // Whose locks are named as copies of "plan.autosave.lock" and "plan.autosave-2.lock" are.
+        {"plan.autosave", "plan.autosave.autosave", "plan.autosave-2.autosave"},
+        {"plan.autosave-2", "plan.autosave.autosave-2", "plan.autosave-2.autosave-2"},
+        {"plan.autosave.lock", "plan_autosave.autosave.lock", "plan_autosave.autosave-2.lock"},
+        {"plan.autosave-2.lock", "plan_autosave-2.autosave.lock",
+         "plan_autosave-2.autosave-2.lock"},
+        {"plan.autosave.Tmp042", "plan_autosave.autosave.Tmp042",
+         "plan_autosave.autosave-2.Tmp042"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         auto* first = new CSignDoc;
@@ -455,8 +517,16 @@ TEST_F(SignDocSaveTest, TwoProgramsAutoSaveUnderNamesOfTheirOwn) {
         EXPECT_EQ(CopyOf(*second), data / c.second);
         EXPECT_TRUE(LockHeld(data / c.first));
         EXPECT_TRUE(LockHeld(data / c.second));
-        // Both are written by a running program: none is offered.
+        // Both are written by a running program: none is offered, nor a file beside them, and
+        // none is locked or moved.
+        std::string saving = (data / c.first).string() + ".XXXXXX";
+        const int fd = ::mkstemp(saving.data());
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        const std::vector<std::string> files = FilesIn(data);
         EXPECT_TRUE(AutoSaveCopies::Find().empty());
+        EXPECT_EQ(FilesIn(data), files);
+        fs::remove(saving);
         // Each writes its own again and again.
         const Bytes secondCopy = ReadAll(data / c.second);
         first->m_sheet.Add(Square(0, 0, 7, 0));

@@ -24,6 +24,9 @@
 #include <pathkit/Exceptions.h>
 #include <pathkit/PathDraw.h>
 #include <select/Picking.h>
+#include <settings/CUnit.h>
+#include <settings/NumberFields.h>
+#include <settings/NumericText.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
@@ -85,6 +88,36 @@ float OuterRadius(float R, floatPoint c) {
 float Grown(float value, float step) {
     const float next = value + step;
     return next > 0 ? next : value;
+}
+
+// The narrowest gap, mm, that the cut keeps apart: edges of the pattern closer than twice its
+// accuracy may be taken for one another (the two circles of a narrower ring gap then both come
+// out as holes, and the stripes beside the gap as nothing, so that the cut takes what lies
+// inside them).
+float SmallestGap(const Path& pattern) {
+    return 2 * Path::ValidAccuracy(pattern.accuracy);
+}
+
+// The narrowest gap of parallel bands or rings that is wider than 0, as the pattern grows them
+// (0: none). A radial layout's gap is a share of the sectors' angle, no width.
+float NarrowestGap(const StripeSettings& s) {
+    if (s.layout == StripeSettings::Radial) return 0;
+    float g = s.gap, narrowest = 0;
+    for (int k = 0; k < s.count; ++k) {
+        if (g > 0 && (narrowest == 0 || g < narrowest)) narrowest = g;
+        g = Grown(g, s.gapStep);
+    }
+    return narrowest;
+}
+
+// A length as the fields show it (to thousandths of a millimetre; one that would show as 0 as
+// it is), with the unit's name.
+CString LengthText(float mm) {
+    const float shown = RoundToThousandths(mm) > 0 ? RoundToThousandths(mm) : mm;
+    CString text;
+    text.Format("%s %s", FormatProfileDouble(float(AppUnit.FromMM(shown))).c_str(),
+                AppUnit.GetName());
+    return text;
 }
 
 // The result of a copy stands for the original: the same serial where it is the same kind
@@ -572,7 +605,12 @@ BOOL StripeMode::ApplyStripes() {
     bool aborted = false;
     int closed = 0;
     CString failure;
-    if (pattern.subPaths.Filled() != 0) {
+    const float narrowest = NarrowestGap(Options().Stripes);
+    if (narrowest > 0 && narrowest < SmallestGap(pattern))
+        failure.Format(Loaded(StripeIds::GapTooNarrow),
+                       static_cast<const char*>(LengthText(narrowest)),
+                       static_cast<const char*>(LengthText(SmallestGap(pattern))));
+    if (failure.IsEmpty() && pattern.subPaths.Filled() != 0) {
         CEscapeAbortHandler abort;
         try {
             for (int i = 0; i < sheet.GetSize(); ++i) {

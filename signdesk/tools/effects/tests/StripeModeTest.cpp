@@ -24,6 +24,16 @@ constexpr float X0 = 0, Y0 = 20, Side = 40;
 
 class StripeModeTest : public StripeToolsTest {
 protected:
+    // The accuracy the program gives paths at its start.
+    void SetUp() override {
+        StripeToolsTest::SetUp();
+        Path::DefAccuracy = 0.01f;
+    }
+    void TearDown() override {
+        Path::DefAccuracy = savedAccuracy;
+        StripeToolsTest::TearDown();
+    }
+    const float savedAccuracy = Path::DefAccuracy;
     StripeMode* Tool() const { return dynamic_cast<StripeMode*>(view->mode); }
     CFilterEdit& Field(UINT id) { return Tool()->fields[id - StripeIds::FieldFirst]; }
     CPathObj* Square() { return AddRectangle(X0, Y0, X0 + Side, Y0 + Side); }
@@ -496,11 +506,13 @@ TEST_F(StripeModeTest, ACutThatDoesNotCloseIsToldAndCutsNothing) {
 
 // Patterns whose gaps reach none of the selected outlines are told, with what to change, and
 // change nothing: no step, the same bytes, the selection's text in the status bar (also while
-// the message is up). Beside them patterns that do reach an outline cut it as one step.
+// the message is up); so are patterns with a gap narrower than the cut keeps apart. Beside them
+// patterns that do reach an outline cut it as one step.
 TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
     struct Pattern {
         UINT layout;
         const char *count, *width, *gap, *offsetX, *angle;
+        const char* gapStep = "0";
     };
     struct Case {
         const char* name;
@@ -512,6 +524,8 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
         std::vector<floatPoint> corners = {};
         std::vector<int> whole = {};
         double area = 0, tolerance = 0;
+        // Told that this gap is too narrow, rather than that no gap reaches an outline.
+        const char* narrowGap = nullptr;
     };
     const auto square = [this](float x, float y, float side) {
         AddRectangle(x, y, x + side, y + side);
@@ -531,6 +545,10 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
         Command(SelectToolIds::Select);
         ASSERT_EQ(2, doc->m_sheet.GetSize());
         ASSERT_EQ(1u, doc->m_sheet.m_nSelected);
+    };
+    const auto twoSquares = [&] {
+        square(0, 0, 20);
+        square(320, 0, 20);
     };
     const Pattern defaults{StripeIds::Parallel, "10", "10", "5", "0", "0"};
     const Pattern rings{StripeIds::Rings, "5", "5", "5", "0", "0"};
@@ -670,6 +688,64 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
          {StripeIds::Rings, "1", "1000", "5", "1000", "0"},
          true,
          {{0, 0}, {0, 1569.68f}}},
+        // Gaps narrower than twice the accuracy of 0.01 mm: the two circles of a ring gap would
+        // be taken for one, the stripes beside it for holes, and the cut would take the left
+        // square, which lies inside the second stripe about (330, 10) and no gap reaches.
+        {"rings whose 0.01 mm gap reaches neither of two squares 300 mm apart",
+         twoSquares,
+         {StripeIds::Rings, "1", "72.3739", "0.01", "160", "0"},
+         false,
+         {},
+         {},
+         0,
+         0,
+         "0.01 mm"},
+        {"rings whose 0.1 mm gap reaches neither of two squares 300 mm apart",
+         twoSquares,
+         {StripeIds::Rings, "1", "72.3739", "0.1", "160", "0"},
+         false},
+        {"rings whose 0.019 mm gap falls in one of two squares",
+         twoSquares,
+         {StripeIds::Rings, "1", "5", "0.019", "160", "0"},
+         false,
+         {},
+         {},
+         0,
+         0,
+         "0.019 mm"},
+        // The narrowest gap the cut takes, from 5 to 5.02 about (330, 10): 0.2 pi (5.01) mm^2.
+        {"rings whose 0.02 mm gap falls in one of two squares",
+         twoSquares,
+         {StripeIds::Rings, "1", "5", "0.02", "160", "0"},
+         true,
+         {{0, 0}, {0, 20}},
+         {0},
+         800 - 0.02 * std::numbers::pi * 10.02,
+         0.005},
+        // Gaps of 5 and then 0.01: the increment makes the second one too narrow.
+        {"rings whose increment narrows a gap to 0.01 mm",
+         twoSquares,
+         {StripeIds::Rings, "3", "5", "5", "160", "0", "-4.99"},
+         false,
+         {},
+         {},
+         0,
+         0,
+         "0.01 mm"},
+        {"bands with a 0.01 mm gap",
+         [&] { square(0, 20, 80); },
+         {StripeIds::Parallel, "1", "50", "0.01", "0", "0"},
+         false,
+         {},
+         {},
+         0,
+         0,
+         "0.01 mm"},
+        // A radial gap is a share of the sectors' angle, no width.
+        {"sectors with gaps of a thousandth of the step around a square",
+         [&] { square(0, 20, 40); },
+         {StripeIds::Radial, "4", "10", "0.01", "0", "0"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -684,6 +760,7 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
         Type(Field(StripeIds::FieldCount), c.pattern.count);
         Type(Field(StripeIds::FieldWidth), c.pattern.width);
         Type(Field(StripeIds::FieldGap), c.pattern.gap);
+        Type(Field(StripeIds::FieldGapStep), c.pattern.gapStep);
         Type(Field(StripeIds::FieldOffsetX), c.pattern.offsetX);
         Type(Field(StripeIds::FieldAngle), c.pattern.angle);
         const std::vector<BYTE> before = StoredBytes();
@@ -716,11 +793,22 @@ TEST_F(StripeModeTest, APatternWhoseGapsReachNoOutlineIsToldAndChangesNothing) {
             continue;
         }
         ASSERT_EQ(1u, MessageBoxLog().size());
-        EXPECT_EQ("Apply Stripes could not be done. The gaps between the stripes do not reach "
-                  "any of the selected outlines, so nothing would be cut.\nMove the stripes "
-                  "onto the outlines (drag the pattern, or change its centre offset), or "
-                  "change their count, width or gap.\nThe design is as it was before.",
-                  MessageBoxLog().back().text);
+        if (c.narrowGap != nullptr) {
+            EXPECT_EQ("Apply Stripes could not be done. A gap of " + std::string(c.narrowGap) +
+                          " between the stripes is narrower than the cut can keep apart: it "
+                          "would be taken for no gap, and what lies inside the stripes beside it "
+                          "cut away.\nEnter a gap of at least 0.02 mm (or 0 for stripes without "
+                          "gaps); with a gap increment, keep every gap that wide.\nThe design "
+                          "is as it was before.",
+                      MessageBoxLog().back().text);
+        } else {
+            EXPECT_EQ("Apply Stripes could not be done. The gaps between the stripes do not "
+                      "reach any of the selected outlines, so nothing would be cut.\nMove the "
+                      "stripes onto the outlines (drag the pattern, or change its centre "
+                      "offset), or change their count, width or gap.\nThe design is as it was "
+                      "before.",
+                      MessageBoxLog().back().text);
+        }
         EXPECT_EQ(before, StoredBytes());
         EXPECT_EQ(steps, doc->GetStepCount());
         EXPECT_EQ(selected, doc->m_sheet.m_nSelected);

@@ -11,7 +11,9 @@
 // index cannot key is '_' in the name. Where the name would be longer than MaxCopyName, the
 // part before the marker is cut, never inside a UTF-8 sequence, so that the copy, its lock and
 // the temporary file a save writes it through fit in a directory entry; the extension is never
-// cut.
+// cut. The lock and the temporary file of a copy are never read as copies: a name that would be
+// one ("x.autosave.autosave.lock" of "x.autosave.lock", the lock of "x.autosave"'s copy) has '_'
+// for the last dot before its marker ("x_autosave.autosave.lock").
 
 #include <algorithm>
 #include <climits>

@@ -30,6 +30,9 @@ constexpr UINT NotCut = 2759;
 // What is told when a cut does not close into contours, when no selected object has closed
 // contours to cut, and when the pattern's gaps cut none of them.
 constexpr UINT NotClosed = 2760, NothingToCut = 2761, NoGapMeets = 2763;
+// What is told when a gap is narrower than the cut keeps apart (%s: the gap, the narrowest
+// gap the cut takes).
+constexpr UINT GapTooNarrow = 2764;
 constexpr int MinCount = 1, MaxCount = 100;
 // Bounds of typed lengths, mm.
 constexpr float MaxLength = 100000.0f;
