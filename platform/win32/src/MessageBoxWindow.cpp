@@ -5,6 +5,7 @@
 
 #include "win32/dialog.h"
 #include "win32/icon.h"
+#include "win32/WindowLook.h"
 #include "win32/nls.h"
 
 namespace sdctl {
@@ -94,6 +95,7 @@ struct BoxState {
 };
 
 constexpr int kTextId = 0xFFFF;
+constexpr int kIconId = 0x0FFF;
 
 // A character's width in the box's count: two for the full-width characters of the East
 // Asian scripts, one for any other.
@@ -105,21 +107,45 @@ int charUnits(char32_t c) {
     return wide ? 2 : 1;
 }
 
-// The paragraphs of a text (between line breaks) measured in characters, as it is shown.
-std::vector<int> paragraphWidths(const std::string& text) {
+// The text's lines as the box's static breaks it, counted in characters of the box's width
+// model: each paragraph (between line breaks) filled word by word up to `width`, a word
+// wider than that broken between its characters. Gives the widest line too.
+int wrappedLines(const std::string& text, int width, int& widest) {
     const std::u16string wide = SdTextToWide(text.data(), text.size());
-    std::vector<int> widths{0};
+    int lines = 1, line = 0, word = 0, spaces = 0;
+    widest = 0;
+    auto endWord = [&] {
+        if (word == 0) return;
+        if (line > 0 && line + spaces + word > width) {
+            ++lines;
+            line = 0;
+        } else {
+            line += spaces;
+        }
+        for (line += word; line > width; line -= width)
+            ++lines, widest = width;
+        widest = std::max(widest, line);
+        word = 0;
+        spaces = 0;
+    };
     for (size_t i = 0; i < wide.size(); ++i) {
         char32_t c = wide[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-        if (c == '\n') {
-            widths.push_back(0);
-            continue;
-        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
         if (c == '\r' && i + 1 < wide.size() && wide[i + 1] == '\n') continue;
-        widths.back() += charUnits(c);
+        if (c == '\n' || c == '\r') {
+            endWord();
+            ++lines;
+            line = spaces = 0;
+        } else if (c == ' ') {
+            endWord();
+            ++spaces;
+        } else {
+            word += charUnits(c);
+        }
     }
-    return widths;
+    endWord();
+    return lines;
 }
 
 // The system icon of MB_ICON* bits, or null.
@@ -138,7 +164,39 @@ LPCSTR iconOf(UINT bits) {
     }
 }
 
-constexpr int kIconId = 0x0FFF;
+// A child's rectangle in its parent's client coordinates.
+RECT placeIn(HWND parent, HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ScreenToClient(parent, &corners[0]);
+    ScreenToClient(parent, &corners[1]);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// The text's static made as tall as its lines in its font need, the buttons and the box moved
+// by as much: the layout's count of characters only estimates what wide letters take.
+void fitText(HWND box, const std::string& text) {
+    const SdLookPainters* look = SdLookPaintersInstalled();
+    HWND label = GetDlgItem(box, kTextId);
+    if (!look || !look->wrappedTextSize || !label) return;
+    RECT r = placeIn(box, label);
+    const SIZE need = look->wrappedTextSize(label, text.c_str(), int(r.right - r.left));
+    const int delta = int(need.cy) - int(r.bottom - r.top);
+    if (delta == 0 || need.cy <= 0) return;
+    SetWindowPos(label, nullptr, 0, 0, int(r.right - r.left), int(need.cy),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c == label || GetDlgCtrlID(c) == kIconId) continue;
+        const RECT b = placeIn(box, c);
+        SetWindowPos(c, nullptr, int(b.left), int(b.top) + delta, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT w{};
+    GetWindowRect(box, &w);
+    SetWindowPos(box, nullptr, int(w.left), int(w.top) - delta / 2, int(w.right - w.left),
+                 int(w.bottom - w.top) + delta, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 INT_PTR CALLBACK boxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
@@ -146,6 +204,7 @@ INT_PTR CALLBACK boxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtrA(box, DWLP_USER, lParam);
         if (state->text) SetDlgItemTextA(box, kTextId, state->text->c_str());
         if (state->caption) SetWindowTextA(box, state->caption->c_str());
+        if (state->text) fitText(box, *state->text);
         if (state->icon)
             SendDlgItemMessageA(box, kIconId, STM_SETICON,
                                 reinterpret_cast<WPARAM>(LoadIconA(nullptr, state->icon)), 0);
@@ -170,14 +229,9 @@ int runMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
     const LPCSTR iconName = iconOf(icon);
     // The text's lines, each paragraph wrapped at the widest line the box allows.
     // A word wider than the box is broken between its characters (SS_EDITCONTROL).
-    int widest = 0, lines = 0;
+    int widest = 0;
     const int maxChars = kMaxTextWidth * 4 / kCharWidthTimes4;
-    for (const int chars : paragraphWidths(text)) {
-        widest = std::max(widest, std::min(chars, maxChars));
-        lines += std::max(1, (chars + maxChars - 1) / maxChars);
-        // A wrap breaks between words: allow one line more per wrapped paragraph.
-        if (chars > maxChars) ++lines;
-    }
+    const int lines = wrappedLines(text, maxChars, widest);
     const int count = int(buttons.size());
     const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
     const int textWidth = std::max(widest * kCharWidthTimes4 / 4 + 2, 1);

@@ -35,6 +35,7 @@
 #include "win32/icon.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
+#include "win32/userdraw.h"
 #include "win32/resource.h"
 #include "win32/wingdi.h"
 
@@ -292,6 +293,27 @@ protected:
         if (t->boxActed || t->Screen(r) != t->Printed(box)) return;
         t->boxActed = true;
         t->boxOwnerEnabled = IsWindowEnabled(t->boxOwner) != FALSE;
+        // The text's static: its text, and what its lines need of its room.
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[16] = {};
+            GetClassNameA(c, name, sizeof name);
+            if (strcasecmp(name, "Static") != 0 || (GetWindowLongA(c, GWL_STYLE) & 0x1F) == 3)
+                continue;
+            char text[2048] = {};
+            GetWindowTextA(c, text, sizeof text);
+            t->boxText = text;
+            RECT room{};
+            GetClientRect(c, &room);
+            HDC dc = GetDC(c);
+            HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(c, WM_GETFONT, 0, 0)));
+            RECT need = room;
+            DrawTextA(dc, text, -1, &need,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+            SelectObject(dc, old);
+            ReleaseDC(c, dc);
+            t->boxTextNeed = need;
+            t->boxTextRoom = room;
+        }
         // The icon beside the text, as the screen shows it: its blue pixels.
         t->boxIconBlue = -1;
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -330,6 +352,8 @@ protected:
     bool boxActed = false;
     bool boxOwnerEnabled = true;
     int boxIconBlue = -1; // -1: the box had no icon
+    std::string boxText;  // its text's static's text
+    RECT boxTextNeed{}, boxTextRoom{};
 
     xcb_connection_t* probe_ = nullptr;
     xcb_window_t root_ = 0;
@@ -1157,6 +1181,32 @@ TEST_F(XcbDisplayTest, AMessageBoxWaitsForTheUsersAnswer) {
     ASSERT_EQ(MessageBoxLog().size(), std::size(cases));
     EXPECT_FALSE(MessageBoxLog()[0].scripted);
     EXPECT_EQ(MessageBoxLog()[0].answer, IDNO);
+    // Long file names, of ASCII letters and of letters that take three bytes each: the box
+    // shows them in their letters, broken between characters, every line inside it and no
+    // line's room to spare.
+    const std::string japanese = [] {
+        std::string name;
+        for (int i = 0; i < 80; ++i) name += "\xE3\x82\xAB";
+        return name;
+    }();
+    for (const std::string& name : {"/home/sign/" + std::string(246, 'w') + ".wtp",
+                                    "/home/sign/" + japanese + ".wtp"}) {
+        answering = this;
+        boxClick = IDOK;
+        boxTicks = 0;
+        boxActed = false;
+        boxText.clear();
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, AnswerTheBox);
+        const std::string text = name + " cannot be saved.\nThe disk is full.";
+        EXPECT_EQ(MessageBoxA(boxOwner, text.c_str(), "Save", MB_OK | MB_ICONEXCLAMATION), IDOK);
+        KillTimer(nullptr, timer);
+        answering = nullptr;
+        EXPECT_EQ(boxText, text);
+        EXPECT_LE(boxTextNeed.right, boxTextRoom.right);
+        EXPECT_LE(boxTextNeed.bottom, boxTextRoom.bottom);
+        EXPECT_GE(boxTextNeed.bottom, 13 * 4); // broken over lines
+        EXPECT_LT(boxTextRoom.bottom - boxTextNeed.bottom, 13 * 2);
+    }
     // A scripted answer still comes first.
     PushMessageBoxAnswer(IDRETRY);
     EXPECT_EQ(MessageBoxA(boxOwner, "Again?", "Question", MB_RETRYCANCEL), IDRETRY);

@@ -18,6 +18,7 @@
 #include "win32/FontTesting.h"
 #include "win32/gdifont.h"
 #include "win32/nls.h"
+#include "win32/userdraw.h"
 
 namespace sdgdi {
 

@@ -108,8 +108,19 @@ SIZE textSize(HWND hwnd, const char* text) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-const SdLookPainters painters{paintControl, erase,       colour,   popupSize,        popupItemRect,
-                              barItemRect,  toolTipSize, textSize, editCharFromPoint};
+SIZE wrappedTextSize(HWND hwnd, const char* text, int width) {
+    MeasuringDc m;
+    if (!m.dc || text == nullptr) return SIZE{0, 0};
+    FontScope font(m.dc, controlFont(hwnd));
+    RECT r{0, 0, width, 0};
+    DrawTextA(m.dc, text, -1, &r,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+const SdLookPainters painters{paintControl,      erase,          colour,      popupSize,
+                              popupItemRect,     barItemRect,    toolTipSize, textSize,
+                              editCharFromPoint, wrappedTextSize};
 
 struct Installer {
     Installer() { SdSetLookPainters(&painters); }

@@ -41,6 +41,9 @@ struct SdLookPainters {
     // The character boundary of an edit control nearest to a client point, in the layout its
     // painter draws with the view (moved first as painting moves it).
     DWORD (*editCharFromPoint)(HWND hwnd, SdEditView& view, POINT at);
+    // A text in the window's font broken into lines `width` wide as a static control with
+    // SS_EDITCONTROL breaks it (at blanks, a wider word between its characters).
+    SIZE (*wrappedTextSize)(HWND hwnd, const char* text, int width);
 };
 
 // Null removes the painters; the structure must outlive its installation.
