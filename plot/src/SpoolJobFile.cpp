@@ -2,44 +2,32 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <plotterdriver/PlotterDriver.h>
 #include <settings/CIniFile.h>
+#include <win32/nls.h>
 
 namespace {
 
-// Unicode of the code page 1252 bytes 0x80..0x9F; 0 where the code page has no character.
-constexpr std::uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-// One part of a file name: no folder separators, no characters that file names cannot hold.
+// One part of a file name: the text in UTF-8 (a design's file name as it is, other text from
+// the ANSI code page), with '_' for folder separators, control characters and the characters
+// that file names cannot hold.
 std::string FileNamePart(const char* text) {
+    const std::string utf8 = text != nullptr ? SdTextToUtf8(text, std::strlen(text)) : "";
     std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p;
-         ++p) {
-        unsigned c = *p;
-        if (c < 0x20 || c == 0x7F || std::string("/\\:*?\"<>|").find(char(c)) != std::string::npos)
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+        if (c < 0x20 || c == 0x7F || std::string("/\\:*?\"<>|").find(char(c)) != std::string::npos) {
             out += '_';
-        else if (c >= 0x80 && c < 0xA0)
-            kHighControls[c - 0x80] ? AppendUtf8(out, kHighControls[c - 0x80]) : void(out += '_');
-        else
-            AppendUtf8(out, c);
+        } else if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+            out += '_'; // U+0080..U+009F, the C1 controls
+            ++i;
+        } else {
+            out += char(c);
+        }
     }
     return out;
 }

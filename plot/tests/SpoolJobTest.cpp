@@ -53,6 +53,9 @@ TEST(SpoolJobFileTest, FileNamesAreBuiltFromSafeParts) {
         // ANSI text reaches the file system as UTF-8.
         {"/spool", "Caf\xe9 \x80", At(1, 2, 3), "1",
          "/spool/Caf\xc3\xa9 \xe2\x82\xac-010203-1.wjob"},
+        // A design's file name (UTF-8) keeps its letters.
+        {"/spool", "\xc5\x81\xc3\xb3" "d\xc5\xba.wtp", At(1, 2, 3), "1",
+         "/spool/\xc5\x81\xc3\xb3" "d\xc5\xba.wtp-010203-1.wjob"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(SpoolJobFile::FileName(c.folder, c.job, c.time, c.sheet), c.expected) << c.job;
