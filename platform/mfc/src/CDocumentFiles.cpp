@@ -12,6 +12,7 @@
 #include "FileErrors.h"
 #include "mfc/CArchive.h"
 #include "mfc/CDocument.h"
+#include "win32/nls.h"
 #include "mfc/CException.h"
 #include "mfc/CFile.h"
 #include "mfc/CFileException.h"
@@ -27,18 +28,6 @@ std::string NativePath(LPCSTR path) {
     return s;
 }
 
-// The longest head of the name within `bytes` that splits no UTF-8 sequence.
-std::string CutName(const std::string& name, std::size_t bytes) {
-    if (name.size() <= bytes) return name;
-    const auto continuation = [&](std::size_t at) {
-        return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
-    };
-    std::size_t cut = bytes;
-    for (int back = 0; back < 3 && cut > 0 && continuation(cut); ++back)
-        --cut;
-    return name.substr(0, continuation(cut) ? bytes : cut);
-}
-
 // A new, empty file beside target, named after it: "<name>.XXXXXX", the name cut where the
 // whole would not fit in a directory entry of the target's folder. Empty when none can be
 // made (errno tells why).
@@ -50,7 +39,7 @@ std::string MakeTemporaryBeside(const std::string& target) {
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const std::size_t nameMax = limit > long(suffix) ? std::size_t(limit) : NAME_MAX;
     std::string pattern =
-        target.substr(0, target.size() - name.size()) + CutName(name, nameMax - suffix) + ".XXXXXX";
+        target.substr(0, target.size() - name.size()) + SdCutUtf8(name, nameMax - suffix) + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return std::string();
     ::close(fd);

@@ -576,6 +576,18 @@ size_t SdCharLength(UINT codePage, const char* text, size_t length, size_t at) {
                : 1;
 }
 
+std::string SdCutUtf8(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    const auto continuation = [&](size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    // A sequence has at most three bytes after its first; more are no UTF-8, cut anywhere.
+    size_t cut = bytes;
+    for (int back = 0; back < 3 && cut > 0 && continuation(cut); ++back)
+        --cut;
+    return text.substr(0, continuation(cut) ? bytes : cut);
+}
+
 std::string SdFilePathToNative(const char* path) {
     std::string result = path != nullptr ? path : "";
     for (char& c : result)

@@ -12,6 +12,7 @@
 
 #include "win32/KernelTesting.h"
 #include "win32/kernel.h"
+#include "win32/nls.h"
 
 namespace {
 
@@ -127,18 +128,6 @@ int overwriteInPlace(const std::string& path, const std::string& bytes) {
     if (error == 0) error = syncFile(fd);
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
-}
-
-// The longest head of the name within `bytes` that splits no UTF-8 sequence.
-std::string cutName(const std::string& name, std::size_t bytes) {
-    if (name.size() <= bytes) return name;
-    const auto continuation = [&](std::size_t at) {
-        return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
-    };
-    std::size_t cut = bytes;
-    for (int back = 0; back < 3 && cut > 0 && continuation(cut); ++back)
-        --cut;
-    return name.substr(0, continuation(cut) ? bytes : cut);
 }
 
 // The longest name a directory entry of the folder takes.
@@ -257,7 +246,7 @@ int replaceFileBytes(const std::string& path, const std::string& bytes) {
     std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty()) return EISDIR;
-    std::string temp = folder + "/." + cutName(name, nameMaxIn(folder) - 8) + ".XXXXXX";
+    std::string temp = folder + "/." + SdCutUtf8(name, nameMaxIn(folder) - 8) + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         int error = errno;

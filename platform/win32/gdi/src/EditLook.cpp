@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "CharWidths.h"
 #include "ControlLook.h"
 
 namespace sdlook {
@@ -19,26 +19,9 @@ namespace {
 
 constexpr int margin = 1; // pixels between the border and the text on either side
 
-// Widths by character, measured once per layout: a run's extent is the sum of its
-// characters'. A character is a byte, two of a double-byte code page, or a UTF-8 sequence in
-// a field that holds a file name (`codePage`, which the context reads the text in too).
-struct Widths {
-    HDC dc;
-    UINT codePage = CP_ACP;
-    std::unordered_map<std::string, int> cache;
-    // The end of the character at i.
-    std::size_t next(const std::string& text, std::size_t i) const {
-        return std::min(text.size(), i + SdCharLength(codePage, text.data(), text.size(), i));
-    }
-    int of(const std::string& text, std::size_t i) {
-        std::string key = text.substr(i, next(text, i) - i);
-        auto it = cache.find(key);
-        if (it != cache.end()) return it->second;
-        SIZE s{};
-        GetTextExtentPoint32A(dc, key.data(), int(key.size()), &s);
-        cache.emplace(std::move(key), int(s.cx));
-        return int(s.cx);
-    }
+// The field's characters, measured once each per layout (CharWidths), and runs of them.
+struct Widths : sdgdi::CharWidths {
+    using CharWidths::CharWidths;
     int extent(const std::string& text, std::size_t from, std::size_t to) {
         int w = 0;
         for (std::size_t i = from; i < to && i < text.size(); i = next(text, i))
@@ -90,7 +73,7 @@ std::vector<Line> layoutLines(Widths& widths, const std::string& text, bool mult
 
 // The field's text laid out as it is painted, with the view brought to the caret.
 struct EditLayout {
-    explicit EditLayout(HDC dc) : widths{dc, SdGetTextCodePage(dc), {}} {}
+    explicit EditLayout(HDC dc) : widths(dc) {}
 
     Widths widths;
     std::string text; // as shown: password characters in place of the text's

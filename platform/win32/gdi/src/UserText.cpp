@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "CharWidths.h"
 #include "win32/nls.h"
-
 #include "win32/userdraw.h"
 
 namespace {
@@ -23,37 +22,19 @@ struct TextLine {
     int underline = -1;
 };
 
-// Widths by character, measured once per call: the drawing layer's text extent is the sum
-// of the characters' advances, so a run's width is the sum of its characters' widths. A
-// character is one byte, two of a double-byte code page, or a UTF-8 sequence where the text
-// is shown as UTF-8 (`codePage`).
+// The characters of one call, measured once each (CharWidths), with tab stops.
 struct Measure {
     HDC dc;
     int tabWidth; // pixels; 0: tabs are ordinary characters
-    UINT codePage = CP_ACP;
-    mutable std::unordered_map<std::string, int> cache;
-    std::size_t charLength(const std::string& s, std::size_t i) const {
-        return SdCharLength(codePage, s.data(), s.size(), i);
-    }
-    int charWidth(const std::string& s, std::size_t i, std::size_t n) const {
-        std::string key = s.substr(i, n);
-        auto it = cache.find(key);
-        if (it != cache.end()) return it->second;
-        SIZE size{};
-        GetTextExtentPoint32A(dc, key.data(), int(key.size()), &size);
-        cache.emplace(std::move(key), int(size.cx));
-        return int(size.cx);
-    }
+    mutable sdgdi::CharWidths widths;
     // The pen position after s[from, to) starting at x (tabs relative to 0).
     int advance(const std::string& s, std::size_t from, std::size_t to, int x = 0) const {
         to = std::min(to, s.size());
-        for (std::size_t i = from; i < to;) {
-            const std::size_t n = charLength(s, i);
+        for (std::size_t i = from; i < to; i = widths.next(s, i)) {
             if (s[i] == '\t' && tabWidth > 0)
                 x = (x / tabWidth + 1) * tabWidth;
             else
-                x += charWidth(s, i, n);
-            i += n;
+                x += widths.of(s, i);
         }
         return x;
     }
@@ -64,18 +45,14 @@ struct Measure {
     // How many bytes of s, whole characters, fit in `limit` pixels.
     std::size_t fitting(const std::string& s, int limit) const {
         int x = 0;
-        for (std::size_t i = 0; i < s.size();) {
-            const std::size_t n = charLength(s, i);
-            x = advance(s, i, i + n, x);
+        for (std::size_t i = 0; i < s.size(); i = widths.next(s, i)) {
+            x = advance(s, i, widths.next(s, i), x);
             if (x > limit) return i;
-            i += n;
         }
         return s.size();
     }
     // The end of the character that starts at i.
-    std::size_t next(const std::string& s, std::size_t i) const {
-        return std::min(s.size(), i + charLength(s, i));
-    }
+    std::size_t next(const std::string& s, std::size_t i) const { return widths.next(s, i); }
 };
 
 // Removes the prefix characters: "&&" is one '&', "&x" underlines x, a last lone '&' goes.
@@ -214,7 +191,7 @@ int drawTextImpl(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, DRAWTE
         tabChars = params->iTabLength;
     else if (format & DT_TABSTOP)
         tabChars = std::max(1, int((format >> 8) & 0xFF));
-    Measure m{dc, (format & DT_EXPANDTABS) ? tabChars * average : 0, SdGetTextCodePage(dc), {}};
+    Measure m{dc, (format & DT_EXPANDTABS) ? tabChars * average : 0, sdgdi::CharWidths(dc)};
     const int leftMargin = params ? params->iLeftMargin : 0;
     const int rightMargin = params ? params->iRightMargin : 0;
     const int left = int(rect->left) + leftMargin;

@@ -144,6 +144,9 @@ WIN32_API std::string SdFilePathToNative(const char* path);
 // ANSI text (a name made from text) as a Linux file name: in UTF-8, '\' turned into '/'.
 // ASCII comes back unchanged.
 WIN32_API std::string SdAnsiPathToNative(const char* ansiPath);
+// The longest head of a UTF-8 name within `bytes` bytes that splits no letter (bytes that are
+// no UTF-8 are cut anywhere): for names that must fit a directory entry.
+WIN32_API std::string SdCutUtf8(const std::string& text, size_t bytes);
 // A Linux file name (UTF-8) in the ANSI code page; false when it holds a character the code
 // page cannot represent.
 WIN32_API bool SdNativeNameToAnsi(const std::string& native, std::string& ansi);

@@ -19,6 +19,7 @@
 #include <settings/ProgramFolders.h>
 #include <win32/ProfileSnapshot.h>
 #include <win32/kernel.h>
+#include <win32/nls.h>
 
 namespace fs = std::filesystem;
 using AutoSaveNames::CopyName;
@@ -324,7 +325,7 @@ CString MoveAside(const CString& copyPath) {
         // The design's name is cut where the whole would not fit in a directory entry.
         const std::string target =
             folder +
-            (suffix.size() < NAME_MAX ? AutoSaveNames::CutUtf8(base, NAME_MAX - suffix.size())
+            (suffix.size() < NAME_MAX ? SdCutUtf8(base, NAME_MAX - suffix.size())
                                       : base) +
             suffix;
         if (fs::exists(target)) continue;

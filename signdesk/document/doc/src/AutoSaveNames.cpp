@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <win32/nls.h>
+
 namespace AutoSaveNames {
 
 namespace {
@@ -67,7 +69,7 @@ std::string Compose(const std::string& safeName, int n, Form form) {
     if (form != Form::Current || stem.size() + after.size() <= MaxCopyName)
         name = stem + after;
     else if (after.size() <= MaxCopyName)
-        name = CutUtf8(stem, MaxCopyName - after.size()) + after;
+        name = SdCutUtf8(stem, MaxCopyName - after.size()) + after;
     // A name that is another copy's lock or temporary file ("x.autosave" + ".autosave" beside
     // "x" + ".autosave.lock") takes '_' for the last dot before its marker, so that it is
     // none; earlier versions' names are read as they were made.
@@ -179,18 +181,6 @@ bool IsCopyNameOf(const std::string& name, const std::string& designName) {
     const std::string safe = SafeName(designName);
     return Compose(safe, parsed->number, Form::Current) == name ||
            Compose(safe, parsed->number, Form::Earlier) == name;
-}
-
-std::string CutUtf8(const std::string& text, std::size_t bytes) {
-    if (text.size() <= bytes) return text;
-    const auto continuation = [&](std::size_t at) {
-        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-    };
-    // A sequence has at most three bytes after its first; more are no UTF-8, cut anywhere.
-    std::size_t cut = bytes;
-    for (int back = 0; back < 3 && cut > 0 && continuation(cut); ++back)
-        --cut;
-    return text.substr(0, continuation(cut) ? bytes : cut);
 }
 
 } // namespace AutoSaveNames

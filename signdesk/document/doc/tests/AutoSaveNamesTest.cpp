@@ -1,6 +1,7 @@
 #include <doc/AutoSaveNames.h>
 
 #include <gtest/gtest.h>
+#include <win32/nls.h>
 
 #include <climits>
 #include <cstring>
@@ -10,7 +11,6 @@
 namespace {
 
 using AutoSaveNames::CopyName;
-using AutoSaveNames::CutUtf8;
 using AutoSaveNames::IsCopyNameOf;
 using AutoSaveNames::MaxCopyName;
 using AutoSaveNames::ParseCopyName;
@@ -203,7 +203,7 @@ TEST(AutoSaveNamesTest, ALongNameIsCutBetweenLetters) {
               "n.autosave." + std::string(241, 'x'));
 }
 
-TEST(AutoSaveNamesTest, CutUtf8KeepsWholeSequences) {
+TEST(AutoSaveNamesTest, NamesAreCutBetweenWholeUtf8Sequences) {
     const struct {
         std::string text;
         std::size_t bytes;
@@ -220,7 +220,7 @@ TEST(AutoSaveNamesTest, CutUtf8KeepsWholeSequences) {
         {"\x80\x80\x80\x80\x80\x80", 5, "\x80\x80\x80\x80\x80"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CutUtf8(c.text, c.bytes), c.head) << c.text << " " << c.bytes;
+        EXPECT_EQ(SdCutUtf8(c.text, c.bytes), c.head) << c.text << " " << c.bytes;
 }
 
 } // namespace

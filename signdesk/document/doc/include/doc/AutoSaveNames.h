@@ -51,7 +51,4 @@ std::optional<ParsedName> ParseCopyName(const std::string& name);
 // Whether the name is one of a copy of a design of this file name (empty: untitled).
 bool IsCopyNameOf(const std::string& name, const std::string& designName);
 
-// The longest head of `text` within `bytes` that splits no UTF-8 sequence.
-std::string CutUtf8(const std::string& text, std::size_t bytes);
-
 } // namespace AutoSaveNames
