@@ -563,9 +563,16 @@ TEST_F(CommandReachTest, TheStandardBarCutsAndOutputsAndTheToolsBarStartsEveryRe
     const std::set<UINT> buttons = ToolBarButtons();
     EXPECT_TRUE(buttons.count(32940)) << "Output";
     EXPECT_TRUE(buttons.count(33138)) << "Cut";
+    // A tool is started by its own command's button or by one of another command of the same
+    // tool (the regular-shape tool's rectangle and ellipse).
+    const ToolTable& tools = Services::Of(Frame()->GetActiveDocument()).tools;
+    std::set<CRuntimeClass*> started;
+    for (UINT button : buttons)
+        if (tools.IsRegistered(button)) started.insert(tools.ClassOf(button));
     for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
-        if (Services::Of(Frame()->GetActiveDocument()).tools.IsRegistered(row->command)) {
-            EXPECT_TRUE(buttons.count(row->command)) << row->command;
+        if (tools.IsRegistered(row->command)) {
+            EXPECT_TRUE(buttons.count(row->command) || started.count(tools.ClassOf(row->command)))
+                << row->command;
         }
 }
 

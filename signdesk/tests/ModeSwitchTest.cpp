@@ -136,9 +136,11 @@ TEST_F(ModeSwitchTest, ZoomBandThenPanThenTheSelectionToolKeepsTheSelectionToolC
 
 TEST_F(ModeSwitchTest, EveryToolAndViewModeGivesWayToEveryOther) {
     std::vector<UINT> commands{ID_ZOOM_TOOL, ID_PAN_TOOL};
+    // The tool box's rectangle and ellipse start the regular-shape tool as its command does.
     for (const ToolRow* row = ToolTable::begin(); row != ToolTable::end(); ++row)
         if (View()->ProgramServices().tools.IsRegistered(row->command) &&
-            row->command != SignViewIds::FontEditTool)
+            row->command != SignViewIds::FontEditTool &&
+            row->command != SignViewIds::RectangleTool && row->command != SignViewIds::EllipseTool)
             commands.push_back(row->command);
     ASSERT_GT(commands.size(), 15u);
     for (UINT from : commands) {

@@ -252,6 +252,52 @@ TEST_F(ToolStatusTest, TheDeskewToolSaysWhatItWantsAndItsBarGoesBack) {
     EXPECT_GT(bar.GetCount(), 1) << "the selection tool's bar is back";
 }
 
+// The bar these tools share with the freehand tool: its button tells what it does in each.
+TEST_F(ToolStatusTest, TheSharedBarsButtonTellsWhatItDoesInEachTool) {
+    CToolBar& bar = Frame()->toolOptionsBar;
+    const HWND tip = bar.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    SYSTEMTIME day{};
+    day.wYear = 2026;
+    day.wMonth = 1;
+    day.wDay = 1;
+    SdInstallFakeClock(1000, day);
+    // The button's prompt in the status bar and its tip, as the pointer rests on it.
+    auto said = [&] {
+        CRect button;
+        bar.GetItemRect(0, &button);
+        sdtest::MouseMove(bar.m_hWnd, button.CenterPoint().x, button.CenterPoint().y);
+        const std::string prompt = Status();
+        SdAdvanceFakeClock(600);
+        sdtest::PumpInput();
+        char text[80] = {};
+        if (::IsWindowVisible(tip)) ::GetWindowTextA(tip, text, sizeof text);
+        sdtest::MouseMove(View()->m_hWnd, 50, 50);
+        SdAdvanceFakeClock(300);
+        sdtest::PumpInput();
+        return prompt + "|" + text;
+    };
+    const std::string toSelection = "Leaves this tool for the Selection tool|Selection Tool";
+    const struct {
+        UINT command;
+        std::string text;
+    } tools[] = {{SignViewIds::MeasureTool, toSelection},
+                 {SignViewIds::ColoringTool, toSelection},
+                 {DeskewIds::Start, "Goes back to the tool before without turning anything|"
+                                    "Cancel Deskew"},
+                 {SignViewIds::FreehandTool, "Edits the nodes of the drawn paths|Node Editing"}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.command);
+        Command(SignViewIds::SelectTool);
+        Command(SelectIds::SelectAll);
+        Command(tool.command);
+        ASSERT_EQ(bar.GetItemID(0), 32821u);
+        EXPECT_EQ(said(), tool.text);
+    }
+    sdtest::PressKey(VK_ESCAPE);
+    SdRemoveFakeClock();
+}
+
 TEST_F(ToolStatusTest, TheSelectionsTextFollowsADeletionAndAnUndo) {
     Command(SignViewIds::SelectTool);
     Command(SelectIds::SelectAll);

@@ -403,12 +403,18 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     if (lParam != 0)
         text = reinterpret_cast<LPCSTR>(lParam);
     else if (wParam != 0)
-        text.LoadString(UINT(wParam));
+        text = GetCommandString(UINT(wParam));
     // A command's string is its prompt, then its tip after a line break.
     const int tip = text.Find('\n');
     if (tip >= 0) text = text.Left(tip);
     bar->SetPaneText(0, text);
     return 0;
+}
+
+CString CFrameWnd::GetCommandString(UINT nID) const {
+    CString text;
+    text.LoadString(nID);
+    return text;
 }
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText) {

@@ -602,8 +602,13 @@ BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         if ((info->uFlags & TTF_IDISHWND) != 0)
             index = TipItemOfControl(*this, reinterpret_cast<HWND>(hdr->idFrom));
         if (index >= 0 && index < GetCount()) {
+            const UINT id = m_buttons[std::size_t(index)].id;
+            CFrameWnd* frame = m_pDockSite != nullptr ? m_pDockSite : GetParentFrame();
             CString text;
-            text.LoadString(m_buttons[std::size_t(index)].id);
+            if (frame != nullptr)
+                text = frame->GetCommandString(id);
+            else
+                text.LoadString(id);
             const int tip = text.Find('\n');
             text = tip >= 0 ? text.Mid(tip + 1) : CString();
             std::snprintf(info->szText, sizeof info->szText, "%s", LPCSTR(text));

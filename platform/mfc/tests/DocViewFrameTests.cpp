@@ -161,6 +161,13 @@ public:
     CStatusBar m_status;
     TestBar m_ruler;
     TestBar m_side;
+    // A command the frame words otherwise (0: none), and its words.
+    UINT m_ownCommand = 0;
+    CString m_ownText;
+
+    CString GetCommandString(UINT nID) const override {
+        return nID != 0 && nID == m_ownCommand ? m_ownText : CFrameWnd::GetCommandString(nID);
+    }
 
 protected:
     int OnCreate(CREATESTRUCT* cs) {
@@ -1475,6 +1482,35 @@ TEST_F(DocViewTest, ToolTipsShowTheTipOfTheButtonUnderThePointer) {
     tools.SetBarStyle(tools.GetBarStyle() & ~CBRS_TOOLTIPS);
     EXPECT_EQ(tools.GetToolTipWindow(), nullptr);
     EXPECT_FALSE(::IsWindow(tip));
+    SdRemoveFakeClock();
+}
+
+// A frame that words a command otherwise has its words in both the prompt and the tip.
+TEST_F(DocViewTest, TheFramesWordsOfACommandGiveItsPromptAndItsTip) {
+    StartFakeClockWithFrameAt640x480();
+    CToolBar& tools = frame->m_tools;
+    tools.SetBarStyle(tools.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    const HWND tip = tools.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    CRect first;
+    tools.GetItemRect(0, &first);
+    const auto shown = [&] {
+        sdtest::MouseMove(tools.m_hWnd, first.CenterPoint().x, first.CenterPoint().y);
+        SdAdvanceFakeClock(600);
+        sdtest::PumpInput();
+        char text[80] = {};
+        if (::IsWindowVisible(tip)) ::GetWindowTextA(tip, text, sizeof text);
+        const std::string prompt = LPCSTR(frame->m_status.GetPaneText(0));
+        sdtest::MouseMove(view->m_hWnd, 50, 50);
+        SdAdvanceFakeClock(300);
+        sdtest::PumpInput();
+        return std::pair{prompt, std::string(text)};
+    };
+    frame->m_ownCommand = tools.GetItemID(0);
+    frame->m_ownText = "Goes back to where it was\nBack";
+    EXPECT_EQ(shown(), (std::pair<std::string, std::string>{"Goes back to where it was", "Back"}));
+    frame->m_ownCommand = 0;
+    EXPECT_EQ(shown(), (std::pair<std::string, std::string>{"Runs the first tool", "First tool"}));
     SdRemoveFakeClock();
 }
 

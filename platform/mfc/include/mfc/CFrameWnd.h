@@ -98,6 +98,9 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     void SetMessageText(LPCSTR lpszText);
     void SetMessageText(UINT nID);
+    // A command's text: its prompt, then its tip after a line break. The string of the
+    // command's id; a frame words a command otherwise where it does something else there.
+    virtual CString GetCommandString(UINT nID) const;
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     const CString& GetTitle() const { return m_strTitle; }

@@ -191,6 +191,8 @@ void CPaletteBar::OnSize(UINT, int cx, int cy) {
     }
     LayoutGrid(area);
     Invalidate();
+    // The cells stand elsewhere at the new size: the bar's own repaint leaves its children alone.
+    RedrawGrid();
 }
 
 void CPaletteBar::LayoutGrid() {

@@ -272,6 +272,14 @@ void CSignFrame::OnModeChanged() {
     if (text.LoadString(prompt.stringId)) SetMessageText(text);
 }
 
+CString CSignFrame::GetCommandString(UINT nID) const {
+    auto* sheetView = dynamic_cast<COleSheetView*>(GetActiveView());
+    const UINT own = sheetView != nullptr ? ModeCommandStringFor(sheetView->mode, nID) : 0;
+    CString text;
+    if (own != 0 && text.LoadString(own)) return text;
+    return COleSheetFrame::GetCommandString(nID);
+}
+
 COLORREF CSignFrame::DocumentLink::GetPaletteColor() {
     const CPaletteBar& bar = frame.paletteBar;
     if (bar.selectedIndex >= 0 && bar.selectedIndex < int(bar.colors.size()))

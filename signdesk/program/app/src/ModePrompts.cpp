@@ -49,7 +49,29 @@ constexpr Row rows[] = {
     {"FontEditMode", {IDS_PROMPT_FONT_EDIT, false}},
 };
 
+struct CommandRow {
+    const char* className;
+    UINT command;
+    UINT stringId;
+};
+
+// The one button of the bar that these tools share with the freehand tool.
+constexpr UINT BarButton = 32821;
+constexpr CommandRow commandRows[] = {
+    {"MeasureToolMode", BarButton, IDS_BUTTON_TO_SELECTION},
+    {"ColoringMode", BarButton, IDS_BUTTON_TO_SELECTION},
+    {"DeskewMode", BarButton, IDS_BUTTON_DESKEW_BACK},
+};
+
 } // namespace
+
+UINT ModeCommandStringFor(const CObject* mode, UINT command) {
+    if (mode == nullptr) return 0;
+    const char* name = mode->GetRuntimeClass()->m_lpszClassName;
+    for (const CommandRow& row : commandRows)
+        if (row.command == command && std::strcmp(row.className, name) == 0) return row.stringId;
+    return 0;
+}
 
 ModePrompt ModePromptFor(const CObject* mode) {
     if (mode == nullptr) return {0, false};

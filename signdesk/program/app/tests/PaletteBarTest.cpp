@@ -748,6 +748,49 @@ TEST_F(PaletteBarTest, TheRowsSpinKeepsOneToThreeRowsAndTheCellsFollow) {
 }
 } // namespace
 
+namespace {
+// A frame made bigger or smaller from outside (a window manager's maximise or drag) lays the
+// bar out again and shows the grid as a repaint draws it: more columns, no stale cells.
+TEST_F(PaletteBarTest, TheGridIsLaidOutAndDrawnAgainWhenTheFrameChangesSize) {
+    CSignFrame* frame = Frame();
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->MoveWindow(0, 0, 800, 600);
+    std::vector<COLORREF> list;
+    for (int i = 0; i < 60; ++i)
+        list.push_back(RGB(i * 4, 255 - i * 4, 90));
+    bar->SetColors(list);
+    PumpMessages();
+    auto repaintChanges = [this] {
+        const SdGdiImage painted = SdGdiReadWindow(bar->grid.m_hWnd);
+        bar->grid.Invalidate(TRUE);
+        bar->grid.UpdateWindow();
+        const SdGdiImage repainted = SdGdiReadWindow(bar->grid.m_hWnd);
+        if (painted.pixels.size() != repainted.pixels.size()) return -1;
+        int changed = 0;
+        for (std::size_t i = 0; i < painted.pixels.size(); ++i)
+            changed += painted.pixels[i] != repainted.pixels[i];
+        return changed;
+    };
+    ASSERT_EQ(repaintChanges(), 0);
+    const int columns = bar->columns;
+    for (int width : {1200, 640, 1000}) {
+        SCOPED_TRACE(width);
+        ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, width, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessages();
+        CRect barRect, forward;
+        bar->GetClientRect(&barRect);
+        bar->forwardOne.GetWindowRect(&forward);
+        bar->ScreenToClient(&forward);
+        EXPECT_EQ(forward.right, barRect.right - 2);
+        CRect grid;
+        bar->grid.GetClientRect(&grid);
+        EXPECT_EQ(bar->columns, grid.Width() / bar->cellSize);
+        EXPECT_EQ(repaintChanges(), 0);
+    }
+    EXPECT_GT(bar->columns, columns);
+}
+} // namespace
+
 // New lettering is made with what the palette picked and the options set, and nothing else.
 TEST_F(PaletteBarTest, NewLetteringTakesThePickedColoursLayerAndWidth) {
     bar->SetColors({A, B, C});

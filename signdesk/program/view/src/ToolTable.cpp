@@ -17,6 +17,8 @@ constexpr ToolRow Rows[] = {
     {NodeEditTool, ToolTest::Exact, ToolEnable::Always},
     {FreehandTool, ToolTest::Exact, ToolEnable::Always},
     {RegShapeTool, ToolTest::Exact, ToolEnable::Always},
+    {RectangleTool, ToolTest::Exact, ToolEnable::Always},
+    {EllipseTool, ToolTest::Exact, ToolEnable::Always},
     {TextTool, ToolTest::Exact, ToolEnable::Always},
     {ColoringTool, ToolTest::Exact, ToolEnable::Always},
     {DistortionTool, ToolTest::Kind, ToolEnable::WithSelectionUnlessCurrent},

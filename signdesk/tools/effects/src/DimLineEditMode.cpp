@@ -20,6 +20,7 @@
 #include <model/ToolGeometry.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
+#include <toolkit/HandleInk.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
 
@@ -159,16 +160,13 @@ int DimLineEditMode::HitHandle(floatPoint& p) {
 void DimLineEditMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CDimensionalLine* line = editLine != nullptr ? editLine : GetSelectedDimLine();
     if (line == nullptr) return;
-    CGdiSelection penSelection(dc, GdiStock{NULL_PEN});
-    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
-    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    HandleInk ink(dc);
     for (int i = 0; i < 3; ++i) {
         floatPoint h;
         if (!line->GetPoint(i, h)) continue;
         m.Transform(h.x, h.y);
         DrawRoundMarker(dc, int(std::floor(h.x + 0.5f)), int(std::floor(h.y + 0.5f)), MarkerRadius);
     }
-    dc->SetROP2(oldRop);
 }
 
 void DimLineEditMode::DrawLine(CDC* dc, const floatTMatrix& m) {

@@ -14,6 +14,7 @@
 #include <model/CSign.h>
 #include <sheet/SheetSettings.h>
 #include <support/BoxTransforms.h>
+#include <toolkit/HandleInk.h>
 #include <view/CSignView.h>
 #include <win32/user.h>
 
@@ -157,9 +158,11 @@ void AlignMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
     dc->Rectangle(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x) + 1,
                   std::max(a.y, c.y) + 1);
+    brushSelection.Restore();
+    penSelection.Restore();
+    dc->SetROP2(oldRop);
     if (activeAlignment >= 0) {
-        dc->SelectStockObject(NULL_PEN);
-        dc->SelectStockObject(BLACK_BRUSH);
+        HandleInk ink(dc);
         floatPoint points[4];
         MarkerPoints(b, points);
         for (int i = 0; i < 4; ++i) {
@@ -168,9 +171,6 @@ void AlignMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
             dc->Rectangle(q.x - handleSize, q.y - handleSize, q.x + handleSize, q.y + handleSize);
         }
     }
-    brushSelection.Restore();
-    penSelection.Restore();
-    dc->SetROP2(oldRop);
 }
 
 BOOL AlignMode::OnLButtonDown(UINT flags, int x, int y) {

@@ -21,6 +21,7 @@
 #include <sheet/COleSheetFrame.h>
 #include <support/CSaveFileDialog.h>
 #include <support/MeasureFields.h>
+#include <toolkit/HandleInk.h>
 #include <toolkit/ObjectPages.h>
 #include <view/CSignView.h>
 #include <view/Services.h>
@@ -472,9 +473,10 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     dc->MoveTo(box[0]);
     for (int i = 1; i < 5; ++i)
         dc->LineTo(box[i]);
+    penSelection.Restore();
+    dc->SetROP2(oldRop);
     // Solid squares on the grown box: corners, then the middles of the sides.
-    dc->SelectStockObject(NULL_PEN);
-    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
+    HandleInk ink(dc);
     const CRect g = HandleBox(m);
     const int mx = (g.left + g.right) / 2, my = (g.top + g.bottom) / 2;
     std::vector<POINT> squares = {
@@ -483,9 +485,6 @@ void SelectMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
         squares.insert(squares.end(), {{mx, g.top}, {g.right, my}, {mx, g.bottom}, {g.left, my}});
     for (const POINT& q : squares)
         dc->Rectangle(q.x - handleSize, q.y - handleSize, q.x + handleSize, q.y + handleSize);
-    brushSelection.Restore();
-    penSelection.Restore();
-    dc->SetROP2(oldRop);
 }
 
 void SelectMode::DrawPreview(CDC* dc, const floatTMatrix& m) {

@@ -49,6 +49,7 @@
 #include <text/CTextObj.h>
 #include <text/FontCache.h>
 #include <text/LetteringSettings.h>
+#include <toolkit/HandleInk.h>
 #include <tooltest/ToolViewTest.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
@@ -297,8 +298,9 @@ TEST_F(SignViewSelectTest, NudgesAndSelectingAllLeaveNothingBehindWideOutlinesIn
 
 namespace {
 
-COLORREF Inverted(COLORREF c) {
-    return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+// What the handles' ink makes of the ground under them: the top bit of every channel flipped.
+COLORREF Inked(COLORREF c) {
+    return c ^ HandleInk::Ink;
 }
 
 } // namespace
@@ -309,7 +311,7 @@ TEST_F(SignViewSelectTest, TheHandlesAreSeenOnTheViewAndLeaveNothingBehind) {
     ClickAt(Middle(6));
     const SdGdiImage selected = Picture();
     // The handle squares sit on the selection box grown by the handle size (4) and the pick
-    // distance (3 pixels), inverting what lies under them.
+    // distance (3 pixels), inking what lies under them.
     const floatBBox star = *doc->m_sheet.GetObj(6)->GetBBox();
     const CPoint topLeft = At(star.left, star.top), bottomRight = At(star.right, star.bottom);
     const int left = topLeft.x - 7, top = topLeft.y - 7, right = bottomRight.x + 7,
@@ -321,14 +323,14 @@ TEST_F(SignViewSelectTest, TheHandlesAreSeenOnTheViewAndLeaveNothingBehind) {
     const Spot corners[] = {{"top left", left, top}, {"bottom right", right, bottom}};
     const Spot side = {"top middle", middle, top};
     for (const Spot& s : corners)
-        EXPECT_EQ(Inverted(plain.at(s.x, s.y)), selected.at(s.x, s.y)) << s.name;
-    EXPECT_EQ(Inverted(plain.at(side.x, side.y)), selected.at(side.x, side.y)) << side.name;
+        EXPECT_EQ(Inked(plain.at(s.x, s.y)), selected.at(s.x, s.y)) << s.name;
+    EXPECT_EQ(Inked(plain.at(side.x, side.y)), selected.at(side.x, side.y)) << side.name;
     // Between the handles, off the box: untouched.
     EXPECT_EQ(plain.at(left + 12, top), selected.at(left + 12, top));
     // Keeping the proportions takes the side handles away.
     Command(SelectIds::KeepProportionsSwitch);
     const SdGdiImage kept = Picture();
-    EXPECT_EQ(Inverted(plain.at(left, top)), kept.at(left, top));
+    EXPECT_EQ(Inked(plain.at(left, top)), kept.at(left, top));
     EXPECT_EQ(plain.at(side.x, side.y), kept.at(side.x, side.y));
     Command(SelectIds::KeepProportionsSwitch);
 
@@ -348,6 +350,41 @@ TEST_F(SignViewSelectTest, TheHandlesAreSeenOnTheViewAndLeaveNothingBehind) {
     Command(ID_EDIT_UNDO); // the move
     ClickAt(At(690, 5));
     EXPECT_EQ(plain.pixels, Picture().pixels);
+}
+
+// Zoomed out, with the star moved half past the media's right edge: each of the eight
+// handles stands out by half the range in every channel, over the media and over the grey
+// beside it alike.
+TEST_F(SignViewSelectTest, TheHandlesAreSeenOverTheMediaAndTheGreyBesideIt) {
+    Command(SelectToolIds::Select);
+    const float width = doc->m_fDocWidth, height = doc->m_fDocHeight;
+    view->ZoomToBox(floatBBox(-width / 2, -height / 2, width * 1.5f, height * 1.5f));
+    ClickAt(Middle(6));
+    const floatBBox before = *doc->m_sheet.GetObj(6)->GetBBox();
+    Drag(Middle(6), At(width, (before.bottom + before.top) / 2));
+    ASSERT_EQ("Move", LastStep());
+    ASSERT_EQ("0000001", Selected());
+    const SdGdiImage selected = Picture();
+    const floatBBox star = *doc->m_sheet.GetObj(6)->GetBBox();
+    ClickAt(At(690, 5));
+    ASSERT_EQ("0000000", Selected());
+    const SdGdiImage plain = Picture();
+
+    const CPoint topLeft = At(star.left, star.top), bottomRight = At(star.right, star.bottom);
+    const int left = topLeft.x - 7, top = topLeft.y - 7, right = bottomRight.x + 7,
+              bottom = bottomRight.y + 7, mx = (left + right) / 2, my = (top + bottom) / 2;
+    const CPoint handles[8] = {{left, top}, {right, top}, {right, bottom}, {left, bottom},
+                               {mx, top},   {right, my},  {mx, bottom},    {left, my}};
+    const COLORREF grey = ::GetSysColor(COLOR_APPWORKSPACE);
+    ASSERT_EQ(grey, plain.at(right, my)) << "the right side stands on the grey";
+    ASSERT_NE(grey, plain.at(left, my)) << "the left side stands on the media";
+    for (const CPoint& h : handles) {
+        SCOPED_TRACE(testing::Message() << h.x << "," << h.y);
+        const COLORREF ground = plain.at(h.x, h.y), shown = selected.at(h.x, h.y);
+        EXPECT_EQ(Inked(ground), shown);
+        for (int shift : {0, 8, 16})
+            EXPECT_EQ(std::abs(int((ground >> shift) & 0xFF) - int((shown >> shift) & 0xFF)), 128);
+    }
 }
 
 TEST_F(SignViewSelectTest, TheTransformationToolShowsItsSquaresAndCentreCross) {
@@ -887,15 +924,14 @@ TEST_F(SignViewSelectTest, AnAlignmentsMarkerIsSeenAndDraggedToAlignAgain) {
     Command(AlignIds::Kinds[0]); // left edges together
     ASSERT_EQ(0, tool->activeAlignment);
     const floatBBox box = doc->m_sheet.m_bbSelection;
-    // The left marker: a black square at the middle of the left edge, inverting the ground
-    // beside the edge line; without the alignment in force it is not there.
+    // The left marker: a square at the middle of the left edge, inking the ground beside the
+    // edge line; without the alignment in force it is not there.
     const CPoint marker = At(box.left, (box.bottom + box.top) / 2);
     const SdGdiImage shown = Picture();
     tool->activeAlignment = -1;
     const SdGdiImage hidden = Picture();
     tool->activeAlignment = 0;
-    EXPECT_EQ(Inverted(hidden.at(marker.x + 2, marker.y + 2)),
-              shown.at(marker.x + 2, marker.y + 2));
+    EXPECT_EQ(Inked(hidden.at(marker.x + 2, marker.y + 2)), shown.at(marker.x + 2, marker.y + 2));
     EXPECT_EQ(hidden.at(marker.x + 12, marker.y + 2), shown.at(marker.x + 12, marker.y + 2));
 
     // Dragged 40 pixels to the left, the marker takes every left edge with it: one "Align".

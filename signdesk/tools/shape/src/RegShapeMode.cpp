@@ -25,6 +25,8 @@
 #include <view/CSignView.h>
 #include <win32/user.h>
 
+#include "shape/ShapeTools.h"
+
 IMPLEMENT_DYNCREATE(RegShapeMode, ShapeMode)
 
 BEGIN_MESSAGE_MAP(RegShapeMode, ShapeMode)
@@ -37,6 +39,10 @@ ON_UPDATE_COMMAND_UI(RegShapeIds::KindStar, OnUpdateKind)
 ON_COMMAND(RegShapeIds::CornerFlag, OnCornerFlag)
 ON_UPDATE_COMMAND_UI(RegShapeIds::CornerFlag, OnUpdateCornerFlag)
 ON_COMMAND_RANGE(RegShapeIds::CornersFirst, RegShapeIds::CornersLast, OnCorners)
+ON_COMMAND(ShapeToolIds::Rectangle, OnBoxRectangle)
+ON_COMMAND(ShapeToolIds::Ellipse, OnBoxEllipse)
+ON_UPDATE_COMMAND_UI(ShapeToolIds::Rectangle, OnUpdateBoxKind)
+ON_UPDATE_COMMAND_UI(ShapeToolIds::Ellipse, OnUpdateBoxKind)
 END_MESSAGE_MAP()
 
 float RegShapeMode::StarInnerRadius(int n, float innerAngle) {
@@ -44,6 +50,12 @@ float RegShapeMode::StarInnerRadius(int n, float innerAngle) {
     // Whole degrees between two points, as the shape itself steps them.
     const double step = double(360 / n) * std::numbers::pi / 180;
     return float(0.5 * std::cos(step * innerAngle));
+}
+
+void RegShapeMode::Activate() {
+    ShapeMode::Activate();
+    if (startKind >= 0) ChooseKind(startKind);
+    startKind = -1;
 }
 
 CRegShapeObj* RegShapeMode::EditedRegShape() {
@@ -123,6 +135,14 @@ void RegShapeMode::SetKind(int kind) {
     shapeKind = kind;
 }
 
+void RegShapeMode::ChooseKind(int kind) {
+    shapeKind = kind;
+    if (kind == CRegShapeObj::Polygon) {
+        cornerCount = 4;
+        UpdateCornerField();
+    }
+}
+
 void RegShapeMode::ToggleCornerFlag() {
     cornerFlag = !cornerFlag;
     CRegShapeObj* shape = EditedRegShape();
@@ -164,6 +184,12 @@ void RegShapeMode::OnUpdateKind(CCmdUI* pCmdUI) {
     const int kind = pCmdUI->m_nID == RegShapeIds::KindPolygon   ? 0
                      : pCmdUI->m_nID == RegShapeIds::KindEllipse ? 1
                                                                  : 2;
+    pCmdUI->SetCheck(shapeKind == kind);
+}
+
+void RegShapeMode::OnUpdateBoxKind(CCmdUI* pCmdUI) {
+    const int kind = pCmdUI->m_nID == ShapeToolIds::Ellipse ? 1 : 0;
+    pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(shapeKind == kind);
 }
 

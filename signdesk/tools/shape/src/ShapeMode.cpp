@@ -21,6 +21,7 @@
 #include <select/WeldMode.h>
 #include <sheet/COleSheetView.h>
 #include <sheet/SheetSettings.h>
+#include <toolkit/HandleInk.h>
 #include <win32/user.h>
 
 IMPLEMENT_DYNAMIC(ShapeMode, SelectMode)
@@ -119,16 +120,13 @@ void ShapeMode::RefreshSelection() {
 void ShapeMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CShapeObj* shape = workingShape != nullptr ? workingShape : GetEditedShape();
     if (shape == nullptr || shape->m_path.subPaths.Filled() == 0) return;
-    CGdiSelection penSelection(dc, GdiStock{NULL_PEN});
-    CGdiSelection brushSelection(dc, GdiStock{BLACK_BRUSH});
-    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    HandleInk ink(dc);
     for (int i = 0; i < shape->GetHandleCount(); ++i) {
         floatPoint h;
         if (!shape->GetHandlePoint(i, h)) continue;
         m.Transform(h.x, h.y);
         DrawRoundMarker(dc, int(std::floor(h.x + 0.5f)), int(std::floor(h.y + 0.5f)), MarkerRadius);
     }
-    dc->SetROP2(oldRop);
 }
 
 void ShapeMode::DrawFeedback(CDC* dc, const floatTMatrix* matrix) {

@@ -448,3 +448,69 @@ TEST_F(RegShapeViewTest, TheRightButtonSelectsAShapeAndOffersItsMenu) {
     EXPECT_EQ("Modify shape", LastStep());
     EXPECT_EQ(steps + 1, doc->GetStepCount());
 }
+
+// The tool box's rectangle and ellipse each start the tool drawing its own kind, the rectangle
+// with four corners whatever the tool drew before; only the button of the kind drawn shows
+// pressed, and choosing one leaves the selected shape as it is.
+TEST_F(RegShapeViewTest, TheToolBoxsRectangleAndEllipseDrawTheirOwnKind) {
+    CToolBar& box = frame->signToolBar;
+    const int rectangle = box.CommandToIndex(ShapeToolIds::Rectangle);
+    const int ellipse = box.CommandToIndex(ShapeToolIds::Ellipse);
+    ASSERT_GE(rectangle, 0);
+    ASSERT_GE(ellipse, 0);
+    auto press = [&](int index) {
+        CRect button;
+        box.GetItemRect(index, &button);
+        SdAdvanceFakeClock(1000);
+        sdtest::Click(box.m_hWnd, button.CenterPoint().x, button.CenterPoint().y);
+        sdtest::IdlePass();
+    };
+    auto pressed = [&] {
+        return std::pair{(box.GetButtonStyle(rectangle) & TBBS_CHECKED) != 0,
+                         (box.GetButtonStyle(ellipse) & TBBS_CHECKED) != 0};
+    };
+    struct Press {
+        int button;
+        CRegShapeObj::ShapeKind kind;
+        std::pair<bool, bool> shown;
+    };
+    Command(SelectToolIds::Select);
+    const Press presses[] = {{ellipse, CRegShapeObj::Ellipse, {false, true}},
+                             {rectangle, CRegShapeObj::Polygon, {true, false}},
+                             {ellipse, CRegShapeObj::Ellipse, {false, true}}};
+    float x = 10;
+    for (const Press& p : presses) {
+        press(p.button);
+        ASSERT_NE(Tool(), nullptr);
+        EXPECT_EQ(pressed(), p.shown);
+        const int before = doc->m_sheet.GetSize();
+        Drag({x, 10}, {x + 30, 40});
+        ASSERT_EQ(before + 1, doc->m_sheet.GetSize());
+        EXPECT_EQ(p.kind, Shape(before)->m_nShapeKind);
+        EXPECT_EQ(4, Shape(before)->m_nCorners);
+        x += 40;
+    }
+    // A six-cornered star chosen on the options bar (nothing selected): neither button is
+    // pressed; the rectangle brings back four corners.
+    ClickAt({300, 300});
+    ASSERT_EQ(0, doc->m_sheet.UpdateSelection());
+    Command(RegShapeIds::KindStar);
+    Command(RegShapeIds::CornersFirst + 3);
+    sdtest::IdlePass();
+    EXPECT_EQ(pressed(), (std::pair{false, false}));
+    // The star drawn last is selected: the button leaves it a star.
+    Drag({x, 10}, {x + 30, 40});
+    CRegShapeObj* star = Shape(doc->m_sheet.GetSize() - 1);
+    ASSERT_EQ(CRegShapeObj::Star, star->m_nShapeKind);
+    ASSERT_TRUE(star->m_bSelected);
+    const int steps = doc->GetStepCount();
+    press(rectangle);
+    EXPECT_EQ(CRegShapeObj::Star, star->m_nShapeKind);
+    EXPECT_EQ(6, star->m_nCorners);
+    EXPECT_EQ(steps, doc->GetStepCount());
+    EXPECT_EQ(pressed(), (std::pair{true, false}));
+    EXPECT_EQ(4, Tool()->cornerCount);
+    CString text;
+    Tool()->cornerField.GetWindowText(text);
+    EXPECT_STREQ("4", LPCSTR(text));
+}

@@ -158,3 +158,7 @@
 #define IDS_PROMPT_TEXT_TYPING 41031
 #define IDS_PROMPT_INTERSECT 41032
 #define IDS_PROMPT_SUBTRACT 41033
+// A tool-options bar's button in a tool where its command means something of its own
+// (ModeCommandStringFor): leave for the selection tool; leave the deskew tool untouched.
+#define IDS_BUTTON_TO_SELECTION 41046
+#define IDS_BUTTON_DESKEW_BACK 41047

@@ -41,6 +41,8 @@ public:
     void ShowStatusText(LPCSTR text);
     // The new tool's first prompt (ModePrompts) in pane 0.
     void OnModeChanged() override;
+    // As the current tool's bar means the command, where that differs (ModeCommandStringFor).
+    CString GetCommandString(UINT nID) const override;
     // After a tool changed the tool-options bar: the bar takes the size its buttons need; a
     // floating one stays where it is, a docked one gets the frame laid out again.
     void RecalcModeToolBar();

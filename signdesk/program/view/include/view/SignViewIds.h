@@ -20,6 +20,11 @@ constexpr UINT FilePrintPreview = 57609;
 constexpr UINT TransformTool = 32787;
 constexpr UINT SelectTool = 32788;
 constexpr UINT RegShapeTool = 32791;
+// The tool box's two buttons of the regular-shape tool, rectangles and ellipses: the view
+// maps the three commands as one range.
+constexpr UINT RectangleTool = 32790;
+constexpr UINT EllipseTool = 32792;
+static_assert(RectangleTool + 1 == RegShapeTool && RegShapeTool + 1 == EllipseTool);
 constexpr UINT FreehandTool = 32796;
 constexpr UINT NodeEditTool = 32802;
 constexpr UINT TextTool = 32918;

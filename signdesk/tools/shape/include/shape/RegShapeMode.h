@@ -23,6 +23,8 @@ constexpr int MinCorners = 3, MaxCorners = 100;
 class RegShapeMode : public ShapeMode {
     DECLARE_DYNCREATE(RegShapeMode)
 public:
+    // Takes a selected shape's parameters (ShapeMode), then the kind of startKind.
+    void Activate() override;
     void OnMouseMove(UINT flags, int x, int y) override;
     // A regular shape under the pointer becomes the selection; then the tool's menu.
     BOOL OnRButtonDown(UINT flags, int x, int y) override;
@@ -36,6 +38,9 @@ public:
     void CreateShape() override;
 
     void SetKind(int kind);
+    // The tool box's rectangle (Polygon: four corners) or ellipse: the kind of new shapes; the
+    // edited shape stays as it is.
+    void ChooseKind(int kind);
     void ToggleCornerFlag();
     // n in 3..100.
     void SetCorners(int n);
@@ -50,6 +55,8 @@ public:
     int shapeKind = 0;
     int cornerFlag = 0;
     int cornerCount = 4;
+    // The kind its tool-box button asked for, chosen once the tool runs (-1: none).
+    int startKind = -1;
     CFilterEdit cornerField;
 
 protected:
@@ -61,6 +68,10 @@ protected:
     void OnCornerFlag();
     void OnUpdateCornerFlag(CCmdUI* pCmdUI);
     void OnCorners(UINT id);
+    void OnBoxRectangle() { ChooseKind(0); }
+    void OnBoxEllipse() { ChooseKind(1); }
+    // Pressed while new shapes are of the button's kind.
+    void OnUpdateBoxKind(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
