@@ -154,13 +154,21 @@ void TransformMode::UpdateCursor(int handle) {
     if (handle >= 0 && handle <= 10) SetViewCursor(ToolCursor(byHandle[handle]));
 }
 
+namespace {
+
+// The handles' outlines XOR the top bit of red and green: blue over white media, dark blue over
+// the grey beside it, a lighter colour over a dark fill; drawn again, they go.
+constexpr COLORREF HandlePen = RGB(128, 128, 0);
+
+} // namespace
+
 void TransformMode::DrawHandles(CDC* dc, const floatTMatrix& m) {
     CSignDoc* doc = Doc();
     if (!doc || doc->m_sheet.UpdateSelection() == 0) return;
-    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+    CPen pen(PS_SOLID, 1, HandlePen);
     CGdiSelection penSelection(dc, &pen);
     CGdiSelection brushSelection(dc, GdiStock{NULL_BRUSH});
-    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    const int oldRop = dc->SetROP2(R2_XORPEN);
     const CRect g = HandleBox(m);
     const int mx = (g.left + g.right) / 2, my = (g.top + g.bottom) / 2;
     const POINT squares[8] = {{g.left, g.top},    {g.right, g.top}, {g.right, g.bottom},
@@ -193,9 +201,9 @@ void TransformMode::DrawCentreCross(CDC* dc, const floatTMatrix& m) {
 void TransformMode::ToggleCentreCross() {
     if (!handlesShown) return;
     XorFeedback::DrawInView(*this, [this](CDC* dc, const floatTMatrix& m) {
-        CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+        CPen pen(PS_SOLID, 1, HandlePen);
         CGdiSelection penSelection(dc, &pen);
-        const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+        const int oldRop = dc->SetROP2(R2_XORPEN);
         DrawCentreCross(dc, m);
         dc->SetROP2(oldRop);
     });

@@ -385,6 +385,25 @@ TEST_F(SignViewSelectTest, TheHandlesAreSeenOverTheMediaAndTheGreyBesideIt) {
         for (int shift : {0, 8, 16})
             EXPECT_EQ(std::abs(int((ground >> shift) & 0xFF) - int((shown >> shift) & 0xFF)), 128);
     }
+    // The transformation tool's squares too: around each side's middle, on the grey as on the
+    // media, their outline's pixels change red and green by half the range, no pixel otherwise.
+    ClickAt(Middle(6));
+    Command(SelectToolIds::Transform);
+    ASSERT_EQ(RUNTIME_CLASS(TransformMode), view->mode->GetRuntimeClass());
+    const SdGdiImage transforming = Picture();
+    for (const CPoint& middle : {CPoint(right, my), CPoint(left, my)}) {
+        SCOPED_TRACE(testing::Message() << middle.x << "," << middle.y);
+        int outline = 0;
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int dx = -5; dx <= 5; ++dx) {
+                const COLORREF ground = plain.at(middle.x + dx, middle.y + dy);
+                const COLORREF shown = transforming.at(middle.x + dx, middle.y + dy);
+                if (ground == shown) continue;
+                EXPECT_EQ(shown, ground ^ RGB(128, 128, 0));
+                ++outline;
+            }
+        EXPECT_EQ(outline, 20); // a square of 6 by 6 pixels, its outline
+    }
 }
 
 TEST_F(SignViewSelectTest, TheTransformationToolShowsItsSquaresAndCentreCross) {
@@ -394,10 +413,8 @@ TEST_F(SignViewSelectTest, TheTransformationToolShowsItsSquaresAndCentreCross) {
     Command(SelectToolIds::Transform);
     ASSERT_EQ(RUNTIME_CLASS(TransformMode), view->mode->GetRuntimeClass());
     const SdGdiImage shown = Picture();
-    // A blue pen, NOTXOR: each channel becomes the complement of pen XOR ground.
-    auto blueOver = [](COLORREF c) {
-        return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - (255 ^ GetBValue(c)));
-    };
+    // A pen that XORs the top bit of red and green: blue over white media.
+    auto blueOver = [](COLORREF c) { return COLORREF(c ^ RGB(128, 128, 0)); };
     const floatBBox star = *doc->m_sheet.GetObj(6)->GetBBox();
     const CPoint topLeft = At(star.left, star.top);
     // The centre's client point rounded to the nearest pixel, as the cross is drawn.
