@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string NativePath(LPCSTR path) {
-    std::string s = path ? path : "";
-    for (char& c : s)
-        if (c == '\\') c = '/';
-    return s;
-}
-
 // A new, empty file beside target, named after it: "<name>.XXXXXX", the name cut where the
 // whole would not fit in a directory entry of the target's folder. Empty when none can be
 // made (errno tells why).
@@ -105,7 +98,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
-    const std::string target = NativePath(lpszPathName);
+    const std::string target = SdFilePathToNative(lpszPathName);
     const std::string temp = MakeTemporaryBeside(target);
     if (temp.empty()) {
         const int error = errno;

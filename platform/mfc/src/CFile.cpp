@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "FileErrors.h"
-#include "NativePath.h"
 #include "mfc/CFileException.h"
+#include "win32/nls.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
@@ -70,7 +70,7 @@ CFile::~CFile() {
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (m_hFile != hFileNull) Abort();
-    const std::string path = toNativePath(lpszFileName);
+    const std::string path = SdFilePathToNative(lpszFileName);
     m_strFileName = path.c_str();
 
     auto fail = [&](LONG osError) {
@@ -125,7 +125,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
 }
 
 void CFile::ThrowErrno(int nErrno) const {
-    throwFor(nErrno, toNativePath(m_strFileName), m_strFileName);
+    throwFor(nErrno, SdFilePathToNative(m_strFileName), m_strFileName);
 }
 
 namespace {
@@ -249,7 +249,7 @@ void CFile::Abort() {
 }
 
 void CFile::SetFilePath(LPCSTR lpszNewName) {
-    m_strFileName = toNativePath(lpszNewName).c_str();
+    m_strFileName = SdFilePathToNative(lpszNewName).c_str();
 }
 
 CString CFile::GetFileName() const {
@@ -265,8 +265,8 @@ CString CFile::GetFileTitle() const {
 }
 
 void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
-    const std::string from = toNativePath(lpszOldName);
-    const std::string to = toNativePath(lpszNewName);
+    const std::string from = SdFilePathToNative(lpszOldName);
+    const std::string to = SdFilePathToNative(lpszNewName);
     // The new name must not exist yet, as on the original platform.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
     int error = errno;
@@ -287,14 +287,14 @@ void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
 }
 
 void CFile::Remove(LPCSTR lpszFileName) {
-    const std::string path = toNativePath(lpszFileName);
+    const std::string path = SdFilePathToNative(lpszFileName);
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && isReadOnlyFile(st)) throwFor(EACCES, path, lpszFileName);
     if (::unlink(path.c_str()) != 0) throwFor(errno, path, lpszFileName);
 }
 
 BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
-    const std::string path = toNativePath(lpszFileName);
+    const std::string path = SdFilePathToNative(lpszFileName);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return FALSE;
     rStatus.m_ctime = std::int64_t(st.st_ctime);
@@ -314,7 +314,7 @@ BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
 }
 
 void CFile::SetStatus(LPCSTR lpszFileName, const CFileStatus& status) {
-    const std::string path = toNativePath(lpszFileName);
+    const std::string path = SdFilePathToNative(lpszFileName);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) throwFor(errno, path, lpszFileName);
     if (S_ISREG(st.st_mode)) {

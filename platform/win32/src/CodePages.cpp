@@ -1,6 +1,7 @@
 #include <iconv.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CodePageText.h"
 #include "win32/CodePageTesting.h"
 #include "WindowTable.h"
 #include "win32/nls.h"
@@ -46,10 +48,6 @@ char16_t convertOne(iconv_t cd, const char* bytes, size_t n) {
     return char16_t(out[0] | (out[1] << 8));
 }
 
-void add(CodePageTable& t, char16_t wide, WORD code) {
-    t.fromWide.emplace(wide, code);
-}
-
 // The upper half of 720, which the C library does not convert.
 constexpr char16_t kArabicDosHigh[128] = {
     0x0080, 0x0081, 0x00E9, 0x00E2, 0x0084, 0x00E0, 0x0086, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
@@ -76,7 +74,7 @@ void buildSingleByte(CodePageTable& t, UINT cp) {
         if (b >= 0x80 && cd != iconv_t(-1)) w = convertOne(cd, &c, 1);
         if (w == Undefined) w = char16_t(b);
         t.toWide[b] = w;
-        add(t, w, WORD(b));
+        t.fromWide.emplace(w, WORD(b));
     }
     if (cd != iconv_t(-1)) iconv_close(cd);
 }
@@ -101,7 +99,7 @@ void buildDoubleByte(CodePageTable& t, UINT cp) {
         char c = char(b);
         char16_t w = b < 0x80 ? char16_t(b) : convertOne(cd, &c, 1);
         t.toWide[b] = w;
-        if (w != Undefined) add(t, w, WORD(b));
+        if (w != Undefined) t.fromWide.emplace(w, WORD(b));
     }
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         if (!t.lead[lead]) continue;
@@ -110,7 +108,7 @@ void buildDoubleByte(CodePageTable& t, UINT cp) {
             char pair[2] = {char(lead), char(trail)};
             char16_t w = convertOne(cd, pair, 2);
             t.toWide[(lead << 8) | trail] = w;
-            if (w != Undefined) add(t, w, WORD((lead << 8) | trail));
+            if (w != Undefined) t.fromWide.emplace(w, WORD((lead << 8) | trail));
         }
     }
     iconv_close(cd);
@@ -178,38 +176,37 @@ UINT resolve(UINT cp) {
     return 0;
 }
 
+// The length of a well-formed UTF-8 sequence at s[i], 0 when none starts there.
+size_t utf8Sequence(const unsigned char* s, size_t n, size_t i) {
+    const unsigned c = s[i];
+    const size_t need = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (need == 0 || i + need > n) return 0;
+    for (size_t k = 1; k < need; ++k)
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+    // No overlong forms, surrogates or code points past U+10FFFF.
+    if (need == 3 && ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] > 0x9F)))
+        return 0;
+    if (need == 4 && ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] > 0x8F)))
+        return 0;
+    return need;
+}
+
 // Decodes bytes into UTF-16; false when a sequence is undefined and strict is set.
 bool decode(UINT cp, const unsigned char* s, size_t n, bool strict, std::u16string& out) {
     if (cp == CP_UTF8) {
         size_t i = 0;
         while (i < n) {
-            unsigned c = s[i];
-            unsigned need = c < 0x80             ? 0
-                            : (c & 0xE0) == 0xC0 ? 1
-                            : (c & 0xF0) == 0xE0 ? 2
-                            : (c & 0xF8) == 0xF0 ? 3
-                                                 : 9;
-            unsigned v = need == 0   ? c
-                         : need == 1 ? (c & 0x1F)
-                         : need == 2 ? (c & 0x0F)
-                                     : (c & 0x07);
-            bool ok = need != 9;
-            for (unsigned k = 1; ok && k <= need; ++k) {
-                if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
-                    ok = false;
-                else
-                    v = (v << 6) | (s[i + k] & 0x3F);
-            }
-            if (ok &&
-                ((need == 1 && v < 0x80) || (need == 2 && v < 0x800) ||
-                 (need == 3 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF)))
-                ok = false;
-            if (!ok) {
+            const size_t need = utf8Sequence(s, n, i);
+            if (need == 0) {
                 if (strict) return false;
                 out.push_back(Replacement);
                 ++i;
                 continue;
             }
+            unsigned v = need == 1 ? s[i] : need == 2 ? (s[i] & 0x1F) : need == 3 ? (s[i] & 0x0F) : (s[i] & 0x07);
+            for (size_t k = 1; k < need; ++k)
+                v = (v << 6) | (s[i + k] & 0x3F);
             if (v >= 0x10000) {
                 v -= 0x10000;
                 out.push_back(char16_t(0xD800 + (v >> 10)));
@@ -217,7 +214,7 @@ bool decode(UINT cp, const unsigned char* s, size_t n, bool strict, std::u16stri
             } else {
                 out.push_back(char16_t(v));
             }
-            i += need + 1;
+            i += need;
         }
         return true;
     }
@@ -504,6 +501,32 @@ BOOL convertNames(UINT from, UINT to, LPCSTR source, LPSTR destination) {
 
 } // namespace
 
+std::string sdnls::convertText(UINT from, UINT to, const std::string& text) {
+    const UINT source = resolve(from), target = resolve(to);
+    if (source == 0 || target == 0 || source == target ||
+        std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+        return text;
+    std::u16string wide;
+    decode(source, reinterpret_cast<const unsigned char*>(text.data()), text.size(), false, wide);
+    std::string out;
+    bool used = false;
+    encode(target, wide.data(), wide.size(), '?', out, used);
+    return out;
+}
+
+std::string sdnls::utf8Of(char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::string();
+    std::u16string wide;
+    if (c >= 0x10000)
+        wide = {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    else
+        wide = {char16_t(c)};
+    std::string out;
+    bool used = false;
+    encode(CP_UTF8, wide.data(), wide.size(), '?', out, used);
+    return out;
+}
+
 BOOL CharToOemA(LPCSTR source, LPSTR destination) {
     return convertNames(g_ansi, g_oem, source, destination);
 }
@@ -511,26 +534,6 @@ BOOL CharToOemA(LPCSTR source, LPSTR destination) {
 BOOL OemToCharA(LPCSTR source, LPSTR destination) {
     return convertNames(g_oem, g_ansi, source, destination);
 }
-
-namespace {
-
-// The length of a well-formed UTF-8 sequence at s[i], 0 when none starts there.
-size_t utf8Sequence(const unsigned char* s, size_t n, size_t i) {
-    const unsigned c = s[i];
-    const size_t need = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                   : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (need == 0 || i + need > n) return 0;
-    for (size_t k = 1; k < need; ++k)
-        if ((s[i + k] & 0xC0) != 0x80) return 0;
-    // No overlong forms, surrogates or code points past U+10FFFF.
-    if (need == 3 && ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] > 0x9F)))
-        return 0;
-    if (need == 4 && ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] > 0x8F)))
-        return 0;
-    return need;
-}
-
-} // namespace
 
 UINT SdTextCodePage(const char* text, size_t length) {
     if (text == nullptr) return CP_ACP;

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "CodePageText.h"
 #include "ControlSupport.h"
 #include "win32/clipboard.h"
 #include "win32/kernel.h"
@@ -99,20 +100,6 @@ size_t wholeChars(const EditState& s, const std::string& text, size_t room) {
         i += n;
     }
     return i;
-}
-
-// Text of one code page in another (ANSI code page and UTF-8), '?' where it has no character.
-std::string convertText(UINT from, UINT to, const std::string& text) {
-    if (text.empty() || from == to || isAscii(text)) return text;
-    const int n = MultiByteToWideChar(from, 0, text.data(), int(text.size()), nullptr, 0);
-    if (n <= 0) return text;
-    std::u16string wide(size_t(n), u'\0');
-    MultiByteToWideChar(from, 0, text.data(), int(text.size()), wide.data(), n);
-    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    if (m <= 0) return text;
-    std::string out(size_t(m), '\0');
-    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
-    return out;
 }
 
 size_t selMin(const EditState& s) {
@@ -245,7 +232,7 @@ void copySelection(const EditState& s, HWND hwnd) {
     if (s.anchor == s.caret || s.passwordChar) return;
     // The clipboard's text is in the ANSI code page.
     std::string part =
-        convertText(codePageOf(s), CP_ACP, s.text.substr(selMin(s), selMax(s) - selMin(s)));
+        sdnls::convertText(codePageOf(s), CP_ACP, s.text.substr(selMin(s), selMax(s) - selMin(s)));
     if (!OpenClipboard(hwnd)) return;
     EmptyClipboard();
     if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, part.size() + 1)) {
@@ -286,7 +273,7 @@ void paste(HWND hwnd, EditState& s) {
         }
     }
     CloseClipboard();
-    text = pastedText(convertText(CP_ACP, codePageOf(s), text), (styleOf(hwnd) & ES_MULTILINE) != 0);
+    text = pastedText(sdnls::convertText(CP_ACP, codePageOf(s), text), (styleOf(hwnd) & ES_MULTILINE) != 0);
     if (!text.empty()) replaceSelection(hwnd, s, text, true, true);
 }
 
@@ -351,7 +338,7 @@ LRESULT onChar(HWND hwnd, EditState& s, WPARAM code) {
         std::string pair = s.lead + char(code);
         s.lead.clear();
         if (code >= 0x20 && code <= 0xFF) {
-            replaceSelection(hwnd, s, convertText(CP_ACP, codePageOf(s), pair), true, true,
+            replaceSelection(hwnd, s, sdnls::convertText(CP_ACP, codePageOf(s), pair), true, true,
                              Run::Typing);
             return 0;
         }
@@ -387,7 +374,7 @@ LRESULT onChar(HWND hwnd, EditState& s, WPARAM code) {
     default:
         // Other control characters are no text: Tab, Esc, Ctrl+letters of no action, 0x7F.
         if (code >= 0x20 && code <= 0xFF && code != 0x7F)
-            replaceSelection(hwnd, s, convertText(CP_ACP, codePageOf(s), std::string(1, char(code))),
+            replaceSelection(hwnd, s, sdnls::convertText(CP_ACP, codePageOf(s), std::string(1, char(code))),
                              true, true, Run::Typing);
         return 0;
     }
@@ -507,22 +494,7 @@ static LRESULT editMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == UNICODE_NOCHAR) return TRUE;
         const char32_t c = char32_t(wParam);
         if (c < 0x20 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0x7F) return FALSE;
-        std::string utf8;
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else if (c < 0x800) {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += char(0xE0 | (c >> 12));
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-            utf8 += char(0x80 | (c & 0x3F));
-        } else {
-            utf8 += char(0xF0 | (c >> 18));
-            utf8 += char(0x80 | ((c >> 12) & 0x3F));
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-            utf8 += char(0x80 | (c & 0x3F));
-        }
+        const std::string utf8 = sdnls::utf8Of(c);
         // A name of another system's bytes is kept as it is; the letter goes in as UTF-8.
         replaceSelection(hwnd, *s, utf8, true, true, Run::Typing);
         return FALSE;

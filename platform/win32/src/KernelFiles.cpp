@@ -162,10 +162,7 @@ void SdResetFileOperationTesting() {
 }
 
 std::string nativePath(const char* path) {
-    std::string result = path ? path : "";
-    for (char& c : result)
-        if (c == '\\') c = '/';
-    return result;
+    return SdFilePathToNative(path);
 }
 
 DWORD win32ErrorFromErrno(int error) {

@@ -107,44 +107,29 @@ int charUnits(char32_t c) {
     return wide ? 2 : 1;
 }
 
-// The text's lines as the box's static breaks it, counted in characters of the box's width
-// model: each paragraph (between line breaks) filled word by word up to `width`, a word
-// wider than that broken between its characters. Gives the widest line too.
-int wrappedLines(const std::string& text, int width, int& widest) {
+// The text's lines estimated in characters of the box's width model, each paragraph (between
+// line breaks) in lines `width` long; gives the widest line too. The box fits its height to
+// the lines as drawn once it is made (fitText).
+int estimatedLines(const std::string& text, int width, int& widest) {
     const std::u16string wide = SdTextToWide(text.data(), text.size());
-    int lines = 1, line = 0, word = 0, spaces = 0;
+    int lines = 0, paragraph = 0;
     widest = 0;
-    auto endWord = [&] {
-        if (word == 0) return;
-        if (line > 0 && line + spaces + word > width) {
-            ++lines;
-            line = 0;
-        } else {
-            line += spaces;
-        }
-        for (line += word; line > width; line -= width)
-            ++lines, widest = width;
-        widest = std::max(widest, line);
-        word = 0;
-        spaces = 0;
+    auto endParagraph = [&] {
+        widest = std::max(widest, std::min(paragraph, width));
+        lines += std::max(1, (paragraph + width - 1) / width);
+        paragraph = 0;
     };
     for (size_t i = 0; i < wide.size(); ++i) {
         char32_t c = wide[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size())
             c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
         if (c == '\r' && i + 1 < wide.size() && wide[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\r') {
-            endWord();
-            ++lines;
-            line = spaces = 0;
-        } else if (c == ' ') {
-            endWord();
-            ++spaces;
-        } else {
-            word += charUnits(c);
-        }
+        if (c == '\n' || c == '\r')
+            endParagraph();
+        else
+            paragraph += charUnits(c);
     }
-    endWord();
+    endParagraph();
     return lines;
 }
 
@@ -231,7 +216,7 @@ int runMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
     // A word wider than the box is broken between its characters (SS_EDITCONTROL).
     int widest = 0;
     const int maxChars = kMaxTextWidth * 4 / kCharWidthTimes4;
-    const int lines = wrappedLines(text, maxChars, widest);
+    const int lines = estimatedLines(text, maxChars, widest);
     const int count = int(buttons.size());
     const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
     const int textWidth = std::max(widest * kCharWidthTimes4 / 4 + 2, 1);

@@ -1,11 +1,11 @@
 // Resources of resource modules: strings and generic entries.
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
 
+#include "CodePageText.h"
 #include "ModuleTable.h"
 #include "win32/kernel.h"
 #include "win32/nls.h"
@@ -78,19 +78,6 @@ const SdResourceEntry* entryOf(HRSRC resource) {
     return &table->entries[index - 1];
 }
 
-// Text in code page 1252 as the ANSI code page's text; a character it lacks becomes '?'.
-std::string fromWestern(const std::string& text) {
-    const int n = MultiByteToWideChar(1252, 0, text.data(), int(text.size()), nullptr, 0);
-    if (n <= 0) return text;
-    std::u16string wide(size_t(n), u'\0');
-    MultiByteToWideChar(1252, 0, text.data(), int(text.size()), wide.data(), n);
-    const int m = WideCharToMultiByte(CP_ACP, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    if (m <= 0) return text;
-    std::string out(size_t(m), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
-    return out;
-}
-
 } // namespace
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
@@ -112,9 +99,7 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     }
     // Resource texts are stored in 1252; another ANSI code page gets them in its own bytes.
     std::string text(static_cast<const char*>(entry->data), entry->size);
-    if (GetACP() != 1252 &&
-        std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
-        text = fromWestern(text);
+    text = sdnls::convertText(1252, CP_ACP, text);
     // Cut at a character boundary: a double-byte character is not split.
     size_t count = 0;
     for (size_t i = 0; i < text.size();) {

@@ -27,6 +27,23 @@
 
 namespace fontface {
 
+namespace {
+
+// The character a code stands for: a code point, or an ANSI code read in the code page of now;
+// 0 for none.
+char32_t characterOf(UINT code) {
+    if (code & kUnicodeCode) return code & ~kUnicodeCode;
+    char bytes[2];
+    int n = 0;
+    if (code > 0xFF) bytes[n++] = char(code >> 8);
+    bytes[n++] = char(code & 0xFF);
+    WCHAR wide[2];
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, n, wide, 2) == 1 ? wide[0]
+                                                                                     : 0;
+}
+
+} // namespace
+
 struct ScaledFace::Impl {
     FT_Face ft = nullptr;
     std::int64_t num = 0; // |lfHeight|
@@ -68,11 +85,11 @@ struct ScaledFace::Impl {
     UINT byteGlyphsCodePage = 0;
     FT_UInt byteGlyphs[256] = {};
 
-    // Faces borrowed for codes this one has no glyph for, by file and index, and the face
-    // each such code took (null: none has it).
+    // Faces borrowed for characters this one has no glyph for, by file and index, and the face
+    // each such character took (null: none has it).
     std::mutex fallbackLock;
     std::map<std::pair<std::string, long>, std::unique_ptr<ScaledFace>> fallbacks;
-    std::map<UINT, ScaledFace*> fallbackOf;
+    std::map<char32_t, ScaledFace*> fallbackOf;
 
     // The glyph of a character code, 0 when the font has none.
     FT_UInt glyphOf(UINT code) {
@@ -91,14 +108,8 @@ struct ScaledFace::Impl {
             return FT_Get_Char_Index(ft, symbol && ch <= 0xFF ? 0xF000 + ch : ch);
         }
         if (symbol) return FT_Get_Char_Index(ft, 0xF000 + (code & 0xFF));
-        char bytes[2];
-        int n = 0;
-        if (code > 0xFF) bytes[n++] = char(code >> 8);
-        bytes[n++] = char(code & 0xFF);
-        WCHAR wide[2];
-        int w = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, n, wide, 2);
-        if (w != 1) return 0;
-        return FT_Get_Char_Index(ft, wide[0]);
+        const char32_t ch = characterOf(code);
+        return ch != 0 ? FT_Get_Char_Index(ft, ch) : 0;
     }
 };
 
@@ -228,23 +239,12 @@ bool ScaledFace::HasGlyph(UINT code) {
 
 ScaledFace* ScaledFace::Fallback(UINT code) {
     Impl& im = *impl_;
+    const char32_t ch = characterOf(code);
+    if (ch < 0x20) return nullptr;
     std::lock_guard<std::mutex> lock(im.fallbackLock);
-    if (auto it = im.fallbackOf.find(code); it != im.fallbackOf.end()) return it->second;
-    // The character the code stands for.
-    char32_t ch = 0;
-    if (code & kUnicodeCode) {
-        ch = code & ~kUnicodeCode;
-    } else {
-        char bytes[2];
-        int n = 0;
-        if (code > 0xFF) bytes[n++] = char(code >> 8);
-        bytes[n++] = char(code & 0xFF);
-        WCHAR wide[2];
-        if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, n, wide, 2) == 1)
-            ch = wide[0];
-    }
+    if (auto it = im.fallbackOf.find(ch); it != im.fallbackOf.end()) return it->second;
     ScaledFace* found = nullptr;
-    std::shared_ptr<const Face> face = ch >= 0x20 ? FallbackFace(ch) : nullptr;
+    std::shared_ptr<const Face> face = FallbackFace(ch);
     if (face && face.get() != face_.get()) {
         const auto key = std::make_pair(face->file, face->index);
         auto it = im.fallbacks.find(key);
@@ -256,7 +256,7 @@ ScaledFace* ScaledFace::Fallback(UINT code) {
         found = it->second.get();
     }
     if (im.fallbackOf.size() > 4096) im.fallbackOf.clear();
-    im.fallbackOf[code] = found;
+    im.fallbackOf[ch] = found;
     return found;
 }
 

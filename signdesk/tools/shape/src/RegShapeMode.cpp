@@ -188,7 +188,8 @@ void RegShapeMode::OnUpdateKind(CCmdUI* pCmdUI) {
 }
 
 void RegShapeMode::OnUpdateBoxKind(CCmdUI* pCmdUI) {
-    const int kind = pCmdUI->m_nID == ShapeToolIds::Ellipse ? 1 : 0;
+    const int kind = pCmdUI->m_nID == ShapeToolIds::Ellipse ? int(CRegShapeObj::Ellipse)
+                                                             : int(CRegShapeObj::Polygon);
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(shapeKind == kind);
 }
