@@ -1,11 +1,12 @@
 // Lettering and file names under locales of several scripts, the program wired as it runs and
 // taking its locale's code page as it does at its start: lettering typed on the keyboard keeps
-// its letters (their codes in the code page), each drawn from a glyph of the face (the first
-// Japanese face on a Japanese system); Save As with the name typed into the dialog's field
-// writes the file under those letters, which the title, the dialog's list and the question
-// before closing show; the design opens again with its lettering. The default locale's row
-// takes a name in letters its code page lacks.
+// its letters (their codes in the code page), each drawn from a glyph of the face (on a
+// Japanese system the face the desktop prefers for Japanese); Save As with the name typed into
+// the dialog's field writes the file under those letters, which the title, the dialog's list
+// and the question before closing show; the design opens again with its lettering. The default
+// locale's row takes a name in letters its code page lacks.
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -27,6 +28,7 @@
 #include <text/CTextObj.h>
 #include <text/FontRegistry.h>
 #include <text/GeneralFont.h>
+#include <text/TrueTypeFont.h>
 #include <pathkit/Path.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
@@ -94,6 +96,45 @@ void TypeLetters(const std::string& utf8) {
         SdRouteDisplayKeyCharacter(WM_KEYUP, 'A', LPARAM(0xC0000001u), 0);
         sdtest::PumpInput();
     }
+}
+
+// The face fontconfig puts first for Japanese text among those the program lists as Japanese
+// faces of regular weight, by the English family name fontconfig gives; empty when none.
+std::string DesktopJapaneseFace() {
+    std::string chosen;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; sorted != nullptr && i < sorted->nfont && chosen.empty(); ++i) {
+        for (int k = 0;; ++k) {
+            FcChar8* family = nullptr;
+            FcChar8* language = nullptr;
+            if (FcPatternGetString(sorted->fonts[i], FC_FAMILY, k, &family) != FcResultMatch) break;
+            if (FcPatternGetString(sorted->fonts[i], FC_FAMILYLANG, k, &language) ==
+                    FcResultMatch &&
+                std::strcmp(reinterpret_cast<const char*>(language), "en") != 0)
+                continue;
+            LOGFONTA wanted{};
+            std::strncpy(wanted.lfFaceName, reinterpret_cast<const char*>(family), LF_FACESIZE - 1);
+            wanted.lfCharSet = SHIFTJIS_CHARSET;
+            wanted.lfWeight = FW_NORMAL;
+            CString name;
+            NEWTEXTMETRICA metrics{};
+            // Its own family, not another whose name begins with it.
+            const std::string own = reinterpret_cast<const char*>(family);
+            if (FindTrueTypeFaceByLogFont(&wanted, name, &metrics) == 0 &&
+                (std::string(name) == own || std::string(name).rfind(own + " ", 0) == 0))
+                chosen = std::string(name);
+            break;
+        }
+    }
+    if (sorted != nullptr) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return chosen;
 }
 
 class LocaleLetteringTest : public SignAppTest, public ::testing::WithParamInterface<LocaleCase> {
@@ -176,8 +217,8 @@ TEST_P(LocaleLetteringTest, LetteringAndFileNamesKeepTheirLetters) {
     ASSERT_GT(text->m_fontNames.GetSize(), 0);
     const CString face = text->m_fontNames[0];
     if (c.codePage == 932) {
-        // A Japanese system letters in its first regular Japanese face.
-        EXPECT_EQ(std::string(face), "IPAGothic");
+        // A Japanese system letters in the face the desktop prefers for Japanese.
+        EXPECT_EQ(std::string(face), DesktopJapaneseFace());
     }
     // Every letter is a glyph of the face, not its missing-glyph box.
     std::unique_ptr<GeneralFont> font(CreateFontByName(face, app->GetFontFolders()));

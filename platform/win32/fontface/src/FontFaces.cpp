@@ -42,6 +42,35 @@ FontSet& fontSet() {
     return set;
 }
 
+// The double-byte character sets: the code-page bit a face marks them with (OS/2
+// ulCodePageRange1), their ANSI code page and the language fontconfig knows them by.
+struct DoubleByteSet {
+    BYTE charset;
+    int codePageBit;
+    UINT codePage;
+    const char* language;
+};
+constexpr DoubleByteSet kDoubleByteSets[] = {
+    {SHIFTJIS_CHARSET, 17, 932, "ja"},
+    {GB2312_CHARSET, 18, 936, "zh-cn"},
+    {HANGUL_CHARSET, 19, 949, "ko"},
+    {CHINESEBIG5_CHARSET, 20, 950, "zh-tw"},
+};
+
+const DoubleByteSet* doubleByteSet(BYTE charset) {
+    for (const DoubleByteSet& set : kDoubleByteSets)
+        if (set.charset == charset) return &set;
+    return nullptr;
+}
+
+// The character set of the system's ANSI code page.
+BYTE SystemCharset() {
+    const UINT cp = GetACP();
+    for (const DoubleByteSet& set : kDoubleByteSets)
+        if (set.codePage == cp) return set.charset;
+    return ANSI_CHARSET;
+}
+
 // The layer's own fontconfig configuration, loaded once and released at exit. Only this
 // configuration is ours: fontconfig itself is shared with every other library of the process
 // (a text renderer may still hold its caches), so it is never finalised here.
@@ -205,7 +234,7 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
         LONG weight = bold ? FW_BOLD : FW_NORMAL;
         int ascent = ft->ascender, descent = -ft->descender;
         BYTE charset = ANSI_CHARSET;
-        bool japaneseToo = false;
+        std::vector<BYTE> alsoUnder; // further character sets the face is listed under
         bool symbolCmap = false, unicodeCmap = false;
         for (int i = 0; i < ft->num_charmaps; ++i) {
             if (ft->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) symbolCmap = true;
@@ -225,13 +254,14 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
             }
             std::uint32_t pages = std::uint32_t(os2->ulCodePageRange1);
             if (os2->version >= 1 && pages != 0) {
-                if (pages & 1u) {
-                    charset = ANSI_CHARSET;
-                    japaneseToo = (pages & (1u << 17)) != 0;
-                } else if (pages & (1u << 17)) {
-                    charset = SHIFTJIS_CHARSET;
-                } else if (pages & (1u << 31)) {
-                    charset = SYMBOL_CHARSET;
+                std::vector<BYTE> marked;
+                if (pages & 1u) marked.push_back(ANSI_CHARSET);
+                for (const DoubleByteSet& set : kDoubleByteSets)
+                    if (pages & (1u << set.codePageBit)) marked.push_back(set.charset);
+                if (marked.empty() && (pages & (1u << 31))) marked.push_back(SYMBOL_CHARSET);
+                if (!marked.empty()) {
+                    charset = marked.front();
+                    alsoUnder.assign(marked.begin() + 1, marked.end());
                 }
             }
         }
@@ -276,10 +306,10 @@ std::vector<Face> readFaces(const std::string& file, long onlyIndex) {
         FT_Done_Face(ft);
         if (f.elf.elfLogFont.lfFaceName[0] != 0) {
             faces.push_back(f);
-            // A Latin 1 face that also marks Japanese is listed under that character set too.
-            if (japaneseToo) {
-                f.elf.elfLogFont.lfCharSet = SHIFTJIS_CHARSET;
-                f.ntm.tmCharSet = SHIFTJIS_CHARSET;
+            // A face that marks more than one character set is listed under each.
+            for (BYTE also : alsoUnder) {
+                f.elf.elfLogFont.lfCharSet = also;
+                f.ntm.tmCharSet = also;
                 faces.push_back(f);
             }
         }
@@ -295,7 +325,7 @@ int kindRank(FaceKind k) {
 std::shared_ptr<std::vector<std::shared_ptr<const Face>>> currentFaces() {
     FontSet& set = fontSet();
     // A face listed under two character sets gives the system's own first.
-    const BYTE systemCharset = GetACP() == 932 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+    const BYTE systemCharset = SystemCharset();
     if (set.faces && !set.useFiles && set.lastCharset == systemCharset && !systemFontsChanged())
         return set.faces;
     std::vector<std::pair<std::string, long>> files = fontFiles(set);
@@ -369,6 +399,65 @@ std::vector<Face> ListType1Faces() {
     return out;
 }
 
+namespace {
+
+// The listed entry of a file's face under a character set, its regular style first.
+std::shared_ptr<const Face> listedUnder(const std::vector<std::shared_ptr<const Face>>& faces,
+                                        const std::string& file, long index, BYTE charset) {
+    std::shared_ptr<const Face> found;
+    for (const auto& f : faces)
+        if (f->file == file && (index < 0 || f->index == index) &&
+            f->elf.elfLogFont.lfCharSet == charset) {
+            if (f->ntm.ntmFlags & NTM_REGULAR) return f;
+            if (!found) found = f;
+        }
+    return found;
+}
+
+// Of the faces listed under a double-byte character set, the first in fontconfig's order for
+// the set's language (":lang=ja" and so on, as the desktop chooses text of that language); of
+// a test's files the first in their order. Kept per character set while the font set stays.
+std::shared_ptr<const Face>
+preferredFace(const FontSet& set,
+              const std::shared_ptr<std::vector<std::shared_ptr<const Face>>>& listed,
+              const DoubleByteSet& language) {
+    static std::map<BYTE, std::pair<std::shared_ptr<std::vector<std::shared_ptr<const Face>>>,
+                                    std::shared_ptr<const Face>>>
+        chosen;
+    auto& [forFaces, face] = chosen[language.charset];
+    if (forFaces == listed) return face;
+    forFaces = listed;
+    face.reset();
+    const auto& faces = *listed;
+    if (set.useFiles) {
+        for (const std::string& file : set.files)
+            if ((face = listedUnder(faces, file, -1, language.charset))) break;
+        return face;
+    }
+    FontConfig& fc = fontConfig();
+    if (fc.config == nullptr) return face;
+    const std::string name = std::string(":lang=") + language.language;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (pattern == nullptr) return face;
+    FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcFontSet* sorted = FcFontSort(fc.config, pattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < sorted->nfont && !face; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+            face = listedUnder(faces, reinterpret_cast<const char*>(file), index, language.charset);
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pattern);
+    return face;
+}
+
+} // namespace
+
 std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf) {
     std::lock_guard<std::mutex> lock(FreeTypeLock());
     auto faces = currentFaces();
@@ -397,6 +486,10 @@ std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf) {
         }
     }
     if (best) return best;
+    // No name, a double-byte character set: the face the desktop prefers for its language.
+    if (wanted[0] == 0)
+        if (const DoubleByteSet* language = doubleByteSet(lf.lfCharSet))
+            if (auto preferred = preferredFace(fontSet(), faces, *language)) return preferred;
     // Names no face has (the stock fonts' "System" among them) take the default face.
     for (const auto& f : *faces)
         if (std::strcmp(f->elf.elfLogFont.lfFaceName, "DejaVu Sans") == 0 &&

@@ -165,6 +165,66 @@ TEST_F(FontFacesTest, AFaceMarkingLatin1AndJapaneseIsListedUnderBothSystemsSetFi
     EXPECT_EQ(ANSI_CHARSET, listed()[0].second);
 }
 
+TEST_F(FontFacesTest, AFontOfADoubleByteSetWithoutAFaceNameTakesThePreferredFaceOfItsLanguage) {
+    // Listed alphabetically, preferred in the files' order (fontconfig's for the language).
+    SfntWriter latin("Fixture Sans", "Regular"), minchoBold("Fixture Mincho", "Bold"),
+        mincho("Fixture Mincho", "Regular"), gothic("Alpha Gothic", "Regular"),
+        song("Fixture Song", "Regular");
+    minchoBold.weight = 700;
+    minchoBold.codePages = mincho.codePages = 1u << 17;
+    gothic.codePages = 1u | 1u << 17 | 1u << 18;
+    song.codePages = 1u << 18;
+    fontface::UseFontFiles({Write(latin, "l.ttf"), Write(mincho, "m.ttf"),
+                            Write(minchoBold, "mb.ttf"), Write(gothic, "g.ttf"),
+                            Write(song, "s.ttf")});
+    std::vector<std::pair<std::string, int>> listed;
+    for (const Face& f : fontface::ListFaces())
+        listed.emplace_back(std::string(f.elf.elfLogFont.lfFaceName) + "/" +
+                                reinterpret_cast<const char*>(f.elf.elfStyle),
+                            f.elf.elfLogFont.lfCharSet);
+    using Listing = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ((Listing{{"Alpha Gothic/Regular", ANSI_CHARSET},
+                       {"Alpha Gothic/Regular", SHIFTJIS_CHARSET},
+                       {"Alpha Gothic/Regular", GB2312_CHARSET},
+                       {"Fixture Mincho/Regular", SHIFTJIS_CHARSET},
+                       {"Fixture Mincho/Bold", SHIFTJIS_CHARSET},
+                       {"Fixture Sans/Regular", ANSI_CHARSET},
+                       {"Fixture Song/Regular", GB2312_CHARSET}}),
+              listed);
+
+    struct Case {
+        const char* face;
+        BYTE charset;
+        const char* expected; // face/style and character set of the face mapped to
+        BYTE expectedCharset;
+    };
+    const Case cases[] = {
+        {"", SHIFTJIS_CHARSET, "Fixture Mincho/Regular", SHIFTJIS_CHARSET},
+        {"", GB2312_CHARSET, "Alpha Gothic/Regular", GB2312_CHARSET},
+        // No face of the set, no name, or a name: as before.
+        {"", HANGUL_CHARSET, "Alpha Gothic/Regular", ANSI_CHARSET},
+        {"", DEFAULT_CHARSET, "Alpha Gothic/Regular", ANSI_CHARSET},
+        {"Fixture Song", SHIFTJIS_CHARSET, "Fixture Song/Regular", GB2312_CHARSET},
+        {"Alpha Gothic", SHIFTJIS_CHARSET, "Alpha Gothic/Regular", SHIFTJIS_CHARSET},
+    };
+    for (const Case& c : cases) {
+        LOGFONTA lf = Logical(c.face, 10);
+        lf.lfCharSet = c.charset;
+        auto match = fontface::MatchFace(lf);
+        ASSERT_TRUE(match) << c.face << "/" << int(c.charset);
+        EXPECT_EQ(c.expected, std::string(match->elf.elfLogFont.lfFaceName) + "/" +
+                                  reinterpret_cast<const char*>(match->elf.elfStyle))
+            << c.face << "/" << int(c.charset);
+        EXPECT_EQ(c.expectedCharset, match->elf.elfLogFont.lfCharSet)
+            << c.face << "/" << int(c.charset);
+    }
+    {
+        // The system's set comes first in the listing of a face under several.
+        ScopedCodePage cp936(936);
+        EXPECT_EQ(GB2312_CHARSET, fontface::ListFaces()[0].elf.elfLogFont.lfCharSet);
+    }
+}
+
 TEST_F(FontFacesTest, InstalledFacesKeepTheirLegacyNamesAndKinds) {
     std::vector<Face> faces = fontface::ListFaces();
     const Face* dejavu = nullptr;

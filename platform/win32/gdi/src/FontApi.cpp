@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -487,6 +488,45 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm) {
     tm->tmAveCharWidth = LONG(std::lround(f.ntm.tmAveCharWidth * scale));
     tm->tmMaxCharWidth = LONG(std::lround(f.ntm.tmMaxCharWidth * scale));
     return TRUE;
+}
+
+int GetTextFaceA(HDC dc, int count, LPSTR name) {
+    std::shared_ptr<DeviceContext> d = dcOf(dc);
+    if (!d) return 0;
+    std::shared_ptr<fontface::ScaledFace> face = faceOf(*d);
+    if (!face) return 0;
+    const LOGFONTA& lf = face->FaceInfo().elf.elfLogFont;
+    const int length = int(strnlen(lf.lfFaceName, LF_FACESIZE));
+    if (name == nullptr) return length + 1;
+    if (count <= 0) return 0;
+    const int n = std::min(length, count - 1);
+    std::memcpy(name, lf.lfFaceName, std::size_t(n));
+    name[n] = 0;
+    return n + 1;
+}
+
+BOOL TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags) {
+    struct Row {
+        BYTE charset;
+        UINT codePage;
+        int bit;
+    };
+    static constexpr Row rows[] = {
+        {ANSI_CHARSET, 1252, 0},   {EASTEUROPE_CHARSET, 1250, 1},  {RUSSIAN_CHARSET, 1251, 2},
+        {GREEK_CHARSET, 1253, 3},  {TURKISH_CHARSET, 1254, 4},     {HEBREW_CHARSET, 1255, 5},
+        {ARABIC_CHARSET, 1256, 6}, {BALTIC_CHARSET, 1257, 7},      {VIETNAMESE_CHARSET, 1258, 8},
+        {THAI_CHARSET, 874, 16},   {SHIFTJIS_CHARSET, 932, 17},    {GB2312_CHARSET, 936, 18},
+        {HANGUL_CHARSET, 949, 19}, {CHINESEBIG5_CHARSET, 950, 20},
+    };
+    if (info == nullptr || (flags != TCI_SRCCHARSET && flags != TCI_SRCCODEPAGE)) return FALSE;
+    const auto value = UINT(reinterpret_cast<std::uintptr_t>(source));
+    for (const Row& row : rows)
+        if (flags == TCI_SRCCODEPAGE ? row.codePage == value : row.charset == value) {
+            *info = CHARSETINFO{row.charset, row.codePage, {}};
+            info->fs.fsCsb[0] = 1u << row.bit;
+            return TRUE;
+        }
+    return FALSE;
 }
 
 UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* otm) {

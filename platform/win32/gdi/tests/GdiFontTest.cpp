@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -171,6 +172,53 @@ TEST_F(GdiFontTest, StockFontsTakeTheDefaultFace) {
     GLYPHMETRICS gm;
     EXPECT_NE(GDI_ERROR, GetGlyphOutlineA(dc, 'H', GGO_NATIVE, &gm, 0, nullptr, nullptr));
     SelectObject(dc, old);
+}
+
+TEST_F(GdiFontTest, TheFaceAFontWasMappedToAndTheCharacterSetOfACodePage) {
+    // A face name without case, and one no face has (the first face).
+    for (auto [asked, mapped] :
+         {std::pair{"fixture sans", "Fixture Sans"}, std::pair{"No Such Face", "Fixture Sans"}}) {
+        HFONT font = Font(asked, 20);
+        HGDIOBJ old = SelectObject(dc, font);
+        char face[LF_FACESIZE] = {};
+        EXPECT_EQ(int(std::strlen(mapped)) + 1, GetTextFaceA(dc, LF_FACESIZE, face)) << asked;
+        EXPECT_STREQ(mapped, face);
+        EXPECT_EQ(int(std::strlen(mapped)) + 1, GetTextFaceA(dc, 0, nullptr));
+        char cut[5] = {};
+        EXPECT_EQ(5, GetTextFaceA(dc, 5, cut));
+        EXPECT_STREQ("Fixt", cut);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    EXPECT_EQ(0, GetTextFaceA(nullptr, LF_FACESIZE, nullptr));
+
+    struct Row {
+        UINT codePage;
+        UINT charset;
+        DWORD bit;
+    };
+    for (const Row& row :
+         {Row{1252, ANSI_CHARSET, 1u}, Row{1250, EASTEUROPE_CHARSET, 1u << 1},
+          Row{1251, RUSSIAN_CHARSET, 1u << 2}, Row{874, THAI_CHARSET, 1u << 16},
+          Row{932, SHIFTJIS_CHARSET, 1u << 17}, Row{936, GB2312_CHARSET, 1u << 18},
+          Row{949, HANGUL_CHARSET, 1u << 19}, Row{950, CHINESEBIG5_CHARSET, 1u << 20}}) {
+        CHARSETINFO info{};
+        ASSERT_TRUE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(std::uintptr_t(row.codePage)),
+                                         &info, TCI_SRCCODEPAGE))
+            << row.codePage;
+        EXPECT_EQ(row.charset, info.ciCharset);
+        EXPECT_EQ(row.codePage, info.ciACP);
+        EXPECT_EQ(row.bit, info.fs.fsCsb[0]);
+        CHARSETINFO back{};
+        ASSERT_TRUE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(std::uintptr_t(row.charset)),
+                                         &back, TCI_SRCCHARSET));
+        EXPECT_EQ(row.codePage, back.ciACP);
+    }
+    CHARSETINFO none{};
+    EXPECT_FALSE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(std::uintptr_t(437)), &none,
+                                      TCI_SRCCODEPAGE));
+    EXPECT_FALSE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(std::uintptr_t(932)), nullptr,
+                                      TCI_SRCCODEPAGE));
 }
 
 TEST_F(GdiFontTest, InstalledKerningPairs) {

@@ -13,6 +13,18 @@ constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE SYMBOL_CHARSET = 2;
 constexpr BYTE MAC_CHARSET = 77;
 constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr BYTE HANGUL_CHARSET = 129;
+constexpr BYTE GB2312_CHARSET = 134;
+constexpr BYTE CHINESEBIG5_CHARSET = 136;
+constexpr BYTE GREEK_CHARSET = 161;
+constexpr BYTE TURKISH_CHARSET = 162;
+constexpr BYTE VIETNAMESE_CHARSET = 163;
+constexpr BYTE HEBREW_CHARSET = 177;
+constexpr BYTE ARABIC_CHARSET = 178;
+constexpr BYTE BALTIC_CHARSET = 186;
+constexpr BYTE RUSSIAN_CHARSET = 204;
+constexpr BYTE THAI_CHARSET = 222;
+constexpr BYTE EASTEUROPE_CHARSET = 238;
 constexpr BYTE OEM_CHARSET = 255;
 
 // Weights.
@@ -180,6 +192,24 @@ WIN32_API DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* met
 WIN32_API BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* widths);
 WIN32_API BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 WIN32_API BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The face name of the font selected (the face it was mapped to): the characters copied with
+// the terminating zero; without a buffer, the length the name needs.
+WIN32_API int GetTextFaceA(HDC dc, int count, LPSTR face);
+
+struct FONTSIGNATURE {
+    DWORD fsUsb[4];
+    DWORD fsCsb[2]; // code-page bits, as a face's OS/2 ulCodePageRange1 and 2
+};
+struct CHARSETINFO {
+    UINT ciCharset;
+    UINT ciACP;
+    FONTSIGNATURE fs;
+};
+constexpr DWORD TCI_SRCCHARSET = 1;
+constexpr DWORD TCI_SRCCODEPAGE = 2;
+// A code page's character set (TCI_SRCCODEPAGE: the code page is the pointer's value) or a
+// character set's code page (TCI_SRCCHARSET), with its code-page bit; FALSE for others.
+WIN32_API BOOL TranslateCharsetInfo(DWORD* source, CHARSETINFO* info, DWORD flags);
 
 struct KERNINGPAIR {
     WORD wFirst;

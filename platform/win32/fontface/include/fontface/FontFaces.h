@@ -9,8 +9,10 @@
 //           before Type 1 of the same name;
 //   kinds   TrueType outlines TRUETYPE_FONTTYPE, CFF outlines NTM_PS_OPENTYPE, Type 1
 //           NTM_TYPE1; lfCharSet from the code-page bits: Latin 1 ANSI_CHARSET, Japanese
-//           only SHIFTJIS_CHARSET, symbol SYMBOL_CHARSET; a face marking Latin 1 and
-//           Japanese is listed under both, the system code page's character set first.
+//           SHIFTJIS_CHARSET, simplified Chinese GB2312_CHARSET, Korean HANGUL_CHARSET,
+//           traditional Chinese CHINESEBIG5_CHARSET, symbol SYMBOL_CHARSET (only when none
+//           of the others); a face marking several is listed under each, the system code
+//           page's character set first.
 
 #include <cstdint>
 #include <memory>
@@ -49,9 +51,11 @@ FONTFACE_API std::vector<Face> ListType1Faces();
 
 // The face GDI would map the logical font to: the face name (without case), then the style
 // nearest in italic and weight, among the family's Type 1 faces when lfOutPrecision is
-// OUT_PS_ONLY_PRECIS and the family has any, then the character set asked for; a name no
-// face has takes DejaVu Sans (upright, normal weight) when present, else the first face. Null
-// when there are no faces at all.
+// OUT_PS_ONLY_PRECIS and the family has any, then the character set asked for. No name and a
+// double-byte character set take the desktop's face for its language: of the faces listed
+// under that set, the first in fontconfig's order for ":lang=ja" (zh-cn, ko, zh-tw), of a
+// test's files the first in their order. Anything else takes DejaVu Sans (upright, normal
+// weight) when present, else the first face. Null when there are no faces at all.
 FONTFACE_API std::shared_ptr<const Face> MatchFace(const LOGFONTA& lf);
 
 // The face a character missing from another face is borrowed from, as window text borrows
