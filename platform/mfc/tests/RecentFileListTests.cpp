@@ -61,8 +61,14 @@ protected:
         previous = AfxGetResourceHandle();
         AfxSetResourceHandle(module);
         NewApp();
+        // The current folder matters to what an entry shows: the test's own, given back after.
+        std::error_code unknown;
+        folderBefore = fs::current_path(unknown);
+        fs::current_path(DataFolder());
     }
     void TearDown() override {
+        std::error_code gone;
+        if (!folderBefore.empty()) fs::current_path(folderBefore, gone);
         PlatformTest::TearDown(); // the frame goes, and the document with it
         app.reset();
         AfxSetResourceHandle(previous);
@@ -108,9 +114,12 @@ protected:
             list.emplace_back(LPCSTR(app->m_recentFiles[i]));
         return list;
     }
-    // The File menu as it opens: "text id", "~text id" when greyed, "-" for a separator.
+    // The File menu as it opens: "text id", "~text id" when greyed, "-" for a separator. Every
+    // item is enabled before, so that what is greyed is what this opening's update said.
     std::vector<std::string> FileMenu() {
         HMENU file = ::GetSubMenu(::GetMenu(frame->m_hWnd), 0);
+        for (int i = 0; i < ::GetMenuItemCount(file); ++i)
+            ::EnableMenuItem(file, UINT(i), MF_BYPOSITION | MF_ENABLED);
         frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
         std::vector<std::string> items;
         for (int i = 0; i < ::GetMenuItemCount(file); ++i) {
@@ -135,6 +144,7 @@ protected:
     std::unique_ptr<CWinApp> app;
     HMODULE module = nullptr;
     HINSTANCE previous = nullptr;
+    fs::path folderBefore;
     CFrameWnd* frame = nullptr;
     RecentPlanDoc* doc = nullptr;
 };
