@@ -1,7 +1,6 @@
 // The application's recent-file list: kept in the profile, shown in the menu from the item of
 // its first command, and opened from there.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,11 +213,10 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
         return FALSE;
     const CString path = m_recentFiles[int(index)];
     if (OpenDocumentFile(path) != nullptr) return TRUE;
-    // The open has told why. A file no longer there leaves the list; the list may have
-    // changed meanwhile (the current design saved under a new name), so it goes by its name.
-    struct stat st;
-    const std::string native = SdFilePathToNative(path);
-    if (::stat(native.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return TRUE;
+    // The open has told why. A file no longer there (nor its folder) leaves the list; the list
+    // may have changed meanwhile (the current design saved under a new name), so it goes by
+    // its name.
+    if (::access(path, F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR)) return TRUE;
     for (int i = 0; i < m_recentFiles.GetSize(); ++i)
         if (m_recentFiles[i] == path) {
             m_recentFiles.RemoveAt(i);
