@@ -41,6 +41,9 @@ namespace {
 
 constexpr unsigned kCommandBase = 0x10000, kResourceBase = 0x20000;
 constexpr unsigned kMainMenu = 103;
+// The framework's recent-file commands: the menu holds the first, which the framework turns
+// into the list; the others share its section.
+constexpr unsigned kRecentFileFirst = 0xE110, kRecentFileLast = 0xE11F;
 
 HINSTANCE resources = nullptr;
 
@@ -527,6 +530,9 @@ int main(int argc, char** argv) {
     }
     contents << "</ul>\n";
     if (main != nullptr) ::DestroyMenu(main);
+    if (auto first = context.find(kCommandBase + kRecentFileFirst); first != context.end())
+        for (unsigned id = kRecentFileFirst + 1; id <= kRecentFileLast; ++id)
+            context.emplace(kCommandBase + id, first->second);
 
     // The other menus (context menus of the view, of the palette bar, of text) and the bars'
     // buttons that no menu carries.

@@ -76,6 +76,8 @@ const Exception exceptions[] = {
      "links and conversions of embedded objects of "
      "other programs"},
     {ID_INDICATOR_EXT, ID_INDICATOR_OVR, "the status bar's key indicators"},
+    {ID_FILE_MRU_FILE2, ID_FILE_MRU_LAST,
+     "the recent designs after the first, put into the File menu by its first's update"},
     {38001, 38999, "the image filter commands, listed when filter plug-ins are loaded"},
 };
 

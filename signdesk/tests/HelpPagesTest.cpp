@@ -161,6 +161,11 @@ TEST_F(HelpPagesTest, EveryContextTheProgramCanAskForOpensAPageAboutIt) {
     EXPECT_NE(context[0x10000 + 57600].find("#c57600"), std::string::npos)
         << context[0x10000 + 57600];
     EXPECT_EQ(context[0x10000 + 32918], "tool-text.html");
+    // The recent designs the framework lists after the first share its section.
+    EXPECT_NE(context[0x10000 + 57616].find("#c57616"), std::string::npos)
+        << context[0x10000 + 57616];
+    for (unsigned long id = 57617; id <= 57619; ++id)
+        EXPECT_EQ(context[0x10000 + id], context[0x10000 + 57616]) << id;
 }
 
 TEST_F(HelpPagesTest, NoPageLinksToAMissingPageOrAnchor) {

@@ -5,6 +5,7 @@
 #include "mfc/CDocTemplate.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CView.h"
+#include "mfc/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -22,13 +23,15 @@ void CDocument::SetTitle(LPCSTR lpszTitle) {
         if (CFrameWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
 }
 
-void CDocument::SetPathName(LPCSTR lpszPathName, BOOL) {
+void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
     m_strPathName = lpszPathName;
     // The title is the file's name.
     const char* name = lpszPathName;
     for (const char* p = lpszPathName; p != nullptr && *p; ++p)
         if (*p == '/' || *p == '\\') name = p + 1;
     SetTitle(name);
+    if (bAddToMRU && !m_strPathName.IsEmpty())
+        if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
 }
 
 void CDocument::AddView(CView* pView) {

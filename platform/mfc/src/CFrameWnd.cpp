@@ -388,6 +388,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
         if (state.m_nID == 0 || state.m_nID == UINT(-1)) continue; // separators and submenus
         state.m_pSubMenu = nullptr;
         state.DoUpdate(this, m_bAutoMenuEnable);
+        // A handler that puts items in or takes them out (the recent files) leaves m_nIndex on
+        // the last item it dealt with.
+        i = state.m_nIndex;
+        state.m_nIndexMax = UINT(pPopupMenu->GetMenuItemCount());
     }
 }
 

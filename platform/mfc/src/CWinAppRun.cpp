@@ -1,5 +1,5 @@
-// The framework's entry and the application's run: start-up, the shell command, the
-// headless run and the recent-file list.
+// The framework's entry and the application's run: start-up, the shell command and the
+// headless run.
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,32 +162,8 @@ CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
-    CDocument* doc = m_pDocManager->GetDocTemplate(0)->OpenDocumentFile(lpszFileName);
-    if (doc != nullptr) AddToRecentFileList(lpszFileName);
-    return doc;
-}
-
-void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
-    m_nMaxMRU = nMaxMRU;
-    m_recentFiles.RemoveAll();
-    for (UINT i = 1; i <= nMaxMRU; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "File%u", i);
-        CString name = GetProfileStringA("Recent File List", key, "");
-        if (!name.IsEmpty()) m_recentFiles.Add(name);
-    }
-}
-
-void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
-    if (m_nMaxMRU == 0 || lpszPathName == nullptr) return;
-    for (int i = 0; i < m_recentFiles.GetSize(); ++i)
-        if (m_recentFiles[i] == CString(lpszPathName)) {
-            m_recentFiles.RemoveAt(i);
-            break;
-        }
-    m_recentFiles.InsertAt(0, CString(lpszPathName));
-    while (m_recentFiles.GetSize() > int(m_nMaxMRU))
-        m_recentFiles.RemoveAt(m_recentFiles.GetSize() - 1);
+    // The document lists the file among the recent ones as it takes its name.
+    return m_pDocManager->GetDocTemplate(0)->OpenDocumentFile(lpszFileName);
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

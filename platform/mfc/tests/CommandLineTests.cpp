@@ -75,9 +75,10 @@ TEST(CommandLineTest, AFailedStartUpStillRunsTheExitProcessingAndReturnsOne) {
 TEST(CommandLineTest, TheRecentFileListKeepsFourNewestFirst) {
     CWinApp app;
     app.LoadStdProfileSettings(4);
-    for (const char* f : {"a", "b", "c", "d", "e", "c"}) app.AddToRecentFileList(f);
+    for (const char* f : {"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/c"})
+        app.AddToRecentFileList(f);
     ASSERT_EQ(app.m_recentFiles.GetSize(), 4);
-    EXPECT_STREQ(LPCSTR(app.m_recentFiles[0]), "c");
-    EXPECT_STREQ(LPCSTR(app.m_recentFiles[1]), "e");
-    EXPECT_STREQ(LPCSTR(app.m_recentFiles[3]), "b");
+    EXPECT_STREQ(LPCSTR(app.m_recentFiles[0]), "/d/c");
+    EXPECT_STREQ(LPCSTR(app.m_recentFiles[1]), "/d/e");
+    EXPECT_STREQ(LPCSTR(app.m_recentFiles[3]), "/d/b");
 }

@@ -8,6 +8,7 @@
 #include "mfc/CStringArray.h"
 #include "mfc/CWinThread.h"
 
+class CCmdUI;
 class CCommandLineInfo;
 class CDocManager;
 class CDocTemplate;
@@ -35,9 +36,15 @@ public:
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
     // The document read from the file through the first template, or null (reported).
     virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
-    // The recent-file list (section "Recent File List", keys "File1"...) of nMaxMRU entries.
+    // The recent-file list of nMaxMRU entries (at most 16), read from the profile's section
+    // "Recent File List" (keys "File1"...); empty and repeated entries are passed over.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    // The file goes to the top of the list under its full path, the last entry dropping off;
+    // the profile is written at once when the list changed. A name with a control character
+    // (which no profile line holds) is not listed.
     void AddToRecentFileList(LPCSTR lpszPathName);
+    // The list into its profile section, in one write; keys beyond the list are deleted.
+    void SaveStdProfileSettings();
     // The shell's file associations and DDE have no counterpart here: these succeed.
     void EnableShellOpen() {}
     void RegisterShellFileTypes(BOOL bCompat = FALSE) { (void)bCompat; }
@@ -122,8 +129,19 @@ public:
     CStringArray m_recentFiles;
     UINT m_nMaxMRU = 0;
 
+protected:
+    // The menu item of ID_FILE_MRU_FILE1 stands for the list: it becomes its first entry and
+    // the others follow it ("&1 plan.wtp", a long path cut in the middle); while the list is
+    // empty the item is greyed with the text it came with.
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    // Opens the entry (ID_FILE_MRU_FILE1...) as File Open does; a file that is no longer there
+    // is told and leaves the list. FALSE for an id without an entry.
+    BOOL OnOpenRecentFile(UINT nID);
+    DECLARE_MESSAGE_MAP()
+
 private:
     std::vector<HWND> m_modelessDialogs;
+    CString m_strRecentPlaceholder; // the text of the list's menu item in its resource
 };
 
 // The framework's entry: InitInstance, Run, and ExitInstance after a failed start-up too.

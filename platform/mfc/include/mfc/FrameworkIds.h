@@ -15,6 +15,13 @@ constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
 constexpr UINT ID_FILE_PRINT = 0xE107;         // 57607
 constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;  // 57608
 constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109; // 57609
+// The recent files of the File menu, most recent first: the first id is the menu's placeholder.
+constexpr UINT ID_FILE_MRU_FIRST = 0xE110; // 57616
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+constexpr UINT ID_FILE_MRU_FILE2 = 0xE111;
+constexpr UINT ID_FILE_MRU_FILE3 = 0xE112;
+constexpr UINT ID_FILE_MRU_FILE4 = 0xE113;
+constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
 constexpr UINT ID_EDIT_CLEAR = 0xE120;
 constexpr UINT ID_EDIT_COPY = 0xE122;
 constexpr UINT ID_EDIT_CUT = 0xE123;

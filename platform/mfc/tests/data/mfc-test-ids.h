@@ -19,6 +19,7 @@
 #define IDR_DOCFRAME 300
 #define ID_TEST_UNDO 301
 #define IDR_TOOLS 310
+#define IDR_RECENTFRAME 320
 #define ID_TOOL_A 311
 #define ID_TOOL_B 312
 #define ID_TOOL_C 313

@@ -283,7 +283,8 @@ void CSignApp::OfferAutoSaveCopies() {
             continue;
         }
         if (!copy.design.IsEmpty()) {
-            doc->SetPathName(copy.design, FALSE);
+            // Listed among the recent designs under its own path, never the copy's.
+            doc->SetPathName(copy.design);
         } else {
             doc->SetPathName("", FALSE);
             CString title = copy.designName;
