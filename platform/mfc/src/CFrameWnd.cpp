@@ -379,6 +379,7 @@ DWORD_PTR CFrameWnd::HelpContextAt(HWND hwnd, CPoint screen) {
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
     if (bSysMenu || pPopupMenu == nullptr) return;
+    if (CWinApp* app = AfxGetApp()) app->RestoreRecentFileMenu(pPopupMenu);
     CCmdUI state;
     state.m_pMenu = pPopupMenu;
     state.m_nIndexMax = UINT(pPopupMenu->GetMenuItemCount());

@@ -185,13 +185,23 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
         if (id <= ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST) break;
         menu->DeleteMenu(at + 1, MF_BYPOSITION);
     }
-    pCmdUI->m_nIndexMax = UINT(menu->GetMenuItemCount());
     if (count == 0) {
-        pCmdUI->SetText(m_strRecentPlaceholder.IsEmpty() ? LPCSTR("Recent File")
-                                                         : LPCSTR(m_strRecentPlaceholder));
-        pCmdUI->Enable(FALSE);
+        // No list, no place of its own: the item goes with the separator after it, and comes
+        // back before the item it stood before (RestoreRecentFileMenu).
+        menu->DeleteMenu(at, MF_BYPOSITION);
+        if (at < UINT(menu->GetMenuItemCount()) &&
+            (menu->GetMenuState(at, MF_BYPOSITION) & MF_SEPARATOR))
+            menu->DeleteMenu(at, MF_BYPOSITION);
+        m_hRecentMenu = menu->m_hMenu;
+        m_nRecentBefore =
+            at < UINT(menu->GetMenuItemCount()) ? menu->GetMenuItemID(int(at)) : UINT(-1);
+        // The caller goes on with the item now in the list's place.
+        pCmdUI->m_nIndex = at - 1;
+        pCmdUI->m_nIndexMax = UINT(menu->GetMenuItemCount());
+        pCmdUI->m_bEnableChanged = TRUE;
         return;
     }
+    pCmdUI->m_nIndexMax = UINT(menu->GetMenuItemCount());
     const std::string folder = CurrentFolder();
     for (UINT i = 0; i < count; ++i) {
         const std::string text = MenuText(i, ShownName(LPCSTR(m_recentFiles[int(i)]), folder));
@@ -205,6 +215,25 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
     pCmdUI->m_nIndex = at + count - 1;
     pCmdUI->m_nIndexMax = UINT(menu->GetMenuItemCount());
     pCmdUI->m_bEnableChanged = TRUE;
+}
+
+void CWinApp::RestoreRecentFileMenu(CMenu* popup) {
+    if (popup == nullptr || popup->m_hMenu == nullptr || popup->m_hMenu != m_hRecentMenu ||
+        m_nMaxMRU == 0 || m_recentFiles.GetSize() == 0)
+        return;
+    m_hRecentMenu = nullptr;
+    const UINT count = UINT(popup->GetMenuItemCount());
+    UINT at = count;
+    if (m_nRecentBefore != UINT(-1))
+        for (UINT i = 0; i < count; ++i)
+            if (popup->GetMenuItemID(int(i)) == m_nRecentBefore) {
+                at = i;
+                break;
+            }
+    popup->InsertMenu(at, MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST,
+                      m_strRecentPlaceholder.IsEmpty() ? LPCSTR("Recent File")
+                                                       : LPCSTR(m_strRecentPlaceholder));
+    popup->InsertMenu(at + 1, MF_BYPOSITION | MF_SEPARATOR);
 }
 
 BOOL CWinApp::OnOpenRecentFile(UINT nID) {

@@ -192,13 +192,14 @@ TEST_F(RecentFileListTest, TheListGoesToTheProfileAtOnceAndComesBackInTheNextRun
 }
 
 // The placeholder becomes the entries, numbered as their keys, with the separator and Exit after
-// them; the items after the list are still updated (Open and Exit have no handler here: greyed). An
-// empty list greys the placeholder with its own text.
+// them; the items after the list are still updated (Open and Exit have no handler here: greyed).
+// An empty list shows nothing, neither the placeholder nor its separator, and comes back in its
+// place.
 TEST_F(RecentFileListTest, TheFileMenuListsTheEntriesInPlaceOfThePlaceholder) {
     StartFrame();
-    const std::vector<std::string> empty = {"~&Open... 57601", "-", "~Recent Plans 57616", "-",
-                                            "~E&xit 57665"};
+    const std::vector<std::string> empty = {"~&Open... 57601", "-", "~E&xit 57665"};
     EXPECT_EQ(FileMenu(), empty);
+    EXPECT_EQ(FileMenu(), empty) << "opened again";
     app->AddToRecentFileList("/p/one.pln");
     app->AddToRecentFileList("/p/two.pln");
     const std::vector<std::string> two = {"~&Open... 57601",     "-", "&1 /p/two.pln 57616",
@@ -221,6 +222,12 @@ TEST_F(RecentFileListTest, TheFileMenuListsTheEntriesInPlaceOfThePlaceholder) {
     state.m_nID = ID_FILE_MRU_FILE1;
     frame->OnCmdMsg(ID_FILE_MRU_FILE1, CN_UPDATE_COMMAND_UI, &state, nullptr);
     EXPECT_FALSE(state.m_bEnabled);
+    // A list again: back in its place, with its separator and its placeholder's text in mind.
+    app->AddToRecentFileList("/p/six.pln");
+    EXPECT_EQ(FileMenu(), (std::vector<std::string>{"~&Open... 57601", "-", "&1 /p/six.pln 57616",
+                                                    "-", "~E&xit 57665"}));
+    app->m_recentFiles.RemoveAll();
+    EXPECT_EQ(FileMenu(), empty);
 }
 
 // An entry shows its name in its letters; a long path keeps its root and file's name and as

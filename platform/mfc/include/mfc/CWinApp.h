@@ -9,6 +9,7 @@
 #include "mfc/CWinThread.h"
 
 class CCmdUI;
+class CMenu;
 class CCommandLineInfo;
 class CDocManager;
 class CDocTemplate;
@@ -45,6 +46,9 @@ public:
     void AddToRecentFileList(LPCSTR lpszPathName);
     // The list into its profile section, in one write; keys beyond the list are deleted.
     void SaveStdProfileSettings();
+    // As a popup menu opens: the list's item comes back to the menu it was taken out of while
+    // the list was empty, now that the list has entries.
+    void RestoreRecentFileMenu(CMenu* popup);
     // The shell's file associations and DDE have no counterpart here: these succeed.
     void EnableShellOpen() {}
     void RegisterShellFileTypes(BOOL bCompat = FALSE) { (void)bCompat; }
@@ -132,7 +136,7 @@ public:
 protected:
     // The menu item of ID_FILE_MRU_FILE1 stands for the list: it becomes its first entry and
     // the others follow it ("&1 plan.wtp", a long path cut in the middle); while the list is
-    // empty the item is greyed with the text it came with.
+    // empty it is taken out of the menu with the separator after it.
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
     // Opens the entry (ID_FILE_MRU_FILE1...) as File Open does; a file that is no longer there
     // is told and leaves the list. FALSE for an id without an entry.
@@ -142,6 +146,8 @@ protected:
 private:
     std::vector<HWND> m_modelessDialogs;
     CString m_strRecentPlaceholder; // the text of the list's menu item in its resource
+    HMENU m_hRecentMenu = nullptr;  // the menu the item was taken out of while the list was empty
+    UINT m_nRecentBefore = 0;       // the id of the item it stood before there (-1: the last)
 };
 
 // The framework's entry: InitInstance, Run, and ExitInstance after a failed start-up too.

@@ -58,8 +58,8 @@ protected:
             list.emplace_back(LPCSTR(app->m_recentFiles[i]));
         return list;
     }
-    // The File menu's items from the list's place to Exit, as it opens: "text id", "~text id"
-    // when greyed, "-" for a separator.
+    // The File menu's items after Print Setup, as it opens: "text id", "~text id" when greyed,
+    // "-" for a separator.
     std::vector<std::string> RecentItems() {
         HMENU file = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 0);
         Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
@@ -67,8 +67,10 @@ protected:
         bool listed = false;
         for (int i = 0; i < ::GetMenuItemCount(file); ++i) {
             const UINT id = ::GetMenuItemID(file, i);
-            listed = listed || id == ID_FILE_MRU_FILE1;
-            if (!listed) continue;
+            if (!listed) {
+                listed = id == ID_FILE_PRINT_SETUP;
+                continue;
+            }
             if (::GetMenuState(file, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) {
                 items.emplace_back("-");
                 continue;
@@ -105,8 +107,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 TEST_F(RecentDesignsTest, OpenedAndSavedDesignsAreListedAndComeBackAfterARestart) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(List().empty());
-    EXPECT_EQ(RecentItems(),
-              (std::vector<std::string>{"~Recent Designs 57616", "-", "E&xit 57665"}));
+    // None while there are none.
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"-", "E&xit 57665"}));
 
     const std::string lodz = Design("Łódź.wtp");
     ASSERT_NE(app->OpenDocumentFile(lodz.c_str()), nullptr);
@@ -123,15 +125,15 @@ TEST_F(RecentDesignsTest, OpenedAndSavedDesignsAreListedAndComeBackAfterARestart
     // Designs of the current folder show their names alone, others their paths.
     fs::current_path(DataFolder());
     std::vector<std::string> items = RecentItems();
-    ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[0].rfind("&1 /", 0), 0u) << items[0];
-    EXPECT_TRUE(EndsWith(items[0], "/Shop && Co.wtp 57616")) << items[0];
-    EXPECT_EQ(items[1].rfind("&2 /", 0), 0u) << items[1];
-    EXPECT_TRUE(EndsWith(items[1], "/Łódź.wtp 57617")) << items[1];
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[1].rfind("&1 /", 0), 0u) << items[1];
+    EXPECT_TRUE(EndsWith(items[1], "/Shop && Co.wtp 57616")) << items[1];
+    EXPECT_EQ(items[2].rfind("&2 /", 0), 0u) << items[2];
+    EXPECT_TRUE(EndsWith(items[2], "/Łódź.wtp 57617")) << items[2];
     fs::current_path(designs);
     items = RecentItems();
-    EXPECT_EQ(items, (std::vector<std::string>{"&1 Shop && Co.wtp 57616", "&2 Łódź.wtp 57617", "-",
-                                               "E&xit 57665"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"-", "&1 Shop && Co.wtp 57616",
+                                               "&2 Łódź.wtp 57617", "-", "E&xit 57665"}));
 
     // The next run lists them from Application.ini and opens the second from the menu.
     Restart();
@@ -180,8 +182,8 @@ TEST_F(RecentDesignsTest, TheSaveQuestionComesFirstAndAVanishedDesignIsToldAndTa
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(List(), (std::vector<std::string>{a}));
     const std::vector<std::string> items = RecentItems();
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_TRUE(EndsWith(items[0], "a.wtp 57616")) << items[0];
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_TRUE(EndsWith(items[1], "a.wtp 57616")) << items[1];
     Doc()->SetModifiedFlag(FALSE);
     Restart();
     EXPECT_EQ(List(), (std::vector<std::string>{a}));
@@ -202,7 +204,7 @@ TEST_F(RecentDesignsTest, UntitledDesignsAndAutosaveCopiesAreNeverListed) {
     ASSERT_FALSE(Doc()->m_strAutoSavePath.IsEmpty());
     EXPECT_TRUE(fs::exists(std::string(Doc()->m_strAutoSavePath)));
     EXPECT_TRUE(List().empty());
-    EXPECT_EQ(RecentItems()[0], "~Recent Designs 57616");
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"-", "E&xit 57665"}));
 
     const std::string plan = Design("plan.wtp");
     PushMessageBoxAnswer(IDNO); // the untitled design is not saved
