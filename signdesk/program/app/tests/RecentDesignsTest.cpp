@@ -132,8 +132,8 @@ TEST_F(RecentDesignsTest, OpenedAndSavedDesignsAreListedAndComeBackAfterARestart
     EXPECT_TRUE(EndsWith(items[2], "/Łódź.wtp 57617")) << items[2];
     fs::current_path(designs);
     items = RecentItems();
-    EXPECT_EQ(items, (std::vector<std::string>{"-", "&1 Shop && Co.wtp 57616",
-                                               "&2 Łódź.wtp 57617", "-", "E&xit 57665"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"-", "&1 Shop && Co.wtp 57616", "&2 Łódź.wtp 57617",
+                                               "-", "E&xit 57665"}));
 
     // The next run lists them from Application.ini and opens the second from the menu.
     Restart();
