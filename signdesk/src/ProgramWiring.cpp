@@ -39,6 +39,8 @@ void WireProgram(CSignApp& app) {
     hooks.layerDialog = MakeLayerDialogWindow;
     BindCleanupSheet(hooks);
     BindOutputHooks(hooks);
+    // Lettering with letters its font lacks goes out after the user's Yes.
+    hooks.outputAllowed = LetteringMayBeOutput;
     // Foreign objects print their content's outlines in the outline print.
     hooks.metafileOutline = MetafileOutline;
     hooks.illustratorOutline = IllustratorOutline;

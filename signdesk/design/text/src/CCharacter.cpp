@@ -263,6 +263,7 @@ CSignObj* CCharacter::Duplicate() {
     pCopy->m_fTop = m_fTop;
     pCopy->m_style = m_style;
     pCopy->m_nFontIndex = m_nFontIndex;
+    pCopy->m_bMissingGlyph = m_bMissingGlyph;
     return pCopy;
 }
 
@@ -295,6 +296,7 @@ void CCharacter::PrepareGlyph(const CStringArray& fontNames, CFontCache& cache, 
 
 void CCharacter::PrepareGlyph(LineFonts& fonts, int leftAlign) {
     m_bNeedsGlyph = false;
+    m_bMissingGlyph = false;
     m_glyph.reset();
     m_fBottom = 0;
     m_fTop = 0;
@@ -313,7 +315,7 @@ void CCharacter::PrepareGlyph(LineFonts& fonts, int leftAlign) {
             scratch.m_nCode = m_nCode;
             scratch.m_style = m_style;
             scratch.m_path.SetAccuracy(m_path.accuracy);
-            scratch.BuildFresh(*font, leftAlign);
+            made.missing = scratch.BuildFresh(*font, leftAlign);
             made.outline = scratch.m_path;
             made.width = scratch.m_fWidth;
             made.bottom = scratch.m_fBottom;
@@ -322,6 +324,7 @@ void CCharacter::PrepareGlyph(LineFonts& fonts, int leftAlign) {
     m_fWidth = glyph->width;
     m_fBottom = glyph->bottom;
     m_fTop = glyph->top;
+    m_bMissingGlyph = glyph->missing;
     if (glyph->outline.subPaths.Filled() == 0) return;
     if (const CustomBLShift* shift = font->FindBaselineShift(m_nCode, BYTE(m_style.slant)))
         m_fCustomBLShift = shift->shift;
@@ -397,12 +400,12 @@ CPathObj* CCharacter::ConvertedOutline() {
     return pCopy.release();
 }
 
-void CCharacter::BuildFresh(GeneralFont& font, int leftAlign) {
+bool CCharacter::BuildFresh(GeneralFont& font, int leftAlign) {
     EmptyOutline(m_path);
     m_fBottom = 0;
     m_fTop = 0;
     font.Load();
-    font.GetCharPath(m_nCode, m_path);
+    const int found = font.GetCharPath(m_nCode, m_path);
     m_path.ClosePath();
     const float size = m_style.size;
     const float aspect = m_style.aspect;
@@ -410,7 +413,7 @@ void CCharacter::BuildFresh(GeneralFont& font, int leftAlign) {
         // A blank glyph (no-break space and the like) is set as a space at the font's advance.
         const float advance = font.GetCharWidth(m_nCode) * size * aspect;
         m_fWidth = Finite(advance) ? advance : 0.0f;
-        return;
+        return false;
     }
     m_path.Prepare();
     // Font units: the glyph's extent before it is placed.
@@ -460,4 +463,6 @@ void CCharacter::BuildFresh(GeneralFont& font, int leftAlign) {
     m_fWidth = m_path.accBox.right;
     m_fBottom = m_path.accBox.bottom;
     m_fTop = m_path.accBox.top;
+    // Every font kind answers 0 where it puts its missing-glyph box in place of the glyph.
+    return found == 0;
 }

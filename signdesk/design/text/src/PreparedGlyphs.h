@@ -20,6 +20,7 @@ struct PreparedGlyph {
     float bottom = 0;
     float top = 0;
     bool leftAligned = false; // built to start at x = 0 (a line that left-aligns its glyphs)
+    bool missing = false;     // the outline is the font's missing-glyph box
 };
 
 class PreparedGlyphs {

@@ -436,6 +436,7 @@ void CSignView::OnCutJob() {
         if (CFrameWnd* frame = GetParentFrame()) frame->SetMessageText(SignViewIds::NothingToCut);
         return;
     }
+    if (!OutputAllowed(false)) return;
     ProgramServices().view.cutJob(*this);
 }
 
@@ -444,13 +445,19 @@ void CSignView::OnUpdateCutJob(CCmdUI* pCmdUI) {
 }
 
 void CSignView::OnPlotJob() {
-    if (ProgramServices().view.plotJob) ProgramServices().view.plotJob(*this);
+    if (ProgramServices().view.plotJob && OutputAllowed(true))
+        ProgramServices().view.plotJob(*this);
 }
 
 void CSignView::OnUpdatePlotJob(CCmdUI* pCmdUI) {
     CSignDoc* doc = GetSignDoc();
     pCmdUI->Enable(ProgramServices().view.plotJob && doc != nullptr &&
                    doc->m_sheet.m_nSelected != 0);
+}
+
+bool CSignView::OutputAllowed(bool selectionOnly) {
+    const SignViewHooks& hooks = ProgramServices().view;
+    return !hooks.outputAllowed || hooks.outputAllowed(*this, selectionOnly);
 }
 
 // ---- the tool options bar ----

@@ -112,6 +112,8 @@ void CSignView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 // ---- the job ----
 
 BOOL CSignView::OnPreparePrinting(CPrintInfo* pInfo) {
+    // The preview shows what would be printed; printing asks.
+    if (!pInfo->m_bPreview && !OutputAllowed(false)) return FALSE;
     return DoPreparePrinting(pInfo);
 }
 

@@ -166,7 +166,7 @@ void CSignView::OnPageColor() {
 }
 
 void CSignView::OnOutputSheet() {
-    if (ProgramServices().view.runPrintSheet)
+    if (ProgramServices().view.runPrintSheet && OutputAllowed(false))
         ProgramServices().view.runPrintSheet(AfxGetMainWnd(), *this);
 }
 

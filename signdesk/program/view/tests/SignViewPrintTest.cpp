@@ -540,6 +540,54 @@ TEST_F(SignViewPrintTest, PrintCommandsRunThroughTheView) {
     EXPECT_FALSE(view->PrintPreviewFlag);
 }
 
+// The services' outputAllowed hook is asked before a cut of the design or of its selection,
+// the output sheet and a print (not the preview); its No stops each before anything is sent.
+TEST_F(SignViewPrintTest, TheOutputQuestionCanStopEveryOutputButThePreview) {
+    bool allow = false;
+    std::vector<bool> asked; // selectionOnly of each question
+    int cuts = 0, selectionCuts = 0, sheets = 0;
+    services.view.outputAllowed = [&](CSignView& v, bool selectionOnly) {
+        EXPECT_EQ(&v, view);
+        asked.push_back(selectionOnly);
+        return allow;
+    };
+    services.view.cutJob = [&](CSignView&) { ++cuts; };
+    services.view.plotJob = [&](CSignView&) { ++selectionCuts; };
+    services.view.runPrintSheet = [&](CWnd*, CSignView&) { ++sheets; };
+    StartApp();
+    AddSquare(10, 10, 50, RGB(255, 0, 0))->Select();
+    doc->m_sheet.UpdateSelection();
+    const UINT commands[] = {SignViewIds::CutJob,      SignViewIds::PlotJob,
+                             SignViewIds::OutputSheet, SignViewIds::OutputSheetPrint,
+                             SignViewIds::FilePrint,   SignViewIds::FilePrintDirect};
+    const std::vector<bool> questions = {false, true, false, false, false, false};
+    for (bool yes : {false, true}) {
+        allow = yes;
+        asked.clear();
+        for (UINT id : commands) {
+            if (id == SignViewIds::FilePrint && yes)
+                continue; // Yes would open the print dialog; the direct print asks alike
+            frame->SendMessage(WM_COMMAND, id, 0);
+            PumpMessages();
+        }
+        std::vector<bool> expected = questions;
+        if (yes) expected.erase(expected.begin() + 4);
+        EXPECT_EQ(asked, expected) << yes;
+        EXPECT_EQ(cuts, yes ? 1 : 0);
+        EXPECT_EQ(selectionCuts, yes ? 1 : 0);
+        EXPECT_EQ(sheets, yes ? 2 : 0);
+        EXPECT_EQ(SdSpooledJobs().size(), yes ? 1u : 0u);
+    }
+    // The preview shows what would be printed without asking.
+    asked.clear();
+    frame->SendMessage(WM_COMMAND, SignViewIds::FilePrintPreview, 0);
+    PumpMessages();
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+    EXPECT_TRUE(asked.empty());
+    view->GetPrintPreview()->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    PumpMessages();
+}
+
 namespace {
 
 // The first and the last pixel of a colour along a row or a column; {-1, -1} when none.

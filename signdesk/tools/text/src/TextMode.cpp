@@ -29,8 +29,11 @@
 #include <text/CTextFrame.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
+#include <text/FontCache.h>
+#include <text/GeneralFont.h>
 #include <text/KernPair.h>
 #include <text/LetteringSettings.h>
+#include <text/MissingGlyphs.h>
 #include <win32/clipboard.h>
 #include <win32/nls.h>
 #include <win32/user.h>
@@ -374,6 +377,18 @@ void TextMode::Status(const char* text) {
     if (CFrameWnd* frame = view->GetParentFrame()) frame->SetMessageText(text);
 }
 
+void TextMode::TellMissingLetters() {
+    CTextObj* text = EditedText();
+    if (text == nullptr || boxedFont < 0) return;
+    const std::vector<std::uint16_t> codes = MissingGlyphCodes(*text, boxedFont);
+    if (codes.empty()) return;
+    // The face that drew them: a font that is not installed is drawn in its stand-in.
+    const CString name = FontNameAt(text->m_fontNames, boxedFont);
+    const GeneralFont* font = fontCache.GetFont(GetFontIndex(name, fontCache));
+    Status(MissingLettersNote(font != nullptr ? font->fontName : name, codes,
+                              Settings().InstalledFonts));
+}
+
 void TextMode::ShowStatePrompt() {
     CString text;
     if (text.LoadString(GetEditedText(TRUE) != nullptr ? IDS_PROMPT_TEXT_TYPING : IDS_PROMPT_TEXT))
@@ -690,6 +705,7 @@ void TextMode::TypeChar(unsigned code) {
             MakeCharacter(std::uint16_t(code), nullptr, text, line, fontCache, lettering);
         if (ch == nullptr) return;
         InsertChar(line, ch, pos);
+        if (ch->IsMissingGlyph() && boxedFont < 0) boxedFont = ch->m_nFontIndex;
         if (!rtl) ++pos;
         break;
     }
@@ -1316,11 +1332,13 @@ void TextMode::OnChar(UINT nChar, UINT, UINT) {
             }
         }
     }
+    boxedFont = -1;
     TypeChar(code);
     RecordChange("Text input");
     SyncFromCaret();
     ScrollCaretIntoView();
     ShowFeedback();
+    TellMissingLetters();
     if (view->m_hWnd) view->UpdateWindow();
 }
 
@@ -1385,6 +1403,7 @@ void TextMode::PasteFromClipboard() {
         ::CloseClipboard();
     }
     HideFeedback();
+    boxedFont = -1;
     {
         CWaitCursor wait;
         TypeAnsiText(bytes.data(), bytes.size());
@@ -1393,6 +1412,7 @@ void TextMode::PasteFromClipboard() {
     SyncFromCaret();
     ScrollCaretIntoView();
     ShowFeedback();
+    TellMissingLetters();
 }
 
 // ---- life

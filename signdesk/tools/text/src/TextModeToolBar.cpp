@@ -478,6 +478,11 @@ int TextMode::ApplyAttributeField(int k) {
         Invalidate(line->GetBBox());
         SetAdjustLengthFromLine(line);
     }
+    // A face given to characters it lacks draws them as boxes.
+    if (k == 0 && boxedFont < 0)
+        ForEachSelected(text, [&](int, CTextLine*, CCharacter* ch) {
+            if (ch->IsMissingGlyph() && boxedFont < 0) boxedFont = ch->m_nFontIndex;
+        });
     text->RefreshBBox();
     return (k == 2 || k == 9) ? firstLine : -1;
 }
@@ -533,11 +538,13 @@ void TextMode::OnFontNotify(int code) {
     switch (code) {
     case CBN_SELENDOK:
         HideFeedback();
+        boxedFont = -1;
         UpdateToolBar(1, IDC_TEXT_FONT);
         ApplyFontToCaretLine();
         if (view != nullptr && view->m_hWnd != nullptr) view->SetFocus();
         RecordChange("Attribute change");
         ShowFeedback();
+        TellMissingLetters();
         break;
     case CBN_DROPDOWN:
         OpenFontPreview();
@@ -552,6 +559,9 @@ void TextMode::OnFontNotify(int code) {
             fontList.GetItemText(sel, name);
             Status(name);
             if (fontPreview) fontPreview->SetSample(name, GetText(10, FALSE, FALSE));
+            // With the list closed the face was taken just before (CBN_SELENDOK): what it
+            // lacks stays on the bar.
+            if (!fontList.GetDroppedState()) TellMissingLetters();
         }
         break;
     }

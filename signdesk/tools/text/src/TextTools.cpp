@@ -1,8 +1,11 @@
 #include "texttool/TextTools.h"
 
 #include <dialogs/CGeneralPage.h>
+#include <doc/CSignDoc.h>
 #include <mfc/CPropertySheet.h>
 #include <text/CTextFrame.h>
+#include <text/MissingGlyphs.h>
+#include <view/CSignView.h>
 
 #include "texttool/CTextFramePage.h"
 #include "texttool/TextMode.h"
@@ -22,4 +25,9 @@ void RegisterTextTools(const ToolRegistrar& registrar) {
     registrar({{ID_TEXT_TOOL_COMMAND, ToolTest::Exact, ToolEnable::Always},
                RUNTIME_CLASS(TextMode),
                MakerOf<TextMode>()});
+}
+
+bool LetteringMayBeOutput(CSignView& view, bool selectionOnly) {
+    CSignDoc* doc = view.GetSignDoc();
+    return doc == nullptr || MayOutputMissingGlyphs(doc->m_sheet, selectionOnly);
 }

@@ -68,6 +68,13 @@ public:
     // PrepareGlyph is due.
     bool NeedsGlyph(int leftAlign) const;
 
+    // Drawn as its font's missing-glyph box: the font has no glyph for the code. Known once
+    // the glyph was built; not stored.
+    bool IsMissingGlyph() const { return m_bMissingGlyph; }
+    // The outline is a glyph PrepareGlyph built here, which IsMissingGlyph speaks of; not so
+    // for an outline undo brought back or a copy took along.
+    bool HasBuiltGlyph() const { return m_glyph != nullptr; }
+
     // A space or a tab: no outline.
     bool IsBlank() const { return m_nCode == 32 || m_nCode == 9; }
     bool IsTab() const { return m_nCode == 9; }
@@ -88,14 +95,16 @@ private:
     struct Placement;
 
     void PlaceGlyphOnly(const floatTMatrix& m);
-    // The outline, width, bottom and top made from the font itself.
-    void BuildFresh(GeneralFont& font, int leftAlign);
+    // The outline, width, bottom and top made from the font itself; whether the font gave
+    // its missing-glyph box.
+    bool BuildFresh(GeneralFont& font, int leftAlign);
 
     std::shared_ptr<const PreparedGlyph> m_glyph; // null: no outline to place
     std::unique_ptr<Placement> m_placed;          // what the last PlaceGlyph made
     bool m_bLaidOut = false;
     bool m_bPlaced = false;
     bool m_bNeedsGlyph = false;
+    bool m_bMissingGlyph = false;
 };
 
 // The word space per size and aspect of lettering before anything changed it.

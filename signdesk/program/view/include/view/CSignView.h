@@ -224,6 +224,8 @@ protected:
     void OnUpdateCutJob(CCmdUI* pCmdUI);
     void OnPlotJob();
     void OnUpdatePlotJob(CCmdUI* pCmdUI);
+    // Before a cut, the output sheet or a print: the services' outputAllowed hook.
+    bool OutputAllowed(bool selectionOnly);
 
     // ---- tool commands and display switches ----
     // Every tool command: the tool table decides.

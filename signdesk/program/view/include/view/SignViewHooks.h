@@ -105,4 +105,7 @@ struct SignViewHooks {
     std::function<void(CWnd* parent, CSignView& view)> runPrintSheet;
     std::function<void(CSignView& view)> cutJob;
     std::function<void(CSignView& view)> plotJob;
+    // Asked before the design (with selectionOnly: its selection) is cut, goes to the output
+    // sheet or is printed; false stops the command before anything is sent. None: it goes on.
+    std::function<bool(CSignView& view, bool selectionOnly)> outputAllowed;
 };

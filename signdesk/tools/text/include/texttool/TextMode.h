@@ -128,6 +128,9 @@ public:
     UINT feedbackEnabled = 1;
     // Where the object under edit stood on the sheet when last found: looked at first.
     int editedIndex = -1;
+    // The text's font index of the first character that typing, pasting or a face change
+    // left drawn as its font's missing-glyph box; -1 none.
+    int boxedFont = -1;
 
     // The bar's controls.
     CBmpComboBox fontList;
@@ -153,6 +156,9 @@ protected:
     void Record(const char* name);
     void RecordChange(const char* name);
     void Status(const char* text);
+    // After typing, pasting or a face change that left boxes (boxedFont): the status bar
+    // names the letters the face lacks and an installed face that has them.
+    void TellMissingLetters();
     // What the tool waits for now: typing while a text or frame is under edit, else how a
     // text begins.
     void ShowStatePrompt();

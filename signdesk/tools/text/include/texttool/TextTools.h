@@ -13,3 +13,9 @@ class CTextFrame;
 // A text frame's page of the object-properties sheet (made with new), for the program's
 // services; the frame's design is that of the sheet's general page.
 CPropertyPage* MakeTextFramePage(CTextFrame* frame, CPropertySheet* sheet);
+
+class CSignView;
+
+// For the view's outputAllowed hook: lettering of the view's design (or of its selection) with
+// letters its font lacks, drawn as boxes, goes out only after the user says so.
+bool LetteringMayBeOutput(CSignView& view, bool selectionOnly);

@@ -1,0 +1,55 @@
+#pragma once
+// Letters a font lacks: every font kind draws them as its missing-glyph box, and the box is
+// cut and printed like any outline. Which lettering holds such boxes, which installed face
+// has the letters, and the question asked before lettering with boxes leaves the program.
+
+#include <cstdint>
+#include <vector>
+
+#include "mfc/CString.h"
+
+class CFontCache;
+class CObArray;
+class CTextFrame;
+class CTextObj;
+class FontRegistry;
+class GeneralFont;
+
+// The font (loaded first) gives its missing-glyph box for the code.
+bool LacksGlyph(GeneralFont& font, std::uint16_t code);
+
+// The codes the text's characters draw as boxes (as their glyphs were last built), each once,
+// in reading order; with fontIndex >= 0 only those of characters with that font index.
+std::vector<std::uint16_t> MissingGlyphCodes(const CTextObj& text, int fontIndex = -1);
+
+// A letter of the frame's text is one its font (through the cache) lacks.
+bool FrameLacksGlyphs(const CTextFrame& frame, CFontCache& cache);
+
+// The first installed face of the font lists (the registry's faces, enumerated when it has
+// none) other than `except` that has a glyph for every code; when none has all, the first
+// that has the most; empty when none has any. What each face has is kept for the process.
+CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* registry,
+                       const char* except);
+
+// What the status bar says of codes the face draws as boxes: the face, the letters (a few,
+// then "...") and the face FaceWithGlyphs finds among the registry's, in letters (UTF-8).
+CString MissingLettersNote(const char* face, const std::vector<std::uint16_t>& codes,
+                           FontRegistry* registry);
+
+// The first letters of lettering (at most `letters`, "..." after them when there are more),
+// lines joined by a blank, in reading order.
+CString LetteringSample(const CTextObj& text, int letters);
+
+// The text objects and text frames of the sheet (with selectionOnly: only where what a cut of
+// the selection takes holds a box) whose lettering holds boxes, as their first letters, in
+// the order of the sheet.
+std::vector<CString> LetteringWithMissingGlyphs(CObArray& sheet, bool selectionOnly);
+
+// Before the sheet (or its selection) is cut, output or printed: when its lettering holds
+// boxes, a question names the lettering (a few, then how many more) and the user answers
+// whether to go on. True to go on, and at once when nothing holds a box.
+bool MayOutputMissingGlyphs(CObArray& sheet, bool selectionOnly);
+
+// ANSI text of the system code page as UTF-8, so that windows show it in its letters whatever
+// its bytes would also read as.
+CString ShownInLetters(const char* ansi);
