@@ -1,8 +1,8 @@
 // Lettering in a face that lacks its letters, the program wired as it runs on a Japanese
-// system: "パン屋" typed in the first Japanese face has its glyphs; given C059 Bold in the font
-// list each letter is that face's missing-glyph box, and the status bar names the letters and a
-// face that has them. Cut Design asks first: No cuts nothing and leaves the design as it is,
-// Yes cuts it into the cutter's file.
+// system: "パン屋" typed in the desktop's Japanese face has its glyphs; given C059 Bold in the
+// font list each letter is that face's missing-glyph box, and the status bar names the letters
+// and the desktop's face, which has them. Cut Design asks first: No cuts nothing and leaves the
+// design as it is, Yes cuts it into the cutter's file.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +134,7 @@ TEST_F(LetteringBoxesTest, AFaceWithoutTheLettersIsToldAndTheCutAsksFirst) {
     ASSERT_NE(Lettering(), nullptr);
     EXPECT_EQ(BoxesAndGlyphs(), std::make_pair(0, 3));
     EXPECT_EQ(Status().find(u" lacks "), std::u16string::npos);
+    const std::string desktopFace(Lettering()->m_fontNames[0]);
 
     // The caret's line takes the face chosen in the list.
     HWND bar = Frame()->toolOptionsBar.m_hWnd;
@@ -145,7 +146,8 @@ TEST_F(LetteringBoxesTest, AFaceWithoutTheLettersIsToldAndTheCutAsksFirst) {
         Wide(std::string(LatinFace) + " lacks " + Bakery + " (drawn as boxes); ");
     const std::u16string status = Status();
     EXPECT_EQ(status.rfind(head, 0), 0u) << std::string(Frame()->GetStatusBar()->GetPaneText(0));
-    EXPECT_EQ(status.size() > 9 ? status.substr(status.size() - 9) : status, u" has them");
+    EXPECT_EQ(status, head + Wide(desktopFace + " has them"))
+        << std::string(Frame()->GetStatusBar()->GetPaneText(0));
 
     // Cut Design: No stops before the cut sheet, and the design stays as it is.
     bool sheetShown = false;

@@ -136,10 +136,14 @@ CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* re
     auto& known = KnownGlyphs();
     // Bounded: past it, what the faces have is found again.
     if (known.size() > 4096) known.clear();
+    // The face the desktop prefers for the system's letters first, then the list's order.
+    std::vector<CString> order;
+    if (CString preferred; FindSystemTrueTypeFace(preferred) == 0) order.push_back(preferred);
+    for (int i = 0; i < faces->GetSize(); ++i)
+        order.push_back((*faces)[i]);
     CString best;
     std::size_t bestCount = 0;
-    for (int i = 0; i < faces->GetSize(); ++i) {
-        const CString name = (*faces)[i];
+    for (const CString& name : order) {
         if (except != nullptr && std::strcmp(name, except) == 0) continue;
         // A code means another letter in another code page.
         std::map<std::uint16_t, bool>& has =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -153,6 +154,33 @@ CString GetFirstTrueTypeFace() {
     lookup.nameOut = &name;
     runLookup(lookup);
     return name;
+}
+
+int FindSystemTrueTypeFace(CString& name) {
+    CHARSETINFO charset{};
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(std::uintptr_t(GetACP())), &charset,
+                              TCI_SRCCODEPAGE))
+        return -1;
+    LOGFONTA wanted{};
+    wanted.lfCharSet = BYTE(charset.ciCharset);
+    wanted.lfWeight = FW_NORMAL;
+    HFONT font = CreateFontIndirectA(&wanted);
+    HDC dc = CreateCompatibleDC(nullptr);
+    TEXTMETRICA metrics{};
+    bool mapped = false;
+    if (font != nullptr && dc != nullptr) {
+        HGDIOBJ old = SelectObject(dc, font);
+        mapped = GetTextFaceA(dc, LF_FACESIZE, wanted.lfFaceName) > 1 &&
+                 GetTextMetricsA(dc, &metrics) && metrics.tmCharSet == wanted.lfCharSet;
+        SelectObject(dc, old);
+    }
+    if (dc != nullptr) DeleteDC(dc);
+    if (font != nullptr) DeleteObject(font);
+    if (!mapped) return -1;
+    wanted.lfWeight = metrics.tmWeight;
+    wanted.lfItalic = metrics.tmItalic;
+    NEWTEXTMETRICA found{};
+    return FindTrueTypeFaceByLogFont(&wanted, name, &found);
 }
 
 namespace {

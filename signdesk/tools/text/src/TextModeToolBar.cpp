@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <app/ToolOptions.h>
 #include <cmath>
-#include <cstdint>
 
 #include <app/AppSettings.h>
 #include <app/ModeToolBar.h>
@@ -28,7 +27,6 @@
 #include <win32/controls.h>
 #include <win32/nls.h>
 #include <win32/user.h>
-#include <win32/wingdi.h>
 
 #include "texttool/CFontDisplay.h"
 #include "texttool/TextMode.h"
@@ -50,37 +48,6 @@ float Percent(float v) {
 bool Finite(float v) {
     return std::isfinite(v);
 }
-
-#ifdef SIGNDESK_TEXT_TRUETYPE
-// The outline face the system maps a font of its own character set to (no face named), by
-// its name with style; false when that face is not of the character set.
-bool SystemLetteringFace(CString& name) {
-    CHARSETINFO charset{};
-    if (!::TranslateCharsetInfo(reinterpret_cast<DWORD*>(std::uintptr_t(::GetACP())), &charset,
-                                TCI_SRCCODEPAGE))
-        return false;
-    LOGFONTA wanted{};
-    wanted.lfCharSet = BYTE(charset.ciCharset);
-    wanted.lfWeight = FW_NORMAL;
-    HFONT font = ::CreateFontIndirectA(&wanted);
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    TEXTMETRICA metrics{};
-    bool mapped = false;
-    if (font != nullptr && dc != nullptr) {
-        HGDIOBJ old = ::SelectObject(dc, font);
-        mapped = ::GetTextFaceA(dc, LF_FACESIZE, wanted.lfFaceName) > 1 &&
-                 ::GetTextMetricsA(dc, &metrics) && metrics.tmCharSet == wanted.lfCharSet;
-        ::SelectObject(dc, old);
-    }
-    if (dc != nullptr) ::DeleteDC(dc);
-    if (font != nullptr) ::DeleteObject(font);
-    if (!mapped) return false;
-    wanted.lfWeight = metrics.tmWeight;
-    wanted.lfItalic = metrics.tmItalic;
-    NEWTEXTMETRICA found{};
-    return FindTrueTypeFaceByLogFont(&wanted, name, &found) == 0;
-}
-#endif
 
 } // namespace
 
@@ -165,7 +132,7 @@ void TextMode::BuildToolBar() {
 #ifdef SIGNDESK_TEXT_TRUETYPE
         // The letters of a double-byte system want a face that has them: the one the system
         // maps its character set to.
-        if (::GetSystemMetrics(SM_DBCSENABLED) && SystemLetteringFace(name))
+        if (::GetSystemMetrics(SM_DBCSENABLED) && FindSystemTrueTypeFace(name) == 0)
             Settings().DefaultFont = name;
 #endif
     }

@@ -25,9 +25,10 @@ std::vector<std::uint16_t> MissingGlyphCodes(const CTextObj& text, int fontIndex
 // A letter of the frame's text is one its font (through the cache) lacks.
 bool FrameLacksGlyphs(const CTextFrame& frame, CFontCache& cache);
 
-// The first installed face of the font lists (the registry's faces, enumerated when it has
-// none) other than `except` that has a glyph for every code; when none has all, the first
-// that has the most; empty when none has any. What each face has is kept for the process.
+// The first installed face other than `except` that has a glyph for every code, the face the
+// desktop prefers for the system's letters (FindSystemTrueTypeFace) before the font lists (the
+// registry's faces, enumerated when it has none); when none has all, the first that has the
+// most; empty when none has any. What each face has is kept for the process.
 CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* registry,
                        const char* except);
 

@@ -60,5 +60,9 @@ int FindTrueTypeFace(const char* name, TrueTypeFace& found);
 // face name and has its character set, weight and slant.
 int FindTrueTypeFaceByLogFont(const LOGFONTA* wanted, CString& name, NEWTEXTMETRICA* metrics);
 CString GetFirstTrueTypeFace();
+// 0 found: the name with style of the face the system maps a font of its own character set
+// (no face named) to, as the desktop prefers for the locale's language; -1 when that face is
+// not of the character set (none is installed).
+int FindSystemTrueTypeFace(CString& name);
 // Appends the glyph's contours; 1 done, 0 no outline, -1 no font or a failed fetch.
 int GlyphOutlineToPath(HFONT font, std::uint16_t code, Path& path, HDC dc);
