@@ -9,7 +9,13 @@
 #     program folder, GCC) take from the same library there: a name its batches leave hidden
 #     in the Clang build would stop the program at its start;
 #   - always each fuzz program's own driver (its fuzz/ folder, compiled alone): the
-#     configuration, the targets' include folders and their drivers, at little cost.
+#     configuration, the targets' include folders and their drivers, at little cost;
+#   - before these, every source and batch of the build's libraries, programs and modules (the
+#     fuzz programs compile the same sources again), checked by Clang without generating code
+#     (-fsyntax-only, each with its own flags): a source Clang refuses fails the check wherever
+#     it lies and whatever changed, at a fraction of a build's cost. Sources the build
+#     generates are left out until they exist. The checks run from a ninja file of their own
+#     in WORK/syntax, a stamp per object, so that a later run checks again only what changed.
 # ALL=ON builds every fuzz program. WORK is kept from run to run, so a later run builds only
 # what changed since (and a compiler cache, when given, serves the sources several targets
 # share).
@@ -38,6 +44,77 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} ${options}
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "The fuzz build does not configure:\n${out}\n${err}")
+endif()
+
+# Every source and batch of the libraries, programs and modules, checked without code.
+file(READ ${WORK}/compile_commands.json json)
+string(JSON count LENGTH "${json}")
+string(CONCAT edges "rule syntax\n"
+       "  command = cd '$dir' && $compile -w -fsyntax-only -MD -MT $out -MF $out.d \"$source\""
+       " && touch $out\n"
+       "  depfile = $out.d\n  deps = gcc\n  description = Clang checks $source\n")
+set(checked 0)
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON entry GET "${json}" ${i})
+    string(JSON command GET "${entry}" command)
+    string(JSON directory GET "${entry}" directory)
+    string(JSON source GET "${entry}" file)
+    if(NOT command MATCHES " -o ([^ ]*CMakeFiles/([A-Za-z0-9_]+)\\.dir/[^ ]*) -c ")
+      continue()
+    endif()
+    set(object ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_2 MATCHES "fuzz")
+      continue()
+    endif()
+    set(inputs ${source})
+    if(source MATCHES "/Unity/unity_[0-9]+_(c|cxx)\\.(c|cxx)$" AND EXISTS ${source})
+      file(STRINGS ${source} includes REGEX "^#include \"")
+      list(TRANSFORM includes REPLACE "^#include \"(.*)\"$" "\\1" OUTPUT_VARIABLE inputs)
+    endif()
+    set(generated OFF)
+    foreach(input IN LISTS inputs)
+      if(NOT EXISTS ${input})
+        set(generated ON)
+      endif()
+    endforeach()
+    if(generated)
+      continue()
+    endif()
+    string(REGEX REPLACE " -o [^ ]+ -c [^ ]+" "" command "${command}")
+    string(REGEX REPLACE "^[^ ]*ccache " "" command "${command}")
+    # Ninja's escapes: '$' in values, and blanks and colons in paths as well.
+    foreach(value command directory source)
+      string(REPLACE "$" "$$" ${value} "${${value}}")
+    endforeach()
+    string(REPLACE " " "$ " path "${source}")
+    string(REPLACE ":" "$:" path "${path}")
+    # The stamps' paths are whole: the check runs in the compile's folder.
+    string(REPLACE " " "$ " stamp "${WORK}/syntax/${object}.syntax")
+    string(REPLACE ":" "$:" stamp "${stamp}")
+    string(APPEND edges "build ${stamp}: syntax ${path}\n  compile = ${command}\n"
+                        "  dir = ${directory}\n  source = ${source}\n")
+    math(EXPR checked "${checked} + 1")
+  endforeach()
+endif()
+set(syntax ${WORK}/syntax)
+set(previous "")
+if(EXISTS ${syntax}/build.ninja)
+  file(READ ${syntax}/build.ninja previous)
+endif()
+if(NOT previous STREQUAL edges)
+  file(WRITE ${syntax}/build.ninja "${edges}")
+endif()
+message(STATUS "Clang checks ${checked} sources and batches")
+if(NOT LIST_ONLY)
+  execute_process(COMMAND ninja -C ${syntax} -j ${JOBS} -k 0 RESULT_VARIABLE result
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    string(REGEX MATCHALL "[^\n]*(FAILED: |error: )[^\n]*" refusals "${out}")
+    string(REPLACE ";" "\n" refusals "${refusals}")
+    message(FATAL_ERROR "Clang refuses sources of the fuzz build:\n${refusals}")
+  endif()
 endif()
 
 # Files changed since the branch left main, working tree included.

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   lld  # links in a fraction of the default linker's time
+  clang libclang-rt-dev  # the fuzz build (libFuzzer), which the test fuzz_build_objects checks
   libgtest-dev libgmock-dev
   libpixman-1-dev libpng-dev zlib1g-dev
   libgsf-1-dev  # the compound-file reader under platform/win32/ole

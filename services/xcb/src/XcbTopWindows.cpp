@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "LegacyText.h"
 #include "XdndTarget.h"
 #include "win32/DisplayBackend.h"
 #include "win32/Screen.h"
@@ -26,6 +27,8 @@ XcbTopWindows::XcbTopWindows(xcb_connection_t* conn, xcb_screen_t* screen,
     wmDelete_ = atom("WM_DELETE_WINDOW");
     wmTransientFor_ = atom("WM_TRANSIENT_FOR");
     netName_ = atom("_NET_WM_NAME");
+    netIconName_ = atom("_NET_WM_ICON_NAME");
+    compoundText_ = atom("COMPOUND_TEXT");
     utf8_ = atom("UTF8_STRING");
     netType_ = atom("_NET_WM_WINDOW_TYPE");
     typeNormal_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
@@ -397,12 +400,17 @@ void XcbTopWindows::setTitle(HWND hwnd, TopWindow& top) {
     if (top.mapped && top.title == std::string(text, size_t(n))) return;
     top.title.assign(text, size_t(n));
     const xcb_window_t id = top.id;
-    // The title as the window shows it: a file name in UTF-8 keeps its letters.
+    // The title as the window shows it: a file name in UTF-8 keeps its letters. The window and
+    // its icon bear the same name.
     const std::string utf8 = SdTextToUtf8(text, size_t(n));
-    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, netName_, utf8_, 8, uint32_t(utf8.size()),
-                        utf8.data());
-    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        uint32_t(std::max(0, n)), text);
+    const LegacyText legacy = LegacyTextOf(utf8);
+    const xcb_atom_t legacyType = legacy.compound ? compoundText_ : xcb_atom_t(XCB_ATOM_STRING);
+    for (const xcb_atom_t name : {netName_, netIconName_})
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, name, utf8_, 8, uint32_t(utf8.size()),
+                            utf8.data());
+    for (const xcb_atom_t name : {xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_WM_ICON_NAME)})
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, name, legacyType, 8,
+                            uint32_t(legacy.bytes.size()), legacy.bytes.data());
 }
 
 bool XcbTopWindows::sync(HWND hwnd, TopWindow& top) {

@@ -1,7 +1,8 @@
 #pragma once
 // Window management of the top-level X windows: each is made and typed by its window's style,
-// titled, placed and sized as the model says, minimised through the window manager; the
-// window manager's moves, resizes, restores and close requests go back into the model.
+// titled (in UTF-8, and for older clients as LegacyText.h says), placed and sized as the model
+// says, minimised through the window manager; the window manager's moves, resizes, restores and
+// close requests go back into the model.
 
 #include <xcb/xcb.h>
 
@@ -70,6 +71,7 @@ private:
     XdndTarget& xdnd_;
     bool windowManager_ = false;
     xcb_atom_t workArea_, currentDesktop_, wmState_, maxVert_, maxHorz_, hidden_, netPid_, netIcon_;
+    xcb_atom_t netIconName_, compoundText_;
     xcb_atom_t wmProtocols_, wmDelete_, wmTransientFor_, netName_, utf8_, netType_, typeNormal_,
         typeDialog_, typeUtility_, netState_, stateModal_, motifHints_, wmChangeState_, wmCheck_;
 };

@@ -850,6 +850,76 @@ TEST_F(XcbDisplayTest, WindowsTellTheWindowManagerWhatKindTheyAre) {
     (void)modal;
 }
 
+// The title in UTF-8 for the window manager, and for older clients as X toolkits write it:
+// Latin-1 typed STRING where every letter is Latin-1's, else compound text; the icon's name
+// the same.
+TEST_F(XcbDisplayTest, TheTitleReachesOlderClientsAsLatin1OrCompoundText) {
+    auto atom = [&](const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            probe_, xcb_intern_atom(probe_, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_atom_t a = r->atom;
+        free(r);
+        return a;
+    };
+    struct Property {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::string bytes;
+        bool operator==(const Property&) const = default;
+    };
+    auto property = [&](xcb_window_t id, xcb_atom_t name) {
+        Property p;
+        auto* r = xcb_get_property_reply(
+            probe_, xcb_get_property(probe_, 0, id, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        if (r && r->format == 8) {
+            p.type = r->type;
+            p.bytes.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                           size_t(xcb_get_property_value_length(r)));
+        }
+        free(r);
+        return p;
+    };
+    HWND w = Probe(RECT{0, 0, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenShows(w); }));
+    auto* at = xcb_translate_coordinates_reply(
+        probe_, xcb_translate_coordinates(probe_, root_, root_, 10, 10), nullptr);
+    ASSERT_TRUE(at && at->child);
+    const xcb_window_t id = at->child;
+    free(at);
+    const xcb_atom_t utf8 = atom("UTF8_STRING"), compound = atom("COMPOUND_TEXT");
+    const struct {
+        const char* what;
+        std::string text; // the window's text
+        std::string utf8;
+        Property legacy;
+    } cases[] = {
+        {"Latin-1 in the code page",
+         "Caf\xE9.wtp",
+         "Caf\xC3\xA9.wtp",
+         {XCB_ATOM_STRING, "Caf\xE9.wtp"}},
+        {"a file name in UTF-8 of Latin-1's letters",
+         "Caf\xC3\xA9.wtp - signdesk",
+         "Caf\xC3\xA9.wtp - signdesk",
+         {XCB_ATOM_STRING, "Caf\xE9.wtp - signdesk"}},
+        {"a file name in UTF-8 beyond Latin-1",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA.wtp - signdesk",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA.wtp - signdesk",
+         {compound,
+          "\x1B%G\xC5\x81\x1B%@\x1B-A\xF3\x1B(Bd\x1B%G\xC5\xBA\x1B%@\x1B(B.wtp - signdesk"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowTextA(w, c.text.c_str());
+        EXPECT_TRUE(PumpUntil([&] { return property(id, XCB_ATOM_WM_NAME) == c.legacy; }))
+            << property(id, XCB_ATOM_WM_NAME).bytes;
+        EXPECT_EQ(property(id, XCB_ATOM_WM_ICON_NAME), c.legacy);
+        for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+            EXPECT_EQ(property(id, atom(name)), (Property{utf8, c.utf8})) << name;
+    }
+}
+
 TEST_F(XcbDisplayTest, TheUsersMovesAndResizesReachTheModel) {
     HWND w = Probe(RECT{100, 100, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_TRUE(ScreenShows(w));

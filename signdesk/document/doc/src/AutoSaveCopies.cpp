@@ -122,15 +122,52 @@ std::optional<std::string> NoteOf(const ProfileSnapshot& index, const std::strin
     return std::nullopt;
 }
 
-// Whether the folder holds a name that equals the copy's name, or that of its lock, but for
-// case: the index would give both copies one note.
-bool HasCaseTwin(const std::string& folder, const std::string& name) {
+// The name as the index keys it: without blanks at either end, and compared without case.
+std::string IndexKey(const std::string& name) {
+    constexpr const char* blanks = " \t\r\v\f";
+    const std::size_t first = name.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    std::string key = name.substr(first, name.find_last_not_of(blanks) - first + 1);
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Whether the folder holds another copy, or the lock of one, whose name the index keys as it
+// keys this one ("Plan.autosave.wtp", "plan.autosave.wtp "): the index would give both one note.
+bool HasKeyTwin(const std::string& folder, const std::string& name) {
     const std::string lock = name + AutoSaveLock::Suffix;
+    const std::string key = IndexKey(name);
+    const std::size_t suffix = std::strlen(AutoSaveLock::Suffix);
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string other = entry.path().filename().string();
         if (other == name || other == lock) continue;
-        if (EqualNoCase(other, name) || EqualNoCase(other, lock)) return true;
+        const bool isLock = other.size() > suffix &&
+                            EqualNoCase(other.substr(other.size() - suffix), AutoSaveLock::Suffix);
+        if (IndexKey(other) == key ||
+            (isLock && IndexKey(other.substr(0, other.size() - suffix)) == key))
+            return true;
+    }
+    return false;
+}
+
+// Whether the section's first entry of the key is spelt exactly as the name.
+bool KeyWrittenAs(const ProfileSnapshot& index, const char* section, const std::string& name) {
+    std::string keys(4096, '\0');
+    for (;;) {
+        const DWORD length = index.GetString(section, nullptr, "", keys.data(), DWORD(keys.size()));
+        if (length + 2 < keys.size()) {
+            keys.resize(length);
+            break;
+        }
+        if (keys.size() >= (std::size_t(1) << 26)) return false;
+        keys.assign(keys.size() * 4, '\0');
+    }
+    for (std::size_t at = 0; at < keys.size();) {
+        const std::size_t end = std::min(keys.find('\0', at), keys.size());
+        if (keys.compare(at, end - at, name) == 0) return true;
+        at = end + 1;
     }
     return false;
 }
@@ -176,7 +213,7 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
         case AutoSaveLock::InUse:
             continue;
         case AutoSaveLock::Taken:
-            if (HasCaseTwin(folder, name)) {
+            if (HasKeyTwin(folder, name)) {
                 lock.Release();
                 continue;
             }
@@ -187,7 +224,7 @@ CString Claim(const CString& designPath, AutoSaveLock& lock, int& error) {
         case AutoSaveLock::Failed:
             break;
         }
-        if (HasCaseTwin(folder, name)) continue;
+        if (HasKeyTwin(folder, name)) continue;
         // Nothing tells whether a program writes this name: only one no file holds will do.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -255,11 +292,18 @@ bool Remember(const CString& copyPath, const CString& designPath) {
 }
 
 void Forget(const CString& copyPath) {
-    const std::string key = NameOf(LPCSTR(copyPath));
+    const std::string path = LPCSTR(copyPath);
+    const std::string key = NameOf(path);
     const std::string index = IndexFile();
     if (!fs::exists(index)) return;
+    // A note that another copy in the folder would read as its own is the copy's only when it
+    // was written under its very name: a left-over "plan.autosave.wtp " moved aside leaves the
+    // note of a running program's "plan.autosave.wtp" alone.
+    const bool shared = HasKeyTwin(path.substr(0, path.size() - key.size()), key);
+    const ProfileSnapshot notes(index.c_str());
     for (const char* section : {Section, PlainSection})
-        ::WritePrivateProfileStringA(section, key.c_str(), nullptr, index.c_str());
+        if (!shared || KeyWrittenAs(notes, section, key))
+            ::WritePrivateProfileStringA(section, key.c_str(), nullptr, index.c_str());
 }
 
 std::vector<AutoSaveCopy> Find() {

@@ -927,6 +927,79 @@ TEST_F(SignDocSaveTest, NamesThatDifferOnlyInCaseGetNotesOfTheirOwn) {
     EXPECT_EQ(std::string(LPCSTR(found[1].design)), lower);
 }
 
+// A copy another tool or an earlier version left under a name the index keys as a running
+// program's copy ("plan.autosave.wtp" and a blank or tab at its end): a second program that
+// moves it aside forgets only its own note, whether it was there before the running program
+// claimed its copy or came after; the running program's copy, once its run ends, is offered
+// under its design's path. A left-over of the very name takes its note with it.
+TEST_F(SignDocSaveTest, MovingALeftOverAsideForgetsOnlyItsOwnNote) {
+    const fs::path data = LPCSTR(GetDataFolder());
+    const std::string design = (dir / "plan.wtp").string();
+    const std::string earlier = (dir / "old" / "plan.wtp").string();
+    const struct {
+        const char* what;
+        std::string leftOver;
+        bool before; // there before the running program claimed its copy
+    } cases[] = {
+        {"a trailing blank, before", "plan.autosave.wtp ", true},
+        {"a trailing blank, after", "plan.autosave.wtp ", false},
+        {"a trailing tab, before", "plan.autosave.wtp\t", true},
+        {"a trailing tab, after", "plan.autosave.wtp\t", false},
+        {"the very name, before", "plan.autosave.wtp", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An earlier run's note, under the key the index gives the left-over.
+        const std::string index = "[Designs]\r\nplan.autosave.wtp=" + earlier + "\r\n";
+        WriteAll(data / "AutoSave.ini", Bytes(index.begin(), index.end()));
+        if (c.before) WriteAll(data / c.leftOver, {'l'});
+        AutoSaveLock running;
+        int error = 0;
+        const CString copy = AutoSaveCopies::Claim(design.c_str(), running, error);
+        ASSERT_FALSE(copy.IsEmpty());
+        EXPECT_NE(fs::path(LPCSTR(copy)).filename().string(), c.leftOver);
+        WriteAll(LPCSTR(copy), {'r'});
+        ASSERT_TRUE(AutoSaveCopies::Remember(copy, design.c_str()));
+        if (!c.before) WriteAll(data / c.leftOver, {'l'});
+        // The second program: the left-over alone is offered, with no note of its own.
+        CString aside;
+        {
+            const std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+            ASSERT_EQ(found.size(), 1u);
+            ASSERT_EQ(fs::path(LPCSTR(found[0].path)).filename().string(), c.leftOver);
+            EXPECT_EQ(std::string(LPCSTR(found[0].design)),
+                      c.leftOver == "plan.autosave.wtp" ? earlier : "");
+            aside = AutoSaveCopies::MoveAside(found[0].path);
+            ASSERT_FALSE(aside.IsEmpty());
+        }
+        EXPECT_EQ(RecordOf(LPCSTR(copy)), design);
+        // The running program ends without closing its design.
+        running.Release();
+        {
+            const std::vector<AutoSaveCopy> found = AutoSaveCopies::Find();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].path, copy);
+            EXPECT_EQ(std::string(LPCSTR(found[0].design)), design);
+            EXPECT_FALSE(found[0].unrecorded);
+        }
+        // Only the running program's note is left (the earlier run's went with the left-over,
+        // or when the running program's note took its key).
+        char keys[256] = {};
+        const std::string ini = (data / "AutoSave.ini").string();
+        const DWORD length =
+            ::GetPrivateProfileStringA("Paths", nullptr, "", keys, sizeof keys, ini.c_str());
+        EXPECT_EQ(std::string(keys, length), fs::path(LPCSTR(copy)).filename().string() + '\0');
+        EXPECT_EQ(
+            ::GetPrivateProfileStringA("Designs", nullptr, "", keys, sizeof keys, ini.c_str()), 0u);
+        for (const CString& path : {copy, aside}) {
+            fs::remove(LPCSTR(path));
+            AutoSaveCopies::Forget(path);
+        }
+        fs::remove(data / "AutoSave.ini");
+        EXPECT_TRUE(FilesIn(data).empty());
+    }
+}
+
 std::string Repeated(const std::string& letter, std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i)

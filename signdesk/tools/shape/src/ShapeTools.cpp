@@ -9,9 +9,12 @@ void RegisterShapeTools(const ToolRegistrar& registrar) {
                RUNTIME_CLASS(RegShapeMode),
                MakerOf<RegShapeMode>()});
     // Once the tool runs, it answers these two commands itself (RegShapeMode::ChooseKind).
-    for (const auto& [command, kind] :
+    for (const auto& [command, shapeKind] :
          {std::pair{ShapeToolIds::Rectangle, int(CRegShapeObj::Polygon)},
           std::pair{ShapeToolIds::Ellipse, int(CRegShapeObj::Ellipse)}}) {
+        // Captured as a variable of its own: Clang before 16 refuses to capture a structured
+        // binding.
+        const int kind = shapeKind;
         registrar({{command, ToolTest::Exact, ToolEnable::Always},
                    RUNTIME_CLASS(RegShapeMode),
                    [kind](const ToolContext& context) -> COleOperatingMode* {

@@ -13,7 +13,8 @@
 //
 // The index keys a copy by its file name, without case and without blanks at either end, so
 // a copy's name is one such a key gives back: blanks at its ends become '_', and no name is
-// taken that another copy's name equals but for case. A design's path may hold any byte: the
+// taken that the index keys as another copy's name (the same but for case, or for blanks at
+// either end of a copy another tool left). A design's path may hold any byte: the
 // index holds it escaped ("%" and two hex digits) under [Paths]; notes under [Designs], of
 // earlier runs, are read as they stand. A note is taken only when the copy's name is one that a
 // design of the note's file name gets.
@@ -62,7 +63,8 @@ CString Follow(const CString& copyPath, const CString& designPath, AutoSaveLock&
                bool& recorded);
 // Notes the design a copy belongs to and reads the note back; false when the index does not
 // give the path back byte for byte (it cannot be written), the copy's note then dropped where
-// that can be done. Forget drops the note.
+// that can be done. Forget drops the copy's own note: one that another copy in the folder
+// shares by its key only when it was written under this copy's very name.
 bool Remember(const CString& copyPath, const CString& designPath);
 void Forget(const CString& copyPath);
 // The copies in the data folder that no running program writes, newest first, each with its
