@@ -21,6 +21,7 @@
 #include <app/AppSettings.h>
 #include <content/CBitmapObj.h>
 #include <doc/CSignDoc.h>
+#include <mfc/CWaitCursor.h>
 #include <model/CPathObj.h>
 #include <model/CUndoStep.h>
 #include <testing/BoundedProgram.h>
@@ -305,6 +306,61 @@ TEST_F(ScanCommandTest, SelectScannerRunsTheChooserAndNothingElse) {
     Frame()->SendMessage(WM_COMMAND, SelectSource, 0);
     EXPECT_STREQ("38,", calls());
     EXPECT_EQ(steps, doc->GetStepCount());
+}
+
+// What the program showed while the interface looked for scanners.
+struct SearchSeen {
+    int searches = 0;
+    std::string status;
+    int waitCursors = 0;
+    HCURSOR cursor = nullptr;
+};
+SearchSeen& Seen() {
+    static SearchSeen seen;
+    return seen;
+}
+CStatusBar* SearchStatusBar = nullptr;
+
+// Looking for scanners may take seconds: meanwhile the wait cursor shows and the status bar
+// says what happens; after the command the tool's text and the cursor are back.
+TEST_F(ScanCommandTest, WhileTheInterfaceLooksForScannersTheProgramSaysSo) {
+    auto setHook = reinterpret_cast<void (*)(void (*)())>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(module, "SdScannerSetSearchHook")));
+    ASSERT_NE(setHook, nullptr);
+    SearchStatusBar = &Frame()->statusBar;
+    setHook([] {
+        SearchSeen& seen = Seen();
+        ++seen.searches;
+        seen.status = LPCSTR(SearchStatusBar->GetPaneText(0));
+        seen.waitCursors = SdWaitCursorCount();
+        seen.cursor = ::GetCursor();
+    });
+    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+    const struct {
+        UINT command;
+        const char* status;
+    } cases[] = {
+        {SelectSource, "Looking for scanners..."},
+        {Acquire, "Looking for a scanner and scanning..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        setOption(nullptr, nullptr);
+        Seen() = SearchSeen{};
+        ::SetCursor(arrow);
+        const std::string before = LPCSTR(Frame()->statusBar.GetPaneText(0));
+        SdSetDialogScriptForClass("#32770", [](HWND dialog) { sdtest::Click(dialog, IDCANCEL); });
+        Frame()->SendMessage(WM_COMMAND, c.command, 0);
+        PumpMessages();
+        EXPECT_EQ(Seen().searches, 1);
+        EXPECT_EQ(Seen().status, c.status);
+        EXPECT_EQ(Seen().waitCursors, 1);
+        EXPECT_EQ(Seen().cursor, ::LoadCursorA(nullptr, IDC_WAIT));
+        EXPECT_EQ(std::string(LPCSTR(Frame()->statusBar.GetPaneText(0))), before);
+        EXPECT_EQ(SdWaitCursorCount(), 0);
+        EXPECT_EQ(::GetCursor(), arrow);
+    }
+    setHook(nullptr);
 }
 
 } // namespace

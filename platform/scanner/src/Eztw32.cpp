@@ -35,6 +35,8 @@ struct Session {
     int resolution = 0;
     // The entries called, for the tests: "38,44,35,2,46,".
     std::string calls;
+    // Called as each search starts, for the tests.
+    void (*searchHook)() = nullptr;
 };
 
 Session& State() {
@@ -46,6 +48,14 @@ bool EnsureInit() {
     Session& s = State();
     if (!s.initialised) s.initialised = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
     return s.initialised;
+}
+
+// SANE's devices (which may take seconds to find); null when it names none.
+const SANE_Device** FindDevices() {
+    if (State().searchHook) State().searchHook();
+    const SANE_Device** list = nullptr;
+    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD) return nullptr;
+    return list;
 }
 
 // ---- options
@@ -275,10 +285,8 @@ private:
 std::string DeviceToOpen() {
     Session& s = State();
     if (!s.device.empty()) return s.device;
-    const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr ||
-        list[0] == nullptr)
-        return {};
+    const SANE_Device** list = FindDevices();
+    if (list == nullptr || list[0] == nullptr) return {};
     return list[0]->name;
 }
 
@@ -289,8 +297,7 @@ extern "C" {
 int EzSelectImageSource(HWND owner) {
     State().calls += "38,";
     if (!EnsureInit()) return 0;
-    const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD) list = nullptr;
+    const SANE_Device** list = FindDevices();
     int count = 0;
     while (list != nullptr && list[count] != nullptr && count < 1000)
         ++count;
@@ -377,6 +384,10 @@ __attribute__((visibility("default"))) void SdScannerSetOption(const char* name,
 
 __attribute__((visibility("default"))) const char* SdScannerCalls() {
     return State().calls.c_str();
+}
+
+__attribute__((visibility("default"))) void SdScannerSetSearchHook(void (*hook)()) {
+    State().searchHook = hook;
 }
 
 __attribute__((visibility("default"))) extern const SdOrdinalEntry SdOrdinalTable[];

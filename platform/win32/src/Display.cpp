@@ -23,6 +23,7 @@ struct DisplayState {
     HWND lostWindow = nullptr;
     UINT lostCommand = 0;
     SdDisplayLostExitProc lostExit = nullptr;
+    std::thread::id loop; // the thread that connected, which runs the loop
 };
 
 DisplayState& displayState() {
@@ -99,6 +100,7 @@ BOOL SdConnectDisplay(const char* display, char* reason, size_t reasonSize) {
     // A lost connection is reported by the backend, never by a signal.
     std::signal(SIGPIPE, SIG_IGN);
     state.backend = backend;
+    state.loop = std::this_thread::get_id();
     state.library = library;
     state.name = name;
     liveBackend.store(backend);
@@ -121,6 +123,11 @@ BOOL SdDisplayPump(DWORD timeout) {
     if (backend->pump(timeout)) return TRUE;
     connectionLost();
     return FALSE;
+}
+
+void SdDisplayPresent() {
+    DisplayState& state = displayState();
+    if (state.backend && state.loop == std::this_thread::get_id()) state.backend->present();
 }
 
 void SdDisplayWake() {

@@ -168,6 +168,9 @@ void end() {
         sduser::setFocusTo(was.owner);
     if (was.tracker && IsWindow(was.tracker)) DestroyWindow(was.tracker);
     if (was.bar && was.owner && IsWindow(was.owner)) InvalidateRect(was.owner, nullptr, FALSE);
+    // The menus leave the screen at once, the bar shows no item chosen and the pointer and
+    // keys are free again, before a command chosen runs (which may take long).
+    SdDisplayPresent();
 }
 
 // Moves a popup of the size whose corner would be at `at` so that it stays on the screen:

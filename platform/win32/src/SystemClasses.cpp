@@ -16,11 +16,14 @@ struct SystemClass {
     WNDPROC proc;
     int extra;
     UINT style;
+    // The class cursor: the I-beam over an edit field, else the arrow (so that a wait cursor
+    // shown before a dialog opens gives way over it).
+    bool iBeam = false;
 };
 
 const SystemClass systemClasses[] = {
     {"Button", 0, sdctl::buttonProc, sdctl::stateBytes, CS_DBLCLKS | CS_PARENTDC},
-    {"Edit", 0, sdctl::editProc, sdctl::stateBytes, CS_DBLCLKS | CS_PARENTDC},
+    {"Edit", 0, sdctl::editProc, sdctl::stateBytes, CS_DBLCLKS | CS_PARENTDC, true},
     {"Static", 0, sdctl::staticProc, sdctl::stateBytes, CS_DBLCLKS | CS_PARENTDC},
     {"ListBox", 0, sdctl::listBoxProc, sdctl::stateBytes, CS_DBLCLKS | CS_PARENTDC},
     {"ComboBox", 0, sdctl::comboBoxProc, sdctl::stateBytes, CS_DBLCLKS | CS_PARENTDC},
@@ -54,6 +57,7 @@ WindowClass* registerSystemClass(LPCSTR name) {
         entry->style = sc.style | CS_GLOBALCLASS;
         entry->proc = sc.proc;
         entry->windowExtra = sc.extra;
+        entry->cursor = LoadCursorA(nullptr, sc.iBeam ? IDC_IBEAM : IDC_ARROW);
         WindowClass* result = entry.get();
         state.classes.emplace(atom, std::move(entry));
         return result;

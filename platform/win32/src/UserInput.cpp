@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "WindowTable.h"
+#include "win32/DisplayBackend.h"
 #include "win32/UserTesting.h"
 #include "win32/kernel.h"
 #include "win32/resource.h"
@@ -210,9 +211,14 @@ void SdResetKeyState() {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    UserLock lock = lockUser();
-    HCURSOR previous = userState().shownCursor;
-    userState().shownCursor = cursor;
+    HCURSOR previous;
+    {
+        UserLock lock = lockUser();
+        previous = userState().shownCursor;
+        userState().shownCursor = cursor;
+    }
+    // On the screen at once, as Windows shows it, also while no message is pumped.
+    if (cursor != previous) SdDisplayPresent();
     return previous;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "WindowTable.h"
+#include "win32/DisplayBackend.h"
 #include "win32/WindowDc.h"
 #include "win32/kernel.h"
 
@@ -160,7 +161,12 @@ BOOL UpdateWindow(HWND hwnd) {
         if (!w) return FALSE;
         paint = w->hasUpdate && visibleChain(w);
     }
-    if (paint) SendMessageA(hwnd, WM_PAINT, 0, 0);
+    if (paint) {
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        // Painted now is on the screen now, as on Windows: a program that shows something
+        // before a long task sees it there while the task runs.
+        SdDisplayPresent();
+    }
     return TRUE;
 }
 

@@ -1,4 +1,7 @@
+#include <string>
+
 #include "UserTestWindow.h"
+#include "win32/InputRouter.h"
 #include "win32/UserTesting.h"
 #include "win32/nls.h"
 #include "win32/resource.h"
@@ -22,6 +25,36 @@ TEST_F(CursorAndColourTest, SystemCursorsLoadAndTheShownOneIsRemembered) {
     EXPECT_EQ(SetCursor(arrow), wait);
     SdResetUserState();
     EXPECT_EQ(GetCursor(), nullptr);
+}
+
+// The predefined classes have class cursors, as Windows' do: a pointer moving over a dialog's
+// controls shows the arrow, over an edit field the I-beam, whatever was shown before (a wait
+// cursor set before the dialog opened).
+TEST_F(CursorAndColourTest, ThePredefinedClassesShowTheirCursors) {
+    HWND dialog = CreateWindowExA(0, "#32770", "Box", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* className;
+        LPCSTR cursor;
+    } cases[] = {{"Button", IDC_ARROW},  {"Edit", IDC_IBEAM},      {"Static", IDC_ARROW},
+                 {"ListBox", IDC_ARROW}, {"ScrollBar", IDC_ARROW}, {"#32770", IDC_ARROW}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        HWND control = dialog;
+        if (std::string(c.className) != "#32770")
+            control = CreateWindowExA(0, c.className, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
+                                      dialog, nullptr, nullptr, nullptr);
+        ASSERT_NE(control, nullptr);
+        WNDCLASSA info{};
+        ASSERT_TRUE(GetClassInfoA(nullptr, c.className, &info));
+        EXPECT_EQ(info.hCursor, LoadCursorA(nullptr, c.cursor));
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        SdRouteMouse(WM_MOUSEMOVE, POINT{c.className == std::string("#32770") ? 350 : 150, 120});
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.cursor));
+        if (control != dialog) DestroyWindow(control);
+    }
+    DestroyWindow(dialog);
 }
 
 TEST_F(CursorAndColourTest, ClassicColours) {

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ public:
     }
 
     ~XcbBackend() override {
+        for (xcb_generic_event_t* event : waiting_)
+            free(event);
         for (auto& [hwnd, top] : tops_) {
             if (!xcb_connection_has_error(conn_)) xcb_destroy_window(conn_, top.id);
             release(top);
@@ -110,6 +113,15 @@ public:
         uint64_t count = 0;
         if (fds[1].revents & POLLIN) (void)!read(wakeFd_, &count, sizeof count);
         return readEvents();
+    }
+
+    void present() override {
+        if (pumping_ || reading_ || xcb_connection_has_error(conn_)) return;
+        pumping_ = true;
+        if (show()) putBackUncovered();
+        // Taken by the server before the program goes on: what it shows is what was sent.
+        free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        pumping_ = false;
     }
 
     void wake() override {
@@ -157,8 +169,10 @@ private:
         keyState_ = state;
     }
 
-    // Brings the X windows in line with the visible top-level windows and puts what changed.
-    void show() {
+    // Brings the X windows in line with the visible top-level windows and puts what changed;
+    // whether a window went.
+    bool show() {
+        bool gone = false;
         std::vector<HWND> visible;
         for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
             if (IsWindowVisible(h)) visible.push_back(h);
@@ -173,6 +187,7 @@ private:
                 release(it->second);
                 SdForgetComposedWindow(it->first);
                 it = tops_.erase(it);
+                gone = true;
             } else {
                 ++it;
             }
@@ -205,6 +220,22 @@ private:
         grabForCapture();
         showCursor();
         xcb_flush(conn_);
+        return gone;
+    }
+
+    // Puts back from the kept pictures what the windows that went left uncovered, before the
+    // program goes on: the server has sent every exposure once it answers a request made after
+    // the windows went. Other events wait for the next pump, in order.
+    void putBackUncovered() {
+        free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(conn_)) {
+            if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+                handle(event);
+                free(event);
+            } else {
+                waiting_.push_back(event);
+            }
+        }
     }
 
     // A window the user works in: the layer's own pop-ups and disabled windows do not take
@@ -486,6 +517,21 @@ private:
     }
 
     bool readEvents() {
+        // A window procedure called from here that presents changes nothing meanwhile.
+        const bool wasReading = reading_;
+        reading_ = true;
+        const bool alive = readEventsOnce();
+        reading_ = wasReading;
+        return alive;
+    }
+
+    bool readEventsOnce() {
+        while (!waiting_.empty()) {
+            xcb_generic_event_t* event = waiting_.front();
+            waiting_.pop_front();
+            handle(event);
+            free(event);
+        }
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
                 handle(event);
@@ -764,6 +810,8 @@ private:
     HCURSOR shownCursor_ = nullptr;
     bool newWindows_ = false;
     bool pumping_ = false;
+    bool reading_ = false;                     // events are being handled
+    std::deque<xcb_generic_event_t*> waiting_; // events a present read ahead of the next pump
     xcb_window_t focused_ = 0; // ours holding the X focus
     bool focusLeft_ = false;   // the X focus left one of ours in this round
     bool shm_ = false;         // the server takes pictures through shared memory

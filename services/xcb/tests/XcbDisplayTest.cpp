@@ -1080,6 +1080,21 @@ TEST_F(XcbDisplayTest, TheCursorTheLayerSetsIsShown) {
     EXPECT_TRUE(PumpUntil([&] { return shownCursor() != arrow; })) << "the cross";
 }
 
+// What UpdateWindow paints is on the screen when it returns, as a text a program shows before a
+// long task that pumps nothing.
+TEST_F(XcbDisplayTest, WhatUpdateWindowPaintsIsOnTheScreenAtOnce) {
+    HWND w = Probe(RECT{100, 100, 300, 200});
+    HWND text = CreateWindowExA(0, "Static", "Ready", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, w,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ScreenShows(w));
+    SetWindowTextA(text, "Looking for scanners...");
+    UpdateWindow(text);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(Screen(r) == Printed(w)) << "the text waited for the next pump";
+    DestroyWindow(text);
+}
+
 // Without a window manager (as here) a new window takes the X focus itself and its owner gets
 // it back when it goes; the X focus activates, and the activation gives the focus back to the
 // child that had it.

@@ -2,6 +2,7 @@
 // loop and the menu bar, under the pointer and keyboard grab.
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <chrono>
@@ -36,6 +37,7 @@ struct Heard {
     std::vector<WORD> commands;
     std::vector<UINT> clicks;  // button messages
     HMENU rightMenu = nullptr; // tracked on a right press
+    std::function<void()> onCommand; // run as a command comes, before the loop goes on
 };
 
 Heard& heard() {
@@ -47,7 +49,10 @@ LRESULT CALLBACK ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     Heard& h = heard();
     if (message == WM_INITMENUPOPUP) h.initPopups.push_back(wParam);
     if (message == WM_MENUSELECT) h.selects.push_back(wParam);
-    if (message == WM_COMMAND) h.commands.push_back(LOWORD(wParam));
+    if (message == WM_COMMAND) {
+        h.commands.push_back(LOWORD(wParam));
+        if (h.onCommand) h.onCommand();
+    }
     if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) h.clicks.push_back(message);
     if (message == WM_RBUTTONDOWN && h.rightMenu) {
         // As the program's views do: the menu at the pointer, the right button choosing too.
@@ -447,6 +452,68 @@ TEST_F(XcbMenuTest, TheMenuBarWorksByAltMnemonicsArrowsAndByThePointer) {
     Click(POINT{400, 350});
     EXPECT_TRUE(PumpUntil([&] { return heard().clicks.size() == 2; }));
     EXPECT_EQ(heard().commands, std::vector<WORD>{102});
+}
+
+// A command chosen from the menu bar runs once the menus have left the screen, though it may
+// take long and pumps nothing: the frame shows as PrintWindow draws it (no popup over it, no
+// item highlighted), the menus' grab has let the pointer go, and a cursor the command sets
+// shows at once.
+TEST_F(XcbMenuTest, ACommandRunsOnceTheMenusHaveLeftTheScreen) {
+    auto* version =
+        xcb_xfixes_query_version_reply(probe_, xcb_xfixes_query_version(probe_, 4, 0), nullptr);
+    if (!version) GTEST_SKIP() << "the server has no XFixes";
+    free(version);
+    // The cursor's picture as the server shows it.
+    auto shownCursor = [&] {
+        std::vector<uint32_t> image;
+        auto* r =
+            xcb_xfixes_get_cursor_image_reply(probe_, xcb_xfixes_get_cursor_image(probe_), nullptr);
+        if (!r) return image;
+        const uint32_t* p = xcb_xfixes_get_cursor_image_cursor_image(r);
+        image.assign(p, p + r->width * r->height);
+        free(r);
+        return image;
+    };
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 101, "&Open");
+    AppendMenuA(file, MF_STRING, 102, "&Save");
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    HWND frame = Owner(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetMenu(frame, bar);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    ASSERT_TRUE(PumpUntil([&] { return Shown(frame); }));
+    MoveTo(POINT{300, 300});
+    bool shown = false, pointerFree = false;
+    std::vector<uint32_t> wait, back;
+    heard().onCommand = [&] {
+        shown = Shown(frame);
+        pointerFree = PointerFree();
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        wait = shownCursor();
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        back = shownCursor();
+    };
+    Click(BarItemOf(frame, 0));
+    ASSERT_TRUE(PumpUntil([&] { return Shown(PopupOf(file)); }));
+    // The item lies over the frame's client area. The command comes as the program's loop
+    // (CWinThread::Run) takes messages, by GetMessage, within a bound.
+    Click(ItemOf(file, 1));
+    const UINT_PTR bound = SetTimer(nullptr, 0, 20000, nullptr);
+    MSG msg{};
+    while (heard().commands.empty() && GetMessageA(&msg, nullptr, 0, 0) > 0 &&
+           !(msg.message == WM_TIMER && msg.wParam == bound)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, bound);
+    heard().onCommand = nullptr;
+    EXPECT_EQ(heard().commands, std::vector<WORD>{102});
+    EXPECT_TRUE(shown) << "the menus were still on the screen";
+    EXPECT_TRUE(pointerFree) << "the menus' grab held the pointer";
+    EXPECT_NE(wait, back) << "the wait cursor did not show";
+    // What the command saw last is the arrow as the loop shows it.
+    EXPECT_TRUE(PumpUntil([&] { return shownCursor() == back; }));
 }
 
 } // namespace xcb_menu_test

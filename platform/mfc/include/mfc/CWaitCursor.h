@@ -1,7 +1,8 @@
 #pragma once
 // The hourglass shown while the program works. The state is one process-wide count: the
-// cursor shows while the count is above 0. Headless there is no cursor to change, so the
-// count is all there is; tests read it with SdWaitCursorCount.
+// cursor (IDC_WAIT) is set while the count is above 0, on a display at once, and the cursor
+// it replaced is set again when the count falls to 0. Tests read the count with
+// SdWaitCursorCount.
 
 #include "mfc/export.h"
 

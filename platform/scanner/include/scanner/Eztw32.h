@@ -8,8 +8,9 @@
 //      first found) as a packed bitmap in movable global memory; null when cancelled, failed
 //      or refused. With no device at all the user is told so (NoScannerText) and it is null.
 //   46 EzUnloadSourceManager(): ends the session; the chosen device stays chosen.
-// Tests reach the device's other options through SdScannerSetOption and the calls made
-// through SdScannerCalls, exported by name.
+// Tests reach the device's other options through SdScannerSetOption, the calls made through
+// SdScannerCalls and the moment of each search through SdScannerSetSearchHook, exported by
+// name.
 
 #include <win32/base.h>
 
@@ -37,3 +38,7 @@ using SdScannerSetOptionFn = void (*)(const char* name, const char* value);
 // Test hook: the ordinals called since the options were last forgotten, each followed by ','.
 using SdScannerCallsFn = const char* (*)();
 #define SD_SCANNER_CALLS "SdScannerCalls"
+// Test hook: a function called each time the interface looks for devices, just before it
+// asks SANE (what the program shows meanwhile can be looked at); null for none.
+using SdScannerSetSearchHookFn = void (*)(void (*hook)());
+#define SD_SCANNER_SET_SEARCH_HOOK "SdScannerSetSearchHook"

@@ -19,6 +19,11 @@ public:
     virtual bool pump(DWORD timeout) = 0;
     // Ends a wait in pump; safe from any thread.
     virtual void wake() = 0;
+    // Shows at once what changed in the visible top-level windows (windows gone, their
+    // pictures, the cursor) and puts back what a window that went left uncovered; returns once
+    // the display has taken it. Handles no input (events wait for the next pump). Does nothing
+    // while pump runs.
+    virtual void present() {}
     // The process put new data on the clipboard: the display's clipboard is now ours.
     virtual void clipboardOwned() {}
     // The clipboard was opened: when another program owns the display's clipboard, its data
@@ -41,6 +46,10 @@ WIN32_API void SdDisconnectDisplay();
 // returns FALSE when no display is (or remains) connected.
 WIN32_API BOOL SdDisplayPump(DWORD timeout);
 WIN32_API void SdDisplayWake();
+// See SdDisplayBackend::present; the layer calls it where Windows' screen changes at once
+// (a menu closes, UpdateWindow paints, SetCursor changes the cursor), so that what a program
+// shows before a long task is on the screen while the task runs. Nothing headless.
+WIN32_API void SdDisplayPresent();
 // The clipboard's side (do nothing headless).
 WIN32_API void SdDisplayClipboardOwned();
 WIN32_API void SdDisplayClipboardImport();

@@ -1,5 +1,6 @@
 // The document's scan commands: the scanner interface "EZTW32.dll", loaded on first use and
 // called by ordinal.
+#include <mfc/CString.h>
 #include <mfc/CWaitCursor.h>
 #include <mfc/CWinApp.h>
 #include <mfc/CWnd.h>
@@ -9,6 +10,7 @@
 #include <win32/resource.h>
 
 #include "doc/CSignDoc.h"
+#include "doc/ISignDocFrame.h"
 
 namespace {
 
@@ -29,10 +31,34 @@ HWND MainWindow() {
     return main != nullptr ? main->m_hWnd : nullptr;
 }
 
+// While the interface looks for scanners (seconds, on some systems) and works with them: the
+// wait cursor and a text in the status bar, on the screen before the call (the menu that chose
+// the command has left it already), the tool's text again after.
+class ScannerBusy {
+public:
+    explicit ScannerBusy(UINT prompt) {
+        if (CSignDoc::Frame == nullptr) return;
+        CString text;
+        text.LoadString(prompt);
+        CSignDoc::Frame->ShowStatusText(text);
+    }
+    ~ScannerBusy() {
+        if (CSignDoc::Frame != nullptr) CSignDoc::Frame->ShowStatusText(nullptr);
+    }
+    ScannerBusy(const ScannerBusy&) = delete;
+    ScannerBusy& operator=(const ScannerBusy&) = delete;
+
+private:
+    CWaitCursor wait;
+};
+
 } // namespace
 
 void CSignDoc::OnScanSelectSource() {
-    if (auto select = Entry<int (*)(HWND)>(SelectEntry)) select(MainWindow());
+    auto select = Entry<int (*)(HWND)>(SelectEntry);
+    if (!select) return;
+    const ScannerBusy busy(SignDocIds::LookingForScannersPrompt);
+    select(MainWindow());
 }
 
 void CSignDoc::OnScanAcquire() {
@@ -41,7 +67,7 @@ void CSignDoc::OnScanAcquire() {
     auto acquire = Entry<HGLOBAL (*)(HWND, int)>(AcquireEntry);
     auto unload = Entry<void (*)()>(UnloadEntry);
     if (!hideUI || !available || !acquire || !unload) return;
-    CWaitCursor wait;
+    const ScannerBusy busy(SignDocIds::ScanningPrompt);
     hideUI(0);
     if (available()) {
         if (HGLOBAL picture = acquire(MainWindow(), 0)) {

@@ -41,9 +41,12 @@ constexpr UINT SnapToCorners = 33108;
 // Scanning: one picture into the design; the scanner chosen.
 constexpr UINT ScanAcquire = 32910;
 constexpr UINT ScanSelectSource = 32911;
-// Strings: the text path copy could not be written; the autosave status prompt.
+// Strings: the text path copy could not be written; the autosave status prompt; the status
+// prompts while the scanner interface looks for scanners and scans.
 constexpr UINT WriteCopyFailed = IDS_WRITE_COPY_FAILED;
 constexpr UINT AutoSavingPrompt = IDS_AUTOSAVING;
+constexpr UINT LookingForScannersPrompt = IDS_LOOKING_FOR_SCANNERS;
+constexpr UINT ScanningPrompt = IDS_SCANNING;
 } // namespace SignDocIds
 
 class CSignDoc : public COleSheetDoc, public UndoList {

@@ -35,6 +35,10 @@
 // entries of the own format, the text paths and enhanced metafiles ("name\nhelp").
 #define IDS_WRITE_COPY_FAILED 203
 #define IDS_AUTOSAVING 235
+// The status bar's texts while the scanner interface looks for scanners (Select Scanner), and
+// while it looks for one and scans (Acquire Image).
+#define IDS_LOOKING_FOR_SCANNERS 3880
+#define IDS_SCANNING 3881
 #define IDS_PASTE_NATIVE 207
 #define IDS_PASTE_WPF 208
 #define IDS_PASTE_EMF 338
