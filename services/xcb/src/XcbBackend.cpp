@@ -118,7 +118,9 @@ public:
     void present() override {
         if (pumping_ || reading_ || xcb_connection_has_error(conn_)) return;
         pumping_ = true;
-        if (show()) putBackUncovered();
+        // Only what is painted already: a paint pending waits for the loop, as on Windows
+        // (a window painted in the middle of a command would show a state half made).
+        if (show(false)) putBackUncovered();
         // Taken by the server before the program goes on: what it shows is what was sent.
         free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
         pumping_ = false;
@@ -169,9 +171,9 @@ private:
         keyState_ = state;
     }
 
-    // Brings the X windows in line with the visible top-level windows and puts what changed;
-    // whether a window went.
-    bool show() {
+    // Brings the X windows in line with the visible top-level windows and puts what changed
+    // (with paintPending, once what is pending is painted); whether a window went.
+    bool show(bool paintPending = true) {
         bool gone = false;
         std::vector<HWND> visible;
         for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -211,7 +213,7 @@ private:
                 xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, top.id, XCB_CURRENT_TIME);
                 focusTo = nullptr;
             }
-            present(hwnd, top);
+            present(hwnd, top, paintPending);
         }
         // The window holding the X focus went: its owner takes it, as a window manager would.
         if (focusTo && tops_.count(focusTo) && tops_[focusTo].mapped && !tops_[focusTo].iconic &&
@@ -358,10 +360,10 @@ private:
     }
 
     // Composes what changed in the window and puts those rectangles.
-    void present(HWND hwnd, TopWindow& top) {
+    void present(HWND hwnd, TopWindow& top, bool paintPending) {
         const int w = top.rect.right - top.rect.left, h = top.rect.bottom - top.rect.top;
         if (w <= 0 || h <= 0 || !picture(top, w, h)) return;
-        if (!SdComposeWindowChanges(hwnd, top.dc, changed_)) return;
+        if (!SdComposeWindowChanges(hwnd, top.dc, changed_, paintPending)) return;
         if (top.putWhole) {
             top.putWhole = false;
             put(top, RECT{0, 0, w, h});

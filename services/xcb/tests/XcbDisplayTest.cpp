@@ -1095,6 +1095,27 @@ TEST_F(XcbDisplayTest, WhatUpdateWindowPaintsIsOnTheScreenAtOnce) {
     DestroyWindow(text);
 }
 
+// What shows at once is what the program painted: a window still waiting for its paint waits
+// for the loop, as on Windows (painted in the middle of a command, it would show a state half
+// made and not be painted again).
+TEST_F(XcbDisplayTest, ShowingAtOncePaintsNoWindowThatWaitsForTheLoop) {
+    HWND w = Probe(RECT{100, 100, 300, 200});
+    HWND text = CreateWindowExA(0, "Static", "Ready", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, w,
+                                nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "Static", "Other", WS_CHILD | WS_VISIBLE, 10, 40, 150, 20, w,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ScreenShows(w));
+    SetWindowTextA(other, "Later");
+    ASSERT_TRUE(GetUpdateRect(other, nullptr, FALSE));
+    SetWindowTextA(text, "Now");
+    UpdateWindow(text);
+    EXPECT_TRUE(GetUpdateRect(other, nullptr, FALSE)) << "painted outside the loop";
+    EXPECT_TRUE(ScreenShows(w));
+    EXPECT_FALSE(GetUpdateRect(other, nullptr, FALSE));
+    DestroyWindow(other);
+    DestroyWindow(text);
+}
+
 // Without a window manager (as here) a new window takes the X focus itself and its owner gets
 // it back when it goes; the X focus activates, and the activation gives the focus back to the
 // child that had it.

@@ -183,7 +183,7 @@ void setRegion(HRGN out, const pixman_region32_t* region) {
 
 using namespace sdgdi;
 
-BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
+BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed, BOOL paintPending) {
     auto d = findDc(dc);
     if (!IsWindow(hwnd) || !d || !d->surface()) return FALSE;
     if (auto found = keptWindows().find(hwnd); found != keptWindows().end() &&
@@ -192,7 +192,7 @@ BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed) {
         setRegion(changed, nullptr);
         return TRUE;
     }
-    paintTree(hwnd, false);
+    if (paintPending) paintTree(hwnd, false);
     // What changes from here on is the composer's own reading and drawing, or paints left
     // pending (asked again below).
     const Serials painted = serialsNow();

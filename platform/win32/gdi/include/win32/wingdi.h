@@ -702,13 +702,14 @@ WIN32_API BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags);
 // window drew outside a paint (a cross-hair, a rubber band) stays on the screen.
 WIN32_API BOOL SdComposeWindow(HWND hwnd, HDC dc);
 // The display's composer for a kept picture (dc's bitmap, the window's size): what is pending
-// is painted, then only what changed since the last call with this window and picture is
-// composed again: client pixels whose value changed, non-client parts that look different,
-// and the whole window when a window of its tree moved, was resized, shown or hidden, or the
-// picture is another. The picture then equals SdComposeWindow's. `changed` (may be NULL)
-// receives the area composed, in window coordinates. FALSE for a window or context that is
-// not valid.
-WIN32_API BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed);
+// is painted (unless paintPending is FALSE: the windows are composed as they stand, and the
+// next call walks them again), then only what changed since the last call with this window and
+// picture is composed again: client pixels whose value changed, non-client parts that look
+// different, and the whole window when a window of its tree moved, was resized, shown or
+// hidden, or the picture is another. The picture then equals SdComposeWindow's. `changed` (may
+// be NULL) receives the area composed, in window coordinates. FALSE for a window or context
+// that is not valid.
+WIN32_API BOOL SdComposeWindowChanges(HWND hwnd, HDC dc, HRGN changed, BOOL paintPending = TRUE);
 // Forgets what SdComposeWindowChanges kept for the window.
 WIN32_API void SdForgetComposedWindow(HWND hwnd);
 // The RT_BITMAP resource of a module (a packed DIB, or a whole BMP file) as a bitmap of the
