@@ -123,10 +123,15 @@ void notifyTool(HWND tip, const Tool& tool, UINT code) {
 
 // The tool under a screen point, or -1.
 int toolAt(const TipState& s, POINT screen) {
+    // Only a tool whose window the mouse is over: not one a window covers (a dialog over the
+    // bar), nor one of a window that takes no mouse input (disabled while a dialog runs).
+    const HWND under = WindowFromPoint(screen);
+    if (under == nullptr) return -1;
     for (size_t i = 0; i < s.tools.size(); ++i) {
         const Tool& t = s.tools[i];
         HWND w = t.window();
         if (!IsWindow(w) || !IsWindowVisible(w)) continue;
+        if (under != w && !IsChild(w, under)) continue;
         POINT p = screen;
         ScreenToClient(w, &p);
         RECT area = t.rect;
@@ -159,6 +164,13 @@ void leave(HWND tip, TipState& s) {
 
 void show(HWND tip, TipState& s) {
     if (s.current < 0 || s.current >= int(s.tools.size()) || !s.active) return;
+    // What came over the tool since the mouse rested on it (a dialog) keeps the tip away.
+    POINT at{};
+    GetCursorPos(&at);
+    if (toolAt(s, at) != s.current) {
+        leave(tip, s);
+        return;
+    }
     const Tool tool = s.tools[size_t(s.current)];
     const std::string text = toolText(tip, tool);
     // The answer may have changed the tools.
@@ -168,8 +180,6 @@ void show(HWND tip, TipState& s) {
     SIZE size{LONG(text.size() * 6 + 6), 17};
     if (const SdLookPainters* look = SdLookPaintersInstalled(); look && look->toolTipSize)
         size = look->toolTipSize(tip);
-    POINT at{};
-    GetCursorPos(&at);
     at.y += 20; // below the arrow cursor's point
     const int screenCx = GetSystemMetrics(SM_CXSCREEN), screenCy = GetSystemMetrics(SM_CYSCREEN);
     at.x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, screenCx - size.cx));

@@ -124,6 +124,30 @@ TEST_F(ToolTipTest, ATipShowsAfterTheDelayAndHidesOnLeaveClickAndTime) {
     EXPECT_FALSE(Shown());
 }
 
+TEST_F(ToolTipTest, NoTipForAToolUnderAnotherWindowOrOfADisabledOne) {
+    char select[] = "Select";
+    ASSERT_TRUE(Add(TTF_SUBCLASS, parent, 1, RECT{10, 10, 60, 40}, select));
+    // A dialog comes over the tool while the mouse rests on it: no tip when the delay passes.
+    sdtest::MouseMove(parent, 20, 20);
+    HWND dialog = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{0, 0, 100, 100});
+    Wait(1000);
+    EXPECT_FALSE(Shown());
+    // Gone again, the tool shows its tip.
+    DestroyWindow(dialog);
+    sdtest::MouseMove(parent, 21, 21);
+    Wait(500);
+    EXPECT_TRUE(Shown());
+    sdtest::MouseMove(parent, 250, 150);
+    ASSERT_FALSE(Shown());
+    // The tool's window disabled (while a dialog of its own runs): nothing over it.
+    EnableWindow(parent, FALSE);
+    MSG msg{parent, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20), 0, {}};
+    SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    Wait(1000);
+    EXPECT_FALSE(Shown());
+    EnableWindow(parent, TRUE);
+}
+
 TEST_F(ToolTipTest, TheToolsMessagesChangeWhatAndWhenItShows) {
     char select[] = "Select", move[] = "Move";
     ASSERT_TRUE(Add(TTF_SUBCLASS, parent, 1, RECT{10, 10, 60, 40}, select));
