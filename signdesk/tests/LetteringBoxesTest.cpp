@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +23,12 @@
 #include <settings/ProgramFolders.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
+#include <testing/ScopedLocale.h>
 #include <text/CCharacter.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
-#include <win32/CodePageTesting.h>
 #include <win32/InputRouter.h>
 #include <win32/nls.h>
 
@@ -55,11 +53,9 @@ std::u16string Wide(const std::string& utf8) {
 class LetteringBoxesTest : public SignAppTest {
 protected:
     void SetUp() override {
-        const char* before = getenv("LC_ALL");
-        if (before != nullptr) savedLcAll = before;
-        setenv("LC_ALL", "ja_JP.UTF-8", 1);
-        if (SdUseLocaleCodePage() != 932) {
-            restore();
+        locale.emplace("ja_JP.UTF-8");
+        if (locale->CodePage() != 932) {
+            locale.reset();
             GTEST_SKIP() << "the locale ja_JP.UTF-8 is not installed";
         }
         SignAppTest::SetUp();
@@ -80,15 +76,7 @@ protected:
             Exit();
             SignAppTest::TearDown();
         }
-        restore();
-    }
-    void restore() {
-        if (savedLcAll)
-            setenv("LC_ALL", savedLcAll->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        SdSetCodePage(1252);
-        SdSetUserDefaultLangID(0);
+        locale.reset();
     }
     CSignView* View() const { return dynamic_cast<CSignView*>(Frame()->GetActiveView()); }
     CSignDoc* Doc() const { return dynamic_cast<CSignDoc*>(View()->GetDocument()); }
@@ -121,7 +109,7 @@ protected:
         }
     }
 
-    std::optional<std::string> savedLcAll;
+    std::optional<ScopedLocale> locale;
     std::string output;
 };
 

@@ -9,8 +9,6 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -23,6 +21,7 @@
 #include <mfc/FrameworkIds.h>
 #include <testing/DialogDriver.h>
 #include <testing/InputDriver.h>
+#include <testing/ScopedLocale.h>
 #include <text/CCharacter.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
@@ -32,7 +31,6 @@
 #include <pathkit/Path.h>
 #include <view/CSignView.h>
 #include <view/SignViewIds.h>
-#include <win32/CodePageTesting.h>
 #include <win32/InputRouter.h>
 #include <win32/commdlg.h>
 #include <win32/controls.h>
@@ -141,12 +139,9 @@ class LocaleLetteringTest : public SignAppTest, public ::testing::WithParamInter
 protected:
     void SetUp() override {
         const LocaleCase& c = GetParam();
-        const char* before = getenv("LC_ALL");
-        if (before != nullptr) savedLcAll = before;
-        setenv("LC_ALL", c.locale, 1);
-        const UINT taken = SdUseLocaleCodePage();
-        if (taken != c.codePage) {
-            restore();
+        locale.emplace(c.locale);
+        if (locale->CodePage() != c.codePage) {
+            locale.reset();
             GTEST_SKIP() << "the locale " << c.locale << " is not installed";
         }
         SignAppTest::SetUp();
@@ -165,15 +160,7 @@ protected:
             Exit();
             SignAppTest::TearDown();
         }
-        restore();
-    }
-    void restore() {
-        if (savedLcAll)
-            setenv("LC_ALL", savedLcAll->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        SdSetCodePage(1252);
-        SdSetUserDefaultLangID(0);
+        locale.reset();
     }
     CSignView* View() const { return dynamic_cast<CSignView*>(Frame()->GetActiveView()); }
     CSignDoc* Doc() const { return dynamic_cast<CSignDoc*>(View()->GetDocument()); }
@@ -195,7 +182,7 @@ protected:
         return codes;
     }
 
-    std::optional<std::string> savedLcAll;
+    std::optional<ScopedLocale> locale;
     fs::path folder;
 };
 

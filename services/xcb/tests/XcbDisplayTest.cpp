@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <atomic>
@@ -1054,24 +1053,11 @@ TEST_F(XcbDisplayTest, AStormOfMovesFromTheDisplayIsShownOnceAFrameAtMost) {
 }
 
 TEST_F(XcbDisplayTest, TheCursorTheLayerSetsIsShown) {
-    auto* version =
-        xcb_xfixes_query_version_reply(probe_, xcb_xfixes_query_version(probe_, 4, 0), nullptr);
-    if (!version) GTEST_SKIP() << "the server has no XFixes";
-    free(version);
+    if (!xcbtest::HasXFixes(probe_)) GTEST_SKIP() << "the server has no XFixes";
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
     Fake(XCB_MOTION_NOTIFY, 0, 150, 150);
-    // The cursor's picture as the server shows it.
-    auto shownCursor = [&] {
-        std::vector<uint32_t> image;
-        auto* r =
-            xcb_xfixes_get_cursor_image_reply(probe_, xcb_xfixes_get_cursor_image(probe_), nullptr);
-        if (!r) return image;
-        const uint32_t* p = xcb_xfixes_get_cursor_image_cursor_image(r);
-        image.assign(p, p + r->width * r->height);
-        free(r);
-        return image;
-    };
+    auto shownCursor = [&] { return xcbtest::ShownCursor(probe_); };
     SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
     SdDisplayPump(0);
     std::vector<uint32_t> arrow;

@@ -2,7 +2,6 @@
 // loop and the menu bar, under the pointer and keyboard grab.
 
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <chrono>
@@ -459,21 +458,8 @@ TEST_F(XcbMenuTest, TheMenuBarWorksByAltMnemonicsArrowsAndByThePointer) {
 // item highlighted), the menus' grab has let the pointer go, and a cursor the command sets
 // shows at once.
 TEST_F(XcbMenuTest, ACommandRunsOnceTheMenusHaveLeftTheScreen) {
-    auto* version =
-        xcb_xfixes_query_version_reply(probe_, xcb_xfixes_query_version(probe_, 4, 0), nullptr);
-    if (!version) GTEST_SKIP() << "the server has no XFixes";
-    free(version);
-    // The cursor's picture as the server shows it.
-    auto shownCursor = [&] {
-        std::vector<uint32_t> image;
-        auto* r =
-            xcb_xfixes_get_cursor_image_reply(probe_, xcb_xfixes_get_cursor_image(probe_), nullptr);
-        if (!r) return image;
-        const uint32_t* p = xcb_xfixes_get_cursor_image_cursor_image(r);
-        image.assign(p, p + r->width * r->height);
-        free(r);
-        return image;
-    };
+    if (!xcbtest::HasXFixes(probe_)) GTEST_SKIP() << "the server has no XFixes";
+    auto shownCursor = [&] { return xcbtest::ShownCursor(probe_); };
     HMENU file = CreatePopupMenu();
     AppendMenuA(file, MF_STRING, 101, "&Open");
     AppendMenuA(file, MF_STRING, 102, "&Save");

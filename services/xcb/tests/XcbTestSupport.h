@@ -1,7 +1,9 @@
 #pragma once
-// What the display tests share: pumping until a condition holds, and reading the screen.
+// What the display tests share: pumping until a condition holds, and reading the screen and
+// the cursor it shows.
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <chrono>
 #include <cstdint>
@@ -45,6 +47,26 @@ inline std::vector<uint32_t> ReadScreen(xcb_connection_t* probe, xcb_window_t ro
         pixels.push_back(data[i] & 0xFFFFFF);
     free(reply);
     return pixels;
+}
+
+// The server answers XFixes requests (which the cursor's picture needs).
+inline bool HasXFixes(xcb_connection_t* probe) {
+    auto* version =
+        xcb_xfixes_query_version_reply(probe, xcb_xfixes_query_version(probe, 4, 0), nullptr);
+    const bool has = version != nullptr;
+    free(version);
+    return has;
+}
+
+// The cursor's picture as the server shows it; empty when it cannot be read.
+inline std::vector<uint32_t> ShownCursor(xcb_connection_t* probe) {
+    std::vector<uint32_t> image;
+    auto* r = xcb_xfixes_get_cursor_image_reply(probe, xcb_xfixes_get_cursor_image(probe), nullptr);
+    if (!r) return image;
+    const uint32_t* p = xcb_xfixes_get_cursor_image_cursor_image(r);
+    image.assign(p, p + r->width * r->height);
+    free(r);
+    return image;
 }
 
 } // namespace xcbtest

@@ -84,6 +84,49 @@ bool DrawsBox(const CTextObj& text, const CCharacter& ch, CFontCache& cache) {
     return font != nullptr && LacksGlyph(*font, ch.m_nCode);
 }
 
+// A letter of the frame's text is one its font (through the cache) lacks.
+bool FrameLacksGlyphs(const CTextFrame& frame, CFontCache& cache) {
+    if (frame.m_text.IsEmpty()) return false;
+    GeneralFont* font = cache.GetFont(GetFontIndex(frame.m_fontName, cache));
+    if (font == nullptr) return false;
+    std::set<std::uint16_t> tried;
+    int pos = 0;
+    while (std::uint16_t code = GetNextCharCode(frame.m_text, pos)) {
+        if (code == CR || code == LF || IsBlankCode(code) || !tried.insert(code).second) continue;
+        if (LacksGlyph(*font, code)) return true;
+    }
+    return false;
+}
+
+// The first letters of lettering (at most `letters`, "..." after them when there are more),
+// lines joined by a blank, in reading order.
+CString LetteringSample(const CTextObj& text, int letters) {
+    std::vector<std::uint16_t> codes;
+    for (int i = 0; i < text.GetLineCount() && int(codes.size()) <= letters; ++i) {
+        const CTextLine* line = text.GetLine(i);
+        const int n = line->GetCount();
+        if (n > 0 && !codes.empty()) codes.push_back(Space);
+        for (int k = 0; k < n && int(codes.size()) <= letters; ++k)
+            codes.push_back(line->GetChar(text.m_bRightToLeft ? n - 1 - k : k)->m_nCode);
+    }
+    return SampleOf(codes, letters);
+}
+
+// ANSI text of the system code page as UTF-8, so that windows show it in its letters whatever
+// its bytes would also read as.
+CString ShownInLetters(const char* ansi) {
+    if (ansi == nullptr || *ansi == 0) return CString();
+    const int wide = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+    if (wide <= 0) return CString(ansi);
+    std::u16string w(std::size_t(wide), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi, -1, w.data(), wide);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, w.data(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return CString(ansi);
+    std::string utf8(std::size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), -1, utf8.data(), bytes, nullptr, nullptr);
+    return CString(utf8.c_str());
+}
+
 } // namespace
 
 bool LacksGlyph(GeneralFont& font, std::uint16_t code) {
@@ -107,19 +150,6 @@ std::vector<std::uint16_t> MissingGlyphCodes(const CTextObj& text, int fontIndex
         }
     }
     return codes;
-}
-
-bool FrameLacksGlyphs(const CTextFrame& frame, CFontCache& cache) {
-    if (frame.m_text.IsEmpty()) return false;
-    GeneralFont* font = cache.GetFont(GetFontIndex(frame.m_fontName, cache));
-    if (font == nullptr) return false;
-    std::set<std::uint16_t> tried;
-    int pos = 0;
-    while (std::uint16_t code = GetNextCharCode(frame.m_text, pos)) {
-        if (code == CR || code == LF || IsBlankCode(code) || !tried.insert(code).second) continue;
-        if (LacksGlyph(*font, code)) return true;
-    }
-    return false;
 }
 
 CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* registry,
@@ -193,18 +223,6 @@ CString MissingLettersNote(const char* face, const std::vector<std::uint16_t>& c
     return ShownInLetters(note);
 }
 
-CString LetteringSample(const CTextObj& text, int letters) {
-    std::vector<std::uint16_t> codes;
-    for (int i = 0; i < text.GetLineCount() && int(codes.size()) <= letters; ++i) {
-        const CTextLine* line = text.GetLine(i);
-        const int n = line->GetCount();
-        if (n > 0 && !codes.empty()) codes.push_back(Space);
-        for (int k = 0; k < n && int(codes.size()) <= letters; ++k)
-            codes.push_back(line->GetChar(text.m_bRightToLeft ? n - 1 - k : k)->m_nCode);
-    }
-    return SampleOf(codes, letters);
-}
-
 std::vector<CString> LetteringWithMissingGlyphs(CObArray& sheet, bool selectionOnly) {
     constexpr int SampleLetters = 12;
     std::vector<CString> found;
@@ -259,17 +277,4 @@ bool MayOutputMissingGlyphs(CObArray& sheet, bool selectionOnly) {
         "out as they are:\n%s\n\nGo on all the same?");
     const CString question = Fill(format, {list});
     return AfxMessageBox(ShownInLetters(question), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-}
-
-CString ShownInLetters(const char* ansi) {
-    if (ansi == nullptr || *ansi == 0) return CString();
-    const int wide = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
-    if (wide <= 0) return CString(ansi);
-    std::u16string w(std::size_t(wide), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi, -1, w.data(), wide);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, w.data(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return CString(ansi);
-    std::string utf8(std::size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), -1, utf8.data(), bytes, nullptr, nullptr);
-    return CString(utf8.c_str());
 }

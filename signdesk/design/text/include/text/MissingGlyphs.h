@@ -8,9 +8,7 @@
 
 #include "mfc/CString.h"
 
-class CFontCache;
 class CObArray;
-class CTextFrame;
 class CTextObj;
 class FontRegistry;
 class GeneralFont;
@@ -21,9 +19,6 @@ bool LacksGlyph(GeneralFont& font, std::uint16_t code);
 // The codes the text's characters draw as boxes (as their glyphs were last built), each once,
 // in reading order; with fontIndex >= 0 only those of characters with that font index.
 std::vector<std::uint16_t> MissingGlyphCodes(const CTextObj& text, int fontIndex = -1);
-
-// A letter of the frame's text is one its font (through the cache) lacks.
-bool FrameLacksGlyphs(const CTextFrame& frame, CFontCache& cache);
 
 // The first installed face other than `except` that has a glyph for every code, the face the
 // desktop prefers for the system's letters (FindSystemTrueTypeFace) before the font lists (the
@@ -37,10 +32,6 @@ CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* re
 CString MissingLettersNote(const char* face, const std::vector<std::uint16_t>& codes,
                            FontRegistry* registry);
 
-// The first letters of lettering (at most `letters`, "..." after them when there are more),
-// lines joined by a blank, in reading order.
-CString LetteringSample(const CTextObj& text, int letters);
-
 // The text objects and text frames of the sheet (with selectionOnly: only where what a cut of
 // the selection takes holds a box) whose lettering holds boxes, as their first letters, in
 // the order of the sheet.
@@ -50,7 +41,3 @@ std::vector<CString> LetteringWithMissingGlyphs(CObArray& sheet, bool selectionO
 // boxes, a question names the lettering (a few, then how many more) and the user answers
 // whether to go on. True to go on, and at once when nothing holds a box.
 bool MayOutputMissingGlyphs(CObArray& sheet, bool selectionOnly);
-
-// ANSI text of the system code page as UTF-8, so that windows show it in its letters whatever
-// its bytes would also read as.
-CString ShownInLetters(const char* ansi);
