@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include <view/Services.h>
 #include <view/SignViewIds.h>
 #include <win32/DisplayBackend.h>
+#include <win32/WindowLook.h>
 #include <win32/wingdi.h>
 
 #include "ProgramWiring.h"
@@ -189,6 +191,31 @@ protected:
     void SyncWithServer() {
         free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr));
     }
+    // The display's keyboard to the top window of the title (its _NET_WM_NAME).
+    void FocusTopWindow(const std::string& title) {
+        const xcb_atom_t name = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(probe, xcb_query_tree(probe, root), nullptr);
+        if (tree == nullptr) return;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                probe, xcb_get_property(probe, 0, children[i], name, utf8, 0, 256), nullptr);
+            if (p != nullptr && std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                                            size_t(xcb_get_property_value_length(p))) == title)
+                xcb_set_input_focus(probe, XCB_INPUT_FOCUS_PARENT, children[i], XCB_CURRENT_TIME);
+            free(p);
+        }
+        free(tree);
+        SyncWithServer();
+    }
+    xcb_atom_t Atom(const char* atomName) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            probe, xcb_intern_atom(probe, 0, uint16_t(std::strlen(atomName)), atomName), nullptr);
+        const xcb_atom_t atom = r != nullptr ? r->atom : XCB_NONE;
+        free(r);
+        return atom;
+    }
     // The screen point of a bar button's middle.
     static POINT ButtonPoint(CToolBar& bar, UINT id) {
         CRect r;
@@ -247,6 +274,73 @@ TEST_F(SignDisplayTest, ZoomBandThenThePanToolThenTheSelectionToolOnTheScreen) {
     EXPECT_TRUE(tools.IsCurrent(SignViewIds::SelectTool, view->mode));
     EXPECT_TRUE(ScreenShows(frame->m_hWnd));
     Exit();
+}
+
+// A chord sent at once, as xdotool, keyboard macros and remote desktops send it (Alt+T, then X
+// for Tools > Text, every key taken by the server before the program reads one), right after
+// a start that opened a design, and after a start that recovered one from its autosave copy
+// and saved it with Ctrl+S: no key is lost, the Text tool is chosen.
+TEST_F(SignDisplayTest, AChordSentAtOnceAfterAStartWithADesignReachesTheMenus) {
+    constexpr uint8_t kControl = 37, kAlt = 64, kS = 39, kT = 28, kX = 53;
+    auto send = [&](std::vector<int> keys) { // key codes pressed; negative: released
+        for (int k : keys)
+            xcb_test_fake_input(probe, k > 0 ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                                uint8_t(std::abs(k)), XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_flush(probe);
+        SyncWithServer();
+    };
+    // The program's own loop (its accelerators and the menus' loop included) until done holds;
+    // menus still open after 20 s are ended, so that a lost key fails the test, never holds it.
+    auto runUntil = [&](auto done) {
+        const UINT_PTR bound =
+            ::SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR, DWORD) { SdEndMenuTracking(); });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool held = false;
+        while (!(held = done()) && std::chrono::steady_clock::now() < end)
+            app->PumpMessage();
+        ::KillTimer(nullptr, bound);
+        return held;
+    };
+    const std::string plan = (DataFolder() / "plan.wtp").string();
+    std::filesystem::copy_file(programDir / "Sample.wtp", plan);
+    for (const bool recovered : {false, true}) {
+        SCOPED_TRACE(recovered ? "recovered from its copy" : "opened");
+        if (recovered) {
+            NewApp();
+            // A run that ended without closing the design left a newer copy; Yes opens it.
+            const std::filesystem::path data = std::string(GetDataFolder());
+            std::filesystem::last_write_time(plan, std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::seconds(600));
+            std::filesystem::copy_file(plan, data / "plan.autosave.wtp");
+            std::ofstream(data / "AutoSave.ini") << "[Designs]\nplan.autosave.wtp=" << plan << "\n";
+            PushMessageBoxAnswer(IDYES);
+        }
+        WireProgram(*app);
+        ASSERT_TRUE(Start());
+        if (!recovered) {
+            ASSERT_NE(app->OpenDocumentFile(plan.c_str()), nullptr);
+        }
+        auto* frame = dynamic_cast<CSignFrame*>(Frame());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(ScreenShows(frame->m_hWnd));
+        auto* view = dynamic_cast<CSignView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(std::string(view->GetDocument()->GetPathName()), plan);
+        if (recovered) {
+            // The answer was scripted, so no box gave the keyboard back to the frame: it is
+            // given as a window manager gives it.
+            FocusTopWindow("plan.wtp - signdesk");
+            ASSERT_TRUE(view->GetDocument()->IsModified());
+            send({kControl, kS, -kS, -kControl});
+            EXPECT_TRUE(runUntil([&] { return !view->GetDocument()->IsModified(); }));
+        }
+        const ToolTable& tools = view->ProgramServices().tools;
+        ASSERT_FALSE(tools.IsCurrent(SignViewIds::TextTool, view->mode));
+        send({kAlt, kT, -kAlt, -kT, kX, -kX});
+        EXPECT_TRUE(runUntil([&] { return tools.IsCurrent(SignViewIds::TextTool, view->mode); }));
+        EXPECT_EQ(SdMenuTrackingOwner(), nullptr);
+        Exit();
+    }
 }
 
 } // namespace

@@ -73,6 +73,7 @@ public:
     ~XcbBackend() override {
         for (xcb_generic_event_t* event : waiting_)
             free(event);
+        forgetHeldKeys();
         for (auto& [hwnd, top] : tops_) {
             if (!xcb_connection_has_error(conn_)) xcb_destroy_window(conn_, top.id);
             release(top);
@@ -531,24 +532,40 @@ private:
         while (!waiting_.empty()) {
             xcb_generic_event_t* event = waiting_.front();
             waiting_.pop_front();
-            handle(event);
+            dispatch(event);
             free(event);
         }
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
-                handle(event);
+                dispatch(event);
                 free(event);
             }
             if (xcb_connection_has_error(conn_)) return false;
             focusSettled();
-            // Events that came in with the focus reply wait in xcb's queue, where the loop's
-            // poll on the socket would not see them.
+            // Once the keys held are read, the events the server sent before them wait in
+            // xcb's queue.
+            if (heldAsked_ && !heldReply_)
+                heldReply_ = xcb_query_keymap_reply(conn_, heldCookie_, nullptr);
+            // Events that came in with a reply wait in xcb's queue, where the loop's poll on
+            // the socket would not see them.
             xcb_generic_event_t* queued = xcb_poll_for_queued_event(conn_);
-            if (queued == nullptr) break;
-            handle(queued);
+            if (queued == nullptr) {
+                if (heldAsked_) settleHeldKeys();
+                break;
+            }
+            dispatch(queued);
             free(queued);
         }
         return !xcb_connection_has_error(conn_);
+    }
+
+    // Events in the order the server sent them; the keys held as it read them after a
+    // focus-in are compared with ours where they stand among the events: before the first
+    // event it sent after them.
+    void dispatch(xcb_generic_event_t* event) {
+        if (heldAsked_ && int32_t(event->full_sequence - heldCookie_.sequence) >= 0)
+            settleHeldKeys();
+        handle(event);
     }
 
     void handle(xcb_generic_event_t* event) {
@@ -571,7 +588,7 @@ private:
         case XCB_FOCUS_OUT: {
             auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
             // Back from another client's grab or window: keys released meanwhile went there.
-            if (type == XCB_FOCUS_IN && windowOf(e->event)) releaseKeysNotHeld();
+            if (type == XCB_FOCUS_IN && windowOf(e->event)) askHeldKeys();
             if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB) break;
             if (e->detail == XCB_NOTIFY_DETAIL_POINTER) break;
             // Focus moving between a window and its inferiors (none here) changes nothing.
@@ -676,15 +693,34 @@ private:
         SdRouteDisplayKey(WM_KEYUP, vk, LPARAM(flags), -1);
     }
 
-    // Keys held as the server has them now: on focus-in, whatever happened meanwhile.
-    void releaseKeysNotHeld() {
+    // On focus-in the keys held become the server's, whatever happened meanwhile. The server
+    // is ahead of the events read so far: a key whose release is still on its way is held
+    // until its own release comes (released twice, Alt's second release would toggle the
+    // menus of a chord like Alt+F), so the answer is compared where it stands among the events.
+    void askHeldKeys() {
         if (!keyState_ || keysDown_.none()) return;
-        xcb_query_keymap_reply_t* r =
-            xcb_query_keymap_reply(conn_, xcb_query_keymap(conn_), nullptr);
+        forgetHeldKeys();
+        heldCookie_ = xcb_query_keymap(conn_);
+        heldAsked_ = true;
+    }
+
+    void settleHeldKeys() {
+        if (!heldReply_) heldReply_ = xcb_query_keymap_reply(conn_, heldCookie_, nullptr);
+        xcb_query_keymap_reply_t* r = heldReply_;
+        heldReply_ = nullptr;
+        heldAsked_ = false;
         if (!r) return;
         for (unsigned code = 8; code < 256; ++code)
             if (keysDown_[code] && !(r->keys[code / 8] & (1u << (code % 8)))) releaseHeld(code);
         free(r);
+    }
+
+    void forgetHeldKeys() {
+        if (heldAsked_ && !heldReply_ && !xcb_connection_has_error(conn_))
+            xcb_discard_reply(conn_, heldCookie_.sequence);
+        free(heldReply_);
+        heldReply_ = nullptr;
+        heldAsked_ = false;
     }
 
     // The modifiers as an event has them: a modifier key we hold whose modifier the event
@@ -830,6 +866,9 @@ private:
     xkb_state* keyState_ = nullptr;
     xkb_compose_state* compose_ = nullptr;
     std::bitset<256> keysDown_;
+    bool heldAsked_ = false; // the keys held were asked on a focus-in
+    xcb_query_keymap_cookie_t heldCookie_{};
+    xcb_query_keymap_reply_t* heldReply_ = nullptr; // their answer, read ahead of its place
     std::array<uint16_t, 256> modifierOf_{}; // the core modifier bits each key code sets
     bool altCombined_ = false;               // a key went down while Alt was held
     int32_t deviceId_ = -1;

@@ -626,6 +626,61 @@ TEST_F(XcbDisplayTest, AfterAFocusChangeTheKeysHeldAreTheServers) {
     EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
+// A chord sent at once (Alt and F down, then Alt and F up, as xdotool, keyboard macros and
+// remote desktops send it) around a change of the display's focus, such as the keyboard grab
+// the menus take as Alt+F opens one: the releases the server had taken when the focus came
+// back are read after it. Each key comes up once, in its place, and Alt's release after the
+// combination stays a plain one (a second release of Alt would end the menu just opened).
+TEST_F(XcbDisplayTest, AChordSentAtOnceAroundAFocusChangeKeepsEveryKeyInItsPlace) {
+    if (!SetLayout("us")) GTEST_SKIP() << "setxkbmap failed";
+    auto sync = [&] {
+        free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    };
+    HWND a = Probe(RECT{100, 100, 300, 200});
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    ASSERT_TRUE(ScreenShows(a));
+    auto* at = xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr);
+    const xcb_window_t xa = at ? at->focus : 0;
+    free(at);
+    Fake(XCB_MOTION_NOTIFY, 0, 150, 150);
+    ASSERT_TRUE(TypesIn("us"));
+    const xcb_window_t other = xcb_generate_id(probe_);
+    xcb_create_window(probe_, XCB_COPY_FROM_PARENT, other, root_, 600, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(probe_, other);
+    sync();
+
+    const struct {
+        const char* focusChange;
+        std::function<void()> run;
+    } cases[] = {
+        {"a keyboard grab taken and let go", [&] { KeyboardGrab grab(probe_, root_); }},
+        {"the focus in another client's window and back",
+         [&] {
+             xcb_set_input_focus(probe_, XCB_INPUT_FOCUS_POINTER_ROOT, other, XCB_CURRENT_TIME);
+             xcb_set_input_focus(probe_, XCB_INPUT_FOCUS_POINTER_ROOT, xa, XCB_CURRENT_TIME);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focusChange);
+        keyLog().clear();
+        // All of it taken by the server before the program reads any of it.
+        Fake(XCB_KEY_PRESS, kAlt);
+        Fake(XCB_KEY_PRESS, kF);
+        c.run();
+        Fake(XCB_KEY_RELEASE, kAlt);
+        Fake(XCB_KEY_RELEASE, kF);
+        sync();
+        EXPECT_TRUE(PumpUntil([] { return keyLog().find("KU:46") != std::string::npos; }));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200)); // and nothing more
+        EXPECT_EQ(keyLog(), "SKD:12 SKD:46 SC:66 KU:12 KU:46");
+        EXPECT_GE(GetKeyState(VK_MENU), 0);
+        EXPECT_GE(GetKeyState('F'), 0);
+    }
+    xcb_destroy_window(probe_, other);
+    sync();
+}
+
 TEST_F(XcbDisplayTest, TheWheelCarriesTheKeysAsTheyAreAndThePointersPlace) {
     HWND w = Probe(RECT{100, 100, 300, 200});
     ASSERT_TRUE(ScreenShows(w));
