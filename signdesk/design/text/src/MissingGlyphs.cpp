@@ -171,15 +171,13 @@ CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* re
     if (CString preferred; FindSystemTrueTypeFace(preferred) == 0) order.push_back(preferred);
     for (int i = 0; i < faces->GetSize(); ++i)
         order.push_back((*faces)[i]);
-    CString best;
-    std::size_t bestCount = 0;
     for (const CString& name : order) {
         if (except != nullptr && std::strcmp(name, except) == 0) continue;
         // A code means another letter in another code page.
         std::map<std::uint16_t, bool>& has =
             known[std::to_string(GetACP()) + '\n' + static_cast<const char*>(name)];
         std::unique_ptr<TrueTypeFont> font;
-        std::size_t count = 0;
+        bool hasAll = true;
         for (std::uint16_t code : codes) {
             auto it = has.find(code);
             if (it == has.end()) {
@@ -189,15 +187,15 @@ CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* re
                 }
                 it = has.emplace(code, font->Load() != 0 && !LacksGlyph(*font, code)).first;
             }
-            if (it->second) ++count;
+            // A face is named for letters only when it has every one of them.
+            if (!it->second) {
+                hasAll = false;
+                break;
+            }
         }
-        if (count == codes.size()) return name;
-        if (count > bestCount) {
-            best = name;
-            bestCount = count;
-        }
+        if (hasAll) return name;
     }
-    return best;
+    return CString();
 #else
     (void)codes;
     (void)registry;
