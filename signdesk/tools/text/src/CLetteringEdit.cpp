@@ -1,7 +1,5 @@
 #include "texttool/CLetteringEdit.h"
 
-#include <cstring>
-
 #include <mfc/CFrameWnd.h>
 #include <mfc/CWinThread.h>
 #include <text/CodePageLetters.h>
