@@ -23,14 +23,20 @@ bool isAscii(const char* text, size_t size) {
     return std::all_of(text, text + size, [](char c) { return (unsigned char)c < 0x80; });
 }
 
-// UTF-8 with LF line ends -> the ANSI code page with CR LF ('?' where it has no character).
-std::string ansiText(const std::string& utf8) {
+// LF line ends -> CR LF; NULs dropped.
+std::string crlfText(const std::string& utf8) {
     std::string crlf;
     crlf.reserve(utf8.size() + utf8.size() / 16);
     for (char c : utf8) {
         if (c == '\n' && (crlf.empty() || crlf.back() != '\r')) crlf += '\r';
         if (c != '\0') crlf += c;
     }
+    return crlf;
+}
+
+// UTF-8 with LF line ends -> the ANSI code page with CR LF ('?' where it has no character).
+std::string ansiText(const std::string& utf8) {
+    const std::string crlf = crlfText(utf8);
     if (isAscii(crlf.data(), crlf.size())) return crlf; // the same in every code page
     const int wn = MultiByteToWideChar(CP_UTF8, 0, crlf.data(), int(crlf.size()), nullptr, 0);
     std::u16string wide(size_t(std::max(0, wn)), u'\0');
@@ -40,6 +46,19 @@ std::string ansiText(const std::string& utf8) {
                                       int(out.size()), "?", nullptr);
     out.resize(size_t(std::max(0, n)));
     return out;
+}
+
+// UTF-8 with LF line ends -> UTF-16 with CR LF, NUL-terminated, as CF_UNICODETEXT holds it.
+std::u16string wideText(const std::string& utf8) {
+    const std::string crlf = crlfText(utf8);
+    std::u16string wide;
+    if (!crlf.empty()) {
+        const int wn = MultiByteToWideChar(CP_UTF8, 0, crlf.data(), int(crlf.size()), nullptr, 0);
+        wide.assign(size_t(std::max(0, wn)), u'\0');
+        if (wn > 0) MultiByteToWideChar(CP_UTF8, 0, crlf.data(), int(crlf.size()), wide.data(), wn);
+    }
+    wide += u'\0';
+    return wide;
 }
 
 // The ANSI code page with CR LF -> UTF-8 with LF.
@@ -289,11 +308,20 @@ void XcbClipboard::import() {
     };
     std::vector<UINT> formats;
     std::vector<HANDLE> mems;
-    if (isOffered(utf8_) && convert(utf8_, &bytes))
+    if (isOffered(utf8_) && convert(utf8_, &bytes)) {
         if (HGLOBAL mem = globalOf(ansiText(bytes), true)) {
             formats.push_back(CF_TEXT);
             mems.push_back(mem);
         }
+        // The text as it was too: what the code page lacks is '?' in CF_TEXT.
+        const std::u16string wide = wideText(bytes);
+        if (HGLOBAL mem = globalOf(std::string(reinterpret_cast<const char*>(wide.data()),
+                                               wide.size() * sizeof(char16_t)),
+                                   false)) {
+            formats.push_back(CF_UNICODETEXT);
+            mems.push_back(mem);
+        }
+    }
     if (listed) {
         HGLOBAL dib = nullptr;
         if (isOffered(png_) && convert(png_, &bytes)) dib = DibFromPng(bytes);

@@ -23,6 +23,7 @@
 #include "../src/XcbClipboard.h"
 #include "testing/BoundedProgram.h"
 #include "testing/PlatformTest.h"
+#include "testing/ScopedCodePage.h"
 #include "testing/XvfbServer.h"
 #include "win32/DisplayBackend.h"
 #include "win32/clipboard.h"
@@ -335,6 +336,33 @@ TEST_F(XcbTransferTest, TenMegabytesOfTextGoBothWaysWithXclip) {
     while (!giver.Ended())
         SdDisplayPump(20);
     EXPECT_TRUE(pasted == crlf + '\0') << pasted.size() << " bytes of " << crlf.size();
+}
+
+// Another program's text comes in the ANSI code page, "?" for what it lacks, and as it was, so
+// that a paste can tell a letter the code page lacks from a "?".
+TEST_F(XcbTransferTest, AnotherProgramsTextComesInTheCodePageAndAsItWas) {
+    if (!HaveXclip()) GTEST_SKIP() << "xclip is not installed";
+    ScopedCodePage polish(1250);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    const std::string file = (DataFolder() / "letters.txt").string();
+    std::ofstream(file, std::ios::binary)
+        << "Za\xC5\xBC? \xD0\x9F\xD0\xB5\n\xE3\x83\x91\xF0\x9F\x98\x80";
+    BoundedProgram giver(Xclip() + " -i -quiet -t UTF8_STRING " + file);
+    const std::string pasted = Pasted(CF_TEXT, giver);
+    std::string unicode;
+    if (OpenClipboard(nullptr)) {
+        unicode = Bytes(GetClipboardData(CF_UNICODETEXT));
+        CloseClipboard();
+    }
+    Put(CF_TEXT, std::string("back", 5));
+    while (!giver.Ended())
+        SdDisplayPump(20);
+    EXPECT_EQ(pasted, std::string("Za\xBF? ??\r\n???") + '\0');
+    const std::u16string wide = u"Za\u017C? \u041F\u0435\r\n\u30D1\U0001F600";
+    EXPECT_EQ(unicode, std::string(reinterpret_cast<const char*>(wide.c_str()),
+                                   (wide.size() + 1) * sizeof(char16_t)));
 }
 
 TEST_F(XcbTransferTest, APngFromAnotherProgramPastesAsADibAndOursIsOfferedAsPngAndBmp) {

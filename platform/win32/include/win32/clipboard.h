@@ -13,6 +13,9 @@ constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_DIB = 8;
 constexpr UINT CF_PALETTE = 9;
+// UTF-16 text, NUL-terminated, CR LF line ends: another program's text as it was, letters
+// the ANSI code page lacks among them.
+constexpr UINT CF_UNICODETEXT = 13;
 constexpr UINT CF_ENHMETAFILE = 14;
 constexpr UINT CF_DIBV5 = 17;
 

@@ -69,6 +69,20 @@ CString LoadTextString(UINT id, const char* fallback) {
     return s;
 }
 
+CString FillParts(const CString& format, const std::vector<CString>& parts) {
+    CString text;
+    std::size_t given = 0;
+    for (const char* p = format; *p != 0; ++p) {
+        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && given < parts.size()) {
+            text += parts[given++];
+            ++p;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
 CFontCache::~CFontCache() = default;
 
 GeneralFont* CFontCache::GetFont(int index) const {

@@ -46,22 +46,6 @@ CString SampleOf(const std::vector<std::uint16_t>& codes, int letters) {
     return s;
 }
 
-// The text with the parts put in place of its "%s" and "%d" in order; nothing else of the
-// text is read as a format, and nothing of the parts.
-CString Fill(const CString& format, const std::vector<CString>& parts) {
-    CString text;
-    std::size_t given = 0;
-    for (const char* p = format; *p != 0; ++p) {
-        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && given < parts.size()) {
-            text += parts[given++];
-            ++p;
-        } else {
-            text += *p;
-        }
-    }
-    return text;
-}
-
 #ifdef SIGNDESK_TEXT_TRUETYPE
 // Whether each face (by code page and name) has a glyph for a code, as found so far.
 std::mutex& KnownMutex() {
@@ -171,15 +155,13 @@ CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* re
     if (CString preferred; FindSystemTrueTypeFace(preferred) == 0) order.push_back(preferred);
     for (int i = 0; i < faces->GetSize(); ++i)
         order.push_back((*faces)[i]);
-    CString best;
-    std::size_t bestCount = 0;
     for (const CString& name : order) {
         if (except != nullptr && std::strcmp(name, except) == 0) continue;
         // A code means another letter in another code page.
         std::map<std::uint16_t, bool>& has =
             known[std::to_string(GetACP()) + '\n' + static_cast<const char*>(name)];
         std::unique_ptr<TrueTypeFont> font;
-        std::size_t count = 0;
+        bool hasAll = true;
         for (std::uint16_t code : codes) {
             auto it = has.find(code);
             if (it == has.end()) {
@@ -189,15 +171,15 @@ CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* re
                 }
                 it = has.emplace(code, font->Load() != 0 && !LacksGlyph(*font, code)).first;
             }
-            if (it->second) ++count;
+            // A face is named for letters only when it has every one of them.
+            if (!it->second) {
+                hasAll = false;
+                break;
+            }
         }
-        if (count == codes.size()) return name;
-        if (count > bestCount) {
-            best = name;
-            bestCount = count;
-        }
+        if (hasAll) return name;
     }
-    return best;
+    return CString();
 #else
     (void)codes;
     (void)registry;
@@ -214,12 +196,12 @@ CString MissingLettersNote(const char* face, const std::vector<std::uint16_t>& c
     const CString other = FaceWithGlyphs(codes, registry, name);
     const CString note =
         other.IsEmpty()
-            ? Fill(LoadTextString(IDS_FACE_LACKS_LETTERS_NONE,
-                                  "%s lacks %s (drawn as boxes); no installed font has them"),
-                   {name, letters})
-            : Fill(LoadTextString(IDS_FACE_LACKS_LETTERS,
-                                  "%s lacks %s (drawn as boxes); %s has them"),
-                   {name, letters, other});
+            ? FillParts(LoadTextString(IDS_FACE_LACKS_LETTERS_NONE,
+                                       "%s lacks %s (drawn as boxes); no installed font has them"),
+                        {name, letters})
+            : FillParts(LoadTextString(IDS_FACE_LACKS_LETTERS,
+                                       "%s lacks %s (drawn as boxes); %s has them"),
+                        {name, letters, other});
     return ShownInLetters(note);
 }
 
@@ -269,12 +251,12 @@ bool MayOutputMissingGlyphs(CObArray& sheet, bool selectionOnly) {
     if (found.size() > Named) {
         CString count;
         count.Format("%d", int(found.size() - Named));
-        list += "\n" + Fill(LoadTextString(IDS_MISSING_GLYPHS_MORE, "and %d more"), {count});
+        list += "\n" + FillParts(LoadTextString(IDS_MISSING_GLYPHS_MORE, "and %d more"), {count});
     }
     const CString format = LoadTextString(
         IDS_MISSING_GLYPHS_OUTPUT,
         "Some lettering has letters its font lacks. They are drawn as boxes, and the boxes go "
         "out as they are:\n%s\n\nGo on all the same?");
-    const CString question = Fill(format, {list});
+    const CString question = FillParts(format, {list});
     return AfxMessageBox(ShownInLetters(question), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }

@@ -2,6 +2,7 @@
 // Small pieces the text classes share.
 
 #include <cmath>
+#include <vector>
 
 #include "mfc/CString.h"
 #include "model/FiniteGeometry.h"
@@ -13,6 +14,9 @@ class CTextObj;
 
 // A string of the resource library, or the fallback when the library has none.
 CString LoadTextString(UINT id, const char* fallback);
+// The text with the parts put in place of its "%s" and "%d" in order; nothing else of the
+// text is read as a format, and nothing of the parts.
+CString FillParts(const CString& format, const std::vector<CString>& parts);
 
 // No sub-paths and empty boxes.
 inline void EmptyOutline(Path& p) {

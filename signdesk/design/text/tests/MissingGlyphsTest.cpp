@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "text/TarvelFont.h"
 #include "text/TrueTypeFont.h"
 #include "text/WftFormat.h"
+#include "win32/FontTesting.h"
 #include "win32/UserTesting.h"
 #include "win32/nls.h"
 
@@ -32,6 +34,8 @@ namespace missing_glyphs {
 using Bytes = std::vector<std::uint8_t>;
 
 // 0 510 hsbw 0 vmoveto 500 hlineto 500 vlineto -500 hlineto -500 vlineto closepath endchar
+constexpr char IpaGothicFile[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
 const Bytes Square = {139, 248, 146, 13,  139, 4,   248, 136, 6, 248,
                       136, 7,   252, 136, 6,   252, 136, 7,   9, 14};
 
@@ -132,6 +136,7 @@ TEST_F(MissingGlyphsTest, TheFaceNamedIsTheFirstListedOneWithTheLetters) {
     ASSERT_EQ(FindFontName(Registry().TrueTypeFaceNames, "DejaVu Sans Book"), 0);
     ASSERT_EQ(FindFontName(Registry().TrueTypeFaceNames, "Fixture Sans"), 2);
     const std::uint16_t bracket = 0x8175, kanji = 0x889F; // only the fixture has the bracket
+    const std::uint16_t userDefined = 0xF040;             // U+E000, which no face has
     struct Case {
         std::vector<std::uint16_t> codes;
         const char* except;
@@ -141,9 +146,10 @@ TEST_F(MissingGlyphsTest, TheFaceNamedIsTheFirstListedOneWithTheLetters) {
         {{'M'}, nullptr, "DejaVu Sans Book"},
         {{'M'}, "DejaVu Sans Book", "DejaVu Sans Bold"},
         {{'M', 'o', bracket}, "DejaVu Sans Book", "Fixture Sans"},
-        // None has them all: the first with the most.
-        {{'B', 'x', bracket}, "DejaVu Sans Book", "DejaVu Sans Bold"},
-        {{'M', kanji, bracket}, "DejaVu Sans Book", "Fixture Sans"},
+        // None has them all: none is named, not even one with most of them.
+        {{'B', 'x', bracket}, "DejaVu Sans Book", ""},
+        {{'M', kanji, bracket}, "DejaVu Sans Book", ""},
+        {{bracket, userDefined}, "DejaVu Sans Book", ""},
         {{kanji}, nullptr, ""},
         {{}, nullptr, ""},
     };
@@ -152,6 +158,27 @@ TEST_F(MissingGlyphsTest, TheFaceNamedIsTheFirstListedOneWithTheLetters) {
             << (c.except ? c.except : "-") << " " << c.codes.size();
     // Without a registry the installed faces are listed for the question.
     EXPECT_STREQ(LPCSTR(FaceWithGlyphs({'B'}, nullptr, "Fixture Sans")), "DejaVu Sans Book");
+
+    // With the desktop's Japanese face installed: it has the hiragana, but not the
+    // user-defined letter beside it.
+    if (!std::filesystem::exists(IpaGothicFile)) GTEST_SKIP() << IpaGothicFile << " is missing";
+    SdUseFontFiles(
+        {(DataFolder() / "fixture.ttf").string(), DejaVuBookFile, DejaVuBoldFile, IpaGothicFile});
+    FontRegistry japaneseFaces;
+    EnumTrueTypeFonts(japaneseFaces);
+    const std::uint16_t hiragana = 0x82A0;
+    const Case withJapanese[] = {
+        {{hiragana}, "DejaVu Sans Book", "IPAGothic"},
+        {{hiragana, userDefined}, "DejaVu Sans Book", ""},
+        {{userDefined, hiragana}, "DejaVu Sans Book", ""},
+    };
+    for (const Case& c : withJapanese)
+        EXPECT_STREQ(LPCSTR(FaceWithGlyphs(c.codes, &japaneseFaces, c.except)), c.face)
+            << c.codes.size();
+    EXPECT_EQ(std::string(LPCSTR(
+                  MissingLettersNote("DejaVu Sans Book", {hiragana, userDefined}, &japaneseFaces))),
+              "DejaVu Sans Book lacks \xE3\x81\x82\xEE\x80\x80 (drawn as boxes); no installed "
+              "font has them");
 }
 
 TEST_F(MissingGlyphsTest, TheNoteNamesTheFaceItsLettersAndAFaceWithThem) {

@@ -34,6 +34,7 @@ ON_WM_RBUTTONUP()
 ON_WM_RBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_CHAR()
+ON_MESSAGE(WM_UNICHAR, OnUniCharMessage)
 ON_WM_KEYDOWN()
 ON_WM_KEYUP()
 ON_WM_SETCURSOR()
@@ -291,6 +292,12 @@ void COleSheetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (mode == nullptr) return;
     mode->OnChar(nChar, nRepCnt, nFlags);
     Default();
+}
+
+LRESULT COleSheetView::OnUniCharMessage(WPARAM wParam, LPARAM lParam) {
+    if (mode == nullptr) return FALSE;
+    const BOOL taken = mode->OnUniChar(UINT(wParam), UINT(LOWORD(lParam)), UINT(HIWORD(lParam)));
+    return wParam == UNICODE_NOCHAR ? taken : FALSE;
 }
 
 void COleSheetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

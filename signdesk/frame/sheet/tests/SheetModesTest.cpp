@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <sheet/SheetSettings.h>
 #include <support/PrivateMessages.h>
 #include <testing/InputDriver.h>
+#include <testing/ScopedCodePage.h>
 #include <win32/GdiTesting.h>
+#include <win32/InputRouter.h>
 #include <win32/KernelTesting.h>
 #include <win32/UserTesting.h>
 
@@ -69,7 +72,45 @@ public:
     BOOL OnCtrlDragLeave(CWnd*, UINT, int, int) override { return TRUE; }
 };
 
+// Letters typed: the characters and the whole letters it was handed; takes whole letters or not.
+class LetterMode : public COleOperatingMode {
+public:
+    explicit LetterMode(BOOL takes) : takes(takes) {}
+    void OnChar(UINT c, UINT, UINT) override { chars.push_back(c); }
+    BOOL OnUniChar(UINT c, UINT, UINT) override {
+        if (c == UNICODE_NOCHAR) return takes;
+        letters.push_back(c);
+        return FALSE;
+    }
+    const BOOL takes;
+    std::vector<UINT> chars, letters;
+};
+
 } // namespace
+
+TEST_F(SheetModesTest,
+       ALetterTheCodePageLacksReachesAModeThatTakesItWholeAndOthersAsAQuestionMark) {
+    ScopedCodePage polish(1250);
+    StartApp();
+    for (BOOL takes : {TRUE, FALSE}) {
+        auto* mode = new LetterMode(takes);
+        view->InstallMode(mode);
+        view->SetFocus();
+        // Polish, a question mark, Cyrillic, a letter past the basic plane.
+        for (char32_t c : {U'\u0142', U'?', U'\u042F', U'\U0001F600'}) {
+            SdRouteDisplayKeyCharacter(WM_KEYDOWN, 'A', 1, c);
+            SdRouteDisplayKeyCharacter(WM_KEYUP, 'A', LPARAM(0xC0000001u), 0);
+        }
+        sdtest::PumpInput();
+        if (takes) {
+            EXPECT_EQ(mode->chars, (std::vector<UINT>{0xB3, '?'}));
+            EXPECT_EQ(mode->letters, (std::vector<UINT>{0x42F, 0x1F600}));
+        } else {
+            EXPECT_EQ(mode->chars, (std::vector<UINT>{0xB3, '?', '?', '?'}));
+            EXPECT_TRUE(mode->letters.empty());
+        }
+    }
+}
 
 TEST_F(SheetModesTest, AZoomBandZoomsAndGivesTheRecordingModeBackUntouched) {
     StartApp();

@@ -129,6 +129,7 @@ CTextFrame* CTextFramePage::MakeFrame() const {
 
 BOOL CTextFramePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
+    textField.SubclassDlgItem(IDC_FRAME_TEXT, this);
     fontList.SubclassDlgItem(IDC_FRAME_FONT, this);
     FillFontCombo(&fontList, folders.registry);
     if (fontList.SelectString(-1, fontName) < 0) fontList.SetCurSel(0);

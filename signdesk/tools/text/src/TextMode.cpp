@@ -29,6 +29,7 @@
 #include <text/CTextFrame.h>
 #include <text/CTextLine.h>
 #include <text/CTextObj.h>
+#include <text/CodePageLetters.h>
 #include <text/FontCache.h>
 #include <text/GeneralFont.h>
 #include <text/KernPair.h>
@@ -387,6 +388,10 @@ void TextMode::TellMissingLetters() {
     const GeneralFont* font = fontCache.GetFont(GetFontIndex(name, fontCache));
     Status(MissingLettersNote(font != nullptr ? font->fontName : name, codes,
                               Settings().InstalledFonts));
+}
+
+void TextMode::TellLeftOutLetters() {
+    if (!leftOut.empty()) Status(LeftOutLettersNote(leftOut));
 }
 
 void TextMode::ShowStatePrompt() {
@@ -1000,6 +1005,7 @@ BOOL TextMode::OnLButtonDown(UINT flags, int x, int y) {
     floatPoint p;
     view->ClientToWorld(x, y, p);
     bandActive = 0;
+    leftOut.clear();
     handleHit = EditedText() != nullptr ? HitHandle(p) : -1;
     HideFeedback();
     if (handleHit >= 0) {
@@ -1342,6 +1348,19 @@ void TextMode::OnChar(UINT nChar, UINT, UINT) {
     if (view->m_hWnd) view->UpdateWindow();
 }
 
+BOOL TextMode::OnUniChar(UINT nChar, UINT, UINT) {
+    if (nChar == UNICODE_NOCHAR) return TRUE;
+    if (EditedText() == nullptr) {
+        MessageBeep(0);
+        return FALSE;
+    }
+    // Only letters the code page lacks come this way; the text is left as it is.
+    const char32_t letter = char32_t(nChar);
+    if (leftOut.find(letter) == std::u32string::npos) leftOut += letter;
+    TellLeftOutLetters();
+    return FALSE;
+}
+
 // ---- clipboard text
 
 void TextMode::CopyToClipboard() {
@@ -1392,8 +1411,17 @@ void TextMode::PasteFromClipboard() {
         return;
     }
     std::string bytes;
+    leftOut.clear();
     if (::OpenClipboard(view != nullptr ? view->m_hWnd : nullptr)) {
-        if (HANDLE mem = ::GetClipboardData(CF_TEXT)) {
+        // Another program's text as it was, so that letters the code page lacks are known as
+        // such (its CF_TEXT holds '?' for them); the program's own copy is CF_TEXT only.
+        if (HANDLE mem = ::GetClipboardData(CF_UNICODETEXT)) {
+            const size_t size = ::GlobalSize(mem);
+            if (const auto* p = static_cast<const char16_t*>(::GlobalLock(mem))) {
+                bytes = AnsiLettersOf(std::u16string(p, size / sizeof(char16_t)), leftOut);
+                ::GlobalUnlock(mem);
+            }
+        } else if (HANDLE mem = ::GetClipboardData(CF_TEXT)) {
             const size_t size = ::GlobalSize(mem);
             if (const char* p = static_cast<const char*>(::GlobalLock(mem))) {
                 bytes.assign(p, strnlen(p, size));
@@ -1412,7 +1440,9 @@ void TextMode::PasteFromClipboard() {
     SyncFromCaret();
     ScrollCaretIntoView();
     ShowFeedback();
+    // What is not there at all says more than boxes that are.
     TellMissingLetters();
+    TellLeftOutLetters();
 }
 
 // ---- life

@@ -315,7 +315,8 @@ void TextMode::OnEditPaste() {
 }
 
 void TextMode::OnUpdateEditPaste(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(EditedText() != nullptr && ::IsClipboardFormatAvailable(CF_TEXT));
+    pCmdUI->Enable(EditedText() != nullptr && (::IsClipboardFormatAvailable(CF_TEXT) ||
+                                               ::IsClipboardFormatAvailable(CF_UNICODETEXT)));
 }
 
 void TextMode::OnEditCopy() {

@@ -22,8 +22,8 @@ std::vector<std::uint16_t> MissingGlyphCodes(const CTextObj& text, int fontIndex
 
 // The first installed face other than `except` that has a glyph for every code, the face the
 // desktop prefers for the system's letters (FindSystemTrueTypeFace) before the font lists (the
-// registry's faces, enumerated when it has none); when none has all, the first that has the
-// most; empty when none has any. What each face has is kept for the process.
+// registry's faces, enumerated when it has none); empty when none has them all. What each face
+// has is kept for the process.
 CString FaceWithGlyphs(const std::vector<std::uint16_t>& codes, FontRegistry* registry,
                        const char* except);
 

@@ -12,6 +12,9 @@
 #define IDS_MISSING_GLYPHS_MORE 4021     // %d: how many more are not named
 #define IDS_FACE_LACKS_LETTERS 4022      // three %s: a font, letters it lacks, a font that has them
 #define IDS_FACE_LACKS_LETTERS_NONE 4023 // two %s: a font, letters no installed font has
+#define IDS_LETTERS_LEFT_OUT 4024        // three %s: letters, IDS_LETTERS_NEED_*, the code page
+#define IDS_LETTERS_NEED_LOCALE 4025     // two %s: a script with its article, a locale of it
+#define IDS_LETTERS_NEED_NO_LOCALE 4026  // no locale's code page holds the letters
 #define IDR_TEXT_CONTEXT_MENU 105        // holds the text context item
 #define ID_TEXT_CONTEXT_EDIT 32869       // the text context item
 #define ID_TEXT_TOOL 32918               // activates the text tool

@@ -35,6 +35,9 @@ public:
     virtual BOOL OnRButtonUp(UINT, int, int) { return FALSE; }
     virtual BOOL OnRButtonDblClk(UINT, int, int) { return FALSE; }
     virtual void OnChar(UINT, UINT, UINT) {}
+    // A letter the ANSI code page lacks, as its code point (WM_UNICHAR); UNICODE_NOCHAR asks
+    // whether the mode takes such letters. A mode that does not gets them as '?' (OnChar).
+    virtual BOOL OnUniChar(UINT, UINT, UINT) { return FALSE; }
     virtual void OnKeyDown(UINT, UINT, UINT) {}
     virtual void OnKeyUp(UINT, UINT, UINT) {}
     virtual void OnMouseMove(UINT flags, int x, int y);

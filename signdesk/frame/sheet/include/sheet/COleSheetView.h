@@ -172,6 +172,7 @@ protected:
     void OnRButtonDblClk(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    LRESULT OnUniCharMessage(WPARAM wParam, LPARAM lParam);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);

@@ -16,6 +16,8 @@
 #include <text/CharStyle.h>
 #include <text/FontFolders.h>
 
+#include "texttool/CLetteringEdit.h"
+
 class CFontDisplay;
 class CSignDoc;
 class CTextFrame;
@@ -84,6 +86,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The text: letters the code page lacks are left out, as in lettering.
+    CLetteringEdit textField;
     CComboBox fontList;
     // Above the font list while it is open.
     std::unique_ptr<CFontDisplay> preview;

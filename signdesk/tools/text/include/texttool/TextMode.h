@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <mfc/CControls.h>
 #include <mfc/CString.h>
@@ -40,6 +41,8 @@ public:
     BOOL OnLButtonDblClk(UINT flags, int x, int y) override;
     BOOL OnRButtonDown(UINT flags, int x, int y) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // A letter the code page lacks: left out, and the status bar says so.
+    BOOL OnUniChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnMouseMove(UINT flags, int x, int y) override;
@@ -76,7 +79,8 @@ public:
     void ScrollCaretIntoView();
     // One code typed at the caret (Backspace, Tab, Enter and Ctrl+Y act as keys).
     void TypeChar(unsigned code);
-    // The selection as CF_TEXT; the clipboard's text typed at the caret.
+    // The selection as CF_TEXT; the clipboard's text typed at the caret (another program's
+    // in the letters the code page holds, those it lacks left out).
     void CopyToClipboard();
     void PasteFromClipboard();
     // Types the bytes of ANSI text: a lead byte with its trail byte as one code; line feeds
@@ -131,6 +135,9 @@ public:
     // The text's font index of the first character that typing, pasting or a face change
     // left drawn as its font's missing-glyph box; -1 none.
     int boxedFont = -1;
+    // Letters the code page lacks left out of the lettering since the last click or paste,
+    // each once.
+    std::u32string leftOut;
 
     // The bar's controls.
     CBmpComboBox fontList;
@@ -159,6 +166,8 @@ protected:
     // After typing, pasting or a face change that left boxes (boxedFont): the status bar
     // names the letters the face lacks and an installed face that has them.
     void TellMissingLetters();
+    // The status bar names the letters left out (leftOut) and the locale that has them.
+    void TellLeftOutLetters();
     // What the tool waits for now: typing while a text or frame is under edit, else how a
     // text begins.
     void ShowStatePrompt();
