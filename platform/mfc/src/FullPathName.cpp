@@ -1,0 +1,45 @@
+#include "FullPathName.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+std::string FullPathName(const char* path) {
+    if (path == nullptr || *path == '\0') return std::string();
+    std::string whole;
+    if (*path != '/' && *path != '\\') {
+        if (char* current = ::getcwd(nullptr, 0)) {
+            whole = current;
+            whole += '/';
+            std::free(current);
+        }
+    }
+    whole += path;
+    const bool absolute = whole[0] == '/' || whole[0] == '\\';
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < whole.size()) {
+        size_t end = at;
+        while (end < whole.size() && whole[end] != '/' && whole[end] != '\\')
+            ++end;
+        const std::string part = whole.substr(at, end - at);
+        if (part == "..") {
+            // Above the root is the root; a relative path keeps the ".." it cannot resolve.
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string full;
+    for (const std::string& part : parts) {
+        if (absolute || !full.empty()) full += '/';
+        full += part;
+    }
+    if (full.empty()) return absolute ? "/" : ".";
+    return full;
+}
