@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "FullPathName.h"
 #include "mfc/CDocTemplate.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
+#include "mfc/FullPathName.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -26,7 +26,7 @@ void CDocument::SetTitle(LPCSTR lpszTitle) {
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
     // Whole, so that the file stays the same one when the current folder changes.
-    m_strPathName = FullPathName(lpszPathName).c_str();
+    m_strPathName = SdFullPathName(lpszPathName);
     // The title is the file's name.
     const char* name = m_strPathName;
     for (const char* p = name; *p; ++p)

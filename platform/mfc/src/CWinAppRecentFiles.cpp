@@ -10,11 +10,11 @@
 #include <string>
 #include <system_error>
 
-#include "FullPathName.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CMenu.h"
 #include "mfc/CWinApp.h"
 #include "mfc/FrameworkIds.h"
+#include "mfc/FullPathName.h"
 #include "win32/ProfileTransaction.h"
 #include "win32/nls.h"
 
@@ -125,7 +125,7 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
         const CString given = GetProfileStringA(kRecentSection, RecentKey(i).c_str(), "");
         if (given.IsEmpty()) continue;
         // Entries written by hand or by another program are listed as the list writes them.
-        const CString name(FullPathName(given).c_str());
+        const CString name = SdFullPathName(given);
         bool listed = false;
         for (int j = 0; j < m_recentFiles.GetSize() && !listed; ++j)
             listed = m_recentFiles[j] == name;
@@ -137,7 +137,7 @@ void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
     if (m_nMaxMRU == 0 || lpszPathName == nullptr || *lpszPathName == '\0' ||
         HasControlCharacter(lpszPathName))
         return;
-    const CString path(FullPathName(lpszPathName).c_str());
+    const CString path = SdFullPathName(lpszPathName);
     if (m_recentFiles.GetSize() > 0 && m_recentFiles[0] == path) return;
     for (int i = 0; i < m_recentFiles.GetSize(); ++i)
         if (m_recentFiles[i] == path) {

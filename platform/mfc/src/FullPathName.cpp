@@ -1,12 +1,13 @@
-#include "FullPathName.h"
+#include "mfc/FullPathName.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-std::string FullPathName(const char* path) {
-    if (path == nullptr || *path == '\0') return std::string();
+CString SdFullPathName(LPCSTR path) {
+    if (path == nullptr || *path == '\0') return CString();
     std::string whole;
     if (*path != '/' && *path != '\\') {
         if (char* current = ::getcwd(nullptr, 0)) {
@@ -41,5 +42,5 @@ std::string FullPathName(const char* path) {
         full += part;
     }
     if (full.empty()) return absolute ? "/" : ".";
-    return full;
+    return CString(full.c_str(), int(full.size()));
 }

@@ -245,8 +245,8 @@ TEST_F(RecentDesignsTest, ADesignRecoveredFromItsCopyIsListedUnderItsOwnPath) {
 
 // A design is listed once, under its whole path, however it was named: opened from a relative
 // path as the command line gives it, saved under a name with "./" and "..", or read from an
-// Application.ini entry written relative beside its whole path. The design keeps its whole path
-// too, so that Save, which makes the design folder the current one, writes its own file.
+// Application.ini entry written relative beside its whole path. The design and its folder are
+// kept whole too, so that Save, which makes that folder the current one, writes its own file.
 TEST_F(RecentDesignsTest, ADesignNamedInOtherFormsIsListedOnceAndSavedToItsOwnFile) {
     const fs::path other = DataFolder() / "other";
     fs::create_directories(other / "designs");
@@ -261,6 +261,7 @@ TEST_F(RecentDesignsTest, ADesignNamedInOtherFormsIsListedOnceAndSavedToItsOwnFi
     ASSERT_NE(app->OpenDocumentFile("./designs//./plan.wtp"), nullptr);
     EXPECT_EQ(std::string(Doc()->GetPathName()), plan);
     EXPECT_EQ(List(), (std::vector<std::string>{plan}));
+    EXPECT_EQ(std::string(Settings().Doc.WMPPath), designs.string()) << "the design folder, whole";
     Doc()->m_sheet.GetObj(1)->SetColor(RGB(1, 2, 3));
     Doc()->SetModifiedFlag(TRUE);
     Choose(ID_FILE_SAVE);
