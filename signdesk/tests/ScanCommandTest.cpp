@@ -295,17 +295,36 @@ TEST_F(ScanCommandTest, FailedAndCancelledScansAddAndSayNothing) {
     EXPECT_TRUE(MessageBoxLog().empty());
 }
 
+// The interface's dialogs stand in the middle of the main window, wherever it is.
 TEST_F(ScanCommandTest, SelectScannerRunsTheChooserAndNothingElse) {
-    SdSetDialogScriptForClass("#32770", [](HWND dialog) {
+    Frame()->SetWindowPos(nullptr, 230, 170, 700, 520, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{};
+    Frame()->GetWindowRect(&frame);
+    SdSetDialogScriptForClass("#32770", [&frame](HWND dialog) {
         char caption[64] = {};
         ::GetWindowTextA(dialog, caption, sizeof caption);
         EXPECT_STREQ("Select Scanner", caption);
+        RECT shown{};
+        ::GetWindowRect(dialog, &shown);
+        EXPECT_NEAR((shown.left + shown.right) / 2, (frame.left + frame.right) / 2, 1);
+        EXPECT_NEAR((shown.top + shown.bottom) / 2, (frame.top + frame.bottom) / 2, 1);
         sdtest::Click(dialog, IDOK);
     });
     const int steps = doc->GetStepCount();
     Frame()->SendMessage(WM_COMMAND, SelectSource, 0);
     EXPECT_STREQ("38,", calls());
     EXPECT_EQ(steps, doc->GetStepCount());
+
+    // The acquire dialog too.
+    RECT scan{};
+    SdSetDialogScriptForClass("#32770", [&scan](HWND dialog) {
+        ::GetWindowRect(dialog, &scan);
+        sdtest::Click(dialog, IDCANCEL);
+    });
+    Frame()->SendMessage(WM_COMMAND, Acquire, 0);
+    PumpMessages();
+    EXPECT_NEAR((scan.left + scan.right) / 2, (frame.left + frame.right) / 2, 1);
+    EXPECT_NEAR((scan.top + scan.bottom) / 2, (frame.top + frame.bottom) / 2, 1);
 }
 
 // What the program showed while the interface looked for scanners.

@@ -6,6 +6,7 @@
 #include "mfc/CFrameWnd.h"
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
+#include "mfc/FullPathName.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -24,11 +25,12 @@ void CDocument::SetTitle(LPCSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
-    m_strPathName = lpszPathName;
+    // Whole, so that the file stays the same one when the current folder changes.
+    m_strPathName = SdFullPathName(lpszPathName);
     // The title is the file's name.
-    const char* name = lpszPathName;
-    for (const char* p = lpszPathName; p != nullptr && *p; ++p)
-        if (*p == '/' || *p == '\\') name = p + 1;
+    const char* name = m_strPathName;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/') name = p + 1;
     SetTitle(name);
     if (bAddToMRU && !m_strPathName.IsEmpty())
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);

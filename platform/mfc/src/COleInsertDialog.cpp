@@ -28,8 +28,12 @@ INT_PTR COleInsertDialog::DoModal() {
         {"Edit", "", SD_INSERT_FILE, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 84, 90, 120, 12},
         {"Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 212, 6, 50, 14},
         {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 212, 24, 50, 14},
+        {"Static",
+         "No object types are installed, so no object can be inserted. Cancel, and paste or "
+         "import the content instead.",
+         SD_INSERT_NONE_NOTE, SS_LEFT | SS_NOPREFIX, 6, 110, 256, 26},
     };
-    m_template = sddlg::BuildTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 268, 110,
+    m_template = sddlg::BuildTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 268, 140,
                                       "Insert Object", items);
     return CDialog::DoModal();
 }
@@ -38,6 +42,9 @@ BOOL COleInsertDialog::OnInitDialog() {
     const bool fromFile = (m_dwFlags & IOF_SELECTCREATEFROMFILE) != 0;
     CheckRadioButton(SD_INSERT_CREATE_NEW, SD_INSERT_FROM_FILE,
                      fromFile ? SD_INSERT_FROM_FILE : SD_INSERT_CREATE_NEW);
+    const HWND list = ::GetDlgItem(m_hWnd, SD_INSERT_TYPES);
+    if (list != nullptr && ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0)
+        if (CWnd* note = GetDlgItem(SD_INSERT_NONE_NOTE)) note->ShowWindow(SW_HIDE);
     return CDialog::OnInitDialog();
 }
 

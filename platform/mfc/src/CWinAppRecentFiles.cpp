@@ -14,6 +14,7 @@
 #include "mfc/CMenu.h"
 #include "mfc/CWinApp.h"
 #include "mfc/FrameworkIds.h"
+#include "mfc/FullPathName.h"
 #include "win32/ProfileTransaction.h"
 #include "win32/nls.h"
 
@@ -44,14 +45,6 @@ std::string RecentKey(UINT index) {
     char key[16];
     std::snprintf(key, sizeof key, "File%u", index + 1);
     return key;
-}
-
-// A path as the list keeps it: a relative one from the current folder, without "." and "..".
-std::string FullPath(const char* path) {
-    if (IsSeparator(path[0])) return path;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? std::string(path) : full.lexically_normal().string();
 }
 
 // The profile trims a value's blanks and drops quotes that enclose it: such a path is written
@@ -129,8 +122,10 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_nMaxMRU = std::min(nMaxMRU, kMostRecentFiles);
     m_recentFiles.RemoveAll();
     for (UINT i = 0; i < m_nMaxMRU; ++i) {
-        const CString name = GetProfileStringA(kRecentSection, RecentKey(i).c_str(), "");
-        if (name.IsEmpty()) continue;
+        const CString given = GetProfileStringA(kRecentSection, RecentKey(i).c_str(), "");
+        if (given.IsEmpty()) continue;
+        // Entries written by hand or by another program are listed as the list writes them.
+        const CString name = SdFullPathName(given);
         bool listed = false;
         for (int j = 0; j < m_recentFiles.GetSize() && !listed; ++j)
             listed = m_recentFiles[j] == name;
@@ -142,7 +137,7 @@ void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
     if (m_nMaxMRU == 0 || lpszPathName == nullptr || *lpszPathName == '\0' ||
         HasControlCharacter(lpszPathName))
         return;
-    const CString path(FullPath(lpszPathName).c_str());
+    const CString path = SdFullPathName(lpszPathName);
     if (m_recentFiles.GetSize() > 0 && m_recentFiles[0] == path) return;
     for (int i = 0; i < m_recentFiles.GetSize(); ++i)
         if (m_recentFiles[i] == path) {

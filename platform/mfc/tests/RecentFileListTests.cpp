@@ -311,3 +311,56 @@ TEST_F(RecentFileListTest, ChoosingAnEntryOpensItAndAVanishedOneLeavesTheList) {
     NewApp();
     EXPECT_EQ(List(), (std::vector<std::string>{b, a}));
 }
+
+// A file is listed once, under one whole path, whatever form names it: from the current folder,
+// without ".", "..", doubled separators or '\\'; links are kept as named, and names differing by
+// case are different files. Entries read at start are put in the same form, and one naming a
+// file listed before is passed over.
+TEST_F(RecentFileListTest, AFileIsListedOnceUnderOneWholePathWhateverFormNamesIt) {
+    const std::string here = fs::current_path().string();
+    fs::create_directories(DataFolder() / "designs" / "sub");
+    fs::create_directory_symlink("designs", DataFolder() / "link");
+    const std::string a = here + "/designs/a.pln";
+    const struct {
+        std::string given, listed;
+    } cases[] = {
+        {a, a},
+        {here + "/designs/./a.pln", a},
+        {here + "/designs//a.pln", a},
+        {here + "//designs///a.pln", a},
+        {here + "/designs/sub/../a.pln", a},
+        {here + "/designs/sub/../../designs/./a.pln", a},
+        {here + "\\designs\\a.pln", a},
+        {"designs/a.pln", a},
+        {"./designs/a.pln", a},
+        {"designs/sub/../a.pln", a},
+        {"sub/../designs//a.pln", a},
+        {"/../..//p/./x.pln", "/p/x.pln"},
+        {here + "/link/a.pln", here + "/link/a.pln"},
+        {here + "/designs/A.pln", here + "/designs/A.pln"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        app->m_recentFiles.RemoveAll();
+        app->AddToRecentFileList(a.c_str());
+        app->AddToRecentFileList(c.given.c_str());
+        ASSERT_FALSE(List().empty());
+        EXPECT_EQ(List().front(), c.listed);
+        EXPECT_EQ(List().size(), c.listed == a ? 1u : 2u);
+    }
+
+    // The forms the list has read from a profile written by hand: a relative entry and its
+    // whole path, a file named three ways.
+    std::ofstream(Profile(), std::ios::binary)
+        << "[Recent File List]\r\nFile1=designs/a.pln\r\nFile2=" << a << "\r\nFile3=" << here
+        << "//designs/./b.pln\r\nFile4=" << here << "/designs/sub/../b.pln\r\n";
+    NewApp();
+    const std::string b = here + "/designs/b.pln";
+    EXPECT_EQ(List(), (std::vector<std::string>{a, b}));
+    app->AddToRecentFileList("designs/c.pln");
+    const std::string text = ProfileText();
+    EXPECT_NE(text.find("File1=" + here + "/designs/c.pln\r\nFile2=" + a + "\r\nFile3=" + b),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("File4"), std::string::npos) << text;
+}

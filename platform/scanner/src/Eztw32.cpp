@@ -232,7 +232,9 @@ INT_PTR CALLBACK AcquireProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-constexpr DWORD DialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+// Centred on the owner's window, as the program's own dialogs are.
+constexpr DWORD DialogStyle =
+    DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 INT_PTR RunChooser(HWND owner, ChooserData& data) {
     const sdrc::Bytes t = sdrc::dialog(

@@ -26,8 +26,9 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(LPCSTR lpszTitle);
     const CString& GetPathName() const { return m_strPathName; }
-    // The title becomes the file's name; with bAddToMRU the application lists the file among
-    // its recent files.
+    // The path is kept whole (from the current folder, without ".", ".." or doubled
+    // separators; links not followed); the title becomes the file's name; with bAddToMRU the
+    // application lists the file among its recent files.
     virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The insert-object dialog: create a new object of a type that an object server offers, or
 // one from a file. No object server is installed on this platform, so the type list is
-// always empty. DoModal runs it driven headless by a dialog script for the class name
-// "COleInsertDialog".
+// always empty, and a line below says so and what to do instead. DoModal runs it driven
+// headless by a dialog script for the class name "COleInsertDialog".
 
 #include <vector>
 
@@ -14,6 +14,7 @@ constexpr int SD_INSERT_CREATE_NEW = 2101;
 constexpr int SD_INSERT_FROM_FILE = 2102;
 constexpr int SD_INSERT_TYPES = 2103;
 constexpr int SD_INSERT_FILE = 2104;
+constexpr int SD_INSERT_NONE_NOTE = 2105; // shown while no object type is offered
 
 // Flags of the constructor.
 constexpr DWORD IOF_SELECTCREATENEW = 0x0004;

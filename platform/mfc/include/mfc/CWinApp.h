@@ -38,11 +38,14 @@ public:
     // The document read from the file through the first template, or null (reported).
     virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
     // The recent-file list of nMaxMRU entries (at most 16), read from the profile's section
-    // "Recent File List" (keys "File1"...); empty and repeated entries are passed over.
+    // "Recent File List" (keys "File1"...), each made a full path as AddToRecentFileList makes
+    // it; empty entries and those naming a file listed before are passed over.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
-    // The file goes to the top of the list under its full path, the last entry dropping off;
-    // the profile is written at once when the list changed. A name with a control character
-    // (which no profile line holds) is not listed.
+    // The file goes to the top of the list under its full path (from the current folder,
+    // without ".", ".." or doubled separators, '\\' read as '/'; links are not followed), the
+    // last entry dropping off; the profile is written at once when the list changed. Paths
+    // are compared byte for byte, as file names differ by case. A name with a control
+    // character (which no profile line holds) is not listed.
     void AddToRecentFileList(LPCSTR lpszPathName);
     // The list into its profile section, in one write; keys beyond the list are deleted.
     void SaveStdProfileSettings();

@@ -65,10 +65,11 @@ void BmpEffectsPage::Refresh(bool) {
     // previous row's position.
     value = m_lastValue = row.initial;
     const bool on = sheet->target != nullptr;
-    Enable(this, IDC_BMP_APPLY, on);
+    ShowTarget();
     Enable(this, IDC_BMP_EFFECTS, on);
     Enable(this, IDC_BMP_SLIDER, on && row.minimum != row.maximum);
     if (!on) {
+        Enable(this, IDC_BMP_DIRECTION, false);
         sheet->previewResult.Destroy();
         if (CWnd* w = GetDlgItem(IDC_BMP_PREVIEW)) w->Invalidate();
         return;
@@ -178,7 +179,7 @@ void ColorResPage::Refresh(bool) {
     UpdateData(FALSE);
     m_showing = was;
     EnableDitherAndPalette();
-    EnableApply(sheet->target != nullptr);
+    ShowTarget();
     UpdatePreview();
 }
 
@@ -296,7 +297,7 @@ void ResizePage::ShowAll(int) {
 }
 
 void ResizePage::Refresh(bool) {
-    EnableApply(sheet->target != nullptr);
+    ShowTarget();
     if (sheet->target != nullptr && !sheet->target->image.IsEmpty()) {
         CDib& image = sheet->target->image;
         widthPixels = UINT(image.GetWidth());

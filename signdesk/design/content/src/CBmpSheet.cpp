@@ -11,6 +11,9 @@
 #include <rasterkit/TexturePaint.h>
 #include <support/PrivateMessages.h>
 #include <win32/controls.h>
+#include <win32/user.h>
+#include <win32/userdraw.h>
+#include <win32/wingdi.h>
 
 #include "content/CBitmapObj.h"
 
@@ -148,12 +151,44 @@ void CBmpSheet::PrepareUndo() {
     host->GetSheetUndo().RecordStep("Bitmap effect");
 }
 
+namespace {
+
+// The preview control's own text, in its font, wrapped and centred in the empty box.
+void DrawPrompt(LPDRAWITEMSTRUCT item) {
+    char text[256] = {};
+    const int length = ::GetWindowTextA(item->hwndItem, text, sizeof text);
+    if (length <= 0) return;
+    HDC dc = item->hDC;
+    const HGDIOBJ font =
+        reinterpret_cast<HGDIOBJ>(::SendMessageA(item->hwndItem, WM_GETFONT, 0, 0));
+    const HGDIOBJ oldFont = font != nullptr ? ::SelectObject(dc, font) : nullptr;
+    const RECT box = item->rcItem;
+    RECT lines{box.left + 6, 0, box.right - 6, 0};
+    ::DrawTextA(dc, text, length, &lines, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    const int height = int(lines.bottom - lines.top);
+    lines.left = box.left + 6;
+    lines.right = box.right - 6;
+    lines.top = std::max(box.top, box.top + (box.bottom - box.top - height) / 2);
+    lines.bottom = std::min(box.bottom, lines.top + height);
+    const COLORREF oldColor = ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    ::DrawTextA(dc, text, length, &lines, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    ::SetBkMode(dc, oldMode);
+    ::SetTextColor(dc, oldColor);
+    if (oldFont != nullptr) ::SelectObject(dc, oldFont);
+}
+
+} // namespace
+
 void CBmpSheet::DrawPreview(LPDRAWITEMSTRUCT item) {
     CDC* dc = CDC::FromHandle(item->hDC);
     const CRect r(item->rcItem);
     dc->FillSolidRect(&r, RGB(255, 255, 255));
     CDib& shown = previewResult.IsEmpty() ? previewSource : previewResult;
-    if (shown.IsEmpty()) return;
+    if (shown.IsEmpty()) {
+        DrawPrompt(item);
+        return;
+    }
     const int x = r.left + (r.Width() - shown.GetWidth()) / 2,
               y = r.top + (r.Height() - shown.GetHeight()) / 2;
     shown.Paint(dc, RECT{0, 0, shown.GetWidth(), shown.GetHeight()},
@@ -191,8 +226,14 @@ void BmpSheetPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
     sheet->DrawPreview(item);
 }
 
-void BmpSheetPage::EnableApply(bool enable) {
-    if (CWnd* w = GetDlgItem(IDC_BMP_APPLY)) w->EnableWindow(enable);
+void BmpSheetPage::ShowTarget() {
+    const bool on = sheet->target != nullptr;
+    if (CWnd* w = GetDlgItem(IDC_BMP_APPLY)) w->EnableWindow(on);
+    if (CWnd* preview = GetDlgItem(IDC_BMP_PREVIEW)) {
+        CString prompt;
+        if (!on) prompt.LoadString(IDS_BMP_SELECT_PICTURE);
+        preview->SetWindowText(prompt);
+    }
 }
 
 void BmpSheetPage::UpdatePreview() {

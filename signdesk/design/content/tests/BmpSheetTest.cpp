@@ -1,5 +1,7 @@
 // The bitmap sheet worked through its pages: previews, Apply with undo, and the edge cases of
 // each page.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include <testing/PlatformTest.h>
 #include <win32/controls.h>
 #include <win32/module.h>
+#include <win32/user.h>
+#include <win32/wingdi.h>
 
 namespace {
 
@@ -64,6 +68,30 @@ std::vector<BYTE> Colours(CDib& dib) {
             out.insert(out.end(), c, c + 3);
         }
     return out;
+}
+
+// Pixels of the control, as it paints itself, in the colour of greyed text.
+int GreyTextPixels(HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    const int w = int(r.right - r.left), h = int(r.bottom - r.top);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::PrintWindow(control, dc, 0);
+    const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+    const uint32_t wanted = uint32_t(GetRValue(grey)) << 16 | uint32_t(GetGValue(grey)) << 8 |
+                            uint32_t(GetBValue(grey));
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    const int count = int(std::count_if(pixels, pixels + w * h,
+                                        [&](uint32_t p) { return (p & 0xFFFFFF) == wanted; }));
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return count;
 }
 
 class BmpSheetTest : public PlatformTest {
@@ -218,15 +246,34 @@ TEST_F(BmpSheetTest, ResizePage) {
     sheet.DestroyWindow();
 }
 
-TEST_F(BmpSheetTest, NoSingleBitmapDisablesThePages) {
+// Without a single selected picture every page greys its Apply and says, in its empty
+// preview, what to do; once a picture is selected the words give way to it.
+TEST_F(BmpSheetTest, NoSingleBitmapDisablesThePagesAndSaysToSelectAPicture) {
     CBitmapObj* obj = Design(Gradient(10, 10, 24));
     obj->m_bSelected = 0;
     CBmpSheet sheet(&doc);
     ASSERT_TRUE(sheet.Create(nullptr));
     sheet.UpdateFromSelection();
     EXPECT_EQ(sheet.target, nullptr);
-    HWND page = Page(sheet, 0);
-    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, IDC_BMP_APPLY)));
+    const std::string prompt = "Select one picture in the design to change it here.";
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        HWND page = Page(sheet, index);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, IDC_BMP_APPLY)));
+        EXPECT_EQ(sdtest::TextOf(page, IDC_BMP_PREVIEW), prompt);
+        EXPECT_GT(GreyTextPixels(::GetDlgItem(page, IDC_BMP_PREVIEW)), 20) << "the words show";
+    }
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(Page(sheet, 0), IDC_BMP_DIRECTION)));
+
+    obj->m_bSelected = 1;
+    sheet.UpdateFromSelection();
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        HWND page = Page(sheet, index);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, IDC_BMP_APPLY)));
+        EXPECT_EQ(sdtest::TextOf(page, IDC_BMP_PREVIEW), "");
+        EXPECT_EQ(GreyTextPixels(::GetDlgItem(page, IDC_BMP_PREVIEW)), 0);
+    }
     sheet.DestroyWindow();
 }
 

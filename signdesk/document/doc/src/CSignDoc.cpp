@@ -13,6 +13,7 @@
 #include <mfc/CWinApp.h>
 #include <mfc/FrameworkIds.h>
 #include <mfc/FrameworkStrings.h>
+#include <mfc/FullPathName.h>
 #include <model/CClippedObj.h>
 #include <model/CObjIterator.h>
 #include <model/CObjTreeIterator.h>
@@ -73,9 +74,11 @@ DWORD FloatBits(float f) {
     return v;
 }
 
-// The folder part of a path: the text before the last separator.
+// The folder of a file, whole (a relative path is taken from the current folder): the text of
+// its full path before the last separator.
 CString FolderOf(const CString& path) {
-    const char* s = path;
+    const CString full = SdFullPathName(path);
+    const char* s = full;
     const char* cut = nullptr;
     for (const char* p = s; *p; ++p)
         if (*p == '\\' || *p == '/') cut = p;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ protected:
 
     fs::path designs, folderBefore;
 };
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -234,5 +240,47 @@ TEST_F(RecentDesignsTest, ADesignRecoveredFromItsCopyIsListedUnderItsOwnPath) {
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(List(), (std::vector<std::string>{plan}));
     Doc()->SetModifiedFlag(FALSE);
+    Exit();
+}
+
+// A design is listed once, under its whole path, however it was named: opened from a relative
+// path as the command line gives it, saved under a name with "./" and "..", or read from an
+// Application.ini entry written relative beside its whole path. The design and its folder are
+// kept whole too, so that Save, which makes that folder the current one, writes its own file.
+TEST_F(RecentDesignsTest, ADesignNamedInOtherFormsIsListedOnceAndSavedToItsOwnFile) {
+    const fs::path other = DataFolder() / "other";
+    fs::create_directories(other / "designs");
+    fs::create_directories(designs / "sub");
+    const std::string plan = Design("plan.wtp");
+    WriteProfile("[Settings]\r\nWMPPath=" + other.string() +
+                 "\r\n[Recent File List]\r\nFile1=designs/plan.wtp\r\nFile2=" + plan +
+                 "\r\nFile3=designs/sub/../plan.wtp\r\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(List(), (std::vector<std::string>{plan}));
+
+    ASSERT_NE(app->OpenDocumentFile("./designs//./plan.wtp"), nullptr);
+    EXPECT_EQ(std::string(Doc()->GetPathName()), plan);
+    EXPECT_EQ(List(), (std::vector<std::string>{plan}));
+    EXPECT_EQ(std::string(Settings().Doc.WMPPath), designs.string()) << "the design folder, whole";
+    Doc()->m_sheet.GetObj(1)->SetColor(RGB(1, 2, 3));
+    Doc()->SetModifiedFlag(TRUE);
+    Choose(ID_FILE_SAVE);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog()[0].text;
+    EXPECT_FALSE(fs::exists(other / "designs" / "plan.wtp"));
+    EXPECT_TRUE(Bytes(plan) != Bytes(programDir / "Sample.wtp")) << "not saved to its file";
+
+    const std::string shop = (designs / "shop.wtp").string();
+    SetDialogScriptForClass("CPreviewFileDlg", [&](HWND hwnd) {
+        sdtest::Type(hwnd, edt1, (designs / "sub" / ".." / "." / "shop.wtp").string());
+        sdtest::Click(hwnd, IDOK);
+    });
+    Choose(ID_FILE_SAVE_AS);
+    EXPECT_EQ(std::string(Doc()->GetPathName()), shop);
+    EXPECT_EQ(List(), (std::vector<std::string>{shop, plan}));
+    ASSERT_NE(app->OpenDocumentFile((designs.string() + "/sub/../plan.wtp").c_str()), nullptr);
+    EXPECT_EQ(List(), (std::vector<std::string>{plan, shop}));
+    Restart();
+    EXPECT_EQ(List(), (std::vector<std::string>{plan, shop}));
     Exit();
 }

@@ -28,6 +28,7 @@
 // The bitmap sheet's pages and the slider dialog.
 #define IDS_BMP_SHEET_CAPTION 332
 #define IDS_BMP_SHEET_CLOSE 3737
+#define IDS_BMP_SELECT_PICTURE 3738
 #define IDS_BMP_EFFECT_FIRST 297
 #define IDS_BMP_DIRECTION_FIRST 324
 #define IDC_BMP_PREVIEW 2770

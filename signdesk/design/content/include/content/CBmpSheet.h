@@ -46,7 +46,8 @@ protected:
     virtual void ApplyTo(CDib& picture) = 0;
     // The preview: the source at the page's setting.
     void UpdatePreview();
-    void EnableApply(bool enable);
+    // Apply only with a picture; without one the preview's text says to select one.
+    void ShowTarget();
     DECLARE_MESSAGE_MAP()
 };
 
