@@ -144,10 +144,10 @@ void PlotJob::DrawLayout(CDC& dc, int handles) {
         DrawDesign(dc, m);
         tiles.draw(dc, displayMatrix, area);
     }
-    if (handles) {
-        Handle(dc, contentRect.CenterPoint());
-        Handle(dc, CPoint(contentRect.right, contentRect.bottom));
-    }
+    // The scale handle at the content's corner. The move handle at its centre is not drawn: a
+    // square there reads as a mark of the design (a dot in the space between two words) that
+    // is never cut; the pointer takes the move cursor over it all the same.
+    if (handles) Handle(dc, CPoint(contentRect.right, contentRect.bottom));
     if (pageLength > 0 && !tiled && areaH / pageLength < 1000) {
         CPen grey(PS_DOT, 1, RGB(127, 127, 127));
         CPen* old = dc.SelectObject(&grey);

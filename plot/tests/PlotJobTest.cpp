@@ -390,6 +390,33 @@ TEST_F(PlotJobTest, ThePreviewShowsTheDesignWhereItIsCutInEveryTurn) {
     }
 }
 
+// Lettering whose middle is a word space ("AB CD"): the preview with its handles shows nothing
+// in the space, where nothing is cut; the corner keeps its scale handle, and the middle still
+// moves the design.
+TEST_F(PlotJobTest, ThePreviewDrawsNothingInASpaceAtTheDesignsMiddle) {
+    Media(610, 600, "weedBox=0\npanelMarkers=0\n");
+    ColorPath& words = host_.Add(0x000000);
+    AddRectangle(words, 0, 0, 100, 100);
+    AddRectangle(words, 140, 0, 240, 100);
+    job_.SetDesign(&host_);
+    job_.Refresh();
+    DibCanvas canvas(420, 620);
+    canvas.Clear(RGB(128, 128, 128));
+    CRect display(0, 0, 420, 620);
+    job_.setDisplayRect(display);
+    job_.DrawLayout(canvas.dc, 1);
+    const SdGdiImage image = canvas.Read();
+    const CPoint middle = job_.contentRect.CenterPoint();
+    const int h = Layout::handleSize;
+    int ink = 0;
+    for (int y = middle.y - h; y <= middle.y + h; ++y)
+        for (int x = middle.x - h; x <= middle.x + h; ++x)
+            ink += image.at(x, y) != RGB(255, 255, 255);
+    EXPECT_EQ(ink, 0) << "the space between the words is the media's white";
+    EXPECT_EQ(image.at(job_.contentRect.right, job_.contentRect.bottom), RGB(0, 0, 0));
+    EXPECT_EQ(job_.findHandle(middle), 0);
+}
+
 // On 5 m of roll the preview shows the copy (and on a banner its panels) whole and large, not
 // the roll's far end.
 TEST_F(PlotJobTest, ThePreviewShowsTheDesignOnThePartOfTheRollItUses) {

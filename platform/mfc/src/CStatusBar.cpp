@@ -1,6 +1,7 @@
 #include "mfc/CStatusBar.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mfc/CClientDC.h"
 #include "mfc/CCmdUI.h"
@@ -8,6 +9,31 @@
 #include "mfc/CFrameWnd.h"
 #include "win32/nls.h"
 #include "win32/userdraw.h"
+
+namespace {
+
+// A pane's text: in the stock GUI font, inside the pane's sunken edge (unless it has none),
+// indented a pixel.
+constexpr int paneEdge = 1;
+constexpr int textIndent = 1;
+
+HFONT paneFont() {
+    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
+
+} // namespace
+
+int SdStatusPaneWidth(LPCSTR text, UINT nStyle) {
+    SIZE size{0, 0};
+    if (HDC dc = ::CreateCompatibleDC(nullptr)) {
+        const HGDIOBJ old = ::SelectObject(dc, paneFont());
+        if (text != nullptr) ::GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+    }
+    // A pixel of air after the text, so that its last letter does not touch the edge.
+    return int(size.cx) + textIndent + 1 + ((nStyle & SBPS_NOBORDERS) ? 0 : 2 * paneEdge);
+}
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -185,7 +211,7 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
 
 void CStatusBar::DoPaint(CDC* pDC) {
     HDC dc = pDC->m_hDC;
-    HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ oldFont = ::SelectObject(dc, paneFont());
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
     for (int i = 0; i < GetCount(); ++i) {
@@ -198,7 +224,7 @@ void CStatusBar::DoPaint(CDC* pDC) {
             ::DrawEdge(dc, &inner, (pane.style & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
                        BF_RECT | BF_ADJUST);
         if ((pane.style & SBPS_DISABLED) || pane.text.IsEmpty()) continue;
-        inner.left += 1;
+        inner.left += textIndent;
         ::DrawTextA(dc, pane.text, pane.text.GetLength(), &inner,
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

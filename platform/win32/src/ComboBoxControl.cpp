@@ -4,9 +4,11 @@
 // closed by CB_SHOWDROPDOWN, F4 or a click, is a popup window of the "ComboLBox" class below
 // the box (up to 8 items high, at least as wide as its longest item) that shows the items and
 // picks the one clicked; a longer list scrolls with its own bar, the wheel and the keys, and
-// opens with the selection in sight. Tests pick with SD_CBM_PICKITEM. An open list closes on
-// Escape (in the box or its field), on a press anywhere but on the box and its list, and when
-// the window it sits in moves: it never hangs on where its box no longer is.
+// opens with the selection in sight. Its highlight follows the selection as the keys move it,
+// and letters typed in a row search a drop list by their prefix (TypeAhead). Tests pick with
+// SD_CBM_PICKITEM. An open list closes on Escape (in the box or its field), on a press
+// anywhere but on the box and its list, and when the window it sits in moves: it never hangs
+// on where its box no longer is.
 
 #include <algorithm>
 
@@ -15,6 +17,7 @@
 
 #include "ControlSupport.h"
 #include "ListItems.h"
+#include "TypeAhead.h"
 
 namespace sdctl {
 
@@ -35,6 +38,7 @@ struct ComboState {
     HWND dropList = nullptr; // the open list's window
     int top = 0;             // the open list's first row
     int wheel = 0;           // wheel turns not yet a whole notch
+    TypeAhead typed;
 };
 
 // The fields' own procedure (the "Edit" class's), under the boxes' keys.
@@ -62,10 +66,12 @@ void showSelection(ComboState& s) {
     s.settingEdit = false;
 }
 
+// The field and the open list's highlight show the selection.
 void select(HWND hwnd, ComboState& s, int index) {
     s.list.current = index;
     showSelection(s);
     InvalidateRect(hwnd, nullptr, FALSE);
+    if (s.dropList) InvalidateRect(s.dropList, nullptr, FALSE);
 }
 
 int rowsShown(const ComboState& s) {
@@ -253,6 +259,7 @@ LRESULT onKeyDown(HWND hwnd, ComboState& s, WPARAM key) {
     default:
         return 0;
     }
+    s.typed.Reset();
     if (n == 0 || at == s.list.current) return 0;
     select(hwnd, s, at);
     if (s.dropped) showItem(s, at);
@@ -484,8 +491,7 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_CHAR: {
         if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
         if (wParam < 0x20 || wParam == 0x7F || !list.hasStrings) return 0;
-        const char text[2] = {char(wParam), 0};
-        int at = list.find(list.current, reinterpret_cast<LPARAM>(text), false);
+        const int at = s->typed.Next(list, char(wParam));
         if (at >= 0 && at != list.current) {
             select(hwnd, *s, at);
             if (s->dropped) showItem(*s, at);

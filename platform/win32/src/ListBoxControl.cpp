@@ -1,12 +1,14 @@
 // The "ListBox" class: single, multiple and extended selection; notifications only with
 // LBS_NOTIFY, and only for what the user did (never for messages that set the selection).
 // With WS_VSCROLL the window's own vertical bar follows the top index; without
-// LBS_DISABLENOSCROLL it hides while every item fits.
+// LBS_DISABLENOSCROLL it hides while every item fits. Letters typed in a row search by the
+// prefix they make (TypeAhead).
 
 #include <algorithm>
 
 #include "ControlSupport.h"
 #include "ListItems.h"
+#include "TypeAhead.h"
 
 namespace sdctl {
 
@@ -23,6 +25,7 @@ struct ListBoxState {
     HFONT font = nullptr;
     bool scrollBar = false; // created with WS_VSCROLL (the style bit itself comes and goes)
     int wheel = 0;          // wheel turns not yet a whole notch
+    TypeAhead typed;
 };
 
 bool multiple(HWND hwnd) {
@@ -243,14 +246,14 @@ static LRESULT listBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         default:
             return 0;
         }
+        s->typed.Reset();
         userSelect(hwnd, *s, at);
         showItem(hwnd, *s, list.current);
         return 0;
     }
     case WM_CHAR: {
         if (wParam < 0x20 || !list.hasStrings) return 0;
-        int at = list.find(list.current,
-                           reinterpret_cast<LPARAM>(std::string(1, char(wParam)).c_str()), false);
+        const int at = s->typed.Next(list, char(wParam));
         if (at >= 0) {
             userSelect(hwnd, *s, at);
             showItem(hwnd, *s, at);

@@ -18,11 +18,14 @@ constexpr UINT SBPS_OWNERDRAW = 0x1000;
 constexpr UINT SBPS_DISABLED = 0x04000000;
 constexpr UINT SBPS_STRETCH = 0x08000000;
 
-
 constexpr int SD_STATUS_HEIGHT = 20;
 constexpr int SD_STATUS_GAP = 2;
 constexpr int SD_STATUS_INSET = 2;
 constexpr int SD_STATUS_CHAR_WIDTH = 7;
+
+// The width a pane of the style needs to show the text whole: the text in the font the panes
+// are drawn in, with the pane's edges and the text's indent.
+MFC_API int SdStatusPaneWidth(LPCSTR text, UINT nStyle);
 
 class MFC_API CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)

@@ -469,6 +469,40 @@ TEST_F(ControlLookTest, TheDroppedListIsAPopupThatPicks) {
     EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
 }
 
+// The keys that move the selection while the list is open move its highlight on the screen, the
+// box's own keys and those of a drop-down's field alike.
+TEST_F(ControlLookTest, TheOpenListsHighlightFollowsTheKeys) {
+    for (const DWORD kind : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+        SCOPED_TRACE(kind == CBS_DROPDOWN ? "keys in the field" : "keys in the box");
+        HWND combo = Add("ComboBox", "", kind, RECT{10, 10, 120, 32});
+        for (const char* s : {"Red", "Green", "Blue", "Cyan"})
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+        SetFocus(combo);
+        SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        RECT box{};
+        GetWindowRect(combo, &box);
+        HWND list = WindowFromPoint(POINT{box.left + 5, box.bottom + 5});
+        ASSERT_NE(list, nullptr);
+        RECT lr{};
+        GetWindowRect(list, &lr);
+        DibCanvas shown(int(lr.right - lr.left), int(lr.bottom - lr.top));
+        ASSERT_TRUE(SdComposeWindow(list, shown.dc));
+        const int h = int(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+        for (const WPARAM key : {WPARAM(VK_DOWN), WPARAM(VK_DOWN), WPARAM(VK_UP)}) {
+            SendMessageA(GetFocus(), WM_KEYDOWN, key, 1);
+            ASSERT_TRUE(SdComposeWindow(list, shown.dc));
+            const SdGdiImage img = shown.Read();
+            const int at = int(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(img.at(60, row * h + h / 2) == sys(COLOR_HIGHLIGHT), row == at)
+                    << "row " << row << " with item " << at << " selected";
+        }
+        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo);
+    }
+}
+
 TEST_F(ControlLookTest, ToolTipsShowTheirTextOnTheInfoColours) {
     HWND tip =
         CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "Weed the job", WS_POPUP | WS_VISIBLE, 500,

@@ -1,5 +1,6 @@
 #include "sheet/COleRuler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,11 @@ void COleRuler::DrawTicks(CDC* pDC, float step, int length, CPen& first, CPen& s
     const double first_ = std::trunc(from / step), last = std::trunc(to / step);
     const int pixels = horizontal ? client.Width() : client.Height();
     if (!(last - first_ <= pixels) || !(last >= first_)) return;
+    // A label stands above its tick on the vertical ruler: near the top it moves down as far as
+    // it must to show whole.
+    TEXTMETRICA metrics{};
+    const int topBaseline =
+        ::GetTextMetricsA(pDC->m_hDC, &metrics) ? client.top + metrics.tmAscent : client.top;
     for (double i = first_; i <= last; ++i) {
         POINT p;
         const float w = float(i * step);
@@ -165,8 +171,9 @@ void COleRuler::DrawTicks(CDC* pDC, float step, int length, CPen& first, CPen& s
                 pDC->ExtTextOut(p.x + 2, client.top + 17, 0, nullptr, text, UINT(std::strlen(text)),
                                 nullptr);
             else
-                pDC->ExtTextOut(client.left + 2, p.y - 3, 0, nullptr, text, UINT(std::strlen(text)),
-                                nullptr);
+                pDC->ExtTextOut(client.left + 2,
+                                p.y >= client.top ? std::max(p.y - 3, topBaseline) : p.y - 3, 0,
+                                nullptr, text, UINT(std::strlen(text)), nullptr);
         }
     }
     pDC->SelectStockObject(BLACK_PEN);

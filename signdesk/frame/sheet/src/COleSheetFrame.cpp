@@ -1,5 +1,7 @@
 #include "sheet/COleSheetFrame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <guardalloc/Guardalloc.h>
@@ -15,6 +17,7 @@
 #include <support/StatusBarPrompts.h>
 #include <win32/nls.h>
 
+#include "sheet/COleSheetDoc.h"
 #include "sheet/COleSheetView.h"
 #include "sheet/CSheetDocTemplate.h"
 #include "sheet/SheetIds.h"
@@ -151,6 +154,7 @@ void COleSheetFrame::SetupStatusBar() {
         statusBar.SetIndicators(panes, 6);
         statusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 100);
         statusBar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NOBORDERS, 40);
+        FitPanesToDesign();
     } else {
         static const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                      ID_INDICATOR_SCRL};
@@ -222,13 +226,14 @@ CFont* COleSheetFrame::GetBarFont() {
     LOGFONTA lf{};
     lf.lfWeight = 400;
     lf.lfCharSet = DEFAULT_CHARSET;
+    // One character height whatever the face: the rulers' figures look the same in every
+    // locale, and four of them fit the vertical ruler.
+    lf.lfHeight = -9;
     if (::GetSystemMetrics(SM_DBCSENABLED)) {
-        lf.lfHeight = 12;
         // The Japanese proportional Gothic face, its name in Shift-JIS.
         static const char face[] = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
     } else {
-        lf.lfHeight = 8;
         lf.lfPitchAndFamily = FF_SWISS;
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
     }
@@ -250,15 +255,20 @@ void COleSheetFrame::SetUnit(int unit) {
         ruler->rulerStep = float(size / decade);
         if (ruler->m_hWnd) ruler->Invalidate(TRUE);
     }
-    if (extendedStatusBar && statusBar.m_hWnd && statusBar.GetCount() > 2)
+    if (extendedStatusBar && statusBar.m_hWnd && statusBar.GetCount() > 2) {
+        FitPanesToDesign();
         statusBar.SetPaneText(2, AppUnit.GetName());
+    }
     CWnd* main = AfxGetMainWnd();
     if (main == nullptr || main->m_hWnd == nullptr) main = this;
     main->SendMessageToDescendants(WM_COMMAND, ID_UNIT_CHANGED, 0, TRUE);
 }
 
-void COleSheetFrame::ShowPosition(float x, float y) {
-    if (!extendedStatusBar || statusBar.m_hWnd == nullptr || statusBar.GetCount() < 3) return;
+namespace {
+
+// A position in the current unit as the status bar shows it: the larger the unit, the more
+// decimals.
+CString PositionText(float x, float y) {
     const int n = int(AppUnit.ToMM(1.0f));
     const char* format = n >= 1000  ? " %-6.4f, %-6.4f"
                          : n >= 100 ? " %-6.3f, %-6.3f"
@@ -266,6 +276,47 @@ void COleSheetFrame::ShowPosition(float x, float y) {
                                     : " %-6.1f, %-6.1f";
     char text[128];
     std::snprintf(text, sizeof text, format, AppUnit.FromMM(x), AppUnit.FromMM(y));
+    return text;
+}
+
+} // namespace
+
+void COleSheetFrame::FitStatusPane(int index, LPCSTR text) {
+    if (statusBar.m_hWnd == nullptr || index < 0 || index >= statusBar.GetCount()) return;
+    UINT id = 0, style = 0;
+    int width = 0;
+    statusBar.GetPaneInfo(index, id, style, width);
+    const int needed = SdStatusPaneWidth(text, style);
+    if (needed > width) statusBar.SetPaneInfo(index, id, style, needed);
+}
+
+void COleSheetFrame::FitPositionPane(const floatBBox& extent) {
+    if (!extendedStatusBar || statusBar.GetCount() < 3) return;
+    // Each axis at its largest distance from the origin, on the negative side: the view shows
+    // as much around the design.
+    const auto reach = [](float a, float b) {
+        const float m = std::max(std::fabs(a), std::fabs(b));
+        return std::isfinite(m) ? -m : 0.0f;
+    };
+    FitStatusPane(1,
+                  PositionText(reach(extent.left, extent.right), reach(extent.bottom, extent.top)));
+}
+
+void COleSheetFrame::FitPanesToDesign() {
+    if (!extendedStatusBar || statusBar.GetCount() < 3) return;
+    auto* view = DYNAMIC_DOWNCAST(COleSheetView, GetActiveView());
+    if (COleSheetDoc* doc = view != nullptr ? view->GetSheetDoc() : nullptr) {
+        floatBBox extent;
+        FitPositionPane(doc->GetExtent(extent));
+    }
+    FitStatusPane(2, AppUnit.GetName());
+}
+
+void COleSheetFrame::ShowPosition(float x, float y) {
+    if (!extendedStatusBar || statusBar.m_hWnd == nullptr || statusBar.GetCount() < 3) return;
+    const CString text = PositionText(x, y);
+    FitStatusPane(1, text);
+    FitStatusPane(2, AppUnit.GetName());
     statusBar.SetPaneText(1, text);
     statusBar.SetPaneText(2, AppUnit.GetName());
 }

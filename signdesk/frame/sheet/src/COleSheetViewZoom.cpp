@@ -198,6 +198,7 @@ void COleSheetView::UpdateScrollSizes() {
     if (m_hWnd == nullptr) return;
     floatBBox e;
     if (COleSheetDoc* doc = GetSheetDoc()) doc->GetExtent(e);
+    if (auto* frame = DYNAMIC_DOWNCAST(COleSheetFrame, GetParentFrame())) frame->FitPositionPane(e);
     TransformBBox(worldToDevice, e);
     CRect client;
     GetClientRect(&client);

@@ -14,6 +14,7 @@
 #include <support/PrivateMessages.h>
 #include <testing/DibCanvas.h>
 #include <testing/InputDriver.h>
+#include <testing/ScopedLocale.h>
 #include <win32/GdiTesting.h>
 #include <win32/UserTesting.h>
 
@@ -129,6 +130,66 @@ TEST_F(SheetFrameTest, ThePositionShowsMoreDecimalsForLargerUnits) {
     frame->ShowPosition(1, 2);
 }
 
+// The position pane is as wide as the widest position over the design in the unit before the
+// pointer gets there (it keeps its width over the design) and shows every position whole, as
+// the unit pane shows the unit's name.
+TEST_F(SheetFrameTest, ThePositionAndUnitPanesShowTheirTextsWhole) {
+    StartApp(1300, 600);
+    // The ink of a text as the bar draws it, unclipped; and what a pane shows.
+    const auto inkWidth = [](const SdGdiImage& img, const CRect& r) {
+        int left = r.right, right = r.left;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (img.at(x, y) == ::GetSysColor(COLOR_BTNTEXT)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        return std::max(0, right - left);
+    };
+    const auto whole = [&](const CString& text) {
+        DibCanvas canvas(600, 30);
+        canvas.Clear(::GetSysColor(COLOR_3DFACE));
+        const HGDIOBJ old = ::SelectObject(canvas.dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(canvas.dc.m_hDC, TRANSPARENT);
+        ::SetTextColor(canvas.dc.m_hDC, ::GetSysColor(COLOR_BTNTEXT));
+        ::TextOutA(canvas.dc.m_hDC, 10, 5, text, text.GetLength());
+        ::SelectObject(canvas.dc.m_hDC, old);
+        return inkWidth(canvas.Read(), CRect(0, 0, 600, 30));
+    };
+    const auto shown = [&](int pane) {
+        frame->statusBar.Invalidate();
+        frame->statusBar.UpdateWindow();
+        CRect r;
+        frame->statusBar.GetItemRect(pane, &r);
+        return inkWidth(SdGdiReadWindow(frame->statusBar.m_hWnd), r);
+    };
+    const float places[][2] = {{1297.69f, -81.23f}, {-20, 599}, {1300, 600}, {0, 0}};
+    for (const char* name : {"C", "ru_RU.UTF-8", "el_GR.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(name);
+        ScopedLocale locale(name);
+        for (const int unit : {CUnit::MM, CUnit::CM, CUnit::INCH, CUnit::PIXELS}) {
+            SCOPED_TRACE(unit);
+            frame->SetUnit(unit);
+            CRect before;
+            frame->statusBar.GetItemRect(1, &before);
+            for (const auto& p : places) {
+                frame->ShowPosition(p[0], p[1]);
+                EXPECT_EQ(shown(1), whole(frame->statusBar.GetPaneText(1)))
+                    << frame->statusBar.GetPaneText(1);
+                EXPECT_EQ(shown(2), whole(AppUnit.GetName()));
+                CRect now;
+                frame->statusBar.GetItemRect(1, &now);
+                EXPECT_EQ(now.Width(), before.Width())
+                    << "over the design the pane keeps its width";
+            }
+        }
+        frame->SetUnit(CUnit::MM);
+    }
+    // Far outside the design the pane grows to show the position.
+    frame->ShowPosition(-123456.78f, 98765.43f);
+    EXPECT_EQ(shown(1), whole(frame->statusBar.GetPaneText(1)));
+}
+
 TEST_F(SheetFrameTest, DragsGoToTheTargetUnderTheCursorAndADropOnlyToIt) {
     StartApp();
     Recorder a, b, source;
@@ -239,6 +300,65 @@ TEST_F(SheetFrameTest, RulerGraduationsFollowTheScale) {
     EXPECT_EQ(labels[0], std::make_pair(origin.x + 2, std::string("0")));
     EXPECT_EQ(labels[1], std::make_pair(origin.x + 42, std::string("10")));
     EXPECT_EQ(labels[2], std::make_pair(origin.x + 82, std::string("20")));
+}
+
+// The rulers' figures: one size whatever the locale's code page, and each whole, also the
+// vertical ruler's topmost (it stands above its tick) and four-figure ones beside its ticks.
+TEST_F(SheetFrameTest, RulerFiguresHaveOneSizeInEveryLocaleAndShowWhole) {
+    StartApp(210, 1500);
+    view->zoomKind = ZOOM_FREE;
+    // The black of the figures: their ink's box in a ruler's picture, rows from `top` on.
+    const auto ink = [](const SdGdiImage& img, int top, int bottom) {
+        CRect box(img.width, img.height, 0, 0);
+        for (int y = std::max(0, top); y < std::min(bottom, img.height); ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.at(x, y) == RGB(0, 0, 0)) {
+                    box.left = std::min(box.left, LONG(x));
+                    box.top = std::min(box.top, LONG(y));
+                    box.right = std::max(box.right, LONG(x + 1));
+                    box.bottom = std::max(box.bottom, LONG(y + 1));
+                }
+        return box;
+    };
+    const auto picture = [](COleRuler& ruler) {
+        ruler.Invalidate(TRUE);
+        ruler.UpdateWindow();
+        return SdGdiReadWindow(ruler.m_hWnd);
+    };
+    int figureHeight = 0;
+    for (const char* name : {"C", "ru_RU.UTF-8", "el_GR.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(name);
+        ScopedLocale locale(name);
+        frame->barFont.DeleteObject(); // made again as under this locale
+        // Half a pixel a millimetre: figures every 100 mm, "1500" at the top of the sheet.
+        CRect client;
+        frame->verticalRuler.GetClientRect(&client);
+        for (int below = 0; below <= 14; ++below) {
+            SCOPED_TRACE("the top figure's tick " + std::to_string(below) + " px down");
+            view->worldToDevice = floatTMatrix(0.5f, 0, 0, -0.5f, 0, 750);
+            view->UpdateScrollSizes();
+            CPoint at;
+            frame->verticalRuler.WorldToRuler(0, 1500, reinterpret_cast<POINT&>(at));
+            view->worldToDevice = floatTMatrix(0.5f, 0, 0, -0.5f, 0, float(750 + below - at.y));
+            view->UpdateScrollSizes();
+            sdtest::PumpInput();
+            const SdGdiImage vertical = picture(frame->verticalRuler);
+            const SdGdiImage horizontal = picture(frame->horizontalRuler);
+            // All figures of the horizontal ruler stand on one line: their ink is one figure high.
+            const CRect across = ink(horizontal, 0, horizontal.height);
+            ASSERT_FALSE(across.IsRectEmpty());
+            if (figureHeight == 0) figureHeight = across.Height();
+            EXPECT_EQ(across.Height(), figureHeight);
+            // "1500", shown whole within the ruler's top 20 rows, and nothing leaves the ruler.
+            const CRect top = ink(vertical, 0, 20);
+            ASSERT_FALSE(top.IsRectEmpty());
+            EXPECT_EQ(top.Height(), figureHeight);
+            EXPECT_GE(top.top, 1);
+            const CRect all = ink(vertical, 0, vertical.height);
+            EXPECT_LE(all.right, client.right - 1);
+        }
+    }
+    EXPECT_GE(figureHeight, 6);
 }
 
 TEST_F(SheetFrameTest, ThePictureOfTheFrameShowsEachBarAndTheViewInItsPlace) {

@@ -31,6 +31,12 @@
 namespace {
 // The flat tool-bar style of the common controls.
 constexpr DWORD kFlatStyle = 0x0800;
+
+// What the key-hint panes 3 to 6 show for the keys a drag honours.
+const char* KeyHintText(int pane) {
+    static const char* const hints[] = {"Sh", "Ct", "Alt", "Sh+Ct"};
+    return pane >= 3 && pane <= 6 ? hints[pane - 3] : "";
+}
 } // namespace
 
 IMPLEMENT_DYNCREATE(CSignFrame, COleSheetFrame)
@@ -88,6 +94,10 @@ void CSignFrame::SetupStatusBar() {
     statusBar.SetPaneInfo(4, ID_SEPARATOR, SBPS_NORMAL, 15);
     statusBar.SetPaneInfo(5, ID_SEPARATOR, SBPS_NORMAL, 15);
     statusBar.SetPaneInfo(6, ID_SEPARATOR, SBPS_NORMAL, 30);
+    // Each pane as wide as what it shows.
+    for (int pane = 3; pane <= 6; ++pane)
+        FitStatusPane(pane, KeyHintText(pane));
+    FitPanesToDesign();
 }
 
 BOOL CSignFrame::OnCreateClient(CREATESTRUCT* lpcs, CCreateContext* pContext) {
@@ -242,10 +252,10 @@ void CSignFrame::ShowKeyHints(BOOL shift, BOOL ctrl, BOOL shiftCtrl, BOOL alt) {
     COleSheetFrame::ShowKeyHints(shift, ctrl, shiftCtrl, alt);
     if (statusBar.m_hWnd == nullptr) return;
     // A pane whose text changes is drawn again, here and now.
-    statusBar.SetPaneText(3, shift ? "Sh" : "");
-    statusBar.SetPaneText(4, ctrl ? "Ct" : "");
-    statusBar.SetPaneText(5, alt ? "Alt" : "");
-    statusBar.SetPaneText(6, shiftCtrl ? "Sh+Ct" : "");
+    statusBar.SetPaneText(3, shift ? KeyHintText(3) : "");
+    statusBar.SetPaneText(4, ctrl ? KeyHintText(4) : "");
+    statusBar.SetPaneText(5, alt ? KeyHintText(5) : "");
+    statusBar.SetPaneText(6, shiftCtrl ? KeyHintText(6) : "");
     statusBar.UpdateWindow();
 }
 

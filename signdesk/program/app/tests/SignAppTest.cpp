@@ -31,6 +31,7 @@
 #include <sheet/SheetIds.h>
 #include <sheet/SheetSettings.h>
 #include <testing/DialogDriver.h>
+#include <testing/DibCanvas.h>
 #include <text/FontCache.h>
 #include <text/FontRegistry.h>
 #include <text/LetteringHost.h>
@@ -108,12 +109,13 @@ TEST_F(SignAppTest, StartUpBuildsTheFrameWithItsBarsPanesPaletteAndTimer) {
     EXPECT_EQ(frame->GetControlBar(ID_VIEW_SHEET_TOOLBAR), &frame->toolBar);
     EXPECT_EQ(frame->GetControlBar(AFX_IDW_STATUS_BAR), &frame->statusBar);
     EXPECT_EQ(frame->GetControlBar(ID_VIEW_PALETTE_BAR), &frame->paletteBar);
+    // At least these widths, wider where what a pane shows needs it.
     const int widths[] = {80, 35, 15, 15, 15, 30};
     for (int pane = 1; pane <= 6; ++pane) {
         UINT id = 1, style = 0;
         int width = 0;
         frame->statusBar.GetPaneInfo(pane, id, style, width);
-        EXPECT_EQ(width, widths[pane - 1]) << "pane " << pane;
+        EXPECT_GE(width, widths[pane - 1]) << "pane " << pane;
         EXPECT_EQ(id, 0u);
     }
     EXPECT_NE(frame->autoSaveTimer, 0u);
@@ -809,6 +811,31 @@ TEST_F(SignAppTest, KeyHintsShowAndGoOnTheStatusBarAtOnce) {
     EXPECT_NE(paneShown(SdGdiReadWindow(bar.m_hWnd)), paneShown(before)) << "\"Ct\" shown";
     Frame()->ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     EXPECT_EQ(paneShown(SdGdiReadWindow(bar.m_hWnd)), paneShown(before)) << "and gone";
+    // Each hint whole in its pane: as wide in ink as the text drawn on its own.
+    const auto inkWidth = [](const SdGdiImage& picture, const CRect& r) {
+        int left = r.right, right = r.left;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (picture.at(x, y) == ::GetSysColor(COLOR_BTNTEXT)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        return std::max(0, right - left);
+    };
+    Frame()->ShowKeyHints(TRUE, TRUE, TRUE, TRUE);
+    const SdGdiImage hints = SdGdiReadWindow(bar.m_hWnd);
+    for (int i = 3; i <= 6; ++i) {
+        const CString text = bar.GetPaneText(i);
+        DibCanvas alone(200, 30);
+        alone.Clear(::GetSysColor(COLOR_3DFACE));
+        ::SelectObject(alone.dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(alone.dc.m_hDC, TRANSPARENT);
+        ::SetTextColor(alone.dc.m_hDC, ::GetSysColor(COLOR_BTNTEXT));
+        ::TextOutA(alone.dc.m_hDC, 10, 5, text, text.GetLength());
+        bar.GetItemRect(i, &pane);
+        EXPECT_EQ(inkWidth(hints, pane), inkWidth(alone.Read(), CRect(0, 0, 200, 30))) << text;
+    }
+    Frame()->ShowKeyHints(FALSE, FALSE, FALSE, FALSE);
     // The status text the same way.
     bar.GetItemRect(0, &pane);
     const std::vector<COLORREF> message = paneShown(SdGdiReadWindow(bar.m_hWnd));

@@ -17,6 +17,7 @@
 #include "support/CStatusBarProgress.h"
 
 class CMenu;
+class floatBBox;
 
 class COleSheetFrame : public CFrameWnd, public BusyIndicator, public StatusBarFrame {
     DECLARE_DYNCREATE(COleSheetFrame)
@@ -50,6 +51,12 @@ public:
     void SetUnit(int unit);
     // Only with the extended status bar.
     void ShowPosition(float x, float y);
+    // Widens a status-bar pane that is too narrow to show the text whole.
+    void FitStatusPane(int index, LPCSTR text);
+    // The position pane as wide as the widest position over the extent in the current unit
+    // (the view tells its extent whenever it changes), so that it keeps its width over the
+    // design.
+    void FitPositionPane(const floatBBox& extent);
     void AddDropTarget(CWnd* wnd);
     void RemoveDropTarget(CWnd* wnd);
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
@@ -103,6 +110,8 @@ protected:
     void OnUnitCommand(UINT nID);
     void OnUpdateUnit(CCmdUI* pCmdUI);
     BOOL OnVerticalRulerCheck(UINT nID);
+    // The position pane fits the active view's design, the unit pane the unit's name.
+    void FitPanesToDesign();
     // The registered window under the cursor, the last registered first; null when none.
     CWnd* DropTargetUnderCursor() const;
     DECLARE_MESSAGE_MAP()
