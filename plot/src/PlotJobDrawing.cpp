@@ -36,9 +36,12 @@ void Outline(CDC& dc, const CRect& r) {
     dc.LineTo(r.left, r.top);
 }
 
+// An open square: its black frame round white, a handle on any ground, never taken for a
+// mark of the design (a filled one at the middle of "AB CD" reads as a dot in the space).
 void Handle(CDC& dc, CPoint c) {
-    int h = Layout::handleSize;
+    const int h = Layout::handleSize;
     dc.FillSolidRect(c.x - h, c.y - h, 2 * h + 1, 2 * h + 1, RGB(0, 0, 0));
+    dc.FillSolidRect(c.x - h + 1, c.y - h + 1, 2 * h - 1, 2 * h - 1, RGB(255, 255, 255));
 }
 
 } // namespace
@@ -144,10 +147,10 @@ void PlotJob::DrawLayout(CDC& dc, int handles) {
         DrawDesign(dc, m);
         tiles.draw(dc, displayMatrix, area);
     }
-    // The scale handle at the content's corner. The move handle at its centre is not drawn: a
-    // square there reads as a mark of the design (a dot in the space between two words) that
-    // is never cut; the pointer takes the move cursor over it all the same.
-    if (handles) Handle(dc, CPoint(contentRect.right, contentRect.bottom));
+    if (handles) {
+        Handle(dc, contentRect.CenterPoint());
+        Handle(dc, CPoint(contentRect.right, contentRect.bottom));
+    }
     if (pageLength > 0 && !tiled && areaH / pageLength < 1000) {
         CPen grey(PS_DOT, 1, RGB(127, 127, 127));
         CPen* old = dc.SelectObject(&grey);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include <testing/DibCanvas.h>
@@ -390,10 +391,10 @@ TEST_F(PlotJobTest, ThePreviewShowsTheDesignWhereItIsCutInEveryTurn) {
     }
 }
 
-// Lettering whose middle is a word space ("AB CD"): the preview with its handles shows nothing
-// in the space, where nothing is cut; the corner keeps its scale handle, and the middle still
-// moves the design.
-TEST_F(PlotJobTest, ThePreviewDrawsNothingInASpaceAtTheDesignsMiddle) {
+// Lettering whose middle is a word space ("AB CD"): the move handle there and the scale
+// handle at the corner are open squares, so the space shows no ink of the design (nothing is
+// cut there); the middle still moves the design and the corner scales it.
+TEST_F(PlotJobTest, TheHandlesAreOpenSquaresSoASpaceAtTheDesignsMiddleShowsNoInk) {
     Media(610, 600, "weedBox=0\npanelMarkers=0\n");
     ColorPath& words = host_.Add(0x000000);
     AddRectangle(words, 0, 0, 100, 100);
@@ -406,15 +407,22 @@ TEST_F(PlotJobTest, ThePreviewDrawsNothingInASpaceAtTheDesignsMiddle) {
     job_.setDisplayRect(display);
     job_.DrawLayout(canvas.dc, 1);
     const SdGdiImage image = canvas.Read();
-    const CPoint middle = job_.contentRect.CenterPoint();
     const int h = Layout::handleSize;
-    int ink = 0;
-    for (int y = middle.y - h; y <= middle.y + h; ++y)
-        for (int x = middle.x - h; x <= middle.x + h; ++x)
-            ink += image.at(x, y) != RGB(255, 255, 255);
-    EXPECT_EQ(ink, 0) << "the space between the words is the media's white";
-    EXPECT_EQ(image.at(job_.contentRect.right, job_.contentRect.bottom), RGB(0, 0, 0));
+    const CPoint middle = job_.contentRect.CenterPoint();
+    const CPoint corner(job_.contentRect.right, job_.contentRect.bottom);
+    for (const CPoint& c : {middle, corner}) {
+        int frame = 0, inside = 0;
+        for (int y = c.y - h; y <= c.y + h; ++y)
+            for (int x = c.x - h; x <= c.x + h; ++x) {
+                const bool edge = std::abs(x - c.x) == h || std::abs(y - c.y) == h;
+                (edge ? frame : inside) +=
+                    image.at(x, y) == (edge ? RGB(0, 0, 0) : RGB(255, 255, 255));
+            }
+        EXPECT_EQ(frame, 8 * h) << "the handle's frame at " << c.x << "," << c.y;
+        EXPECT_EQ(inside, (2 * h - 1) * (2 * h - 1)) << "white inside at " << c.x << "," << c.y;
+    }
     EXPECT_EQ(job_.findHandle(middle), 0);
+    EXPECT_EQ(job_.findHandle(corner), 1);
 }
 
 // On 5 m of roll the preview shows the copy (and on a banner its panels) whole and large, not

@@ -101,7 +101,7 @@ void COleRuler::DoPaint(CDC* pDC) {
     CPen dark(PS_SOLID, 1, ::GetSysColor(COLOR_3DSHADOW));
     CFont* oldFont = nullptr;
     if (auto* frame = DYNAMIC_DOWNCAST(COleSheetFrame, GetParentFrame()))
-        oldFont = pDC->SelectObject(frame->GetBarFont());
+        oldFont = pDC->SelectObject(frame->GetRulerFont());
     pDC->SetBkColor(::GetSysColor(COLOR_3DFACE));
     const UINT oldAlign = pDC->SetTextAlign(TA_BASELINE);
     const TickSteps steps = ComputeTickSteps();

@@ -226,19 +226,29 @@ CFont* COleSheetFrame::GetBarFont() {
     LOGFONTA lf{};
     lf.lfWeight = 400;
     lf.lfCharSet = DEFAULT_CHARSET;
-    // One character height whatever the face: the rulers' figures look the same in every
-    // locale, and four of them fit the vertical ruler.
-    lf.lfHeight = -9;
     if (::GetSystemMetrics(SM_DBCSENABLED)) {
+        lf.lfHeight = 12;
         // The Japanese proportional Gothic face, its name in Shift-JIS.
         static const char face[] = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
     } else {
+        lf.lfHeight = 8;
         lf.lfPitchAndFamily = FF_SWISS;
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
     }
     barFont.CreateFontIndirect(&lf);
     return &barFont;
+}
+
+CFont* COleSheetFrame::GetRulerFont() {
+    if (rulerFont.m_hObject != nullptr) return &rulerFont;
+    LOGFONTA lf{};
+    GetBarFont()->GetLogFont(&lf);
+    // One character height whatever the locale (the bar font is larger on a double-byte
+    // system): the figures look the same everywhere, and four of them fit the vertical ruler.
+    lf.lfHeight = -9;
+    rulerFont.CreateFontIndirect(&lf);
+    return &rulerFont;
 }
 
 void COleSheetFrame::SetUnit(int unit) {

@@ -48,6 +48,8 @@ public:
     void DockBarLeftOf(CControlBar* bar, CControlBar* leftOf);
     void SetStatusPrompt(UINT stringId);
     CFont* GetBarFont();
+    // The rulers' figures: the bar font's face, one size in every locale.
+    CFont* GetRulerFont();
     void SetUnit(int unit);
     // Only with the extended status bar.
     void ShowPosition(float x, float y);
@@ -89,6 +91,7 @@ public:
     std::vector<CWnd*> dropTargets;
     CWnd* currentTarget = nullptr;
     CFont barFont;
+    CFont rulerFont;
     CToolBar toolBar;
     CStatusBar statusBar;
     COleRuler verticalRuler;
