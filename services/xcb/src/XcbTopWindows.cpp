@@ -149,6 +149,12 @@ TopWindow XcbTopWindows::create(HWND hwnd, const RECT& r) {
             type = typeDialog_;
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, top.id, netType_, XCB_ATOM_ATOM, 32, 1,
                             &type);
+        // Windows it owns that showed before it (a start-up picture over a main window still
+        // hidden) stay above it from now on, as those it owns do.
+        for (auto& [owned, other] : tops_)
+            if (other.managed && GetWindow(owned, GW_OWNER) == hwnd)
+                xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, other.id, wmTransientFor_,
+                                    XCB_ATOM_WINDOW, 32, 1, &top.id);
         HWND owner = GetWindow(hwnd, GW_OWNER);
         if (owner && tops_.count(owner)) {
             xcb_window_t ownerId = tops_[owner].id;

@@ -902,6 +902,20 @@ TEST_F(XcbDisplayTest, WindowsTellTheWindowManagerWhatKindTheyAre) {
     UnregisterClassA("ComboLBox", nullptr);
     (void)tool;
     (void)modal;
+
+    // A window shown before its owner (a start-up picture over a main window not yet shown)
+    // is the owner's once the owner shows.
+    HWND later = CreateWindowExA(0, "XcbProbe", "Later", WS_OVERLAPPEDWINDOW, 0, 400, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND early = CreateWindowExA(0, "XcbProbe", "", WS_POPUP | WS_VISIBLE, 500, 500, 100, 50, later,
+                                 nullptr, nullptr, nullptr);
+    SdDisplayPump(0);
+    EXPECT_TRUE(shownAt(510, 510).transientFor.empty());
+    ShowWindow(later, SW_SHOW);
+    SdDisplayPump(0);
+    EXPECT_EQ(shownAt(510, 510).transientFor, std::vector<uint32_t>{shownAt(10, 410).id});
+    DestroyWindow(early);
+    DestroyWindow(later);
 }
 
 // The title in UTF-8 for the window manager, and for older clients as X toolkits write it:
