@@ -478,6 +478,12 @@ bool XcbTopWindows::sync(HWND hwnd, TopWindow& top) {
     if (!top.mapped) {
         xcb_map_window(conn_, top.id);
         top.mapped = true;
+        // Windows it owns that showed before it stay above it.
+        for (auto& [owned, other] : tops_) {
+            if (!other.mapped || GetWindow(owned, GW_OWNER) != hwnd) continue;
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(conn_, other.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        }
     }
     setTitle(hwnd, top);
     if (top.managed) writeIcon(hwnd, top);

@@ -904,16 +904,19 @@ TEST_F(XcbDisplayTest, WindowsTellTheWindowManagerWhatKindTheyAre) {
     (void)modal;
 
     // A window shown before its owner (a start-up picture over a main window not yet shown)
-    // is the owner's once the owner shows.
+    // is the owner's once the owner shows, and stays above it.
     HWND later = CreateWindowExA(0, "XcbProbe", "Later", WS_OVERLAPPEDWINDOW, 0, 400, 400, 300,
                                  nullptr, nullptr, nullptr, nullptr);
-    HWND early = CreateWindowExA(0, "XcbProbe", "", WS_POPUP | WS_VISIBLE, 500, 500, 100, 50, later,
+    HWND early = CreateWindowExA(0, "XcbProbe", "", WS_POPUP | WS_VISIBLE, 100, 500, 100, 50, later,
                                  nullptr, nullptr, nullptr);
     SdDisplayPump(0);
-    EXPECT_TRUE(shownAt(510, 510).transientFor.empty());
+    const Shown before = shownAt(110, 510);
+    EXPECT_TRUE(before.transientFor.empty());
     ShowWindow(later, SW_SHOW);
     SdDisplayPump(0);
-    EXPECT_EQ(shownAt(510, 510).transientFor, std::vector<uint32_t>{shownAt(10, 410).id});
+    const Shown after = shownAt(110, 510);
+    EXPECT_EQ(after.id, before.id) << "the owned window stays above its owner";
+    EXPECT_EQ(after.transientFor, std::vector<uint32_t>{shownAt(10, 410).id});
     DestroyWindow(early);
     DestroyWindow(later);
 }
