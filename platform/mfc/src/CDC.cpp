@@ -14,15 +14,13 @@ struct DcMaps {
     std::mutex lock;
     std::map<HDC, CDC*> permanent;
     std::map<HDC, std::unique_ptr<CDC>> temporary;
-    ~DcMaps() {
-        for (auto& [h, dc] : temporary)
-            dc->m_hDC = dc->m_hAttribDC = nullptr;
-    }
 };
 
 DcMaps& maps() {
-    static DcMaps m;
-    return m;
+    // Never destroyed: device contexts of static storage made before it still detach from it
+    // as they go at exit.
+    static auto* m = new DcMaps;
+    return *m;
 }
 
 } // namespace

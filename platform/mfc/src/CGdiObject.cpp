@@ -20,14 +20,13 @@ struct GdiMaps {
     std::mutex lock;
     std::map<HGDIOBJ, CGdiObject*> permanent;
     std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> temporary;
-    ~GdiMaps() {
-        for (auto& [h, o] : temporary) o->m_hObject = nullptr;
-    }
 };
 
 GdiMaps& maps() {
-    static GdiMaps m;
-    return m;
+    // Never destroyed: drawing objects of static storage made before it (a kept font or
+    // palette, what the application object holds) still detach from it as they go at exit.
+    static auto* m = new GdiMaps;
+    return *m;
 }
 
 template <class T> T* wrap(HGDIOBJ h, CRuntimeClass* cls) {

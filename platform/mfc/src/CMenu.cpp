@@ -13,14 +13,13 @@ namespace {
 struct MenuMaps {
     std::unordered_map<HMENU, CMenu*> permanent;
     std::unordered_map<HMENU, std::unique_ptr<CMenu>> temporary;
-    ~MenuMaps() {
-        for (auto& [h, m] : temporary) m->m_hMenu = nullptr;
-    }
 };
 
 MenuMaps& maps() {
-    static MenuMaps m;
-    return m;
+    // Never destroyed: menus of static storage made before it (the application's) still
+    // detach from it as they go at exit.
+    static auto* m = new MenuMaps;
+    return *m;
 }
 
 } // namespace

@@ -23,14 +23,10 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 namespace sdwnd {
 
 WndState& state() {
-    static WndState s;
-    return s;
-}
-
-WndState::~WndState() {
-    for (auto& [h, w] : temporary)
-        w->m_hWnd = nullptr;
-    temporary.clear();
+    // Never destroyed: window objects of static storage made before it (the application's)
+    // still detach from it as they go at exit.
+    static auto* s = new WndState;
+    return *s;
 }
 
 namespace {

@@ -24,7 +24,6 @@ struct WndState {
     // Messages that come again by themselves (paints, timers, pointer moves, idle updates)
     // whose handler failed, by window and message: told once, until one succeeds again.
     std::unordered_set<std::uint64_t> failedRepeats;
-    ~WndState();
 };
 
 WndState& state();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "TestSupport.h"
+#include "testing/BoundedProgram.h"
 #include "win32/UserTesting.h"
 
 TEST(CWinAppTest, ProfileThroughThePrivateProfileFile) {
@@ -78,4 +79,11 @@ TEST(CWinAppTest, ExceptionsReportThroughTheApplicationsMessageBox) {
     EXPECT_EQ(log[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(log[1].style, MB_YESNO | MB_ICONQUESTION);
     SdClearMessageBoxes();
+}
+
+// Framework objects of static storage made before the handle maps' first use (the application
+// object and what it holds) go after the maps at exit and still detach from them: the program
+// ends with 0 (under the sanitizer, with no use of a map that went).
+TEST(ProgramExitTest, ObjectsMadeBeforeTheHandleMapsDetachFromThemAtExit) {
+    EXPECT_EQ(BoundedProgram::Run(std::string("'") + MFC_EXIT_ORDER + "' 2>&1"), 0);
 }

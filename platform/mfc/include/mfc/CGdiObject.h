@@ -33,7 +33,7 @@ private:
     bool stock_ = false;
 };
 
-// Deletes the temporary wrappers made by FromHandle (also done at process end).
+// Deletes the temporary wrappers made by FromHandle.
 MFC_API void AfxDeleteTempGdiObjects();
 
 class MFC_API CPen : public CGdiObject {
