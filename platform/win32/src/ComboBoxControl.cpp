@@ -194,27 +194,6 @@ void userPick(HWND hwnd, ComboState& s, int index) {
     if (change) notifyCommand(hwnd, CBN_SELCHANGE);
 }
 
-void paintOwnerDrawn(HWND hwnd, const ComboState& s) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_COMBOBOX;
-    item.CtlID = UINT(GetDlgCtrlID(hwnd));
-    item.itemID = UINT(s.list.current);
-    item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = ODS_COMBOBOXEDIT | (GetFocus() == hwnd ? ODS_FOCUS | ODS_SELECTED : 0) |
-                     (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-    item.hwndItem = hwnd;
-    item.hDC = dc;
-    GetClientRect(hwnd, &item.rcItem);
-    item.itemData = s.list.valid(WPARAM(s.list.current))
-                        ? DWORD_PTR(s.list.items[size_t(s.list.current)].data)
-                        : 0;
-    if (HWND parent = GetParent(hwnd))
-        SendMessageA(parent, WM_DRAWITEM, WPARAM(item.CtlID), reinterpret_cast<LPARAM>(&item));
-    EndPaint(hwnd, &ps);
-}
-
 LRESULT onKeyDown(HWND hwnd, ComboState& s, WPARAM key) {
     int n = s.list.count();
     int at = s.list.current;
@@ -470,10 +449,7 @@ static LRESULT comboBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         }
         return 0;
     case WM_PAINT:
-        if (styleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
-            paintOwnerDrawn(hwnd, *s);
-            return 0;
-        }
+        // The field with its drop button; an owner-drawn box's owner draws the item in it.
         SdPaintControl(hwnd, SdLookState{});
         return 0;
     case WM_LBUTTONDOWN:

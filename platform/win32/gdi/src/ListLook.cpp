@@ -134,8 +134,15 @@ void paintComboBox(HWND hwnd, HDC dc) {
     const bool focused = GetFocus() == hwnd;
     RECT item{inside.left + 1, inside.top + 1, inside.right - 1, inside.bottom - 1};
     SetBkMode(dc, TRANSPARENT);
-    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
-        return; // drawn by the owner-draw path
+    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+        // The owner draws the selected item inside the field, beside the drop button.
+        const UINT state = ODS_COMBOBOXEDIT | (focused ? ODS_FOCUS | ODS_SELECTED : 0) |
+                           (enabled ? 0 : ODS_DISABLED);
+        ownerDrawItem(hwnd, dc, ODT_COMBOBOX, index, item, state,
+                      index >= 0 ? ULONG_PTR(SendMessageA(hwnd, CB_GETITEMDATA, WPARAM(index), 0))
+                                 : 0);
+        return;
+    }
     const std::string text =
         index >= 0 ? itemText(hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index) : std::string();
     textItem(dc, text, item, focused && !dropped, enabled, colour, false);

@@ -28,7 +28,16 @@ constexpr COLORREF invertedFace = RGB(63, 63, 63);
 
 // Answers WM_CTLCOLORSTATIC with a brush of its own when asked to.
 HBRUSH g_staticBrush = nullptr;
+// What WM_DRAWITEM asked last; the owner fills the item green.
+DRAWITEMSTRUCT g_drawn{};
 LRESULT CALLBACK panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DRAWITEM) {
+        g_drawn = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+        FillRect(g_drawn.hDC, &g_drawn.rcItem, green);
+        DeleteObject(green);
+        return TRUE;
+    }
     if (msg == WM_CTLCOLORSTATIC && g_staticBrush) {
         SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
         return reinterpret_cast<LRESULT>(g_staticBrush);
@@ -434,6 +443,31 @@ TEST_F(ControlLookTest, ListsShowItemsSelectionAndFocus) {
     EXPECT_GT(Count(img, RECT{152, 12, 240, 30}, sys(COLOR_WINDOWTEXT)), 10);
     EXPECT_EQ(img.at(257, 20), sys(COLOR_3DDKSHADOW));
     EXPECT_GT(Count(img, RECT{242, 12, 258, 30}, sys(COLOR_BTNTEXT)), 6);
+}
+
+// An owner-drawn box has the field and drop button of any other: its owner draws the selected
+// item inside the field, left of the button.
+TEST_F(ControlLookTest, AnOwnerDrawnComboBoxKeepsItsFieldAndDropButton) {
+    HWND combo = Add("ComboBox", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                     RECT{150, 10, 260, 32}, 7);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Red"));
+    SendMessageA(combo, CB_SETITEMDATA, 0, 42);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    g_drawn = DRAWITEMSTRUCT{};
+    SdGdiImage img = Picture();
+    EXPECT_EQ(g_drawn.CtlType, ODT_COMBOBOX);
+    EXPECT_EQ(g_drawn.CtlID, 7u);
+    EXPECT_EQ(g_drawn.hwndItem, combo);
+    EXPECT_EQ(g_drawn.itemID, 0u);
+    EXPECT_EQ(g_drawn.itemData, ULONG_PTR(42));
+    EXPECT_TRUE(g_drawn.itemState & ODS_COMBOBOXEDIT);
+    // Sunken, the owner's item inside, the drop button with its arrow at the right.
+    EXPECT_EQ(img.at(150, 10), sys(COLOR_3DSHADOW));
+    EXPECT_EQ(img.at(200, 20), RGB(0, 128, 0));
+    EXPECT_LE(g_drawn.rcItem.right, 260 - 150 - 2 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(img.at(257, 20), sys(COLOR_3DDKSHADOW));
+    EXPECT_GT(Count(img, RECT{242, 12, 258, 30}, sys(COLOR_BTNTEXT)), 6);
+    EXPECT_EQ(Count(img, RECT{242, 12, 258, 30}, RGB(0, 128, 0)), 0);
 }
 
 TEST_F(ControlLookTest, TheDroppedListIsAPopupThatPicks) {
