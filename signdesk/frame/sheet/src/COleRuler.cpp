@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <mfc/CClientDC.h>
 #include <mfc/CDC.h>
@@ -16,6 +21,134 @@
 #include "sheet/COleSheetView.h"
 
 IMPLEMENT_DYNAMIC(COleRuler, CControlBar)
+
+namespace {
+
+// Where a character's ink lies, in columns from its pen position: [left, right).
+struct InkColumns {
+    int left = 0, right = 0;
+};
+
+// The ink of each character of `text` drawn alone in `font`, as the screen shows it; kept
+// for each font and character once drawn.
+std::vector<InkColumns> InkOf(CDC* dc, CFont* font, const char* text, int n) {
+    static std::map<std::string, InkColumns> known;
+    LOGFONTA lf{};
+    font->GetLogFont(&lf);
+    char prefix[80];
+    std::snprintf(prefix, sizeof prefix, "%.32s/%ld/%ld/%d/", lf.lfFaceName, long(lf.lfHeight),
+                  long(lf.lfWeight), int(lf.lfCharSet));
+    std::vector<InkColumns> ink(static_cast<std::size_t>(n));
+    std::vector<int> unknown;
+    for (int i = 0; i < n; ++i) {
+        auto found = known.find(prefix + std::string(1, text[i]));
+        if (found != known.end())
+            ink[std::size_t(i)] = found->second;
+        else
+            unknown.push_back(i);
+    }
+    if (unknown.empty()) return ink;
+    CDC mem;
+    if (!mem.CreateCompatibleDC(dc)) return ink;
+    CFont* oldFont = mem.SelectObject(font);
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(mem.m_hDC, &tm);
+    const int margin = 4, width = 3 * std::max(1, int(tm.tmMaxCharWidth)) + 2 * margin,
+              height = int(tm.tmHeight) + 2;
+    CBitmap picture;
+    if (picture.CreateCompatibleBitmap(dc, width, height)) {
+        CBitmap* oldBitmap = mem.SelectObject(&picture);
+        mem.SetTextColor(RGB(0, 0, 0));
+        mem.SetBkMode(TRANSPARENT);
+        for (int i : unknown) {
+            mem.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+            mem.TextOut(margin, 1, text + i, 1);
+            int left = width, right = 0;
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y)
+                    if (mem.GetPixel(x, y) != RGB(255, 255, 255)) {
+                        left = std::min(left, x);
+                        right = x + 1;
+                        break;
+                    }
+            if (left < right) ink[std::size_t(i)] = {left - margin, right - margin};
+            known[prefix + std::string(1, text[i])] = ink[std::size_t(i)];
+        }
+        mem.SelectObject(oldBitmap);
+    }
+    mem.SelectObject(oldFont);
+    return ink;
+}
+
+// Brings the characters closer, a pixel at a time where they stand furthest apart but never
+// so that two inks touch, until the ink ends within `room` columns of the pen's start.
+bool CloseUp(const std::vector<InkColumns>& ink, INT* advance, int n, int room) {
+    const auto inkEnd = [&] {
+        int pen = 0;
+        for (int i = 0; i + 1 < n; ++i) pen += advance[i];
+        return pen + ink[std::size_t(n - 1)].right;
+    };
+    while (inkEnd() > room) {
+        int widest = -1, widestGap = 1;
+        for (int i = 0; i + 1 < n; ++i) {
+            const int gap = advance[i] + ink[std::size_t(i + 1)].left - ink[std::size_t(i)].right;
+            if (gap > widestGap) {
+                widest = i;
+                widestGap = gap;
+            }
+        }
+        if (widest < 0) return false;
+        --advance[widest];
+    }
+    return true;
+}
+
+// A figure drawn from x on baseline y within `room` pixels: as it stands when it fits; else
+// closed up (a blank column still parts the characters); else so in the next smaller sizes
+// of the font, down to the smallest still read.
+void DrawFigureWithin(CDC* dc, CFont* font, int x, int y, const char* text, int room) {
+    constexpr int kSmallest = 6;
+    INT advance[32];
+    const int n = int(std::min(std::strlen(text), std::size(advance)));
+    const auto measure = [&] {
+        int total = 0;
+        for (int i = 0; i < n; ++i) {
+            SIZE one{};
+            ::GetTextExtentPoint32A(dc->m_hDC, text + i, 1, &one);
+            advance[i] = INT(one.cx);
+            total += advance[i];
+        }
+        return total;
+    };
+    // The trailing column of the last advance is no ink.
+    if (n == 0 || font == nullptr || measure() - 1 <= room) {
+        dc->ExtTextOut(x, y, 0, nullptr, text, UINT(n), nullptr);
+        return;
+    }
+    LOGFONTA lf{};
+    font->GetLogFont(&lf);
+    const int height = std::abs(int(lf.lfHeight));
+    for (int size = height; size >= kSmallest; --size) {
+        CFont smaller;
+        CFont* used = font;
+        if (size != height) {
+            lf.lfHeight = -size;
+            if (!smaller.CreateFontIndirect(&lf)) break;
+            used = &smaller;
+        }
+        CFont* old = dc->SelectObject(used);
+        measure();
+        if (CloseUp(InkOf(dc, used, text, n), advance, n, room) || size == kSmallest) {
+            dc->ExtTextOut(x, y, 0, nullptr, text, UINT(n), advance);
+            dc->SelectObject(old);
+            return;
+        }
+        dc->SelectObject(old);
+    }
+    dc->ExtTextOut(x, y, 0, nullptr, text, UINT(n), nullptr);
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(COleRuler, CControlBar)
 ON_WM_LBUTTONDOWN()
@@ -141,6 +274,9 @@ void COleRuler::DrawTicks(CDC* pDC, float step, int length, CPen& first, CPen& s
     // A label stands above its tick on the vertical ruler: near the top it moves down as far as
     // it must to show whole.
     TEXTMETRICA metrics{};
+    CFont* font = nullptr;
+    if (auto* frame = DYNAMIC_DOWNCAST(COleSheetFrame, GetParentFrame()))
+        font = frame->GetRulerFont();
     const int topBaseline =
         ::GetTextMetricsA(pDC->m_hDC, &metrics) ? client.top + metrics.tmAscent : client.top;
     for (double i = first_; i <= last; ++i) {
@@ -171,9 +307,10 @@ void COleRuler::DrawTicks(CDC* pDC, float step, int length, CPen& first, CPen& s
                 pDC->ExtTextOut(p.x + 2, client.top + 17, 0, nullptr, text, UINT(std::strlen(text)),
                                 nullptr);
             else
-                pDC->ExtTextOut(client.left + 2,
-                                p.y >= client.top ? std::max(p.y - 3, topBaseline) : p.y - 3, 0,
-                                nullptr, text, UINT(std::strlen(text)), nullptr);
+                // The ruler is narrow: a long figure ("-1000") closes up to show whole.
+                DrawFigureWithin(pDC, font, client.left + 2,
+                                 p.y >= client.top ? std::max(p.y - 3, topBaseline) : p.y - 3,
+                                 text, client.right - 1 - (client.left + 2));
         }
     }
     pDC->SelectStockObject(BLACK_PEN);

@@ -361,6 +361,82 @@ TEST_F(SheetFrameTest, RulerFiguresHaveOneSizeInEveryLocaleAndShowWhole) {
     EXPECT_GE(figureHeight, 6);
 }
 
+// Figures wider than the vertical ruler ("-1000" in millimetres, "-10000" zoomed out) close
+// up, and if need be shrink, to show whole, a blank column still between their characters;
+// one that closes up keeps the size of the others.
+TEST_F(SheetFrameTest, LongFiguresOnTheVerticalRulerShowWhole) {
+    StartApp(210, 297);
+    view->zoomKind = ZOOM_FREE;
+    COleRuler& ruler = frame->verticalRuler;
+    CRect client;
+    ruler.GetClientRect(&client);
+    struct Figure {
+        CRect box;    // its black pixels' box
+        int runs = 0; // runs of columns holding ink: one a character when they stand apart
+    };
+    // The figure at world y, with the view scaled `scale` pixels a millimetre and y in the
+    // ruler's middle: its ink stands in the 12 rows above its tick.
+    const auto figure = [&](float scale, float y) {
+        view->worldToDevice = floatTMatrix(scale, 0, 0, -scale, 0, 0);
+        view->UpdateScrollSizes();
+        CPoint at;
+        ruler.WorldToRuler(0, y, reinterpret_cast<POINT&>(at));
+        view->worldToDevice =
+            floatTMatrix(scale, 0, 0, -scale, 0, float(client.Height() / 2 - at.y));
+        view->UpdateScrollSizes();
+        sdtest::PumpInput();
+        ruler.WorldToRuler(0, y, reinterpret_cast<POINT&>(at));
+        ruler.Invalidate(TRUE);
+        ruler.UpdateWindow();
+        const SdGdiImage img = SdGdiReadWindow(ruler.m_hWnd);
+        Figure f;
+        f.box = CRect(img.width, img.height, 0, 0);
+        bool inRun = false;
+        for (int x = 0; x < img.width; ++x) {
+            bool inked = false;
+            for (int row = std::max(0, int(at.y) - 12); row < std::min(int(at.y), img.height); ++row)
+                if (img.at(x, row) == RGB(0, 0, 0)) {
+                    inked = true;
+                    f.box.left = std::min(f.box.left, LONG(x));
+                    f.box.top = std::min(f.box.top, LONG(row));
+                    f.box.right = std::max(f.box.right, LONG(x + 1));
+                    f.box.bottom = std::max(f.box.bottom, LONG(row + 1));
+                }
+            if (inked && !inRun) ++f.runs;
+            inRun = inked;
+        }
+        return f;
+    };
+    const Figure short_ = figure(0.5f, -900); // "-900" fits as it stands
+    ASSERT_FALSE(short_.box.IsRectEmpty());
+    EXPECT_EQ(short_.runs, 4);
+    const struct {
+        float scale, y;
+        const char* shown;
+        bool keepsSize;
+    } cases[] = {
+        {0.5f, -1000, "-1000", true},
+        {0.5f, -1500, "-1500", true},
+        {0.05f, -8000, "-8000", true},
+        {0.05f, 10000, "10000", false},
+        {0.05f, -10000, "-10000", false},
+        {0.05f, -18000, "-18000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const Figure f = figure(c.scale, c.y);
+        ASSERT_FALSE(f.box.IsRectEmpty());
+        // Whole: the ink ends a pixel inside the ruler's right side, where the clip would cut it.
+        EXPECT_LE(f.box.right, client.right - 1);
+        EXPECT_GE(f.box.left, short_.box.left - 1);
+        EXPECT_EQ(f.runs, int(std::strlen(c.shown)));
+        EXPECT_GE(f.box.Height(), 5);
+        if (c.keepsSize) {
+            EXPECT_EQ(f.box.Height(), short_.box.Height());
+        }
+    }
+}
+
 TEST_F(SheetFrameTest, ThePictureOfTheFrameShowsEachBarAndTheViewInItsPlace) {
     StartApp();
     sdtest::IdlePass();
