@@ -7,11 +7,13 @@
 // The caret moves, and Backspace and Delete remove, whole characters: two bytes of a
 // double-byte code page, or a UTF-8 sequence in a field that holds a file name
 // (SdEditHoldsFileName). Such a field holds the file system's bytes: what is typed goes in as
-// UTF-8, letters the ANSI code page lacks among them (WM_UNICHAR).
+// UTF-8, letters the ANSI code page lacks among them (WM_UNICHAR); it pastes CF_UNICODETEXT
+// where there is one and copies its letters there as well as to CF_TEXT.
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "CodePageText.h"
 #include "ControlSupport.h"
@@ -235,14 +237,25 @@ void copySelection(const EditState& s, HWND hwnd) {
         sdnls::convertText(codePageOf(s), CP_ACP, s.text.substr(selMin(s), selMax(s) - selMin(s)));
     if (!OpenClipboard(hwnd)) return;
     EmptyClipboard();
-    if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, part.size() + 1)) {
-        if (auto* p = static_cast<char*>(GlobalLock(mem))) {
-            std::memcpy(p, part.c_str(), part.size() + 1);
-            GlobalUnlock(mem);
-            if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
-        } else {
-            GlobalFree(mem);
+    const auto put = [](UINT format, const void* bytes, size_t size) {
+        if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size)) {
+            if (void* p = GlobalLock(mem)) {
+                std::memcpy(p, bytes, size);
+                GlobalUnlock(mem);
+                if (!SetClipboardData(format, mem)) GlobalFree(mem);
+            } else {
+                GlobalFree(mem);
+            }
         }
+    };
+    put(CF_TEXT, part.c_str(), part.size() + 1);
+    // A file name keeps its letters in the Unicode text, also those the code page lacks.
+    if (codePageOf(s) == CP_UTF8) {
+        const std::string utf8 = s.text.substr(selMin(s), selMax(s) - selMin(s));
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+        std::u16string wide(size_t(std::max(0, n)), u'\0');
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
+        put(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
     }
     CloseClipboard();
 }
@@ -266,14 +279,34 @@ std::string pastedText(const std::string& text, bool multiLine) {
 void paste(HWND hwnd, EditState& s) {
     if (!OpenClipboard(hwnd)) return;
     std::string text;
-    if (HANDLE mem = GetClipboardData(CF_TEXT)) {
-        if (auto* p = static_cast<const char*>(GlobalLock(mem))) {
-            text.assign(p, strnlen(p, GlobalSize(mem)));
-            GlobalUnlock(mem);
+    bool inLetters = false;
+    // A file name's field takes the Unicode text where there is one: a name in letters the
+    // code page lacks comes whole, not as '?'.
+    if (codePageOf(s) == CP_UTF8)
+        if (HANDLE mem = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* p = static_cast<const char16_t*>(GlobalLock(mem))) {
+                const size_t units = GlobalSize(mem) / sizeof(char16_t);
+                const size_t length = size_t(std::find(p, p + units, u'\0') - p);
+                const int n = WideCharToMultiByte(CP_UTF8, 0, p, int(length), nullptr, 0,
+                                                  nullptr, nullptr);
+                text.assign(size_t(std::max(0, n)), '\0');
+                if (n > 0)
+                    WideCharToMultiByte(CP_UTF8, 0, p, int(length), text.data(), n, nullptr,
+                                        nullptr);
+                inLetters = true;
+                GlobalUnlock(mem);
+            }
         }
-    }
+    if (!inLetters)
+        if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+            if (auto* p = static_cast<const char*>(GlobalLock(mem))) {
+                text.assign(p, strnlen(p, GlobalSize(mem)));
+                GlobalUnlock(mem);
+            }
+        }
     CloseClipboard();
-    text = pastedText(sdnls::convertText(CP_ACP, codePageOf(s), text), (styleOf(hwnd) & ES_MULTILINE) != 0);
+    if (!inLetters) text = sdnls::convertText(CP_ACP, codePageOf(s), text);
+    text = pastedText(text, (styleOf(hwnd) & ES_MULTILINE) != 0);
     if (!text.empty()) replaceSelection(hwnd, s, text, true, true);
 }
 

@@ -233,6 +233,54 @@ TEST_F(ControlTest, ALetterTheCodePageLacksReachesAFileNameFieldWhole) {
     DestroyWindow(plain);
 }
 
+// A file-name field pastes the clipboard's Unicode text, so that a name in letters the code
+// page lacks comes whole, and copies its letters there too; a plain field keeps to CF_TEXT.
+TEST_F(ControlTest, AFileNameFieldPastesAndCopiesNamesInAnyLetters) {
+    ScopedCodePage polish(1250);
+    const auto put = [&](const std::string& ansi, const std::u16string* wide) {
+        ASSERT_TRUE(OpenClipboard(parent));
+        EmptyClipboard();
+        const auto global = [](const void* bytes, std::size_t size) {
+            HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+            std::memcpy(GlobalLock(mem), bytes, size);
+            GlobalUnlock(mem);
+            return mem;
+        };
+        SetClipboardData(CF_TEXT, global(ansi.c_str(), ansi.size() + 1));
+        if (wide)
+            SetClipboardData(CF_UNICODETEXT,
+                             global(wide->c_str(), (wide->size() + 1) * sizeof(char16_t)));
+        CloseClipboard();
+    };
+    HWND name = Control("Edit", ES_AUTOHSCROLL, 100, "");
+    SdEditHoldsFileName(name, TRUE);
+    HWND other = Control("Edit", ES_AUTOHSCROLL, 101, "");
+    SdEditHoldsFileName(other, TRUE);
+    HWND plain = Control("Edit", ES_AUTOHSCROLL, 102, "");
+    const std::string bakery = "\xD0\x9F\xD0\xB5\xD0\xBA\xD0\xB0\xD1\x80\xD0\xBD\xD1\x8F";
+    const std::u16string wide = u"\u041F\u0435\u043A\u0430\u0440\u043D\u044F \u017C\tx.wtp\r\nnext";
+    put("??????? \xBF\tx.wtp\r\nnext", &wide);
+    for (HWND edit : {name, plain}) SendMessageA(edit, WM_PASTE, 0, 0);
+    // One line, its tab a space, as any paste; the plain field's letters are the code page's.
+    EXPECT_EQ(Text(name), bakery + " \xC5\xBC x.wtp");
+    EXPECT_EQ(Text(plain), "??????? \xBF x.wtp");
+    // Without a Unicode text the code page's is taken, in UTF-8.
+    put("Zak\xB3" "ad.wtp", nullptr);
+    SetWindowTextA(other, "");
+    SendMessageA(other, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(other), "Zak\xC5\x82" "ad.wtp");
+    // Copied from a file-name field, the letters go to the next file-name field whole.
+    SendMessageA(name, EM_SETSEL, 0, 7 * 2);
+    SendMessageA(name, WM_COPY, 0, 0);
+    SetWindowTextA(other, "");
+    SendMessageA(other, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(other), bakery);
+    SetWindowTextA(plain, "");
+    SendMessageA(plain, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(plain), "???????");
+    for (HWND edit : {name, other, plain}) DestroyWindow(edit);
+}
+
 TEST_F(ControlTest, EditNotifiesEveryChangeAndFocus) {
     HWND edit = Control("Edit", ES_AUTOHSCROLL, 100);
     Notices();

@@ -61,26 +61,33 @@ std::u16string wideText(const std::string& utf8) {
     return wide;
 }
 
-// The ANSI code page with CR LF -> UTF-8 with LF.
-std::string utf8Text(const char* ansi, size_t size) {
-    const size_t length = strnlen(ansi, size);
-    std::string out;
-    if (isAscii(ansi, length)) {
-        out.assign(ansi, length);
-    } else {
-        const int wn = MultiByteToWideChar(CP_ACP, 0, ansi, int(length), nullptr, 0);
-        std::u16string wide(size_t(std::max(0, wn)), u'\0');
-        MultiByteToWideChar(CP_ACP, 0, ansi, int(length), wide.data(), wn);
-        out.assign(wide.size() * 3 + 1, '\0');
-        const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(),
-                                          int(out.size()), nullptr, nullptr);
-        out.resize(size_t(std::max(0, n)));
-    }
+// CR LF -> LF.
+std::string lfText(const std::string& out) {
     std::string lf;
     lf.reserve(out.size());
     for (size_t i = 0; i < out.size(); ++i)
         if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) lf += out[i];
     return lf;
+}
+
+// UTF-16 up to its first NUL -> UTF-8.
+std::string utf8OfWide(const char16_t* wide, size_t units) {
+    const size_t length = size_t(std::find(wide, wide + units, u'\0') - wide);
+    std::string out(length * 3 + 1, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, int(length), out.data(), int(out.size()),
+                                      nullptr, nullptr);
+    out.resize(size_t(std::max(0, n)));
+    return out;
+}
+
+// The ANSI code page with CR LF -> UTF-8 with LF.
+std::string utf8Text(const char* ansi, size_t size) {
+    const size_t length = strnlen(ansi, size);
+    if (isAscii(ansi, length)) return lfText(std::string(ansi, length));
+    const int wn = MultiByteToWideChar(CP_ACP, 0, ansi, int(length), nullptr, 0);
+    std::u16string wide(size_t(std::max(0, wn)), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi, int(length), wide.data(), wn);
+    return lfText(utf8OfWide(wide.data(), wide.size()));
 }
 
 HGLOBAL globalOf(const std::string& bytes, bool terminate) {
@@ -348,7 +355,8 @@ bool XcbClipboard::dataFor(xcb_atom_t target, xcb_atom_t* type, std::string* byt
     *type = target;
     if (target == targets_) {
         std::vector<xcb_atom_t> list{targets_};
-        if (IsClipboardFormatAvailable(CF_TEXT)) list.push_back(utf8_);
+        if (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT))
+            list.push_back(utf8_);
         if (IsClipboardFormatAvailable(CF_DIB)) {
             list.push_back(png_);
             list.push_back(bmp_);
@@ -361,7 +369,8 @@ bool XcbClipboard::dataFor(xcb_atom_t target, xcb_atom_t* type, std::string* byt
     }
     UINT format = 0;
     if (target == utf8_)
-        format = CF_TEXT;
+        // The Unicode text where we gave one (a file name's letters), else the code page's.
+        format = IsClipboardFormatAvailable(CF_UNICODETEXT) ? CF_UNICODETEXT : CF_TEXT;
     else if (target == png_ || target == bmp_)
         format = CF_DIB;
     else
@@ -376,6 +385,9 @@ bool XcbClipboard::dataFor(xcb_atom_t target, xcb_atom_t* type, std::string* byt
             found = true;
             if (format == CF_TEXT)
                 *bytes = utf8Text(data, size); // the code page with CR LF -> UTF-8 with LF
+            else if (format == CF_UNICODETEXT)
+                *bytes = lfText(utf8OfWide(reinterpret_cast<const char16_t*>(data),
+                                           size / sizeof(char16_t)));
             else if (target == png_)
                 *bytes = PngFromDib(data, size);
             else if (target == bmp_)

@@ -365,6 +365,25 @@ TEST_F(XcbTransferTest, AnotherProgramsTextComesInTheCodePageAndAsItWas) {
                                    (wide.size() + 1) * sizeof(char16_t)));
 }
 
+// Our text given with its Unicode form too (a file name's letters) reaches another program in
+// those letters; given in the code page alone, as the code page has it.
+TEST_F(XcbTransferTest, OurUnicodeTextReachesAnotherProgramInItsLetters) {
+    if (!HaveXclip()) GTEST_SKIP() << "xclip is not installed";
+    ScopedCodePage polish(1250);
+    const std::u16string wide = u"\u041F\u0435\u043A\u0430\u0440\u043D\u044F \u017C\r\n.wtp";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, Global(std::string("??????? \xBF\r\n.wtp") + '\0'));
+    SetClipboardData(CF_UNICODETEXT,
+                     Global(std::string(reinterpret_cast<const char*>(wide.c_str()),
+                                        (wide.size() + 1) * sizeof(char16_t))));
+    CloseClipboard();
+    EXPECT_EQ(Run(Xclip() + " -o -t UTF8_STRING"),
+              "\xD0\x9F\xD0\xB5\xD0\xBA\xD0\xB0\xD1\x80\xD0\xBD\xD1\x8F \xC5\xBC\n.wtp");
+    Put(CF_TEXT, std::string("Za\xBF\r\n") + '\0');
+    EXPECT_EQ(Run(Xclip() + " -o -t UTF8_STRING"), "Za\xC5\xBC\n");
+}
+
 TEST_F(XcbTransferTest, APngFromAnotherProgramPastesAsADibAndOursIsOfferedAsPngAndBmp) {
     if (!HaveXclip()) GTEST_SKIP() << "xclip is not installed";
     const std::string dib = Dib(2, 2, 24, kRows24);
