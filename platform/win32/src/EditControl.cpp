@@ -232,9 +232,9 @@ void setSelection(EditState& s, LONG_PTR start, LONG_PTR end) {
 
 void copySelection(const EditState& s, HWND hwnd) {
     if (s.anchor == s.caret || s.passwordChar) return;
+    const std::string selected = s.text.substr(selMin(s), selMax(s) - selMin(s));
     // The clipboard's text is in the ANSI code page.
-    std::string part =
-        sdnls::convertText(codePageOf(s), CP_ACP, s.text.substr(selMin(s), selMax(s) - selMin(s)));
+    const std::string part = sdnls::convertText(codePageOf(s), CP_ACP, selected);
     if (!OpenClipboard(hwnd)) return;
     EmptyClipboard();
     const auto put = [](UINT format, const void* bytes, size_t size) {
@@ -251,10 +251,11 @@ void copySelection(const EditState& s, HWND hwnd) {
     put(CF_TEXT, part.c_str(), part.size() + 1);
     // A file name keeps its letters in the Unicode text, also those the code page lacks.
     if (codePageOf(s) == CP_UTF8) {
-        const std::string utf8 = s.text.substr(selMin(s), selMax(s) - selMin(s));
-        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+        const int n =
+            MultiByteToWideChar(CP_UTF8, 0, selected.data(), int(selected.size()), nullptr, 0);
         std::u16string wide(size_t(std::max(0, n)), u'\0');
-        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, selected.data(), int(selected.size()), wide.data(), n);
         put(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
     }
     CloseClipboard();

@@ -110,18 +110,11 @@ void DrawFigureWithin(CDC* dc, CFont* font, int x, int y, const char* text, int 
     constexpr int kSmallest = 6;
     INT advance[32];
     const int n = int(std::min(std::strlen(text), std::size(advance)));
-    const auto measure = [&] {
-        int total = 0;
-        for (int i = 0; i < n; ++i) {
-            SIZE one{};
-            ::GetTextExtentPoint32A(dc->m_hDC, text + i, 1, &one);
-            advance[i] = INT(one.cx);
-            total += advance[i];
-        }
-        return total;
-    };
-    // The trailing column of the last advance is no ink.
-    if (n == 0 || font == nullptr || measure() - 1 <= room) {
+    // Most figures fit: one measure of the whole (the trailing column of its last advance is no
+    // ink); the characters' advances only for one that does not.
+    SIZE whole{};
+    ::GetTextExtentPoint32A(dc->m_hDC, text, n, &whole);
+    if (n == 0 || font == nullptr || int(whole.cx) - 1 <= room) {
         dc->ExtTextOut(x, y, 0, nullptr, text, UINT(n), nullptr);
         return;
     }
@@ -137,7 +130,11 @@ void DrawFigureWithin(CDC* dc, CFont* font, int x, int y, const char* text, int 
             used = &smaller;
         }
         CFont* old = dc->SelectObject(used);
-        measure();
+        for (int i = 0; i < n; ++i) {
+            SIZE one{};
+            ::GetTextExtentPoint32A(dc->m_hDC, text + i, 1, &one);
+            advance[i] = INT(one.cx);
+        }
         if (CloseUp(InkOf(dc, used, text, n), advance, n, room) || size == kSmallest) {
             dc->ExtTextOut(x, y, 0, nullptr, text, UINT(n), advance);
             dc->SelectObject(old);
